@@ -1,0 +1,73 @@
+#include "common/datetime.h"
+
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <chrono>
+
+namespace app {
+
+int64_t nowMicros() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+QString formatIsoUtcMicros(int64_t micros) {
+    int64_t ms = micros / 1000;
+    int64_t us = micros % 1000;
+    if (us < 0) {
+        us += 1000;
+        ms -= 1;
+    }
+    const QDateTime t = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+    QString text = t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    if (us != 0) {
+        text += QStringLiteral("%1").arg(us, 3, 10, QLatin1Char('0'));
+    }
+    return text + QLatin1Char('Z');
+}
+
+QString formatIso(const QDateTime& moment) {
+    QString text = moment.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    if (moment.timeSpec() == Qt::UTC) {
+        text += QLatin1Char('Z');
+    }
+    return text;
+}
+
+std::optional<QDateTime> parseIsoLenient(QStringView text) {
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^\s*(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2})(?::?(\d{2})(?::?(\d{2})(?:[.,](\d+))?)?)?)?)"
+        R"(\s*(Z|z|[+-]\d{2}(?::?\d{2})?)?\s*$)"));
+    const auto m = pattern.match(text);
+    if (!m.hasMatch()) {
+        return std::nullopt;
+    }
+    const QDate date(m.capturedView(1).toInt(), m.capturedView(2).toInt(),
+                     m.capturedView(3).toInt());
+    int msec = 0;
+    if (m.hasCaptured(7)) {
+        const QString fraction = (m.captured(7) + QStringLiteral("000")).left(3);
+        msec = fraction.toInt();
+    }
+    const QTime time(m.hasCaptured(4) ? m.capturedView(4).toInt() : 0,
+                     m.hasCaptured(5) ? m.capturedView(5).toInt() : 0,
+                     m.hasCaptured(6) ? m.capturedView(6).toInt() : 0, msec);
+    if (!date.isValid() || !time.isValid()) {
+        return std::nullopt;
+    }
+    if (!m.hasCaptured(8)) {
+        return QDateTime(date, time, Qt::LocalTime);
+    }
+    const QStringView zone = m.capturedView(8);
+    if (zone.compare(u"Z", Qt::CaseInsensitive) == 0) {
+        return QDateTime(date, time, QTimeZone::utc());
+    }
+    const int sign = zone.front() == u'-' ? -1 : 1;
+    const QString digits = zone.mid(1).toString().remove(QLatin1Char(':'));
+    const int hours = digits.left(2).toInt();
+    const int minutes = digits.size() > 2 ? digits.mid(2, 2).toInt() : 0;
+    QDateTime utc(date, time, QTimeZone::utc());
+    return utc.addSecs(-sign * (hours * 3600 + minutes * 60));
+}
+
+} // namespace app
