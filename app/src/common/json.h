@@ -59,9 +59,29 @@ private:
     throw JsonReadError({}, std::string("expected ") + expected + ", got " + actual.type_name());
 }
 
+// One member of an enumeration: its name (the diagnostic text) and its wire text, which is the
+// name unless the member crosses boundaries under a text of its own.
+template <class E>
+struct EnumEntry {
+    E value;
+    std::string_view name;
+    std::string_view wire;
+    constexpr EnumEntry(E v, std::string_view n)
+        : value(v)
+        , name(n)
+        , wire(n) {}
+    constexpr EnumEntry(E v, std::string_view n, std::string_view w)
+        : value(v)
+        , name(n)
+        , wire(w) {}
+};
+
 // Names of an enumeration on every boundary: specialise with
-//   template <> struct EnumWire<E> { static constexpr std::array values{std::pair{E::a, "a"}, ...};
+//   template <> struct EnumWire<E> {
+//       static constexpr std::string_view typeName = "E";
+//       static constexpr std::array values{EnumEntry{E::a, "a"}, EnumEntry{E::b, "b", "bee"}};
 //   };
+// or declare the enumeration and its names in one go with APP_ENUM (enum.h).
 template <class E>
 struct EnumWire;
 
@@ -72,9 +92,9 @@ concept WireEnum = std::is_enum_v<E> && requires {
 
 template <WireEnum E>
 std::string_view enumToWire(E value) {
-    for (const auto& [v, name] : EnumWire<E>::values) {
-        if (v == value) {
-            return name;
+    for (const auto& entry : EnumWire<E>::values) {
+        if (entry.value == value) {
+            return entry.wire;
         }
     }
     return {};
@@ -82,17 +102,53 @@ std::string_view enumToWire(E value) {
 
 template <WireEnum E>
 std::optional<E> enumFromWire(std::string_view text) {
-    for (const auto& [v, name] : EnumWire<E>::values) {
-        if (text == name) {
-            return v;
+    for (const auto& entry : EnumWire<E>::values) {
+        if (text == entry.wire) {
+            return entry.value;
         }
     }
     return std::nullopt;
 }
 
 template <WireEnum E>
+std::optional<E> enumFromName(std::string_view text) {
+    for (const auto& entry : EnumWire<E>::values) {
+        if (text == entry.name) {
+            return entry.value;
+        }
+    }
+    return std::nullopt;
+}
+
+// The member's name, e.g. "fakeIp".
+template <WireEnum E>
 QString enumName(E value) {
-    return QString::fromUtf8(enumToWire(value).data(), qsizetype(enumToWire(value).size()));
+    for (const auto& entry : EnumWire<E>::values) {
+        if (entry.value == value) {
+            return QString::fromUtf8(entry.name.data(), qsizetype(entry.name.size()));
+        }
+    }
+    return {};
+}
+
+// The diagnostic text of a member: type name, a full stop and the member name ("DnsMode.fakeIp").
+template <WireEnum E>
+QString enumDebugText(E value) {
+    const std::string_view type = EnumWire<E>::typeName;
+    return QString::fromUtf8(type.data(), qsizetype(type.size())) + QLatin1Char('.') +
+           enumName(value);
+}
+
+// "unknown value "x" (supported: a, b)": the reader's error for a text that names no member.
+template <WireEnum E>
+std::string enumUnknownValueMessage(std::string_view text) {
+    std::string message = "unknown value \"" + std::string(text) + "\" (supported: ";
+    bool first = true;
+    for (const auto& entry : EnumWire<E>::values) {
+        message += (first ? "\"" : ", \"") + std::string(entry.wire) + "\"";
+        first = false;
+    }
+    return message + ")";
 }
 
 template <class T, class = void>
@@ -217,9 +273,10 @@ struct JsonCodec<E> {
         if (!j.is_string()) {
             jsonTypeError("string", j);
         }
-        const auto v = enumFromWire<E>(j.get_ref<const std::string&>());
+        const auto& text = j.get_ref<const std::string&>();
+        const auto v = enumFromWire<E>(text);
         if (!v) {
-            throw JsonReadError({}, "unknown value \"" + j.get<std::string>() + "\"");
+            throw JsonReadError({}, enumUnknownValueMessage<E>(text));
         }
         out = *v;
     }

@@ -1,21 +1,14 @@
 #pragma once
 
+#include "common/enum.h"
 #include "common/record.h"
 
 #include <QString>
 
 namespace app {
 
-// Levels of log lines, core settings and core updates; the wire text is the member name.
-enum class LogLevel { debug, info, warning, error, silent };
-
-template <>
-struct EnumWire<LogLevel> {
-    static constexpr std::array values{
-        std::pair{LogLevel::debug, "debug"}, std::pair{LogLevel::info, "info"},
-        std::pair{LogLevel::warning, "warning"}, std::pair{LogLevel::error, "error"},
-        std::pair{LogLevel::silent, "silent"}};
-};
+// Levels of log lines, core settings and core updates.
+APP_ENUM(LogLevel, debug, info, warning, error, silent)
 
 // One log line, from the core or from the client itself. dateTime is local time in the form
 // yyyy-MM-dd HH:mm:ss.

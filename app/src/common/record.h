@@ -87,7 +87,7 @@ QString debugValue(const T& v) {
     } else if constexpr (std::is_arithmetic_v<T>) {
         return QString::number(v);
     } else if constexpr (WireEnum<T>) {
-        return enumName(v);
+        return enumDebugText(v);
     } else if constexpr (std::is_same_v<T, QDateTime>) {
         return v.isValid() ? v.toString(Qt::ISODateWithMs) : QStringLiteral("null");
     } else if constexpr (std::is_same_v<T, Json>) {

@@ -27,8 +27,9 @@ struct Sample {
 
 template <>
 struct EnumWire<Colour> {
-    static constexpr std::array values{std::pair{Colour::red, "red"},
-                                       std::pair{Colour::darkBlue, "dark-blue"}};
+    static constexpr std::string_view typeName = "Colour";
+    static constexpr std::array values{EnumEntry{Colour::red, "red"},
+                                       EnumEntry{Colour::darkBlue, "darkBlue", "dark-blue"}};
 };
 
 APP_RECORD(Inner, APP_FIELD(n))
@@ -65,7 +66,8 @@ TEST(Record, StrictReadingNamesTheFaultyPath) {
     const Case cases[] = {
         {R"({"name":"x"})", "id: missing required value"},
         {R"({"id":1,"name":5})", "name: expected string, got number"},
-        {R"({"id":1,"the-colour":"green"})", "the-colour: unknown value \"green\""},
+        {R"({"id":1,"the-colour":"green"})",
+         "the-colour: unknown value \"green\" (supported: \"red\", \"dark-blue\")"},
         {R"({"id":1,"items":[{"n":1},{"n":"2"}]})", "items[1].n: expected integer, got string"},
         {R"([1])", "expected object, got array"},
     };
@@ -90,7 +92,7 @@ TEST(Record, LenientWhereTheRulesAllow) {
 TEST(Record, DiagnosticTextHidesSecrets) {
     EXPECT_EQ(debugString(sample()),
               QStringLiteral("Sample(id: 7205759403792793599, name: 名前, password: ***, "
-                             "colour: dark-blue, items: [Inner(n: 1), Inner(n: 2)], "
+                             "colour: Colour.darkBlue, items: [Inner(n: 1), Inner(n: 2)], "
                              "tolerant: null, counts: {a: 1})"));
 }
 
