@@ -1,0 +1,190 @@
+#include "models/enum/enums.h"
+
+#include <QStringList>
+
+namespace app {
+
+void JsonCodec<ResultType>::read(const Json& j, ResultType& out) {
+    int code = 0;
+    fromJsonValue(j, code);
+    if (code == 0) {
+        out = ResultType::success;
+    } else if (code == -1) {
+        out = ResultType::error;
+    } else {
+        throw JsonReadError({}, "unknown value " + std::to_string(code) + " (supported: 0, -1)");
+    }
+}
+
+GroupType parseGroupType(const QString& text) {
+    const QString lower = text.toLower();
+    if (lower == u"url-test" || lower == u"urltest") {
+        return GroupType::URLTest;
+    }
+    if (lower == u"select" || lower == u"selector") {
+        return GroupType::Selector;
+    }
+    if (lower == u"fallback") {
+        return GroupType::Fallback;
+    }
+    if (lower == u"load-balance" || lower == u"loadbalance") {
+        return GroupType::LoadBalance;
+    }
+    if (lower == u"relay") {
+        return GroupType::Relay;
+    }
+    throw UnsupportedError();
+}
+
+const QStringList& groupTypeValueList() {
+    static const QStringList names = [] {
+        QStringList list;
+        for (const auto& entry : EnumWire<GroupType>::values) {
+            list << QString::fromUtf8(entry.name.data(), qsizetype(entry.name.size()));
+        }
+        return list;
+    }();
+    return names;
+}
+
+bool isComputedSelected(GroupType type) {
+    return type == GroupType::URLTest || type == GroupType::Fallback;
+}
+
+QString groupTypeValue(GroupType type) {
+    const auto wire = enumToWire(type);
+    return QString::fromUtf8(wire.data(), qsizetype(wire.size()));
+}
+
+QString ruleActionValue(RuleAction action) {
+    return enumName(action).replace(QLatin1Char('_'), QLatin1Char('-'));
+}
+
+std::optional<RuleAction> ruleActionFromValue(QStringView keyword) {
+    for (const auto& entry : EnumWire<RuleAction>::values) {
+        if (keyword == ruleActionValue(entry.value)) {
+            return entry.value;
+        }
+    }
+    return std::nullopt;
+}
+
+bool ruleActionHasParams(RuleAction action) {
+    switch (action) {
+    case RuleAction::GEOIP:
+    case RuleAction::IP_ASN:
+    case RuleAction::SRC_IP_ASN:
+    case RuleAction::IP_CIDR:
+    case RuleAction::IP_CIDR6:
+    case RuleAction::IP_SUFFIX:
+    case RuleAction::RULE_SET:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const std::vector<RuleAction>& addedRuleActions() {
+    static const std::vector<RuleAction> actions = [] {
+        std::vector<RuleAction> list;
+        for (const auto& entry : EnumWire<RuleAction>::values) {
+            if (entry.value != RuleAction::MATCH && entry.value != RuleAction::RULE_SET &&
+                entry.value != RuleAction::SUB_RULE) {
+                list.push_back(entry.value);
+            }
+        }
+        return list;
+    }();
+    return actions;
+}
+
+namespace {
+struct RuleActionDesc {
+    const char* key;
+    const char* english;
+};
+
+// Indexed by RuleAction.
+constexpr RuleActionDesc kRuleActionDescs[] = {
+    {"ruleActionDomainDesc", "Match full domain"},
+    {"ruleActionDomainSuffixDesc", "Match domain suffix"},
+    {"ruleActionDomainKeywordDesc", "Match domain keyword"},
+    {"ruleActionDomainRegexDesc", "Wildcard match, only supports * and ? wildcards"},
+    {"ruleActionGeositeDesc", "Match domains within Geosite"},
+    {"ruleActionIpCidrDesc", "Match IP address range"},
+    {"ruleActionIpCidr6Desc", "Match IP address range, IP-CIDR6 is just an alias"},
+    {"ruleActionIpSuffixDesc", "Match IP suffix range"},
+    {"ruleActionIpAsnDesc", "Match IP's ASN"},
+    {"ruleActionGeoipDesc", "Match IP's country code"},
+    {"ruleActionSrcGeoipDesc", "Match source IP's country code"},
+    {"ruleActionSrcIpAsnDesc", "Match source IP's ASN"},
+    {"ruleActionSrcIpCidrDesc", "Match source IP address range"},
+    {"ruleActionSrcIpSuffixDesc", "Match source IP suffix range"},
+    {"ruleActionDstPortDesc", "Match request target port range"},
+    {"ruleActionSrcPortDesc", "Match request source port range"},
+    {"ruleActionInPortDesc", "Match inbound port"},
+    {"ruleActionInTypeDesc", "Match inbound type"},
+    {"ruleActionInUserDesc", "Match inbound username, supports multiple usernames separated by /"},
+    {"ruleActionInNameDesc", "Match inbound name"},
+    {"ruleActionProcessPathDesc", "Match using full process path"},
+    {"ruleActionProcessPathRegexDesc", "Match using process path regex"},
+    {"ruleActionProcessNameDesc", "Match using process name, matches package name on Android"},
+    {"ruleActionProcessNameRegexDesc",
+     "Match using process name regex, matches package name on Android"},
+    {"ruleActionUidDesc", "Match Linux USER ID"},
+    {"ruleActionNetworkDesc", "Match TCP or UDP"},
+    {"ruleActionDscpDesc", "Match DSCP mark (tproxy udp inbound only)"},
+    {"ruleActionRuleSetDesc", "Reference rule set, requires rule-providers configuration"},
+    {"ruleActionAndDesc", "Logical rule AND"},
+    {"ruleActionOrDesc", "Logical rule OR"},
+    {"ruleActionNotDesc", "Logical rule NOT"},
+    {"ruleActionSubRuleDesc", "Match to sub-rule, pay attention to the use of parentheses"},
+    {"ruleActionMatchDesc", "Match all requests, no conditions needed"},
+};
+static_assert(std::size(kRuleActionDescs) == EnumWire<RuleAction>::values.size());
+} // namespace
+
+QString ruleActionDescKey(RuleAction action) {
+    return QString::fromLatin1(kRuleActionDescs[size_t(action)].key);
+}
+
+QString ruleActionDescEnglish(RuleAction action) {
+    return QString::fromUtf8(kRuleActionDescs[size_t(action)].english);
+}
+
+const QSet<QString>& ruleBaseTargets() {
+    static const QSet<QString> targets{QStringLiteral("DIRECT"), QStringLiteral("REJECT")};
+    return targets;
+}
+
+GeoResource geoResourceFromJson(const QString& text) {
+    if (text == u"mmdb") {
+        return GeoResource::MMDB;
+    }
+    if (text == u"asn") {
+        return GeoResource::ASN;
+    }
+    if (text == u"geo-ip" || text == u"geoip") {
+        return GeoResource::GEOIP;
+    }
+    if (text == u"geo-site" || text == u"geosite") {
+        return GeoResource::GEOSITE;
+    }
+    throw ArgumentError("Invalid argument (value): Invalid geo resource: \"" + text.toStdString() +
+                        "\"");
+}
+
+QString geoResourceUpdatingKey(GeoResource resource) {
+    return QStringLiteral("geo_resource_") + enumName(resource);
+}
+
+std::vector<SupportPlatform> dashboardWidgetPlatforms(DashboardWidget widget) {
+    // Every card is offered on the desktop.
+    return {SupportPlatform::Windows};
+}
+
+SupportPlatform currentPlatform() {
+    return SupportPlatform::Windows;
+}
+
+} // namespace app
