@@ -28,7 +28,9 @@ QString formatIsoUtcMicros(int64_t micros) {
 
 QString formatIso(const QDateTime& moment) {
     QString text = moment.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-    if (moment.timeSpec() == Qt::UTC) {
+    // UTC moments come as Qt::UTC or as the UTC time zone (what parseIsoLenient gives).
+    if (moment.timeSpec() == Qt::UTC ||
+        (moment.timeSpec() == Qt::TimeZone && moment.timeZone() == QTimeZone::utc())) {
         text += QLatin1Char('Z');
     }
     return text;

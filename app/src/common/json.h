@@ -432,6 +432,12 @@ inline QString toQ(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// Equality of JSON values by content: objects compare by their members regardless of order,
+// arrays element by element, numbers by value (1 equals 1.0).
+bool jsonEquivalent(const Json& a, const Json& b);
+// A hash that agrees with jsonEquivalent.
+size_t jsonHash(const Json& value);
+
 // Parses JSON text; malformed text throws FormatError with the parser's message.
 Json parseJson(std::string_view text);
 Json parseJson(const QByteArray& text);

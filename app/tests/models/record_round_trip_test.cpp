@@ -1,0 +1,60 @@
+// Every record with a JSON form: the fixtures are written forms (every field, declaration order,
+// absent values as null); reading one and writing it again gives the same text, and reading the
+// written form gives an equal record with an equal hash.
+
+#include "models/clash_config.h"
+#include "models/profile.h"
+#include "models/rule.h"
+#include "models/script.h"
+#include "test_util.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace app {
+namespace {
+
+template <class T>
+void checkRoundTrip(const Json& fixture) {
+    const T record = recordFromJson<T>(fixture);
+    const Json written = toJson(record);
+    EXPECT_EQ(written.dump(), fixture.dump());
+    const T again = recordFromJson<T>(written);
+    EXPECT_EQ(again, record);
+    EXPECT_EQ(hashValue(again), hashValue(record));
+}
+
+using Check = std::function<void(const Json&)>;
+
+const std::map<std::string, Check>& registry() {
+    static const std::map<std::string, Check> checks = {
+        {"SubscriptionInfo", checkRoundTrip<SubscriptionInfo>},
+        {"Profile", checkRoundTrip<Profile>},
+        {"ProfileRuleLink", checkRoundTrip<ProfileRuleLink>},
+        {"Rule", checkRoundTrip<Rule>},
+        {"ProxyGroup", checkRoundTrip<ProxyGroup>},
+        {"Proxy", checkRoundTrip<Proxy>},
+        {"ClashConfig", checkRoundTrip<ClashConfig>},
+        {"Script", checkRoundTrip<Script>},
+    };
+    return checks;
+}
+
+TEST(RecordRoundTrip, EveryFixtureReadsAndWritesBackUnchanged) {
+    const Json fixtures = test::parseFixture("records.json");
+    for (const auto& [type, check] : registry()) {
+        ASSERT_TRUE(fixtures.contains(type)) << "no fixture for " << type;
+        const Json& cases = fixtures[type];
+        for (size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(type + "[" + std::to_string(i) + "]");
+            check(cases[i]);
+        }
+    }
+    for (auto it = fixtures.begin(); it != fixtures.end(); ++it) {
+        EXPECT_TRUE(registry().count(it.key())) << "fixture without a check: " << it.key();
+    }
+}
+
+} // namespace
+} // namespace app
