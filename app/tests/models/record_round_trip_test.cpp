@@ -3,6 +3,8 @@
 // written form gives an equal record with an equal hash.
 
 #include "models/clash_config.h"
+#include "models/core.h"
+#include "models/core_settings.h"
 #include "models/profile.h"
 #include "models/rule.h"
 #include "models/script.h"
@@ -37,6 +39,20 @@ const std::map<std::string, Check>& registry() {
         {"Proxy", checkRoundTrip<Proxy>},
         {"ClashConfig", checkRoundTrip<ClashConfig>},
         {"Script", checkRoundTrip<Script>},
+        {"FallbackFilter", checkRoundTrip<FallbackFilter>},
+        {"Dns", checkRoundTrip<Dns>},
+        {"Tun", checkRoundTrip<Tun>},
+        {"PatchClashConfig", checkRoundTrip<PatchClashConfig>},
+        {"Action", checkRoundTrip<Action>},
+        {"ActionResult", checkRoundTrip<ActionResult>},
+        {"CoreEvent", checkRoundTrip<CoreEvent>},
+        {"InitParams", checkRoundTrip<InitParams>},
+        {"SetupParams", checkRoundTrip<SetupParams>},
+        {"UpdateParams", checkRoundTrip<UpdateParams>},
+        {"ChangeProxyParams", checkRoundTrip<ChangeProxyParams>},
+        {"Delay", checkRoundTrip<Delay>},
+        {"ExternalProvider", checkRoundTrip<ExternalProvider>},
+        {"ProxiesData", checkRoundTrip<ProxiesData>},
     };
     return checks;
 }
