@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace app {
+
+// The client's identity, computed from the brand values (brand.h) whenever it is read.
+
+// The product word of the client's User-Agent.
+QString clientUserAgentProduct();
+// The brand's version name (build version before "+") once the brand is loaded and it is not
+// blank; else version, trimmed, when not blank; else "0.0.0".
+QString effectiveClientVersion(const std::optional<QString>& version = std::nullopt);
+// The word of an operating system's lower-case platform name: "linux" gives "Linux",
+// "windows" "Windows", "macos" "macOS", "android" "Android", "ios" "iOS", others "Unknown".
+QString operatingSystemWord(const QString& platformName);
+// The platform name of this build ("linux" here).
+QString currentPlatformName();
+// product-OS-version, e.g. "Lumeri-Linux-1.2.3": the User-Agent of the client's own requests.
+QString
+clientUserAgentForOperatingSystem(const std::optional<QString>& runtimeVersion = std::nullopt);
+
+int helperPort();
+QString appHelperService();
+QString appLogoAsset();
+
+// The name of the core's local socket: brand id, "_" and a random number 0-9999, drawn once per
+// process. It is a bare name; the platform socket layer places it in a private directory.
+QString pipeName();
+
+// The brand's project link as it stands.
+QString projectUrl();
+// The release page: the project link without trailing "/", then "/releases/latest"; empty when
+// there is no project link.
+QString projectLatestReleaseUrl();
+
+// Where the project's releases are published; settings of the release check.
+struct ReleaseHost {
+    QString host = QStringLiteral("github.com");
+    QString apiBase = QStringLiteral("https://api.github.com");
+};
+
+// The release API address of a project link of the form https://<host>/<owner>/<repository>;
+// empty for any other link.
+QString projectLatestReleaseApiUrl(const ReleaseHost& releaseHost = {});
+
+// Layout numbers shared by several screens, in logical pixels before the UI kit's adaptive
+// scaling. The UI kit builds its blur, insets and paddings from them.
+inline constexpr double kHeaderHeight = 40;
+inline constexpr double kCommonFilterSigma = 5;  // Gaussian blur deviation, edge mode clamp
+inline constexpr double kBaseInfoEdgeInset = 16; // on every side, scaled down only
+struct Padding {
+    double left;
+    double top;
+    double right;
+    double bottom;
+};
+inline constexpr Padding kListHeaderPadding{16, 24, 8, 8}; // scaled down only
+
+// The height of a dashboard tile spanning cells rows at a text scale factor (kept within
+// 0.8-1.4): cells * (80 ap + 14 mAp) - 14 mAp, never negative.
+double getWidgetHeight(int cells, double textScaleFactor = 1.0);
+
+} // namespace app
