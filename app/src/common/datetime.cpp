@@ -72,4 +72,52 @@ std::optional<QDateTime> parseIsoLenient(QStringView text) {
     return utc.addSecs(-sign * (hours * 3600 + minutes * 60));
 }
 
+QString show(const QDateTime& moment) {
+    return moment.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString showFull(const QDateTime& moment) {
+    return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+namespace {
+std::function<QString(int64_t)> englishPlural(const char* unit) {
+    const QString one = QStringLiteral("1 %1 ago").arg(QLatin1String(unit));
+    const QString many = QStringLiteral(" %1s ago").arg(QLatin1String(unit));
+    return [one, many](int64_t n) { return n == 1 ? one : QString::number(n) + many; };
+}
+} // namespace
+
+const TimeAgoTexts& englishTimeAgoTexts() {
+    static const TimeAgoTexts texts{
+        englishPlural("year"), englishPlural("month"),  englishPlural("day"),
+        englishPlural("hour"), englishPlural("minute"), [] { return QStringLiteral("Just now"); },
+    };
+    return texts;
+}
+
+QString getLastUpdateTimeDesc(const QDateTime& moment, const TimeAgoTexts& texts,
+                              const QDateTime& now) {
+    const int64_t ms = moment.msecsTo(now);
+    const int64_t days = ms / 86'400'000;
+    const int64_t hours = ms / 3'600'000;
+    const int64_t minutes = ms / 60'000;
+    if (days > 364) {
+        return texts.yearsAgo(days / 365);
+    }
+    if (days > 29) {
+        return texts.monthsAgo(days / 30);
+    }
+    if (days > 0) {
+        return texts.daysAgo(days);
+    }
+    if (hours > 0) {
+        return texts.hoursAgo(hours);
+    }
+    if (minutes < 1) {
+        return texts.justNow();
+    }
+    return texts.minutesAgo(minutes);
+}
+
 } // namespace app

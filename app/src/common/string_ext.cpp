@@ -1,0 +1,61 @@
+#include "common/string_ext.h"
+
+#include <QCryptographicHash>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace app {
+
+QString toMd5(const QString& text) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+bool isUrl(const QString& text) {
+    const QUrl url(text);
+    const QString scheme = url.scheme();
+    return url.isValid() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+            scheme == QLatin1String("ftp")) &&
+           !url.host().isEmpty();
+}
+
+bool isSvg(const QString& text) {
+    return text.endsWith(QLatin1String(".svg"));
+}
+
+std::optional<QByteArray> getBase64(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("base64,(.*)"));
+    const auto match = pattern.match(text);
+    if (!match.hasMatch() || match.capturedLength(1) == 0) {
+        return std::nullopt;
+    }
+    auto decoded = QByteArray::fromBase64Encoding(match.captured(1).toUtf8(),
+                                                  QByteArray::Base64Encoding |
+                                                      QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) {
+        return std::nullopt;
+    }
+    return std::move(*decoded);
+}
+
+QString takeFirstValid(const std::optional<QString>& text,
+                       const QList<std::optional<QString>>& others) {
+    if (text) {
+        const QString trimmed = text->trimmed();
+        if (!trimmed.isEmpty()) {
+            return trimmed;
+        }
+    }
+    for (const auto& other : others) {
+        if (other) {
+            const QString trimmed = other->trimmed();
+            if (!trimmed.isEmpty()) {
+                return trimmed;
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace app
