@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <array>
+#include <string_view>
+
+namespace app {
+
+// A compiled regular expression that matches the way a JavaScript RegExp without the "u" flag
+// does: over UTF-16 code units, "\s" is JavaScript's white space (Unicode spaces and line
+// terminators included), "." stops at "\n", "\r", U+2028 and U+2029, multi-line "^" and "$" see
+// exactly those four as line ends, "$" without multi-line matches only at the very end, and
+// case-insensitive matching folds ASCII letters only. Built on PCRE2 (JIT where available), so
+// the pattern may also use PCRE2's possessive quantifiers and verbs where that keeps the meaning.
+// One object may be used from several threads at once.
+class EcmaRegex {
+public:
+    enum Flag { caseInsensitive = 1, multiLine = 2 };
+
+    struct Match {
+        // Start and end of the whole match (index 0) and of each capture group; -1 when unset.
+        std::array<qsizetype, 20> bounds{};
+        qsizetype start(int group = 0) const { return bounds[2 * group]; }
+        qsizetype end(int group = 0) const { return bounds[2 * group + 1]; }
+        bool has(int group) const { return bounds[2 * group] >= 0; }
+    };
+
+    // Throws ArgumentError when the pattern does not compile.
+    explicit EcmaRegex(std::u16string_view pattern, int flags = 0);
+    ~EcmaRegex();
+    EcmaRegex(const EcmaRegex&) = delete;
+    EcmaRegex& operator=(const EcmaRegex&) = delete;
+
+    // The first match at or after from. A matcher failure (a resource limit) counts as no match.
+    bool find(QStringView text, qsizetype from, Match& match) const;
+    bool contains(QStringView text) const;
+
+    // Replaces every non-overlapping match, scanning from the start, by the template, in whose
+    // text the characters U+0001 to U+0009 stand for capture groups 1 to 9 (an unset group is
+    // empty). Leaves text untouched and returns false when nothing matches.
+    bool replaceAll(QString& text, std::u16string_view replacement) const;
+
+    // Escapes a literal text for use inside a pattern.
+    static QString escape(QStringView literal);
+
+private:
+    void* m_code = nullptr;
+};
+
+} // namespace app

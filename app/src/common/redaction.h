@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace app {
+
+// Removes credentials, node addresses, subscription and proxy share links and the user's name
+// from a text before it reaches a console, a log file, an error dialog or a diagnostics export.
+// Pure and safe for any input; it never fails.
+QString sanitizeDiagnosticText(QStringView text);
+
+namespace detail {
+// The same redaction with every rule run, without the shortcut that skips rules whose trigger
+// words are absent; kept to check that the shortcut never changes a result.
+QString sanitizeDiagnosticTextAllRules(QStringView text);
+} // namespace detail
+
+} // namespace app

@@ -1,0 +1,134 @@
+// Throughput of the diagnostic redaction over a realistic mix of log lines, against a plain copy
+// of the same lines measured in the same run.
+#include "common/redaction.h"
+
+#include <QString>
+#include <QStringList>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+QStringList logLines() {
+    // Mostly ordinary lines, some with node servers, credentials, links and home paths.
+    const QStringList ordinary = {
+        "[APP] core connected in 132 ms",
+        "[CORE] [TCP] 127.0.0.1:50123 --> www.example.com:443 match RuleSet(proxy) using "
+        "Proxy[HK 01]",
+        "[CORE] [UDP] 127.0.0.1:61234 --> 8.8.8.8:53 match GeoIP(CN) using DIRECT",
+        "[APP] profile applied: 3 groups, 128 proxies, 4521 rules",
+        "[APP] delay test finished for group Auto (42 nodes, 3 timeouts)",
+        "[CORE] initial compatible provider Global",
+        "[APP] window restored at 1280x800 on screen 0",
+        "[APP] traffic up 12.4 KB/s down 1.2 MB/s",
+        "[CORE] DNS resolved cdn.example.net to 203.0.113.7 in 18 ms",
+        "[APP] system proxy set to 127.0.0.1:7890 with 12 bypass entries",
+        "[APP] update check: version 2.3.4 is current",
+        "[CORE] [TCP] 127.0.0.1:50188 --> api.example.org:443 match DomainSuffix(example.org) "
+        "using Proxy[JP 03]",
+    };
+    const QStringList secretive = {
+        "[APP] node {\"name\":\"HK 01\",\"server\":\"hk1.example.net\",\"port\":443}",
+        "[APP] request headers: Authorization: Bearer eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.x",
+        "[APP] fetch https://panel.example.com/api/v1/client/subscribe?token=3f9a1c7e done",
+        "[APP] login ok token=9b8c7d6e5f4a3b2c1d0e",
+        "[APP] open http://user:pass@10.0.0.1:8080/status",
+        "[APP] cache at /home/alice/.local/share/client/cache",
+    };
+    QStringList lines;
+    for (int round = 0; round < 20; ++round) {
+        lines += ordinary;
+        if (round % 2 == 0) {
+            lines += secretive;
+        }
+    }
+    return lines;
+}
+
+const QStringList& lines() {
+    static const QStringList all = logLines();
+    return all;
+}
+
+int64_t totalChars() {
+    int64_t n = 0;
+    for (const QString& line : lines()) {
+        n += line.size();
+    }
+    return n;
+}
+
+void BM_PlainCopy(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const QString& line : lines()) {
+            QString copy(line.constData(), line.size()); // a real copy, not a shared one
+            benchmark::DoNotOptimize(copy);
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * totalChars() * 2);
+}
+BENCHMARK(BM_PlainCopy);
+
+void BM_SanitizeDiagnosticText(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const QString& line : lines()) {
+            QString redacted = app::sanitizeDiagnosticText(line);
+            benchmark::DoNotOptimize(redacted);
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * totalChars() * 2);
+}
+BENCHMARK(BM_SanitizeDiagnosticText);
+
+void BM_SanitizeWithEveryRule(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const QString& line : lines()) {
+            QString redacted = app::detail::sanitizeDiagnosticTextAllRules(line);
+            benchmark::DoNotOptimize(redacted);
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * totalChars() * 2);
+}
+BENCHMARK(BM_SanitizeWithEveryRule);
+
+// Keeps each run's time per iteration (the median when repeated) so that the ratios to the plain
+// copy can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.aggregate_name.empty() || run.aggregate_name == "median") {
+                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
+        }
+    }
+    void printRatios() const {
+        const auto base = m_times.find("BM_PlainCopy");
+        if (base == m_times.end()) {
+            return;
+        }
+        for (const auto& [name, time] : m_times) {
+            if (name != base->first) {
+                std::printf("%s / BM_PlainCopy = %.1f\n", name.c_str(), time / base->second);
+            }
+        }
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    std::printf("%lld lines, %lld characters per iteration\n", (long long)lines().size(),
+                (long long)totalChars());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}
