@@ -1,0 +1,12 @@
+# Writes OUT, a source that holds the SHA-256 of the file CORE as 64 lowercase hex digits.
+file(SHA256 "${CORE}" digest)
+string(TOLOWER "${digest}" digest)
+set(text "// Generated from the core executable of this build.\n#include \"service/core_digest.h\"\n\nnamespace helper {\nconst std::string_view kExpectedCoreDigest = \"${digest}\";\n} // namespace helper\n")
+if(EXISTS "${OUT}")
+  file(READ "${OUT}" old)
+endif()
+if(NOT old STREQUAL text)
+  file(WRITE "${OUT}" "${text}")
+else()
+  file(TOUCH_NOCREATE "${OUT}")
+endif()

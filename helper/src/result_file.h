@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace helper {
+
+class HelperError;
+
+// "OK", or "ERROR", a line feed and the failure's chain (no final line feed).
+std::string resultText(const HelperError* failure);
+
+// Writes `text` to `path` for the client, best effort: the parent directories are created, the
+// text goes to a fresh file that is then renamed into place (so the file appears only when
+// complete, and a file or link already at the path is replaced, never written through). Any
+// failure is ignored.
+void writeResultFile(const std::filesystem::path& path, std::string_view text);
+
+} // namespace helper

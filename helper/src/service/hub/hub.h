@@ -1,0 +1,59 @@
+#pragma once
+
+#include "service/hub/managed_core.h"
+
+#include <httplib.h>
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace helper {
+
+enum class HubRoute { None, Ping, Start, Stop, Logs };
+
+// The route a request goes to: its method must be the route's, and the first segment of its
+// path the route's word exactly; later segments do not matter.
+HubRoute matchRoute(std::string_view method, std::string_view path);
+
+// The reply to a start request naming a file of another digest (empty when unreadable).
+std::string digestMismatchText(std::string_view computed, std::string_view expected);
+
+struct HubConfig {
+    std::string expectedDigest;
+    // The secret that callers of start, stop and logs present; without one those routes refuse
+    // every caller.
+    std::optional<std::string> token;
+    // Where the private copies of started cores go.
+    std::filesystem::path coreFolder;
+    size_t maxBodyBytes = 64 * 1024;
+};
+
+// The hub's routes on the loopback listener: ping, start, stop and logs. Every reply is plain
+// text; start and stop answer the empty text on success.
+class Hub {
+public:
+    // Callers prove they may use the hub with "Authorization: Bearer <secret>".
+    static constexpr std::string_view kAuthorizationHeader = "Authorization";
+    static constexpr std::string_view kAuthorizationScheme = "Bearer ";
+
+    Hub(HubConfig config, ManagedCore& core);
+
+    void attach(httplib::Server& server);
+
+private:
+    void handle(const httplib::Request& request, httplib::Response& response,
+                const httplib::ContentReader* reader);
+    void handleStart(const httplib::Request& request, httplib::Response& response,
+                     const httplib::ContentReader* reader);
+    std::string start(const std::string& path, const std::string& argument);
+    bool authorised(const httplib::Request& request) const;
+
+    HubConfig m_config;
+    ManagedCore& m_core;
+    std::optional<std::array<unsigned char, 32>> m_tokenDigest;
+};
+
+} // namespace helper

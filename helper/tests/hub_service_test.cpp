@@ -1,0 +1,371 @@
+#include "service/hub/hub.h"
+#include "test_support.h"
+
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+
+namespace helper {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kSecret = "hub-secret-for-tests-0123456789";
+const std::string kCore = CORE_BINARY;
+const std::string kPlain = "text/plain; charset=utf-8";
+
+// One connection to the hub that sends requests as they stand and reads the answers one by one.
+class RawConnection {
+public:
+    explicit RawConnection(uint16_t port)
+        : m_fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        timeval timeout{5, 0};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    }
+    ~RawConnection() { ::close(m_fd); }
+
+    // Sends `request` and returns the head and body of its answer; a HEAD answer has no body.
+    std::string exchange(const std::string& request, bool head = false) {
+        if (!m_connected) {
+            return {};
+        }
+        ::send(m_fd, request.data(), request.size(), MSG_NOSIGNAL);
+        size_t end;
+        while ((end = m_buffer.find("\r\n\r\n")) == std::string::npos && receive()) {
+        }
+        if (end == std::string::npos) {
+            return std::exchange(m_buffer, {});
+        }
+        end += 4;
+        size_t length = 0;
+        if (const size_t at = m_buffer.find("Content-Length: "); !head && at < end) {
+            length = std::stoul(m_buffer.substr(at + 16));
+        }
+        while (m_buffer.size() < end + length && receive()) {
+        }
+        std::string answer = m_buffer.substr(0, end + length);
+        m_buffer.erase(0, answer.size());
+        return answer;
+    }
+
+private:
+    bool receive() {
+        char chunk[4096];
+        const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, 0);
+        if (n <= 0) {
+            return false;
+        }
+        m_buffer.append(chunk, static_cast<size_t>(n));
+        return true;
+    }
+
+    int m_fd;
+    bool m_connected = false;
+    std::string m_buffer;
+};
+
+class HubServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::writeFile(dir / "hub-token", kSecret + "\n");
+        helper.emplace(port, dir.path());
+        ASSERT_TRUE(helper->waitReady());
+        client.set_default_headers({{"Authorization", "Bearer " + kSecret}});
+    }
+
+    httplib::Result start(const std::string& path, const std::string& argument) {
+        const std::string body = nlohmann_body(path, argument);
+        return client.Post("/start", body, "application/json");
+    }
+
+    static std::string nlohmann_body(const std::string& path, const std::string& argument) {
+        std::string body = "{\"path\":\"" + path + "\",\"arg\":\"";
+        for (char c : argument) {
+            if (c == '\0') {
+                body += "\\u0000";
+            } else {
+                body += c;
+            }
+        }
+        return body + "\"}";
+    }
+
+    std::string logs() {
+        const auto result = client.Get("/logs");
+        return result ? result->body : "(no answer)";
+    }
+
+    bool logsEventually(const std::string& piece) {
+        return test::waitUntil([&] { return logs().find(piece) != std::string::npos; });
+    }
+
+    std::vector<pid_t> cores() { return test::childrenOf(helper->pid()); }
+
+    test::TempDir dir;
+    uint16_t port = test::freeLoopbackPort();
+    std::optional<test::HelperProcess> helper;
+    httplib::Client client{"127.0.0.1", port};
+};
+
+TEST_F(HubServiceTest, PingAnswersTheDigestOfTheCoreBuiltAlongside) {
+    const std::string digest = test::sha256OfFile(kCore);
+    ASSERT_EQ(digest.size(), 64u);
+    httplib::Client anonymous("127.0.0.1", port);
+    for (const std::string path : {"/ping", "/ping/", "/ping/further?x=1"}) {
+        const auto result = anonymous.Get(path.c_str());
+        ASSERT_TRUE(result) << path;
+        EXPECT_EQ(result->status, 200) << path;
+        EXPECT_EQ(result->body, digest) << path;
+        EXPECT_EQ(result->get_header_value("Content-Type"), kPlain) << path;
+    }
+}
+
+TEST_F(HubServiceTest, LogsBeforeAnyStart) {
+    const auto result = client.Get("/logs");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(result->body, "[helper] core_process=not_managed");
+    EXPECT_EQ(result->get_header_value("Content-Type"), "text/plain");
+}
+
+struct Refusal {
+    std::string name;
+    std::string method;
+    std::string path;
+    // Sent as they stand; "{auth}" stands for a valid Authorization header.
+    std::string headers;
+    std::string body;
+    int status;
+    std::string text;
+};
+
+std::string request(const Refusal& r) {
+    std::string headers = r.headers;
+    if (const size_t at = headers.find("{auth}"); at != std::string::npos) {
+        headers.replace(at, 6, "Authorization: Bearer " + kSecret + "\r\n");
+    }
+    std::string text = r.method + " " + r.path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers;
+    if (!r.body.empty()) {
+        text += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
+    }
+    return text + "\r\n" + r.body;
+}
+
+class HubRefusalTest : public HubServiceTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(HubRefusalTest, AnswersTheRefusalAndKeepsTheConnectionInStep) {
+    const Refusal& r = GetParam();
+    RawConnection connection(port);
+    const std::string first = connection.exchange(request(r), r.method == "HEAD");
+    EXPECT_TRUE(first.starts_with("HTTP/1.1 " + std::to_string(r.status) + " ")) << first;
+    EXPECT_NE(first.find("Content-Type: " + kPlain + "\r\n"), std::string::npos) << first;
+    EXPECT_TRUE(first.ends_with("\r\n\r\n" + r.text)) << first;
+
+    // A ping follows on the same connection: the refused request's body must not leak into it.
+    const std::string second =
+        connection.exchange("GET /ping HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_TRUE(second.starts_with("HTTP/1.1 200 OK")) << second;
+    EXPECT_TRUE(second.ends_with(test::sha256OfFile(kCore))) << second;
+    EXPECT_EQ(logs(), "[helper] core_process=not_managed") << "a refusal changes nothing";
+}
+
+void PrintTo(const Refusal& refusal, std::ostream* out) {
+    *out << refusal.name;
+}
+
+const std::string kStartBody = "{\"path\":\"" + kCore + "\",\"arg\":\"p\"}";
+const std::string kJson = "Content-Type: application/json\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, HubRefusalTest,
+    ::testing::Values(
+        Refusal{"Root", "GET", "/", "", "", 405, "HTTP method not allowed"},
+        Refusal{"CapitalPing", "GET", "/PING", "", "", 405, "HTTP method not allowed"},
+        Refusal{"PostPing", "POST", "/ping", "", "x", 405, "HTTP method not allowed"},
+        Refusal{"GetStart", "GET", "/start", "{auth}", "", 405, "HTTP method not allowed"},
+        Refusal{"PostLogs", "POST", "/logs", "{auth}", "", 405, "HTTP method not allowed"},
+        Refusal{"HeadPing", "HEAD", "/ping", "", "", 405, ""},
+        Refusal{"PutStart", "PUT", "/start", "{auth}" + kJson, kStartBody, 405,
+                "HTTP method not allowed"},
+        Refusal{"DeleteStop", "DELETE", "/stop", "{auth}", "", 405, "HTTP method not allowed"},
+        Refusal{"StartWithoutSecret", "POST", "/start", kJson, kStartBody, 403,
+                "The request does not carry the helper's caller secret"},
+        Refusal{"StartWithWrongSecret", "POST", "/start",
+                "Authorization: Bearer " + kSecret + "x\r\n" + kJson, kStartBody, 403,
+                "The request does not carry the helper's caller secret"},
+        Refusal{"StartWithOtherScheme", "POST", "/start",
+                "Authorization: Basic " + kSecret + "\r\n" + kJson, kStartBody, 403,
+                "The request does not carry the helper's caller secret"},
+        Refusal{"StopWithoutSecret", "POST", "/stop", "", "", 403,
+                "The request does not carry the helper's caller secret"},
+        Refusal{"LogsWithoutSecret", "GET", "/logs", "", "", 403,
+                "The request does not carry the helper's caller secret"},
+        Refusal{"StartAsPlainText", "POST", "/start", "{auth}Content-Type: text/plain\r\n",
+                kStartBody, 415, "The request's content-type is not supported"},
+        Refusal{"StartWithoutContentType", "POST", "/start", "{auth}", kStartBody, 415,
+                "The request's content-type is not supported"},
+        Refusal{"StartMissingArg", "POST", "/start", "{auth}" + kJson, "{\"path\":\"/x\"}", 400,
+                "Request body deserialize error: missing field `arg` at line 1 column 13"},
+        Refusal{"StartNotJson", "POST", "/start", "{auth}" + kJson, "path=/x", 400,
+                "Request body deserialize error: parse error at line 1, column 1: syntax error "
+                "while parsing value - invalid literal; last read: 'p'"},
+        Refusal{"StartBodyTooLarge", "POST", "/start", "{auth}" + kJson,
+                "[\"" + std::string(70000, 'a') + "\",\"b\"]", 413,
+                "Request body read error: the body is longer than 65536 bytes"}),
+    [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+
+TEST_F(HubServiceTest, StartRunsTheCoreAndLogsShowItsOutput) {
+    const auto result = start(kCore, "pipe_1234");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(result->body, "");
+    EXPECT_EQ(result->get_header_value("Content-Type"), kPlain);
+    EXPECT_TRUE(logsEventually("core started with pipe_1234\n\n[helper] core_process=running"))
+        << logs();
+    EXPECT_EQ(cores().size(), 1u);
+}
+
+TEST_F(HubServiceTest, ACopyUnderAnotherNameStartsAllTheSame) {
+    const auto copy = dir / "elsewhere-core";
+    std::filesystem::copy_file(kCore, copy);
+    const auto result = start(copy.string(), "pipe_copy");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->body, "");
+    EXPECT_TRUE(logsEventually("core started with pipe_copy")) << logs();
+}
+
+TEST_F(HubServiceTest, AnotherDigestIsRefusedAndTheRunningCoreStays) {
+    ASSERT_EQ(start(kCore, "first")->body, "");
+    ASSERT_TRUE(logsEventually("core started with first"));
+    const auto running = cores();
+
+    const auto changed = dir / "changed-core";
+    std::filesystem::copy_file(kCore, changed);
+    test::writeFile(changed, test::readFile(changed) + "x");
+    ::chmod(changed.c_str(), 0755);
+    const std::string expected = test::sha256OfFile(kCore);
+    const auto result = start(changed.string(), "second");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(result->body, digestMismatchText(test::sha256OfFile(changed), expected));
+
+    const auto missing = start((dir / "missing").string(), "third");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->body, digestMismatchText("", expected));
+
+    EXPECT_EQ(cores(), running);
+    EXPECT_TRUE(logs().ends_with("core started with first\n\n[helper] core_process=running"));
+}
+
+TEST_F(HubServiceTest, ArgumentWithNulIsRefusedBeforeTheCoreIsTouched) {
+    ASSERT_EQ(start(kCore, "first")->body, "");
+    ASSERT_TRUE(logsEventually("core started with first"));
+    const auto running = cores();
+
+    const auto result = start(kCore, std::string("a\0b", 3));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->body, "nul byte found in provided data");
+    EXPECT_EQ(cores(), running);
+    EXPECT_TRUE(
+        logs().ends_with("nul byte found in provided data\n\n[helper] core_process=running"));
+}
+
+TEST_F(HubServiceTest, StopEndsTheCore) {
+    const auto none = client.Post("/stop");
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->status, 200);
+    EXPECT_EQ(none->body, "");
+
+    ASSERT_EQ(start(kCore, "to-stop")->body, "");
+    ASSERT_TRUE(logsEventually("core started with to-stop"));
+    const auto running = cores();
+    ASSERT_EQ(running.size(), 1u);
+
+    const auto result = client.Post("/stop");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->body, "");
+    EXPECT_FALSE(test::processExists(running.front())) << "ended before the answer";
+    EXPECT_TRUE(logs().ends_with("core started with to-stop\n\n[helper] core_process=not_managed"));
+}
+
+TEST_F(HubServiceTest, StartReplacesTheRunningCore) {
+    ASSERT_EQ(start(kCore, "one")->body, "");
+    ASSERT_TRUE(logsEventually("core started with one"));
+    const auto first = cores();
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(start(kCore, "two")->body, "");
+    EXPECT_FALSE(test::processExists(first.front()));
+    EXPECT_TRUE(logsEventually("core started with two")) << logs();
+    EXPECT_EQ(cores().size(), 1u);
+}
+
+TEST_F(HubServiceTest, ConcurrentStartsLeaveOneCore) {
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 3; ++i) {
+        threads.emplace_back([this, i] {
+            httplib::Client own("127.0.0.1", port);
+            own.set_default_headers({{"Authorization", "Bearer " + kSecret}});
+            const auto result = own.Post("/start", nlohmann_body(kCore, "c" + std::to_string(i)),
+                                         "application/json");
+            EXPECT_TRUE(result && result->body.empty());
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(cores().size(), 1u);
+}
+
+TEST_F(HubServiceTest, TerminationStopsTheHubThenTheCoreThenEnds) {
+    ASSERT_EQ(start(kCore, "last")->body, "");
+    ASSERT_TRUE(logsEventually("core started with last"));
+    const auto running = cores();
+    ASSERT_EQ(running.size(), 1u);
+
+    EXPECT_EQ(helper->terminate(), 0);
+    EXPECT_FALSE(test::processExists(running.front()));
+    EXPECT_FALSE(httplib::Client("127.0.0.1", port).Get("/ping"));
+}
+
+TEST(HubServiceStart, WithoutAStoredSecretEveryGuardedRouteRefuses) {
+    test::TempDir dir;
+    const uint16_t port = test::freeLoopbackPort();
+    test::HelperProcess helper(port, dir.path());
+    ASSERT_TRUE(helper.waitReady());
+    httplib::Client client("127.0.0.1", port);
+    client.set_default_headers({{"Authorization", "Bearer "}});
+    EXPECT_EQ(client.Get("/logs")->status, 403);
+    EXPECT_EQ(client.Post("/stop")->status, 403);
+    EXPECT_EQ(client.Get("/ping")->status, 200);
+}
+
+TEST(HubServiceStart, TakenPortEndsTheServiceWithCodeOne) {
+    test::TempDir dir;
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(fd, 1), 0);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+
+    test::HelperProcess helper(ntohs(address.sin_port), dir.path());
+    EXPECT_EQ(helper.waitExit(), 1);
+    ::close(fd);
+}
+
+} // namespace
+} // namespace helper

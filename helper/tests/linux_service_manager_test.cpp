@@ -1,0 +1,106 @@
+#include "service/error_chain.h"
+#include "service/windows/linux_service_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace helper {
+namespace {
+
+TEST(SystemdUnit, RunsTheCopyQuotedAndStopsOnlyTheMainProcess) {
+    const ServiceConfig config{"ExampleHelper.x", "x TUN Helper",
+                               "/var/lib/Varnel Helper/x/helper-\"50%\"\\"};
+    EXPECT_EQ(systemdUnitText(config, "TUN helper for x"),
+              "# x TUN Helper\n"
+              "[Unit]\n"
+              "Description=TUN helper for x\n"
+              "\n"
+              "[Service]\n"
+              "Type=notify\n"
+              "ExecStart=\"/var/lib/Varnel Helper/x/helper-\\\"50%%\\\"\\\\\"\n"
+              "KillMode=mixed\n"
+              "Restart=no\n"
+              "\n"
+              "[Install]\n"
+              "WantedBy=multi-user.target\n");
+}
+
+TEST(SystemdUnit, DescriptionIsReplacedInPlace) {
+    const ServiceConfig config{"ExampleHelper.x", "x TUN Helper", "/opt/helper"};
+    const std::string unit = systemdUnitText(config, "x TUN Helper");
+    const std::string changed = withUnitDescription(unit, "TUN helper\nfor x");
+    EXPECT_EQ(changed, systemdUnitText(config, "TUN helper for x"));
+}
+
+TEST(SystemdUnit, StatusOfTheUnit) {
+    struct Case {
+        std::string output;
+        uint32_t state;
+        ServiceExitCode exit;
+    };
+    const std::vector<Case> cases = {
+        {"ActiveState=active\nExecMainCode=0\nExecMainStatus=0\n", 4, {}},
+        {"ActiveState=activating\n", 2, {}},
+        {"ActiveState=deactivating\n", 3, {}},
+        {"ActiveState=inactive\nExecMainCode=1\nExecMainStatus=0\n", 1, {}},
+        {"ActiveState=failed\nExecMainCode=1\nExecMainStatus=1\n", 1, {true, 1}},
+        {"ActiveState=failed\nExecMainCode=2\nExecMainStatus=9\n", 1, {true, 137}},
+        {"ActiveState=maintenance\n", 0, {}},
+        {"", 0, {}},
+    };
+    for (const Case& c : cases) {
+        const ServiceStatus status = parseSystemdStatus(c.output);
+        EXPECT_EQ(status.state, c.state) << c.output;
+        EXPECT_EQ(status.exitCode, c.exit) << c.output;
+    }
+}
+
+TEST(LinuxServiceManager, ProbeSeesAListenerButNotClosedConnections) {
+    LinuxServiceManager manager;
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    // As the hub's listener does, so that its connections do not hold the port either.
+    setListenerOptions(fd);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(fd, 1), 0);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    const uint16_t port = ntohs(address.sin_port);
+
+    const auto taken = manager.probePort(port);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->osCode, EADDRINUSE);
+
+    // A connection that the listener's side closed first lingers; it must not block the port.
+    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const int accepted = ::accept(fd, nullptr, nullptr);
+    ::close(accepted);
+    ::close(fd);
+    EXPECT_FALSE(manager.probePort(port));
+    ::close(client);
+}
+
+TEST(LinuxServiceManager, ProtectedDirectoryIsOwnedAndNotWritableByOthers) {
+    LinuxServiceManager manager;
+    char pattern[] = "/tmp/helper-protect-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(pattern));
+    const std::filesystem::path dir = pattern;
+    std::filesystem::permissions(dir, std::filesystem::perms(0777));
+    EXPECT_EQ(manager.protectDirectory(dir), 0);
+    EXPECT_EQ(std::filesystem::status(dir).permissions(), std::filesystem::perms(0755));
+
+    std::filesystem::create_directory_symlink(dir, dir.string() + "-link");
+    EXPECT_THROW(manager.protectDirectory(dir.string() + "-link"), SystemError);
+    std::filesystem::remove(dir.string() + "-link");
+    std::filesystem::remove(dir);
+}
+
+} // namespace
+} // namespace helper

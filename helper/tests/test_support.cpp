@@ -1,0 +1,175 @@
+#include "test_support.h"
+
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/evp.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace helper::test {
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "helper-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    m_path = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+std::string sha256OfFile(const std::filesystem::path& path) {
+    const std::string bytes = readFile(path);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr);
+    std::string hex;
+    char pair[3];
+    for (unsigned int i = 0; i < size; ++i) {
+        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
+        hex += pair;
+    }
+    return hex;
+}
+
+uint16_t freeLoopbackPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (condition()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+bool processExists(pid_t pid) {
+    return ::kill(pid, 0) == 0;
+}
+
+std::vector<pid_t> childrenOf(pid_t parent) {
+    std::vector<pid_t> children;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(parent) + "/task")) {
+        std::istringstream ids(readFile(task.path() / "children"));
+        for (pid_t pid; ids >> pid;) {
+            children.push_back(pid);
+        }
+    }
+    return children;
+}
+
+HelperProcess::HelperProcess(uint16_t port, const std::filesystem::path& directory)
+    : m_port(port) {
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string variable = *entry;
+        if (!variable.starts_with("HELPER_TEST_")) {
+            variables.push_back(variable);
+        }
+    }
+    variables.push_back("HELPER_TEST_PORT=" + std::to_string(port));
+    variables.push_back("HELPER_TEST_DIR=" + directory.string());
+    std::vector<char*> envp;
+    for (std::string& variable : variables) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
+    std::string program = HELPER_BINARY;
+    char* argv[] = {program.data(), nullptr};
+    if (posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
+        throw std::runtime_error("cannot start helper");
+    }
+}
+
+HelperProcess::~HelperProcess() {
+    if (!m_reaped) {
+        if (!terminate()) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+}
+
+bool HelperProcess::waitReady() {
+    httplib::Client client("127.0.0.1", m_port);
+    client.set_connection_timeout(std::chrono::seconds(1));
+    return waitUntil([&] {
+               if (m_reaped) {
+                   return true;
+               }
+               int status = 0;
+               if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                   m_reaped = true;
+                   return true;
+               }
+               const auto result = client.Get("/ping");
+               return result && result->status == 200;
+           }) &&
+           !m_reaped;
+}
+
+std::optional<int> HelperProcess::waitExit(std::chrono::milliseconds limit) {
+    std::optional<int> code;
+    waitUntil(
+        [&] {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_reaped = true;
+                code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return true;
+            }
+            return false;
+        },
+        limit);
+    return code;
+}
+
+std::optional<int> HelperProcess::terminate() {
+    ::kill(m_pid, SIGTERM);
+    return waitExit();
+}
+
+} // namespace helper::test

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace helper::test {
+
+// A fresh directory, removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    ~TempDir();
+
+    const std::filesystem::path& path() const { return m_path; }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+std::string readFile(const std::filesystem::path& path);
+void writeFile(const std::filesystem::path& path, const std::string& text);
+std::string sha256OfFile(const std::filesystem::path& path);
+
+// A port on 127.0.0.1 that was free a moment ago.
+uint16_t freeLoopbackPort();
+
+// Polls `condition` until it holds or `limit` has passed; true when it held.
+bool waitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// Whether a process with this id exists (a zombie counts).
+bool processExists(pid_t pid);
+// Ids of the live children of `parent`.
+std::vector<pid_t> childrenOf(pid_t parent);
+
+// The real helper binary running as the service on a port and protected directory of the
+// test's choosing.
+class HelperProcess {
+public:
+    HelperProcess(uint16_t port, const std::filesystem::path& directory);
+    HelperProcess(const HelperProcess&) = delete;
+    HelperProcess& operator=(const HelperProcess&) = delete;
+    ~HelperProcess();
+
+    pid_t pid() const { return m_pid; }
+    // Waits until the hub answers; false when the process ended or did not answer in time.
+    bool waitReady();
+    // The exit code once the process has ended within `limit`.
+    std::optional<int> waitExit(std::chrono::milliseconds limit = std::chrono::seconds(15));
+    // Sends SIGTERM and waits for the end.
+    std::optional<int> terminate();
+
+private:
+    uint16_t m_port;
+    pid_t m_pid = -1;
+    bool m_reaped = false;
+};
+
+} // namespace helper::test
