@@ -25,12 +25,7 @@ const std::string kPlain = "text/plain; charset=utf-8";
 class RawConnection {
 public:
     explicit RawConnection(uint16_t port)
-        : m_fd(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        : m_fd(test::connectLoopback(port)) {
         timeval timeout{5, 0};
         ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     }
@@ -38,7 +33,7 @@ public:
 
     // Sends `request` and returns the head and body of its answer; a HEAD answer has no body.
     std::string exchange(const std::string& request, bool head = false) {
-        if (!m_connected) {
+        if (m_fd < 0) {
             return {};
         }
         ::send(m_fd, request.data(), request.size(), MSG_NOSIGNAL);
@@ -72,7 +67,6 @@ private:
     }
 
     int m_fd;
-    bool m_connected = false;
     std::string m_buffer;
 };
 
@@ -353,18 +347,9 @@ TEST(HubServiceStart, WithoutAStoredSecretEveryGuardedRouteRefuses) {
 
 TEST(HubServiceStart, TakenPortEndsTheServiceWithCodeOne) {
     test::TempDir dir;
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(fd, 1), 0);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-
-    test::HelperProcess helper(ntohs(address.sin_port), dir.path());
+    const test::LoopbackListener taken;
+    test::HelperProcess helper(taken.port(), dir.path());
     EXPECT_EQ(helper.waitExit(), 1);
-    ::close(fd);
 }
 
 } // namespace

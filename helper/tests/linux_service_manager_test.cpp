@@ -1,5 +1,6 @@
 #include "service/error_chain.h"
 #include "service/windows/linux_service_manager.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -61,28 +62,19 @@ TEST(SystemdUnit, StatusOfTheUnit) {
 
 TEST(LinuxServiceManager, ProbeSeesAListenerButNotClosedConnections) {
     LinuxServiceManager manager;
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    // As the hub's listener does, so that its connections do not hold the port either.
-    setListenerOptions(fd);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(fd, 1), 0);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    const uint16_t port = ntohs(address.sin_port);
+    // Set up as the hub's listener is, so that its connections do not hold the port either.
+    test::LoopbackListener listener(setListenerOptions);
+    const uint16_t port = listener.port();
 
     const auto taken = manager.probePort(port);
     ASSERT_TRUE(taken);
     EXPECT_EQ(taken->osCode, EADDRINUSE);
 
     // A connection that the listener's side closed first lingers; it must not block the port.
-    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    const int accepted = ::accept(fd, nullptr, nullptr);
-    ::close(accepted);
-    ::close(fd);
+    const int client = test::connectLoopback(port);
+    ASSERT_GE(client, 0);
+    ::close(::accept(listener.fd(), nullptr, nullptr));
+    listener.close();
     EXPECT_FALSE(manager.probePort(port));
     ::close(client);
 }

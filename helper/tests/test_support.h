@@ -33,6 +33,27 @@ std::string sha256OfFile(const std::filesystem::path& path);
 // A port on 127.0.0.1 that was free a moment ago.
 uint16_t freeLoopbackPort();
 
+// A socket connected to 127.0.0.1 at `port`, or -1.
+int connectLoopback(uint16_t port);
+
+// A listening socket on 127.0.0.1 at a port of the system's choice.
+class LoopbackListener {
+public:
+    // `options` runs on the socket before it is bound.
+    explicit LoopbackListener(const std::function<void(int)>& options = {});
+    LoopbackListener(const LoopbackListener&) = delete;
+    LoopbackListener& operator=(const LoopbackListener&) = delete;
+    ~LoopbackListener();
+
+    int fd() const { return m_fd; }
+    uint16_t port() const { return m_port; }
+    void close();
+
+private:
+    int m_fd = -1;
+    uint16_t m_port = 0;
+};
+
 // Polls `condition` until it holds or `limit` has passed; true when it held.
 bool waitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds limit = std::chrono::seconds(10));

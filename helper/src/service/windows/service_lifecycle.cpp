@@ -103,18 +103,11 @@ private:
     std::thread m_thread;
 };
 
+// The caller secret that install stored; without one the hub refuses its guarded routes.
 std::optional<std::string> readStoredToken(const std::filesystem::path& directory) {
     try {
-        std::string text =
-            readSmallFile(directory / kHubTokenFileName, Installer::kMaxTokenBytes + 2);
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
-            text.pop_back();
-        }
-        if (text.empty()) {
-            return std::nullopt;
-        }
-        return text;
-    } catch (const SystemError&) {
+        return readTokenFile(directory / kHubTokenFileName);
+    } catch (const HelperError&) {
         return std::nullopt;
     }
 }
