@@ -2,71 +2,53 @@
 
 namespace app {
 
-namespace {
-void cancelTag(TimerSource& timers, QHash<QString, TimerSource::TimerId>& pending,
-               const QString& tag) {
-    const auto it = pending.constFind(tag);
-    if (it != pending.cend()) {
-        timers.cancel(*it);
-        pending.erase(it);
-    }
-}
-
-void cancelAll(TimerSource& timers, QHash<QString, TimerSource::TimerId>& pending) {
-    for (const auto id : std::as_const(pending)) {
-        timers.cancel(id);
-    }
-    pending.clear();
-}
-} // namespace
-
-Debouncer::Debouncer(TimerSource& timers)
+KeyedTimers::KeyedTimers(TimerSource& timers)
     : m_timers(timers) {}
 
-Debouncer::~Debouncer() {
-    cancelAll(m_timers, m_pending);
+KeyedTimers::~KeyedTimers() {
+    for (const auto id : std::as_const(m_pending)) {
+        m_timers.cancel(id);
+    }
+}
+
+void KeyedTimers::cancel(const QString& tag) {
+    const auto it = m_pending.constFind(tag);
+    if (it != m_pending.cend()) {
+        m_timers.cancel(*it);
+        m_pending.erase(it);
+    }
+}
+
+void KeyedTimers::arm(const QString& tag, std::chrono::milliseconds duration,
+                      std::function<void()> then) {
+    m_pending.insert(tag, m_timers.start(duration, [this, tag, then = std::move(then)] {
+        // Free the tag first: a function that throws must not block its tag for good.
+        m_pending.remove(tag);
+        if (then) {
+            then();
+        }
+    }));
 }
 
 void Debouncer::call(const QString& tag, std::function<void()> function,
                      std::chrono::milliseconds duration) {
-    cancelTag(m_timers, m_pending, tag);
-    m_pending.insert(tag, m_timers.start(duration, [this, tag, function = std::move(function)] {
-        m_pending.remove(tag);
-        function();
-    }));
-}
-
-void Debouncer::cancel(const QString& tag) {
-    cancelTag(m_timers, m_pending, tag);
-}
-
-Throttler::Throttler(TimerSource& timers)
-    : m_timers(timers) {}
-
-Throttler::~Throttler() {
-    cancelAll(m_timers, m_pending);
+    cancel(tag);
+    arm(tag, duration, std::move(function));
 }
 
 bool Throttler::call(const QString& tag, std::function<void()> function,
                      std::chrono::milliseconds duration, bool fire) {
-    if (m_pending.contains(tag)) {
+    if (isPending(tag)) {
         return true;
     }
     if (fire) {
         // The window opens before the function runs, so that calls it makes are dropped.
-        m_pending.insert(tag, m_timers.start(duration, [this, tag] { m_pending.remove(tag); }));
+        arm(tag, duration, {});
         function();
     } else {
-        m_pending.insert(tag, m_timers.start(duration, [this, tag, function = std::move(function)] {
-            m_pending.remove(tag);
-            function();
-        }));
+        arm(tag, duration, std::move(function));
     }
     return false;
-}
-
-void Throttler::cancel(const QString& tag) {
-    cancelTag(m_timers, m_pending, tag);
 }
 
 Debouncer& debouncer() {

@@ -272,6 +272,29 @@ TEST_F(AsyncTest, ThrottlerCancelClosesTheWindowWithoutRunning) {
     EXPECT_EQ(events, QStringList{"b@5000"});
 }
 
+TEST_F(AsyncTest, AFailingTimedFunctionFreesItsTag) {
+    QStringList caught;
+    setUncaughtTimerErrorHandler([&](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const Error& e) {
+            caught << e.message();
+        }
+    });
+    Throttler throttler(timers);
+    Debouncer debouncer(timers);
+    throttler.call(
+        "requests", [] { throw StateError("throttled"); }, milliseconds(300));
+    debouncer.call("updateGroups", [] { throw StateError("debounced"); });
+    timers.advance(milliseconds(1000));
+    setUncaughtTimerErrorHandler({});
+    EXPECT_EQ(caught, (QStringList{"throttled", "debounced"}));
+    EXPECT_FALSE(throttler.call(
+        "requests", [this] { note("again"); }, milliseconds(300)));
+    timers.advance(milliseconds(300));
+    EXPECT_EQ(events, QStringList{"again@1300"});
+}
+
 TEST_F(AsyncTest, SingleFlightSharesOneRunningOperation) {
     SingleFlight<int> flight;
     int started = 0;
