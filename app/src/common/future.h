@@ -11,8 +11,6 @@
 
 namespace app {
 
-using namespace std::chrono_literals;
-
 // Resumes after delay.
 inline QCoro::Task<void> sleepFor(std::chrono::milliseconds delay,
                                   TimerSource& timers = systemTimerSource()) {
@@ -26,8 +24,8 @@ inline QCoro::Task<void> sleepFor(std::chrono::milliseconds delay,
 // An error of task or retryIf is not retried. maxAttempts below 1 fails with "retry error".
 template <class T>
 QCoro::Task<T> retry(std::function<bool(const T&)> retryIf, std::function<QCoro::Task<T>()> task,
-                     std::chrono::milliseconds delay = 200ms, int maxAttempts = 3,
-                     TimerSource& timers = systemTimerSource()) {
+                     std::chrono::milliseconds delay = std::chrono::milliseconds(200),
+                     int maxAttempts = 3, TimerSource& timers = systemTimerSource()) {
     for (int attempt = 1; attempt <= maxAttempts; ++attempt) {
         T result = co_await task();
         if (!retryIf(result) || attempt == maxAttempts) {
@@ -59,8 +57,8 @@ QCoro::Task<void> forwardOutcome(QCoro::Task<T> task, Completer<T> outcome) {
 }
 } // namespace detail
 
-inline constexpr std::chrono::milliseconds kDefaultTimeout = 180s;
-inline constexpr std::chrono::milliseconds kLateCleanupDelay = 300ms;
+inline constexpr std::chrono::milliseconds kDefaultTimeout{180'000};
+inline constexpr std::chrono::milliseconds kLateCleanupDelay{300};
 
 // Waits for task at most timeout (180 s when none is given) and then gives what onTimeout
 // yields; an error of task within the limit propagates. onLast runs once, 300 ms after the

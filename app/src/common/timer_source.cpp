@@ -1,5 +1,7 @@
 #include "common/timer_source.h"
 
+#include "common/errors.h"
+
 #include <QObject>
 #include <QTimerEvent>
 #include <unordered_map>
@@ -22,10 +24,7 @@ public:
         const int qtId =
             startTimer(std::max(delay, std::chrono::milliseconds(0)), Qt::PreciseTimer);
         if (qtId == 0) {
-            // No timer could be had (no event dispatcher on this thread); calling early is
-            // better than never.
-            runTimerCallback(callback);
-            return 0;
+            throw StateError("Timers need the event loop's own thread");
         }
         const TimerId id = ++m_lastId;
         m_pending.emplace(qtId, Pending{id, std::move(callback)});

@@ -23,7 +23,8 @@ public:
     virtual void cancel(TimerId id) = 0;
 };
 
-// The event loop's timers (QTimer precision). Use it from the thread that runs its event loop.
+// The event loop's timers, precise to the millisecond. Use it from the thread that runs its
+// event loop (start() fails with StateError elsewhere).
 TimerSource& systemTimerSource();
 
 // What a timer callback throws escapes its caller; the entry point routes it to the fatal-error

@@ -13,6 +13,7 @@ namespace app {
 namespace {
 
 using std::chrono::milliseconds;
+using namespace std::chrono_literals;
 using test::ManualTimerSource;
 
 // The outcome of a task that has already finished.
