@@ -147,7 +147,7 @@ void BM_LibyamlEvents(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations() * t.size()));
 }
-BENCHMARK(BM_LibyamlEvents)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibyamlEvents)->Unit(benchmark::kMillisecond)->Repetitions(7);
 
 // Reading only: the document is freed outside the timed part.
 void BM_ReadIntoJson(benchmark::State& state) {
@@ -161,7 +161,7 @@ void BM_ReadIntoJson(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations() * t.size()));
 }
-BENCHMARK(BM_ReadIntoJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadIntoJson)->Unit(benchmark::kMillisecond)->Repetitions(7);
 
 // Reading and freeing the document again.
 void BM_ReadIntoJsonAndFree(benchmark::State& state) {
@@ -172,7 +172,7 @@ void BM_ReadIntoJsonAndFree(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations() * t.size()));
 }
-BENCHMARK(BM_ReadIntoJsonAndFree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadIntoJsonAndFree)->Unit(benchmark::kMillisecond)->Repetitions(7);
 
 void emitWithYamlCpp(YAML::Emitter& out, const Json& v) {
     switch (v.type()) {
@@ -223,7 +223,7 @@ void BM_WriteYamlCpp(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations() * bytes));
 }
-BENCHMARK(BM_WriteYamlCpp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteYamlCpp)->Unit(benchmark::kMillisecond)->Repetitions(7);
 
 void BM_WriteOurs(benchmark::State& state) {
     const Json& j = content();
@@ -235,15 +235,19 @@ void BM_WriteOurs(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations() * bytes));
 }
-BENCHMARK(BM_WriteOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteOurs)->Unit(benchmark::kMillisecond)->Repetitions(7);
 
-// Keeps the mean real time of each run so that the ratios can be printed at the end.
+// Keeps the best real time of each benchmark over its repetitions (the least disturbed by other
+// load on the machine) so that the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& r : runs) {
             if (r.run_type == Run::RT_Iteration) {
-                m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
+                const std::string name = r.run_name.function_name;
+                const double t = r.GetAdjustedRealTime();
+                const auto it = m_times.find(name);
+                m_times[name] = it == m_times.end() ? t : std::min(it->second, t);
             }
         }
         ConsoleReporter::ReportRuns(runs);

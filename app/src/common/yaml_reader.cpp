@@ -315,7 +315,9 @@ private:
         std::vector<std::pair<std::string, Json>> entries;
         // Open-addressing index of entries by key, built once a map grows beyond a few keys.
         std::vector<uint32_t> index;
-        Json array;
+        // List being built; its capacity is kept for the next list at this depth, and the final
+        // list gets exactly the room it needs.
+        std::vector<Json> items;
         std::string key;
         bool haveKey = false;
         bool keyIsMerge = false;
@@ -389,7 +391,7 @@ private:
             f.entries.clear();
             f.index.clear();
         } else {
-            f.array = Json::array();
+            f.items.clear();
         }
     }
 
@@ -405,7 +407,10 @@ private:
             }
             f.entries.clear();
         } else {
-            value = std::move(f.array);
+            value = Json::array();
+            value.get_ref<Json::array_t&>().assign(std::make_move_iterator(f.items.begin()),
+                                                   std::make_move_iterator(f.items.end()));
+            f.items.clear();
         }
         --m_depth;
         if (f.anchored) {
@@ -512,7 +517,7 @@ private:
             return;
         }
         if (!f->isMap) {
-            f->array.get_ref<Json::array_t&>().push_back(std::move(value));
+            f->items.push_back(std::move(value));
             return;
         }
         f->haveKey = false;
