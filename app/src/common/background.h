@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QCoroFuture>
+#include <QCoroTask>
+#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace app {
+
+namespace detail {
+template <class R>
+struct BackgroundOutcome {
+    std::optional<R> value;
+    std::exception_ptr error;
+};
+template <>
+struct BackgroundOutcome<void> {
+    std::exception_ptr error;
+};
+
+template <class R>
+QCoro::Task<R> awaitBackground(QFuture<BackgroundOutcome<R>> future) {
+    BackgroundOutcome<R> outcome = co_await future;
+    if (outcome.error) {
+        std::rethrow_exception(outcome.error);
+    }
+    if constexpr (!std::is_void_v<R>) {
+        co_return std::move(*outcome.value);
+    }
+}
+} // namespace detail
+
+// Runs a blocking function (file IO that syncs to disk, large encryption) on a worker of the
+// global thread pool at once and resumes the awaiting caller on its own thread with the result;
+// an exception of the function reaches the caller unchanged. The function takes what it needs by
+// value (or by reference to a coroutine frame that awaits it).
+//
+// GCC 12 destroys a closure with by-value captures twice when the lambda is written inside a
+// co_await expression, so name such a lambda first:
+//     auto job = [path, bytes] { ... };
+//     co_await runInBackground(std::move(job));
+template <class F>
+auto runInBackground(F fn) -> QCoro::Task<std::invoke_result_t<F&>> {
+    using R = std::invoke_result_t<F&>;
+    using Outcome = detail::BackgroundOutcome<R>;
+    auto future = QtConcurrent::run([fn = std::move(fn)]() mutable -> Outcome {
+        try {
+            if constexpr (std::is_void_v<R>) {
+                fn();
+                return Outcome{nullptr};
+            } else {
+                return Outcome{fn(), nullptr};
+            }
+        } catch (...) {
+            if constexpr (std::is_void_v<R>) {
+                return Outcome{std::current_exception()};
+            } else {
+                return Outcome{std::nullopt, std::current_exception()};
+            }
+        }
+    });
+    return detail::awaitBackground<R>(std::move(future));
+}
+
+} // namespace app

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+
+namespace app::platform {
+
+// A secret store that could not answer; the message never carries a stored value.
+class SecretStoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A per-user store of small secret texts by entry name. Calls block (a desktop keyring may ask
+// the user to unlock it), so callers run them off the UI thread; any thread may call.
+class SecureValueStorage {
+public:
+    virtual ~SecureValueStorage() = default;
+    // The stored text, nothing when the entry does not exist.
+    virtual std::optional<QString> read(const QString& entry) = 0;
+    virtual void write(const QString& entry, const QString& value) = 0;
+};
+
+// The desktop Secret Service (GNOME Keyring, KWallet) through libsecret, in the default
+// collection. Throws SecretStoreError when the service does not answer.
+class SecretServiceStorage : public SecureValueStorage {
+public:
+    std::optional<QString> read(const QString& entry) override;
+    void write(const QString& entry, const QString& value) override;
+};
+
+// All entries in one AES-256-GCM encrypted file whose random key sits in a separate 0600 file,
+// both in a private directory. A file that cannot be opened (damaged, or its key lost) fails
+// every call and is never overwritten.
+class EncryptedFileStorage : public SecureValueStorage {
+public:
+    explicit EncryptedFileStorage(QString directory);
+    std::optional<QString> read(const QString& entry) override;
+    void write(const QString& entry, const QString& value) override;
+
+    static QString dataFileName() { return QStringLiteral("secure_values.bin"); }
+    static QString keyFileName() { return QStringLiteral("secure_values.key"); }
+
+private:
+    QString m_directory;
+    std::mutex m_mutex;
+};
+
+enum class SecretStoreKind { secretService, encryptedFile };
+
+// The platform's secret store: the Secret Service while it answers, otherwise the encrypted file
+// in the given private directory. Once the Secret Service has failed, the file serves for the
+// rest of the process so that one run never splits its entries. An entry the Secret Service does
+// not hold is also looked up in the file, where an earlier run without the service left it.
+class PlatformSecureValueStorage : public SecureValueStorage {
+public:
+    explicit PlatformSecureValueStorage(QString fallbackDirectory,
+                                        std::shared_ptr<SecureValueStorage> secretService =
+                                            std::make_shared<SecretServiceStorage>());
+
+    std::optional<QString> read(const QString& entry) override;
+    void write(const QString& entry, const QString& value) override;
+
+    // Which store answered the last call.
+    std::optional<SecretStoreKind> answeredBy() const;
+    // Once, after the file took over: why the Secret Service was given up, for a warning.
+    std::optional<QString> takeFallbackNotice();
+
+private:
+    void fallBack(const std::exception& error);
+
+    std::shared_ptr<SecureValueStorage> m_secretService;
+    EncryptedFileStorage m_file;
+    mutable std::mutex m_mutex;
+    bool m_useFile = false;
+    std::optional<SecretStoreKind> m_answeredBy;
+    std::optional<QString> m_notice;
+};
+
+} // namespace app::platform

@@ -1,0 +1,176 @@
+#include "platform/secret_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <map>
+#include <sys/stat.h>
+
+using app::platform::EncryptedFileStorage;
+using app::platform::PlatformSecureValueStorage;
+using app::platform::SecretStoreError;
+using app::platform::SecretStoreKind;
+using app::platform::SecureValueStorage;
+
+namespace {
+
+// A Secret Service stand-in that answers from memory or fails every call.
+class FakeSecretService : public SecureValueStorage {
+public:
+    std::optional<QString> read(const QString& entry) override {
+        if (failing) {
+            throw SecretStoreError("The name org.freedesktop.secrets was not provided");
+        }
+        const auto it = values.find(entry);
+        return it == values.end() ? std::nullopt : std::optional(it->second);
+    }
+    void write(const QString& entry, const QString& value) override {
+        if (failing) {
+            throw SecretStoreError("The name org.freedesktop.secrets was not provided");
+        }
+        values[entry] = value;
+    }
+    bool failing = false;
+    std::map<QString, QString> values;
+};
+
+class SecretStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QString at(const QString& name) const { return m_dir.path() + "/" + name; }
+    QByteArray contentOf(const QString& name) const {
+        QFile f(at(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void put(const QString& name, const QByteArray& bytes) const {
+        QFile f(at(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    QStringList files() const { return QDir(m_dir.path()).entryList(QDir::Files); }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(SecretStoreTest, EncryptedFileKeepsEntriesAcrossInstances) {
+    {
+        EncryptedFileStorage store(m_dir.path());
+        EXPECT_EQ(store.read("a"), std::nullopt);
+        EXPECT_TRUE(files().isEmpty()); // reading creates nothing
+        store.write("a", "first secret");
+        store.write("b", "second");
+        store.write("a", "replaced secret");
+    }
+    EncryptedFileStorage again(m_dir.path());
+    EXPECT_EQ(again.read("a"), QStringLiteral("replaced secret"));
+    EXPECT_EQ(again.read("b"), QStringLiteral("second"));
+    EXPECT_EQ(again.read("c"), std::nullopt);
+
+    EXPECT_EQ(files(), (QStringList{"secure_values.bin", "secure_values.key"}));
+    EXPECT_FALSE(contentOf("secure_values.bin").contains("secret"));
+    for (const QString& name : files()) {
+        struct stat st {};
+        ASSERT_EQ(::stat(at(name).toUtf8().constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << name.toStdString();
+    }
+}
+
+TEST_F(SecretStoreTest, EncryptedFileThatCannotBeOpenedIsNeverOverwritten) {
+    EncryptedFileStorage store(m_dir.path());
+    store.write("a", "value");
+    const QByteArray data = contentOf("secure_values.bin");
+    const QByteArray key = contentOf("secure_values.key");
+
+    QByteArray flipped = data;
+    flipped[flipped.size() - 1] = char(flipped[flipped.size() - 1] ^ 1);
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+    };
+    const std::vector<Case> cases = {
+        {"damaged data", [&] { put("secure_values.bin", flipped); }},
+        {"truncated data", [&] { put("secure_values.bin", data.left(10)); }},
+        {"damaged key", [&] { put("secure_values.key", key.left(31)); }},
+        {"other key", [&] { put("secure_values.key", QByteArray(32, 'k')); }},
+        {"lost key", [&] { QFile::remove(at("secure_values.key")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        put("secure_values.bin", data);
+        put("secure_values.key", key);
+        c.damage();
+        const QByteArray damagedData = contentOf("secure_values.bin");
+        EXPECT_THROW(store.read("a"), SecretStoreError);
+        EXPECT_THROW(store.write("b", "new"), SecretStoreError);
+        EXPECT_EQ(contentOf("secure_values.bin"), damagedData);
+    }
+}
+
+TEST_F(SecretStoreTest, FallsBackToTheFileWhenTheSecretServiceFails) {
+    auto service = std::make_shared<FakeSecretService>();
+    service->failing = true;
+    PlatformSecureValueStorage store(m_dir.path(), service);
+    EXPECT_EQ(store.answeredBy(), std::nullopt);
+    EXPECT_EQ(store.read("k"), std::nullopt);
+    EXPECT_EQ(store.answeredBy(), SecretStoreKind::encryptedFile);
+    store.write("k", "v");
+    EXPECT_EQ(store.read("k"), QStringLiteral("v"));
+
+    const auto notice = store.takeFallbackNotice();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_TRUE(notice->contains("org.freedesktop.secrets"));
+    EXPECT_EQ(store.takeFallbackNotice(), std::nullopt);
+
+    // Once given up, the service is not asked again in this process, even when it recovers.
+    service->failing = false;
+    store.write("k2", "v2");
+    EXPECT_TRUE(service->values.empty());
+    EXPECT_EQ(EncryptedFileStorage(m_dir.path()).read("k2"), QStringLiteral("v2"));
+}
+
+TEST_F(SecretStoreTest, UsesTheSecretServiceWhileItAnswers) {
+    auto service = std::make_shared<FakeSecretService>();
+    PlatformSecureValueStorage store(m_dir.path(), service);
+    store.write("k", "v");
+    EXPECT_EQ(service->values["k"], "v");
+    EXPECT_EQ(store.read("k"), QStringLiteral("v"));
+    EXPECT_EQ(store.answeredBy(), SecretStoreKind::secretService);
+    EXPECT_EQ(store.takeFallbackNotice(), std::nullopt);
+    EXPECT_TRUE(files().isEmpty());
+}
+
+TEST_F(SecretStoreTest, FindsEntriesAnEarlierRunLeftInTheFile) {
+    EncryptedFileStorage(m_dir.path()).write("k", "from a run without the service");
+    auto service = std::make_shared<FakeSecretService>();
+    PlatformSecureValueStorage store(m_dir.path(), service);
+    EXPECT_EQ(store.read("k"), QStringLiteral("from a run without the service"));
+    EXPECT_EQ(store.answeredBy(), SecretStoreKind::encryptedFile);
+    EXPECT_EQ(store.read("missing"), std::nullopt);
+}
+
+// Against the desktop's real Secret Service (scripts/run-tests starts gnome-keyring).
+TEST_F(SecretStoreTest, RealSecretServiceRoundTrip) {
+    if (std::getenv("APP_TEST_SECRET_SERVICE") == nullptr) {
+        GTEST_SKIP() << "no Secret Service in this session (APP_TEST_SECRET_SERVICE unset)";
+    }
+    const QString entry = "test." + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    app::platform::SecretServiceStorage service;
+    EXPECT_EQ(service.read(entry), std::nullopt);
+    service.write(entry, "first");
+    service.write(entry, "sëcond");
+    EXPECT_EQ(service.read(entry), QStringLiteral("sëcond"));
+
+    PlatformSecureValueStorage store(m_dir.path());
+    EXPECT_EQ(store.read(entry), QStringLiteral("sëcond"));
+    store.write(entry + ".2", "third");
+    EXPECT_EQ(store.answeredBy(), SecretStoreKind::secretService);
+    EXPECT_EQ(service.read(entry + ".2"), QStringLiteral("third"));
+    EXPECT_EQ(store.takeFallbackNotice(), std::nullopt);
+    EXPECT_TRUE(files().isEmpty());
+}
+
+} // namespace
