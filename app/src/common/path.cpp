@@ -1,11 +1,10 @@
 #include "common/path.h"
 
 #include "common/brand.h"
-#include "common/datetime.h"
+#include "common/utils.h"
 #include "platform/file_system.h"
 
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <functional>
 
 namespace app {
@@ -52,14 +51,6 @@ std::variant<QString, std::exception_ptr> capture(F fn) {
     } catch (...) {
         return std::current_exception();
     }
-}
-
-QString freshId() {
-    QString letters;
-    for (int i = 0; i < 8; ++i) {
-        letters += QChar(u'a' + QRandomGenerator::global()->bounded(26));
-    }
-    return QString::number(nowMicros()) + letters;
 }
 
 } // namespace
@@ -205,7 +196,7 @@ QCoro::Task<QString> AppPath::restoreDirPath() const {
     co_return joinPath(homeDir(), QStringLiteral("restore"));
 }
 QCoro::Task<QString> AppPath::tempFilePath() const {
-    co_return joinPath(tempDir(), QStringLiteral("temp") + freshId());
+    co_return joinPath(tempDir(), QStringLiteral("temp") + Utils::id());
 }
 
 QString AppPath::executableDirPath() const {
