@@ -2,12 +2,11 @@
 
 #include "common/file.h"
 #include "common/path.h"
+#include "common/serial_queue.h"
 #include "platform/file_system.h"
 
 #include <QCoroFuture>
 #include <QFuture>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <cerrno>
 
 namespace app {
@@ -36,8 +35,7 @@ QString normalizedCode(const QString& code) {
 } // namespace
 
 Preferences::Preferences(const std::function<QString()>& filePath)
-    : m_writer(std::make_unique<QThreadPool>()) {
-    m_writer->setMaxThreadCount(1);
+    : m_writes(std::make_unique<SerialQueue>()) {
     try {
         m_path = filePath();
         QByteArray text;
@@ -59,6 +57,8 @@ Preferences::Preferences(const std::function<QString()>& filePath)
         m_available = false;
     }
 }
+
+Preferences::~Preferences() = default;
 
 const Json* Preferences::find(const QString& key) const {
     if (!m_available) {
@@ -92,7 +92,7 @@ QCoro::Task<bool> Preferences::change(std::function<void(Json& document)> edit) 
         co_return false;
     }
     edit(m_document);
-    // One writer thread takes the writes in the order they were asked for, each with the
+    // The writes land one after the other in the order they were asked for, each with the
     // entries as they were then, so the file always ends with the latest state.
     auto write = [path = m_path, bytes = QByteArray::fromStdString(dumpJson(m_document))] {
         try {
@@ -102,7 +102,7 @@ QCoro::Task<bool> Preferences::change(std::function<void(Json& document)> edit) 
             return false;
         }
     };
-    const QFuture<bool> written = QtConcurrent::run(m_writer.get(), std::move(write));
+    const QFuture<bool> written = m_writes->run(std::move(write));
     co_return co_await written;
 }
 

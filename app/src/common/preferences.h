@@ -5,12 +5,13 @@
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace app {
+
+class SerialQueue;
 
 // The client's small typed key-value store for what is not in the database: the settings
 // document, the data version, the legacy core settings, the brand's network-policy revision and
@@ -30,6 +31,7 @@ public:
     // Opens the store in the file that `filePath` names; a throwing `filePath` leaves it
     // unavailable.
     explicit Preferences(const std::function<QString()>& filePath);
+    ~Preferences();
 
     QCoro::Task<bool> isInit();
 
@@ -73,8 +75,8 @@ private:
     bool m_available = false;
     QString m_path;
     Json m_document = Json::object();
-    // Declared last: destroyed first, it waits for the writes still queued.
-    std::unique_ptr<QThreadPool> m_writer;
+    // Declared last: destroyed first, it lets the writes still queued land.
+    std::unique_ptr<SerialQueue> m_writes;
 };
 
 // The process-wide store, in the data directory of appPath().

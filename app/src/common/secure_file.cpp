@@ -5,6 +5,7 @@
 #include "common/file.h"
 #include "common/json.h"
 #include "common/path.h"
+#include "common/print.h"
 #include "platform/aes_gcm.h"
 #include "platform/file_system.h"
 
@@ -148,9 +149,10 @@ void cleanupDirectory(const QString& directory) {
             }
             const QString name = QFileInfo(path).fileName();
             const qsizetype backupAt = name.indexOf(kBackupMarker);
-            if (backupAt > 0) {
+            // A backup of a leftover (a runtime copy moved aside) is a leftover itself.
+            if (backupAt > 0 && !hasLeftoverMarker(name.left(backupAt))) {
                 backupsByTarget[path.left(path.size() - name.size() + backupAt)].push_back(path);
-            } else if (backupAt == 0 || hasLeftoverMarker(name)) {
+            } else if (backupAt >= 0 || hasLeftoverMarker(name)) {
                 leftovers.push_back(path);
             }
         });
@@ -375,7 +377,11 @@ QCoro::Task<QString> SecureFileStore::keyForCore() {
 }
 
 SecureFileStore& secureFileStore() {
-    static SecureFileStore store(appPath());
+    static SecureFileStore store = [] {
+        SecureFileStore s(appPath());
+        s.setWarningHook([](const QString& text) { commonPrint().log(text, LogLevel::warning); });
+        return s;
+    }();
     return store;
 }
 

@@ -363,14 +363,16 @@ TEST_F(SecureFileTest, CleanupPutsBackABackupWhoseFileIsMissing) {
     put(data("profiles/5.yaml.backup-10-200"), "older");
     put(data("profiles/5.yaml.backup-11-300"), "newest");
     put(data("profiles/5.yaml.candidate-11-300"), "unfinished");
-    // A backup beside its file is a leftover.
+    // A backup beside its file is a leftover; so is the backup of a plaintext copy.
     put(data("profiles/6.yaml"), "current");
     put(data("profiles/6.yaml.backup-11-300"), "old");
+    put(at("run/com.example.app/7.yaml.runtime-1-2.backup-1-3"), "plain");
 
     await(m_store->cleanupRuntimeFiles(data("")));
     EXPECT_EQ(filesBelow(data("profiles")), (QStringList{"5.yaml", "6.yaml"}));
     EXPECT_EQ(contentOf(data("profiles/5.yaml")), "newest");
     EXPECT_EQ(contentOf(data("profiles/6.yaml")), "current");
+    EXPECT_TRUE(filesBelow(at("run/com.example.app")).isEmpty());
 }
 
 TEST_F(SecureFileTest, CleanupNeverFollowsLinks) {
@@ -401,6 +403,32 @@ TEST_F(SecureFileTest, DisposeRemovesALinkWithoutWritingThroughIt) {
     await(app::SecureRuntimeFile(link).dispose());
     EXPECT_FALSE(QFileInfo(link).isSymLink());
     EXPECT_EQ(contentOf(at("outside/target")), "precious");
+}
+
+TEST_F(SecureFileTest, WarnsOnceWhenTheKeyMovesToTheFallbackFile) {
+    class Unavailable : public app::platform::SecureValueStorage {
+    public:
+        std::optional<QString> read(const QString&) override {
+            throw app::platform::SecretStoreError("no secret service");
+        }
+        void write(const QString&, const QString&) override {
+            throw app::platform::SecretStoreError("no secret service");
+        }
+    };
+    auto storage = std::make_shared<app::platform::PlatformSecureValueStorage>(
+        data(""), std::make_shared<Unavailable>());
+    SecureFileStore store(*m_paths, storage);
+    QStringList warnings;
+    store.setWarningHook([&](const QString& text) { warnings << text; });
+    await(store.writePath(data("config.yaml"), "secret"));
+    EXPECT_EQ(await(store.readPath(data("config.yaml"))), "secret");
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains("no secret service"));
+    // The key is in the encrypted fallback file, and never in a warning.
+    const auto key =
+        app::platform::EncryptedFileStorage(data("")).read(SecureFileStore::keyEntryName());
+    ASSERT_TRUE(key.has_value());
+    EXPECT_FALSE(warnings[0].contains(*key));
 }
 
 TEST_F(SecureFileTest, ErrorTextNamesTheType) {
