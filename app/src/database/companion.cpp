@@ -1,0 +1,68 @@
+#include "database/companion.h"
+
+namespace app {
+
+namespace {
+const QString kNotNullable =
+    QStringLiteral("This column is not nullable and doesn't have a default "
+                   "value. Null fields thus can't be inserted.");
+const QString kRequired = QStringLiteral("This value was required, but isn't present");
+} // namespace
+
+Companion::Companion(TableId table)
+    : m_table(&tableDef(table))
+    , m_values(size_t(m_table->columnCount())) {}
+
+Companion& Companion::set(int column, SqlValue value) {
+    m_values[size_t(column)] = std::move(value);
+    m_mask |= uint64_t(1) << column;
+    return *this;
+}
+
+QString Companion::toString() const {
+    QString out = QString::fromUtf8(m_table->companionName) + QLatin1Char('(');
+    for (int i = 0; i < m_table->columnCount(); ++i) {
+        if (i > 0) {
+            out += QStringLiteral(", ");
+        }
+        out += QString::fromUtf8(m_table->columns[size_t(i)].field) + QStringLiteral(": ");
+        const auto& v = m_values[size_t(i)];
+        out += v ? v->display() : QStringLiteral("absent");
+    }
+    return out + QLatin1Char(')');
+}
+
+QList<std::pair<QString, QString>> Companion::integrityFailures(bool isInsert) const {
+    QList<std::pair<QString, QString>> failures;
+    for (int i = 0; i < m_table->columnCount(); ++i) {
+        const ColumnDef& c = m_table->columns[size_t(i)];
+        if (c.converted) {
+            continue;
+        }
+        const auto& v = m_values[size_t(i)];
+        if (v) {
+            if (v->isNull() && !c.nullable) {
+                failures.append({QString::fromUtf8(c.field), kNotNullable});
+            }
+        } else if (isInsert && c.requiredOnInsert) {
+            failures.append({QString::fromUtf8(c.field), kRequired});
+        }
+    }
+    return failures;
+}
+
+void Companion::validateIntegrity(bool isInsert) const {
+    const auto failures = integrityFailures(isInsert);
+    if (failures.isEmpty()) {
+        return;
+    }
+    QString message = QStringLiteral("Sorry, ") + toString() +
+                      QStringLiteral(" cannot be used for that because: \n");
+    for (const auto& [field, failure] : failures) {
+        message += QChar(0x2022) + QLatin1Char(' ') + field + QStringLiteral(": ") + failure +
+                   QLatin1Char('\n');
+    }
+    throw InvalidDataError(message);
+}
+
+} // namespace app

@@ -1,0 +1,108 @@
+#include "database/database.h"
+
+#include "database/model_companions.h"
+#include "database/schema_migration.h"
+#include "database/table_ops.h"
+
+namespace app {
+
+namespace {
+// The profiles a restore keeps besides the restored ones (none after an override restore, whose
+// profile step deletes them first).
+std::string keptProfiles() {
+    return "SELECT \"id\" FROM \"profiles\" WHERE \"id\" NOT IN (SELECT value FROM json_each(?))";
+}
+} // namespace
+
+Database::Database(Connection::PathResolver path)
+    : m_connection(std::make_unique<Connection>(std::move(path), prepareSchema))
+    , m_profilesDao(*m_connection)
+    , m_scriptsDao(*m_connection)
+    , m_rulesDao(*m_connection)
+    , m_proxyGroupsDao(*m_connection)
+    , m_iconRecordsDao(*m_connection) {}
+
+Database::Database(const QString& path)
+    : m_connection(std::make_unique<Connection>(path, prepareSchema))
+    , m_profilesDao(*m_connection)
+    , m_scriptsDao(*m_connection)
+    , m_rulesDao(*m_connection)
+    , m_proxyGroupsDao(*m_connection)
+    , m_iconRecordsDao(*m_connection) {}
+
+Database::~Database() = default;
+
+QCoro::Task<int64_t> Database::put(Companion row) {
+    const TableId table = row.table().id;
+    return m_connection->write<int64_t>(
+        table, [row = std::move(row)](Session& s) { return table_ops::put(s, row); });
+}
+
+QCoro::Task<int64_t> Database::remove(TableId table, Filter filter) {
+    return m_connection->write<int64_t>(table, [table, filter = std::move(filter)](Session& s) {
+        return table_ops::remove(s, table, filter);
+    });
+}
+
+Query<int64_t> Database::count(TableId table, Filter filter) {
+    return {*m_connection, table, [table, filter = std::move(filter)](Session& s) {
+                return table_ops::count(s, table, filter);
+            }};
+}
+
+QCoro::Task<void> Database::restore(const std::vector<Profile>& profiles,
+                                    const std::vector<Script>& scripts,
+                                    const std::vector<Rule>& rules,
+                                    const std::vector<ProfileRuleLink>& links,
+                                    const std::vector<ProxyGroup>& proxyGroups, bool isOverride) {
+    if (profiles.empty() && scripts.empty() && rules.empty() && links.empty()) {
+        return []() -> QCoro::Task<void> { co_return; }();
+    }
+    std::vector<int64_t> profileIds;
+    for (const Profile& p : profiles) {
+        profileIds.push_back(p.id);
+    }
+    const SqlValue restoredIds = QByteArray::fromStdString(dumpJson(Json(profileIds)));
+
+    Batch batch;
+    if (isOverride) {
+        m_profilesDao.setAllWithBatch(batch, profiles);
+    } else {
+        std::vector<Companion> rows;
+        for (const Profile& p : profiles) {
+            rows.push_back(toCompanion(p));
+        }
+        m_profilesDao.putAllWithBatch(batch, std::move(rows));
+    }
+
+    std::vector<int64_t> scriptIds;
+    std::vector<Companion> scriptRows;
+    for (const Script& script : scripts) {
+        scriptIds.push_back(script.id);
+        scriptRows.push_back(toCompanion(script));
+    }
+    batch.setAll(TableId::scripts, std::move(scriptRows),
+                 Filter::notIn("id", scriptIds) &&
+                     Filter::raw("\"id\" NOT IN (SELECT \"script_id\" FROM \"profiles\" WHERE "
+                                 "\"script_id\" IS NOT NULL AND \"id\" IN (" +
+                                     keptProfiles() + "))",
+                                 {restoredIds}));
+
+    const Filter keptProfileRows = Filter::raw(
+        "\"profile_id\" IS NOT NULL AND \"profile_id\" IN (" + keptProfiles() + ")", {restoredIds});
+    m_rulesDao.restoreWithBatch(batch, rules, links, keptProfileRows);
+    m_proxyGroupsDao.replaceWithBatch(
+        batch, proxyGroups, Filter::raw("NOT (" + keptProfileRows.sql() + ")", {restoredIds}));
+    return runBatch(std::move(batch));
+}
+
+QCoro::Task<void> Database::setProfileCustomData(int64_t profileId,
+                                                 const std::vector<ProxyGroup>& proxyGroups,
+                                                 const std::vector<Rule>& rules) {
+    Batch batch;
+    m_proxyGroupsDao.setAllWithBatch(profileId, batch, proxyGroups);
+    m_rulesDao.setWithBatch(batch, rules, profileId);
+    return runBatch(std::move(batch));
+}
+
+} // namespace app

@@ -1,0 +1,70 @@
+#pragma once
+
+// The single entry point to "database.sqlite": the connection, the data-access objects, the
+// shared table operations and the two whole-database replacements.
+
+#include "database/batch.h"
+#include "database/connection.h"
+#include "database/icon_records_dao.h"
+#include "database/profiles_dao.h"
+#include "database/proxy_groups_dao.h"
+#include "database/query.h"
+#include "database/rules_dao.h"
+#include "database/scripts_dao.h"
+
+namespace app {
+
+class Database {
+public:
+    static constexpr int schemaVersion = kSchemaVersion;
+
+    // The file is opened by the first statement; the path is asked for then.
+    explicit Database(Connection::PathResolver path);
+    // A database on a known file (the one inside an unpacked backup, a test's file).
+    explicit Database(const QString& path);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    Connection& connection() { return *m_connection; }
+    ProfilesDao& profilesDao() { return m_profilesDao; }
+    ScriptsDao& scriptsDao() { return m_scriptsDao; }
+    RulesDao& rulesDao() { return m_rulesDao; }
+    ProxyGroupsDao& proxyGroupsDao() { return m_proxyGroupsDao; }
+    IconRecordsDao& iconRecordsDao() { return m_iconRecordsDao; }
+
+    // Inserts the row or updates the columns it names; the row id written.
+    QCoro::Task<int64_t> put(Companion row);
+    // Deletes the matching rows; the number deleted.
+    QCoro::Task<int64_t> remove(TableId table, Filter filter);
+    // The number of rows the filter matches.
+    Query<int64_t> count(TableId table, Filter filter = Filter::all());
+    QCoro::Task<void> runBatch(Batch batch) { return m_connection->runBatch(std::move(batch)); }
+
+    // Replaces the stored data by a backup or converted legacy data, in one transaction. Scripts,
+    // rules, links and groups become the given ones; profiles too with isOverride, otherwise the
+    // given ones are added to or update the stored ones, and a stored profile that is kept this
+    // way keeps its rule links (and their rules), its custom groups and the script it names.
+    // Nothing happens when profiles, scripts, rules and links are all empty.
+    QCoro::Task<void> restore(const std::vector<Profile>& profiles,
+                              const std::vector<Script>& scripts, const std::vector<Rule>& rules,
+                              const std::vector<ProfileRuleLink>& links,
+                              const std::vector<ProxyGroup>& proxyGroups, bool isOverride = false);
+    // Replaces the profile's custom groups and custom rules, in one transaction.
+    QCoro::Task<void> setProfileCustomData(int64_t profileId,
+                                           const std::vector<ProxyGroup>& proxyGroups,
+                                           const std::vector<Rule>& rules);
+
+    // Closes the file once the statements sent before have run (before the data is wiped).
+    QCoro::Task<void> close() { return m_connection->close(); }
+
+private:
+    std::unique_ptr<Connection> m_connection;
+    ProfilesDao m_profilesDao;
+    ScriptsDao m_scriptsDao;
+    RulesDao m_rulesDao;
+    ProxyGroupsDao m_proxyGroupsDao;
+    IconRecordsDao m_iconRecordsDao;
+};
+
+} // namespace app

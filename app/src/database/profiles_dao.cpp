@@ -1,0 +1,58 @@
+#include "database/profiles_dao.h"
+
+#include "database/model_companions.h"
+#include "database/raw_records.h"
+
+namespace app {
+
+Query<std::vector<Profile>> ProfilesDao::query() const {
+    return {m_connection, TableId::profiles, [](Session& s) {
+                std::vector<Profile> out;
+                auto st = s.prepare("SELECT " + selectColumns(TableId::profiles) +
+                                    " FROM \"profiles\" ORDER BY \"order\" IS NULL, \"order\", "
+                                    "\"id\"");
+                while (st.step()) {
+                    out.push_back(readRawProfile(st).toProfile());
+                }
+                return out;
+            }};
+}
+
+QCoro::Task<void> ProfilesDao::setAll(const std::vector<Profile>& profiles) {
+    Batch batch;
+    setAllWithBatch(batch, profiles);
+    return m_connection.runBatch(std::move(batch));
+}
+
+void ProfilesDao::setAllWithBatch(Batch& batch, const std::vector<Profile>& profiles) const {
+    std::vector<int64_t> ids;
+    std::vector<Companion> rows;
+    for (size_t i = 0; i < profiles.size(); ++i) {
+        ids.push_back(profiles[i].id);
+        rows.push_back(toCompanion(profiles[i], int64_t(i)));
+    }
+    batch.setAll(TableId::profiles, std::move(rows), Filter::notIn("id", ids));
+}
+
+QCoro::Task<void> ProfilesDao::putAll(std::vector<Companion> rows) {
+    Batch batch;
+    putAllWithBatch(batch, std::move(rows));
+    return m_connection.runBatch(std::move(batch));
+}
+
+void ProfilesDao::putAllWithBatch(Batch& batch, std::vector<Companion> rows) const {
+    batch.putAll(std::move(rows));
+}
+
+Query<std::vector<QString>> ProfilesDao::fileNames() const {
+    return {m_connection, TableId::profiles, [](Session& s) {
+                std::vector<QString> out;
+                auto st = s.prepare("SELECT \"id\" FROM \"profiles\"");
+                while (st.step()) {
+                    out.push_back(QString::number(st.columnInt(0)) + QStringLiteral(".yaml"));
+                }
+                return out;
+            }};
+}
+
+} // namespace app

@@ -1,0 +1,148 @@
+#pragma once
+
+// The stored form of "database.sqlite" at schema version 2: six tables and four indexes, each
+// table described column by column so that statements, row checks and text forms are derived
+// from one description.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace app {
+
+inline constexpr int kSchemaVersion = 2;
+
+enum class TableId : uint8_t {
+    profiles,
+    scripts,
+    rules,
+    profileRuleLinks,
+    proxyGroups,
+    iconRecords,
+};
+
+// A set of tables, the unit in which writes announce what they changed to watched queries.
+class TableSet {
+public:
+    constexpr TableSet() = default;
+    constexpr TableSet(TableId t)
+        : m_bits(1u << unsigned(t)) {}
+    constexpr TableSet operator|(TableSet o) const { return fromBits(m_bits | o.m_bits); }
+    constexpr TableSet& operator|=(TableSet o) {
+        m_bits |= o.m_bits;
+        return *this;
+    }
+    constexpr bool intersects(TableSet o) const { return (m_bits & o.m_bits) != 0; }
+    constexpr bool empty() const { return m_bits == 0; }
+    constexpr bool operator==(const TableSet&) const = default;
+
+private:
+    static constexpr TableSet fromBits(unsigned bits) {
+        TableSet s;
+        s.m_bits = bits;
+        return s;
+    }
+    unsigned m_bits = 0;
+};
+
+constexpr TableSet operator|(TableId a, TableId b) {
+    return TableSet(a) | TableSet(b);
+}
+
+struct ColumnDef {
+    const char* name;  // SQL name
+    const char* field; // record field name, used in row texts and integrity failures
+    const char* type;  // "INTEGER" or "TEXT"
+    bool nullable = false;
+    const char* defaultValue = nullptr;
+    const char* constraint = nullptr;
+    bool requiredOnInsert = false;
+    // Columns written through a converter (enumerations, JSON texts) are left out of the
+    // integrity check.
+    bool converted = false;
+};
+
+struct TableDef {
+    TableId id;
+    const char* name;
+    const char* companionName;
+    std::span<const ColumnDef> columns;
+    int keyColumn = 0;
+
+    int columnCount() const { return int(columns.size()); }
+    // Index of the column with this SQL name, -1 when there is none.
+    int columnIndex(std::string_view column) const;
+    // The CREATE TABLE IF NOT EXISTS statement of the table.
+    std::string createStatement() const;
+};
+
+struct IndexDef {
+    const char* name;
+    TableId table;
+    const char* statement;
+};
+
+const TableDef& tableDef(TableId id);
+// Tables and indexes in creation order.
+std::span<const TableDef* const> schemaTables();
+std::span<const IndexDef> schemaIndexes();
+const IndexDef& indexDef(std::string_view name);
+
+// Column positions, in table order.
+namespace col {
+enum Profiles : int {
+    profileId,
+    profileLabel,
+    profileCurrentGroupName,
+    profileUrl,
+    profileLastUpdateDate,
+    profileOverwriteType,
+    profileScriptId,
+    profileAutoUpdateDurationMillis,
+    profileSubscriptionInfo,
+    profileAutoUpdate,
+    profileSelectedMap,
+    profileUnfoldSet,
+    profileOrder,
+};
+enum Scripts : int { scriptId, scriptLabel, scriptLastUpdateTime };
+enum Rules : int {
+    ruleId,
+    ruleAction,
+    ruleContent,
+    ruleTarget,
+    ruleProvider,
+    ruleSubRule,
+    ruleNoResolve,
+    ruleSrc,
+};
+enum Links : int { linkId, linkProfileId, linkRuleId, linkScene, linkOrder };
+enum ProxyGroups : int {
+    groupId,
+    groupProfileId,
+    groupName,
+    groupType,
+    groupProxies,
+    groupUse,
+    groupUrl,
+    groupInterval,
+    groupTimeout,
+    groupMaxFailedTimes,
+    groupLazy,
+    groupDisableUdp,
+    groupFilter,
+    groupExcludeFilter,
+    groupExcludeType,
+    groupExpectedStatus,
+    groupIncludeAll,
+    groupIncludeAllProxies,
+    groupIncludeAllProviders,
+    groupHidden,
+    groupIcon,
+    groupOrder,
+};
+enum IconRecords : int { iconUrl, iconLastAccessed };
+} // namespace col
+
+} // namespace app

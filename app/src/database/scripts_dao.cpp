@@ -1,0 +1,57 @@
+#include "database/scripts_dao.h"
+
+#include "database/model_companions.h"
+#include "database/raw_records.h"
+
+namespace app {
+
+namespace {
+std::string selectScripts() {
+    return "SELECT " + selectColumns(TableId::scripts) + " FROM \"scripts\"";
+}
+} // namespace
+
+Query<std::optional<Script>> ScriptsDao::get(int64_t id) const {
+    return {m_connection, TableId::scripts, [id](Session& s) -> std::optional<Script> {
+                auto st = s.prepare(selectScripts() + " WHERE \"id\" = ?");
+                st.bindInt(1, id);
+                if (!st.step()) {
+                    return std::nullopt;
+                }
+                return readRawScript(st).toScript();
+            }};
+}
+
+Query<std::vector<Script>> ScriptsDao::query() const {
+    return {m_connection, TableId::scripts, [](Session& s) {
+                std::vector<Script> out;
+                auto st = s.prepare(selectScripts());
+                while (st.step()) {
+                    out.push_back(readRawScript(st).toScript());
+                }
+                return out;
+            }};
+}
+
+void ScriptsDao::setAllWithBatch(Batch& batch, const std::vector<Script>& scripts) const {
+    std::vector<int64_t> ids;
+    std::vector<Companion> rows;
+    for (const Script& script : scripts) {
+        ids.push_back(script.id);
+        rows.push_back(toCompanion(script));
+    }
+    batch.setAll(TableId::scripts, std::move(rows), Filter::notIn("id", ids));
+}
+
+Query<std::vector<QString>> ScriptsDao::fileNames() const {
+    return {m_connection, TableId::scripts, [](Session& s) {
+                std::vector<QString> out;
+                auto st = s.prepare("SELECT \"id\" FROM \"scripts\"");
+                while (st.step()) {
+                    out.push_back(QString::number(st.columnInt(0)) + QStringLiteral(".js"));
+                }
+                return out;
+            }};
+}
+
+} // namespace app
