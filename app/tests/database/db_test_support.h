@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/connection.h"
+#include "database/database.h"
 #include "database/schema_migration.h"
 #include "support/async.h"
 
@@ -128,5 +129,64 @@ protected:
     }
     QTemporaryDir m_dir;
 };
+
+// The same with the whole database object.
+class DatabaseFixture : public DbFixture {
+protected:
+    void SetUp() override { db = std::make_unique<Database>(path()); }
+    // Runs SQL of the test's own on the file, through the database thread.
+    void exec(const std::string& sql) {
+        await(db->connection().run<void>([sql](Session& s) { s.exec(sql); }));
+    }
+    std::vector<std::string> rows(const std::string& sql) {
+        await(db->connection().run<void>([](Session&) {})); // the file exists and is current
+        return RawDb(path()).rows(sql);
+    }
+
+    std::unique_ptr<Database> db;
+};
+
+} // namespace app::test
+
+namespace app::test {
+
+inline Rule makeRule(int64_t id, const char* line, std::optional<QString> order = std::nullopt) {
+    Rule r = Rule::parse(QString::fromUtf8(line), id);
+    r.order = std::move(order);
+    return r;
+}
+
+inline Profile makeProfile(int64_t id, std::optional<int64_t> order = std::nullopt) {
+    Profile p;
+    p.id = id;
+    p.label = QStringLiteral("profile %1").arg(id);
+    p.autoUpdateDuration = std::chrono::hours(24);
+    p.order = order;
+    return p;
+}
+
+inline ProxyGroup makeGroup(int64_t id, const char* name, std::optional<int64_t> profileId = {},
+                            std::optional<QString> order = std::nullopt) {
+    ProxyGroup g;
+    g.id = id;
+    g.name = QString::fromUtf8(name);
+    g.profileId = profileId;
+    g.order = std::move(order);
+    return g;
+}
+
+inline Script makeScript(int64_t id) {
+    return {id, QStringLiteral("script %1").arg(id),
+            QDateTime(QDate(2024, 5, 1), QTime(8, 0), Qt::LocalTime)};
+}
+
+template <class T>
+std::vector<int64_t> ids(const std::vector<T>& records) {
+    std::vector<int64_t> out;
+    for (const auto& r : records) {
+        out.push_back(r.id);
+    }
+    return out;
+}
 
 } // namespace app::test
