@@ -3,10 +3,13 @@
 // written form gives an equal record with an equal hash.
 
 #include "models/clash_config.h"
+#include "models/common.h"
+#include "models/config.h"
 #include "models/core.h"
 #include "models/core_settings.h"
 #include "models/profile.h"
 #include "models/rule.h"
+#include "models/runtime.h"
 #include "models/script.h"
 #include "test_util.h"
 
@@ -53,6 +56,25 @@ const std::map<std::string, Check>& registry() {
         {"Delay", checkRoundTrip<Delay>},
         {"ExternalProvider", checkRoundTrip<ExternalProvider>},
         {"ProxiesData", checkRoundTrip<ProxiesData>},
+        {"AppSettingProps", checkRoundTrip<AppSettingProps>},
+        {"NetworkProps", checkRoundTrip<NetworkProps>},
+        {"AccessControlProps", checkRoundTrip<AccessControlProps>},
+        {"VpnProps", checkRoundTrip<VpnProps>},
+        {"TextScale", checkRoundTrip<TextScale>},
+        {"ThemeProps", checkRoundTrip<ThemeProps>},
+        {"ProxiesStyleProps", checkRoundTrip<ProxiesStyleProps>},
+        {"WindowProps", checkRoundTrip<WindowProps>},
+        {"DAVProps", checkRoundTrip<DAVProps>},
+        {"HotKeyAction", checkRoundTrip<HotKeyAction>},
+        {"Config", checkRoundTrip<Config>},
+        {"Metadata", checkRoundTrip<Metadata>},
+        {"TrackerInfo", checkRoundTrip<TrackerInfo>},
+        {"Traffic", checkRoundTrip<Traffic>},
+        {"TrafficShow", checkRoundTrip<TrafficShow>},
+        {"Group", checkRoundTrip<Group>},
+        {"UpdatingMessage", checkRoundTrip<UpdatingMessage>},
+        {"NavigationItem", checkRoundTrip<NavigationItem>},
+        {"FileInfo", checkRoundTrip<FileInfo>},
     };
     return checks;
 }

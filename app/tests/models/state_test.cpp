@@ -1,0 +1,118 @@
+#include "models/common.h"
+#include "models/generation.h"
+#include "models/state.h"
+#include "test_util.h"
+
+#include <gtest/gtest.h>
+
+namespace app {
+namespace {
+
+Group group(const char* name) {
+    Group g;
+    g.name = QString::fromUtf8(name);
+    return g;
+}
+
+TEST(ScreenState, SetsCompareByContentListsByOrder) {
+    const ProxiesListState a{{group("A")}, {u"x"_qs, u"y"_qs}, ProxyCardType::expand, 2};
+    const ProxiesListState b{{group("A")}, {u"y"_qs, u"x"_qs}, ProxyCardType::expand, 2};
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(hashValue(a), hashValue(b));
+    EXPECT_NE((GroupsState{{group("A"), group("B")}}), (GroupsState{{group("B"), group("A")}}));
+
+    const VM2<QStringList, int> v1{{u"a"_qs}, 1};
+    const VM2<QStringList, int> v2{QStringList{u"a"_qs}, 1};
+    EXPECT_EQ(v1, v2);
+    EXPECT_EQ(v1.hash(), v2.hash());
+    EXPECT_NE(v1, (VM2<QStringList, int>{{u"a"_qs}, 2}));
+    EXPECT_EQ(debugValue(v1), u"VM2(a: [a], b: 1)");
+}
+
+TEST(ScreenState, MessagesDifferByIdAndActionsByOperation) {
+    const auto run = std::make_shared<const std::function<void()>>([] {});
+    const CommonMessage a{u"id-1"_qs, u"Saved"_qs, std::chrono::seconds(3),
+                          MessageAction{u"Undo"_qs, run}};
+    CommonMessage b = a;
+    EXPECT_EQ(a, b);
+    b.id = u"id-2"_qs;
+    EXPECT_NE(a, b);
+    b = a;
+    b.actionState->run = std::make_shared<const std::function<void()>>([] {});
+    EXPECT_NE(a, b);
+    EXPECT_EQ(CommonMessage{}.duration, std::chrono::seconds(3));
+    EXPECT_TRUE(debugString(a).contains(u"MessageAction(label: Undo)"));
+}
+
+TEST(ScreenState, NetworkDetectionStartsLoading) {
+    const NetworkDetectionState state;
+    EXPECT_TRUE(state.isLoading);
+    EXPECT_EQ(state.ipInfo, std::nullopt);
+}
+
+TEST(GenerationState, SetupStateChangesWithRulesAndScripts) {
+    SetupState base;
+    EXPECT_EQ(base.profileId, std::nullopt);
+    EXPECT_EQ(base.overwriteType, OverwriteType::standard);
+    base.rules = {Rule::parse(u"DOMAIN,a.com,DIRECT", 1), Rule::parse(u"DOMAIN,b.com,DIRECT", 2)};
+    base.script = Script{5, u"s"_qs, QDateTime::fromMSecsSinceEpoch(1000)};
+
+    SetupState reordered = base;
+    std::swap(reordered.rules[0], reordered.rules[1]);
+    EXPECT_NE(reordered, base);
+    SetupState removed = base;
+    removed.rules.pop_back();
+    EXPECT_NE(removed, base);
+    SetupState touched = base;
+    touched.script->lastUpdateTime = QDateTime::fromMSecsSinceEpoch(2000);
+    EXPECT_NE(touched, base);
+    EXPECT_EQ(SetupState(base), base);
+}
+
+TEST(GenerationState, RawConfigsCompareDeeply) {
+    MakeRealProfileState a;
+    a.rawConfig = Json::parse(R"({"mode": "rule", "dns": {"enable": true, "ipv6": false}})");
+    MakeRealProfileState b = a;
+    b.rawConfig = Json::parse(R"({"dns": {"ipv6": false, "enable": true}, "mode": "rule"})");
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(hashValue(a), hashValue(b));
+    b.rawConfig.json()["dns"]["ipv6"] = true;
+    EXPECT_NE(a, b);
+}
+
+TEST(GenerationState, MigrationDataCopies) {
+    MigrationData data;
+    data.configMap = Json::parse(R"({"overrideDns": true})");
+    EXPECT_TRUE(data.rules.empty() && data.scripts.empty() && data.profiles.empty() &&
+                data.links.empty() && data.proxyGroups.empty());
+    MigrationData copy = data;
+    copy.configMap = JsonContent();
+    EXPECT_TRUE(copy.configMap.isNull());
+    EXPECT_NE(copy, data);
+    copy.configMap = data.configMap;
+    EXPECT_EQ(copy, data);
+}
+
+TEST(FileInfo, DescriptionShowsSizeAndAge) {
+    const std::pair<int64_t, const char*> cases[] = {
+        {1536, "1.5KB  ·  1 minute ago"},
+        {1024, "1KB  ·  1 minute ago"},
+        {500, "500B  ·  1 minute ago"},
+        {1000, "1000B  ·  1 minute ago"},
+    };
+    for (const auto& [size, text] : cases) {
+        EXPECT_EQ((FileInfo{size, QDateTime::currentDateTime()}.getDesc(u"1 minute ago"_qs)),
+                  QString::fromUtf8(text));
+    }
+}
+
+TEST(NavigationItem, EveryFieldCounts) {
+    NavigationItem a{
+        u"logs"_qs, PageLabel::logs, std::nullopt, true, {NavigationItemMode::desktop}};
+    NavigationItem b = a;
+    b.keep = false;
+    EXPECT_NE(a, b);
+}
+
+} // namespace
+} // namespace app
