@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/datetime.h"
 #include "common/enum.h"
 #include "common/record.h"
 
@@ -21,9 +22,7 @@ struct Log {
 
     // An info line of the client stamped now.
     static Log app(const QString& payload) { return Log{LogLevel::info, payload, logTimeNow()}; }
-    static QString logTimeNow() {
-        return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    }
+    static QString logTimeNow() { return showFull(QDateTime::currentDateTime()); }
 
     bool operator==(const Log&) const = default;
 };

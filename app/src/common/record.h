@@ -88,6 +88,8 @@ QString debugValue(const T& v) {
         return debugString(v);
     } else if constexpr (requires { v.debugText(); }) {
         return v.debugText();
+    } else if constexpr (requires { v.list().begin(); }) {
+        return debugValue(v.list()); // bounded lists and the like show their items
     } else if constexpr (requires { std::chrono::duration_cast<std::chrono::microseconds>(v); }) {
         // H:MM:SS.ffffff, the way durations show in diagnostics.
         const auto us = std::chrono::duration_cast<std::chrono::microseconds>(v).count();
@@ -170,6 +172,8 @@ size_t hashValue(const T& v) {
         return hashRecord(v);
     } else if constexpr (requires { v.hash(); }) {
         return v.hash();
+    } else if constexpr (requires { v.list().begin(); }) {
+        return hashValue(v.list());
     } else if constexpr (std::is_same_v<T, Json>) {
         return jsonHash(v);
     } else if constexpr (std::is_same_v<T, QDateTime>) {

@@ -4,8 +4,9 @@
 
 namespace app {
 
-QString FileInfo::getDesc(const QString& ageText) const {
-    return trafficText(double(size)) + QStringLiteral("  ·  ") + ageText;
+QString FileInfo::getDesc(const TimeAgoTexts& texts, const QDateTime& now) const {
+    return trafficText(double(size)) + QStringLiteral("  ·  ") +
+           getLastUpdateTimeDesc(lastModified, texts, now);
 }
 
 } // namespace app

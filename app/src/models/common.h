@@ -3,6 +3,7 @@
 // Small records that several screens share: a navigation destination, a file's size and age,
 // and an installed application.
 
+#include "common/datetime.h"
 #include "models/enum/enums.h"
 #include "models/values.h"
 
@@ -36,8 +37,9 @@ struct FileInfo {
     int64_t size = 0;
     QDateTime lastModified;
 
-    // "1.5KB  ·  " and the age text (the localised time-ago description of lastModified).
-    QString getDesc(const QString& ageText) const;
+    // "1.5KB  ·  1 minute ago": the size and the age in the language of the given texts.
+    QString getDesc(const TimeAgoTexts& texts = englishTimeAgoTexts(),
+                    const QDateTime& now = QDateTime::currentDateTime()) const;
 
     bool operator==(const FileInfo&) const = default;
 };

@@ -1,9 +1,12 @@
 #include "models/profile.h"
 
 #include "common/snowflake.h"
+#include "common/string_ext.h"
+#include "common/utils.h"
 
 #include <QHash>
 #include <QStringList>
+#include <algorithm>
 #include <limits>
 
 namespace app {
@@ -97,8 +100,7 @@ QString Profile::updatingKey() const {
 }
 
 QString Profile::realLabel() const {
-    const QString trimmed = label.trimmed();
-    return trimmed.isEmpty() ? QString::number(id) : trimmed;
+    return takeFirstValid(label, {QString::number(id)});
 }
 
 const Profile* getProfile(const std::vector<Profile>& profiles, std::optional<int64_t> id) {
@@ -111,6 +113,32 @@ const Profile* getProfile(const std::vector<Profile>& profiles, std::optional<in
         }
     }
     return nullptr;
+}
+
+namespace {
+
+// The label itself when no other profile carries what it shows; else the first of "shown(1)",
+// "shown(2)" … that none carries.
+QString uniqueLabel(const std::vector<Profile>& profiles, const QString& label, int64_t id) {
+    QString candidate = label;
+    while (true) {
+        const QString shown = takeFirstValid(candidate, {QString::number(id)});
+        const bool taken = std::any_of(profiles.begin(), profiles.end(), [&](const Profile& p) {
+            return p.id != id && p.label == shown;
+        });
+        if (!taken) {
+            return candidate;
+        }
+        candidate = Utils::getOverwriteLabel(shown);
+    }
+}
+
+} // namespace
+
+Profile optimizeLabel(const std::vector<Profile>& profiles, const Profile& profile) {
+    Profile labelled = profile;
+    labelled.label = uniqueLabel(profiles, profile.label, profile.id);
+    return labelled;
 }
 
 QString ProfileRuleLink::key() const {

@@ -129,6 +129,37 @@ TEST(Profile, LookupByIdTakesTheFirstMatch) {
     EXPECT_EQ(getProfile(profiles, 2)->label, u"first");
 }
 
+Profile labelled(int64_t id, const char* label) {
+    Profile p;
+    p.id = id;
+    p.label = QString::fromUtf8(label);
+    return p;
+}
+
+TEST(Profile, OptimizeLabelAvoidsLabelsOfOtherProfiles) {
+    const std::vector<Profile> profiles{labelled(1, "A"), labelled(2, "A(1)"), labelled(3, ""),
+                                        labelled(4, "B (9)"), labelled(5, "5")};
+    struct Case {
+        Profile profile;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {labelled(9, "A"), "A(2)"},   {labelled(1, "A"), "A"}, // only itself
+        {labelled(9, " A "), "A(2)"},                          // compared as shown
+        {labelled(9, "C"), "C"},      {labelled(9, "B (9)"), "B (10)"},
+        {labelled(9, ""), ""},     // shows its id, which nobody carries as a label
+        {labelled(5, ""), ""},     // its own stored label does not count
+        {labelled(9, "  "), "  "}, // kept unchanged when free
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(optimizeLabel(profiles, c.profile).label, QString::fromUtf8(c.expected))
+            << c.profile.label.toStdString();
+    }
+    EXPECT_EQ(optimizeLabel({labelled(3, "")}, labelled(7, "")).label, QString());
+    // Another profile stored with the label "7" conflicts with an unlabelled profile 7.
+    EXPECT_EQ(optimizeLabel({labelled(8, "7")}, labelled(7, "")).label, u"7(1)");
+}
+
 TEST(ProfileRuleLink, KeyLeavesOutAbsentParts) {
     EXPECT_EQ((ProfileRuleLink{3, 7, RuleScene::disabled, {}}.key()), u"3_7_disabled");
     EXPECT_EQ((ProfileRuleLink{std::nullopt, 7, RuleScene::added, {}}.key()), u"7_added");

@@ -1,3 +1,4 @@
+#include "models/app.h"
 #include "models/common.h"
 #include "models/generation.h"
 #include "models/state.h"
@@ -94,6 +95,7 @@ TEST(GenerationState, MigrationDataCopies) {
 }
 
 TEST(FileInfo, DescriptionShowsSizeAndAge) {
+    const QDateTime now = QDateTime::currentDateTime();
     const std::pair<int64_t, const char*> cases[] = {
         {1536, "1.5KB  ·  1 minute ago"},
         {1024, "1KB  ·  1 minute ago"},
@@ -101,9 +103,26 @@ TEST(FileInfo, DescriptionShowsSizeAndAge) {
         {1000, "1000B  ·  1 minute ago"},
     };
     for (const auto& [size, text] : cases) {
-        EXPECT_EQ((FileInfo{size, QDateTime::currentDateTime()}.getDesc(u"1 minute ago"_qs)),
+        EXPECT_EQ((FileInfo{size, now.addSecs(-90)}.getDesc(englishTimeAgoTexts(), now)),
                   QString::fromUtf8(text));
     }
+}
+
+TEST(AppState, StartUpSeed) {
+    const AppState state = AppState::initial(Brightness::dark, 11);
+    EXPECT_EQ(state.runTime, std::nullopt);
+    EXPECT_EQ(state.localIp, std::nullopt);
+    EXPECT_EQ(state.coreStatus, CoreStatus::connecting);
+    EXPECT_EQ(state.pageLabel, PageLabel::dashboard);
+    EXPECT_EQ(state.requests.maxLength(), 1000);
+    EXPECT_EQ(state.logs.maxLength(), 1000);
+    EXPECT_EQ(state.traffics.maxLength(), 30);
+    EXPECT_EQ(state.version, 11);
+    AppState changed = state;
+    changed.traffics.add(Traffic{1, 2});
+    EXPECT_NE(changed, state);
+    EXPECT_NE(hashValue(changed), hashValue(state));
+    EXPECT_TRUE(debugString(changed).contains(u"traffics: [Traffic(up: 1, down: 2)]"));
 }
 
 TEST(NavigationItem, EveryFieldCounts) {
