@@ -6,6 +6,7 @@
 // ties a rule to a profile (or to all profiles) in one scene.
 
 #include "models/enum/enums.h"
+#include "models/services.h"
 #include "models/values.h"
 
 #include <QByteArray>
@@ -33,6 +34,15 @@ struct SubscriptionInfo {
 APP_RECORD(SubscriptionInfo, APP_FIELD(upload), APP_FIELD(download), APP_FIELD(total),
            APP_FIELD(expire))
 
+struct ProfileUpdateOptions {
+    ProfileDownloader downloader; // default: modelServices().downloader
+    // A failed transformation, or a transformed text the core refuses, falls back to the bytes
+    // as downloaded.
+    bool fallbackToOriginalOnTransformFailure = true;
+    ProfileTransform transform;
+    std::optional<QString> userAgent;
+};
+
 struct Profile {
     int64_t id = 0;
     QString label;
@@ -56,6 +66,21 @@ struct Profile {
     QString updatingKey() const;
     // The label as shown: trimmed, or the id when it is blank.
     QString realLabel() const;
+
+    // The profile file, created empty (with its folders) when missing.
+    QCoro::Task<QString> file() const;
+    // The profile file; with create false it may not exist.
+    QCoro::Task<QString> getFile(bool create = true) const;
+    // Downloads the profile again when its file is lost and it has a URL; nothing otherwise.
+    QCoro::Task<std::optional<Profile>> checkAndUpdateAndCopy() const;
+    // Downloads, optionally transforms, validates and saves the subscription, taking the label
+    // (when it has none) and the traffic allowance from the response headers. On failure
+    // nothing is written and the caller keeps the profile it had.
+    QCoro::Task<Profile> update(ProfileUpdateOptions options = {}) const;
+    // Validates the configuration with the core and writes it encrypted to the profile file;
+    // the profile stamped with the time of the save. A configuration above the secure-file limit
+    // (16 MiB) or not in UTF-8 fails with a FormatError; a refused one with the core's message.
+    QCoro::Task<Profile> saveFile(QByteArray bytes) const;
 
     bool operator==(const Profile&) const = default;
 };

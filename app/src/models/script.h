@@ -5,6 +5,7 @@
 
 #include "models/values.h"
 
+#include <QCoroTask>
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -19,6 +20,13 @@ struct Script {
 
     // A new script with a fresh id, stamped now.
     static Script create(const QString& label);
+
+    // The body's file, "<data>/scripts/<id>.js".
+    QCoro::Task<QString> path() const;
+    // The body, nothing while no file exists; a file that is not UTF-8 fails.
+    QCoro::Task<std::optional<QString>> content() const;
+    // Writes the body (creating the file and its folders) and returns the script stamped now.
+    QCoro::Task<Script> save(QString content) const;
 
     // The same instant, and both local or both UTC.
     bool operator==(const Script& other) const {

@@ -1,0 +1,37 @@
+#include "models/services.h"
+
+#include "common/errors.h"
+#include "common/path.h"
+#include "common/secure_file.h"
+
+namespace app {
+
+std::optional<QString> FileResponse::header(QByteArrayView name) const {
+    std::optional<QString> found;
+    for (const auto& [key, value] : headers) {
+        if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) != 0) {
+            continue;
+        }
+        if (found) {
+            throw StateError("Header \"" + name.toByteArray().toStdString() +
+                             "\" occurs more than once");
+        }
+        found = QString::fromUtf8(value);
+    }
+    return found;
+}
+
+const AppPath& ModelServices::appPaths() const {
+    return paths ? *paths : appPath();
+}
+
+SecureFileStore& ModelServices::secureFileStore() const {
+    return secureFiles ? *secureFiles : app::secureFileStore();
+}
+
+ModelServices& modelServices() {
+    static ModelServices services;
+    return services;
+}
+
+} // namespace app
