@@ -1,5 +1,7 @@
 #include "database/companion.h"
 
+#include <array>
+
 namespace app {
 
 namespace {
@@ -14,9 +16,43 @@ Companion::Companion(TableId table)
     , m_values(size_t(m_table->columnCount())) {}
 
 Companion& Companion::set(int column, SqlValue value) {
+    const uint64_t bit = uint64_t(1) << column;
+    if (value.isNull()) {
+        m_nullMask |= bit;
+    } else {
+        m_nullMask &= ~bit;
+    }
     m_values[size_t(column)] = std::move(value);
-    m_mask |= uint64_t(1) << column;
+    m_mask |= bit;
     return *this;
+}
+
+bool Companion::passesIntegrity(bool isInsert) const {
+    // Per table: the checked columns that refuse NULL, and those an insert must name.
+    struct Masks {
+        uint64_t notNull = 0;
+        uint64_t required = 0;
+    };
+    static const auto masks = [] {
+        std::array<Masks, 6> out{};
+        for (const TableDef* t : schemaTables()) {
+            for (int i = 0; i < t->columnCount(); ++i) {
+                const ColumnDef& c = t->columns[size_t(i)];
+                if (c.converted) {
+                    continue;
+                }
+                if (!c.nullable) {
+                    out[size_t(t->id)].notNull |= uint64_t(1) << i;
+                }
+                if (c.requiredOnInsert) {
+                    out[size_t(t->id)].required |= uint64_t(1) << i;
+                }
+            }
+        }
+        return out;
+    }();
+    const Masks& m = masks[size_t(m_table->id)];
+    return (m_nullMask & m.notNull) == 0 && (!isInsert || (m.required & ~m_mask) == 0);
 }
 
 QString Companion::toString() const {
@@ -52,6 +88,9 @@ QList<std::pair<QString, QString>> Companion::integrityFailures(bool isInsert) c
 }
 
 void Companion::validateIntegrity(bool isInsert) const {
+    if (passesIntegrity(isInsert)) {
+        return;
+    }
     const auto failures = integrityFailures(isInsert);
     if (failures.isEmpty()) {
         return;

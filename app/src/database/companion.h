@@ -23,19 +23,12 @@ public:
 
     const TableDef& table() const { return *m_table; }
     Companion& set(int column, SqlValue value);
-    // Sets the column only when the value is there.
-    template <class T>
-    Companion& setIf(int column, const std::optional<T>& value) {
-        if (value) {
-            set(column, SqlValue(*value));
-        }
-        return *this;
-    }
-    void unset(int column) { m_values[size_t(column)].reset(); }
     bool has(int column) const { return m_values[size_t(column)].has_value(); }
     const std::optional<SqlValue>& value(int column) const { return m_values[size_t(column)]; }
     // Bit i set when column i is present.
     uint64_t presentMask() const { return m_mask; }
+    // True when the integrity check finds nothing (the quick test of every row of a batch).
+    bool passesIntegrity(bool isInsert) const;
 
     // "ProfilesCompanion(id: 1, label: Work, ..., order: absent)".
     QString toString() const;
@@ -54,6 +47,7 @@ private:
     const TableDef* m_table;
     std::vector<std::optional<SqlValue>> m_values;
     uint64_t m_mask = 0;
+    uint64_t m_nullMask = 0; // present columns holding SQL NULL
 };
 
 } // namespace app

@@ -79,7 +79,8 @@ public:
     template <class T>
     QCoro::Task<T> run(std::function<T(Session&)> fn) {
         requestPath();
-        return await(submit<T>(std::move(fn), {}, false));
+        auto [done, result] = submit<T>(std::move(fn), {}, false);
+        return await<T>(std::move(done), std::move(result));
     }
 
     // Runs fn inside one transaction (rolled back when fn throws); once it has committed, the
@@ -87,7 +88,8 @@ public:
     template <class T>
     QCoro::Task<T> write(TableSet writes, std::function<T(Session&)> fn) {
         requestPath();
-        return await(submit<T>(std::move(fn), writes, true));
+        auto [done, result] = submit<T>(std::move(fn), writes, true);
+        return await<T>(std::move(done), std::move(result));
     }
 
     // Runs the batch as one transaction.
@@ -143,48 +145,51 @@ private:
     // Starts resolving the path when the first job is sent.
     void requestPath();
 
+    // Where a job's result waits for its caller; moved out, never copied.
     template <class T>
-    static QCoro::Task<T> await(QFuture<T> future) {
-        if constexpr (std::is_void_v<T>) {
-            co_await future;
-        } else {
-            co_return co_await future;
+    using ResultSlot =
+        std::shared_ptr<std::optional<std::conditional_t<std::is_void_v<T>, bool, T>>>;
+
+    template <class T>
+    static QCoro::Task<T> await(QFuture<void> done, ResultSlot<T> result) {
+        co_await done;
+        if constexpr (!std::is_void_v<T>) {
+            co_return std::move(**result);
         }
     }
 
     template <class T>
-    QFuture<T> submit(std::function<T(Session&)> fn, TableSet writes, bool transaction) {
-        auto promise = std::make_shared<QPromise<T>>();
-        QFuture<T> future = promise->future();
+    std::pair<QFuture<void>, ResultSlot<T>> submit(std::function<T(Session&)> fn, TableSet writes,
+                                                   bool transaction) {
+        auto promise = std::make_shared<QPromise<void>>();
+        auto result = std::make_shared<typename ResultSlot<T>::element_type>();
+        QFuture<void> future = promise->future();
         promise->start();
-        m_core->post([core = m_core.get(), promise, fn = std::move(fn), writes, transaction] {
-            try {
-                Session& session = core->session();
-                std::optional<Transaction> tx;
-                if (transaction) {
-                    tx.emplace(session);
-                }
-                if constexpr (std::is_void_v<T>) {
-                    fn(session);
+        m_core->post(
+            [core = m_core.get(), promise, result, fn = std::move(fn), writes, transaction] {
+                try {
+                    Session& session = core->session();
+                    std::optional<Transaction> tx;
+                    if (transaction) {
+                        tx.emplace(session);
+                    }
+                    if constexpr (std::is_void_v<T>) {
+                        fn(session);
+                    } else {
+                        result->emplace(fn(session));
+                    }
                     if (tx) {
                         tx->commit();
                     }
-                } else {
-                    T result = fn(session);
-                    if (tx) {
-                        tx->commit();
+                    if (!writes.empty()) {
+                        core->notify(writes);
                     }
-                    promise->addResult(std::move(result));
+                } catch (...) {
+                    promise->setException(std::current_exception());
                 }
-                if (!writes.empty()) {
-                    core->notify(writes);
-                }
-            } catch (...) {
-                promise->setException(std::current_exception());
-            }
-            promise->finish();
-        });
-        return future;
+                promise->finish();
+            });
+        return {future, result};
     }
 
     std::shared_ptr<detail::ConnectionCore> m_core;

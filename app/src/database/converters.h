@@ -25,10 +25,15 @@ T fromJsonText(std::string_view text) {
     return fromJsonValue<T>(parseJson(text));
 }
 
+// The member's name, pointing into the static name table (no copy).
 template <WireEnum E>
 QByteArray enumToSql(E value) {
-    const QString name = enumName(value);
-    return name.toUtf8();
+    for (const auto& entry : EnumWire<E>::values) {
+        if (entry.value == value) {
+            return QByteArray::fromRawData(entry.name.data(), qsizetype(entry.name.size()));
+        }
+    }
+    return {};
 }
 
 // The member whose name equals the text exactly.

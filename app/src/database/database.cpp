@@ -1,5 +1,7 @@
 #include "database/database.h"
 
+#include "common/path.h"
+
 #include "database/model_companions.h"
 #include "database/schema_migration.h"
 #include "database/table_ops.h"
@@ -94,6 +96,11 @@ QCoro::Task<void> Database::restore(const std::vector<Profile>& profiles,
     m_proxyGroupsDao.replaceWithBatch(
         batch, proxyGroups, Filter::raw("NOT (" + keptProfileRows.sql() + ")", {restoredIds}));
     return runBatch(std::move(batch));
+}
+
+Database& database() {
+    static Database instance([] { return appPath().databasePath(); });
+    return instance;
 }
 
 QCoro::Task<void> Database::setProfileCustomData(int64_t profileId,

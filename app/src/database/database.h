@@ -67,4 +67,8 @@ private:
     IconRecordsDao m_iconRecordsDao;
 };
 
+// The process-wide database on "database.sqlite" in the data directory, built on first use; the
+// file opens with the first statement.
+Database& database();
+
 } // namespace app

@@ -22,9 +22,12 @@ QCoro::Task<void> IconRecordsDao::put(const QString& url) {
 }
 
 QCoro::Task<void> IconRecordsDao::putIfAbsent(QString url) {
-    const bool known = co_await m_connection.run<bool>([url](Session& s) {
+    // Named before it is awaited: GCC 12 destroys the captures of a lambda written inside a
+    // co_await expression twice.
+    auto lookUp = m_connection.run<bool>([url](Session& s) {
         return table_ops::count(s, TableId::iconRecords, Filter::eq("url", url)) > 0;
     });
+    const bool known = co_await lookUp;
     if (!known) {
         co_await put(url);
     }

@@ -207,17 +207,21 @@ Script RawScript::toScript() const {
     return {id, label, lastUpdateTime};
 }
 
-Rule RawRule::toRule(const std::optional<QString>& order) const {
+Rule RawRule::toRule(std::optional<QString> order) const& {
+    return RawRule(*this).toRule(std::move(order));
+}
+
+Rule RawRule::toRule(std::optional<QString> order) && {
     Rule r;
     r.id = id;
     r.ruleAction = ruleAction;
-    r.content = content;
-    r.ruleTarget = ruleTarget;
-    r.ruleProvider = ruleProvider;
-    r.subRule = subRule;
+    r.content = std::move(content);
+    r.ruleTarget = std::move(ruleTarget);
+    r.ruleProvider = std::move(ruleProvider);
+    r.subRule = std::move(subRule);
     r.noResolve = noResolve;
     r.src = src;
-    r.order = order;
+    r.order = std::move(order);
     return r;
 }
 

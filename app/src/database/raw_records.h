@@ -84,7 +84,8 @@ struct RawRule {
     bool src = false;
 
     // The rule placed by a link carries that link's order key; none without one.
-    Rule toRule(const std::optional<QString>& order = std::nullopt) const;
+    Rule toRule(std::optional<QString> order = std::nullopt) const&;
+    Rule toRule(std::optional<QString> order = std::nullopt) &&;
     bool operator==(const RawRule&) const = default;
 };
 

@@ -72,6 +72,16 @@ Statement& Statement::bind(int index, const SqlValue& value) {
     return bindNull(index);
 }
 
+Statement& Statement::bindInPlace(int index, const SqlValue& value) {
+    if (value.kind() != SqlValue::Kind::text) {
+        return bind(index, value);
+    }
+    const QByteArray& utf8 = value.text();
+    m_session->check(sqlite3_bind_text(m_stmt, index, utf8.isNull() ? "" : utf8.constData(),
+                                       int(utf8.size()), SQLITE_STATIC));
+    return *this;
+}
+
 Statement& Statement::bindInt(int index, int64_t value) {
     m_session->check(sqlite3_bind_int64(m_stmt, index, value));
     return *this;

@@ -48,10 +48,12 @@ public:
         , m_stmt(std::exchange(o.m_stmt, nullptr)) {}
     ~Statement();
 
-    // Parameters count from 1, as in SQLite.
+    // Parameters count from 1, as in SQLite. Texts are copied by the engine.
     Statement& bind(int index, const SqlValue& value);
     Statement& bindInt(int index, int64_t value);
     Statement& bindText(int index, const QByteArray& utf8);
+    // The same without the copy: the value must stay untouched until the statement is reset.
+    Statement& bindInPlace(int index, const SqlValue& value);
     Statement& bindNull(int index);
 
     // One step: true when a row is ready, false when the statement is done.

@@ -42,11 +42,12 @@ Statement prepareUpsert(Session& session, const Companion& row, bool returning) 
     });
 }
 
+// The row outlives the statement's step and reset.
 void bindRow(Statement& st, const Companion& row) {
     int index = 1;
     for (int i = 0; i < row.table().columnCount(); ++i) {
         if (const auto& v = row.value(i)) {
-            st.bind(index++, *v);
+            st.bindInPlace(index++, *v);
         }
     }
 }

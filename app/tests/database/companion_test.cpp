@@ -78,6 +78,7 @@ TEST(CompanionTest, IntegrityCheckFindsMissingAndNullValuesInColumnOrder) {
             row.set(column, value);
         }
         EXPECT_EQ(row.integrityFailures(c.isInsert), c.expected) << c.name;
+        EXPECT_EQ(row.passesIntegrity(c.isInsert), c.expected.isEmpty()) << c.name;
     }
 }
 

@@ -34,8 +34,6 @@ TEST_F(TableOpsTest, PutInsertsThenUpdatesOnlyTheColumnsItNamesAndReportsTheRowW
     EXPECT_THROW(onDb<int64_t>([&](Session& s) { return table_ops::put(s, relabel); }),
                  InvalidDataError);
     relabel.set(col::scriptLastUpdateTime, 6);
-    relabel.unset(col::scriptId);
-    relabel.set(col::scriptId, 7);
     EXPECT_EQ(onDb<int64_t>([&](Session& s) { return table_ops::put(s, relabel); }), 7);
     EXPECT_EQ(scripts(), (std::vector<std::string>{"7|renamed|6", "9|b|5"}));
 }

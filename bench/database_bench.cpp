@@ -1,0 +1,271 @@
+// Writing 30,000 custom rules with their links in one batch and reading them back, through the
+// database object (setProfileCustomData, then the custom-rules query) against raw sqlite3
+// prepared statements writing and reading the same rows on the same schema. Each side keeps one
+// file (and the client one database thread) for all its runs, emptied before each run. The ratio of
+// the best of seven runs of each is printed after the runs.
+
+#include "common/indexing.h"
+#include "database/database.h"
+#include "database/schema.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <map>
+#include <random>
+
+namespace {
+
+using namespace app;
+
+constexpr int64_t kProfile = 7;
+constexpr int kRules = 30000;
+
+const std::vector<Rule>& rules() {
+    static const std::vector<Rule> list = [] {
+        std::mt19937 rng(7);
+        const char* targets[] = {"Proxy", "DIRECT", "REJECT", "🇭🇰 香港 Auto", "Streaming"};
+        std::vector<Rule> out;
+        out.reserve(kRules);
+        for (int i = 0; i < kRules; ++i) {
+            QString line;
+            const QString target = QString::fromUtf8(targets[rng() % 5]);
+            switch (rng() % 4) {
+            case 0:
+                line = QStringLiteral("DOMAIN-SUFFIX,host%1.example%2.com,%3")
+                           .arg(i)
+                           .arg(rng() % 100)
+                           .arg(target);
+                break;
+            case 1:
+                line = QStringLiteral("IP-CIDR,10.%1.%2.0/24,%3,no-resolve")
+                           .arg(rng() % 256)
+                           .arg(rng() % 256)
+                           .arg(target);
+                break;
+            case 2:
+                line = QStringLiteral("DOMAIN-KEYWORD,keyword%1,%2").arg(i).arg(target);
+                break;
+            default:
+                line = QStringLiteral("PROCESS-NAME,app%1.exe,%2").arg(i).arg(target);
+                break;
+            }
+            out.push_back(Rule::parse(line, 1'000'000 + i));
+        }
+        return out;
+    }();
+    return list;
+}
+
+// Runs the event loop until the task is done.
+template <class T>
+T wait(QCoro::Task<T> task) {
+    QEventLoop loop;
+    bool done = false;
+    std::optional<T> result;
+    auto runner = [&]() -> QCoro::Task<void> {
+        result.emplace(co_await task);
+        done = true;
+        loop.quit();
+    }();
+    if (!done) {
+        loop.exec();
+    }
+    return std::move(*result);
+}
+
+void wait(QCoro::Task<void> task) {
+    wait([](QCoro::Task<void> t) -> QCoro::Task<bool> {
+        co_await t;
+        co_return true;
+    }(std::move(task)));
+}
+
+void BM_WriteAndReadOurs(benchmark::State& state) {
+    // One database for the whole run, as the client keeps one: its thread and its memory stay.
+    QTemporaryDir dir;
+    Database db(dir.filePath(QStringLiteral("database.sqlite")));
+    size_t read = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        wait(db.connection().run<void>([](Session& s) {
+            s.exec("DELETE FROM \"profile_rule_mapping\"; DELETE FROM \"rules\";");
+        }));
+        state.ResumeTiming();
+
+        wait(db.setProfileCustomData(kProfile, {}, rules()));
+        read = wait(db.rulesDao().queryProfileCustomRules(kProfile).get()).size();
+    }
+    if (read != size_t(kRules)) {
+        state.SkipWithError("rules lost");
+    }
+}
+BENCHMARK(BM_WriteAndReadOurs)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(7);
+
+void check(sqlite3* db, int rc) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::abort();
+    }
+}
+
+void bindOptional(sqlite3_stmt* st, int index, const std::optional<QString>& v) {
+    if (v) {
+        const QByteArray utf8 = v->toUtf8();
+        sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    } else {
+        sqlite3_bind_null(st, index);
+    }
+}
+
+std::optional<QString> optionalText(sqlite3_stmt* st, int column) {
+    if (sqlite3_column_type(st, column) == SQLITE_NULL) {
+        return std::nullopt;
+    }
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column)),
+                             sqlite3_column_bytes(st, column));
+}
+
+void BM_WriteAndReadRawSqlite(benchmark::State& state) {
+    QTemporaryDir dir;
+    sqlite3* db = nullptr;
+    check(db,
+          sqlite3_open(dir.filePath(QStringLiteral("database.sqlite")).toUtf8().constData(), &db));
+    for (const TableDef* t : schemaTables()) {
+        check(db, sqlite3_exec(db, t->createStatement().c_str(), nullptr, nullptr, nullptr));
+    }
+    for (const IndexDef& i : schemaIndexes()) {
+        check(db, sqlite3_exec(db, i.statement, nullptr, nullptr, nullptr));
+    }
+    size_t read = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        check(db, sqlite3_exec(db, "DELETE FROM \"profile_rule_mapping\"; DELETE FROM \"rules\";",
+                               nullptr, nullptr, nullptr));
+        state.ResumeTiming();
+
+        const QStringList keys = indexing().generateNKeysBetween(kRules);
+        check(db, sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+        sqlite3_stmt* insertRule = nullptr;
+        sqlite3_stmt* insertLink = nullptr;
+        check(db, sqlite3_prepare_v2(db,
+                                     "INSERT INTO \"rules\" (\"id\", \"rule_action\", \"content\", "
+                                     "\"rule_target\", \"rule_provider\", \"sub_rule\", "
+                                     "\"no_resolve\", \"src\") VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                                     -1, &insertRule, nullptr));
+        check(db,
+              sqlite3_prepare_v2(db,
+                                 "INSERT INTO \"profile_rule_mapping\" (\"id\", \"profile_id\", "
+                                 "\"rule_id\", \"scene\", \"order\") VALUES (?, ?, ?, ?, ?)",
+                                 -1, &insertLink, nullptr));
+        for (int i = 0; i < kRules; ++i) {
+            const Rule& r = rules()[size_t(i)];
+            sqlite3_bind_int64(insertRule, 1, r.id);
+            const QByteArray action = enumName(r.ruleAction).toUtf8();
+            sqlite3_bind_text(insertRule, 2, action.constData(), int(action.size()),
+                              SQLITE_TRANSIENT);
+            bindOptional(insertRule, 3, r.content);
+            bindOptional(insertRule, 4, r.ruleTarget);
+            bindOptional(insertRule, 5, r.ruleProvider);
+            bindOptional(insertRule, 6, r.subRule);
+            sqlite3_bind_int(insertRule, 7, r.noResolve ? 1 : 0);
+            sqlite3_bind_int(insertRule, 8, r.src ? 1 : 0);
+            check(db, sqlite3_step(insertRule));
+            sqlite3_reset(insertRule);
+
+            bindOptional(insertLink, 1, QStringLiteral("%1_%2_custom").arg(kProfile).arg(r.id));
+            sqlite3_bind_int64(insertLink, 2, kProfile);
+            sqlite3_bind_int64(insertLink, 3, r.id);
+            sqlite3_bind_text(insertLink, 4, "custom", 6, SQLITE_STATIC);
+            bindOptional(insertLink, 5, keys[i]);
+            check(db, sqlite3_step(insertLink));
+            sqlite3_reset(insertLink);
+        }
+        sqlite3_finalize(insertRule);
+        sqlite3_finalize(insertLink);
+        check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+
+        sqlite3_stmt* select = nullptr;
+        check(db, sqlite3_prepare_v2(
+                      db,
+                      "SELECT r.\"id\", r.\"rule_action\", r.\"content\", r.\"rule_target\", "
+                      "r.\"rule_provider\", r.\"sub_rule\", r.\"no_resolve\", r.\"src\", "
+                      "l.\"order\" FROM \"rules\" r INNER JOIN \"profile_rule_mapping\" l ON "
+                      "l.\"rule_id\" = r.\"id\" WHERE l.\"profile_id\" = ? AND l.\"scene\" = "
+                      "'custom' ORDER BY l.\"order\"",
+                      -1, &select, nullptr));
+        sqlite3_bind_int64(select, 1, kProfile);
+        std::vector<Rule> out;
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            Rule r;
+            r.id = sqlite3_column_int64(select, 0);
+            r.ruleAction = *enumFromName<RuleAction>(
+                reinterpret_cast<const char*>(sqlite3_column_text(select, 1)));
+            r.content = optionalText(select, 2);
+            r.ruleTarget = optionalText(select, 3);
+            r.ruleProvider = optionalText(select, 4);
+            r.subRule = optionalText(select, 5);
+            r.noResolve = sqlite3_column_int64(select, 6) != 0;
+            r.src = sqlite3_column_int64(select, 7) != 0;
+            r.order = optionalText(select, 8);
+            out.push_back(std::move(r));
+        }
+        sqlite3_finalize(select);
+        read = out.size();
+    }
+    sqlite3_close(db);
+    if (read != size_t(kRules)) {
+        state.SkipWithError("rules lost");
+    }
+}
+BENCHMARK(BM_WriteAndReadRawSqlite)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(7);
+
+// Keeps the best real time of each benchmark's repetitions (this machine is shared, so the
+// best run is the one least disturbed) so that the ratio can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& r : runs) {
+            if (r.run_type != Run::RT_Iteration) {
+                continue;
+            }
+            const std::string name = r.run_name.function_name;
+            const auto it = m_times.find(name);
+            if (it == m_times.end() || r.GetAdjustedRealTime() < it->second) {
+                m_times[name] = r.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void printRatio() const {
+        const auto ours = m_times.find("BM_WriteAndReadOurs");
+        const auto raw = m_times.find("BM_WriteAndReadRawSqlite");
+        if (ours == m_times.end() || raw == m_times.end()) {
+            return;
+        }
+        const double r = ours->second / raw->second;
+        std::printf("\n%d rules with links, one batch, read back: database %.1f ms, raw sqlite3 "
+                    "%.1f ms, ratio %.3f (goal <= 1.50) %s\n",
+                    kRules, ours->second, raw->second, r, r <= 1.5 ? "met" : "MISSED");
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    rules();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio();
+    benchmark::Shutdown();
+    return 0;
+}
