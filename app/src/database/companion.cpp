@@ -65,6 +65,10 @@ QString Companion::toString() const {
         const auto& v = m_values[size_t(i)];
         out += v ? v->display() : QStringLiteral("absent");
     }
+    // Tables keyed by text also have SQLite's row id, which this client never sets.
+    if (std::string_view(m_table->columns[size_t(m_table->keyColumn)].type) == "TEXT") {
+        out += QStringLiteral(", rowid: absent");
+    }
     return out + QLatin1Char(')');
 }
 

@@ -97,5 +97,13 @@ TEST(CompanionTest, RefusedRowNamesEveryFailureUnderTheRowText) {
     }
 }
 
+TEST(CompanionTest, RowTextOfATextKeyedTableEndsWithTheRowId) {
+    Companion link(TableId::profileRuleLinks);
+    link.set(col::linkRuleId, 5).set(col::linkProfileId, SqlValue());
+    EXPECT_EQ(link.toString(), QStringLiteral("ProfileRuleLinksCompanion(id: absent, profileId: "
+                                              "null, ruleId: 5, scene: absent, order: absent, "
+                                              "rowid: absent)"));
+}
+
 } // namespace
 } // namespace app
