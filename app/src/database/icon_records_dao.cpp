@@ -45,11 +45,7 @@ QCoro::Task<std::vector<IconRecord>> IconRecordsDao::query(const QString& text) 
                             " FROM \"icon_records\" WHERE \"url\" LIKE ? ESCAPE '\\' ORDER BY "
                             "\"last_accessed\" DESC");
         st.bind(1, pattern);
-        std::vector<IconRecord> out;
-        while (st.step()) {
-            out.push_back(readIconRecord(st));
-        }
-        return out;
+        return st.collect([](Statement& row) { return readIconRecord(row); });
     });
 }
 

@@ -2,19 +2,16 @@
 
 #include "database/model_companions.h"
 #include "database/raw_records.h"
+#include "database/table_ops.h"
 
 namespace app {
 
 Query<std::vector<Profile>> ProfilesDao::query() const {
     return {m_connection, TableId::profiles, [](Session& s) {
-                std::vector<Profile> out;
                 auto st = s.prepare("SELECT " + selectColumns(TableId::profiles) +
                                     " FROM \"profiles\" ORDER BY \"order\" IS NULL, \"order\", "
                                     "\"id\"");
-                while (st.step()) {
-                    out.push_back(readRawProfile(st).toProfile());
-                }
-                return out;
+                return st.collect([](Statement& row) { return readRawProfile(row).toProfile(); });
             }};
 }
 
@@ -45,14 +42,8 @@ void ProfilesDao::putAllWithBatch(Batch& batch, std::vector<Companion> rows) con
 }
 
 Query<std::vector<QString>> ProfilesDao::fileNames() const {
-    return {m_connection, TableId::profiles, [](Session& s) {
-                std::vector<QString> out;
-                auto st = s.prepare("SELECT \"id\" FROM \"profiles\"");
-                while (st.step()) {
-                    out.push_back(QString::number(st.columnInt(0)) + QStringLiteral(".yaml"));
-                }
-                return out;
-            }};
+    return {m_connection, TableId::profiles,
+            [](Session& s) { return table_ops::idFileNames(s, TableId::profiles, ".yaml"); }};
 }
 
 } // namespace app

@@ -38,11 +38,8 @@ Query<std::vector<ProxyGroup>> ProxyGroupsDao::query(int64_t profileId) const {
                                     " FROM \"proxy_groups\" WHERE \"profile_id\" = ? ORDER BY "
                                     "\"order\" IS NULL, \"order\"");
                 st.bindInt(1, profileId);
-                std::vector<ProxyGroup> out;
-                while (st.step()) {
-                    out.push_back(readRawProxyGroup(st).toProxyGroup());
-                }
-                return out;
+                return st.collect(
+                    [](Statement& row) { return readRawProxyGroup(row).toProxyGroup(); });
             }};
 }
 

@@ -7,7 +7,14 @@ namespace app {
 
 namespace {
 
-// Reads the columns of one table from a result row, by position.
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+// Reads the columns of one table from a result row, by position, each decoded by the type of the
+// field it fills: integers and booleans (0 false, any other number true), texts, date-times,
+// enumerations by name and JSON texts; an optional field takes NULL as no value.
 class RowReader {
 public:
     RowReader(const Statement& row, TableId table, int first)
@@ -15,74 +22,40 @@ public:
         , m_table(tableDef(table))
         , m_first(first) {}
 
-    bool isNull(int column) const { return m_row.isNull(m_first + column); }
-
-    int64_t integer(int column) const {
-        requireValue(column);
-        return m_row.columnInt(m_first + column);
-    }
-    std::optional<int64_t> optInteger(int column) const {
-        if (isNull(column)) {
-            return std::nullopt;
-        }
-        return m_row.columnInt(m_first + column);
-    }
-    // 0 is false, any other number true.
-    bool boolean(int column) const { return integer(column) != 0; }
-    std::optional<bool> optBoolean(int column) const {
-        if (isNull(column)) {
-            return std::nullopt;
-        }
-        return m_row.columnInt(m_first + column) != 0;
-    }
-    QString text(int column) const {
-        requireValue(column);
-        return m_row.columnText(m_first + column);
-    }
-    std::optional<QString> optText(int column) const {
-        if (isNull(column)) {
-            return std::nullopt;
-        }
-        return m_row.columnText(m_first + column);
-    }
-    QDateTime dateTime(int column) const { return sql::dateTimeFromSql(integer(column)); }
-    std::optional<QDateTime> optDateTime(int column) const {
-        if (isNull(column)) {
-            return std::nullopt;
-        }
-        return dateTime(column);
-    }
-    template <class E>
-    E enumeration(int column) const {
-        requireValue(column);
-        return sql::enumFromSql<E>(m_row.columnUtf8(m_first + column));
-    }
-    template <class E>
-    std::optional<E> optEnumeration(int column) const {
-        if (isNull(column)) {
-            return std::nullopt;
-        }
-        return enumeration<E>(column);
-    }
     template <class T>
-    T json(int column) const {
-        requireValue(column);
-        return sql::fromJsonText<T>(m_row.columnUtf8(m_first + column));
-    }
-    template <class T>
-    std::optional<T> optJson(int column) const {
-        if (isNull(column)) {
-            return std::nullopt;
+    void operator()(int column, T& out) const {
+        if constexpr (IsOptional<T>::value) {
+            if (m_row.isNull(m_first + column)) {
+                out.reset();
+            } else {
+                out.emplace();
+                (*this)(column, *out);
+            }
+        } else {
+            if (m_row.isNull(m_first + column)) {
+                throw TypeError(QStringLiteral("Unexpected null value in %1.%2")
+                                    .arg(QString::fromUtf8(m_table.name),
+                                         QString::fromUtf8(m_table.columns[size_t(column)].name)));
+            }
+            out = decode<T>(m_first + column);
         }
-        return json<T>(column);
     }
 
 private:
-    void requireValue(int column) const {
-        if (isNull(column)) {
-            throw TypeError(QStringLiteral("Unexpected null value in %1.%2")
-                                .arg(QString::fromUtf8(m_table.name),
-                                     QString::fromUtf8(m_table.columns[size_t(column)].name)));
+    template <class T>
+    T decode(int index) const {
+        if constexpr (std::is_same_v<T, bool>) {
+            return m_row.columnInt(index) != 0;
+        } else if constexpr (std::is_integral_v<T>) {
+            return m_row.columnInt(index);
+        } else if constexpr (std::is_same_v<T, QString>) {
+            return m_row.columnText(index);
+        } else if constexpr (std::is_same_v<T, QDateTime>) {
+            return sql::dateTimeFromSql(m_row.columnInt(index));
+        } else if constexpr (WireEnum<T>) {
+            return sql::enumFromSql<T>(m_row.columnUtf8(index));
+        } else {
+            return sql::fromJsonText<T>(m_row.columnUtf8(index));
         }
     }
 
@@ -96,79 +69,90 @@ private:
 RawProfile readRawProfile(const Statement& row, int first) {
     const RowReader r(row, TableId::profiles, first);
     RawProfile p;
-    p.id = r.integer(col::profileId);
-    p.label = r.text(col::profileLabel);
-    p.currentGroupName = r.optText(col::profileCurrentGroupName);
-    p.url = r.text(col::profileUrl);
-    p.lastUpdateDate = r.optDateTime(col::profileLastUpdateDate);
-    p.overwriteType = r.enumeration<OverwriteType>(col::profileOverwriteType);
-    p.scriptId = r.optInteger(col::profileScriptId);
-    p.autoUpdateDurationMillis = r.integer(col::profileAutoUpdateDurationMillis);
-    p.subscriptionInfo = r.optJson<SubscriptionInfo>(col::profileSubscriptionInfo);
-    p.autoUpdate = r.boolean(col::profileAutoUpdate);
-    p.selectedMap = r.json<OrderedMap<QString, QString>>(col::profileSelectedMap);
-    p.unfoldSet = r.json<OrderedSet<QString>>(col::profileUnfoldSet);
-    p.order = r.optInteger(col::profileOrder);
+    r(col::profileId, p.id);
+    r(col::profileLabel, p.label);
+    r(col::profileCurrentGroupName, p.currentGroupName);
+    r(col::profileUrl, p.url);
+    r(col::profileLastUpdateDate, p.lastUpdateDate);
+    r(col::profileOverwriteType, p.overwriteType);
+    r(col::profileScriptId, p.scriptId);
+    r(col::profileAutoUpdateDurationMillis, p.autoUpdateDurationMillis);
+    r(col::profileSubscriptionInfo, p.subscriptionInfo);
+    r(col::profileAutoUpdate, p.autoUpdate);
+    r(col::profileSelectedMap, p.selectedMap);
+    r(col::profileUnfoldSet, p.unfoldSet);
+    r(col::profileOrder, p.order);
     return p;
 }
 
 RawScript readRawScript(const Statement& row, int first) {
     const RowReader r(row, TableId::scripts, first);
-    return {r.integer(col::scriptId), r.text(col::scriptLabel),
-            r.dateTime(col::scriptLastUpdateTime)};
+    RawScript s;
+    r(col::scriptId, s.id);
+    r(col::scriptLabel, s.label);
+    r(col::scriptLastUpdateTime, s.lastUpdateTime);
+    return s;
 }
 
 RawRule readRawRule(const Statement& row, int first) {
     const RowReader r(row, TableId::rules, first);
     RawRule rule;
-    rule.id = r.integer(col::ruleId);
-    rule.ruleAction = r.enumeration<RuleAction>(col::ruleAction);
-    rule.content = r.optText(col::ruleContent);
-    rule.ruleTarget = r.optText(col::ruleTarget);
-    rule.ruleProvider = r.optText(col::ruleProvider);
-    rule.subRule = r.optText(col::ruleSubRule);
-    rule.noResolve = r.boolean(col::ruleNoResolve);
-    rule.src = r.boolean(col::ruleSrc);
+    r(col::ruleId, rule.id);
+    r(col::ruleAction, rule.ruleAction);
+    r(col::ruleContent, rule.content);
+    r(col::ruleTarget, rule.ruleTarget);
+    r(col::ruleProvider, rule.ruleProvider);
+    r(col::ruleSubRule, rule.subRule);
+    r(col::ruleNoResolve, rule.noResolve);
+    r(col::ruleSrc, rule.src);
     return rule;
 }
 
 RawProfileRuleLink readRawLink(const Statement& row, int first) {
     const RowReader r(row, TableId::profileRuleLinks, first);
-    return {r.text(col::linkId), r.optInteger(col::linkProfileId), r.integer(col::linkRuleId),
-            r.optEnumeration<RuleScene>(col::linkScene), r.optText(col::linkOrder)};
+    RawProfileRuleLink link;
+    r(col::linkId, link.id);
+    r(col::linkProfileId, link.profileId);
+    r(col::linkRuleId, link.ruleId);
+    r(col::linkScene, link.scene);
+    r(col::linkOrder, link.order);
+    return link;
 }
 
 RawProxyGroup readRawProxyGroup(const Statement& row, int first) {
     const RowReader r(row, TableId::proxyGroups, first);
     RawProxyGroup g;
-    g.id = r.integer(col::groupId);
-    g.profileId = r.optInteger(col::groupProfileId);
-    g.name = r.text(col::groupName);
-    g.type = r.text(col::groupType);
-    g.proxies = r.optJson<QStringList>(col::groupProxies);
-    g.use = r.optJson<QStringList>(col::groupUse);
-    g.url = r.optText(col::groupUrl);
-    g.interval = r.optInteger(col::groupInterval);
-    g.timeout = r.optInteger(col::groupTimeout);
-    g.maxFailedTimes = r.optInteger(col::groupMaxFailedTimes);
-    g.lazy = r.optBoolean(col::groupLazy);
-    g.disableUDP = r.optBoolean(col::groupDisableUdp);
-    g.filter = r.optText(col::groupFilter);
-    g.excludeFilter = r.optText(col::groupExcludeFilter);
-    g.excludeType = r.optText(col::groupExcludeType);
-    g.expectedStatus = r.optText(col::groupExpectedStatus);
-    g.includeAll = r.optBoolean(col::groupIncludeAll);
-    g.includeAllProxies = r.optBoolean(col::groupIncludeAllProxies);
-    g.includeAllProviders = r.optBoolean(col::groupIncludeAllProviders);
-    g.hidden = r.optBoolean(col::groupHidden);
-    g.icon = r.optText(col::groupIcon);
-    g.order = r.optText(col::groupOrder);
+    r(col::groupId, g.id);
+    r(col::groupProfileId, g.profileId);
+    r(col::groupName, g.name);
+    r(col::groupType, g.type);
+    r(col::groupProxies, g.proxies);
+    r(col::groupUse, g.use);
+    r(col::groupUrl, g.url);
+    r(col::groupInterval, g.interval);
+    r(col::groupTimeout, g.timeout);
+    r(col::groupMaxFailedTimes, g.maxFailedTimes);
+    r(col::groupLazy, g.lazy);
+    r(col::groupDisableUdp, g.disableUDP);
+    r(col::groupFilter, g.filter);
+    r(col::groupExcludeFilter, g.excludeFilter);
+    r(col::groupExcludeType, g.excludeType);
+    r(col::groupExpectedStatus, g.expectedStatus);
+    r(col::groupIncludeAll, g.includeAll);
+    r(col::groupIncludeAllProxies, g.includeAllProxies);
+    r(col::groupIncludeAllProviders, g.includeAllProviders);
+    r(col::groupHidden, g.hidden);
+    r(col::groupIcon, g.icon);
+    r(col::groupOrder, g.order);
     return g;
 }
 
 IconRecord readIconRecord(const Statement& row, int first) {
     const RowReader r(row, TableId::iconRecords, first);
-    return {r.text(col::iconUrl), r.integer(col::iconLastAccessed)};
+    IconRecord icon;
+    r(col::iconUrl, icon.url);
+    r(col::iconLastAccessed, icon.lastAccessed);
+    return icon;
 }
 
 std::string selectColumns(TableId table, const char* alias) {

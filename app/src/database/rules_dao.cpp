@@ -33,16 +33,14 @@ std::vector<Rule> selectLinkedRules(Session& s, const Filter& where, const char*
                         "l.\"rule_id\" = r.\"id\" WHERE " +
                         where.sql() + " ORDER BY " + orderBy);
     table_ops::bindFilter(st, where);
-    std::vector<Rule> out;
     const int orderColumn = tableDef(TableId::rules).columnCount();
-    while (st.step()) {
+    return st.collect([&](Statement& row) {
         std::optional<QString> order;
-        if (!st.isNull(orderColumn)) {
-            order = st.columnText(orderColumn);
+        if (!row.isNull(orderColumn)) {
+            order = row.columnText(orderColumn);
         }
-        out.push_back(readRawRule(st).toRule(order));
-    }
-    return out;
+        return readRawRule(row).toRule(std::move(order));
+    });
 }
 
 } // namespace
@@ -257,9 +255,7 @@ void RulesDao::resetOrders(Session& s) {
         auto st = s.prepare("SELECT " + selectColumns(TableId::profileRuleLinks) +
                             " FROM \"profile_rule_mapping\" ORDER BY \"scene\" ASC, \"order\" "
                             "DESC, \"id\" DESC");
-        while (st.step()) {
-            links.push_back(readRawLink(st).toLink());
-        }
+        links = st.collect([](Statement& row) { return readRawLink(row).toLink(); });
     }
     const QStringList keys = indexing().generateNKeysBetween(int(links.size()));
     std::vector<Companion> rows;

@@ -2,6 +2,7 @@
 
 #include "database/model_companions.h"
 #include "database/raw_records.h"
+#include "database/table_ops.h"
 
 namespace app {
 
@@ -24,12 +25,8 @@ Query<std::optional<Script>> ScriptsDao::get(int64_t id) const {
 
 Query<std::vector<Script>> ScriptsDao::query() const {
     return {m_connection, TableId::scripts, [](Session& s) {
-                std::vector<Script> out;
                 auto st = s.prepare(selectScripts());
-                while (st.step()) {
-                    out.push_back(readRawScript(st).toScript());
-                }
-                return out;
+                return st.collect([](Statement& row) { return readRawScript(row).toScript(); });
             }};
 }
 
@@ -44,14 +41,8 @@ void ScriptsDao::setAllWithBatch(Batch& batch, const std::vector<Script>& script
 }
 
 Query<std::vector<QString>> ScriptsDao::fileNames() const {
-    return {m_connection, TableId::scripts, [](Session& s) {
-                std::vector<QString> out;
-                auto st = s.prepare("SELECT \"id\" FROM \"scripts\"");
-                while (st.step()) {
-                    out.push_back(QString::number(st.columnInt(0)) + QStringLiteral(".js"));
-                }
-                return out;
-            }};
+    return {m_connection, TableId::scripts,
+            [](Session& s) { return table_ops::idFileNames(s, TableId::scripts, ".js"); }};
 }
 
 } // namespace app

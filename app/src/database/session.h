@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -60,6 +61,15 @@ public:
     bool step();
     // Steps to the end; the number of rows changed.
     int64_t run();
+    // Every remaining row, each turned into a value by read(*this).
+    template <class Read>
+    auto collect(Read read) -> std::vector<decltype(read(*this))> {
+        std::vector<decltype(read(*this))> out;
+        while (step()) {
+            out.push_back(read(*this));
+        }
+        return out;
+    }
 
     int columnCount() const;
     bool isNull(int column) const;

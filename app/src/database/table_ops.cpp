@@ -95,4 +95,10 @@ int64_t count(Session& session, TableId table, const Filter& filter) {
     return st.columnInt(0);
 }
 
+std::vector<QString> idFileNames(Session& session, TableId table, const char* suffix) {
+    auto st = session.prepare("SELECT \"id\" FROM " + quoted(tableDef(table).name));
+    return st.collect(
+        [&](Statement& row) { return QString::number(row.columnInt(0)) + QLatin1String(suffix); });
+}
+
 } // namespace app::table_ops

@@ -20,6 +20,9 @@ int64_t remove(Session& session, TableId table, const Filter& filter);
 // The number of matching rows.
 int64_t count(Session& session, TableId table, const Filter& filter = Filter::all());
 
+// "<id><suffix>" of every row, in the engine's order: the names of the rows' files.
+std::vector<QString> idFileNames(Session& session, TableId table, const char* suffix);
+
 // Binds the filter's values from parameter `first` on; the index after the last.
 int bindFilter(Statement& statement, const Filter& filter, int first = 1);
 
