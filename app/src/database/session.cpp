@@ -1,5 +1,7 @@
 #include "database/session.h"
 
+#include "common/print.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
@@ -216,8 +218,14 @@ Transaction::Transaction(Session& session)
 }
 
 Transaction::~Transaction() {
-    if (m_open) {
-        sqlite3_exec(m_session.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    // The engine may have ended the transaction itself on some errors.
+    if (!m_open || sqlite3_get_autocommit(m_session.handle())) {
+        return;
+    }
+    if (sqlite3_exec(m_session.handle(), "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        commonPrint().log(QStringLiteral("Database rollback failed: ") +
+                              QString::fromUtf8(sqlite3_errmsg(m_session.handle())),
+                          LogLevel::error);
     }
 }
 
