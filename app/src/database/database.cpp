@@ -77,30 +77,18 @@ QCoro::Task<void> Database::restore(const std::vector<Profile>& profiles,
         m_profilesDao.putAllWithBatch(batch, std::move(rows));
     }
 
-    std::vector<int64_t> scriptIds;
-    std::vector<Companion> scriptRows;
-    for (const Script& script : scripts) {
-        scriptIds.push_back(script.id);
-        scriptRows.push_back(toCompanion(script));
-    }
-    batch.setAll(TableId::scripts, std::move(scriptRows),
-                 Filter::notIn("id", scriptIds) &&
-                     Filter::raw("\"id\" NOT IN (SELECT \"script_id\" FROM \"profiles\" WHERE "
-                                 "\"script_id\" IS NOT NULL AND \"id\" IN (" +
-                                     keptProfiles() + "))",
-                                 {restoredIds}));
+    m_scriptsDao.setAllWithBatch(
+        batch, scripts,
+        Filter::raw("\"id\" IN (SELECT \"script_id\" FROM \"profiles\" WHERE \"script_id\" IS "
+                    "NOT NULL AND \"id\" IN (" +
+                        keptProfiles() + "))",
+                    {restoredIds}));
 
     const Filter keptProfileRows = Filter::raw(
         "\"profile_id\" IS NOT NULL AND \"profile_id\" IN (" + keptProfiles() + ")", {restoredIds});
     m_rulesDao.restoreWithBatch(batch, rules, links, keptProfileRows);
-    m_proxyGroupsDao.replaceWithBatch(
-        batch, proxyGroups, Filter::raw("NOT (" + keptProfileRows.sql() + ")", {restoredIds}));
+    m_proxyGroupsDao.replaceWithBatch(batch, proxyGroups, !keptProfileRows);
     return runBatch(std::move(batch));
-}
-
-Database& database() {
-    static Database instance([] { return appPath().databasePath(); });
-    return instance;
 }
 
 QCoro::Task<void> Database::setProfileCustomData(int64_t profileId,
@@ -110,6 +98,11 @@ QCoro::Task<void> Database::setProfileCustomData(int64_t profileId,
     m_proxyGroupsDao.setAllWithBatch(profileId, batch, proxyGroups);
     m_rulesDao.setWithBatch(batch, rules, profileId);
     return runBatch(std::move(batch));
+}
+
+Database& database() {
+    static Database instance([] { return appPath().databasePath(); });
+    return instance;
 }
 
 } // namespace app

@@ -28,6 +28,8 @@ public:
     }
 
     Filter operator&&(const Filter& other) const;
+    // The rows the condition does not match (it must not give NULL).
+    Filter operator!() const { return Filter("NOT (" + m_sql + ")", m_args); }
 
     const std::string& sql() const { return m_sql; }
     const std::vector<SqlValue>& args() const { return m_args; }

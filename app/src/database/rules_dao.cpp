@@ -240,7 +240,7 @@ void RulesDao::restoreWithBatch(Batch& batch, const std::vector<Rule>& rules,
     batch.putAll(std::move(linkRows));
     Filter staleLinks = Filter::notIn("id", linkIds);
     if (keepLinks) {
-        staleLinks = staleLinks && Filter::raw("NOT (" + keepLinks->sql() + ")", keepLinks->args());
+        staleLinks = staleLinks && !*keepLinks;
     }
     batch.remove(TableId::profileRuleLinks, std::move(staleLinks));
 }

@@ -30,14 +30,19 @@ Query<std::vector<Script>> ScriptsDao::query() const {
             }};
 }
 
-void ScriptsDao::setAllWithBatch(Batch& batch, const std::vector<Script>& scripts) const {
+void ScriptsDao::setAllWithBatch(Batch& batch, const std::vector<Script>& scripts,
+                                 const std::optional<Filter>& keep) const {
     std::vector<int64_t> ids;
     std::vector<Companion> rows;
     for (const Script& script : scripts) {
         ids.push_back(script.id);
         rows.push_back(toCompanion(script));
     }
-    batch.setAll(TableId::scripts, std::move(rows), Filter::notIn("id", ids));
+    Filter stale = Filter::notIn("id", ids);
+    if (keep) {
+        stale = stale && !*keep;
+    }
+    batch.setAll(TableId::scripts, std::move(rows), std::move(stale));
 }
 
 Query<std::vector<QString>> ScriptsDao::fileNames() const {

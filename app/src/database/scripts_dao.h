@@ -17,8 +17,9 @@ public:
 
     Query<std::optional<Script>> get(int64_t id) const;
     Query<std::vector<Script>> query() const;
-    // Stores exactly these scripts.
-    void setAllWithBatch(Batch& batch, const std::vector<Script>& scripts) const;
+    // Stores exactly these scripts, besides the stored ones that match `keep`.
+    void setAllWithBatch(Batch& batch, const std::vector<Script>& scripts,
+                         const std::optional<Filter>& keep = std::nullopt) const;
     // "<id>.js" of every script.
     Query<std::vector<QString>> fileNames() const;
 
