@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace app {
@@ -90,6 +91,12 @@ struct ClashConfig {
     QStringList subRules;
     // Proxy or group name → its type text.
     OrderedMap<QString, QString> proxyTypeMap;
+
+    // Reads the core's JSON text of a parsed profile straight into the records: the parse keeps
+    // only what the records hold (a proxy's name, type and current member, provider names), so
+    // a large profile never exists twice in memory. Malformed text fails with FormatError,
+    // content like the object reader does.
+    static ClashConfig fromJsonText(std::string_view text);
 
     // A copy whose proxyTypeMap maps each proxy to its type and then each group to its kind's
     // wire text (a group replaces a proxy of the same name).

@@ -46,6 +46,39 @@ TEST(ClashConfig, ReadsTheCoreFormOfAParsedProfile) {
                                                                  {"Auto", "url-test"}}));
 }
 
+// The same profile with ids that do not depend on when it was read.
+ClashConfig withoutIds(ClashConfig config) {
+    for (auto& group : config.proxyGroups) {
+        group.id = 0;
+    }
+    for (auto& rule : config.rules) {
+        rule.id = 0;
+    }
+    return config;
+}
+
+TEST(ClashConfig, ReadingTheTextKeepsOnlyWhatTheRecordsHold) {
+    const std::string text = kParsedProfile;
+    EXPECT_EQ(withoutIds(ClashConfig::fromJsonText(text)),
+              withoutIds(recordFromJson<ClashConfig>(Json::parse(text))));
+    const std::string unusual = R"({"extra": {"deep": [1, {"x": [2]}]}, "proxies": [
+        {"name": "A", "type": "ss", "plugin-opts": {"mode": "websocket", "mux": [true]},
+         "now": "x"}],
+        "proxy-providers": {"p": {"health-check": {"enable": true}}}, "sub-rules": ["s"],
+        "rules": []})";
+    const ClashConfig config = ClashConfig::fromJsonText(unusual);
+    EXPECT_EQ(config.proxies, (std::vector<Proxy>{{u"A"_qs, u"ss"_qs, u"x"_qs}}));
+    EXPECT_EQ(config.proxyProviders, QStringList{u"p"_qs});
+    EXPECT_EQ(config.subRules, QStringList{u"s"_qs});
+
+    EXPECT_THROW(ClashConfig::fromJsonText(R"({"rules": [)"), FormatError);
+    EXPECT_EQ(test::errorOf([] { ClashConfig::fromJsonText(R"({"rules": ["MATCH"]})"); }),
+              "rules[0]: Invalid rule \"MATCH\"");
+    EXPECT_EQ(test::errorOf([] { ClashConfig::fromJsonText(R"({"proxies": [{"type": "ss"}]})"); }),
+              "proxies[0].name: missing required value");
+    EXPECT_EQ(test::errorOf([] { ClashConfig::fromJsonText("[]"); }), "expected object, got array");
+}
+
 TEST(ClashConfig, AnyBadGroupProxyOrRuleFailsTheWholeRead) {
     const std::pair<const char*, const char*> cases[] = {
         {R"({"rules": ["MATCH"]})", "rules[0]: Invalid rule \"MATCH\""},

@@ -56,14 +56,31 @@ QString groupTypeValue(GroupType type) {
     return QString::fromUtf8(wire.data(), qsizetype(wire.size()));
 }
 
+namespace {
+
+// The keywords in declaration order, made once: rule lines are read by the ten thousand.
+const std::vector<QString>& ruleKeywords() {
+    static const std::vector<QString> keywords = [] {
+        std::vector<QString> list;
+        for (const auto& entry : EnumWire<RuleAction>::values) {
+            list.push_back(enumName(entry.value).replace(QLatin1Char('_'), QLatin1Char('-')));
+        }
+        return list;
+    }();
+    return keywords;
+}
+
+} // namespace
+
 QString ruleActionValue(RuleAction action) {
-    return enumName(action).replace(QLatin1Char('_'), QLatin1Char('-'));
+    return ruleKeywords()[size_t(action)];
 }
 
 std::optional<RuleAction> ruleActionFromValue(QStringView keyword) {
-    for (const auto& entry : EnumWire<RuleAction>::values) {
-        if (keyword == ruleActionValue(entry.value)) {
-            return entry.value;
+    const auto& keywords = ruleKeywords();
+    for (size_t i = 0; i < keywords.size(); ++i) {
+        if (keyword == keywords[i]) {
+            return RuleAction(i);
         }
     }
     return std::nullopt;
