@@ -8,7 +8,7 @@ namespace {
 const QString kNotNullable =
     QStringLiteral("This column is not nullable and doesn't have a default "
                    "value. Null fields thus can't be inserted.");
-const QString kRequired = QStringLiteral("This value was required, but isn't present");
+const QString kRequiredMessage = QStringLiteral("This value was required, but isn't present");
 } // namespace
 
 Companion::Companion(TableId table)
@@ -85,7 +85,7 @@ QList<std::pair<QString, QString>> Companion::integrityFailures(bool isInsert) c
                 failures.append({QString::fromUtf8(c.field), kNotNullable});
             }
         } else if (isInsert && c.requiredOnInsert) {
-            failures.append({QString::fromUtf8(c.field), kRequired});
+            failures.append({QString::fromUtf8(c.field), kRequiredMessage});
         }
     }
     return failures;

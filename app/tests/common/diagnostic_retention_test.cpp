@@ -1,5 +1,6 @@
 #include "common/diagnostic_retention.h"
 #include "common/startup_log_buffer.h"
+#include "test_times.h"
 
 #include "support/qt_text.h"
 
@@ -8,8 +9,8 @@
 namespace app {
 namespace {
 
-constexpr int64_t kNow = 1714552212345678; // 2024-05-01T08:30:12.345678Z
-constexpr int64_t kSecond = 1'000'000;
+using test::kNow;
+using test::kSecond;
 
 QString record(int64_t ageMicros, const QString& text) {
     return formatIsoUtcMicros(kNow - ageMicros) + QStringLiteral(" INFO ") + text;

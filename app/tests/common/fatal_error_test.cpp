@@ -1,4 +1,5 @@
 #include "common/fatal_error.h"
+#include "test_times.h"
 
 #include "common/brand.h"
 #include "common/errors.h"
@@ -14,8 +15,8 @@
 namespace app {
 namespace {
 
-constexpr int64_t kNow = 1714552212345678; // 2024-05-01T08:30:12.345678Z
-constexpr int64_t kSecond = 1'000'000;
+using test::kNow;
+using test::kSecond;
 
 // An error of our own whose type name cannot be produced.
 class UnnameableError : public Error {

@@ -1,4 +1,5 @@
 #include "common/print.h"
+#include "test_times.h"
 
 #include "support/async.h"
 #include "support/qt_text.h"
@@ -14,8 +15,8 @@
 namespace app {
 namespace {
 
-constexpr int64_t kNow = 1714552212345678; // 2024-05-01T08:30:12.345678Z
-constexpr int64_t kSecond = 1'000'000;
+using test::kNow;
+using test::kSecond;
 const QString kBootstrapLine =
     QStringLiteral("[APP] application bootstrap diagnostics initialized");
 

@@ -8,7 +8,7 @@ namespace {
 const QString kNotNullable =
     QStringLiteral("This column is not nullable and doesn't have a default "
                    "value. Null fields thus can't be inserted.");
-const QString kRequired = QStringLiteral("This value was required, but isn't present");
+const QString kRequiredMessage = QStringLiteral("This value was required, but isn't present");
 
 using Failures = QList<std::pair<QString, QString>>;
 
@@ -28,7 +28,7 @@ TEST(CompanionTest, IntegrityCheckFindsMissingAndNullValuesInColumnOrder) {
           {col::profileAutoUpdateDurationMillis, 1},
           {col::profileAutoUpdate, true}},
          true,
-         {{"label", kRequired}, {"url", kRequired}}},
+         {{"label", kRequiredMessage}, {"url", kRequiredMessage}}},
         {"an update needs nothing", TableId::profiles, {{col::profileId, 1}}, false, {}},
         {"null in a not-null column, also on update",
          TableId::profiles,
@@ -49,7 +49,7 @@ TEST(CompanionTest, IntegrityCheckFindsMissingAndNullValuesInColumnOrder) {
          TableId::profileRuleLinks,
          {{col::linkRuleId, 5}},
          true,
-         {{"id", kRequired}}},
+         {{"id", kRequiredMessage}}},
         {"link without profile passes",
          TableId::profileRuleLinks,
          {{col::linkId, "5"}, {col::linkRuleId, 5}},
@@ -70,7 +70,7 @@ TEST(CompanionTest, IntegrityCheckFindsMissingAndNullValuesInColumnOrder) {
          TableId::iconRecords,
          {{col::iconUrl, "u"}},
          true,
-         {{"lastAccessed", kRequired}}},
+         {{"lastAccessed", kRequiredMessage}}},
     };
     for (const auto& c : cases) {
         Companion row(c.table);
@@ -93,7 +93,8 @@ TEST(CompanionTest, RefusedRowNamesEveryFailureUnderTheRowText) {
                   QStringLiteral("Sorry, ScriptsCompanion(id: 7, label: null, lastUpdateTime: "
                                  "absent) cannot be used for that because: \n") +
                       QChar(0x2022) + QStringLiteral(" label: ") + kNotNullable + u'\n' +
-                      QChar(0x2022) + QStringLiteral(" lastUpdateTime: ") + kRequired + u'\n');
+                      QChar(0x2022) + QStringLiteral(" lastUpdateTime: ") + kRequiredMessage +
+                      u'\n');
     }
 }
 

@@ -6,12 +6,12 @@
 namespace app {
 namespace {
 
-PatchClashConfig read(const char* json) {
+PatchClashConfig readPatch(const char* json) {
     return recordFromJson<PatchClashConfig>(Json::parse(json));
 }
 
 TEST(PatchClashConfig, EmptyObjectIsTheDefault) {
-    const PatchClashConfig settings = read("{}");
+    const PatchClashConfig settings = readPatch("{}");
     EXPECT_EQ(settings, PatchClashConfig{});
     const Json written = toJson(settings);
     EXPECT_TRUE(written.contains("global-ua"));
@@ -23,19 +23,19 @@ TEST(PatchClashConfig, EmptyObjectIsTheDefault) {
 }
 
 TEST(PatchClashConfig, FieldReading) {
-    EXPECT_EQ(read(R"({"mixed-port": 7890.9})").mixedPort, 7890);
-    EXPECT_EQ(read(R"({"find-process-mode": "sometimes"})").findProcessMode,
+    EXPECT_EQ(readPatch(R"({"mixed-port": 7890.9})").mixedPort, 7890);
+    EXPECT_EQ(readPatch(R"({"find-process-mode": "sometimes"})").findProcessMode,
               FindProcessMode::always);
-    EXPECT_EQ(read(R"({"find-process-mode": "off"})").findProcessMode, FindProcessMode::off);
+    EXPECT_EQ(readPatch(R"({"find-process-mode": "off"})").findProcessMode, FindProcessMode::off);
     // A bad TUN or resolver object falls back to its defaults as a whole.
-    const auto badTun = read(R"({"tun": {"enable": true, "stack": "lwip"}})");
+    const auto badTun = readPatch(R"({"tun": {"enable": true, "stack": "lwip"}})");
     EXPECT_EQ(badTun.tun, Tun{});
     EXPECT_FALSE(badTun.tun.enable);
-    EXPECT_EQ(read(R"({"dns": {"enable": false, "listen": 53}})").dns, Dns{});
-    EXPECT_EQ(read(R"({"dns": {"fallback-filter": {"geoip": "yes"}}})").dns, Dns{});
-    EXPECT_FALSE(read(R"({"dns": {"enable": false}})").dns.enable);
+    EXPECT_EQ(readPatch(R"({"dns": {"enable": false, "listen": 53}})").dns, Dns{});
+    EXPECT_EQ(readPatch(R"({"dns": {"fallback-filter": {"geoip": "yes"}}})").dns, Dns{});
+    EXPECT_FALSE(readPatch(R"({"dns": {"enable": false}})").dns.enable);
 
-    const auto geo = read(R"({"geox-url": {"geoip": "https://m.example/geoip.dat"}})");
+    const auto geo = readPatch(R"({"geox-url": {"geoip": "https://m.example/geoip.dat"}})");
     ASSERT_EQ(geo.geoXUrl.size(), 1u);
     EXPECT_EQ(geo.geoXUrl.value(GeoResource::GEOIP), u"https://m.example/geoip.dat");
     EXPECT_EQ(toJson(geo)["geox-url"].dump(), R"({"geo-ip":"https://m.example/geoip.dat"})");
@@ -53,7 +53,7 @@ TEST(PatchClashConfig, FieldReading) {
         {R"({"allow-lan": "true"})", "allow-lan: expected boolean, got string"},
     };
     for (const auto& [json, error] : failures) {
-        EXPECT_EQ(test::errorOf([&] { read(json); }), error) << json;
+        EXPECT_EQ(test::errorOf([&] { readPatch(json); }), error) << json;
     }
 }
 
