@@ -8,6 +8,8 @@
 #include "database/database.h"
 #include "database/schema.h"
 
+#include "ratio_reporter.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTemporaryDir>
@@ -15,7 +17,6 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <map>
 #include <random>
 
 namespace {
@@ -224,48 +225,17 @@ void BM_WriteAndReadRawSqlite(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteAndReadRawSqlite)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(7);
 
-// Keeps the best real time of each benchmark's repetitions (this machine is shared, so the
-// best run is the one least disturbed) so that the ratio can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) {
-            if (r.run_type != Run::RT_Iteration) {
-                continue;
-            }
-            const std::string name = r.run_name.function_name;
-            const auto it = m_times.find(name);
-            if (it == m_times.end() || r.GetAdjustedRealTime() < it->second) {
-                m_times[name] = r.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatio() const {
-        const auto ours = m_times.find("BM_WriteAndReadOurs");
-        const auto raw = m_times.find("BM_WriteAndReadRawSqlite");
-        if (ours == m_times.end() || raw == m_times.end()) {
-            return;
-        }
-        const double r = ours->second / raw->second;
-        std::printf("\n%d rules with links, one batch, read back: database %.1f ms, raw sqlite3 "
-                    "%.1f ms, ratio %.3f (goal <= 1.50) %s\n",
-                    kRules, ours->second, raw->second, r, r <= 1.5 ? "met" : "MISSED");
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     rules();
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
+    std::printf("\n%d rules with links, one batch, read back:\n", kRules);
+    reporter.ratio("database / raw sqlite3", "BM_WriteAndReadOurs", "BM_WriteAndReadRawSqlite",
+                   1.5);
     benchmark::Shutdown();
     return 0;
 }

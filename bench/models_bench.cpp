@@ -5,12 +5,12 @@
 // the runs.
 
 #include "models/clash_config.h"
+#include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 
@@ -151,57 +151,20 @@ void BM_ClashConfigFromDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_ClashConfigFromDocument)->Unit(benchmark::kMillisecond)->Repetitions(7);
 
-// Keeps the best real time of each benchmark over its repetitions (the least disturbed by other
-// load on the machine) so that the ratio can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) {
-            if (r.run_type == Run::RT_Iteration) {
-                const std::string name = r.run_name.function_name;
-                const double t = r.GetAdjustedRealTime();
-                const auto it = m_times.find(name);
-                m_times[name] = it == m_times.end() ? t : std::min(it->second, t);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatios() const {
-        std::printf("\nparsed profile: %.2f MB\n", double(text().size()) / 1e6);
-        ratio("ClashConfig from text / nlohmann::json::parse", "BM_ClashConfigFromText",
-              "BM_NlohmannParse", 2.0);
-        ratio("ClashConfig via ordered_json / nlohmann::json::parse", "BM_ClashConfigFromDocument",
-              "BM_NlohmannParse", 0);
-        ratio("ordered_json parse / nlohmann::json::parse", "BM_OrderedParse", "BM_NlohmannParse",
-              0);
-    }
-
-private:
-    void ratio(const char* what, const char* a, const char* b, double goal) const {
-        const auto ia = m_times.find(a);
-        const auto ib = m_times.find(b);
-        if (ia == m_times.end() || ib == m_times.end()) {
-            return;
-        }
-        const double r = ia->second / ib->second;
-        if (goal > 0) {
-            std::printf("%-48s %.3f (goal <= %.2f) %s\n", what, r, goal,
-                        r <= goal ? "met" : "MISSED");
-        } else {
-            std::printf("%-48s %.3f\n", what, r);
-        }
-    }
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     text();
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    std::printf("\nparsed profile: %.2f MB\n", double(text().size()) / 1e6);
+    reporter.ratio("ClashConfig from text / nlohmann::json::parse", "BM_ClashConfigFromText",
+                   "BM_NlohmannParse", 2.0);
+    reporter.ratio("ClashConfig via ordered_json / nlohmann::json::parse",
+                   "BM_ClashConfigFromDocument", "BM_NlohmannParse");
+    reporter.ratio("ordered_json parse / nlohmann::json::parse", "BM_OrderedParse",
+                   "BM_NlohmannParse");
     benchmark::Shutdown();
     return 0;
 }

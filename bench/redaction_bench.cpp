@@ -2,11 +2,12 @@
 // of the same lines measured in the same run.
 #include "common/redaction.h"
 
+#include "ratio_reporter.h"
+
 #include <QString>
 #include <QStringList>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 
 namespace {
 
@@ -92,43 +93,17 @@ void BM_SanitizeWithEveryRule(benchmark::State& state) {
 }
 BENCHMARK(BM_SanitizeWithEveryRule);
 
-// Keeps each run's time per iteration (the median when repeated) so that the ratios to the plain
-// copy can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.aggregate_name.empty() || run.aggregate_name == "median") {
-                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-    void printRatios() const {
-        const auto base = m_times.find("BM_PlainCopy");
-        if (base == m_times.end()) {
-            return;
-        }
-        for (const auto& [name, time] : m_times) {
-            if (name != base->first) {
-                std::printf("%s / BM_PlainCopy = %.1f\n", name.c_str(), time / base->second);
-            }
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     std::printf("%lld lines, %lld characters per iteration\n", (long long)lines().size(),
                 (long long)totalChars());
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    reporter.ratio("diagnostic-text redaction / plain copy", "BM_SanitizeDiagnosticText",
+                   "BM_PlainCopy");
+    reporter.ratio("every rule / plain copy", "BM_SanitizeWithEveryRule", "BM_PlainCopy");
     benchmark::Shutdown();
     return 0;
 }

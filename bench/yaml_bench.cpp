@@ -6,12 +6,13 @@
 #include "common/yaml.h"
 #include "common/yaml_reader.h"
 
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <yaml-cpp/yaml.h>
 #include <yaml.h>
 
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 
@@ -237,57 +238,20 @@ void BM_WriteOurs(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteOurs)->Unit(benchmark::kMillisecond)->Repetitions(7);
 
-// Keeps the best real time of each benchmark over its repetitions (the least disturbed by other
-// load on the machine) so that the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) {
-            if (r.run_type == Run::RT_Iteration) {
-                const std::string name = r.run_name.function_name;
-                const double t = r.GetAdjustedRealTime();
-                const auto it = m_times.find(name);
-                m_times[name] = it == m_times.end() ? t : std::min(it->second, t);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatios() const {
-        std::printf("\nsubscription: %.2f MB\n", double(text().size()) / 1e6);
-        ratio("read into Json / bare libyaml event pass", "BM_ReadIntoJson", "BM_LibyamlEvents",
-              1.5);
-        ratio("read and free / bare libyaml event pass", "BM_ReadIntoJsonAndFree",
-              "BM_LibyamlEvents", 0);
-        ratio("our emitter / yaml-cpp emitter", "BM_WriteOurs", "BM_WriteYamlCpp", 0.25);
-    }
-
-private:
-    void ratio(const char* what, const char* a, const char* b, double goal) const {
-        const auto ia = m_times.find(a);
-        const auto ib = m_times.find(b);
-        if (ia == m_times.end() || ib == m_times.end()) {
-            return;
-        }
-        const double r = ia->second / ib->second;
-        if (goal > 0) {
-            std::printf("%-45s %.3f (goal <= %.2f) %s\n", what, r, goal,
-                        r <= goal ? "met" : "MISSED");
-        } else {
-            std::printf("%-45s %.3f\n", what, r);
-        }
-    }
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     text();
     content();
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    std::printf("\nsubscription: %.2f MB\n", double(text().size()) / 1e6);
+    reporter.ratio("read into Json / bare libyaml event pass", "BM_ReadIntoJson",
+                   "BM_LibyamlEvents", 1.5);
+    reporter.ratio("read and free / bare libyaml event pass", "BM_ReadIntoJsonAndFree",
+                   "BM_LibyamlEvents");
+    reporter.ratio("our emitter / yaml-cpp emitter", "BM_WriteOurs", "BM_WriteYamlCpp", 0.25);
     benchmark::Shutdown();
     return 0;
 }
