@@ -15,7 +15,7 @@ namespace app {
 // A one-shot result that coroutines await: complete() or completeError() once, and every
 // awaiter, past and future, gets that outcome. Copies share one outcome. Waiting coroutines
 // resume inside the call that completes. A completer that is never completed keeps its waiters
-// suspended for ever, so an owner that may give up calls safeComplete().
+// suspended for ever, so an owner that may give up calls safeCompleter().
 template <class T = void>
 class Completer {
     using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
@@ -40,7 +40,7 @@ public:
 
     // Completes with no value (void, or a default T such as an empty optional) unless already
     // completed; harmless on a completed one.
-    void safeComplete() {
+    void safeCompleter() {
         if (!isCompleted()) {
             settle(Value());
         }

@@ -2,6 +2,7 @@
 
 #include "common/brand.h"
 
+#include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrl>
@@ -66,6 +67,14 @@ QString clientUserAgentForOperatingSystem(const std::optional<QString>& runtimeV
            effectiveClientVersion(runtimeVersion);
 }
 
+PackageInfo PackageInfo::current() {
+    return PackageInfo{QCoreApplication::applicationVersion()};
+}
+
+QString PackageInfo::ua() const {
+    return clientUserAgentForOperatingSystem(version);
+}
+
 int helperPort() {
     return brandValues().helperPort;
 }
@@ -78,7 +87,7 @@ QString appLogoAsset() {
     return brandValues().logoAssetPath;
 }
 
-QString pipeName() {
+QString windowsPipeName() {
     static const QString name = brandValues().id + QLatin1Char('_') +
                                 QString::number(QRandomGenerator::global()->bounded(10000));
     return name;

@@ -21,13 +21,25 @@ QString currentPlatformName();
 QString
 clientUserAgentForOperatingSystem(const std::optional<QString>& runtimeVersion = std::nullopt);
 
+// What the running package says of itself.
+struct PackageInfo {
+    QString version;
+
+    // The application's own version (QCoreApplication::applicationVersion()).
+    static PackageInfo current();
+    // The User-Agent with this package's version as the runtime version: that of profile
+    // downloads when the core settings name none, and the runtime configuration's default.
+    QString ua() const;
+};
+
 int helperPort();
 QString appHelperService();
 QString appLogoAsset();
 
-// The name of the core's local socket: brand id, "_" and a random number 0-9999, drawn once per
-// process. It is a bare name; the platform socket layer places it in a private directory.
-QString pipeName();
+// The name the core's channel is created under: brand id, "_" and a random number 0-9999, drawn
+// once per process. It is a bare name without the Windows pipe root; the platform socket layer
+// places it in a private directory.
+QString windowsPipeName();
 
 // The brand's project link as it stands.
 QString projectUrl();

@@ -2,9 +2,9 @@
 
 #include "common/diagnostic_retention.h"
 #include "common/redaction.h"
+#include "platform/file_system.h"
 #include "platform/user_roots.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -40,17 +40,16 @@ QString logsDir(const QString& base) {
     return base + QStringLiteral("/logs");
 }
 
-// Creates the logs directory, private to the user, with any missing parents.
+// Creates the logs directory, private to the user, with any missing parents. A directory that
+// is a link or belongs to someone else (the base may be the shared temporary directory) is
+// refused: the diagnostics are lost rather than handed to another user.
 bool ensureLogsDir(const QString& dir) {
-    if (QFileInfo(dir).isDir()) {
+    try {
+        platform::ensurePrivateDirectory(dir);
         return true;
-    }
-    QDir parent;
-    if (!parent.mkpath(QFileInfo(dir).path())) {
+    } catch (const platform::FileSystemError&) {
         return false;
     }
-    return parent.mkdir(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
-           QFileInfo(dir).isDir();
 }
 
 // The file's bytes; empty when it does not exist; nothing when it cannot be read.
@@ -222,7 +221,7 @@ std::optional<QString> DiagnosticsLogFile::read() {
         QStringList& collected = name == &kLogFileName ? clientLogs : nativeLogs;
         for (const QString& base : m_bases) {
             const QString file = logsDir(base) + u'/' + *name;
-            if (!QFileInfo::exists(file)) {
+            if (!QFileInfo::exists(file) || !ensureLogsDir(logsDir(base))) {
                 continue;
             }
             const std::optional<QByteArray> bytes = readBytes(file);
@@ -266,7 +265,7 @@ void DiagnosticsLogFile::clear() {
     for (const QString& base : m_bases) {
         for (const QString* name : {&kLogFileName, &kNativeLogFileName}) {
             const QString file = logsDir(base) + u'/' + *name;
-            if (QFileInfo::exists(file)) {
+            if (QFileInfo::exists(file) && ensureLogsDir(logsDir(base))) {
                 truncateFile(file);
             }
         }

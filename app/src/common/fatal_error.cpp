@@ -5,6 +5,7 @@
 #include "common/ecma_regex.h"
 #include "common/errors.h"
 #include "common/redaction.h"
+#include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "platform/os_info.h"
 #include "platform/user_roots.h"
@@ -202,7 +203,14 @@ std::optional<QString> FatalErrorReporter::append(const QString& recordText, int
     std::lock_guard lock(m_fileMutex);
     for (const QString& entry : directories) {
         const QString directory = entry.trimmed();
-        if (directory.isEmpty() || !QDir().mkpath(directory)) {
+        if (directory.isEmpty()) {
+            continue;
+        }
+        // Private to the user: the last resort lies in the shared temporary directory, where a
+        // directory or link planted by someone else must not receive the record.
+        try {
+            platform::ensurePrivateDirectory(directory);
+        } catch (const platform::FileSystemError&) {
             continue;
         }
         const QString path = QDir(directory).filePath(kLogFileName);

@@ -57,6 +57,12 @@ public:
     // True when the call was dropped because the tag's window is open, false when accepted.
     bool call(const QString& tag, std::function<void()> function,
               std::chrono::milliseconds duration = kDefaultDuration, bool fire = false);
+
+    // The window that pauses rendering after the window is hidden; cancel() closes it when
+    // rendering resumes.
+    static inline const QString kRenderPauseTag = QStringLiteral("renderPause");
+    using KeyedTimers::cancel;
+    void cancel() { cancel(kRenderPauseTag); }
 };
 
 // The process-wide instances on the event loop's timers.

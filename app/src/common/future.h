@@ -42,7 +42,7 @@ QCoro::Task<void> forwardOutcome(QCoro::Task<T> task, Completer<T> outcome) {
     try {
         if constexpr (std::is_void_v<T>) {
             co_await task;
-            outcome.safeComplete();
+            outcome.safeCompleter();
         } else {
             T value = co_await task;
             if (!outcome.isCompleted()) {

@@ -68,7 +68,7 @@ QCoro::Task<T> awaitDecoded(QFuture<Decoded<T>> future) {
 // their value, in a short-lived worker. Malformed text or a value of another form fails with
 // the reader's error (FormatError or JsonReadError).
 template <class T>
-QCoro::Task<T> commonToJson(const QString& text) {
+QCoro::Task<T> commonToJSON(const QString& text) {
     if (text.size() < kJsonWorkerThreshold) {
         return detail::settleDecoded<T>(detail::decodeJson<T>(text));
     }

@@ -261,4 +261,9 @@ QString Utils::getDateStringLast2(int64_t number) {
     return (QLatin1Char('0') + QString::number(number)).right(2);
 }
 
+Utils& utils() {
+    static Utils instance;
+    return instance;
+}
+
 } // namespace app

@@ -3,6 +3,7 @@
 #include "common/network_interface.h"
 
 #include <QDateTime>
+#include <QKeyCombination>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -58,6 +59,11 @@ public:
     // The last two characters of "0" and the number: 7 gives "07", 123 gives "23".
     static QString getDateStringLast2(int64_t number);
 
+    // Ctrl+W (no Shift, Alt or Meta), which the main window binds to closing itself.
+    static QKeyCombination controlSingleActivator() {
+        return QKeyCombination(Qt::ControlModifier, Qt::Key_W);
+    }
+
     // Runs an asynchronous function and gives its result unchanged; the one place to add
     // timing of such calls.
     template <class Function>
@@ -65,5 +71,8 @@ public:
         return std::forward<Function>(function)();
     }
 };
+
+// The process-wide instance; its helpers keep no state, so Utils::id() and utils().id() agree.
+Utils& utils();
 
 } // namespace app

@@ -10,8 +10,8 @@ namespace app {
 
 namespace {
 
-ManagedPoolGroupTest& managedPoolGroupTest() {
-    static ManagedPoolGroupTest test;
+HostedIpPoolGroupTest& hostedIpPoolGroupTest() {
+    static HostedIpPoolGroupTest test;
     return test;
 }
 
@@ -57,7 +57,8 @@ SelectedProxyState resolve(SelectedProxyState state, const GroupIndex& index,
 
 SelectedProxyState delayTarget(const QString& proxyName, const GroupIndex& index,
                                const OrderedMap<QString, QString>& selectedMap) {
-    if (const Group* group = index.find(proxyName); group && isManagedPoolGroup(*group)) {
+    if (const Group* group = index.find(proxyName);
+        group && isHostedIpPoolManagedFallbackGroup(*group)) {
         return SelectedProxyState{group->name, true, group->testUrl};
     }
     return resolve(SelectedProxyState{proxyName, false, std::nullopt}, index, selectedMap);
@@ -95,12 +96,12 @@ int DelayState::compareTo(const DelayState& other) const {
     return 0;
 }
 
-void setManagedPoolGroupTest(ManagedPoolGroupTest test) {
-    managedPoolGroupTest() = std::move(test);
+void setHostedIpPoolManagedFallbackGroupTest(HostedIpPoolGroupTest test) {
+    hostedIpPoolGroupTest() = std::move(test);
 }
 
-bool isManagedPoolGroup(const Group& group) {
-    const auto& test = managedPoolGroupTest();
+bool isHostedIpPoolManagedFallbackGroup(const Group& group) {
+    const auto& test = hostedIpPoolGroupTest();
     return test && test(group);
 }
 
@@ -114,7 +115,7 @@ std::vector<Group> computeSort(const std::vector<Group>& groups, ProxiesSortType
     }
     const GroupIndex index(groups);
     for (auto& group : sorted) {
-        if (isManagedPoolGroup(group)) {
+        if (isHostedIpPoolManagedFallbackGroup(group)) {
             continue;
         }
         if (sortType == ProxiesSortType::name) {

@@ -28,9 +28,9 @@ APP_RECORD(DelayState, APP_FIELD(delay), APP_FIELD(group))
 // Recognises a fallback group whose members the hosted IP pool manages: such a group keeps its
 // own member order and is measured as a whole. The hosted transport installs the test at start;
 // until then no group is one.
-using ManagedPoolGroupTest = std::function<bool(const Group&)>;
-void setManagedPoolGroupTest(ManagedPoolGroupTest test);
-bool isManagedPoolGroup(const Group& group);
+using HostedIpPoolGroupTest = std::function<bool(const Group&)>;
+void setHostedIpPoolManagedFallbackGroupTest(HostedIpPoolGroupTest test);
+bool isHostedIpPoolManagedFallbackGroup(const Group& group);
 
 // Every group with its members ordered by sortType; managed pool groups stay as they are.
 std::vector<Group> computeSort(const std::vector<Group>& groups, ProxiesSortType sortType,

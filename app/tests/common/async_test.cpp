@@ -190,16 +190,16 @@ TEST_F(AsyncTest, WithTimeoutOnAVoidTask) {
     never.complete();
 }
 
-TEST(Completer, CompletesOnceAndSafeCompleteIsHarmless) {
+TEST(Completer, CompletesOnceAndSafeCompleterIsHarmless) {
     Completer<std::optional<int>> pending;
     auto waiter = awaitCompleter(pending);
     EXPECT_FALSE(waiter.isReady());
-    pending.safeComplete();
+    pending.safeCompleter();
     EXPECT_EQ(finished(waiter), std::nullopt);
 
     Completer<std::optional<int>> done;
     done.complete(3);
-    done.safeComplete();
+    done.safeCompleter();
     EXPECT_THROW(done.complete(4), StateError);
     auto late = awaitCompleter(done);
     EXPECT_EQ(finished(late), 3);
@@ -266,9 +266,12 @@ TEST_F(AsyncTest, ThrottlerCancelClosesTheWindowWithoutRunning) {
     Throttler throttler(timers);
     throttler.call(
         "renderPause", [this] { note("a"); }, 5s);
-    throttler.cancel("renderPause");
+    throttler.call(
+        "logs", [this] { note("logs"); }, 300ms);
+    throttler.cancel();
     EXPECT_FALSE(throttler.call(
         "renderPause", [this] { note("b"); }, 5s));
+    throttler.cancel("logs");
     timers.advance(milliseconds(10'000));
     EXPECT_EQ(events, QStringList{"b@5000"});
 }

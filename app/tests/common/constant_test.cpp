@@ -62,6 +62,7 @@ TEST_F(ConstantTest, UserAgentNamesProductSystemAndVersion) {
     EXPECT_EQ(clientUserAgentForOperatingSystem(), "Lumeri-Linux-2.3.4");
     changeBrand([](BrandValues& b) { b.loaded = false; });
     EXPECT_EQ(clientUserAgentForOperatingSystem("1.5.0"), "Lumeri-Linux-1.5.0");
+    EXPECT_EQ(PackageInfo{" 1.6.0 "}.ua(), "Lumeri-Linux-1.6.0");
 
     const std::vector<std::pair<QString, QString>> words = {
         {"android", "Android"}, {" MacOS ", "macOS"}, {"windows", "Windows"},
@@ -78,11 +79,11 @@ TEST_F(ConstantTest, HelperAndLogoComeFromTheBrand) {
 }
 
 TEST_F(ConstantTest, PipeNameIsDrawnOncePerProcess) {
-    const QString name = pipeName();
+    const QString name = windowsPipeName();
     EXPECT_TRUE(QRegularExpression("^lumeri_(0|[1-9]\\d{0,3})$").match(name).hasMatch())
         << name.toStdString();
     changeBrand([](BrandValues& b) { b.id = "other"; });
-    EXPECT_EQ(pipeName(), name);
+    EXPECT_EQ(windowsPipeName(), name);
 }
 
 TEST_F(ConstantTest, ReleaseAddressesFollowTheProjectLink) {

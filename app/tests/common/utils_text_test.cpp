@@ -213,25 +213,25 @@ QString jsonOfSize(qsizetype size) {
     return QString(frame).insert(12, QString(size - frame.size(), QLatin1Char('x')));
 }
 
-TEST(StringExtension, CommonToJsonDecodesLongTextsInAWorker) {
+TEST(StringExtension, CommonToJSONDecodesLongTextsInAWorker) {
     for (const qsizetype size : {kJsonWorkerThreshold - 1, kJsonWorkerThreshold}) {
         const QString text = jsonOfSize(size);
         ASSERT_EQ(text.size(), size);
-        auto task = commonToJson<ThreadProbe>(text);
+        auto task = commonToJSON<ThreadProbe>(text);
         const ThreadProbe probe = test::await(task);
         EXPECT_EQ(probe.value["padding"].get<std::string>().size(), size_t(size - 14));
         EXPECT_EQ(probe.thread == QThread::currentThread(), size < kJsonWorkerThreshold) << size;
     }
-    auto typed = commonToJson<QMap<QString, int>>(R"({"a":1,"b":2})");
+    auto typed = commonToJSON<QMap<QString, int>>(R"({"a":1,"b":2})");
     EXPECT_EQ(test::await(typed), (QMap<QString, int>{{"a", 1}, {"b", 2}}));
 }
 
-TEST(StringExtension, CommonToJsonFailsOnBadText) {
-    EXPECT_THROW(test::await(commonToJson<Json>("{oops")), FormatError);
-    EXPECT_THROW(test::await(commonToJson<int>(R"("text")")), JsonReadError);
+TEST(StringExtension, CommonToJSONFailsOnBadText) {
+    EXPECT_THROW(test::await(commonToJSON<Json>("{oops")), FormatError);
+    EXPECT_THROW(test::await(commonToJSON<int>(R"("text")")), JsonReadError);
     const QString longBroken = jsonOfSize(kJsonWorkerThreshold).chopped(1);
-    EXPECT_THROW(test::await(commonToJson<Json>(longBroken)), FormatError);
-    EXPECT_THROW(test::await(commonToJson<int>(jsonOfSize(kJsonWorkerThreshold))), JsonReadError);
+    EXPECT_THROW(test::await(commonToJSON<Json>(longBroken)), FormatError);
+    EXPECT_THROW(test::await(commonToJSON<int>(jsonOfSize(kJsonWorkerThreshold))), JsonReadError);
 }
 
 TEST(DateTimeExtension, ShowAndTimeAgo) {

@@ -36,7 +36,7 @@ const QString kDefault = u"https://default.example/204"_qs;
 
 // Restores the default test once a case has installed its own.
 struct PoolTestGuard {
-    ~PoolTestGuard() { setManagedPoolGroupTest({}); }
+    ~PoolTestGuard() { setHostedIpPoolManagedFallbackGroupTest({}); }
 };
 
 TEST(DelayState, Ordering) {
@@ -80,7 +80,7 @@ TEST(ComputeSort, NoneNameAndDelayOrders) {
 TEST(ComputeSort, ManagedPoolGroupsKeepTheirOrder) {
     PoolTestGuard guard;
     const std::vector<Group> groups{makeGroup("Pool", GroupType::Fallback, {"z", "a"})};
-    setManagedPoolGroupTest([](const Group& g) { return g.name == u"Pool"; });
+    setHostedIpPoolManagedFallbackGroupTest([](const Group& g) { return g.name == u"Pool"; });
     for (auto type : {ProxiesSortType::none, ProxiesSortType::name, ProxiesSortType::delay}) {
         EXPECT_EQ(computeSort(groups, type, {}, {}, kDefault), groups);
     }
