@@ -16,7 +16,7 @@ struct KeywordRule {
 
 // Plain substring tests in this order; the first phrase found decides ("tun" also matches
 // inside longer words).
-constexpr std::array<KeywordRule, 5> kRules{{
+constexpr std::array<KeywordRule, 5> kKeywordRules{{
     {{u"timed out", u"timeout", u"deadline exceeded"}, u"网络请求超时，请检查网络后重试"},
     {{u"connection refused", u"connection reset", u"connection closed", u"could not connect",
       u"unable to connect", u"socketexception"},
@@ -53,7 +53,7 @@ QString userFacingErrorMessage(const QString& errorText, const QString& fallback
     // A time limit quoted in an error is not a time-out.
     QString test = message.toLower();
     timeLimitParameter.replaceAll(test, u"");
-    for (const KeywordRule& rule : kRules) {
+    for (const KeywordRule& rule : kKeywordRules) {
         for (const char16_t* phrase : rule.phrases) {
             if (phrase && test.contains(QStringView(phrase))) {
                 return QString::fromUtf16(rule.message);

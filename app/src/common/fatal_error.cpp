@@ -20,7 +20,7 @@ namespace app {
 
 namespace {
 
-const QString kLogFileName = QStringLiteral("application-errors.log");
+const QString kFatalLogFileName = QStringLiteral("application-errors.log");
 const QString kRecordStart = QStringLiteral("=== UNCAUGHT APPLICATION ERROR ===");
 const QString kRecordEnd = QStringLiteral("=== END ERROR ===");
 const QString kUnreadableText = QStringLiteral("无法读取异常内容");
@@ -213,7 +213,7 @@ std::optional<QString> FatalErrorReporter::append(const QString& recordText, int
         } catch (const platform::FileSystemError&) {
             continue;
         }
-        const QString path = QDir(directory).filePath(kLogFileName);
+        const QString path = QDir(directory).filePath(kFatalLogFileName);
         QFile existing(path);
         QString text;
         if (existing.exists()) {
