@@ -1,10 +1,10 @@
 #include "common/constant.h"
 
 #include "common/brand.h"
+#include "common/ecma_regex.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
 
@@ -102,8 +102,10 @@ QString projectLatestReleaseUrl() {
     if (link.isEmpty()) {
         return {};
     }
-    static const QRegularExpression trailingSlashes(QStringLiteral("/+$"));
-    return QString(link).remove(trailingSlashes) + QStringLiteral("/releases/latest");
+    static const EcmaRegex trailingSlashes(u"/+$");
+    QString page = link;
+    trailingSlashes.replaceAll(page, u"");
+    return page + QStringLiteral("/releases/latest");
 }
 
 QString projectLatestReleaseApiUrl(const ReleaseHost& releaseHost) {

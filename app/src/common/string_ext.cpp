@@ -1,7 +1,8 @@
 #include "common/string_ext.h"
 
+#include "common/ecma_regex.h"
+
 #include <QCryptographicHash>
-#include <QRegularExpression>
 #include <QUrl>
 
 namespace app {
@@ -25,14 +26,14 @@ bool isSvg(const QString& text) {
 }
 
 std::optional<QByteArray> getBase64(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral("base64,(.*)"));
-    const auto match = pattern.match(text);
-    if (!match.hasMatch() || match.capturedLength(1) == 0) {
+    static const EcmaRegex pattern(u"base64,(.*)");
+    EcmaRegex::Match match;
+    if (!pattern.find(text, 0, match) || match.end(1) == match.start(1)) {
         return std::nullopt;
     }
-    auto decoded = QByteArray::fromBase64Encoding(match.captured(1).toUtf8(),
-                                                  QByteArray::Base64Encoding |
-                                                      QByteArray::AbortOnBase64DecodingErrors);
+    auto decoded = QByteArray::fromBase64Encoding(
+        QStringView(text).mid(match.start(1), match.end(1) - match.start(1)).toUtf8(),
+        QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) {
         return std::nullopt;
     }

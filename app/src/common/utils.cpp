@@ -2,10 +2,10 @@
 
 #include "common/brand.h"
 #include "common/datetime.h"
+#include "common/ecma_regex.h"
 #include "common/errors.h"
 
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QUrl>
 #include <QUuid>
 #include <array>
@@ -156,13 +156,15 @@ double modulo(double x, double m) {
 } // namespace
 
 QString Utils::getOverwriteLabel(const QString& label) {
-    static const QRegularExpression counter(QStringLiteral("\\((\\d+)\\)$"));
-    const auto match = counter.match(label);
-    if (!match.hasMatch()) {
+    // "$" is the very end: a counter before a final line break is no counter.
+    static const EcmaRegex counter(u"\\((\\d+)\\)$");
+    EcmaRegex::Match match;
+    if (!counter.find(label, 0, match)) {
         return label + QStringLiteral("(1)");
     }
-    return label.left(match.capturedStart()) + QLatin1Char('(') +
-           incrementDecimal(match.capturedView(1)) + QLatin1Char(')');
+    return label.left(match.start()) + QLatin1Char('(') +
+           incrementDecimal(QStringView(label).mid(match.start(1), match.end(1) - match.start(1))) +
+           QLatin1Char(')');
 }
 
 std::optional<QString> Utils::getFileNameForDisposition(const std::optional<QString>& value) {
@@ -184,12 +186,12 @@ QStringList Utils::parseReleaseBody(const std::optional<QString>& body) {
     if (!body) {
         return items;
     }
-    static const QRegularExpression bullet(QStringLiteral("- \\s*(.*)"));
-    auto it = bullet.globalMatch(*body);
-    while (it.hasNext()) {
-        const QString item = it.next().captured(1);
-        if (!item.isEmpty()) {
-            items << item;
+    // An item ends before "\r" as well as "\n": release notes often have "\r\n" line ends.
+    static const EcmaRegex bullet(u"- \\s*(.*)");
+    EcmaRegex::Match match;
+    for (qsizetype from = 0; bullet.find(*body, from, match); from = match.end()) {
+        if (match.end(1) > match.start(1)) {
+            items << body->mid(match.start(1), match.end(1) - match.start(1));
         }
     }
     return items;

@@ -23,6 +23,7 @@ TEST(Utils, OverwriteLabelRaisesOrAddsACounter) {
         {"A(007)", "A(8)"},
         {"", "(1)"},
         {"A(1) ", "A(1) (1)"},
+        {"A(1)\n", "A(1)\n(1)"},
         {"A(99999999999999999999)", "A(100000000000000000000)"},
     };
     for (const auto& [label, expected] : cases) {
@@ -55,6 +56,7 @@ TEST(Utils, ReleaseBodyBullets) {
     EXPECT_EQ(Utils::parseReleaseBody("- a\ntext\n-  b"), (QStringList{"a", "b"}));
     EXPECT_EQ(Utils::parseReleaseBody("- \nnext line"), QStringList{"next line"});
     EXPECT_EQ(Utils::parseReleaseBody("fixes - inline item\n-\n- "), QStringList{"inline item"});
+    EXPECT_EQ(Utils::parseReleaseBody("- a\r\n- b\r\n"), (QStringList{"a", "b"}));
 }
 
 TEST(Utils, CompareVersions) {
@@ -176,6 +178,7 @@ TEST(StringExtension, DigestsAndShapes) {
 TEST(StringExtension, Base64FromDataAddresses) {
     EXPECT_EQ(getBase64("data:image/png;base64,aGVsbG8="), QByteArray("hello"));
     EXPECT_EQ(getBase64("data:text/plain;base64,aGk=\nnext line"), QByteArray("hi"));
+    EXPECT_EQ(getBase64("data:text/plain;base64,aGk=\r\nnext line"), QByteArray("hi"));
     EXPECT_EQ(getBase64("data:image/png;base64,"), std::nullopt);
     EXPECT_EQ(getBase64("https://example.com/icon.png"), std::nullopt);
     EXPECT_EQ(getBase64("data:image/png;base64,not*base64"), std::nullopt);
