@@ -1,6 +1,7 @@
 #include "common/path.h"
 
 #include "common/brand.h"
+#include "common/errors.h"
 #include "common/utils.h"
 #include "platform/file_system.h"
 
@@ -60,7 +61,13 @@ AppPath::AppPath(std::shared_ptr<platform::PathService> service)
     auto& s = *m_service;
     const QString applicationId = brandValues().applicationId;
     const QString displayName = brandValues().displayName;
+    // Without the brand's names the application's folder would be the shared base itself (the
+    // user's data root, the system temporary directory), which would then be made private and
+    // swept for leftovers: such a directory fails instead.
     const auto underApp = [&](const QString& base) {
+        if (applicationId.isEmpty() || displayName.isEmpty()) {
+            throw StateError("The brand names no application folder");
+        }
         return joinPath(joinPath(base, applicationId), displayName);
     };
     // A missing or blank variable puts the application's folder under the system temp.
@@ -107,6 +114,9 @@ AppPath::AppPath(std::shared_ptr<platform::PathService> service)
                 return joinPath(*base, applicationId);
             },
             [&]() -> std::optional<QString> {
+                if (applicationId.isEmpty()) {
+                    return std::nullopt;
+                }
                 return joinPath(s.systemTemporaryDirectory(),
                                 applicationId + QLatin1Char('-') +
                                     QString::number(platform::userId()));

@@ -24,7 +24,8 @@ namespace app {
 //   run-time   $XDG_RUNTIME_DIR/<applicationId>, else <system temp>/<applicationId>-<uid>,
 //              else <data>/runtime
 // where a missing or blank variable makes <system temp> the base, and the last resort of every
-// chain is <system temp>/<app>.
+// chain is <system temp>/<app>. A brand without an application id or display name has no <app>:
+// the directories that need one fail with StateError rather than take a shared base.
 class AppPath {
 public:
     explicit AppPath(

@@ -1,3 +1,4 @@
+#include "common/errors.h"
 #include "common/path.h"
 #include "fake_paths.h"
 #include "support/async.h"
@@ -219,6 +220,26 @@ TEST_F(AppPathTest, FailsEveryGetterWhenEvenTheLastResortFails) {
     EXPECT_ANY_THROW(await(paths.homeDirPath()));
     EXPECT_ANY_THROW(await(paths.databasePath()));
     EXPECT_ANY_THROW(paths.homeDir());
+}
+
+TEST_F(AppPathTest, WithoutTheBrandsNamesNoSharedBaseBecomesTheApplicationsFolder) {
+    // Built before the brand is loaded: the data root and the system temporary directory stay
+    // as they are, and the directories that need the application's folder fail.
+    const app::test::ScopedBrand unloaded{QString(), QString()};
+    setEnv({{"XDG_DATA_HOME", "%R/xdg-data"}, {"XDG_CACHE_HOME", "%R/cache"}});
+    QDir().mkpath(at("xdg-data"));
+    ::chmod(at("xdg-data").toUtf8().constData(), 0755);
+    ::chmod(at("tmp").toUtf8().constData(), 01777);
+    const AppPath paths = make();
+    EXPECT_THROW(paths.homeDir(), app::StateError);
+    EXPECT_THROW(paths.cacheDir(), app::StateError);
+    EXPECT_THROW(await(paths.runtimeDirPath()), app::StateError);
+    EXPECT_EQ(await(paths.tempPath()), at("tmp"));
+    struct stat st {};
+    ASSERT_EQ(::stat(at("xdg-data").toUtf8().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+    ASSERT_EQ(::stat(at("tmp").toUtf8().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 01777u);
 }
 
 TEST_F(AppPathTest, DerivesFileNamesFromTheDataDirectory) {
