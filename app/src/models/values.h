@@ -5,6 +5,7 @@
 // by content, and durations.
 
 #include "common/record.h"
+#include "common/redaction.h"
 
 #include <algorithm>
 #include <chrono>
@@ -233,7 +234,11 @@ public:
         return jsonEquivalent(m_value, other.m_value);
     }
     size_t hash() const { return jsonHash(m_value); }
-    QString debugText() const { return QString::fromStdString(dumpJson(m_value)); }
+    // Free content carries whatever the settings or a profile hold, passwords included (the
+    // WebDAV target, proxy credentials), so its diagnostic text is redacted.
+    QString debugText() const {
+        return sanitizeDiagnosticText(QString::fromStdString(dumpJson(m_value)));
+    }
 
 private:
     Json m_value;

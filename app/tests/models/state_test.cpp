@@ -1,5 +1,6 @@
 #include "models/app.h"
 #include "models/common.h"
+#include "models/config.h"
 #include "models/generation.h"
 #include "models/state.h"
 #include "test_util.h"
@@ -92,6 +93,22 @@ TEST(GenerationState, MigrationDataCopies) {
     EXPECT_NE(copy, data);
     copy.configMap = data.configMap;
     EXPECT_EQ(copy, data);
+}
+
+TEST(GenerationState, DiagnosticTextsHideThePasswordsInFreeContent) {
+    Config config;
+    config.davProps = DAVProps{u"https://dav.example"_qs, u"alice"_qs, u"hunter2"_qs};
+    MigrationData data;
+    data.configMap = toJson(config);
+    MakeRealProfileState state;
+    state.rawConfig = Json::parse(
+        R"({"proxies": [{"name": "HK", "type": "ss", "cipher": "aes-128-gcm", "password": "hunter2"}]})");
+    const Action validate{ActionMethod::validateConfigData,
+                          Json("proxies:\n- {password: hunter2}\n"), u"validateConfigData#1"_qs};
+    for (const QString& text : {debugString(data), debugString(state), debugString(validate)}) {
+        EXPECT_FALSE(text.contains(u"hunter2")) << text.toStdString();
+    }
+    EXPECT_TRUE(debugString(data).contains(u"alice"));
 }
 
 TEST(FileInfo, DescriptionShowsSizeAndAge) {
