@@ -218,10 +218,7 @@ CustomOverwriteDate CustomOverwriteDate::build(const ClashConfig* parsed,
                                                const std::vector<ProxyGroup>& customGroups) {
     CustomOverwriteDate data;
     data.proxyGroups = customGroups;
-    for (const auto& target : EnumWire<RuleTarget>::values) {
-        data.ruleTargets.insert(
-            QString::fromUtf8(target.name.data(), qsizetype(target.name.size())));
-    }
+    data.ruleTargets = ruleBaseTargets();
     if (parsed) {
         data.proxies = parsed->proxies;
         data.proxyProviders = OrderedSet<QString>::from(parsed->proxyProviders);

@@ -79,7 +79,34 @@ TEST(Enums, RuleKindsCarryKeywordsAndProperties) {
                                     RuleAction::SRC_IP_ASN, RuleAction::RULE_SET}));
     EXPECT_EQ(ruleActionDescKey(RuleAction::MATCH), "ruleActionMatchDesc");
     EXPECT_EQ(ruleActionDescEnglish(RuleAction::DOMAIN), "Match full domain");
-    EXPECT_EQ(ruleBaseTargets(), (QSet<QString>{"DIRECT", "REJECT"}));
+    EXPECT_EQ(ruleBaseTargets().items(), (std::vector<QString>{"DIRECT", "REJECT"}));
+}
+
+TEST(Enums, RuleKindDescriptionsComeFromTheCatalogueShown) {
+    const MessageLookup german = [](const QString& key) -> std::optional<QString> {
+        if (key == u"ruleActionMatchDesc") {
+            return u"Alle Anfragen"_qs;
+        }
+        return std::nullopt;
+    };
+    EXPECT_EQ(ruleActionGetDesc(RuleAction::MATCH, german), "Alle Anfragen");
+    EXPECT_EQ(ruleActionGetDesc(RuleAction::NOT, german), "Logical rule NOT");
+    EXPECT_EQ(ruleActionGetDesc(RuleAction::SUB_RULE),
+              "Match to sub-rule, pay attention to the use of parentheses");
+}
+
+TEST(Enums, ModifiersNameTheirFirstPhysicalKey) {
+    std::set<int64_t> codes;
+    for (const auto& entry : EnumWire<KeyboardModifier>::values) {
+        const auto& keys = keyboardModifierPhysicalKeys(entry.value);
+        ASSERT_FALSE(keys.empty()) << entry.name;
+        for (const auto& key : keys) {
+            EXPECT_TRUE(codes.insert(key.usbHidUsage).second) << key.label;
+        }
+    }
+    EXPECT_STREQ(keyboardModifierPhysicalKeys(KeyboardModifier::shift).front().label, "Shift Left");
+    EXPECT_EQ(keyboardModifierPhysicalKeys(KeyboardModifier::capsLock).front().usbHidUsage,
+              0x00070039);
 }
 
 TEST(Enums, GeoResourceReadsExactLowerCaseNames) {

@@ -169,8 +169,23 @@ QString ruleActionDescEnglish(RuleAction action) {
     return QString::fromUtf8(kRuleActionDescs[size_t(action)].english);
 }
 
-const QSet<QString>& ruleBaseTargets() {
-    static const QSet<QString> targets{QStringLiteral("DIRECT"), QStringLiteral("REJECT")};
+QString ruleActionGetDesc(RuleAction action, const MessageLookup& catalogue) {
+    if (catalogue) {
+        if (auto text = catalogue(ruleActionDescKey(action))) {
+            return *std::move(text);
+        }
+    }
+    return ruleActionDescEnglish(action);
+}
+
+const OrderedSet<QString>& ruleBaseTargets() {
+    static const OrderedSet<QString> targets = [] {
+        OrderedSet<QString> names;
+        for (const auto& entry : EnumWire<RuleTarget>::values) {
+            names.insert(enumName(entry.value));
+        }
+        return names;
+    }();
     return targets;
 }
 
@@ -202,6 +217,34 @@ std::vector<SupportPlatform> dashboardWidgetPlatforms(DashboardWidget widget) {
 
 SupportPlatform currentPlatform() {
     return SupportPlatform::Windows;
+}
+
+const std::vector<PhysicalKey>& keyboardModifierPhysicalKeys(KeyboardModifier modifier) {
+    // Keyboard page 0x07; Fn has no usage there and takes the code hot-key stores use for it.
+    static const std::vector<PhysicalKey> alt{{0x000700e2, "Alt Left"}, {0x000700e6, "Alt Right"}};
+    static const std::vector<PhysicalKey> capsLock{{0x00070039, "Caps Lock"}};
+    static const std::vector<PhysicalKey> control{{0x000700e0, "Control Left"},
+                                                  {0x000700e4, "Control Right"}};
+    static const std::vector<PhysicalKey> fn{{0x00000012, "Fn"}};
+    static const std::vector<PhysicalKey> meta{{0x000700e3, "Meta Left"},
+                                               {0x000700e7, "Meta Right"}};
+    static const std::vector<PhysicalKey> shift{{0x000700e1, "Shift Left"},
+                                                {0x000700e5, "Shift Right"}};
+    switch (modifier) {
+    case KeyboardModifier::alt:
+        return alt;
+    case KeyboardModifier::capsLock:
+        return capsLock;
+    case KeyboardModifier::control:
+        return control;
+    case KeyboardModifier::fn:
+        return fn;
+    case KeyboardModifier::meta:
+        return meta;
+    case KeyboardModifier::shift:
+        break;
+    }
+    return shift;
 }
 
 } // namespace app

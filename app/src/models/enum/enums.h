@@ -6,9 +6,12 @@
 
 #include "common/enum.h"
 #include "common/log_entry.h"
+#include "models/values.h"
 
 #include <QSet>
 #include <QString>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace app {
@@ -163,9 +166,13 @@ const std::vector<RuleAction>& addedRuleActions();
 // The localisation key of the kind's description ("ruleActionDomainDesc") and its English text.
 QString ruleActionDescKey(RuleAction action);
 QString ruleActionDescEnglish(RuleAction action);
+// The message of a key in the language shown; nothing when the catalogue has none.
+using MessageLookup = std::function<std::optional<QString>(const QString& key)>;
+// The kind's description in the language of the given catalogue; English without one.
+QString ruleActionGetDesc(RuleAction action, const MessageLookup& catalogue = {});
 
-// {"DIRECT", "REJECT"}.
-const QSet<QString>& ruleBaseTargets();
+// {"DIRECT", "REJECT"}, in declaration order.
+const OrderedSet<QString>& ruleBaseTargets();
 
 // Reads "mmdb", "asn", "geo-ip"/"geoip", "geo-site"/"geosite" exactly; anything else throws
 // ArgumentError("Invalid geo resource").
@@ -176,6 +183,16 @@ QString geoResourceUpdatingKey(GeoResource resource);
 // The platforms a dashboard card is offered on.
 std::vector<SupportPlatform> dashboardWidgetPlatforms(DashboardWidget widget);
 SupportPlatform currentPlatform();
+
+// One key of the keyboard: its USB HID usage code (usage page in the upper 16 bits, the way hot
+// keys are stored) and the name shown for it.
+struct PhysicalKey {
+    int64_t usbHidUsage;
+    const char* label;
+};
+// The physical keys that count as the modifier (the left and the right key of a pair); the first
+// one names the modifier in the hot-key settings.
+const std::vector<PhysicalKey>& keyboardModifierPhysicalKeys(KeyboardModifier modifier);
 
 // The place of row `index` in a grouped section while the rows in `excluded` are being removed.
 template <class T, class Set>
