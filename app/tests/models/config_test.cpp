@@ -6,13 +6,13 @@
 namespace app {
 namespace {
 
-Config read(const char* json) {
+Config readConfig(const char* json) {
     return recordFromJson<Config>(Json::parse(json));
 }
 
 TEST(Config, NoStoredDocumentGivesTheDefaults) {
     const Config config = Config::realFromJson(Json());
-    EXPECT_EQ(config, read("{}"));
+    EXPECT_EQ(config, readConfig("{}"));
     EXPECT_EQ(config.currentProfileId, std::nullopt);
     EXPECT_FALSE(config.overrideDns);
     EXPECT_TRUE(config.hotKeyActions.empty());
@@ -46,37 +46,40 @@ TEST(Config, DefaultBypassListCoversOnlyPrivateRanges) {
 }
 
 TEST(Config, ApplicationSettingsAndThemeRecoverAsAWhole) {
-    const Config badSwitch = read(R"({"appSettingProps": {"autoRun": "yes", "autoLaunch": true},
+    const Config badSwitch =
+        readConfig(R"({"appSettingProps": {"autoRun": "yes", "autoLaunch": true},
                                       "overrideDns": true})");
     EXPECT_EQ(badSwitch.appSettingProps, AppSettingProps{});
     EXPECT_TRUE(badSwitch.overrideDns);
 
-    const Config badCard = read(
+    const Config badCard = readConfig(
         R"({"appSettingProps": {"dashboardWidgets": ["networkSpeed", "clock"], "autoRun": true}})");
     EXPECT_EQ(badCard.appSettingProps.dashboardWidgets, defaultDashboardWidgets());
     EXPECT_TRUE(badCard.appSettingProps.autoRun);
 
-    EXPECT_TRUE(read(R"({"appSettingProps": {"dashboardWidgets": []}})")
+    EXPECT_TRUE(readConfig(R"({"appSettingProps": {"dashboardWidgets": []}})")
                     .appSettingProps.dashboardWidgets.empty());
     EXPECT_EQ(
-        read(R"({"appSettingProps": {"dashboardWidgets": ["tunButton", "tunButton"]}})")
+        readConfig(R"({"appSettingProps": {"dashboardWidgets": ["tunButton", "tunButton"]}})")
             .appSettingProps.dashboardWidgets,
         (std::vector<DashboardWidget>{DashboardWidget::tunButton, DashboardWidget::tunButton}));
     // A card list that is no list fails the section, which then falls back as a whole.
-    EXPECT_EQ(read(R"({"appSettingProps": {"dashboardWidgets": "tunButton", "autoRun": true}})")
-                  .appSettingProps,
-              AppSettingProps{});
+    EXPECT_EQ(
+        readConfig(R"({"appSettingProps": {"dashboardWidgets": "tunButton", "autoRun": true}})")
+            .appSettingProps,
+        AppSettingProps{});
 
-    const ThemeProps dark = read(R"({"themeProps": {"themeMode": "dark"}})").themeProps;
+    const ThemeProps dark = readConfig(R"({"themeProps": {"themeMode": "dark"}})").themeProps;
     EXPECT_EQ(dark.themeMode, ThemeMode::dark);
     EXPECT_EQ(dark.primaryColor, std::nullopt);
     EXPECT_EQ(dark.primaryColors, defaultPrimaryColors());
     EXPECT_EQ(dark.schemeVariant, SchemeVariant::content);
     EXPECT_FALSE(dark.pureBlack);
     EXPECT_EQ(dark.textScale, TextScale{});
-    EXPECT_EQ(read(R"({"themeProps": {"themeMode": "dim"}})").themeProps, ThemeProps{});
-    EXPECT_EQ(read(R"({"themeProps": {"primaryColors": [4278218191.7]}})").themeProps.primaryColors,
-              (std::vector<int64_t>{4278218191}));
+    EXPECT_EQ(readConfig(R"({"themeProps": {"themeMode": "dim"}})").themeProps, ThemeProps{});
+    EXPECT_EQ(
+        readConfig(R"({"themeProps": {"primaryColors": [4278218191.7]}})").themeProps.primaryColors,
+        (std::vector<int64_t>{4278218191}));
 }
 
 TEST(Config, StrictSectionsFailTheWholeDocument) {
@@ -102,13 +105,13 @@ TEST(Config, StrictSectionsFailTheWholeDocument) {
         {R"({"overrideDns": 1})", "overrideDns: expected boolean, got number"},
     };
     for (const auto& [json, error] : cases) {
-        EXPECT_EQ(test::errorOf([&] { read(json); }), error) << json;
+        EXPECT_EQ(test::errorOf([&] { readConfig(json); }), error) << json;
         EXPECT_THROW(Config::realFromJson(Json::parse(json)), JsonReadError) << json;
     }
 }
 
 TEST(Config, SmallSectionReaders) {
-    const Config config = read(R"({"windowProps": {"width": 800, "height": 600},
+    const Config config = readConfig(R"({"windowProps": {"width": 800, "height": 600},
         "hotKeyActions": [{"action": "view", "modifiers": ["alt", "alt"]}],
         "davProps": {"uri": "https://d", "user": "u", "password": "p"},
         "currentProfileId": 9007199254740993})");

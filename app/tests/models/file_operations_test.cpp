@@ -32,6 +32,13 @@ public:
 
 const QByteArray kConfig = "mixed-port: 7890\nproxies: []\n";
 
+ProfileUpdateOptions transformedBy(ProfileTransform transform, bool fallback = true) {
+    ProfileUpdateOptions options;
+    options.transform = std::move(transform);
+    options.fallbackToOriginalOnTransformFailure = fallback;
+    return options;
+}
+
 class FileOperations : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -84,7 +91,9 @@ protected:
 
 TEST_F(FileOperations, UpdateTakesLabelAndAllowanceFromTheHeaders) {
     const QDateTime before = QDateTime::currentDateTime();
-    const Profile updated = await(subscription().update({.userAgent = u"clash.meta"_qs}));
+    ProfileUpdateOptions options;
+    options.userAgent = u"clash.meta"_qs;
+    const Profile updated = await(subscription().update(options));
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].first, u"https://sub.example/api?token=t");
     EXPECT_EQ(requests[0].second, u"clash.meta"_qs);
@@ -119,25 +128,20 @@ TEST_F(FileOperations, TransformationsAndTheirFallback) {
         co_return bytes + "rules: []\n";
     };
 
-    await(subscription().update({.transform = rewrite}));
+    await(subscription().update(transformedBy(rewrite)));
     EXPECT_EQ(stored(), kConfig + "rules: []\n");
 
-    await(subscription().update({.transform = broken}));
+    await(subscription().update(transformedBy(broken)));
     EXPECT_EQ(stored(), kConfig);
 
     validated.clear();
-    await(subscription().update({.transform = refused}));
+    await(subscription().update(transformedBy(refused)));
     EXPECT_EQ(validated.size(), 2) << "the original is validated after the refusal";
     EXPECT_EQ(stored(), kConfig);
 
     QFile::remove(profilePath());
-    EXPECT_THROW(await(subscription().update(
-                     {.fallbackToOriginalOnTransformFailure = false, .transform = broken})),
-                 FormatError);
-    EXPECT_EQ(test::errorOf([&] {
-                  await(subscription().update(
-                      {.fallbackToOriginalOnTransformFailure = false, .transform = refused}));
-              }),
+    EXPECT_THROW(await(subscription().update(transformedBy(broken, false))), FormatError);
+    EXPECT_EQ(test::errorOf([&] { await(subscription().update(transformedBy(refused, false))); }),
               "yaml: line 1: bad");
     EXPECT_FALSE(fileExists());
 }

@@ -1,16 +1,20 @@
-// Every record with a JSON form: the fixtures are written forms (every field, declaration order,
-// absent values as null); reading one and writing it again gives the same text, and reading the
-// written form gives an equal record with an equal hash.
+// Every record: the fixtures are written forms (every field, declaration order, absent values as
+// null); reading one and writing it again gives the same text, and reading the written form gives
+// an equal record with an equal hash. Records that never cross a boundary are checked through the
+// same generic form, which pins their field names and order.
 
+#include "models/app.h"
 #include "models/clash_config.h"
 #include "models/common.h"
 #include "models/config.h"
 #include "models/core.h"
 #include "models/core_settings.h"
+#include "models/generation.h"
 #include "models/profile.h"
 #include "models/rule.h"
 #include "models/runtime.h"
 #include "models/script.h"
+#include "models/state.h"
 #include "test_util.h"
 
 #include <functional>
@@ -28,6 +32,19 @@ void checkRoundTrip(const Json& fixture) {
     const T again = recordFromJson<T>(written);
     EXPECT_EQ(again, record);
     EXPECT_EQ(hashValue(again), hashValue(record));
+}
+
+// A log line read from JSON is stamped with the time of reading, not the time it carries.
+void checkLogRoundTrip(const Json& fixture) {
+    const Log log = recordFromJson<Log>(fixture);
+    Json written = toJson(log);
+    EXPECT_EQ(written["dateTime"].get<std::string>().size(), 19u);
+    written["dateTime"] = fixture["dateTime"];
+    EXPECT_EQ(written.dump(), fixture.dump());
+    Log again = recordFromJson<Log>(written);
+    again.dateTime = log.dateTime;
+    EXPECT_EQ(again, log);
+    EXPECT_EQ(hashValue(again), hashValue(log));
 }
 
 using Check = std::function<void(const Json&)>;
@@ -75,6 +92,30 @@ const std::map<std::string, Check>& registry() {
         {"UpdatingMessage", checkRoundTrip<UpdatingMessage>},
         {"NavigationItem", checkRoundTrip<NavigationItem>},
         {"FileInfo", checkRoundTrip<FileInfo>},
+        {"Log", checkLogRoundTrip},
+        {"IpInfo", checkRoundTrip<IpInfo>},
+        {"CustomOverwriteDate", checkRoundTrip<CustomOverwriteDate>},
+        {"SetupState", checkRoundTrip<SetupState>},
+        {"MakeRealProfileState", checkRoundTrip<MakeRealProfileState>},
+        {"MigrationData", checkRoundTrip<MigrationData>},
+        {"LogsState", checkRoundTrip<LogsState>},
+        {"TrackerInfosState", checkRoundTrip<TrackerInfosState>},
+        {"GroupsState", checkRoundTrip<GroupsState>},
+        {"NavigationItemsState", checkRoundTrip<NavigationItemsState>},
+        {"NavigationState", checkRoundTrip<NavigationState>},
+        {"DashboardState", checkRoundTrip<DashboardState>},
+        {"ProfilesState", checkRoundTrip<ProfilesState>},
+        {"ProxiesListState", checkRoundTrip<ProxiesListState>},
+        {"ProxiesTabState", checkRoundTrip<ProxiesTabState>},
+        {"ProxiesListHeaderSelectorState", checkRoundTrip<ProxiesListHeaderSelectorState>},
+        {"MoreToolsSelectorState", checkRoundTrip<MoreToolsSelectorState>},
+        {"ProxyState", checkRoundTrip<ProxyState>},
+        {"TrayState", checkRoundTrip<TrayState>},
+        {"NetworkDetectionState", checkRoundTrip<NetworkDetectionState>},
+        {"SelectedProxyState", checkRoundTrip<SelectedProxyState>},
+        {"ComputeGroupsState", checkRoundTrip<ComputeGroupsState>},
+        {"ViewSize", checkRoundTrip<ViewSize>},
+        {"Package", checkRoundTrip<Package>},
     };
     return checks;
 }
