@@ -127,6 +127,19 @@ struct NavigationState {
     std::optional<QString> locale;
     // The last item that shows the current page; 0 when none does.
     int64_t currentIndex = 0;
+
+    // The state of the bar for a page, its currentIndex derived from the items.
+    static NavigationState of(PageLabel page, std::vector<NavigationItem> items, ViewMode viewMode,
+                              std::optional<QString> locale) {
+        int64_t index = 0;
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i].label == page) {
+                index = int64_t(i);
+            }
+        }
+        return {page, std::move(items), viewMode, std::move(locale), index};
+    }
+
     bool operator==(const NavigationState&) const = default;
 };
 APP_RECORD(NavigationState, APP_FIELD(pageLabel), APP_FIELD(navigationItems), APP_FIELD(viewMode),

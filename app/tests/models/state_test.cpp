@@ -31,6 +31,20 @@ TEST(ScreenState, SetsCompareByContentListsByOrder) {
     EXPECT_EQ(debugValue(v1), u"VM2(a: [a], b: 1)");
 }
 
+TEST(ScreenState, NavigationIndexIsTheLastItemShowingThePage) {
+    const auto item = [](PageLabel label) {
+        NavigationItem navigationItem;
+        navigationItem.label = label;
+        return navigationItem;
+    };
+    const std::vector<NavigationItem> items{item(PageLabel::dashboard), item(PageLabel::logs),
+                                            item(PageLabel::tools), item(PageLabel::logs)};
+    EXPECT_EQ(NavigationState::of(PageLabel::logs, items, ViewMode::desktop, {}).currentIndex, 3);
+    EXPECT_EQ(NavigationState::of(PageLabel::tools, items, ViewMode::mobile, {}).currentIndex, 2);
+    EXPECT_EQ(NavigationState::of(PageLabel::account, items, ViewMode::desktop, {}).currentIndex,
+              0);
+}
+
 TEST(ScreenState, MessagesDifferByIdAndActionsByOperation) {
     const auto run = std::make_shared<const std::function<void()>>([] {});
     const CommonMessage a{u"id-1"_qs, u"Saved"_qs, std::chrono::seconds(3),
