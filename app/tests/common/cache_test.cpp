@@ -1,6 +1,7 @@
 #include "common/cache.h"
 
 #include "support/async.h"
+#include "support/files.h"
 #include "support/local_http_server.h"
 
 #include <QFile>
@@ -13,10 +14,7 @@
 namespace app {
 namespace {
 
-QByteArray contentOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using test::contentOf;
 
 class FileCacheTest : public ::testing::Test {
 protected:

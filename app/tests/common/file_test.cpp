@@ -1,5 +1,6 @@
 #include "common/file.h"
 #include "support/async.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,23 +15,10 @@ using app::FileExt;
 using app::FileSystemEntityExt;
 using app::FileSystemException;
 using app::test::await;
+using app::test::contentOf;
+using app::test::put;
 
 namespace {
-
-QByteArray contentOf(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        return "<missing>";
-    }
-    return f.readAll();
-}
-
-void put(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 class FileTest : public ::testing::Test {
 protected:

@@ -12,7 +12,7 @@ struct Inner {
     bool operator==(const Inner&) const = default;
 };
 
-struct Sample {
+struct SampleRecord {
     int64_t id = 0;
     QString name;
     std::optional<QString> password;
@@ -20,7 +20,7 @@ struct Sample {
     std::vector<Inner> items;
     std::optional<Inner> tolerant;
     QMap<QString, int> counts;
-    bool operator==(const Sample&) const = default;
+    bool operator==(const SampleRecord&) const = default;
 };
 
 } // namespace
@@ -33,14 +33,14 @@ struct EnumWire<Colour> {
 };
 
 APP_RECORD(Inner, APP_FIELD(n))
-APP_RECORD(Sample, APP_FIELD(id, kRequired), APP_FIELD(name), APP_FIELD(password, kSecret),
+APP_RECORD(SampleRecord, APP_FIELD(id, kRequired), APP_FIELD(name), APP_FIELD(password, kSecret),
            APP_FIELD_KEY(colour, "the-colour"), APP_FIELD(items), APP_FIELD(tolerant, kTolerant),
            APP_FIELD(counts))
 
 namespace {
 
-Sample sample() {
-    Sample s;
+SampleRecord sample() {
+    SampleRecord s;
     s.id = 7205759403792793599LL;
     s.name = QStringLiteral("名前");
     s.password = QStringLiteral("hunter2");
@@ -55,7 +55,7 @@ TEST(Record, WritesEveryFieldInOrderAndReadsItBack) {
     EXPECT_EQ(j.dump(), R"({"id":7205759403792793599,"name":"名前","password":"hunter2",)"
                         R"("the-colour":"dark-blue","items":[{"n":1},{"n":2}],"tolerant":null,)"
                         R"("counts":{"a":1}})");
-    EXPECT_EQ(recordFromJson<Sample>(j), sample());
+    EXPECT_EQ(recordFromJson<SampleRecord>(j), sample());
 }
 
 TEST(Record, StrictReadingNamesTheFaultyPath) {
@@ -73,7 +73,7 @@ TEST(Record, StrictReadingNamesTheFaultyPath) {
     };
     for (const auto& c : cases) {
         try {
-            recordFromJson<Sample>(Json::parse(c.json));
+            recordFromJson<SampleRecord>(Json::parse(c.json));
             ADD_FAILURE() << c.json;
         } catch (const JsonReadError& e) {
             EXPECT_STREQ(e.what(), c.error) << c.json;
@@ -82,8 +82,8 @@ TEST(Record, StrictReadingNamesTheFaultyPath) {
 }
 
 TEST(Record, LenientWhereTheRulesAllow) {
-    const auto s =
-        recordFromJson<Sample>(Json::parse(R"({"id":12.9,"name":null,"tolerant":{"n":"bad"}})"));
+    const auto s = recordFromJson<SampleRecord>(
+        Json::parse(R"({"id":12.9,"name":null,"tolerant":{"n":"bad"}})"));
     EXPECT_EQ(s.id, 12);
     EXPECT_EQ(s.name, QString());
     EXPECT_EQ(s.tolerant, std::nullopt);
@@ -91,7 +91,7 @@ TEST(Record, LenientWhereTheRulesAllow) {
 
 TEST(Record, DiagnosticTextHidesSecrets) {
     EXPECT_EQ(debugString(sample()),
-              QStringLiteral("Sample(id: 7205759403792793599, name: 名前, password: ***, "
+              QStringLiteral("SampleRecord(id: 7205759403792793599, name: 名前, password: ***, "
                              "colour: Colour.darkBlue, items: [Inner(n: 1), Inner(n: 2)], "
                              "tolerant: null, counts: {a: 1})"));
 }

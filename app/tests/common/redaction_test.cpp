@@ -12,23 +12,23 @@
 namespace app {
 namespace {
 
-struct Case {
+struct RedactionCase {
     const char* name;
     QString input;
     QString expected;
 };
 
-void PrintTo(const Case& c, std::ostream* os) {
+void PrintTo(const RedactionCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class Redaction : public testing::TestWithParam<Case> {};
+class Redaction : public testing::TestWithParam<RedactionCase> {};
 
 TEST_P(Redaction, GivesWhatTheOrderedRulesGive) {
     EXPECT_EQ(sanitizeDiagnosticText(GetParam().input), GetParam().expected);
 }
 
-const Case kCases[] = {
+const RedactionCase kRedactionCases[] = {
     {"JsonServerMemberLosesQuotesNextMemberStays",
      R"({"name":"a","server":"example.com","port":443})",
      R"({"name":"a","server":[NODE_SERVER_REDACTED],"port":443})"},
@@ -89,7 +89,7 @@ const Case kCases[] = {
     {"NonBreakingSpaceIsWhiteSpace", qs(u"token:\u00a0abc"), qs(u"token:\u00a0[REDACTED]")},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rules, Redaction, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Rules, Redaction, testing::ValuesIn(kRedactionCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Redaction, SecondPassAddsOneBracketOnlyForServerAndUnquotedValues) {

@@ -5,6 +5,7 @@
 #include "fake_paths.h"
 #include "platform/aes_gcm.h"
 #include "support/async.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,9 @@ using app::Json;
 using app::SecureFileException;
 using app::SecureFileStore;
 using app::test::await;
+using app::test::contentOf;
 using app::test::FakePathService;
+using app::test::put;
 
 namespace {
 
@@ -52,18 +55,6 @@ public:
 private:
     std::mutex m_mutex;
 };
-
-QByteArray contentOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void put(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 QByteArray fromBase64Url(const std::string& text) {
     return QByteArray::fromBase64(QByteArray::fromStdString(text), QByteArray::Base64UrlEncoding);
