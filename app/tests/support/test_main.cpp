@@ -1,8 +1,13 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <openssl/crypto.h>
 
-// Tests of event-loop code need an application object; QCoro's waitFor runs its loop.
 int main(int argc, char** argv) {
+    // OpenSSL's exit clean-up frees only the exiting thread's state and forgets that of worker
+    // threads still alive at exit, which the leak checker then reports. Without it, live threads
+    // keep their state reachable and ended threads have freed theirs.
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+    // Tests of event-loop code need an application object; QCoro's waitFor runs its loop.
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
