@@ -138,6 +138,7 @@ TEST(LineSplitter, CutsLinesAcrossChunks) {
         {{"a\rb\n"}, {"a\rb"}},
         {{"a", "b\n", "c"}, {"ab", "c"}},
         {{"a\r", "\n"}, {"a"}},
+        {{"a\r\nlast\r"}, {"a", "last\r"}},
         {{"\n", "\r\n"}, {"", ""}},
         {{"x\xffy\n", "next\n"}, {"x" + replacement + "y", "next"}},
         {{"\xe2\x82", "\xac\n"}, {"\xe2\x82\xac"}},

@@ -4,8 +4,9 @@
 
 namespace helper {
 
-void LineSplitter::emit(std::string_view line, const LineHandler& onLine) {
-    if (!line.empty() && line.back() == '\r') {
+void LineSplitter::emit(std::string_view line, bool endedByLineFeed, const LineHandler& onLine) {
+    // Only a CR that belongs to a CR LF ending goes; the last piece keeps a CR of its own.
+    if (endedByLineFeed && !line.empty() && line.back() == '\r') {
         line.remove_suffix(1);
     }
     onLine(toValidUtf8(line));
@@ -16,10 +17,10 @@ void LineSplitter::feed(std::string_view bytes, const LineHandler& onLine) {
     for (size_t end = bytes.find('\n'); end != std::string_view::npos;
          end = bytes.find('\n', start)) {
         if (m_pending.empty()) {
-            emit(bytes.substr(start, end - start), onLine);
+            emit(bytes.substr(start, end - start), true, onLine);
         } else {
             m_pending.append(bytes.substr(start, end - start));
-            emit(m_pending, onLine);
+            emit(m_pending, true, onLine);
             m_pending.clear();
         }
         start = end + 1;
@@ -29,7 +30,7 @@ void LineSplitter::feed(std::string_view bytes, const LineHandler& onLine) {
 
 void LineSplitter::finish(const LineHandler& onLine) {
     if (!m_pending.empty()) {
-        emit(m_pending, onLine);
+        emit(m_pending, false, onLine);
         m_pending.clear();
     }
 }

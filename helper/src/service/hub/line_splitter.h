@@ -7,8 +7,8 @@
 namespace helper {
 
 // Cuts a byte stream into lines: each without its line feed and a carriage return right before
-// it, the last piece without a line feed a line of its own; bytes that are not UTF-8 become
-// replacement characters.
+// it, the last piece without a line feed a line of its own (kept whole); bytes that are not UTF-8
+// become replacement characters.
 class LineSplitter {
 public:
     using LineHandler = std::function<void(std::string)>;
@@ -18,7 +18,7 @@ public:
     void finish(const LineHandler& onLine);
 
 private:
-    void emit(std::string_view line, const LineHandler& onLine);
+    void emit(std::string_view line, bool endedByLineFeed, const LineHandler& onLine);
 
     std::string m_pending;
 };
