@@ -55,6 +55,16 @@ bool Companion::passesIntegrity(bool isInsert) const {
     return (m_nullMask & m.notNull) == 0 && (!isInsert || (m.required & ~m_mask) == 0);
 }
 
+std::vector<std::pair<const char*, SqlValue>> Companion::toColumns() const {
+    std::vector<std::pair<const char*, SqlValue>> columns;
+    for (int i = 0; i < m_table->columnCount(); ++i) {
+        if (const auto& v = m_values[size_t(i)]) {
+            columns.emplace_back(m_table->columns[size_t(i)].name, *v);
+        }
+    }
+    return columns;
+}
+
 QString Companion::toString() const {
     QString out = QString::fromUtf8(m_table->companionName) + QLatin1Char('(');
     for (int i = 0; i < m_table->columnCount(); ++i) {

@@ -30,6 +30,9 @@ public:
     // True when the integrity check finds nothing (the quick test of every row of a batch).
     bool passesIntegrity(bool isInsert) const;
 
+    // The present columns as (SQL column name, value) pairs in column order, what a write binds.
+    std::vector<std::pair<const char*, SqlValue>> toColumns() const;
+
     // "ProfilesCompanion(id: 1, label: Work, ..., order: absent)".
     QString toString() const;
 

@@ -6,24 +6,45 @@
 
 #include "common/errors.h"
 #include "common/json.h"
+#include "database/sql_value.h"
+#include "models/profile.h"
+#include "models/values.h"
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QStringList>
+#include <optional>
 #include <string_view>
 
-namespace app::sql {
+namespace app {
 
-// JSON text of a value through its codec (string lists, ordered sets and maps, records).
+// A column holding a value as compact JSON text (non-ASCII characters as themselves). Reading
+// demands the exact shape: malformed text or another shape throws FormatError, nothing is
+// repaired.
 template <class T>
-QByteArray toJsonText(const T& value) {
-    return QByteArray::fromStdString(dumpJson(toJsonValue(value)));
+struct JsonTextConverter {
+    static QByteArray toSql(const T& value) {
+        return QByteArray::fromStdString(dumpJson(toJsonValue(value)));
+    }
+    static T fromSql(std::string_view text) { return fromJsonValue<T>(parseJson(text)); }
+};
+
+// proxy_groups.proxies and use: a JSON array of strings in list order.
+using StringListConverter = JsonTextConverter<QStringList>;
+// profiles.unfold_set: a JSON array in insertion order; a repeated string is kept once.
+using StringSetConverter = JsonTextConverter<OrderedSet<QString>>;
+// profiles.selected_map: a JSON object in the map's order, every value a string.
+using StringMapConverter = JsonTextConverter<OrderedMap<QString, QString>>;
+// profiles.subscription_info: the record's own JSON object.
+using SubscriptionInfoConverter = JsonTextConverter<SubscriptionInfo>;
+
+// The nullable form of a converter: no value is SQL NULL.
+template <class Converter, class T>
+SqlValue nullableToSql(const std::optional<T>& value) {
+    return value ? SqlValue(Converter::toSql(*value)) : SqlValue();
 }
 
-// Reads a JSON text of the required shape; malformed text or another shape throws FormatError.
-template <class T>
-T fromJsonText(std::string_view text) {
-    return fromJsonValue<T>(parseJson(text));
-}
+namespace sql {
 
 // The member's name, pointing into the static name table (no copy).
 template <WireEnum E>
@@ -55,4 +76,6 @@ inline QDateTime dateTimeFromSql(int64_t seconds) {
     return QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime);
 }
 
-} // namespace app::sql
+} // namespace sql
+
+} // namespace app

@@ -25,10 +25,10 @@ Companion toCompanion(const Profile& p, std::optional<int64_t> order) {
              int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(p.autoUpdateDuration)
                          .count()))
         .set(col::profileSubscriptionInfo,
-             p.subscriptionInfo ? SqlValue(sql::toJsonText(*p.subscriptionInfo)) : SqlValue())
+             nullableToSql<SubscriptionInfoConverter>(p.subscriptionInfo))
         .set(col::profileAutoUpdate, p.autoUpdate)
-        .set(col::profileSelectedMap, sql::toJsonText(p.selectedMap))
-        .set(col::profileUnfoldSet, sql::toJsonText(p.unfoldSet))
+        .set(col::profileSelectedMap, StringMapConverter::toSql(p.selectedMap))
+        .set(col::profileUnfoldSet, StringSetConverter::toSql(p.unfoldSet))
         .set(col::profileOrder, order ? SqlValue(*order) : orNull(p.order));
     return row;
 }
@@ -71,8 +71,8 @@ Companion toCompanion(const ProxyGroup& g, std::optional<int64_t> profileId,
         .set(col::groupProfileId, orNull(g.profileId ? g.profileId : profileId))
         .set(col::groupName, g.name)
         .set(col::groupType, groupTypeValue(g.type))
-        .set(col::groupProxies, g.proxies ? SqlValue(sql::toJsonText(*g.proxies)) : SqlValue())
-        .set(col::groupUse, g.use ? SqlValue(sql::toJsonText(*g.use)) : SqlValue())
+        .set(col::groupProxies, nullableToSql<StringListConverter>(g.proxies))
+        .set(col::groupUse, nullableToSql<StringListConverter>(g.use))
         .set(col::groupUrl, orNull(g.url))
         .set(col::groupInterval, orNull(g.interval))
         .set(col::groupTimeout, orNull(g.timeout))

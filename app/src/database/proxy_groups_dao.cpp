@@ -87,7 +87,7 @@ QCoro::Task<int64_t> ProxyGroupsDao::renameProxies(int64_t profileId, const QStr
                                 "\"profile_id\" = ? AND \"proxies\" IS NOT NULL");
             st.bindInt(1, profileId);
             while (st.step()) {
-                auto proxies = sql::fromJsonText<QStringList>(st.columnUtf8(1));
+                auto proxies = StringListConverter::fromSql(st.columnUtf8(1));
                 bool renamed = false;
                 for (QString& name : proxies) {
                     if (name == oldName) {
@@ -96,7 +96,7 @@ QCoro::Task<int64_t> ProxyGroupsDao::renameProxies(int64_t profileId, const QStr
                     }
                 }
                 if (renamed) {
-                    changed.emplace_back(st.columnInt(0), sql::toJsonText(proxies));
+                    changed.emplace_back(st.columnInt(0), StringListConverter::toSql(proxies));
                 }
             }
         }

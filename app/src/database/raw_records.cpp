@@ -55,7 +55,7 @@ private:
         } else if constexpr (WireEnum<T>) {
             return sql::enumFromSql<T>(m_row.columnUtf8(index));
         } else {
-            return sql::fromJsonText<T>(m_row.columnUtf8(index));
+            return JsonTextConverter<T>::fromSql(m_row.columnUtf8(index));
         }
     }
 

@@ -1,7 +1,6 @@
 #include "database/schema.h"
 
 #include <array>
-#include <stdexcept>
 
 namespace app {
 
@@ -111,16 +110,26 @@ const std::array<const TableDef*, 6> kTableOrder{&kTables[0], &kTables[1], &kTab
                                                  &kTables[3], &kTables[4], &kTables[5]};
 
 constexpr std::array kIndexes{
-    IndexDef{"idx_rule_target", TableId::rules,
+    IndexDef{IndexId::idxRuleTarget, "idx_rule_target", TableId::rules,
              "CREATE INDEX idx_rule_target ON rules (rule_target)"},
-    IndexDef{"idx_profile_scene_order", TableId::profileRuleLinks,
+    IndexDef{IndexId::idxProfileSceneOrder, "idx_profile_scene_order", TableId::profileRuleLinks,
              "CREATE INDEX idx_profile_scene_order ON profile_rule_mapping (profile_id, scene, "
              "\"order\")"},
-    IndexDef{"idx_profile_name_order", TableId::proxyGroups,
+    IndexDef{IndexId::idxProfileNameOrder, "idx_profile_name_order", TableId::proxyGroups,
              "CREATE INDEX idx_profile_name_order ON proxy_groups (profile_id, name, \"order\")"},
-    IndexDef{"last_accessed_url", TableId::iconRecords,
+    IndexDef{IndexId::lastAccessedUrl, "last_accessed_url", TableId::iconRecords,
              "CREATE INDEX last_accessed_url ON icon_records (last_accessed, url)"},
 };
+
+// indexDef looks an index up by its position.
+static_assert([] {
+    for (size_t i = 0; i < kIndexes.size(); ++i) {
+        if (size_t(kIndexes[i].id) != i) {
+            return false;
+        }
+    }
+    return true;
+}());
 
 } // namespace
 
@@ -174,13 +183,8 @@ std::span<const IndexDef> schemaIndexes() {
     return kIndexes;
 }
 
-const IndexDef& indexDef(std::string_view name) {
-    for (const IndexDef& i : kIndexes) {
-        if (name == i.name) {
-            return i;
-        }
-    }
-    throw std::out_of_range("no such index");
+const IndexDef& indexDef(IndexId id) {
+    return kIndexes[size_t(id)];
 }
 
 } // namespace app

@@ -77,7 +77,16 @@ struct TableDef {
     std::string createStatement() const;
 };
 
+// The four indexes, in creation order.
+enum class IndexId : uint8_t {
+    idxRuleTarget,
+    idxProfileSceneOrder,
+    idxProfileNameOrder,
+    lastAccessedUrl,
+};
+
 struct IndexDef {
+    IndexId id;
     const char* name;
     TableId table;
     const char* statement;
@@ -87,7 +96,7 @@ const TableDef& tableDef(TableId id);
 // Tables and indexes in creation order.
 std::span<const TableDef* const> schemaTables();
 std::span<const IndexDef> schemaIndexes();
-const IndexDef& indexDef(std::string_view name);
+const IndexDef& indexDef(IndexId id);
 
 // Column positions, in table order.
 namespace col {

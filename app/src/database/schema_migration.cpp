@@ -97,7 +97,7 @@ void migrateRules(Session& session) {
         st.run();
     }
     session.exec("ALTER TABLE rules DROP COLUMN value");
-    session.exec(indexDef("idx_rule_target").statement);
+    session.exec(indexDef(IndexId::idxRuleTarget).statement);
 }
 
 } // namespace

@@ -106,5 +106,18 @@ TEST(CompanionTest, RowTextOfATextKeyedTableEndsWithTheRowId) {
                                               "rowid: absent)"));
 }
 
+TEST(CompanionTest, ColumnsAreThePresentOnesInColumnOrder) {
+    Companion group(TableId::proxyGroups);
+    group.set(col::groupOrder, "a0").set(col::groupName, "G").set(col::groupProfileId, SqlValue());
+    const auto columns = group.toColumns();
+    ASSERT_EQ(columns.size(), 3u);
+    EXPECT_STREQ(columns[0].first, "profile_id");
+    EXPECT_TRUE(columns[0].second.isNull());
+    EXPECT_STREQ(columns[1].first, "name");
+    EXPECT_EQ(columns[1].second, SqlValue("G"));
+    EXPECT_STREQ(columns[2].first, "order");
+    EXPECT_EQ(columns[2].second, SqlValue("a0"));
+}
+
 } // namespace
 } // namespace app

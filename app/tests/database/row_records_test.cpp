@@ -1,3 +1,4 @@
+#include "database/converters.h"
 #include "database/model_companions.h"
 #include "database/raw_records.h"
 #include "db_test_support.h"
@@ -79,6 +80,17 @@ struct BadCell {
     const char* update;
     const char* expected;
 };
+
+TEST(ColumnConvertersTest, CollectionsKeepTheirOrderAndTheSetDropsRepeats) {
+    const QStringList list{QStringLiteral("ü"), QStringLiteral("a"), QStringLiteral("ü")};
+    EXPECT_EQ(StringListConverter::toSql(list), QByteArray("[\"ü\",\"a\",\"ü\"]"));
+    EXPECT_EQ(StringListConverter::fromSql(" [ \"ü\" , \"a\", \"ü\" ] "), list);
+    EXPECT_EQ(StringSetConverter::fromSql(R"(["b","a","b"])").items(),
+              (std::vector<QString>{QStringLiteral("b"), QStringLiteral("a")}));
+    EXPECT_EQ(nullableToSql<StringListConverter>(std::optional<QStringList>()), SqlValue());
+    EXPECT_EQ(nullableToSql<StringListConverter>(std::optional<QStringList>(QStringList())),
+              SqlValue(QByteArray("[]")));
+}
 
 TEST_F(RowRecordsTest, UndecodableCellFailsTheWholeQueryInsteadOfBeingRepaired) {
     const std::vector<BadCell> cases = {
