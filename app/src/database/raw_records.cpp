@@ -64,6 +64,44 @@ private:
     int m_first;
 };
 
+// The record's fields stand in the table's column order.
+template <class R>
+Companion recordColumns(const R& record, TableId table) {
+    Companion row(table);
+    int column = 0;
+    const auto encode = [&](const auto& value) -> SqlValue {
+        using T = std::decay_t<decltype(value)>;
+        if constexpr (std::is_integral_v<T>) {
+            return int64_t(value);
+        } else if constexpr (std::is_same_v<T, QString>) {
+            return value;
+        } else if constexpr (std::is_same_v<T, QDateTime>) {
+            return sql::dateTimeToSql(value);
+        } else if constexpr (WireEnum<T>) {
+            return sql::enumToSql(value);
+        } else {
+            return JsonTextConverter<T>::toSql(value);
+        }
+    };
+    std::apply(
+        [&](const auto&... field) {
+            (
+                [&](const auto& value) {
+                    if constexpr (IsOptional<std::decay_t<decltype(value)>>::value) {
+                        if (value) {
+                            row.set(column, encode(*value));
+                        }
+                    } else {
+                        row.set(column, encode(value));
+                    }
+                    ++column;
+                }(record.*(field.member)),
+                ...);
+        },
+        RecordInfo<R>::fields());
+    return row;
+}
+
 } // namespace
 
 RawProfile readRawProfile(const Statement& row, int first) {
@@ -167,6 +205,25 @@ std::string selectColumns(TableId table, const char* alias) {
         out += quoted(c.name);
     }
     return out;
+}
+
+Companion RawProfile::toColumns() const {
+    return recordColumns(*this, TableId::profiles);
+}
+Companion RawScript::toColumns() const {
+    return recordColumns(*this, TableId::scripts);
+}
+Companion RawRule::toColumns() const {
+    return recordColumns(*this, TableId::rules);
+}
+Companion RawProfileRuleLink::toColumns() const {
+    return recordColumns(*this, TableId::profileRuleLinks);
+}
+Companion RawProxyGroup::toColumns() const {
+    return recordColumns(*this, TableId::proxyGroups);
+}
+Companion IconRecord::toColumns() const {
+    return recordColumns(*this, TableId::iconRecords);
 }
 
 Profile RawProfile::toProfile() const {

@@ -1,8 +1,10 @@
 #pragma once
 
 // One record per table, mirroring a row field for field with its values decoded, as reads return
-// them; and the mapping of each to its model record.
+// them; the mapping of each to its model record; and its row to write (toColumns: every field
+// that is not optional, an optional one only when it holds a value, encoded as stored).
 
+#include "database/companion.h"
 #include "database/schema.h"
 #include "database/session.h"
 #include "models/clash_config.h"
@@ -51,6 +53,7 @@ struct RawProfile {
     OrderedSet<QString> unfoldSet;
     std::optional<int64_t> order;
 
+    Companion toColumns() const;
     Profile toProfile() const;
     bool operator==(const RawProfile&) const = default;
 };
@@ -66,6 +69,7 @@ struct RawScript {
     QString label;
     QDateTime lastUpdateTime;
 
+    Companion toColumns() const;
     Script toScript() const;
     bool operator==(const RawScript&) const = default;
 };
@@ -83,6 +87,7 @@ struct RawRule {
     bool noResolve = false;
     bool src = false;
 
+    Companion toColumns() const;
     // The rule placed by a link carries that link's order key; none without one.
     Rule toRule(std::optional<QString> order = std::nullopt) const&;
     Rule toRule(std::optional<QString> order = std::nullopt) &&;
@@ -99,6 +104,7 @@ struct RawProfileRuleLink {
     std::optional<RuleScene> scene;
     std::optional<QString> order;
 
+    Companion toColumns() const;
     // The stored id is not carried: the model computes its key from the parts.
     ProfileRuleLink toLink() const;
     bool operator==(const RawProfileRuleLink&) const = default;
@@ -131,6 +137,7 @@ struct RawProxyGroup {
     std::optional<QString> icon;
     std::optional<QString> order;
 
+    Companion toColumns() const;
     // Fails with the group-type parser's error on a type it does not know.
     ProxyGroup toProxyGroup() const;
     bool operator==(const RawProxyGroup&) const = default;
@@ -147,6 +154,7 @@ struct IconRecord {
     QString url;
     int64_t lastAccessed = 0; // milliseconds since the epoch
 
+    Companion toColumns() const;
     bool operator==(const IconRecord&) const = default;
 };
 

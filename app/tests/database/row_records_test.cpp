@@ -158,6 +158,53 @@ TEST_F(RowRecordsTest, RuleAndLinkColumnsReadBackAsTheyWereMeant) {
     EXPECT_EQ(rule.toRule(QStringLiteral("a5")).order, QStringLiteral("a5"));
 }
 
+TEST_F(RowRecordsTest, RecordsWrittenBackFromTheirColumnsReadBackEqual) {
+    await(db->put(toCompanion(sampleProfile(1)))); // no order, group or update date
+    await(db->put(toCompanion(makeScript(2))));
+    exec("INSERT INTO rules (id, rule_action, content, no_resolve) VALUES (3, 'MATCH', 'x', 1)");
+    exec("INSERT INTO profile_rule_mapping (id, profile_id, rule_id, scene, \"order\") VALUES "
+         "('stale', 9, 3, 'added', 'a1')");
+    exec("INSERT INTO proxy_groups (id, profile_id, name, type, proxies, lazy) VALUES "
+         "(4, 1, 'g', 'LoadBalance', '[\"a\"]', 0)");
+    exec("INSERT INTO icon_records VALUES ('https://i', 5)");
+    using Rows =
+        std::tuple<RawProfile, RawScript, RawRule, RawProfileRuleLink, RawProxyGroup, IconRecord>;
+    const auto readAll = [&] {
+        return await(db->connection().run<Rows>([](Session& s) {
+            const auto one = [&s](TableId table, auto read) {
+                auto st = s.prepare("SELECT " + selectColumns(table) + " FROM " +
+                                    quoted(tableDef(table).name));
+                if (!st.step()) {
+                    throw StateError(QStringLiteral("no row"));
+                }
+                return read(st, 0);
+            };
+            return Rows{one(TableId::profiles, readRawProfile),
+                        one(TableId::scripts, readRawScript),
+                        one(TableId::rules, readRawRule),
+                        one(TableId::profileRuleLinks, readRawLink),
+                        one(TableId::proxyGroups, readRawProxyGroup),
+                        one(TableId::iconRecords, readIconRecord)};
+        }));
+    };
+    const Rows before = readAll();
+    const Companion profileRow = std::get<RawProfile>(before).toColumns();
+    EXPECT_FALSE(profileRow.has(col::profileOrder));
+    EXPECT_FALSE(profileRow.has(col::profileCurrentGroupName));
+    EXPECT_EQ(std::get<RawProxyGroup>(before).toColumns().value(col::groupType),
+              SqlValue("LoadBalance"));
+
+    const std::vector<Companion> written = std::apply(
+        [](const auto&... record) { return std::vector<Companion>{record.toColumns()...}; },
+        before);
+    exec("DELETE FROM profiles; DELETE FROM scripts; DELETE FROM rules; DELETE FROM "
+         "profile_rule_mapping; DELETE FROM proxy_groups; DELETE FROM icon_records;");
+    for (const Companion& row : written) {
+        await(db->put(row));
+    }
+    EXPECT_EQ(readAll(), before);
+}
+
 TEST_F(RowRecordsTest, SceneAndGroupTypeAreReadStrictly) {
     exec("INSERT INTO rules (id, rule_action) VALUES (1, 'DOMAIN')");
     exec("INSERT INTO profile_rule_mapping (id, profile_id, rule_id, scene) VALUES "
