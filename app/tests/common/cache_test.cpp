@@ -143,7 +143,7 @@ TEST_F(FileCacheTest, OfflineGivesWhatTheCacheHas) {
 
 TEST_F(FileCacheTest, FailedDownloadsEndTheStreamQuietly) {
     FileCache cache(m_dir.path(), m_options);
-    for (const std::string address :
+    for (const std::string& address :
          {url("/missing.png"), url("/huge.png"), std::string("file:///etc/hostname"),
           std::string("not an address")}) {
         EXPECT_TRUE(stream(cache, address).events.empty()) << address;

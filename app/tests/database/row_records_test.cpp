@@ -56,9 +56,15 @@ TEST_F(RowRecordsTest, EmptyCollectionsAndMissingValuesHaveTheirOwnStoredForms) 
     p.scriptId.reset();
     await(db->put(toCompanion(p)));
 
-    ProxyGroup none{.id = 1, .name = "none", .type = GroupType::Selector};
-    ProxyGroup empty{
-        .id = 2, .name = "empty", .type = GroupType::URLTest, .proxies = QStringList{}};
+    ProxyGroup none;
+    none.id = 1;
+    none.name = "none";
+    none.type = GroupType::Selector;
+    ProxyGroup empty;
+    empty.id = 2;
+    empty.name = "empty";
+    empty.type = GroupType::URLTest;
+    empty.proxies = QStringList{};
     await(db->put(toCompanion(none, 5)));
     await(db->put(toCompanion(empty, 5)));
 
