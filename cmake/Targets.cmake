@@ -15,13 +15,14 @@ function(app_module name)
   add_library(app_${name} STATIC ${srcs} ${hdrs})
   target_include_directories(app_${name} PUBLIC ${CMAKE_SOURCE_DIR}/app/src)
   target_link_libraries(app_${name} PUBLIC ${A_DEPS})
-  set_target_properties(app_${name} PROPERTIES AUTOMOC ON UNITY_BUILD ${APP_UNITY})
-  app_unity_warnings(app_${name})
+  app_target_defaults(app_${name})
 endfunction()
 
-# In a unity build every source is included into a generated one, so GCC takes a source's own
-# anonymous-namespace types for a header's and warns when a template uses them.
-function(app_unity_warnings target)
+# Qt's meta-object compiler and unity builds for the client's targets. In a unity build every
+# source is included into a generated one, so GCC takes a source's own anonymous-namespace types
+# for a header's and warns when a template uses them.
+function(app_target_defaults target)
+  set_target_properties(${target} PROPERTIES AUTOMOC ON UNITY_BUILD ${APP_UNITY})
   if(APP_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
@@ -40,8 +41,7 @@ function(app_tests name)
   endif()
   add_executable(app_${name}_tests ${srcs})
   target_link_libraries(app_${name}_tests PRIVATE app_test_support ${A_DEPS})
-  set_target_properties(app_${name}_tests PROPERTIES AUTOMOC ON UNITY_BUILD ${APP_UNITY})
-  app_unity_warnings(app_${name}_tests)
+  app_target_defaults(app_${name}_tests)
   gtest_discover_tests(app_${name}_tests DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;APP_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
