@@ -4,7 +4,7 @@
 // file (and the client one database thread) for all its runs, emptied before each run. The ratio of
 // the best of seven runs of each is printed after the runs.
 
-#include "common/indexing.h"
+#include "common/base/indexing.h"
 #include "database/database.h"
 #include "database/schema.h"
 

@@ -1,6 +1,6 @@
 // Throughput of the diagnostic redaction over a realistic mix of log lines, against a plain copy
 // of the same lines measured in the same run.
-#include "common/redaction.h"
+#include "common/log/redaction.h"
 
 #include "ratio_reporter.h"
 

@@ -3,8 +3,8 @@
 //   writing: our emitter against yaml-cpp's emitter on the same content.
 // The ratios are printed after the runs.
 
-#include "common/yaml.h"
-#include "common/yaml_reader.h"
+#include "common/data/yaml_reader.h"
+#include "common/data/yaml_writer.h"
 
 #include "ratio_reporter.h"
 

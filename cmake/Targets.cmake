@@ -1,8 +1,12 @@
-# app_module(<folder> DEPS ...): a static library app_<folder> from app/src/<folder>, included as
-# "<folder>/file.h".
+# app_module(<name> [DIR <folder>] DEPS ... [PRIVATE ...]): a static library app_<name> from
+# app/src/<folder> (the name by default), included as "<folder>/file.h". DEPS are what its headers
+# expose; PRIVATE what only its sources use.
 function(app_module name)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
-  set(dir ${CMAKE_SOURCE_DIR}/app/src/${name})
+  cmake_parse_arguments(A "" "DIR" "DEPS;PRIVATE" ${ARGN})
+  if(NOT A_DIR)
+    set(A_DIR ${name})
+  endif()
+  set(dir ${CMAKE_SOURCE_DIR}/app/src/${A_DIR})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS ${dir}/*.h)
   if(NOT srcs)
@@ -14,7 +18,7 @@ function(app_module name)
   endif()
   add_library(app_${name} STATIC ${srcs} ${hdrs})
   target_include_directories(app_${name} PUBLIC ${CMAKE_SOURCE_DIR}/app/src)
-  target_link_libraries(app_${name} PUBLIC ${A_DEPS})
+  target_link_libraries(app_${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE})
   app_target_defaults(app_${name})
 endfunction()
 

@@ -4,7 +4,7 @@
 // SQL NULL) is written; an absent one keeps the stored value on update and takes the column's
 // default on insert.
 
-#include "common/errors.h"
+#include "common/base/errors.h"
 #include "database/schema.h"
 #include "database/sql_value.h"
 

@@ -4,8 +4,8 @@
 // read back in local time, enumerations by member name, lists, sets, maps and the subscription
 // information as compact JSON text.
 
-#include "common/errors.h"
-#include "common/json.h"
+#include "common/base/errors.h"
+#include "common/data/json.h"
 #include "database/sql_value.h"
 #include "models/profile.h"
 #include "models/values.h"

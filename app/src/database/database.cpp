@@ -1,6 +1,6 @@
 #include "database/database.h"
 
-#include "common/path.h"
+#include "common/storage/app_path.h"
 
 #include "database/model_companions.h"
 #include "database/schema_migration.h"

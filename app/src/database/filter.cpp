@@ -1,6 +1,6 @@
 #include "database/filter.h"
 
-#include "common/json.h"
+#include "common/data/json.h"
 
 namespace app {
 

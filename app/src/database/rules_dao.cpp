@@ -1,6 +1,6 @@
 #include "database/rules_dao.h"
 
-#include "common/indexing.h"
+#include "common/base/indexing.h"
 #include "database/converters.h"
 #include "database/model_companions.h"
 #include "database/raw_records.h"

@@ -1,6 +1,6 @@
 #include "database/session.h"
 
-#include "common/print.h"
+#include "common/log/log.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -223,9 +223,8 @@ Transaction::~Transaction() {
         return;
     }
     if (sqlite3_exec(m_session.handle(), "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        commonPrint().log(QStringLiteral("Database rollback failed: ") +
-                              QString::fromUtf8(sqlite3_errmsg(m_session.handle())),
-                          LogLevel::error);
+        logError(QStringLiteral("Database rollback failed: ") +
+                 QString::fromUtf8(sqlite3_errmsg(m_session.handle())));
     }
 }
 

@@ -3,7 +3,7 @@
 // The engine side of the database: one SQLite connection used only by the database thread, with
 // its prepared statements kept for reuse.
 
-#include "common/errors.h"
+#include "common/base/errors.h"
 #include "database/sql_value.h"
 
 #include <QString>

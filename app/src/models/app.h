@@ -3,8 +3,8 @@
 // The start-up seed of the runtime state: start-up builds one and seeds a state holder from each
 // field; from then on the holders own the values.
 
-#include "common/fixed_list.h"
-#include "common/log_entry.h"
+#include "common/base/fixed_list.h"
+#include "common/log/log_entry.h"
 #include "models/common.h"
 #include "models/core.h"
 #include "models/enum/enums.h"

@@ -1,6 +1,6 @@
 #include "models/clash_config.h"
 
-#include "common/snowflake.h"
+#include "common/base/snowflake.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 // Small records that several screens share: a navigation destination, a file's size and age,
 // and an installed application.
 
-#include "common/datetime.h"
+#include "common/base/datetime.h"
 #include "models/enum/enums.h"
 #include "models/values.h"
 

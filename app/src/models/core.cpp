@@ -1,6 +1,6 @@
 #include "models/core.h"
 
-#include "common/utils.h"
+#include "common/base/utils.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 #include "models/migration.h"
 
-#include "common/preferences.h"
+#include "common/storage/preferences.h"
 
 namespace app {
 

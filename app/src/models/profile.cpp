@@ -1,8 +1,8 @@
 #include "models/profile.h"
 
-#include "common/snowflake.h"
-#include "common/string_ext.h"
-#include "common/utils.h"
+#include "common/base/snowflake.h"
+#include "common/base/utils.h"
+#include "common/data/string_ext.h"
 
 #include <QHash>
 #include <QStringList>

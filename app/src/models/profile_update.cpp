@@ -1,11 +1,11 @@
 // The profile operations that touch files, the network and the core.
 
-#include "common/file.h"
-#include "common/path.h"
-#include "common/print.h"
-#include "common/secure_file.h"
-#include "common/string_ext.h"
-#include "common/utils.h"
+#include "common/base/utils.h"
+#include "common/data/string_ext.h"
+#include "common/log/log.h"
+#include "common/storage/app_path.h"
+#include "common/storage/file_ext.h"
+#include "common/storage/secure_file.h"
 #include "models/profile.h"
 
 #include <QFileInfo>
@@ -25,7 +25,7 @@ QString decodeUtf8Strictly(const QByteArray& bytes) {
 }
 
 void warn(const QString& text) {
-    commonPrint().log(text, LogLevel::warning);
+    logWarning(text);
 }
 
 } // namespace

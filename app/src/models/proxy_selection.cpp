@@ -1,6 +1,6 @@
 #include "models/proxy_selection.h"
 
-#include "common/string_ext.h"
+#include "common/data/string_ext.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "models/rule.h"
 
-#include "common/indexing.h"
-#include "common/snowflake.h"
+#include "common/base/indexing.h"
+#include "common/base/snowflake.h"
 
 #include <QStringList>
 #include <QVarLengthArray>

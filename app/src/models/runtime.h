@@ -4,7 +4,7 @@
 // their display form, connections and requests, proxy groups, the public-address check, generic
 // outcomes, update failures and the list states of the logs and connections views.
 
-#include "common/log_entry.h"
+#include "common/log/log_entry.h"
 #include "models/clash_config.h"
 #include "models/enum/enums.h"
 #include "models/values.h"

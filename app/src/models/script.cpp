@@ -1,8 +1,8 @@
 #include "models/script.h"
 
-#include "common/file.h"
-#include "common/path.h"
-#include "common/snowflake.h"
+#include "common/base/snowflake.h"
+#include "common/storage/app_path.h"
+#include "common/storage/file_ext.h"
 #include "models/services.h"
 
 #include "platform/file_system.h"

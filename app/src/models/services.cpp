@@ -1,8 +1,8 @@
 #include "models/services.h"
 
-#include "common/errors.h"
-#include "common/path.h"
-#include "common/secure_file.h"
+#include "common/base/errors.h"
+#include "common/storage/app_path.h"
+#include "common/storage/secure_file.h"
 
 namespace app {
 

@@ -4,8 +4,8 @@
 // insertion order (for JSON and display) but compare by content, free JSON content that compares
 // by content, and durations.
 
-#include "common/record.h"
-#include "common/redaction.h"
+#include "common/data/record.h"
+#include "common/log/redaction.h"
 
 #include <algorithm>
 #include <chrono>

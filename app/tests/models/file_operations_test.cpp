@@ -1,12 +1,12 @@
 // The profile update road and script files, over a real encrypted store in a temporary data
 // directory, with the download and the core's validation played by the test.
 
-#include "common/fake_paths.h"
-#include "common/path.h"
-#include "common/secure_file.h"
+#include "common/storage/app_path.h"
+#include "common/storage/secure_file.h"
 #include "models/profile.h"
 #include "models/script.h"
 #include "support/async.h"
+#include "support/fake_paths.h"
 #include "test_util.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "common/preferences.h"
+#include "common/storage/preferences.h"
 #include "models/migration.h"
 #include "support/async.h"
 #include "test_util.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/record.h"
+#include "common/data/record.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/timer_source.h"
+#include "common/async/timer_source.h"
 
 #include <chrono>
 #include <map>

@@ -4,8 +4,8 @@
 // Member order is meaningful (indexes are used by position in several places); wire texts are the
 // member names unless a member carries its own.
 
-#include "common/enum.h"
-#include "common/log_entry.h"
+#include "common/data/enum_wire.h"
+#include "common/log/log_entry.h"
 #include "models/values.h"
 
 #include <QSet>

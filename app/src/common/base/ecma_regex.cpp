@@ -1,0 +1,219 @@
+#include "common/base/ecma_regex.h"
+
+#include "common/base/errors.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
+
+#include <memory>
+
+namespace app {
+
+namespace {
+
+// JavaScript's "\s": white space and line terminators, written for a PCRE2 character class.
+constexpr std::u16string_view kSpaceClassBody =
+    u"\\x09\\x0a\\x0b\\x0c\\x0d\\x20\\xa0\\x{1680}\\x{2000}-\\x{200a}\\x{2028}\\x{2029}"
+    u"\\x{202f}\\x{205f}\\x{3000}\\x{feff}";
+constexpr std::u16string_view kLineEndBody = u"\\x0a\\x0d\\x{2028}\\x{2029}";
+
+// Rewrites the JavaScript meanings that PCRE2 does not share into PCRE2 syntax; everything else
+// is passed through as written.
+std::u16string translate(std::u16string_view pattern, bool multiLine) {
+    std::u16string out;
+    out.reserve(pattern.size() * 2);
+    bool inClass = false;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char16_t c = pattern[i];
+        if (c == u'\\' && i + 1 < pattern.size()) {
+            const char16_t next = pattern[++i];
+            if (next == u's') {
+                if (inClass) {
+                    out += kSpaceClassBody;
+                } else {
+                    out += u'[';
+                    out += kSpaceClassBody;
+                    out += u']';
+                }
+            } else if (next == u'S' && !inClass) {
+                out += u"[^";
+                out += kSpaceClassBody;
+                out += u']';
+            } else if (next == u'S') {
+                throw ArgumentError("\\S inside a character class is not supported");
+            } else {
+                out += c;
+                out += next;
+            }
+            continue;
+        }
+        if (inClass) {
+            if (c == u']') {
+                inClass = false;
+            }
+            out += c;
+            continue;
+        }
+        switch (c) {
+        case u'[':
+            if (i + 1 < pattern.size() && pattern[i + 1] == u']') {
+                throw ArgumentError("empty character classes are not supported");
+            }
+            inClass = true;
+            out += c;
+            if (i + 1 < pattern.size() && pattern[i + 1] == u'^') {
+                out += pattern[++i];
+                if (i + 1 < pattern.size() && pattern[i + 1] == u']') {
+                    throw ArgumentError("empty character classes are not supported");
+                }
+            }
+            break;
+        case u'.':
+            out += u"[^";
+            out += kLineEndBody;
+            out += u']';
+            break;
+        case u'^':
+            if (multiLine) {
+                out += u"(?<![^";
+                out += kLineEndBody;
+                out += u"])";
+            } else {
+                out += c;
+            }
+            break;
+        case u'$':
+            if (multiLine) {
+                out += u"(?![^";
+                out += kLineEndBody;
+                out += u"])";
+            } else {
+                out += u"\\z";
+            }
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+pcre2_code* code(void* p) {
+    return static_cast<pcre2_code*>(p);
+}
+
+struct MatchDataDeleter {
+    void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
+};
+
+// Match data is per thread so that one compiled pattern serves every thread.
+pcre2_match_data* threadMatchData() {
+    thread_local std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(
+        pcre2_match_data_create(10, nullptr));
+    return data.get();
+}
+
+} // namespace
+
+EcmaRegex::EcmaRegex(std::u16string_view pattern, int flags) {
+    const std::u16string translated = translate(pattern, flags & multiLine);
+    // No UTF mode: like a JavaScript RegExp without "u", the subject is a sequence of 16-bit
+    // units, lone surrogates included, and caseless matching only folds ASCII.
+    uint32_t options = PCRE2_NEVER_UTF | PCRE2_NEVER_UCP | PCRE2_MATCH_UNSET_BACKREF;
+    if (flags & caseInsensitive) {
+        options |= PCRE2_CASELESS;
+    }
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    m_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(translated.data()), translated.size(),
+                           options, &error, &offset, nullptr);
+    if (!m_code) {
+        PCRE2_UCHAR buffer[256];
+        pcre2_get_error_message(error, buffer, 256);
+        throw ArgumentError(QStringLiteral("Invalid pattern at %1: %2")
+                                .arg(offset)
+                                .arg(QString::fromUtf16(reinterpret_cast<char16_t*>(buffer))));
+    }
+    pcre2_jit_compile(code(m_code), PCRE2_JIT_COMPLETE); // the interpreter is the fallback
+}
+
+EcmaRegex::~EcmaRegex() {
+    pcre2_code_free(code(m_code));
+}
+
+bool EcmaRegex::find(QStringView text, qsizetype from, Match& match) const {
+    if (from > text.size()) {
+        return false;
+    }
+    pcre2_match_data* data = threadMatchData();
+    const int rc = pcre2_match(code(m_code), reinterpret_cast<PCRE2_SPTR>(text.utf16()),
+                               size_t(text.size()), size_t(from), 0, data, nullptr);
+    if (rc <= 0) {
+        return false;
+    }
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
+    const size_t pairs = std::min<size_t>(pcre2_get_ovector_count(data), match.bounds.size() / 2);
+    match.bounds.fill(-1);
+    for (size_t i = 0; i < pairs; ++i) {
+        if (ovector[2 * i] != PCRE2_UNSET) {
+            match.bounds[2 * i] = qsizetype(ovector[2 * i]);
+            match.bounds[2 * i + 1] = qsizetype(ovector[2 * i + 1]);
+        }
+    }
+    return true;
+}
+
+bool EcmaRegex::contains(QStringView text) const {
+    Match match;
+    return find(text, 0, match);
+}
+
+bool EcmaRegex::replaceAll(QString& text, std::u16string_view replacement) const {
+    Match match;
+    if (!find(text, 0, match)) {
+        return false;
+    }
+    QString out;
+    out.reserve(text.size() + 32);
+    qsizetype copied = 0;
+    do {
+        out.append(QStringView(text).mid(copied, match.start() - copied));
+        for (const char16_t c : replacement) {
+            if (c >= 1 && c <= 9) {
+                if (match.has(c)) {
+                    out.append(
+                        QStringView(text).mid(match.start(c), match.end(c) - match.start(c)));
+                }
+            } else {
+                out.append(QChar(c));
+            }
+        }
+        copied = match.end();
+        if (match.end() == match.start()) {
+            // An empty match moves on by one unit, as JavaScript's replace does.
+            if (copied < text.size()) {
+                out.append(text.at(copied));
+            }
+            ++copied;
+        }
+    } while (copied <= text.size() && find(text, copied, match));
+    if (copied < text.size()) {
+        out.append(QStringView(text).mid(copied));
+    }
+    text = std::move(out);
+    return true;
+}
+
+QString EcmaRegex::escape(QStringView literal) {
+    QString out;
+    out.reserve(literal.size() * 2);
+    for (const QChar c : literal) {
+        if (c.unicode() < 128 && !c.isLetterOrNumber() && c != u'_' && c != u' ') {
+            out += u'\\';
+        }
+        out += c;
+    }
+    return out;
+}
+
+} // namespace app

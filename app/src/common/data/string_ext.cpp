@@ -1,0 +1,62 @@
+#include "common/data/string_ext.h"
+
+#include "common/base/ecma_regex.h"
+
+#include <QCryptographicHash>
+#include <QUrl>
+
+namespace app {
+
+QString toMd5(const QString& text) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+bool isUrl(const QString& text) {
+    const QUrl url(text);
+    const QString scheme = url.scheme();
+    return url.isValid() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+            scheme == QLatin1String("ftp")) &&
+           !url.host().isEmpty();
+}
+
+bool isSvg(const QString& text) {
+    return text.endsWith(QLatin1String(".svg"));
+}
+
+std::optional<QByteArray> getBase64(const QString& text) {
+    static const EcmaRegex pattern(u"base64,(.*)");
+    EcmaRegex::Match match;
+    if (!pattern.find(text, 0, match) || match.end(1) == match.start(1)) {
+        return std::nullopt;
+    }
+    auto decoded = QByteArray::fromBase64Encoding(
+        QStringView(text).mid(match.start(1), match.end(1) - match.start(1)).toUtf8(),
+        QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) {
+        return std::nullopt;
+    }
+    return std::move(*decoded);
+}
+
+QString takeFirstValid(const std::optional<QString>& text,
+                       const QList<std::optional<QString>>& others) {
+    if (text) {
+        const QString trimmed = text->trimmed();
+        if (!trimmed.isEmpty()) {
+            return trimmed;
+        }
+    }
+    for (const auto& other : others) {
+        if (other) {
+            const QString trimmed = other->trimmed();
+            if (!trimmed.isEmpty()) {
+                return trimmed;
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace app

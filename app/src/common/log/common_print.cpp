@@ -1,0 +1,128 @@
+#include "common/log/common_print.h"
+
+#include "common/log/redaction.h"
+
+#include <QCoreApplication>
+#include <QCoroFuture>
+#include <QObject>
+#include <QThread>
+#include <cstdlib>
+
+namespace app {
+
+namespace {
+
+// The local time in the form the in-app log list shows.
+QString localTimeText(int64_t micros) {
+    return QDateTime::fromMSecsSinceEpoch(micros / 1000).toString(u"yyyy-MM-dd HH:mm:ss");
+}
+
+} // namespace
+
+CommonPrint::CommonPrint()
+    : CommonPrint(Options{}) {}
+
+CommonPrint::CommonPrint(Options options)
+    : m_clock(std::move(options.clock))
+    , m_console(std::move(options.console), m_clock)
+    , m_buffer(m_clock)
+    , m_ownerThread(QThread::currentThread())
+    , m_context(std::make_unique<QObject>())
+    , m_file(std::move(options.persistentBases), m_clock)
+    , m_writes([this] { m_file.syncToDisk(); }) {
+    if (const QCoreApplication* application = QCoreApplication::instance()) {
+        m_context->moveToThread(application->thread());
+    }
+    m_buffer.add(Log{LogLevel::info,
+                     QStringLiteral("[APP] application bootstrap diagnostics initialized"),
+                     localTimeText(m_clock())});
+}
+
+CommonPrint::~CommonPrint() {
+    m_writes.shutdown();
+}
+
+bool CommonPrint::onOwnerThread() const {
+    if (const QCoreApplication* application = QCoreApplication::instance()) {
+        return QThread::currentThread() == application->thread();
+    }
+    return QThread::currentThread() == m_ownerThread;
+}
+
+void CommonPrint::log(const QString& text, LogLevel level) {
+    const QString line = sanitizeDiagnosticText(QStringLiteral("[APP] ") + text);
+    m_console.print(line);
+    queueWrite(line, level);
+    const Log entry{level, line, localTimeText(m_clock())};
+    if (onOwnerThread()) {
+        addToBuffer(entry);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        m_context.get(), [this, entry] { addToBuffer(entry); }, Qt::QueuedConnection);
+}
+
+void CommonPrint::persist(const QString& text, LogLevel level) {
+    queueWrite(sanitizeDiagnosticText(text), level);
+}
+
+void CommonPrint::queueWrite(const QString& text, LogLevel level) {
+    m_writes.post([this, text, level] { m_file.append(text, level); });
+}
+
+void CommonPrint::addToBuffer(const Log& entry) {
+    m_buffer.add(entry);
+    flushPending();
+}
+
+void CommonPrint::flushPending() {
+    if (m_flushing || m_buffer.snapshot().isEmpty()) {
+        return;
+    }
+    m_flushing = true;
+    if (m_sink) {
+        try {
+            m_buffer.flush(m_sink);
+        } catch (...) {
+            // The lines not handed over stay for the next flush.
+        }
+    }
+    m_flushing = false;
+}
+
+QList<Log> CommonPrint::pendingLogs() {
+    return m_buffer.snapshot();
+}
+
+QCoro::Task<std::optional<QString>> CommonPrint::readPersistent() {
+    co_return co_await m_writes.run([this] { return m_file.read(); });
+}
+
+QCoro::Task<void> CommonPrint::clearPersistentLogs() {
+    co_await m_writes.run([this] { m_file.clear(); });
+    m_buffer.clear();
+}
+
+void CommonPrint::setLogSink(StartupLogBuffer::Sink sink) {
+    m_sink = std::move(sink);
+}
+
+void CommonPrint::waitForWrites() {
+    m_writes.run([] {}).waitForFinished();
+}
+
+void CommonPrint::shutdown() {
+    m_writes.shutdown();
+}
+
+CommonPrint& commonPrint() {
+    // Never destroyed: code that runs during exit may still log. Queued writes land at exit.
+    static CommonPrint* const instance = [] {
+        auto* created = new CommonPrint();
+        std::atexit([] { commonPrint().shutdown(); });
+        return created;
+    }();
+    return *instance;
+}
+
+} // namespace app

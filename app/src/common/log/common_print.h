@@ -1,0 +1,87 @@
+#pragma once
+
+#include "common/async/serial_queue.h"
+#include "common/log/console_printer.h"
+#include "common/log/diagnostics_log_file.h"
+#include "common/log/log_entry.h"
+#include "common/log/startup_log_buffer.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QObject;
+class QThread;
+
+namespace app {
+
+// The client's logger. Every line is redacted, then printed on the console, written to the
+// persistent diagnostics log (in order, on a writer thread of its own) and added to the startup
+// buffer, which is handed to the in-app log list once start-up has set the sink. No operation
+// reports an error: a failing disk or sink only loses diagnostics. log and persist may be called
+// from any thread; the buffer, the sink and the asynchronous operations belong to the thread of
+// the application object (or, before it exists, the thread that built the logger).
+class CommonPrint {
+public:
+    struct Options {
+        // Where the diagnostics log lives; the first base receives the appends.
+        QStringList persistentBases = DiagnosticsLogFile::defaultBases();
+        // Microseconds since the Unix epoch.
+        std::function<int64_t()> clock = nowMicros;
+        // One console line; the standard output when empty.
+        std::function<void(QStringView)> console;
+    };
+
+    CommonPrint();
+    explicit CommonPrint(Options options);
+    // Lets every queued write land first.
+    ~CommonPrint();
+    CommonPrint(const CommonPrint&) = delete;
+    CommonPrint& operator=(const CommonPrint&) = delete;
+
+    void log(const QString& text, LogLevel level = LogLevel::info);
+    // Writes a line to the diagnostics log only (the core's lines, "[CORE] " + payload).
+    void persist(const QString& text, LogLevel level);
+    // Hands the startup buffer to the sink, when there is one.
+    void flushPending();
+    QList<Log> pendingLogs();
+    // The recent content of the diagnostics log, pruned on disk as well; nothing when empty.
+    // It runs in the write order, so a line logged before the call is part of the answer and
+    // one logged after it is not lost.
+    QCoro::Task<std::optional<QString>> readPersistent();
+    // Empties the diagnostics log once every write queued before has landed, then the startup
+    // buffer.
+    QCoro::Task<void> clearPersistentLogs();
+
+    // The add operation of the in-app log list; it returns whether it took the entry. Start-up
+    // sets it once the list exists; until then nothing is handed over.
+    void setLogSink(StartupLogBuffer::Sink sink);
+
+    // Blocks until every write queued so far has landed.
+    void waitForWrites();
+    // Lets the queued writes land and stops the writer thread; later writes happen on the
+    // caller's thread. The process-wide logger does this at exit.
+    void shutdown();
+
+private:
+    bool onOwnerThread() const;
+    void addToBuffer(const Log& entry);
+    void queueWrite(const QString& text, LogLevel level);
+
+    std::function<int64_t()> m_clock;
+    ConsolePrinter m_console;
+    StartupLogBuffer m_buffer;
+    StartupLogBuffer::Sink m_sink;
+    bool m_flushing = false;
+    QThread* m_ownerThread;
+    std::unique_ptr<QObject> m_context;
+    DiagnosticsLogFile m_file;
+    SerialQueue m_writes; // after m_file: it stops, with every write done, before m_file goes
+};
+
+// The process-wide logger, built on first use and kept until the process ends.
+CommonPrint& commonPrint();
+
+} // namespace app

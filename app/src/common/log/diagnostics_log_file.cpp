@@ -1,0 +1,303 @@
+#include "common/log/diagnostics_log_file.h"
+
+#include "common/log/diagnostic_retention.h"
+#include "common/log/redaction.h"
+#include "platform/file_system.h"
+#include "platform/user_roots.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace app {
+
+namespace {
+
+const QString kLogFileName = QStringLiteral("diagnostics.log");
+const QString kNativeLogFileName = QStringLiteral("android_native.log");
+
+QString levelName(LogLevel level) {
+    switch (level) {
+    case LogLevel::debug:
+        return QStringLiteral("DEBUG");
+    case LogLevel::info:
+        return QStringLiteral("INFO");
+    case LogLevel::warning:
+        return QStringLiteral("WARNING");
+    case LogLevel::error:
+        return QStringLiteral("ERROR");
+    case LogLevel::silent:
+        return QStringLiteral("SILENT");
+    }
+    return QStringLiteral("INFO");
+}
+
+QString logsDir(const QString& base) {
+    return base + QStringLiteral("/logs");
+}
+
+// Creates the logs directory, private to the user, with any missing parents. A directory that
+// is a link or belongs to someone else (the base may be the shared temporary directory) is
+// refused: the diagnostics are lost rather than handed to another user.
+bool ensureLogsDir(const QString& dir) {
+    try {
+        platform::ensurePrivateDirectory(dir);
+        return true;
+    } catch (const platform::FileSystemError&) {
+        return false;
+    }
+}
+
+// The file's bytes; empty when it does not exist; nothing when it cannot be read.
+std::optional<QByteArray> readBytes(const QString& path) {
+    QFile file(path);
+    if (!file.exists()) {
+        return QByteArray();
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// Replaces the file whole through a temporary file and a rename, forced to disk first.
+bool replaceFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush() || ::fdatasync(file.handle()) != 0) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return file.commit();
+}
+
+bool truncateFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return false;
+    }
+    return file.flush() && ::fdatasync(file.handle()) == 0;
+}
+
+} // namespace
+
+DiagnosticsLogFile::DiagnosticsLogFile(QStringList bases, std::function<int64_t()> clock)
+    : m_clock(std::move(clock)) {
+    for (const QString& base : bases) {
+        const QString trimmed = base.trimmed();
+        if (!trimmed.isEmpty() && !m_bases.contains(trimmed)) {
+            m_bases.append(trimmed);
+        }
+    }
+}
+
+QStringList DiagnosticsLogFile::defaultBases() {
+    QString base = platform::localStateRoot();
+    if (base.isEmpty()) {
+        base = platform::systemTempDir();
+    }
+    return {base};
+}
+
+QString DiagnosticsLogFile::path() const {
+    return m_bases.isEmpty() ? QString() : logsDir(m_bases.front()) + u'/' + kLogFileName;
+}
+
+qint64 DiagnosticsLogFile::appendRecord(const QString& file, const QByteArray& record) {
+    const QByteArray name = QFile::encodeName(file);
+    const int fd =
+        ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        return -1;
+    }
+    const char* data = record.constData();
+    qsizetype left = record.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            ::close(fd);
+            return -1;
+        }
+        data += written;
+        left -= written;
+    }
+    struct stat info {};
+    const bool statted = ::fstat(fd, &info) == 0;
+    ::close(fd);
+    m_unsynced = true;
+    return statted ? qint64(info.st_size) : -1;
+}
+
+void DiagnosticsLogFile::forgetMirror() {
+    if (m_lastTextIsMirror) {
+        m_lastReadText = lastPersistentText();
+        m_lastTextIsMirror = false;
+    }
+    m_mirror.reset();
+}
+
+void DiagnosticsLogFile::append(const QString& text, LogLevel level) {
+    if (m_bases.isEmpty()) {
+        return;
+    }
+    const QString file = path();
+    const int64_t now = m_clock();
+    const QByteArray record = (formatIsoUtcMicros(now) + u' ' + levelName(level) + u' ' +
+                               sanitizeDiagnosticText(text) + u'\n')
+                                  .toUtf8();
+    if (!ensureLogsDir(logsDir(m_bases.front()))) {
+        forgetMirror();
+        return;
+    }
+    if (!m_lastPrunedAt || now - *m_lastPrunedAt >= kPruneIntervalMicros) {
+        const std::optional<QByteArray> existing = readBytes(file);
+        if (!existing) {
+            forgetMirror();
+            return;
+        }
+        const QString keep =
+            retainRecentPersistentDiagnosticText(QString::fromUtf8(*existing), now);
+        QByteArray content = keep.isEmpty() ? record : keep.toUtf8() + '\n' + record;
+        if (content.size() > kMaxBytes) {
+            content = content.right(kMaxBytes);
+        }
+        if (!replaceFile(file, content)) {
+            forgetMirror();
+            return;
+        }
+        m_lastPrunedAt = now;
+        m_mirror = std::move(content);
+        m_lastTextIsMirror = true;
+        m_unsynced = false;
+        return;
+    }
+    const qint64 size = appendRecord(file, record);
+    if (size < 0) {
+        forgetMirror();
+        return;
+    }
+    if (m_mirror && m_mirror->size() + record.size() == size) {
+        m_mirror->append(record);
+    } else {
+        // Someone else wrote to the file as well: take its content as it stands.
+        m_mirror = readBytes(file);
+        if (!m_mirror) {
+            forgetMirror();
+            return;
+        }
+    }
+    if (m_mirror->size() > kMaxBytes) {
+        // The cut may fall inside a line or a character; the next prune drops the broken start.
+        QByteArray tail = m_mirror->right(kMaxBytes);
+        if (!replaceFile(file, tail)) {
+            forgetMirror();
+            return;
+        }
+        m_mirror = std::move(tail);
+        m_unsynced = false;
+    }
+    m_lastTextIsMirror = true;
+}
+
+std::optional<QString> DiagnosticsLogFile::read() {
+    const int64_t now = m_clock();
+    QStringList clientLogs;
+    QStringList nativeLogs;
+    for (const QString* name : {&kLogFileName, &kNativeLogFileName}) {
+        QStringList& collected = name == &kLogFileName ? clientLogs : nativeLogs;
+        for (const QString& base : m_bases) {
+            const QString file = logsDir(base) + u'/' + *name;
+            if (!QFileInfo::exists(file) || !ensureLogsDir(logsDir(base))) {
+                continue;
+            }
+            const std::optional<QByteArray> bytes = readBytes(file);
+            if (!bytes) {
+                return lastPersistentText();
+            }
+            const QString text = QString::fromUtf8(*bytes);
+            const QString keep = retainRecentPersistentDiagnosticText(text, now);
+            // Written back with its final line break, so that the next append starts a line.
+            const QString content = keep.isEmpty() ? QString() : keep + u'\n';
+            const bool appendTarget = name == &kLogFileName && file == path();
+            if (content != text) {
+                const QByteArray contentBytes = content.toUtf8();
+                if (!replaceFile(file, contentBytes)) {
+                    return lastPersistentText();
+                }
+                if (appendTarget) {
+                    m_mirror = contentBytes;
+                }
+            } else if (appendTarget) {
+                m_mirror = *bytes;
+            }
+            if (!keep.isEmpty() && !collected.contains(keep)) {
+                collected.append(keep);
+            }
+        }
+    }
+    QStringList parts;
+    for (const QStringList* list : {&clientLogs, &nativeLogs}) {
+        if (!list->isEmpty()) {
+            parts.append(list->join(u'\n'));
+        }
+    }
+    m_lastReadText = parts.isEmpty() ? std::nullopt : std::optional(parts.join(u'\n'));
+    m_lastTextIsMirror = false;
+    m_lastPrunedAt = now;
+    return m_lastReadText;
+}
+
+void DiagnosticsLogFile::clear() {
+    for (const QString& base : m_bases) {
+        for (const QString* name : {&kLogFileName, &kNativeLogFileName}) {
+            const QString file = logsDir(base) + u'/' + *name;
+            if (QFileInfo::exists(file) && ensureLogsDir(logsDir(base))) {
+                truncateFile(file);
+            }
+        }
+    }
+    m_mirror.reset();
+    m_lastReadText.reset();
+    m_lastTextIsMirror = false;
+    m_lastPrunedAt.reset();
+    m_unsynced = false;
+}
+
+void DiagnosticsLogFile::syncToDisk() {
+    if (!m_unsynced) {
+        return;
+    }
+    m_unsynced = false;
+    const QByteArray name = QFile::encodeName(path());
+    const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0) {
+        ::fdatasync(fd);
+        ::close(fd);
+    }
+}
+
+std::optional<QString> DiagnosticsLogFile::lastPersistentText() const {
+    if (!m_lastTextIsMirror) {
+        return m_lastReadText;
+    }
+    if (!m_mirror) {
+        return std::nullopt;
+    }
+    return QString::fromUtf8(*m_mirror);
+}
+
+} // namespace app

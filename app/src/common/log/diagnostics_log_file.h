@@ -1,0 +1,64 @@
+#pragma once
+
+#include "common/base/datetime.h"
+#include "common/log/log_entry.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace app {
+
+// The persistent diagnostics log "<base>/logs/diagnostics.log": one record per line, "<UTC time>
+// <LEVEL> <redacted text>", continuation lines for multi-line texts. It keeps only the records
+// of the last five minutes (pruned on the first append, then at most every 30 seconds of
+// appends, and on every read) and at most 2 MiB. Synchronous and not thread-safe: the logger
+// runs every call on its one writer thread. No call reports an error; a failing disk only loses
+// diagnostics.
+class DiagnosticsLogFile {
+public:
+    static constexpr qint64 kMaxBytes = 2 * 1024 * 1024;
+    static constexpr int64_t kPruneIntervalMicros = 30'000'000;
+
+    // The first base receives the appends; reads and clears visit every base.
+    explicit DiagnosticsLogFile(QStringList bases = defaultBases(),
+                                std::function<int64_t()> clock = nowMicros);
+
+    // The user's local state root, or the system temporary directory when it has none.
+    static QStringList defaultBases();
+
+    QString path() const;
+
+    void append(const QString& text, LogLevel level);
+    // The recent content of the diagnostics files (also the native log "android_native.log"
+    // where one exists), writing the pruned text back; nothing when all are empty. On an error
+    // the last known text.
+    std::optional<QString> read();
+    // Empties every diagnostics file.
+    void clear();
+    // Forces appended records to disk; the logger calls it when its queue runs empty.
+    void syncToDisk();
+
+    // The file's content after the last append, or what the last read returned.
+    std::optional<QString> lastPersistentText() const;
+
+private:
+    // Appends and returns the file's new size, or -1.
+    qint64 appendRecord(const QString& file, const QByteArray& record);
+    // Stops trusting the mirror, keeping the last known text.
+    void forgetMirror();
+
+    QStringList m_bases;
+    std::function<int64_t()> m_clock;
+    std::optional<int64_t> m_lastPrunedAt;
+    // The bytes of the appended-to file as this process last wrote or read them, so that an
+    // append does not read the whole file back.
+    std::optional<QByteArray> m_mirror;
+    std::optional<QString> m_lastReadText;
+    bool m_lastTextIsMirror = false;
+    bool m_unsynced = false;
+};
+
+} // namespace app

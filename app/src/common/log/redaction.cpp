@@ -1,0 +1,197 @@
+#include "common/log/redaction.h"
+
+#include "common/base/ecma_regex.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace app {
+
+namespace {
+
+// Names whose assigned value is a secret. The secure-file key is among them so that the core's
+// init request never shows it.
+#define APP_SECRET_NAMES                                                                           \
+    u"authorization|proxy-authorization|password|passwd|token|access[_-]?token|"                   \
+    u"refresh[_-]?token|id[_-]?token|api[_-]?key|client[_-]?secret|auth[_-]?data|credential|"      \
+    u"secret|session[_-]?id|uuid|cookie|set-cookie|subscription(?:[_-]?(?:url|uri))?|"             \
+    u"secure[_-]?file[_-]?key"
+
+struct RuleSpec {
+    std::u16string_view pattern;
+    int flags;
+    // U+0001 … U+0009 stand for capture groups 1 … 9.
+    std::u16string_view replacement;
+};
+
+constexpr int kCi = EcmaRegex::caseInsensitive;
+constexpr int kCiMultiLine = EcmaRegex::caseInsensitive | EcmaRegex::multiLine;
+
+// The rules run in this order, each on the result of the one before; the order matters (a header
+// value is blanked before the bearer rule would shorten it, key-value pairs inside links before
+// the links are replaced).
+constexpr std::array<RuleSpec, 10> kRules{{
+    // Node server values; a quoted value loses its quotes with its content.
+    {u"(^|[,{ \\t])([\"']?server[\"']?\\s*[:=]\\s*)(?:\"[^\"]*\"|'[^']*'|[^,;}\\]\\s]+)",
+     kCiMultiLine, u"\1\2[NODE_SERVER_REDACTED]"},
+    // Credential header lines.
+    {u"^([ \\t]*(?:authorization|proxy-authorization|cookie|set-cookie)[ \\t]*:[ \\t]*).+$",
+     kCiMultiLine, u"\1[REDACTED]"},
+    // Bearer and basic credentials: the scheme word stays as written.
+    {u"\\b(bearer|basic)\\s+[a-z0-9._~+/=-]+", kCi, u"\1 [REDACTED]"},
+    // Quoted secret assignments keep their quote characters.
+    {u"((?:[\"']?(?:" APP_SECRET_NAMES u")[\"']?)\\s*[:=]\\s*)([\"'])[^\"']*\\2", kCi,
+     u"\1\2[REDACTED]\2"},
+    // Unquoted secret assignments.
+    {u"((?:" APP_SECRET_NAMES u")\\s*[:=]\\s*)[^,;\\s}\\]]+", kCi, u"\1[REDACTED]"},
+    // Secret query parameters.
+    {u"([?&](?:token|key|api_key|auth|password|passwd|secret|client_secret|access_token|"
+     u"refresh_token|uuid)=)[^&#\\s]+",
+     kCi, u"\1[REDACTED]"},
+    // Subscription links.
+    {u"https?://[^\\s\"']*/(?:subscribe|subscription)/?[^\\s\"']*", kCi,
+     u"[SUBSCRIPTION_URL_REDACTED]"},
+    // Proxy share links.
+    {u"\\b(?:ss|ssr|vmess|vless|trojan|hysteria2?|hy2|tuic|socks5?)://[^\\s\"']+", kCi,
+     u"[PROXY_URI_REDACTED]"},
+    // User information in links. A scheme run that is not followed by "://" and user
+    // information cannot start a match anywhere inside it either, so the search skips past it
+    // (*SKIP) instead of retrying from each of its letters; the matches are the same.
+    {u"([A-Za-z][A-Za-z0-9+.-]*+(*SKIP)://)([^@\\s/]+)@", kCi, u"\1[REDACTED]@"},
+    // User names in home-directory paths.
+    {u"(/Users/|/home/|[A-Za-z]:\\\\Users\\\\)([^/\\\\\\s]+)", kCi, u"\1[USER]"},
+}};
+
+constexpr uint16_t rule(int n) {
+    return uint16_t(1u << (n - 1));
+}
+constexpr uint16_t kAllRules = (1u << kRules.size()) - 1;
+
+// Words without which a rule cannot match (lower case; compared ignoring ASCII case). No rule
+// writes a trigger word of a later rule, and every replacement begins with "[" and ends with "]" or
+// "@", which no trigger word contains, so a trigger absent from the input stays absent until its
+// rule runs: skipping that rule changes nothing.
+struct Trigger {
+    std::u16string_view word;
+    uint16_t rules;
+};
+constexpr std::array<Trigger, 17> kTriggers{{
+    {u"server", rule(1)},
+    {u"auth", rule(2) | rule(4) | rule(5) | rule(6)},
+    {u"cookie", rule(2) | rule(4) | rule(5)},
+    {u"bearer", rule(3)},
+    {u"basic", rule(3)},
+    {u"passw", rule(4) | rule(5) | rule(6)},
+    {u"token", rule(4) | rule(5) | rule(6)},
+    {u"key", rule(4) | rule(5) | rule(6)},
+    {u"secret", rule(4) | rule(5) | rule(6)},
+    {u"credential", rule(4) | rule(5)},
+    {u"session", rule(4) | rule(5)},
+    {u"uuid", rule(4) | rule(5) | rule(6)},
+    {u"subscri", rule(4) | rule(5) | rule(7)},
+    {u"://", rule(8) | rule(9)},
+    {u"/users/", rule(10)},
+    {u"/home/", rule(10)},
+    {u":\\users\\", rule(10)},
+}};
+
+// The rules whose trigger words occur in text: one pass, looking the words up by their first
+// character.
+uint16_t triggeredRules(QStringView text) {
+    struct Index {
+        std::array<std::array<uint8_t, 6>, 128> byFirst{}; // trigger numbers + 1, 0 ends
+        constexpr Index() {
+            for (size_t t = 0; t < kTriggers.size(); ++t) {
+                auto& entries = byFirst[kTriggers[t].word[0]];
+                size_t i = 0;
+                while (entries[i] != 0) {
+                    ++i;
+                }
+                entries[i] = uint8_t(t + 1);
+            }
+        }
+    };
+    static constexpr Index index;
+    const auto folded = [](char16_t c) -> char16_t {
+        return c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c;
+    };
+    const char16_t* data = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype size = text.size();
+    uint16_t found = 0;
+    bool quote = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t first = folded(data[i]);
+        if (first >= 128) {
+            continue;
+        }
+        quote = quote || first == u'"' || first == u'\'';
+        for (const uint8_t slot : index.byFirst[first]) {
+            if (slot == 0) {
+                break;
+            }
+            const Trigger& trigger = kTriggers[slot - 1];
+            const std::u16string_view word = trigger.word;
+            if (qsizetype(word.size()) > size - i) {
+                continue;
+            }
+            size_t k = 1;
+            while (k < word.size() && folded(data[i + k]) == word[k]) {
+                ++k;
+            }
+            if (k == word.size()) {
+                found |= trigger.rules;
+            }
+        }
+        if (found == kAllRules && quote) {
+            break;
+        }
+    }
+    // The quoted assignment rule also needs a quote character, which no earlier rule writes.
+    return quote ? found : uint16_t(found & ~rule(4));
+}
+
+class Redactor {
+public:
+    Redactor() {
+        for (size_t i = 0; i < kRules.size(); ++i) {
+            m_rules[i] = std::make_unique<EcmaRegex>(kRules[i].pattern, kRules[i].flags);
+        }
+    }
+
+    QString apply(QStringView text, uint16_t rules) const {
+        QString out = text.toString();
+        for (size_t i = 0; i < kRules.size(); ++i) {
+            if (rules & (1u << i)) {
+                m_rules[i]->replaceAll(out, kRules[i].replacement);
+            }
+        }
+        return out;
+    }
+
+private:
+    std::array<std::unique_ptr<EcmaRegex>, kRules.size()> m_rules;
+};
+
+const Redactor& redactor() {
+    static const Redactor instance;
+    return instance;
+}
+
+} // namespace
+
+QString sanitizeDiagnosticText(QStringView text) {
+    const uint16_t rules = triggeredRules(text);
+    if (rules == 0) {
+        return text.toString();
+    }
+    return redactor().apply(text, rules);
+}
+
+namespace detail {
+QString sanitizeDiagnosticTextAllRules(QStringView text) {
+    return redactor().apply(text, kAllRules);
+}
+} // namespace detail
+
+} // namespace app

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "common/base/errors.h"
+#include "platform/file_system.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <functional>
+
+namespace app {
+
+// Name markers of the temporary siblings of a file, each followed by "<pid>-<micros>". Files with
+// these markers that outlive their operation are leftovers of a crash.
+inline constexpr QStringView kCandidateMarker = u".candidate-";
+inline constexpr QStringView kBackupMarker = u".backup-";
+inline constexpr QStringView kRollbackMarker = u".rollback-";
+inline constexpr QStringView kRuntimeMarker = u".runtime-";
+
+// A failed file-system operation, with the path and the operating system's error.
+class FileSystemException : public Error {
+public:
+    explicit FileSystemException(const platform::FileSystemError& error)
+        : Error(std::string(error.what()))
+        , m_path(error.path())
+        , m_osError(error.code()) {}
+    QString typeName() const override { return QStringLiteral("FileSystemException"); }
+    const QString& path() const { return m_path; }
+    int osError() const { return m_osError; }
+    bool isNotFound() const;
+
+private:
+    QString m_path;
+    int m_osError;
+};
+
+// Runs fn, turning the platform's file errors into FileSystemException.
+template <class F>
+decltype(auto) withFileErrors(F&& fn) {
+    try {
+        return std::forward<F>(fn)();
+    } catch (const platform::FileSystemError& e) {
+        throw FileSystemException(e);
+    }
+}
+
+// Whole-file writes. The atomic replacement is for files a half-written state would harm; the
+// safe writers create missing files and directories first. IO runs on a worker thread.
+class FileExt {
+public:
+    // Writes the bytes to a synced sibling candidate and renames it over the file; when that
+    // rename fails, moves the old file aside to a backup first and puts it back if the second
+    // rename fails too. The file keeps its old content on failure. Result: the path.
+    static QCoro::Task<QString> atomicWriteAsBytes(QString path, QByteArray bytes);
+    // The text as UTF-8, atomically.
+    static QCoro::Task<QString> atomicWriteAsString(QString path, QString text);
+    // Copies this file over the target (creating it and its directories); a missing source is
+    // created empty and nothing is copied.
+    static QCoro::Task<void> safeCopy(QString path, QString target);
+    // Creates the file and its directories when missing and replaces its content (not synced).
+    static QCoro::Task<QString> safeWriteAsString(QString path, QString text);
+    static QCoro::Task<QString> safeWriteAsBytes(QString path, QByteArray bytes);
+
+    // The atomic replacement on the calling thread, for callers that order their own writes.
+    static void atomicWriteBlocking(const QString& path, const QByteArray& bytes);
+    // path + marker + "<pid>-<micros>".
+    static QString siblingName(const QString& path, QStringView marker, int64_t micros);
+    // Microseconds since the epoch, strictly increasing within the process, so that two temporary
+    // names made in one microsecond still differ.
+    static int64_t uniqueMicros();
+};
+
+class FileSystemEntityExt {
+public:
+    // Deletes the file, link or directory (with its content when recursive); nothing when it
+    // does not exist. Links are removed, never followed.
+    static QCoro::Task<void> safeDelete(QString path, bool recursive = false);
+    static void safeDeleteBlocking(const QString& path, bool recursive = false);
+};
+
+// The renames of the atomic replacement go through this function; tests replace it to
+// simulate a locked target. An empty function restores rename(2). A replacement reports a
+// file-system failure by throwing platform::FileSystemError.
+using RenameFunction = std::function<void(const QString& from, const QString& to)>;
+void setRenameFunction(RenameFunction rename);
+
+} // namespace app

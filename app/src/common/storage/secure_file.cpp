@@ -1,0 +1,388 @@
+#include "common/storage/secure_file.h"
+
+#include "common/async/background.h"
+#include "common/base/brand.h"
+#include "common/data/json.h"
+#include "common/log/common_print.h"
+#include "common/storage/app_path.h"
+#include "common/storage/file_ext.h"
+#include "platform/aes_gcm.h"
+#include "platform/file_system.h"
+
+#include <QFileInfo>
+#include <map>
+
+namespace app {
+
+namespace {
+
+using namespace secure_file;
+
+QByteArray toBase64Url(const QByteArray& bytes) {
+    return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+// A non-empty base64url text without "=", padded here before decoding.
+QByteArray decodeField(const Json& value) {
+    if (!value.is_string()) {
+        throw SecureFileException(kInvalidBytes);
+    }
+    const auto& text = value.get_ref<const std::string&>();
+    if (text.empty() || text.find('=') != std::string::npos) {
+        throw SecureFileException(kInvalidBytes);
+    }
+    QByteArray padded = QByteArray::fromStdString(text);
+    while (padded.size() % 4 != 0) {
+        padded.append('=');
+    }
+    auto decoded = QByteArray::fromBase64Encoding(
+        padded, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) {
+        throw SecureFileException(kInvalidBytes);
+    }
+    return *decoded;
+}
+
+const QByteArray& associatedData() {
+    static const QByteArray label(kAssociatedData);
+    return label;
+}
+
+struct Envelope {
+    QByteArray nonce;
+    QByteArray ciphertext;
+    QByteArray tag;
+};
+
+Envelope parseEnvelopeOrThrow(const QByteArray& text) {
+    if (text.isEmpty() || int64_t(text.size()) > kMaxFileBytes) {
+        throw SecureFileException(kInvalidEnvelope);
+    }
+    Json json;
+    try {
+        json = Json::parse(text.begin(), text.end());
+    } catch (const Json::exception&) {
+        throw SecureFileException(kInvalidEnvelope);
+    }
+    if (!json.is_object() || json.size() != 6 || json.value("format", Json()) != kFormat ||
+        json.value("v", Json()) != 1 || json.value("alg", Json()) != kAlgorithm ||
+        !json.contains("nonce") || !json.contains("ciphertext") || !json.contains("tag")) {
+        throw SecureFileException(kInvalidEnvelope);
+    }
+    Envelope envelope{decodeField(json["nonce"]), decodeField(json["ciphertext"]),
+                      decodeField(json["tag"])};
+    if (envelope.nonce.size() != platform::kAesGcmNonceLength || envelope.ciphertext.isEmpty() ||
+        envelope.tag.size() != platform::kAesGcmTagLength) {
+        throw SecureFileException(kInvalidEnvelope);
+    }
+    return envelope;
+}
+
+// Whether the text claims to be an envelope, damaged or not: then it is never taken for
+// plaintext of an older version.
+bool looksLikeEnvelope(const QByteArray& text) {
+    try {
+        const Json json = Json::parse(text.begin(), text.end());
+        return json.is_object() && json.value("format", Json()) == kFormat;
+    } catch (const Json::exception&) {
+        return false;
+    }
+}
+
+bool isAscii(const QByteArray& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
+// The bytes as UTF-8 with malformed sequences replaced.
+QByteArray utf8Text(const QByteArray& bytes) {
+    if (isAscii(bytes)) {
+        return bytes;
+    }
+    return QString::fromUtf8(bytes).toUtf8();
+}
+
+// The envelope text, compact, members in their fixed order. Every value is plain ASCII, so
+// nothing needs escaping.
+QByteArray envelopeText(const QByteArray& nonce, const platform::AesGcmSealed& sealed) {
+    QByteArray text;
+    const QByteArray n = toBase64Url(nonce);
+    const QByteArray c = toBase64Url(sealed.ciphertext);
+    const QByteArray t = toBase64Url(sealed.tag);
+    text.reserve(n.size() + c.size() + t.size() + 96);
+    text.append(R"({"format":")").append(kFormat).append(R"(","v":1,"alg":")").append(kAlgorithm);
+    text.append(R"(","nonce":")").append(n).append(R"(","ciphertext":")").append(c);
+    text.append(R"(","tag":")").append(t).append(R"("})");
+    return text;
+}
+
+QByteArray decodeKey(const QString& stored) {
+    const QByteArray key = decodeField(Json(stored.toStdString()));
+    if (key.size() != platform::kAesGcmKeyLength) {
+        throw SecureFileException(kInvalidKey);
+    }
+    return key;
+}
+
+int64_t suffixMicros(const QString& name) {
+    return name.mid(name.lastIndexOf(QLatin1Char('-')) + 1).toLongLong();
+}
+
+bool hasLeftoverMarker(const QString& name) {
+    for (const QStringView marker : {kRuntimeMarker, kCandidateMarker, kRollbackMarker}) {
+        if (name.contains(marker)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void cleanupDirectory(const QString& directory) {
+    if (platform::entryKind(directory) != platform::EntryKind::directory) {
+        return;
+    }
+    std::vector<QString> leftovers;
+    std::map<QString, std::vector<QString>> backupsByTarget;
+    withFileErrors([&] {
+        platform::walkTree(directory, [&](const QString& path, platform::EntryKind kind) {
+            if (kind != platform::EntryKind::file) {
+                return;
+            }
+            const QString name = QFileInfo(path).fileName();
+            const qsizetype backupAt = name.indexOf(kBackupMarker);
+            // A backup of a leftover (a runtime copy moved aside) is a leftover itself.
+            if (backupAt > 0 && !hasLeftoverMarker(name.left(backupAt))) {
+                backupsByTarget[path.left(path.size() - name.size() + backupAt)].push_back(path);
+            } else if (backupAt >= 0 || hasLeftoverMarker(name)) {
+                leftovers.push_back(path);
+            }
+        });
+    });
+    for (auto& [target, backups] : backupsByTarget) {
+        try {
+            if (!platform::exists(target)) {
+                // The file was moved aside and never replaced: the backup is its only copy.
+                const auto newest = std::max_element(backups.begin(), backups.end(),
+                                                     [](const QString& a, const QString& b) {
+                                                         return suffixMicros(a) < suffixMicros(b);
+                                                     });
+                platform::renameFile(*newest, target);
+                backups.erase(newest);
+            }
+        } catch (const platform::FileSystemError&) {
+            continue; // keep every backup of a file that could not be put back
+        }
+        leftovers.insert(leftovers.end(), backups.begin(), backups.end());
+    }
+    for (const QString& path : leftovers) {
+        try {
+            SecureRuntimeFile::disposeBlocking(path);
+        } catch (...) {
+            // one stubborn file does not stop the clean-up of the others
+        }
+    }
+}
+
+} // namespace
+
+void SecureRuntimeFile::disposeBlocking(const QString& path) {
+    try {
+        platform::wipeFile(path);
+    } catch (...) {
+        FileSystemEntityExt::safeDeleteBlocking(path);
+    }
+}
+
+QCoro::Task<void> SecureRuntimeFile::dispose() const {
+    auto job = [path = m_path] { disposeBlocking(path); };
+    co_await runInBackground(std::move(job));
+}
+
+SecureFileStore::SecureFileStore(const AppPath& paths,
+                                 std::shared_ptr<platform::SecureValueStorage> storage)
+    : m_paths(paths)
+    , m_storage(std::move(storage)) {}
+
+QString SecureFileStore::keyEntryName() {
+    return QStringLiteral("varnel.secure-file-key.v1.") + brandValues().applicationId;
+}
+
+void SecureFileStore::setWarningHook(std::function<void(const QString&)> hook) {
+    m_warningHook = std::move(hook);
+}
+
+QCoro::Task<QByteArray> SecureFileStore::key() {
+    if (!m_keyLoad) {
+        std::exception_ptr setupError;
+        if (!m_storage) {
+            try {
+                m_storage =
+                    std::make_shared<platform::PlatformSecureValueStorage>(m_paths.homeDir());
+            } catch (...) {
+                setupError = std::current_exception();
+            }
+        }
+        // The storage may block on the desktop keyring, so the load runs on a worker.
+        m_keyLoad = QtConcurrent::run(
+            [storage = m_storage, entry = keyEntryName(), setupError]() -> KeyOutcome {
+                try {
+                    if (setupError) {
+                        std::rethrow_exception(setupError);
+                    }
+                    const auto stored = storage->read(entry);
+                    if (stored && !stored->trimmed().isEmpty()) {
+                        return {decodeKey(*stored), nullptr};
+                    }
+                    QByteArray fresh = platform::secureRandomBytes(platform::kAesGcmKeyLength);
+                    storage->write(entry, QString::fromLatin1(toBase64Url(fresh)));
+                    return {fresh, nullptr};
+                } catch (...) {
+                    return {{}, std::current_exception()};
+                }
+            });
+    }
+    const KeyOutcome outcome = co_await *m_keyLoad;
+    if (m_warningHook) {
+        auto* platformStorage =
+            dynamic_cast<platform::PlatformSecureValueStorage*>(m_storage.get());
+        if (platformStorage) {
+            if (const auto notice = platformStorage->takeFallbackNotice()) {
+                m_warningHook(QStringLiteral("Secret Service unavailable, keeping the secure-file "
+                                             "key in an encrypted file instead (") +
+                              *notice + QLatin1Char(')'));
+            }
+        }
+    }
+    if (outcome.error) {
+        std::rethrow_exception(outcome.error);
+    }
+    co_return outcome.key;
+}
+
+QCoro::Task<QByteArray> SecureFileStore::encryptToText(QByteArray bytes) {
+    if (bytes.isEmpty() || bytes.size() > kMaxPlaintextBytes) {
+        throw SecureFileException(kEmptyFile);
+    }
+    const QByteArray nonce = platform::secureRandomBytes(platform::kAesGcmNonceLength);
+    const QByteArray key = co_await this->key();
+    auto seal = [key, nonce, bytes] {
+        return envelopeText(nonce, platform::aesGcmSeal(key, nonce, associatedData(), bytes));
+    };
+    co_return co_await runInBackground(std::move(seal));
+}
+
+QCoro::Task<QString> SecureFileStore::encrypt(QByteArray bytes) {
+    co_return QString::fromLatin1(co_await encryptToText(std::move(bytes)));
+}
+
+QCoro::Task<QByteArray> SecureFileStore::decryptText(QByteArray utf8) {
+    try {
+        auto parse = [utf8] { return parseEnvelopeOrThrow(utf8); };
+        const Envelope envelope = co_await runInBackground(std::move(parse));
+        const QByteArray key = co_await this->key();
+        auto open = [key, envelope] {
+            auto plain = platform::aesGcmOpen(key, envelope.nonce, associatedData(),
+                                              envelope.ciphertext, envelope.tag);
+            if (!plain || plain->size() > kMaxPlaintextBytes) {
+                throw SecureFileException(kInvalidEnvelope);
+            }
+            return *plain;
+        };
+        co_return co_await runInBackground(std::move(open));
+    } catch (const SecureFileException&) {
+        throw;
+    } catch (...) {
+    }
+    // Any other failure on the way (the secret store among them) is an unreadable envelope.
+    throw SecureFileException(kInvalidEnvelope);
+}
+
+QCoro::Task<QByteArray> SecureFileStore::decrypt(QString text) {
+    co_return co_await decryptText(text.toUtf8());
+}
+
+QCoro::Task<QByteArray> SecureFileStore::readPath(QString path) {
+    auto read = [path] {
+        return withFileErrors([&] {
+            if (platform::fileLength(path).value_or(0) > kMaxFileBytes) {
+                throw SecureFileException(kTooLarge);
+            }
+            return platform::readFile(path);
+        });
+    };
+    const QByteArray bytes = co_await runInBackground(std::move(read));
+    if (bytes.isEmpty()) {
+        co_return bytes;
+    }
+    const QByteArray text = utf8Text(bytes);
+    std::exception_ptr decryptError;
+    try {
+        co_return co_await decryptText(text);
+    } catch (const SecureFileException&) {
+        decryptError = std::current_exception();
+    }
+    auto inspect = [text] { return looksLikeEnvelope(text); };
+    if (co_await runInBackground(std::move(inspect))) {
+        std::rethrow_exception(decryptError);
+    }
+    // Plaintext of an older version: from now on it is kept encrypted.
+    co_await writePath(path, bytes);
+    co_return bytes;
+}
+
+QCoro::Task<void> SecureFileStore::writePath(QString path, QByteArray bytes) {
+    const QByteArray envelope = co_await encryptToText(std::move(bytes));
+    co_await FileExt::atomicWriteAsBytes(path, envelope);
+}
+
+QCoro::Task<SecureRuntimeFile> SecureFileStore::materialize(QString path) {
+    QByteArray plaintext = co_await readPath(path);
+    const QString runtimeDir = co_await m_paths.runtimeDirPath();
+    const QString runtimePath =
+        FileExt::siblingName(platform::joinPath(runtimeDir, QFileInfo(path).fileName()),
+                             kRuntimeMarker, FileExt::uniqueMicros());
+    // The worker uses this frame's buffer, so the one copy of the plaintext is the one wiped.
+    auto write = [&plaintext, runtimePath] {
+        try {
+            FileExt::atomicWriteBlocking(runtimePath, plaintext);
+        } catch (...) {
+            platform::wipeBytes(plaintext);
+            throw;
+        }
+        platform::wipeBytes(plaintext);
+    };
+    co_await runInBackground(std::move(write));
+    co_return SecureRuntimeFile(runtimePath);
+}
+
+QCoro::Task<void> SecureFileStore::cleanupRuntimeFiles(QString directory) {
+    QStringList directories{directory};
+    try {
+        const QString home = m_paths.homeDir();
+        if (platform::realPath(directory) == platform::realPath(home)) {
+            directories << m_paths.runtimeDir();
+        }
+    } catch (...) {
+        // without a data directory there is no run-time directory to clean either
+    }
+    auto clean = [directories] {
+        for (const QString& dir : directories) {
+            cleanupDirectory(dir);
+        }
+    };
+    co_await runInBackground(std::move(clean));
+}
+
+QCoro::Task<QString> SecureFileStore::keyForCore() {
+    co_return QString::fromLatin1(toBase64Url(co_await key()));
+}
+
+SecureFileStore& secureFileStore() {
+    static SecureFileStore store = [] {
+        SecureFileStore s(appPath());
+        s.setWarningHook([](const QString& text) { commonPrint().log(text, LogLevel::warning); });
+        return s;
+    }();
+    return store;
+}
+
+} // namespace app

@@ -1,0 +1,252 @@
+// The standard library's regex headers warn about their own internals at this optimisation level.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+#include "common/log/redaction.h"
+
+#include "support/qt_text.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <regex>
+
+namespace app {
+namespace {
+
+struct RedactionCase {
+    const char* name;
+    QString input;
+    QString expected;
+};
+
+void PrintTo(const RedactionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Redaction : public testing::TestWithParam<RedactionCase> {};
+
+TEST_P(Redaction, GivesWhatTheOrderedRulesGive) {
+    EXPECT_EQ(sanitizeDiagnosticText(GetParam().input), GetParam().expected);
+}
+
+const RedactionCase kRedactionCases[] = {
+    {"JsonServerMemberLosesQuotesNextMemberStays",
+     R"({"name":"a","server":"example.com","port":443})",
+     R"({"name":"a","server":[NODE_SERVER_REDACTED],"port":443})"},
+    {"YamlServerKeepsIndentation", "proxies:\n  - name: a\n    server: 1.2.3.4\n    port: 1",
+     "proxies:\n  - name: a\n    server: [NODE_SERVER_REDACTED]\n    port: 1"},
+    {"ServerAtLineStartAndSingleQuoted", "server='h.example'\nServer = h2,x",
+     "server=[NODE_SERVER_REDACTED]\nServer = [NODE_SERVER_REDACTED],x"},
+    {"ServerInsideAWordIsKept", "myserver=1.2.3.4", "myserver=1.2.3.4"},
+    {"AuthorizationHeaderGetsTheExtraBracket", "Authorization: Bearer abc.def",
+     "Authorization: [REDACTED]]"},
+    {"IndentedProxyAuthorizationHeader",
+     "  Proxy-Authorization:\tBasic dXNlcg==", "  Proxy-Authorization:\t[REDACTED]]"},
+    {"CookieHeader", "Cookie: a=b; c=d", "Cookie: [REDACTED]]"},
+    {"SetCookieHeader", "x\nSet-Cookie: sid=1; Path=/\ny", "x\nSet-Cookie: [REDACTED]]\ny"},
+    {"HeaderBeforeCrLfKeepsTheLineEnd", "Authorization: x\r\nnext",
+     "Authorization: [REDACTED]]\r\nnext"},
+    {"BearerInRunningText", "request failed with Bearer eyJhbGciOi.xyz_123 then retry",
+     "request failed with Bearer [REDACTED] then retry"},
+    {"BasicSchemeKeepsItsSpelling", "use bAsIc  dXNlcjpwYXNz!", "use bAsIc [REDACTED]!"},
+    {"QuotedPasswordMemberKeepsQuotes", R"({"password": "hunter2", "user": "bob"})",
+     R"({"password": "[REDACTED]", "user": "bob"})"},
+    {"QuotedValueAfterBareNameIsCutAgainByTheUnquotedRule", R"(password: "x y")",
+     R"(password: [REDACTED]]")"},
+    {"UnquotedPasswordStopsAtSemicolon", "login password=hunter2;next",
+     "login password=[REDACTED];next"},
+    {"UnquotedStopsAtCommaBraceAndBracket", "token:a,b passwd=c}d uuid = e]f",
+     "token:[REDACTED],b passwd=[REDACTED]}d uuid = [REDACTED]]f"},
+    {"SecretNameVariants", "Access-Token=1 refresh_token=2 IdToken=3 api-key=4 client_secret=5",
+     "Access-Token=[REDACTED] refresh_token=[REDACTED] IdToken=[REDACTED] api-key=[REDACTED] "
+     "client_secret=[REDACTED]"},
+    {"SecureFileKeyQuoted", R"({"version":10,"secureFileKey":"c2VjcmV0","x":1})",
+     R"({"version":10,"secureFileKey":"[REDACTED]","x":1})"},
+    {"SecureFileKeyUnquoted", "secure_file_key=abc secure-file-key: def",
+     "secure_file_key=[REDACTED] secure-file-key: [REDACTED]"},
+    {"QueryKeyStopsAtAmpersand", "GET /api?key=abc123&page=2#top",
+     "GET /api?key=[REDACTED]&page=2#top"},
+    {"SubscriptionLinkReplacedWholeWithItsBlankedQuery",
+     "fetch https://panel.example.com/api/v1/client/subscribe?token=abc123 done",
+     "fetch [SUBSCRIPTION_URL_REDACTED] done"},
+    {"SubscriptionPathSegment", "'http://x.io/subscription/abc'", "'[SUBSCRIPTION_URL_REDACTED]'"},
+    {"ProxyShareLinks", "import vmess://eyJhZGQi0= and SS://YWVz@h:1 and hy2://p@h",
+     "import [PROXY_URI_REDACTED] and [PROXY_URI_REDACTED] and [PROXY_URI_REDACTED]"},
+    {"UserInformationInLink", "proxy http://user:pass@10.0.0.1:8080/path",
+     "proxy http://[REDACTED]@10.0.0.1:8080/path"},
+    {"UserInformationAfterDigitsInScheme", "see 1git+ssh://me@host",
+     "see 1git+ssh://[REDACTED]@host"},
+    {"LinkWithoutUserInformationStays", "open http://host/a@b", "open http://host/a@b"},
+    {"WindowsProfilePath", R"(C:\Users\alice\AppData\Local)", R"(C:\Users\[USER]\AppData\Local)"},
+    {"UnixHomePaths", "/home/bob/.config and /Users/carol/Library",
+     "/home/[USER]/.config and /Users/[USER]/Library"},
+    {"TextWithoutSecretsUnchanged", "core started in 120 ms on port 7890: ok",
+     "core started in 120 ms on port 7890: ok"},
+    {"EmptyText", "", ""},
+    {"LoneSurrogateDoesNotStopRedaction",
+     qs(u"password=\xD800"
+        "abc x"),
+     "password=[REDACTED] x"},
+    {"NonBreakingSpaceIsWhiteSpace", qs(u"token:\u00a0abc"), qs(u"token:\u00a0[REDACTED]")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, Redaction, testing::ValuesIn(kRedactionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Redaction, SecondPassAddsOneBracketOnlyForServerAndUnquotedValues) {
+    const struct {
+        QString once;
+        QString twice;
+    } cases[] = {
+        {"server=1.2.3.4", "server=[NODE_SERVER_REDACTED]]"},
+        {"password=abc", "password=[REDACTED]]"},
+        {"Authorization: x", "Authorization: [REDACTED]]"},
+        {R"({"password":"x"})", R"({"password":"[REDACTED]"})"},
+        {"use Bearer abc", "use Bearer [REDACTED]"},
+        {"u?auth=1&b", "u?auth=[REDACTED]&b"},
+        {"https://a/subscribe", "[SUBSCRIPTION_URL_REDACTED]"},
+        {"trojan://x", "[PROXY_URI_REDACTED]"},
+        {"ftp://u@h", "ftp://[REDACTED]@h"},
+        {"/home/u/x", "/home/[USER]/x"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sanitizeDiagnosticText(sanitizeDiagnosticText(c.once)), c.twice)
+            << c.once.toStdString();
+    }
+}
+
+// The ten rules written as the plain ECMAScript patterns, run by the standard library's engine:
+// an independent reading of the rules to hold the fast implementation against.
+std::wstring referenceRedaction(std::wstring text) {
+    using std::regex_constants::ECMAScript;
+    using std::regex_constants::icase;
+    using std::regex_constants::multiline;
+    const std::wstring secretNames =
+        L"authorization|proxy-authorization|password|passwd|token|access[_-]?token|"
+        L"refresh[_-]?token|id[_-]?token|api[_-]?key|client[_-]?secret|auth[_-]?data|credential|"
+        L"secret|session[_-]?id|uuid|cookie|set-cookie|subscription(?:[_-]?(?:url|uri))?|"
+        L"secure[_-]?file[_-]?key";
+    using Build = std::function<std::wstring(const std::wsmatch&)>;
+    const std::vector<std::pair<std::wregex, Build>> rules = {
+        {std::wregex(LR"((^|[,{ \t])(["']?server["']?\s*[:=]\s*)(?:"[^"]*"|'[^']*'|[^,;}\]\s]+))",
+                     ECMAScript | icase | multiline),
+         [](const auto& m) { return m.str(1) + m.str(2) + L"[NODE_SERVER_REDACTED]"; }},
+        {std::wregex(
+             LR"(^([ \t]*(?:authorization|proxy-authorization|cookie|set-cookie)[ \t]*:[ \t]*).+$)",
+             ECMAScript | icase | multiline),
+         [](const auto& m) { return m.str(1) + L"[REDACTED]"; }},
+        {std::wregex(LR"(\b(?:bearer|basic)\s+[a-z0-9._~+/=-]+)", ECMAScript | icase),
+         [](const auto& m) {
+             const std::wstring s = m.str(0);
+             return s.substr(0, s.find_first_of(L" \t\n\r\f\v")) + L" [REDACTED]";
+         }},
+        {std::wregex(LR"(((?:["']?(?:)" + secretNames + LR"()["']?)\s*[:=]\s*)(["'])[^"']*\2)",
+                     ECMAScript | icase),
+         [](const auto& m) { return m.str(1) + m.str(2) + L"[REDACTED]" + m.str(2); }},
+        {std::wregex(LR"(((?:)" + secretNames + LR"()\s*[:=]\s*)[^,;\s}\]]+)", ECMAScript | icase),
+         [](const auto& m) { return m.str(1) + L"[REDACTED]"; }},
+        {std::wregex(
+             LR"(([?&](?:token|key|api_key|auth|password|passwd|secret|client_secret|access_token|refresh_token|uuid)=)[^&#\s]+)",
+             ECMAScript | icase),
+         [](const auto& m) { return m.str(1) + L"[REDACTED]"; }},
+        {std::wregex(LR"(https?://[^\s"']*/(?:subscribe|subscription)/?[^\s"']*)",
+                     ECMAScript | icase),
+         [](const auto&) { return std::wstring(L"[SUBSCRIPTION_URL_REDACTED]"); }},
+        {std::wregex(LR"(\b(?:ss|ssr|vmess|vless|trojan|hysteria2?|hy2|tuic|socks5?)://[^\s"']+)",
+                     ECMAScript | icase),
+         [](const auto&) { return std::wstring(L"[PROXY_URI_REDACTED]"); }},
+        {std::wregex(LR"(([A-Za-z][A-Za-z0-9+.-]*://)([^@\s/]+)@)", ECMAScript | icase),
+         [](const auto& m) { return m.str(1) + L"[REDACTED]@"; }},
+        {std::wregex(LR"((/Users/|/home/|[A-Za-z]:\\Users\\)([^/\\\s]+))", ECMAScript | icase),
+         [](const auto& m) { return m.str(1) + L"[USER]"; }},
+    };
+    for (const auto& [pattern, build] : rules) {
+        std::wstring out;
+        auto last = text.cbegin();
+        for (std::wsregex_iterator it(text.cbegin(), text.cend(), pattern), end; it != end; ++it) {
+            out.append(last, (*it)[0].first);
+            out += build(*it);
+            last = (*it)[0].second;
+        }
+        out.append(last, text.cend());
+        text = std::move(out);
+    }
+    return text;
+}
+
+TEST(Redaction, AgreesWithAPlainEcmaScriptEngineOnMixedFragments) {
+    const std::vector<std::wstring> fragments = {L"server",
+                                                 L"Server",
+                                                 L":",
+                                                 L"=",
+                                                 L" ",
+                                                 L"\t",
+                                                 L"\n",
+                                                 L"\r",
+                                                 L",",
+                                                 L"{",
+                                                 L"}",
+                                                 L"]",
+                                                 L"\"",
+                                                 L"'",
+                                                 L";",
+                                                 L"#",
+                                                 L".",
+                                                 L"-",
+                                                 L"_",
+                                                 L"/",
+                                                 L"?",
+                                                 L"&",
+                                                 L"@",
+                                                 L"x",
+                                                 L"Ab1",
+                                                 L"1.2.3.4",
+                                                 L"password",
+                                                 L"PassWd",
+                                                 L"token",
+                                                 L"access_token",
+                                                 L"Bearer ",
+                                                 L"basic ",
+                                                 L"Authorization",
+                                                 L"proxy-authorization",
+                                                 L"cookie",
+                                                 L"Set-Cookie",
+                                                 L"api_key",
+                                                 L"uuid",
+                                                 L"secure-file-key",
+                                                 L"subscription_url",
+                                                 L"key=",
+                                                 L"http://",
+                                                 L"https://",
+                                                 L"/subscribe",
+                                                 L"/subscription",
+                                                 L"user:pw@",
+                                                 L"git+ssh://",
+                                                 L"vmess://",
+                                                 L"ss://",
+                                                 L"hysteria2://",
+                                                 L"/home/",
+                                                 L"/Users/",
+                                                 L"C:\\Users\\",
+                                                 L"\\",
+                                                 L"[REDACTED]",
+                                                 L"[NODE_SERVER_REDACTED]",
+                                                 L"basicookie",
+                                                 L"sessionid",
+                                                 L"credential"};
+    std::mt19937 random(20240501);
+    std::uniform_int_distribution<size_t> pick(0, fragments.size() - 1);
+    std::uniform_int_distribution<int> length(1, 14);
+    for (int i = 0; i < 4000; ++i) {
+        std::wstring text;
+        for (int n = length(random); n > 0; --n) {
+            text += fragments[pick(random)];
+        }
+        const QString input = QString::fromStdWString(text);
+        const QString expected = QString::fromStdWString(referenceRedaction(text));
+        ASSERT_EQ(sanitizeDiagnosticText(input), expected) << input.toStdString();
+        ASSERT_EQ(detail::sanitizeDiagnosticTextAllRules(input), expected) << input.toStdString();
+    }
+}
+
+} // namespace
+} // namespace app

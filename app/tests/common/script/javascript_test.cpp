@@ -1,0 +1,282 @@
+#include "common/script/javascript.h"
+
+#include "support/async.h"
+#include "support/local_http_server.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace app {
+namespace {
+
+using namespace std::chrono_literals;
+
+Json evaluate(const std::string& script, Json config, const ScriptLimits& limits = {}) {
+    return test::await(handleEvaluate(QString::fromStdString(script), config, limits));
+}
+
+// The message of the error the evaluation fails with, or "" when it does not fail.
+template <class E>
+std::string failure(const std::string& script, Json config = Json::object(),
+                    const ScriptLimits& limits = {}) {
+    try {
+        evaluate(script, std::move(config), limits);
+    } catch (const E& e) {
+        return e.what();
+    }
+    return {};
+}
+
+TEST(HandleEvaluate, ReturnsWhatMainMakesOfTheConfiguration) {
+    Json config = {{"mode", "rule"}, {"port", 7890}, {"name", "🇭🇰 香港\u2028 \"q\""}};
+    const Json result =
+        test::await(handleEvaluate(QStringLiteral("function main(c) { return c; }"), config));
+    // The configuration gets an empty "proxy-providers" in place, and so does the result.
+    EXPECT_EQ(config["proxy-providers"], Json::object());
+    EXPECT_EQ(result, config);
+
+    const Json changed = evaluate(R"(
+        const main = (config) => {
+          config.rules = ["MATCH,DIRECT"];
+          config.port += 1;
+          delete config.mode;
+          return config;
+        };)",
+                                  {{"mode", "rule"}, {"port", 7890}, {"proxy-providers", nullptr}});
+    EXPECT_EQ(changed, Json::parse(R"({"port": 7891, "proxy-providers": {},
+                                       "rules": ["MATCH,DIRECT"]})"));
+
+    const Json kept = evaluate("function main(c) { return c; }",
+                               {{"proxy-providers", {{"p", {{"type", "http"}}}}}});
+    EXPECT_EQ(kept["proxy-providers"], Json::parse(R"({"p": {"type": "http"}})"));
+}
+
+TEST(HandleEvaluate, WaitsForPromises) {
+    EXPECT_EQ(evaluate("async function main(c) { await null; c.a = 1; return c; }", Json::object()),
+              Json::parse(R"({"proxy-providers": {}, "a": 1})"));
+    EXPECT_EQ(evaluate(R"(function main(c) {
+                            return new Promise((resolve) => Promise.resolve().then(
+                              () => resolve({chained: true})));
+                          })",
+                       Json::object()),
+              Json::parse(R"({"chained": true})"));
+}
+
+TEST(HandleEvaluate, EngineErrorsCarryTheEngineText) {
+    struct Case {
+        const char* script;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"const x = 1;", "ReferenceError"},
+        {"function main(c) { return c.missing.field; }", "TypeError"},
+        {"function main(c) { throw new Error('boom'); }", "Error: boom"},
+        {"async function main(c) { throw new RangeError('late'); }", "RangeError: late"},
+        {"function main(c) { return Promise.reject('plain reason'); }", "plain reason"},
+        {"function main(c) { return {", "SyntaxError"},
+        {"function main(c) { return new Promise(() => {}); }", "never settled"},
+    };
+    for (const auto& c : cases) {
+        const std::string message = failure<ScriptError>(c.script);
+        EXPECT_NE(message.find(c.expected), std::string::npos) << c.script << " -> " << message;
+    }
+    // The reference error names what is missing.
+    EXPECT_NE(failure<ScriptError>("const x = 1;").find("main"), std::string::npos);
+}
+
+TEST(HandleEvaluate, ResultsThatAreNotObjectsAreTypeErrors) {
+    for (const char* value :
+         {"1", "'text'", "null", "undefined", "true", "[1, 2]", "() => 1", "({big: 10n})",
+          "(() => { const o = {}; o.self = o; return o; })()", "Promise.resolve(5)"}) {
+        const std::string script = std::string("function main(c) { return ") + value + "; }";
+        EXPECT_FALSE(failure<TypeError>(script).empty()) << value;
+    }
+}
+
+TEST(HandleEvaluate, LimitsTimeAndMemory) {
+    ScriptLimits limits;
+    limits.timeLimit = 300ms;
+    EXPECT_NE(failure<ScriptError>("function main(c) { for (;;) {} }", Json::object(), limits)
+                  .find("within 0.3 seconds"),
+              std::string::npos);
+
+    limits = {};
+    limits.memoryBytes = size_t(16) << 20;
+    const std::string message = failure<ScriptError>(
+        "function main(c) { const a = []; for (;;) a.push('x'.repeat(1000) + a.length); }",
+        Json::object(), limits);
+    EXPECT_NE(message.find("out of memory"), std::string::npos) << message;
+}
+
+TEST(HandleEvaluate, DoesNotBlockTheCallersThread) {
+    bool timerFired = false;
+    bool finished = false;
+    bool firedFirst = false;
+    QTimer::singleShot(20, [&] {
+        timerFired = true;
+        firedFirst = !finished;
+    });
+    evaluate("function main(c) { const end = Date.now() + 300; while (Date.now() < end) {} "
+             "return c; }",
+             Json::object());
+    finished = true;
+    EXPECT_TRUE(timerFired);
+    EXPECT_TRUE(firedFirst);
+}
+
+TEST(HandleEvaluate, ConfigurationMustBeAMap) {
+    Json notAMap = Json::array();
+    EXPECT_THROW(
+        test::await(handleEvaluate(QStringLiteral("function main(c) { return c; }"), notAMap)),
+        ArgumentError);
+}
+
+class FetchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& r = m_server.routes();
+        r.Get("/data.json", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(R"({"rules": ["DOMAIN,example.com,DIRECT"], "name": "香港"})",
+                            "application/json");
+            res.set_header("X-Extra", "yes");
+        });
+        r.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_header_value("X-Token") + "|" + req.body, "text/plain");
+        });
+        r.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("not here", "text/plain");
+        });
+        r.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(64 * 1024, 'x'), "text/plain");
+        });
+        // No length announced: the limit applies while the body arrives.
+        r.Get("/chunked", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+                const std::string chunk(512, 'y');
+                for (int i = 0; i < 64; ++i) {
+                    if (!sink.write(chunk.data(), chunk.size())) {
+                        return false;
+                    }
+                }
+                sink.done();
+                return true;
+            });
+        });
+        r.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+            for (int i = 0; i < 1000 && !m_stopping; ++i) {
+                std::this_thread::sleep_for(10ms);
+            }
+            res.set_content("late", "text/plain");
+        });
+        m_server.start();
+    }
+    void TearDown() override {
+        m_stopping = true;
+        m_server.stop();
+    }
+
+    std::string url(const std::string& path) const { return m_server.url(path); }
+
+    test::LocalHttpServer m_server;
+    std::atomic<bool> m_stopping{false};
+};
+
+TEST_F(FetchTest, FetchesOverHttp) {
+    const Json result = evaluate(R"(
+        async function main(config) {
+          const r = await fetch(')" + url("/data.json") +
+                                     R"(');
+          const data = await r.json();
+          config.rules = data.rules;
+          config.name = data.name;
+          config.status = r.status;
+          config.ok = r.ok;
+          config.type = r.headers.get('content-TYPE');
+          config.extra = r.headers.get('x-extra');
+          config.none = r.headers.get('x-none');
+          const posted = await fetch(')" +
+                                     url("/echo") + R"(',
+              {method: 'POST', body: 'payload', headers: {'X-Token': 't1'}});
+          config.echo = await posted.text();
+          const missing = await fetch(')" +
+                                     url("/missing") + R"(');
+          config.missing = [missing.status, missing.ok, await missing.text()];
+          return config;
+        })",
+                                 Json::object());
+    EXPECT_EQ(result["rules"], Json::parse(R"(["DOMAIN,example.com,DIRECT"])"));
+    EXPECT_EQ(result["name"], "香港");
+    EXPECT_EQ(result["status"], 200);
+    EXPECT_EQ(result["ok"], true);
+    EXPECT_EQ(result["type"], "application/json");
+    EXPECT_EQ(result["extra"], "yes");
+    EXPECT_EQ(result["none"], nullptr);
+    EXPECT_EQ(result["echo"], "t1|payload");
+    EXPECT_EQ(result["missing"], Json::parse(R"([404, false, "not here"])"));
+}
+
+TEST_F(FetchTest, ConcurrentFetches) {
+    const Json result = evaluate(R"(
+        async function main(config) {
+          const texts = await Promise.all([1, 2, 3].map(
+              () => fetch(')" + url("/data.json") +
+                                     R"(').then((r) => r.json())));
+          config.names = texts.map((t) => t.name);
+          return config;
+        })",
+                                 Json::object());
+    EXPECT_EQ(result["names"], Json::parse(R"(["香港", "香港", "香港"])"));
+}
+
+TEST_F(FetchTest, RefusesOtherSchemesAndOversizedOrSlowAnswers) {
+    ScriptLimits small;
+    small.fetchMaxBytes = 1000;
+    ScriptLimits quick;
+    quick.fetchTimeLimit = 300ms;
+    struct Case {
+        std::string address;
+        ScriptLimits limits;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"file:///etc/passwd", {}, "only http and https"},
+        {"ftp://127.0.0.1/x", {}, "only http and https"},
+        {"data:text/plain,hi", {}, "only http and https"},
+        {"not a url", {}, "only http and https"},
+        {"http://", {}, "only http and https"},
+        {url("/big"), small, "larger than 1000 bytes"},
+        {url("/chunked"), small, "larger than 1000 bytes"},
+        {url("/slow"), quick, "fetch failed"},
+        {"http://127.0.0.1:1/closed", {}, "fetch failed"},
+    };
+    for (const auto& c : cases) {
+        // The script sees a rejected promise with a TypeError it can catch.
+        const Json result = evaluate(R"(
+            async function main(config) {
+              try { await fetch(')" + c.address +
+                                         R"('); config.error = 'none'; }
+              catch (e) { config.error = String(e); config.isTypeError = e instanceof TypeError; }
+              return config;
+            })",
+                                     Json::object(), c.limits);
+        const std::string error = result.value("error", "");
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.address << " -> " << error;
+        EXPECT_EQ(result.value("isTypeError", false), true) << c.address;
+    }
+}
+
+TEST_F(FetchTest, TimeLimitCoversWaitingForFetches) {
+    ScriptLimits limits;
+    limits.timeLimit = 300ms;
+    const std::string message = failure<ScriptError>("async function main(c) { await fetch('" +
+                                                         url("/slow") + "'); return c; }",
+                                                     Json::object(), limits);
+    EXPECT_NE(message.find("did not finish"), std::string::npos) << message;
+}
+
+} // namespace
+} // namespace app

@@ -1,0 +1,173 @@
+#include "manager/file_cache.h"
+
+#include "support/async.h"
+#include "support/files.h"
+#include "support/local_http_server.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+namespace app {
+namespace {
+
+using test::contentOf;
+
+class FileCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& r = m_server.routes();
+        // One request per connection, so that stopping the server does not wait for idle ones.
+        r.set_keep_alive_max_count(1);
+        r.Get("/logo.png", [this](const httplib::Request&, httplib::Response& res) {
+            ++m_requests;
+            std::lock_guard lock(m_mutex);
+            res.set_header("Cache-Control", m_cacheControl);
+            res.set_content(m_body, "image/png");
+        });
+        r.Get("/missing.png",
+              [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        r.Get("/huge.png", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(4096, 'x'), "image/png");
+        });
+        m_server.start();
+        m_options.now = [this] { return m_now; };
+        m_options.maxBytes = 1024;
+    }
+
+    void serve(const std::string& body, const std::string& cacheControl) {
+        std::lock_guard lock(m_mutex);
+        m_body = body;
+        m_cacheControl = cacheControl;
+    }
+
+    struct Run {
+        std::vector<CachedFile> files;
+        std::vector<std::string> events;
+    };
+
+    // Reads the whole stream, noting each file and the onDownloaded call in order.
+    Run stream(FileCache& cache, const std::string& url) {
+        Run run;
+        auto read = [&]() -> QCoro::Task<void> {
+            auto gen = cache.getFileStreamV2(QString::fromStdString(url),
+                                             [&] { run.events.push_back("downloaded"); });
+            QCORO_FOREACH(const CachedFile& file, gen) {
+                run.files.push_back(file);
+                run.events.push_back("file " + contentOf(file.path).toStdString());
+            }
+        };
+        test::await(read());
+        return run;
+    }
+
+    std::string url(const std::string& path) const { return m_server.url(path); }
+
+    test::LocalHttpServer m_server;
+    QTemporaryDir m_dir;
+    FileCache::Options m_options;
+    QDateTime m_now = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
+    std::atomic<int> m_requests{0};
+    std::mutex m_mutex;
+    std::string m_body = "v1";
+    std::string m_cacheControl = "public, max-age=3600";
+};
+
+TEST_F(FileCacheTest, NothingCachedDownloadsOnceAndReports) {
+    FileCache cache(m_dir.path(), m_options);
+    const Run run = stream(cache, url("/logo.png"));
+    ASSERT_EQ(run.files.size(), 1u);
+    EXPECT_EQ(run.events, (std::vector<std::string>{"file v1", "downloaded"}));
+    EXPECT_EQ(run.files[0].url, QString::fromStdString(url("/logo.png")));
+    EXPECT_TRUE(run.files[0].path.endsWith(QLatin1String(".png")));
+    EXPECT_EQ(run.files[0].validTill, m_now.addSecs(3600));
+    EXPECT_EQ(cache.lookup(run.files[0].url), run.files[0]);
+}
+
+TEST_F(FileCacheTest, FreshFileIsServedWithoutDownloading) {
+    FileCache cache(m_dir.path(), m_options);
+    stream(cache, url("/logo.png"));
+    const int before = m_requests;
+    m_now = m_now.addSecs(3599);
+    const Run run = stream(cache, url("/logo.png"));
+    EXPECT_EQ(run.events, (std::vector<std::string>{"file v1"}));
+    EXPECT_EQ(m_requests, before);
+}
+
+TEST_F(FileCacheTest, StaleFileIsServedThenRefreshed) {
+    FileCache cache(m_dir.path(), m_options);
+    stream(cache, url("/logo.png"));
+    m_now = m_now.addSecs(3601);
+    serve("v2", "max-age=60");
+    const Run run = stream(cache, url("/logo.png"));
+    // No onDownloaded: there was a file already.
+    EXPECT_EQ(run.events, (std::vector<std::string>{"file v1", "file v2"}));
+    ASSERT_EQ(run.files.size(), 2u);
+    EXPECT_EQ(run.files[1].validTill, m_now.addSecs(60));
+    EXPECT_EQ(contentOf(cache.lookup(run.files[1].url)->path), "v2");
+}
+
+TEST_F(FileCacheTest, ValidityFollowsCacheControl) {
+    struct Case {
+        std::string header;
+        qint64 seconds;
+    };
+    const Case cases[] = {
+        {"max-age=120", 120}, {"public, MAX-AGE=5, must-revalidate", 5},
+        {"no-cache", 0},      {"no-store, max-age=100", 0},
+        {"", 7 * 24 * 3600},
+    };
+    for (const auto& c : cases) {
+        FileCache cache(m_dir.path(), m_options);
+        serve("v", c.header);
+        const CachedFile file =
+            test::await(cache.download(QString::fromStdString(url("/logo.png"))));
+        EXPECT_EQ(file.validTill, m_now.addSecs(c.seconds)) << c.header;
+    }
+}
+
+TEST_F(FileCacheTest, OfflineGivesWhatTheCacheHas) {
+    FileCache cache(m_dir.path(), m_options);
+    const std::string address = url("/logo.png");
+    stream(cache, address);
+    m_server.stop();
+    m_now = m_now.addSecs(7200);
+    // Stale and offline: the cached file only.
+    EXPECT_EQ(stream(cache, address).events, (std::vector<std::string>{"file v1"}));
+    // Nothing cached and offline: an empty stream and no error.
+    EXPECT_TRUE(stream(cache, url("/other.png")).events.empty());
+}
+
+TEST_F(FileCacheTest, FailedDownloadsEndTheStreamQuietly) {
+    FileCache cache(m_dir.path(), m_options);
+    for (const std::string& address :
+         {url("/missing.png"), url("/huge.png"), std::string("file:///etc/hostname"),
+          std::string("not an address")}) {
+        EXPECT_TRUE(stream(cache, address).events.empty()) << address;
+        EXPECT_THROW(test::await(cache.download(QString::fromStdString(address))), DownloadError)
+            << address;
+    }
+}
+
+TEST_F(FileCacheTest, BrokenEntryCountsAsNone) {
+    FileCache cache(m_dir.path(), m_options);
+    const Run first = stream(cache, url("/logo.png"));
+    ASSERT_EQ(first.files.size(), 1u);
+    QFile meta(QString(first.files[0].path).replace(QLatin1String(".png"), QLatin1String(".json")));
+    ASSERT_TRUE(meta.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    meta.write("{not json");
+    meta.close();
+    EXPECT_EQ(cache.lookup(first.files[0].url), std::nullopt);
+    EXPECT_EQ(stream(cache, url("/logo.png")).events,
+              (std::vector<std::string>{"file v1", "downloaded"}));
+
+    // A missing data file does too.
+    ASSERT_TRUE(QFile::remove(first.files[0].path));
+    EXPECT_EQ(cache.lookup(first.files[0].url), std::nullopt);
+}
+
+} // namespace
+} // namespace app
