@@ -77,6 +77,8 @@ QCoro::Task<void> Database::restore(const std::vector<Profile>& profiles,
         m_profilesDao.putAllWithBatch(batch, std::move(rows));
     }
 
+    // A merging restore keeps the profiles it does not bring, and with them the script, rule
+    // links and groups they refer to; replacing those too would leave the kept profiles broken.
     m_scriptsDao.setAllWithBatch(
         batch, scripts,
         Filter::raw("\"id\" IN (SELECT \"script_id\" FROM \"profiles\" WHERE \"script_id\" IS "

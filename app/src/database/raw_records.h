@@ -18,6 +18,9 @@
 
 namespace app {
 
+// Records compare collections by content (the ordered map and set compare their items), so a
+// row read twice equals itself and a change is seen only when a value differs.
+//
 // The JSON form of the records gives date-times as milliseconds since the epoch.
 struct MillisCodec {
     static Json write(const QDateTime& v) { return v.toMSecsSinceEpoch(); }

@@ -1,5 +1,6 @@
 #include "database/schema_migration.h"
 
+#include "common/log/log.h"
 #include "database/converters.h"
 #include "database/rules_dao.h"
 #include "database/schema.h"
@@ -45,6 +46,25 @@ void prepareSchema(Session& session) {
 
 namespace {
 
+// A stored line that the rule parser refuses (too few parts, unbalanced parentheses) must not
+// keep the file from opening: the rule keeps the line's text, split only at its first comma, so
+// that it prints back as stored and the user can still see and mend it.
+Rule keptRule(const QString& line, int64_t id) {
+    Rule rule = Rule::init();
+    rule.id = id;
+    rule.ruleTarget.reset();
+    const qsizetype comma = line.indexOf(u',');
+    const QString head = (comma < 0 ? line : line.left(comma)).trimmed();
+    const std::optional<RuleAction> kind = ruleActionFromValue(head);
+    rule.ruleAction = kind.value_or(RuleAction::DOMAIN);
+    if (!kind) {
+        rule.content = line;
+    } else if (comma >= 0) {
+        rule.content = line.mid(comma + 1);
+    }
+    return rule;
+}
+
 // Version 1 kept each rule as its line in "value"; version 2 keeps the parsed parts in columns.
 void migrateRules(Session& session) {
     QStringList columns;
@@ -76,7 +96,14 @@ void migrateRules(Session& session) {
     {
         auto st = session.prepare("SELECT id, value FROM rules");
         while (st.step()) {
-            rules.push_back(Rule::parse(st.columnText(1), st.columnInt(0)));
+            const QString line = st.columnText(1);
+            const int64_t id = st.columnInt(0);
+            try {
+                rules.push_back(Rule::parse(line, id));
+            } catch (const FormatError& e) {
+                logWarning(QStringLiteral("Rule %1 kept as stored: %2").arg(id).arg(e.text()));
+                rules.push_back(keptRule(line, id));
+            }
         }
     }
     for (const Rule& rule : rules) {

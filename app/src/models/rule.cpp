@@ -32,7 +32,10 @@ Rule Rule::parse(QStringView line, std::optional<int64_t> id) {
     }
 
     // Split at the commas outside parentheses (parentheses count only once the kind is known to
-    // take a condition), trimming each piece and dropping empty ones.
+    // take a condition), trimming each piece and dropping empty ones. A split at every comma
+    // would cut AND, OR, NOT and SUB-RULE conditions down to their first piece and silently
+    // change what the rule matches; a line too short to hold a kind, payload and target is
+    // refused rather than guessed at.
     QVarLengthArray<QStringView, 8> tokens;
     std::optional<RuleAction> kind;
     bool nested = false;
@@ -80,6 +83,8 @@ Rule Rule::parse(QStringView line, std::optional<int64_t> id) {
     const QString last = tokens.back().toString();
     rule.ruleTarget.reset();
     if (isMatch && tokens.size() == 2) {
+        // MATCH has no payload: taking the target for one too would print MATCH,DIRECT back as
+        // MATCH,DIRECT,DIRECT, which the core reads differently.
         rule.ruleTarget = last;
     } else if (rule.ruleAction == RuleAction::RULE_SET) {
         rule.ruleProvider = second;

@@ -95,21 +95,51 @@ TEST_F(MigrationTest, Version1FileIsUpgradedWithEveryRowIntact) {
 }
 
 TEST_F(MigrationTest, UpgradeThatFailsHalfwayLeavesTheFileAsItWasAndIsTriedAgain) {
-    makeVersion1(kVersion1Rules + std::string("INSERT INTO rules VALUES (14, 'MATCH');"));
+    // An index on the old column makes its removal, the last step, fail.
+    makeVersion1(kVersion1Rules + std::string("CREATE INDEX old_value ON rules(value);"));
     const QByteArray before = bytes();
     const std::string dumpBefore = RawDb(path()).dump();
     {
         auto db = connect();
-        EXPECT_THROW(await(db->run<int>([](Session&) { return 0; })), FormatError);
-        EXPECT_THROW(await(db->run<int>([](Session&) { return 0; })), FormatError);
+        EXPECT_ANY_THROW(await(db->run<int>([](Session&) { return 0; })));
+        EXPECT_ANY_THROW(await(db->run<int>([](Session&) { return 0; })));
     }
     EXPECT_EQ(RawDb(path()).dump(), dumpBefore);
     EXPECT_EQ(bytes(), before);
 
-    RawDb(path()).exec("UPDATE rules SET value = 'MATCH,Proxy' WHERE id = 14");
+    RawDb(path()).exec("DROP INDEX old_value");
     open();
-    EXPECT_EQ(RawDb(path()).one("SELECT rule_action, rule_target FROM rules WHERE id = 14"),
-              "MATCH|Proxy");
+    EXPECT_EQ(RawDb(path()).one("SELECT rule_action, rule_target FROM rules WHERE id = 13"),
+              "MATCH|DIRECT");
+}
+
+TEST_F(MigrationTest, LinesTheRuleParserRefusesAreKeptAsStored) {
+    const struct {
+        int id;
+        const char* line;
+        const char* row;
+    } cases[] = {
+        {20, "MATCH", "20|MATCH|NULL|NULL|NULL|NULL|0|0"},
+        {21, "DOMAIN,example.com", "21|DOMAIN|example.com|NULL|NULL|NULL|0|0"},
+        {22, "AND,((DOMAIN,a.example),(NETWORK,udp),REJECT",
+         "22|AND|((DOMAIN,a.example),(NETWORK,udp),REJECT|NULL|NULL|NULL|0|0"},
+        {23, "bogus", "23|DOMAIN|bogus|NULL|NULL|NULL|0|0"},
+    };
+    std::string rules = kVersion1Rules;
+    for (const auto& c : cases) {
+        rules += "INSERT INTO rules VALUES (" + std::to_string(c.id) + ", '" + c.line + "');";
+    }
+    makeVersion1(rules);
+    open();
+
+    RawDb raw(path());
+    EXPECT_EQ(raw.one("PRAGMA user_version"), "2");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(raw.one("SELECT * FROM rules WHERE id = " + std::to_string(c.id)), c.row);
+    }
+    // The rules that did parse are upgraded as usual.
+    EXPECT_EQ(raw.one("SELECT rule_action, rule_target FROM rules WHERE id = 13"), "MATCH|DIRECT");
 }
 
 TEST_F(MigrationTest, Version1FileWithoutRulesGetsTheTableWithoutItsIndex) {

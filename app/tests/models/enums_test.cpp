@@ -1,5 +1,6 @@
 #include "models/enum/enums.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -93,6 +94,14 @@ TEST(Enums, RuleKindDescriptionsComeFromTheCatalogueShown) {
     EXPECT_EQ(ruleActionGetDesc(RuleAction::NOT, german), "Logical rule NOT");
     EXPECT_EQ(ruleActionGetDesc(RuleAction::SUB_RULE),
               "Match to sub-rule, pay attention to the use of parentheses");
+}
+
+TEST(Enums, EveryDashboardCardButTheVpnButtonIsOfferedOnTheDesktop) {
+    for (const auto& entry : EnumWire<DashboardWidget>::values) {
+        const bool offered =
+            std::ranges::count(dashboardWidgetPlatforms(entry.value), currentPlatform()) > 0;
+        EXPECT_EQ(offered, entry.value != DashboardWidget::vpnButton) << entry.name;
+    }
 }
 
 TEST(Enums, ModifiersNameTheirFirstPhysicalKey) {

@@ -12,10 +12,18 @@
 
 namespace app {
 
+namespace detail {
+// Resumes the handles in order. A completion made by a resumed coroutine queues its own waiters
+// behind them instead of resuming them inside the current one, so that a chain of waiters (a
+// long AsyncMutex queue) runs in a loop at constant stack depth.
+void resumeInOrder(std::vector<std::coroutine_handle<>> handles);
+} // namespace detail
+
 // A one-shot result that coroutines await: complete() or completeError() once, and every
 // awaiter, past and future, gets that outcome. Copies share one outcome. Waiting coroutines
-// resume inside the call that completes. A completer that is never completed keeps its waiters
-// suspended for ever, so an owner that may give up calls safeCompleter().
+// resume inside the call that completes, one after another (see resumeInOrder). A completer that is
+// never completed keeps its waiters suspended for ever, so an owner that may give up calls
+// safeCompleter().
 template <class T = void>
 class Completer {
     using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
@@ -70,13 +78,10 @@ private:
             throw StateError("Future already completed");
         }
         m_state->outcome = std::move(outcome);
-        // Keep the state alive while the waiters run: one of them may drop the last copy.
-        const auto state = m_state;
-        const auto waiters = std::move(state->waiters);
-        state->waiters.clear();
-        for (const auto handle : waiters) {
-            handle.resume();
-        }
+        // Each waiter's awaiter holds the state, so it outlives the resumptions.
+        auto waiters = std::move(m_state->waiters);
+        m_state->waiters.clear();
+        detail::resumeInOrder(std::move(waiters));
     }
 
     std::shared_ptr<State> m_state;

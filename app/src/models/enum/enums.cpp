@@ -211,7 +211,10 @@ QString geoResourceUpdatingKey(GeoResource resource) {
 }
 
 std::vector<SupportPlatform> dashboardWidgetPlatforms(DashboardWidget widget) {
-    // Every card is offered on the desktop.
+    // The VPN card belongs to mobile systems; the desktop has the TUN card instead.
+    if (widget == DashboardWidget::vpnButton) {
+        return {};
+    }
     return {SupportPlatform::Windows};
 }
 

@@ -72,6 +72,28 @@ TEST_F(AsyncTest, MutexRunsAFreeCallerAtOnce) {
     EXPECT_EQ(finished(value), "done");
 }
 
+TEST_F(AsyncTest, ALongMutexQueueRunsWithoutDeepeningTheStack) {
+    // Each waiter resumed inside the previous one's completion would nest 100,000 call chains.
+    constexpr int kWaiters = 100'000;
+    AsyncMutex mutex;
+    Completer<> gate;
+    auto first = mutex.synchronized([gate]() -> QCoro::Task<void> { co_await gate; });
+    int ran = 0;
+    std::vector<QCoro::Task<int>> queued;
+    queued.reserve(kWaiters);
+    for (int i = 0; i < kWaiters; ++i) {
+        queued.push_back(mutex.synchronized([&ran, i]() -> QCoro::Task<int> {
+            EXPECT_EQ(ran, i);
+            ++ran;
+            co_return i;
+        }));
+    }
+    gate.complete();
+    EXPECT_EQ(ran, kWaiters);
+    EXPECT_EQ(finished(queued.back()), kWaiters - 1);
+    EXPECT_FALSE(mutex.isLocked());
+}
+
 TEST_F(AsyncTest, RetryRepeatsUntilAcceptedOrOutOfAttempts) {
     struct Case {
         int maxAttempts;
