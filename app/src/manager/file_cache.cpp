@@ -1,5 +1,7 @@
 #include "manager/file_cache.h"
 
+#include "platform/file_system.h"
+
 #include "common/data/json.h"
 
 #include <QCoroNetworkReply>
@@ -10,7 +12,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace app {
@@ -45,9 +46,10 @@ QDateTime validityOf(const QByteArray& cacheControl, const QDateTime& now,
 }
 
 void writeAtomically(const QString& path, const QByteArray& data) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        throw DownloadError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    try {
+        platform::replaceFile(path, data);
+    } catch (const platform::FileSystemError& e) {
+        throw DownloadError(QStringLiteral("cannot write %1: %2").arg(path, e.osMessage()));
     }
 }
 

@@ -1,7 +1,9 @@
 #include "platform/file_system.h"
 
 #include <QFileInfo>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -205,6 +207,72 @@ void syncDirectory(const QString& directory) {
     if (fd.get() >= 0) {
         ::fsync(fd.get());
     }
+}
+
+int64_t uniqueMicros() {
+    static std::atomic<int64_t> last{0};
+    const int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    int64_t previous = last.load();
+    while (true) {
+        const int64_t next = std::max(now, previous + 1);
+        if (last.compare_exchange_weak(previous, next)) {
+            return next;
+        }
+    }
+}
+
+QString siblingName(const QString& path, QStringView marker, int64_t micros) {
+    return path + marker.toString() + QString::number(processId()) + QLatin1Char('-') +
+           QString::number(micros);
+}
+
+namespace {
+
+// A sibling left behind is swept later by its marker; the write's own outcome matters more.
+void removeQuietly(const QString& path) {
+    (void)::unlink(native(path).constData());
+}
+
+} // namespace
+
+void replaceFile(const QString& path, const QByteArray& bytes, const RenameFunction& rename) {
+    const int64_t micros = uniqueMicros();
+    const QString candidate = siblingName(path, kCandidateMarker, micros);
+    const QString backup = siblingName(path, kBackupMarker, micros);
+    bool keepBackup = false;
+    try {
+        writeFile(candidate, bytes, true);
+        try {
+            rename(candidate, path);
+        } catch (const FileSystemError&) {
+            if (exists(path)) {
+                rename(path, backup);
+            }
+            try {
+                rename(candidate, path);
+            } catch (...) {
+                if (exists(backup)) {
+                    try {
+                        rename(backup, path);
+                    } catch (...) {
+                        keepBackup = true;
+                        throw;
+                    }
+                }
+                throw;
+            }
+        }
+        syncDirectory(QFileInfo(path).path());
+    } catch (...) {
+        removeQuietly(candidate);
+        if (!keepBackup) {
+            removeQuietly(backup);
+        }
+        throw;
+    }
+    removeQuietly(backup);
 }
 
 void removeFile(const QString& path) {

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -47,6 +48,29 @@ QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes, bool sync);
 // rename(2): atomically replaces `to`.
 void renameFile(const QString& from, const QString& to);
+// Name markers of the temporary siblings of a file, each followed by "<pid>-<micros>". Files with
+// these markers that outlive their operation are leftovers of a crash.
+inline constexpr QStringView kCandidateMarker = u".candidate-";
+inline constexpr QStringView kBackupMarker = u".backup-";
+inline constexpr QStringView kRollbackMarker = u".rollback-";
+inline constexpr QStringView kRuntimeMarker = u".runtime-";
+
+// Microseconds since the epoch, strictly increasing across calls in this process.
+int64_t uniqueMicros();
+// "<path><marker><pid>-<micros>".
+QString siblingName(const QString& path, QStringView marker, int64_t micros);
+
+using RenameFunction = std::function<void(const QString& from, const QString& to)>;
+
+// The one way the client replaces a file whole: the bytes go to a synced 0600 candidate sibling
+// that is renamed over the file, then the directory is synced, so that a crash leaves the old or
+// the new content and never a mix. When the rename fails while the file exists, the old file is
+// moved to a backup sibling and the rename is tried once more; the backup is put back when that
+// fails too (and kept, as the only copy, when even that fails). `rename` is the rename step;
+// tests put failures into it.
+void replaceFile(const QString& path, const QByteArray& bytes,
+                 const RenameFunction& rename = renameFile);
+
 // Makes a finished rename in the directory durable; failures are ignored (some file systems
 // cannot sync directories).
 void syncDirectory(const QString& directory);

@@ -45,10 +45,10 @@ std::optional<QString> PathService::trimmedVariable(const char* name) {
 std::optional<QString> PathService::xdgDirectory(const char* variable, const char* underHome) {
     // The XDG base-directory rules ignore relative values.
     if (const auto value = trimmedVariable(variable); value && QDir::isAbsolutePath(*value)) {
-        return value;
+        return QDir::cleanPath(*value);
     }
-    if (const auto home = userProfileDirectory()) {
-        return joinPath(*home, QString::fromLatin1(underHome));
+    if (const auto home = userProfileDirectory(); home && QDir::isAbsolutePath(*home)) {
+        return QDir::cleanPath(joinPath(*home, QString::fromLatin1(underHome)));
     }
     return std::nullopt;
 }
@@ -58,7 +58,11 @@ std::optional<QString> PathService::roamingDataDirectory() {
 }
 
 std::optional<QString> PathService::localDataDirectory() {
-    return xdgDirectory("XDG_CACHE_HOME", ".cache");
+    return xdgDirectory("XDG_STATE_HOME", ".local/state");
+}
+
+std::optional<QString> PathService::configDirectory() {
+    return xdgDirectory("XDG_CONFIG_HOME", ".config");
 }
 
 std::optional<QString> PathService::userProfileDirectory() {

@@ -28,12 +28,15 @@ public:
 
     // The desktop's counterparts of the user-directory variables, each trimmed of white space
     // and nothing when blank: roaming data is $XDG_DATA_HOME (else ~/.local/share), local data
-    // $XDG_CACHE_HOME (else ~/.cache), the user profile $HOME, and the per-user run-time
-    // directory $XDG_RUNTIME_DIR.
+    // $XDG_STATE_HOME (else ~/.local/state), the user profile $HOME, and the per-user run-time
+    // directory $XDG_RUNTIME_DIR. Local data is the state folder, not the cache: like the local
+    // application data it stands for, it holds logs and files that must survive a cache clean.
     std::optional<QString> roamingDataDirectory();
     std::optional<QString> localDataDirectory();
     std::optional<QString> userProfileDirectory();
     std::optional<QString> runtimeDirectory();
+    // The user's configuration folder: $XDG_CONFIG_HOME, else ~/.config.
+    std::optional<QString> configDirectory();
 
 private:
     std::optional<QString> trimmedVariable(const char* name);

@@ -39,29 +39,6 @@ const QByteArray& fileLabel() {
     return label;
 }
 
-QString candidateName(const QString& path) {
-    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
-    return path + QStringLiteral(".candidate-%1-%2").arg(processId()).arg(micros);
-}
-
-// The fallback store's own atomic replacement: a synced candidate renamed over the file.
-void replaceFile(const QString& directory, const QString& path, const QByteArray& bytes) {
-    const QString candidate = candidateName(path);
-    try {
-        writeFile(candidate, bytes, true);
-        renameFile(candidate, path);
-    } catch (...) {
-        try {
-            removeFile(candidate);
-        } catch (const FileSystemError&) {
-        }
-        throw;
-    }
-    syncDirectory(directory);
-}
-
 using Entries = nlohmann::ordered_json;
 
 } // namespace
@@ -95,8 +72,9 @@ void SecretServiceStorage::write(const QString& entry, const QString& value) {
     }
 }
 
-EncryptedFileStorage::EncryptedFileStorage(QString directory)
-    : m_directory(std::move(directory)) {}
+EncryptedFileStorage::EncryptedFileStorage(QString directory, QString keyDirectory)
+    : m_directory(std::move(directory))
+    , m_keyDirectory(std::move(keyDirectory)) {}
 
 namespace {
 
@@ -105,9 +83,31 @@ struct FileState {
     Entries entries; // an object
 };
 
-FileState loadState(const QString& directory) {
+QString keyPathIn(const QString& keyDirectory) {
+    if (keyDirectory.isEmpty()) {
+        throw SecretStoreError("there is no folder for the key of the secret file");
+    }
+    return joinPath(keyDirectory, EncryptedFileStorage::keyFileName());
+}
+
+// Earlier versions kept the key beside the data; it moves to its own folder and is wiped there.
+void moveLegacyKey(const QString& directory, const QString& keyDirectory) {
+    const QString legacy = joinPath(directory, EncryptedFileStorage::keyFileName());
+    const QString keyPath = keyPathIn(keyDirectory);
+    if (exists(keyPath) || entryKind(legacy) != EntryKind::file) {
+        return;
+    }
+    QByteArray key = readFile(legacy);
+    ensurePrivateDirectory(keyDirectory);
+    replaceFile(keyPath, key);
+    wipeBytes(key);
+    wipeFile(legacy);
+}
+
+FileState loadState(const QString& directory, const QString& keyDirectory) {
     const QString dataPath = joinPath(directory, EncryptedFileStorage::dataFileName());
-    const QString keyPath = joinPath(directory, EncryptedFileStorage::keyFileName());
+    const QString keyPath = keyPathIn(keyDirectory);
+    moveLegacyKey(directory, keyDirectory);
     FileState state{{}, Entries::object()};
     const bool hasData = exists(dataPath);
     if (!exists(keyPath)) {
@@ -151,7 +151,7 @@ FileState loadState(const QString& directory) {
 std::optional<QString> EncryptedFileStorage::read(const QString& entry) {
     std::lock_guard lock(m_mutex);
     try {
-        const FileState state = loadState(m_directory);
+        const FileState state = loadState(m_directory, m_keyDirectory);
         const auto it = state.entries.find(entry.toStdString());
         if (it == state.entries.end() || !it->is_string()) {
             return std::nullopt;
@@ -165,11 +165,12 @@ std::optional<QString> EncryptedFileStorage::read(const QString& entry) {
 void EncryptedFileStorage::write(const QString& entry, const QString& value) {
     std::lock_guard lock(m_mutex);
     try {
-        FileState state = loadState(m_directory);
+        FileState state = loadState(m_directory, m_keyDirectory);
         ensurePrivateDirectory(m_directory);
         if (state.key.isEmpty()) {
             state.key = secureRandomBytes(kAesGcmKeyLength);
-            replaceFile(m_directory, joinPath(m_directory, keyFileName()), state.key);
+            ensurePrivateDirectory(m_keyDirectory);
+            replaceFile(keyPathIn(m_keyDirectory), state.key);
         }
         state.entries[entry.toStdString()] = value.toStdString();
         QByteArray plain = QByteArray::fromStdString(state.entries.dump());
@@ -177,17 +178,17 @@ void EncryptedFileStorage::write(const QString& entry, const QString& value) {
         const auto sealed = aesGcmSeal(state.key, nonce, fileLabel(), plain);
         wipeBytes(plain);
         wipeBytes(state.key);
-        replaceFile(m_directory, joinPath(m_directory, dataFileName()),
-                    nonce + sealed.tag + sealed.ciphertext);
+        replaceFile(joinPath(m_directory, dataFileName()), nonce + sealed.tag + sealed.ciphertext);
     } catch (const FileSystemError& e) {
         throw SecretStoreError(std::string("secret file unavailable: ") + e.what());
     }
 }
 
 PlatformSecureValueStorage::PlatformSecureValueStorage(
-    QString fallbackDirectory, std::shared_ptr<SecureValueStorage> secretService)
+    QString fallbackDirectory, QString keyDirectory,
+    std::shared_ptr<SecureValueStorage> secretService)
     : m_secretService(std::move(secretService))
-    , m_file(std::move(fallbackDirectory)) {}
+    , m_file(std::move(fallbackDirectory), std::move(keyDirectory)) {}
 
 void PlatformSecureValueStorage::fallBack(const std::exception& error) {
     m_useFile = true;

@@ -32,12 +32,14 @@ public:
     void write(const QString& entry, const QString& value) override;
 };
 
-// All entries in one AES-256-GCM encrypted file whose random key sits in a separate 0600 file,
-// both in a private directory. A file that cannot be opened (damaged, or its key lost) fails
-// every call and is never overwritten.
+// All entries in one AES-256-GCM encrypted file whose random key sits in a separate 0600 file.
+// The key lives in a private directory of its own, away from the data folder, so that a copy or
+// backup of the data never carries the key that opens it; an empty key directory fails every
+// call. A key that an earlier version left beside the data is moved there on first use. A file
+// that cannot be opened (damaged, or its key lost) fails every call and is never overwritten.
 class EncryptedFileStorage : public SecureValueStorage {
 public:
-    explicit EncryptedFileStorage(QString directory);
+    EncryptedFileStorage(QString directory, QString keyDirectory);
     std::optional<QString> read(const QString& entry) override;
     void write(const QString& entry, const QString& value) override;
 
@@ -46,20 +48,22 @@ public:
 
 private:
     QString m_directory;
+    QString m_keyDirectory;
     std::mutex m_mutex;
 };
 
 enum class SecretStoreKind { secretService, encryptedFile };
 
 // The platform's secret store: the Secret Service while it answers, otherwise the encrypted file
-// in the given private directory. Once the Secret Service has failed, the file serves for the
-// rest of the process so that one run never splits its entries. An entry the Secret Service does
-// not hold is also looked up in the file, where an earlier run without the service left it.
+// in the given private directory with its key in the key directory. Once the Secret Service has
+// failed, the file serves for the rest of the process so that one run never splits its entries. An
+// entry the Secret Service does not hold is also looked up in the file, where an earlier run
+// without the service left it.
 class PlatformSecureValueStorage : public SecureValueStorage {
 public:
-    explicit PlatformSecureValueStorage(QString fallbackDirectory,
-                                        std::shared_ptr<SecureValueStorage> secretService =
-                                            std::make_shared<SecretServiceStorage>());
+    PlatformSecureValueStorage(QString fallbackDirectory, QString keyDirectory,
+                               std::shared_ptr<SecureValueStorage> secretService =
+                                   std::make_shared<SecretServiceStorage>());
 
     std::optional<QString> read(const QString& entry) override;
     void write(const QString& entry, const QString& value) override;

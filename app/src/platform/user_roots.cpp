@@ -1,40 +1,22 @@
 #include "platform/user_roots.h"
 
+#include "platform/paths.h"
+
 #include <QDir>
 #include <QtGlobal>
 
 namespace app::platform {
 
-namespace {
-
-QString trimmedEnv(const char* name) {
-    return qEnvironmentVariable(name).trimmed();
-}
-
-QString xdgRoot(const char* variable, const char* homeRelative) {
-    const QString value = trimmedEnv(variable);
-    if (!value.isEmpty() && QDir::isAbsolutePath(value)) {
-        return QDir::cleanPath(value);
-    }
-    const QString home = trimmedEnv("HOME");
-    if (home.isEmpty() || !QDir::isAbsolutePath(home)) {
-        return {};
-    }
-    return QDir::cleanPath(home + QLatin1Char('/') + QLatin1String(homeRelative));
-}
-
-} // namespace
-
 QString localStateRoot() {
-    return xdgRoot("XDG_STATE_HOME", ".local/state");
+    return systemPathService()->localDataDirectory().value_or(QString());
 }
 
 QString userDataRoot() {
-    return xdgRoot("XDG_DATA_HOME", ".local/share");
+    return systemPathService()->roamingDataDirectory().value_or(QString());
 }
 
 QString environmentTempDir() {
-    return trimmedEnv("TMPDIR");
+    return qEnvironmentVariable("TMPDIR").trimmed();
 }
 
 QString systemTempDir() {

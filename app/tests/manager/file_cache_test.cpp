@@ -85,6 +85,8 @@ TEST_F(FileCacheTest, NothingCachedDownloadsOnceAndReports) {
     EXPECT_TRUE(run.files[0].path.endsWith(QLatin1String(".png")));
     EXPECT_EQ(run.files[0].validTill, m_now.addSecs(3600));
     EXPECT_EQ(cache.lookup(run.files[0].url), run.files[0]);
+    EXPECT_EQ(QFile::permissions(run.files[0].path),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 }
 
 TEST_F(FileCacheTest, FreshFileIsServedWithoutDownloading) {

@@ -126,4 +126,27 @@ TEST_F(FileSystemTest, WriteFileCreatesPrivateFilesAndReplacesContent) {
     EXPECT_EQ(fs::fileLength(at("none")), std::nullopt);
 }
 
+TEST_F(FileSystemTest, ReplaceFileLeavesAPrivateFileAndNoSiblings) {
+    put("f", "old");
+    ::chmod(at("f").toUtf8().constData(), 0644);
+    fs::replaceFile(at("f"), "new");
+    QFile f(at("f"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "new");
+    EXPECT_EQ(modeOf(at("f")), 0600u);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"f"});
+}
+
+TEST_F(FileSystemTest, ReplaceFileThatCannotRenameKeepsTheOldContent) {
+    put("f", "old");
+    const auto failing = [](const QString&, const QString& to) {
+        throw fs::FileSystemError("Cannot rename file", to, EACCES);
+    };
+    EXPECT_THROW(fs::replaceFile(at("f"), "new", failing), fs::FileSystemError);
+    QFile f(at("f"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "old");
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"f"});
+}
+
 } // namespace

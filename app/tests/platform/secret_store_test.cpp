@@ -40,8 +40,14 @@ public:
 
 class SecretStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(m_keyParent.isValid());
+    }
     QString at(const QString& name) const { return m_dir.path() + "/" + name; }
+    // The key's own folder, outside the data folder; created by the store.
+    QString keys() const { return m_keyParent.path() + "/keys"; }
+    QString keyFile() const { return keys() + "/secure_values.key"; }
     QByteArray contentOf(const QString& name) const {
         QFile f(at(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -54,36 +60,47 @@ protected:
     QStringList files() const { return QDir(m_dir.path()).entryList(QDir::Files); }
 
     QTemporaryDir m_dir;
+    QTemporaryDir m_keyParent;
 };
 
 TEST_F(SecretStoreTest, EncryptedFileKeepsEntriesAcrossInstances) {
     {
-        EncryptedFileStorage store(m_dir.path());
+        EncryptedFileStorage store(m_dir.path(), keys());
         EXPECT_EQ(store.read("a"), std::nullopt);
         EXPECT_TRUE(files().isEmpty()); // reading creates nothing
         store.write("a", "first secret");
         store.write("b", "second");
         store.write("a", "replaced secret");
     }
-    EncryptedFileStorage again(m_dir.path());
+    EncryptedFileStorage again(m_dir.path(), keys());
     EXPECT_EQ(again.read("a"), QStringLiteral("replaced secret"));
     EXPECT_EQ(again.read("b"), QStringLiteral("second"));
     EXPECT_EQ(again.read("c"), std::nullopt);
 
-    EXPECT_EQ(files(), (QStringList{"secure_values.bin", "secure_values.key"}));
+    // The key is not in the data folder, so a copy of that folder cannot open the file.
+    EXPECT_EQ(files(), (QStringList{"secure_values.bin"}));
     EXPECT_FALSE(contentOf("secure_values.bin").contains("secret"));
-    for (const QString& name : files()) {
+    for (const auto& [path, mode] : {std::pair{at("secure_values.bin"), 0600u},
+                                     std::pair{keyFile(), 0600u}, std::pair{keys(), 0700u}}) {
         struct stat st {};
-        ASSERT_EQ(::stat(at(name).toUtf8().constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0600u) << name.toStdString();
+        ASSERT_EQ(::stat(path.toUtf8().constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode) << path.toStdString();
     }
 }
 
 TEST_F(SecretStoreTest, EncryptedFileThatCannotBeOpenedIsNeverOverwritten) {
-    EncryptedFileStorage store(m_dir.path());
+    EncryptedFileStorage store(m_dir.path(), keys());
     store.write("a", "value");
     const QByteArray data = contentOf("secure_values.bin");
-    const QByteArray key = contentOf("secure_values.key");
+    const QByteArray key = [&] {
+        QFile f(keyFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const auto putKey = [&](const QByteArray& bytes) {
+        QFile f(keyFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
 
     QByteArray flipped = data;
     flipped[flipped.size() - 1] = char(flipped[flipped.size() - 1] ^ 1);
@@ -94,14 +111,14 @@ TEST_F(SecretStoreTest, EncryptedFileThatCannotBeOpenedIsNeverOverwritten) {
     const std::vector<Case> cases = {
         {"damaged data", [&] { put("secure_values.bin", flipped); }},
         {"truncated data", [&] { put("secure_values.bin", data.left(10)); }},
-        {"damaged key", [&] { put("secure_values.key", key.left(31)); }},
-        {"other key", [&] { put("secure_values.key", QByteArray(32, 'k')); }},
-        {"lost key", [&] { QFile::remove(at("secure_values.key")); }},
+        {"damaged key", [&] { putKey(key.left(31)); }},
+        {"other key", [&] { putKey(QByteArray(32, 'k')); }},
+        {"lost key", [&] { QFile::remove(keyFile()); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         put("secure_values.bin", data);
-        put("secure_values.key", key);
+        putKey(key);
         c.damage();
         const QByteArray damagedData = contentOf("secure_values.bin");
         EXPECT_THROW(store.read("a"), SecretStoreError);
@@ -110,10 +127,30 @@ TEST_F(SecretStoreTest, EncryptedFileThatCannotBeOpenedIsNeverOverwritten) {
     }
 }
 
+TEST_F(SecretStoreTest, AKeyLeftBesideTheDataMovesToItsOwnFolder) {
+    // An earlier version kept the key in the data folder.
+    EncryptedFileStorage(m_dir.path(), m_dir.path()).write("a", "kept");
+    ASSERT_TRUE(QFile::exists(at("secure_values.key")));
+
+    EncryptedFileStorage store(m_dir.path(), keys());
+    EXPECT_EQ(store.read("a"), QStringLiteral("kept"));
+    EXPECT_EQ(files(), (QStringList{"secure_values.bin"}));
+    EXPECT_TRUE(QFile::exists(keyFile()));
+    store.write("b", "new");
+    EXPECT_EQ(EncryptedFileStorage(m_dir.path(), keys()).read("a"), QStringLiteral("kept"));
+}
+
+TEST_F(SecretStoreTest, WithoutAKeyFolderTheFileIsNotUsed) {
+    EncryptedFileStorage store(m_dir.path(), QString());
+    EXPECT_THROW(store.write("a", "value"), SecretStoreError);
+    EXPECT_THROW(store.read("a"), SecretStoreError);
+    EXPECT_TRUE(files().isEmpty());
+}
+
 TEST_F(SecretStoreTest, FallsBackToTheFileWhenTheSecretServiceFails) {
     auto service = std::make_shared<FakeSecretService>();
     service->failing = true;
-    PlatformSecureValueStorage store(m_dir.path(), service);
+    PlatformSecureValueStorage store(m_dir.path(), keys(), service);
     EXPECT_EQ(store.answeredBy(), std::nullopt);
     EXPECT_EQ(store.read("k"), std::nullopt);
     EXPECT_EQ(store.answeredBy(), SecretStoreKind::encryptedFile);
@@ -129,12 +166,12 @@ TEST_F(SecretStoreTest, FallsBackToTheFileWhenTheSecretServiceFails) {
     service->failing = false;
     store.write("k2", "v2");
     EXPECT_TRUE(service->values.empty());
-    EXPECT_EQ(EncryptedFileStorage(m_dir.path()).read("k2"), QStringLiteral("v2"));
+    EXPECT_EQ(EncryptedFileStorage(m_dir.path(), keys()).read("k2"), QStringLiteral("v2"));
 }
 
 TEST_F(SecretStoreTest, UsesTheSecretServiceWhileItAnswers) {
     auto service = std::make_shared<FakeSecretService>();
-    PlatformSecureValueStorage store(m_dir.path(), service);
+    PlatformSecureValueStorage store(m_dir.path(), keys(), service);
     store.write("k", "v");
     EXPECT_EQ(service->values["k"], "v");
     EXPECT_EQ(store.read("k"), QStringLiteral("v"));
@@ -144,9 +181,9 @@ TEST_F(SecretStoreTest, UsesTheSecretServiceWhileItAnswers) {
 }
 
 TEST_F(SecretStoreTest, FindsEntriesAnEarlierRunLeftInTheFile) {
-    EncryptedFileStorage(m_dir.path()).write("k", "from a run without the service");
+    EncryptedFileStorage(m_dir.path(), keys()).write("k", "from a run without the service");
     auto service = std::make_shared<FakeSecretService>();
-    PlatformSecureValueStorage store(m_dir.path(), service);
+    PlatformSecureValueStorage store(m_dir.path(), keys(), service);
     EXPECT_EQ(store.read("k"), QStringLiteral("from a run without the service"));
     EXPECT_EQ(store.answeredBy(), SecretStoreKind::encryptedFile);
     EXPECT_EQ(store.read("missing"), std::nullopt);
@@ -164,7 +201,7 @@ TEST_F(SecretStoreTest, RealSecretServiceRoundTrip) {
     service.write(entry, "sëcond");
     EXPECT_EQ(service.read(entry), QStringLiteral("sëcond"));
 
-    PlatformSecureValueStorage store(m_dir.path());
+    PlatformSecureValueStorage store(m_dir.path(), keys());
     EXPECT_EQ(store.read(entry), QStringLiteral("sëcond"));
     store.write(entry + ".2", "third");
     EXPECT_EQ(store.answeredBy(), SecretStoreKind::secretService);

@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -68,18 +67,13 @@ std::optional<QByteArray> readBytes(const QString& path) {
     return bytes;
 }
 
-// Replaces the file whole through a temporary file and a rename, forced to disk first.
 bool replaceFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    try {
+        platform::replaceFile(path, bytes);
+        return true;
+    } catch (const platform::FileSystemError&) {
         return false;
     }
-    if (file.write(bytes) != bytes.size() || !file.flush() || ::fdatasync(file.handle()) != 0) {
-        file.cancelWriting();
-        file.commit();
-        return false;
-    }
-    return file.commit();
 }
 
 bool truncateFile(const QString& path) {

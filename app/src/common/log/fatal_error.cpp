@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <cxxabi.h>
 #include <unistd.h>
 
@@ -226,15 +225,11 @@ std::optional<QString> FatalErrorReporter::append(const QString& recordText, int
         const QString keep = retainRecentFatalErrors(text, now);
         const QByteArray content =
             (keep.isEmpty() ? recordText : keep + u'\n' + recordText).toUtf8();
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() ||
-            !file.flush() || ::fdatasync(file.handle()) != 0) {
-            file.cancelWriting();
-            file.commit();
-            continue;
-        }
-        if (file.commit()) {
+        try {
+            platform::replaceFile(path, content);
             return path;
+        } catch (const platform::FileSystemError&) {
+            continue;
         }
     }
     return std::nullopt;

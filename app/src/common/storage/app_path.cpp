@@ -124,6 +124,9 @@ AppPath::AppPath(std::shared_ptr<platform::PathService> service)
             [&] { return joinPath(value(m_home), QStringLiteral("runtime")); },
             &platform::ensurePrivateDirectory);
     });
+    if (const auto config = s.configDirectory(); config && !applicationId.isEmpty()) {
+        m_secretKeys = joinPath(joinPath(*config, applicationId), QStringLiteral("keys"));
+    }
     try {
         m_executablePath = s.executablePath();
     } catch (...) {
@@ -151,6 +154,9 @@ QString AppPath::cacheDir() const {
 }
 QString AppPath::runtimeDir() const {
     return value(m_runtime);
+}
+QString AppPath::secretKeyDir() const {
+    return m_secretKeys;
 }
 
 QCoro::Task<QString> AppPath::homeDirPath() const {

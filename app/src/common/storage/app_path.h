@@ -65,6 +65,10 @@ public:
     QString cacheDir() const;
     QString runtimeDir() const;
     QString sharedPreferencesFile() const;
+    // Where the secret store's fallback file keeps its key: <config>/<applicationId>/keys, a
+    // folder of its own outside the data folder; empty when the desktop names no configuration
+    // folder or the brand no application id. Not created here.
+    QString secretKeyDir() const;
 
 private:
     using Resolved = std::variant<QString, std::exception_ptr>;
@@ -76,6 +80,7 @@ private:
     Resolved m_temp;
     Resolved m_cache;
     Resolved m_runtime;
+    QString m_secretKeys;
     QString m_executablePath;
 };
 

@@ -4,7 +4,6 @@
 #include "common/base/datetime.h"
 
 #include <QFileInfo>
-#include <atomic>
 #include <cerrno>
 #include <mutex>
 
@@ -39,61 +38,16 @@ QString parentOf(const QString& path) {
     return QFileInfo(path).path();
 }
 
-void ignoreErrors(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (...) {
-    }
-}
-
-void atomicWrite(const QString& path, const QByteArray& bytes) {
-    const QString parent = parentOf(path);
-    if (!platform::exists(parent)) {
-        platform::createDirectories(parent);
-    }
-    const int64_t micros = FileExt::uniqueMicros();
-    const QString candidate = FileExt::siblingName(path, kCandidateMarker, micros);
-    const QString backup = FileExt::siblingName(path, kBackupMarker, micros);
-    bool keepBackup = false;
-    try {
-        platform::writeFile(candidate, bytes, true);
-        try {
-            renameThroughSeam(candidate, path);
-        } catch (const platform::FileSystemError&) {
-            if (platform::exists(path)) {
-                renameThroughSeam(path, backup);
-            }
-            try {
-                renameThroughSeam(candidate, path);
-            } catch (...) {
-                if (platform::exists(backup)) {
-                    try {
-                        renameThroughSeam(backup, path);
-                    } catch (...) {
-                        keepBackup = true;
-                        throw;
-                    }
-                }
-                throw;
-            }
-        }
-        platform::syncDirectory(parent);
-    } catch (...) {
-        ignoreErrors([&] { FileSystemEntityExt::safeDeleteBlocking(candidate); });
-        if (!keepBackup) {
-            ignoreErrors([&] { FileSystemEntityExt::safeDeleteBlocking(backup); });
-        }
-        throw;
-    }
-    ignoreErrors([&] { FileSystemEntityExt::safeDeleteBlocking(candidate); });
-    ignoreErrors([&] { FileSystemEntityExt::safeDeleteBlocking(backup); });
-}
-
 void createParentOf(const QString& path) {
     const QString parent = parentOf(path);
     if (!platform::exists(parent)) {
         platform::createDirectories(parent);
     }
+}
+
+void atomicWrite(const QString& path, const QByteArray& bytes) {
+    createParentOf(path);
+    platform::replaceFile(path, bytes, renameThroughSeam);
 }
 
 void safeWrite(const QString& path, const QByteArray& bytes) {
@@ -115,20 +69,11 @@ void setRenameFunction(RenameFunction rename) {
 }
 
 int64_t FileExt::uniqueMicros() {
-    static std::atomic<int64_t> last{0};
-    int64_t now = nowMicros();
-    int64_t previous = last.load();
-    while (true) {
-        const int64_t next = std::max(now, previous + 1);
-        if (last.compare_exchange_weak(previous, next)) {
-            return next;
-        }
-    }
+    return platform::uniqueMicros();
 }
 
 QString FileExt::siblingName(const QString& path, QStringView marker, int64_t micros) {
-    return path + marker.toString() + QString::number(platform::processId()) + QLatin1Char('-') +
-           QString::number(micros);
+    return platform::siblingName(path, marker, micros);
 }
 
 void FileExt::atomicWriteBlocking(const QString& path, const QByteArray& bytes) {

@@ -12,12 +12,10 @@
 
 namespace app {
 
-// Name markers of the temporary siblings of a file, each followed by "<pid>-<micros>". Files with
-// these markers that outlive their operation are leftovers of a crash.
-inline constexpr QStringView kCandidateMarker = u".candidate-";
-inline constexpr QStringView kBackupMarker = u".backup-";
-inline constexpr QStringView kRollbackMarker = u".rollback-";
-inline constexpr QStringView kRuntimeMarker = u".runtime-";
+using platform::kBackupMarker;
+using platform::kCandidateMarker;
+using platform::kRollbackMarker;
+using platform::kRuntimeMarker;
 
 // A failed file-system operation, with the path and the operating system's error.
 class FileSystemException : public Error {
@@ -83,7 +81,7 @@ public:
 // The renames of the atomic replacement go through this function; tests replace it to
 // simulate a locked target. An empty function restores rename(2). A replacement reports a
 // file-system failure by throwing platform::FileSystemError.
-using RenameFunction = std::function<void(const QString& from, const QString& to)>;
+using platform::RenameFunction;
 void setRenameFunction(RenameFunction rename);
 
 } // namespace app

@@ -215,8 +215,8 @@ QCoro::Task<QByteArray> SecureFileStore::key() {
         std::exception_ptr setupError;
         if (!m_storage) {
             try {
-                m_storage =
-                    std::make_shared<platform::PlatformSecureValueStorage>(m_paths.homeDir());
+                m_storage = std::make_shared<platform::PlatformSecureValueStorage>(
+                    m_paths.homeDir(), m_paths.secretKeyDir());
             } catch (...) {
                 setupError = std::current_exception();
             }
@@ -241,9 +241,11 @@ QCoro::Task<QByteArray> SecureFileStore::key() {
             });
     }
     const KeyOutcome outcome = co_await *m_keyLoad;
+    auto* platformStorage = dynamic_cast<platform::PlatformSecureValueStorage*>(m_storage.get());
+    if (platformStorage) {
+        m_keyStore = platformStorage->answeredBy();
+    }
     if (m_warningHook) {
-        auto* platformStorage =
-            dynamic_cast<platform::PlatformSecureValueStorage*>(m_storage.get());
         if (platformStorage) {
             if (const auto notice = platformStorage->takeFallbackNotice()) {
                 m_warningHook(QStringLiteral("Secret Service unavailable, keeping the secure-file "

@@ -57,7 +57,7 @@ private:
 class SecureFileStore {
 public:
     // `storage` holds the key; by default the platform's secret store, whose file fallback
-    // lives in the data directory of `paths`.
+    // lives in the data directory of `paths` with its key in secretKeyDir().
     explicit SecureFileStore(const AppPath& paths,
                              std::shared_ptr<platform::SecureValueStorage> storage = nullptr);
 
@@ -79,6 +79,10 @@ public:
     static QString keyEntryName();
     // Receives the one warning the store gives: the secret store fell back to its file.
     void setWarningHook(std::function<void(const QString&)> hook);
+    // Which store gave the key once it is loaded, so that the user can be told that it sits in
+    // the encrypted fallback file rather than the desktop keyring; nothing before the load or
+    // with a store of the caller's own.
+    std::optional<platform::SecretStoreKind> keyStore() const { return m_keyStore; }
 
 private:
     struct KeyOutcome {
@@ -94,6 +98,7 @@ private:
     std::shared_ptr<platform::SecureValueStorage> m_storage;
     std::optional<QFuture<KeyOutcome>> m_keyLoad;
     std::function<void(const QString&)> m_warningHook;
+    std::optional<platform::SecretStoreKind> m_keyStore;
 };
 
 // The process-wide store, over appPath().

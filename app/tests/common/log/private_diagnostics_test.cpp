@@ -65,6 +65,7 @@ TEST_F(PlantedDirectories, FatalErrorRecordSkipsLinkedAndForeignDirectories) {
 
     EXPECT_EQ(report.logPath, path(QStringLiteral("own/diagnostics/application-errors.log")));
     EXPECT_EQ(modeOf(path(QStringLiteral("own/diagnostics"))), 0700u);
+    EXPECT_EQ(modeOf(report.logPath.value_or(QString())), 0600u);
     EXPECT_TRUE(QDir(linkTarget).isEmpty());
     if (foreign) {
         EXPECT_TRUE(QDir(*foreign).isEmpty());

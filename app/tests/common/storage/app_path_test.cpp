@@ -94,7 +94,7 @@ std::vector<ResolutionCase> resolutionCases() {
         {"downloads in local data without home",
          ResolutionCase::downloads,
          S::throws(),
-         {{"HOME", "\t"}, {"XDG_CACHE_HOME", "%R/cache"}},
+         {{"HOME", "\t"}, {"XDG_STATE_HOME", "%R/cache"}},
          "%R/cache/com.example.app/Example"},
         {"downloads under temp without any variable",
          ResolutionCase::downloads,
@@ -119,13 +119,13 @@ std::vector<ResolutionCase> resolutionCases() {
         {"cache when the platform throws",
          ResolutionCase::cache,
          S::throws(),
-         {{"XDG_CACHE_HOME", "%R/cache"}},
+         {{"XDG_STATE_HOME", "%R/cache"}},
          "%R/cache/com.example.app/Example"},
         {"cache ignores a relative variable",
          ResolutionCase::cache,
          S::throws(),
-         {{"XDG_CACHE_HOME", "relative"}, {"HOME", "%R/home"}},
-         "%R/home/.cache/com.example.app/Example"},
+         {{"XDG_STATE_HOME", "relative"}, {"HOME", "%R/home"}},
+         "%R/home/.local/state/com.example.app/Example"},
     };
 }
 
@@ -226,7 +226,7 @@ TEST_F(AppPathTest, WithoutTheBrandsNamesNoSharedBaseBecomesTheApplicationsFolde
     // Built before the brand is loaded: the data root and the system temporary directory stay
     // as they are, and the directories that need the application's folder fail.
     const app::test::ScopedBrand unloaded{QString(), QString()};
-    setEnv({{"XDG_DATA_HOME", "%R/xdg-data"}, {"XDG_CACHE_HOME", "%R/cache"}});
+    setEnv({{"XDG_DATA_HOME", "%R/xdg-data"}, {"XDG_STATE_HOME", "%R/cache"}});
     QDir().mkpath(at("xdg-data"));
     ::chmod(at("xdg-data").toUtf8().constData(), 0755);
     ::chmod(at("tmp").toUtf8().constData(), 01777);

@@ -82,6 +82,7 @@ protected:
         m_service->systemTemp = at("tmp");
         m_service->support = FakePathService::answer(at("data"));
         m_service->env["XDG_RUNTIME_DIR"] = at("run");
+        m_service->env["XDG_CONFIG_HOME"] = at("config");
         QDir().mkpath(at("run"));
         m_paths = std::make_unique<app::AppPath>(m_service);
         m_store = std::make_unique<SecureFileStore>(*m_paths, m_storage);
@@ -407,7 +408,7 @@ TEST_F(SecureFileTest, WarnsOnceWhenTheKeyMovesToTheFallbackFile) {
         }
     };
     auto storage = std::make_shared<app::platform::PlatformSecureValueStorage>(
-        data(""), std::make_shared<Unavailable>());
+        data(""), m_paths->secretKeyDir(), std::make_shared<Unavailable>());
     SecureFileStore store(*m_paths, storage);
     QStringList warnings;
     store.setWarningHook([&](const QString& text) { warnings << text; });
@@ -416,10 +417,15 @@ TEST_F(SecureFileTest, WarnsOnceWhenTheKeyMovesToTheFallbackFile) {
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].contains("no secret service"));
     // The key is in the encrypted fallback file, and never in a warning.
-    const auto key =
-        app::platform::EncryptedFileStorage(data("")).read(SecureFileStore::keyEntryName());
+    const auto key = app::platform::EncryptedFileStorage(data(""), m_paths->secretKeyDir())
+                         .read(SecureFileStore::keyEntryName());
     ASSERT_TRUE(key.has_value());
     EXPECT_FALSE(warnings[0].contains(*key));
+    // The caller learns where the key went, and the file's own key is outside the data folder.
+    EXPECT_EQ(store.keyStore(), app::platform::SecretStoreKind::encryptedFile);
+    EXPECT_EQ(m_paths->secretKeyDir(), at("config/com.example.app/keys"));
+    EXPECT_TRUE(QFile::exists(at("config/com.example.app/keys/secure_values.key")));
+    EXPECT_FALSE(QFile::exists(data("secure_values.key")));
 }
 
 TEST_F(SecureFileTest, ErrorTextNamesTheType) {
