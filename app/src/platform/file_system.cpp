@@ -349,6 +349,33 @@ void ensurePrivateDirectory(const QString& path) {
     }
 }
 
+void ensurePrivateUserDirectory(const QString& path) {
+    struct stat link {};
+    if (::lstat(native(path).constData(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+        ensurePrivateDirectory(path);
+        return;
+    }
+    // People move their data to another disk with a link; one planted by someone else, or one
+    // leading to a folder that is not the user's, is refused.
+    struct stat target {};
+    if (link.st_uid != ::getuid()) {
+        fail("Creation failed", path, EPERM);
+    }
+    if (::stat(native(path).constData(), &target) != 0) {
+        fail("Creation failed", path);
+    }
+    if (!S_ISDIR(target.st_mode)) {
+        fail("Creation failed", path, ENOTDIR);
+    }
+    if (target.st_uid != ::getuid()) {
+        fail("Creation failed", path, EPERM);
+    }
+    if ((target.st_mode & 07777) != kPrivateDirectoryMode &&
+        ::chmod(native(path).constData(), kPrivateDirectoryMode) != 0) {
+        fail("Cannot set permissions", path);
+    }
+}
+
 void wipeFile(const QString& path) {
     Fd fd(::open(native(path).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
     if (fd.get() < 0) {

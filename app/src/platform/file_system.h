@@ -84,6 +84,9 @@ void createDirectories(const QString& path);
 // Creates the directory (parents with the default mode, the directory itself 0700) or takes an
 // existing one; either way it must be a real directory owned by this user, and it is left 0700.
 void ensurePrivateDirectory(const QString& path);
+// The same for a folder the user may have moved elsewhere: a symbolic link is accepted when the
+// user owns it and it points to a real directory the user owns, which is then left 0700.
+void ensurePrivateUserDirectory(const QString& path);
 
 // Overwrites a regular file with zeros up to its length, forces that to disk and removes the
 // file. A link is never written through (the open fails instead). Missing file: nothing.

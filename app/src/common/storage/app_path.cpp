@@ -22,23 +22,40 @@ void prepareDirectory(const QString& path) {
     }
 }
 
+// A data folder that exists and cannot be used. It ends the resolution: moving on to another
+// folder would look to the user as if their data were gone.
+class UnusableDataFolder : public StateError {
+public:
+    using StateError::StateError;
+};
+
+void prepareDataDirectory(const QString& path) {
+    const bool existed = platform::entryKind(path) != platform::EntryKind::missing;
+    try {
+        platform::ensurePrivateUserDirectory(path);
+    } catch (const platform::FileSystemError& e) {
+        if (!existed) {
+            throw;
+        }
+        throw UnusableDataFolder(
+            QStringLiteral("The data folder %1 cannot be used: %2").arg(path, e.osMessage()));
+    }
+}
+
 // Runs the primary source; its failure or silence moves on to the fallback, whose failure moves
-// on to the last resort. Only the last resort's error escapes.
+// on to the last resort. Only the last resort's error escapes, and an unusable data folder's.
 QString resolveDirectoryOrFallback(const Source& primary, const Source& fallback,
                                    const std::function<QString()>& lastResort, Prepare prepare) {
-    try {
-        if (const auto dir = primary()) {
-            prepare(*dir);
-            return *dir;
+    for (const Source* source : {&primary, &fallback}) {
+        try {
+            if (const auto dir = (*source)()) {
+                prepare(*dir);
+                return *dir;
+            }
+        } catch (const UnusableDataFolder&) {
+            throw;
+        } catch (...) {
         }
-    } catch (...) {
-    }
-    try {
-        if (const auto dir = fallback()) {
-            prepare(*dir);
-            return *dir;
-        }
-    } catch (...) {
     }
     const QString dir = lastResort();
     prepare(dir);
@@ -80,7 +97,7 @@ AppPath::AppPath(std::shared_ptr<platform::PathService> service)
         return resolveDirectoryOrFallback(
             [&] { return s.applicationSupportDirectory(applicationId); },
             [&] { return appFolderUnder(s.roamingDataDirectory()); }, lastResort,
-            &platform::ensurePrivateDirectory);
+            &prepareDataDirectory);
     });
     m_downloads = capture([&] {
         return resolveDirectoryOrFallback([&] { return s.downloadsDirectory(); },

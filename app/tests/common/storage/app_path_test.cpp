@@ -199,14 +199,61 @@ TEST_F(AppPathTest, RuntimeDirectoryFallsBackToAPerUserFolderInTemp) {
               at("tmp/com.example.app-" + QString::number(::getuid())));
 }
 
-TEST_F(AppPathTest, DoesNotKeepDataInALinkedDirectory) {
-    // A link planted where the data directory belongs is not taken for it.
-    QDir().mkpath(at("elsewhere"));
-    ASSERT_EQ(::symlink(at("elsewhere").toUtf8().constData(), at("support").toUtf8().constData()),
+TEST_F(AppPathTest, TakesADataFolderTheUserLinkedToAFolderOfTheirs) {
+    // People move their data to another disk and leave a link where it was.
+    QDir().mkpath(at("disk/data"));
+    ::chmod(at("disk/data").toUtf8().constData(), 0755);
+    ASSERT_EQ(::symlink(at("disk/data").toUtf8().constData(), at("support").toUtf8().constData()),
               0);
     m_service->support = FakePathService::answer(at("support"));
     setEnv({{"XDG_DATA_HOME", "%R/xdg-data"}});
-    EXPECT_EQ(await(make().homeDirPath()), at("xdg-data/com.example.app/Example"));
+    EXPECT_EQ(await(make().homeDirPath()), at("support"));
+    struct stat st {};
+    ASSERT_EQ(::stat(at("disk/data").toUtf8().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_FALSE(QFileInfo::exists(at("xdg-data")));
+}
+
+TEST_F(AppPathTest, ADataFolderThatCannotBeUsedIsAnErrorNotANewFolder) {
+    QFile file(at("a-file"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QDir().mkpath(at("foreign"));
+    const bool canGiveAway = ::chown(at("foreign").toUtf8().constData(), 65534, 65534) == 0;
+    const struct {
+        const char* name;
+        const char* linkTo; // nothing: a plain entry is planted instead
+        bool skip;
+    } cases[] = {
+        {"link to a file", "a-file", false},
+        {"link to nothing", "missing", false},
+        {"link to another user's folder", "foreign", !canGiveAway},
+        {"a file where the folder belongs", nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.skip) {
+            continue;
+        }
+        QFile::remove(at("support"));
+        if (c.linkTo) {
+            ASSERT_EQ(
+                ::symlink(at(c.linkTo).toUtf8().constData(), at("support").toUtf8().constData()),
+                0);
+        } else {
+            ASSERT_TRUE(QFile::copy(at("a-file"), at("support")));
+        }
+        m_service->support = FakePathService::answer(at("support"));
+        setEnv({{"XDG_DATA_HOME", "%R/xdg-data"}});
+        const AppPath paths = make();
+        try {
+            paths.homeDir();
+            ADD_FAILURE() << "the folder was taken";
+        } catch (const app::StateError& e) {
+            EXPECT_TRUE(e.text().contains(at("support"))) << e.text().toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(at("xdg-data")));
+    }
 }
 
 TEST_F(AppPathTest, FailsEveryGetterWhenEvenTheLastResortFails) {
