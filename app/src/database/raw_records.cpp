@@ -102,95 +102,41 @@ Companion recordColumns(const R& record, TableId table) {
     return row;
 }
 
+// The record's fields stand in the table's column order.
+template <class R>
+R readRow(const Statement& row, TableId table, int first) {
+    const RowReader read(row, table, first);
+    R record;
+    int column = 0;
+    std::apply([&](const auto&... field) { (read(column++, record.*(field.member)), ...); },
+               RecordInfo<R>::fields());
+    return record;
+}
+
 } // namespace
 
 RawProfile readRawProfile(const Statement& row, int first) {
-    const RowReader r(row, TableId::profiles, first);
-    RawProfile p;
-    r(col::profileId, p.id);
-    r(col::profileLabel, p.label);
-    r(col::profileCurrentGroupName, p.currentGroupName);
-    r(col::profileUrl, p.url);
-    r(col::profileLastUpdateDate, p.lastUpdateDate);
-    r(col::profileOverwriteType, p.overwriteType);
-    r(col::profileScriptId, p.scriptId);
-    r(col::profileAutoUpdateDurationMillis, p.autoUpdateDurationMillis);
-    r(col::profileSubscriptionInfo, p.subscriptionInfo);
-    r(col::profileAutoUpdate, p.autoUpdate);
-    r(col::profileSelectedMap, p.selectedMap);
-    r(col::profileUnfoldSet, p.unfoldSet);
-    r(col::profileOrder, p.order);
-    return p;
+    return readRow<RawProfile>(row, TableId::profiles, first);
 }
 
 RawScript readRawScript(const Statement& row, int first) {
-    const RowReader r(row, TableId::scripts, first);
-    RawScript s;
-    r(col::scriptId, s.id);
-    r(col::scriptLabel, s.label);
-    r(col::scriptLastUpdateTime, s.lastUpdateTime);
-    return s;
+    return readRow<RawScript>(row, TableId::scripts, first);
 }
 
 RawRule readRawRule(const Statement& row, int first) {
-    const RowReader r(row, TableId::rules, first);
-    RawRule rule;
-    r(col::ruleId, rule.id);
-    r(col::ruleAction, rule.ruleAction);
-    r(col::ruleContent, rule.content);
-    r(col::ruleTarget, rule.ruleTarget);
-    r(col::ruleProvider, rule.ruleProvider);
-    r(col::ruleSubRule, rule.subRule);
-    r(col::ruleNoResolve, rule.noResolve);
-    r(col::ruleSrc, rule.src);
-    return rule;
+    return readRow<RawRule>(row, TableId::rules, first);
 }
 
 RawProfileRuleLink readRawLink(const Statement& row, int first) {
-    const RowReader r(row, TableId::profileRuleLinks, first);
-    RawProfileRuleLink link;
-    r(col::linkId, link.id);
-    r(col::linkProfileId, link.profileId);
-    r(col::linkRuleId, link.ruleId);
-    r(col::linkScene, link.scene);
-    r(col::linkOrder, link.order);
-    return link;
+    return readRow<RawProfileRuleLink>(row, TableId::profileRuleLinks, first);
 }
 
 RawProxyGroup readRawProxyGroup(const Statement& row, int first) {
-    const RowReader r(row, TableId::proxyGroups, first);
-    RawProxyGroup g;
-    r(col::groupId, g.id);
-    r(col::groupProfileId, g.profileId);
-    r(col::groupName, g.name);
-    r(col::groupType, g.type);
-    r(col::groupProxies, g.proxies);
-    r(col::groupUse, g.use);
-    r(col::groupUrl, g.url);
-    r(col::groupInterval, g.interval);
-    r(col::groupTimeout, g.timeout);
-    r(col::groupMaxFailedTimes, g.maxFailedTimes);
-    r(col::groupLazy, g.lazy);
-    r(col::groupDisableUdp, g.disableUDP);
-    r(col::groupFilter, g.filter);
-    r(col::groupExcludeFilter, g.excludeFilter);
-    r(col::groupExcludeType, g.excludeType);
-    r(col::groupExpectedStatus, g.expectedStatus);
-    r(col::groupIncludeAll, g.includeAll);
-    r(col::groupIncludeAllProxies, g.includeAllProxies);
-    r(col::groupIncludeAllProviders, g.includeAllProviders);
-    r(col::groupHidden, g.hidden);
-    r(col::groupIcon, g.icon);
-    r(col::groupOrder, g.order);
-    return g;
+    return readRow<RawProxyGroup>(row, TableId::proxyGroups, first);
 }
 
 IconRecord readIconRecord(const Statement& row, int first) {
-    const RowReader r(row, TableId::iconRecords, first);
-    IconRecord icon;
-    r(col::iconUrl, icon.url);
-    r(col::iconLastAccessed, icon.lastAccessed);
-    return icon;
+    return readRow<IconRecord>(row, TableId::iconRecords, first);
 }
 
 std::string selectColumns(TableId table, const char* alias) {

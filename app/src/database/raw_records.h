@@ -41,54 +41,56 @@ struct OptionalMillisCodec {
     }
 };
 
+// The JSON form of a row field: date-times as milliseconds since the epoch, the rest as usual.
+template <class T>
+struct RowJsonCodec {
+    using type = JsonCodec<T>;
+};
+template <>
+struct RowJsonCodec<QDateTime> {
+    using type = MillisCodec;
+};
+template <>
+struct RowJsonCodec<std::optional<QDateTime>> {
+    using type = OptionalMillisCodec;
+};
+
+// clang-format off
+#define APP_ROW_FIELD(Type, member, sql, position, ...)                                          \
+    , std::make_tuple(::app::makeFieldWith<typename ::app::RowJsonCodec<Type>::type>(            \
+          #member, #member, &Self::member))
+// The field list of a row record, in column order.
+#define APP_ROW_RECORD(Record, COLUMNS)                                                          \
+    template <>                                                                                  \
+    struct RecordInfo<Record> {                                                                  \
+        using Self = Record;                                                                     \
+        static constexpr const char* name = #Record;                                             \
+        static auto fields() { return std::tuple_cat(std::tuple<>() COLUMNS(APP_ROW_FIELD)); }   \
+    };
+// clang-format on
+
 struct RawProfile {
-    int64_t id = 0;
-    QString label;
-    std::optional<QString> currentGroupName;
-    QString url;
-    std::optional<QDateTime> lastUpdateDate;
-    OverwriteType overwriteType = OverwriteType::standard;
-    std::optional<int64_t> scriptId;
-    int64_t autoUpdateDurationMillis = 0;
-    std::optional<SubscriptionInfo> subscriptionInfo;
-    bool autoUpdate = false;
-    OrderedMap<QString, QString> selectedMap;
-    OrderedSet<QString> unfoldSet;
-    std::optional<int64_t> order;
+    APP_PROFILE_COLUMNS(APP_ROW_MEMBER)
 
     Companion toColumns() const;
     Profile toProfile() const;
     bool operator==(const RawProfile&) const = default;
 };
 
-APP_RECORD(RawProfile, APP_FIELD(id), APP_FIELD(label), APP_FIELD(currentGroupName), APP_FIELD(url),
-           APP_FIELD_CODEC(lastUpdateDate, "lastUpdateDate", OptionalMillisCodec),
-           APP_FIELD(overwriteType), APP_FIELD(scriptId), APP_FIELD(autoUpdateDurationMillis),
-           APP_FIELD(subscriptionInfo), APP_FIELD(autoUpdate), APP_FIELD(selectedMap),
-           APP_FIELD(unfoldSet), APP_FIELD(order))
+APP_ROW_RECORD(RawProfile, APP_PROFILE_COLUMNS)
 
 struct RawScript {
-    int64_t id = 0;
-    QString label;
-    QDateTime lastUpdateTime;
+    APP_SCRIPT_COLUMNS(APP_ROW_MEMBER)
 
     Companion toColumns() const;
     Script toScript() const;
     bool operator==(const RawScript&) const = default;
 };
 
-APP_RECORD(RawScript, APP_FIELD(id), APP_FIELD(label),
-           APP_FIELD_CODEC(lastUpdateTime, "lastUpdateTime", MillisCodec))
+APP_ROW_RECORD(RawScript, APP_SCRIPT_COLUMNS)
 
 struct RawRule {
-    int64_t id = 0;
-    RuleAction ruleAction = RuleAction::DOMAIN;
-    std::optional<QString> content;
-    std::optional<QString> ruleTarget;
-    std::optional<QString> ruleProvider;
-    std::optional<QString> subRule;
-    bool noResolve = false;
-    bool src = false;
+    APP_RULE_COLUMNS(APP_ROW_MEMBER)
 
     Companion toColumns() const;
     // The rule placed by a link carries that link's order key; none without one.
@@ -97,15 +99,10 @@ struct RawRule {
     bool operator==(const RawRule&) const = default;
 };
 
-APP_RECORD(RawRule, APP_FIELD(id), APP_FIELD(ruleAction), APP_FIELD(content), APP_FIELD(ruleTarget),
-           APP_FIELD(ruleProvider), APP_FIELD(subRule), APP_FIELD(noResolve), APP_FIELD(src))
+APP_ROW_RECORD(RawRule, APP_RULE_COLUMNS)
 
 struct RawProfileRuleLink {
-    QString id;
-    std::optional<int64_t> profileId;
-    int64_t ruleId = 0;
-    std::optional<RuleScene> scene;
-    std::optional<QString> order;
+    APP_LINK_COLUMNS(APP_ROW_MEMBER)
 
     Companion toColumns() const;
     // The stored id is not carried: the model computes its key from the parts.
@@ -113,32 +110,10 @@ struct RawProfileRuleLink {
     bool operator==(const RawProfileRuleLink&) const = default;
 };
 
-APP_RECORD(RawProfileRuleLink, APP_FIELD(id), APP_FIELD(profileId), APP_FIELD(ruleId),
-           APP_FIELD(scene), APP_FIELD(order))
+APP_ROW_RECORD(RawProfileRuleLink, APP_LINK_COLUMNS)
 
 struct RawProxyGroup {
-    int64_t id = 0;
-    std::optional<int64_t> profileId;
-    QString name;
-    QString type; // the stored core text, parsed by toProxyGroup
-    std::optional<QStringList> proxies;
-    std::optional<QStringList> use;
-    std::optional<QString> url;
-    std::optional<int64_t> interval;
-    std::optional<int64_t> timeout;
-    std::optional<int64_t> maxFailedTimes;
-    std::optional<bool> lazy;
-    std::optional<bool> disableUDP;
-    std::optional<QString> filter;
-    std::optional<QString> excludeFilter;
-    std::optional<QString> excludeType;
-    std::optional<QString> expectedStatus;
-    std::optional<bool> includeAll;
-    std::optional<bool> includeAllProxies;
-    std::optional<bool> includeAllProviders;
-    std::optional<bool> hidden;
-    std::optional<QString> icon;
-    std::optional<QString> order;
+    APP_PROXY_GROUP_COLUMNS(APP_ROW_MEMBER)
 
     Companion toColumns() const;
     // Fails with the group-type parser's error on a type it does not know.
@@ -146,22 +121,16 @@ struct RawProxyGroup {
     bool operator==(const RawProxyGroup&) const = default;
 };
 
-APP_RECORD(RawProxyGroup, APP_FIELD(id), APP_FIELD(profileId), APP_FIELD(name), APP_FIELD(type),
-           APP_FIELD(proxies), APP_FIELD(use), APP_FIELD(url), APP_FIELD(interval),
-           APP_FIELD(timeout), APP_FIELD(maxFailedTimes), APP_FIELD(lazy), APP_FIELD(disableUDP),
-           APP_FIELD(filter), APP_FIELD(excludeFilter), APP_FIELD(excludeType),
-           APP_FIELD(expectedStatus), APP_FIELD(includeAll), APP_FIELD(includeAllProxies),
-           APP_FIELD(includeAllProviders), APP_FIELD(hidden), APP_FIELD(icon), APP_FIELD(order))
+APP_ROW_RECORD(RawProxyGroup, APP_PROXY_GROUP_COLUMNS)
 
 struct IconRecord {
-    QString url;
-    int64_t lastAccessed = 0; // milliseconds since the epoch
+    APP_ICON_RECORD_COLUMNS(APP_ROW_MEMBER)
 
     Companion toColumns() const;
     bool operator==(const IconRecord&) const = default;
 };
 
-APP_RECORD(IconRecord, APP_FIELD(url), APP_FIELD(lastAccessed))
+APP_ROW_RECORD(IconRecord, APP_ICON_RECORD_COLUMNS)
 
 // Reading a result row: the table's columns stand in table order from column `first` on (a
 // joined select lists each table's columns in turn). A NULL in a column whose field is not

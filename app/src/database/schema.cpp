@@ -6,96 +6,12 @@ namespace app {
 
 namespace {
 
-constexpr const char* kInt = "INTEGER";
-constexpr const char* kText = "TEXT";
-
-// Shorthands for the column table below.
-constexpr ColumnDef key(const char* name, const char* field, const char* type) {
-    return {name, field, type};
-}
-constexpr ColumnDef notNull(const char* name, const char* field, const char* type,
-                            bool required = false, bool converted = false) {
-    return {name, field, type, false, nullptr, nullptr, required, converted};
-}
-constexpr ColumnDef nullable(const char* name, const char* field, const char* type,
-                             const char* constraint = nullptr, bool converted = false) {
-    return {name, field, type, true, nullptr, constraint, false, converted};
-}
-
-constexpr std::array kProfiles{
-    key("id", "id", kInt),
-    notNull("label", "label", kText, true),
-    nullable("current_group_name", "currentGroupName", kText),
-    notNull("url", "url", kText, true),
-    nullable("last_update_date", "lastUpdateDate", kInt),
-    notNull("overwrite_type", "overwriteType", kText, false, true),
-    nullable("script_id", "scriptId", kInt),
-    notNull("auto_update_duration_millis", "autoUpdateDurationMillis", kInt, true),
-    nullable("subscription_info", "subscriptionInfo", kText, nullptr, true),
-    ColumnDef{"auto_update", "autoUpdate", kInt, false, nullptr,
-              "CHECK (\"auto_update\" IN (0, 1))", true},
-    notNull("selected_map", "selectedMap", kText, false, true),
-    notNull("unfold_set", "unfoldSet", kText, false, true),
-    nullable("order", "order", kInt),
-};
-
-constexpr std::array kScripts{
-    key("id", "id", kInt),
-    notNull("label", "label", kText, true),
-    notNull("last_update_time", "lastUpdateTime", kInt, true),
-};
-
-constexpr std::array kRules{
-    key("id", "id", kInt),
-    notNull("rule_action", "ruleAction", kText, false, true),
-    nullable("content", "content", kText),
-    nullable("rule_target", "ruleTarget", kText),
-    nullable("rule_provider", "ruleProvider", kText),
-    nullable("sub_rule", "subRule", kText),
-    ColumnDef{"no_resolve", "noResolve", kInt, false, "0", "CHECK (\"no_resolve\" IN (0, 1))"},
-    ColumnDef{"src", "src", kInt, false, "0", "CHECK (\"src\" IN (0, 1))"},
-};
-
-constexpr std::array kLinks{
-    ColumnDef{"id", "id", kText, false, nullptr, nullptr, true},
-    nullable("profile_id", "profileId", kInt, "REFERENCES profiles (id) ON DELETE CASCADE"),
-    ColumnDef{"rule_id", "ruleId", kInt, false, nullptr, "REFERENCES rules (id) ON DELETE CASCADE",
-              true},
-    nullable("scene", "scene", kText, nullptr, true),
-    nullable("order", "order", kText),
-};
-
-constexpr std::array kProxyGroups{
-    key("id", "id", kInt),
-    nullable("profile_id", "profileId", kInt, "REFERENCES profiles (id) ON DELETE CASCADE"),
-    notNull("name", "name", kText, true),
-    notNull("type", "type", kText, true),
-    nullable("proxies", "proxies", kText, nullptr, true),
-    nullable("use", "use", kText, nullptr, true),
-    nullable("url", "url", kText),
-    nullable("interval", "interval", kInt),
-    nullable("timeout", "timeout", kInt),
-    nullable("max_failed_times", "maxFailedTimes", kInt),
-    nullable("lazy", "lazy", kInt, "CHECK (\"lazy\" IN (0, 1))"),
-    nullable("disable_u_d_p", "disableUDP", kInt, "CHECK (\"disable_u_d_p\" IN (0, 1))"),
-    nullable("filter", "filter", kText),
-    nullable("exclude_filter", "excludeFilter", kText),
-    nullable("exclude_type", "excludeType", kText),
-    nullable("expected_status", "expectedStatus", kText),
-    nullable("include_all", "includeAll", kInt, "CHECK (\"include_all\" IN (0, 1))"),
-    nullable("include_all_proxies", "includeAllProxies", kInt,
-             "CHECK (\"include_all_proxies\" IN (0, 1))"),
-    nullable("include_all_providers", "includeAllProviders", kInt,
-             "CHECK (\"include_all_providers\" IN (0, 1))"),
-    nullable("hidden", "hidden", kInt, "CHECK (\"hidden\" IN (0, 1))"),
-    nullable("icon", "icon", kText),
-    nullable("order", "order", kText),
-};
-
-constexpr std::array kIconRecords{
-    ColumnDef{"url", "url", kText, false, nullptr, nullptr, true},
-    notNull("last_accessed", "lastAccessed", kInt, true),
-};
+constexpr std::array kProfiles{APP_PROFILE_COLUMNS(APP_ROW_COLUMN_DEF)};
+constexpr std::array kScripts{APP_SCRIPT_COLUMNS(APP_ROW_COLUMN_DEF)};
+constexpr std::array kRules{APP_RULE_COLUMNS(APP_ROW_COLUMN_DEF)};
+constexpr std::array kLinks{APP_LINK_COLUMNS(APP_ROW_COLUMN_DEF)};
+constexpr std::array kProxyGroups{APP_PROXY_GROUP_COLUMNS(APP_ROW_COLUMN_DEF)};
+constexpr std::array kIconRecords{APP_ICON_RECORD_COLUMNS(APP_ROW_COLUMN_DEF)};
 
 const std::array<TableDef, 6> kTables{{
     {TableId::profiles, "profiles", "ProfilesCompanion", kProfiles},
@@ -163,6 +79,11 @@ std::string TableDef::createStatement() const {
         if (c.constraint) {
             sql += ' ';
             sql += c.constraint;
+        }
+        if (c.boolean) {
+            sql += " CHECK (\"";
+            sql += c.name;
+            sql += "\" IN (0, 1))";
         }
     }
     sql += ", PRIMARY KEY (\"";

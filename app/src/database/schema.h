@@ -4,10 +4,13 @@
 // table described column by column so that statements, row checks and text forms are derived
 // from one description.
 
+#include "database/row_columns.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace app {
 
@@ -50,6 +53,17 @@ constexpr TableSet operator|(TableId a, TableId b) {
     return TableSet(a) | TableSet(b);
 }
 
+template <class T>
+struct OptionalValue {
+    using type = T;
+    static constexpr bool optional = false;
+};
+template <class T>
+struct OptionalValue<std::optional<T>> {
+    using type = T;
+    static constexpr bool optional = true;
+};
+
 struct ColumnDef {
     const char* name;  // SQL name
     const char* field; // record field name, used in row texts and integrity failures
@@ -61,7 +75,26 @@ struct ColumnDef {
     // Columns written through a converter (enumerations, JSON texts) are left out of the
     // integrity check.
     bool converted = false;
+    // Booleans are 0 or 1, checked by the table.
+    bool boolean = false;
 };
+
+// The column of a field of type T (row_columns.h says what the type implies).
+template <class T>
+constexpr ColumnDef columnDef(const char* name, const char* field, ColumnOptions options) {
+    using Value = typename OptionalValue<T>::type;
+    constexpr bool boolean = std::is_same_v<Value, bool>;
+    constexpr bool integer = std::is_integral_v<Value> || std::is_same_v<Value, QDateTime>;
+    return {name,
+            field,
+            integer ? "INTEGER" : "TEXT",
+            OptionalValue<T>::optional,
+            options.defaultValue,
+            options.references,
+            options.required,
+            !integer && !std::is_same_v<Value, QString>,
+            boolean};
+}
 
 struct TableDef {
     TableId id;
@@ -100,58 +133,12 @@ const IndexDef& indexDef(IndexId id);
 
 // Column positions, in table order.
 namespace col {
-enum Profiles : int {
-    profileId,
-    profileLabel,
-    profileCurrentGroupName,
-    profileUrl,
-    profileLastUpdateDate,
-    profileOverwriteType,
-    profileScriptId,
-    profileAutoUpdateDurationMillis,
-    profileSubscriptionInfo,
-    profileAutoUpdate,
-    profileSelectedMap,
-    profileUnfoldSet,
-    profileOrder,
-};
-enum Scripts : int { scriptId, scriptLabel, scriptLastUpdateTime };
-enum Rules : int {
-    ruleId,
-    ruleAction,
-    ruleContent,
-    ruleTarget,
-    ruleProvider,
-    ruleSubRule,
-    ruleNoResolve,
-    ruleSrc,
-};
-enum Links : int { linkId, linkProfileId, linkRuleId, linkScene, linkOrder };
-enum ProxyGroups : int {
-    groupId,
-    groupProfileId,
-    groupName,
-    groupType,
-    groupProxies,
-    groupUse,
-    groupUrl,
-    groupInterval,
-    groupTimeout,
-    groupMaxFailedTimes,
-    groupLazy,
-    groupDisableUdp,
-    groupFilter,
-    groupExcludeFilter,
-    groupExcludeType,
-    groupExpectedStatus,
-    groupIncludeAll,
-    groupIncludeAllProxies,
-    groupIncludeAllProviders,
-    groupHidden,
-    groupIcon,
-    groupOrder,
-};
-enum IconRecords : int { iconUrl, iconLastAccessed };
+enum Profiles : int { APP_PROFILE_COLUMNS(APP_ROW_POSITION) };
+enum Scripts : int { APP_SCRIPT_COLUMNS(APP_ROW_POSITION) };
+enum Rules : int { APP_RULE_COLUMNS(APP_ROW_POSITION) };
+enum Links : int { APP_LINK_COLUMNS(APP_ROW_POSITION) };
+enum ProxyGroups : int { APP_PROXY_GROUP_COLUMNS(APP_ROW_POSITION) };
+enum IconRecords : int { APP_ICON_RECORD_COLUMNS(APP_ROW_POSITION) };
 } // namespace col
 
 } // namespace app
