@@ -27,6 +27,8 @@ endfunction()
 # for a header's and warns when a template uses them.
 function(app_target_defaults target)
   set_target_properties(${target} PROPERTIES AUTOMOC ON UNITY_BUILD ${APP_UNITY})
+  # Range-for only: Q_FOREACH copies the container and hides that it does.
+  target_compile_definitions(${target} PRIVATE QT_NO_FOREACH)
   if(APP_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
