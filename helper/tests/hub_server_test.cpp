@@ -107,6 +107,8 @@ protected:
     void TearDown() override {
         if (server) {
             server->stop();
+        }
+        if (serving.valid()) {
             serving.wait();
         }
     }
