@@ -217,8 +217,9 @@ TEST(Settings, PortText) {
 }
 
 TEST(Settings, NamesDerivedFromTheBrand) {
-    const HelperSettings settings{"com.example.client", "ExampleHelper.com.example.client", "1",
-                                  "0123456789abcdef0123", std::nullopt};
+    const HelperSettings settings{
+        "com.example.client", "ExampleHelper.com.example.client", "1", "0123456789abcdef0123", 1024,
+        std::nullopt};
     EXPECT_EQ(settings.displayName(), "com.example.client TUN Helper");
     EXPECT_EQ(settings.description(), "TUN helper for com.example.client");
     EXPECT_EQ(settings.copyFileName(), "helper-0123456789abcdef");

@@ -245,9 +245,11 @@ TEST_F(HubServiceTest, AnotherDigestIsRefusedAndTheRunningCoreStays) {
     ASSERT_TRUE(logsEventually("core started with first"));
     const auto running = cores();
 
+    // Of the same size, so that it is read and its digest compared.
     const auto changed = dir / "changed-core";
-    std::filesystem::copy_file(kCore, changed);
-    test::writeFile(changed, test::readFile(changed) + "x");
+    std::string bytes = test::readFile(kCore);
+    bytes.back() ^= 1;
+    test::writeFile(changed, bytes);
     ::chmod(changed.c_str(), 0755);
     const std::string expected = test::sha256OfFile(kCore);
     const auto result = start(changed.string(), "second");
@@ -261,6 +263,43 @@ TEST_F(HubServiceTest, AnotherDigestIsRefusedAndTheRunningCoreStays) {
 
     EXPECT_EQ(cores(), running);
     EXPECT_TRUE(logs().ends_with("core started with first\n\n[helper] core_process=running"));
+}
+
+TEST_F(HubServiceTest, AFileOfAnotherSizeIsRefusedWithoutACopy) {
+    ASSERT_EQ(start(kCore, "first")->body, "");
+    ASSERT_TRUE(logsEventually("core started with first"));
+    const auto running = cores();
+    // A copy can no longer be made: a file that reached the copy would be answered so.
+    std::filesystem::remove_all(dir / "cores");
+    test::writeFile(dir / "cores", "");
+
+    const std::string core = test::readFile(kCore);
+    const std::string expected = test::sha256OfFile(kCore);
+    const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> cases = {
+        {"longer", [&](const std::string& path) { test::writeFile(path, core + "x"); }},
+        {"shorter", [&](const std::string& path) { test::writeFile(path, core.substr(1)); }},
+        {"empty", [&](const std::string& path) { test::writeFile(path, ""); }},
+        {"sparse",
+         [&](const std::string& path) {
+             test::writeFile(path, core);
+             std::filesystem::resize_file(path, uint64_t{1} << 34);
+         }},
+    };
+    for (const auto& [name, make] : cases) {
+        const std::string path = (dir / name).string();
+        make(path);
+        const auto result = start(path, "second");
+        ASSERT_TRUE(result) << name;
+        EXPECT_EQ(result->body, digestMismatchText("", expected)) << name;
+    }
+    EXPECT_EQ(cores(), running);
+    EXPECT_TRUE(logs().ends_with("core started with first\n\n[helper] core_process=running"));
+
+    // The right size reaches the copy, which fails.
+    const auto same = start(kCore, "third");
+    ASSERT_TRUE(same);
+    EXPECT_TRUE(same->body.starts_with("unable to make a private copy of the core: "))
+        << same->body;
 }
 
 TEST_F(HubServiceTest, ArgumentWithNulIsRefusedBeforeTheCoreIsTouched) {
@@ -331,6 +370,65 @@ TEST_F(HubServiceTest, TerminationStopsTheHubThenTheCoreThenEnds) {
     EXPECT_EQ(helper->terminate(), 0);
     EXPECT_FALSE(test::processExists(running.front()));
     EXPECT_FALSE(httplib::Client("127.0.0.1", port).Get("/ping"));
+}
+
+// A ping on a fresh connection that waits at most 2 s for its answer, as the client does.
+bool pingAnswers(uint16_t port) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(2s);
+    client.set_read_timeout(2s);
+    const auto result = client.Get("/ping");
+    return result && result->status == 200 && result->body == test::sha256OfFile(kCore);
+}
+
+TEST_F(HubServiceTest, MemoryStaysBoundedWhileAPeerSendsAnEndlessHead) {
+    const size_t limit = 64 * 1024 * 1024;
+    const std::vector<std::pair<std::string, std::string>> floods = {
+        {"GET /ping HTTP/1.1\r\nX-Endless: ", "a"},
+        {"GET /ping HTTP/1.1\r\n", "X-Many: 1\r\n"},
+    };
+    for (const auto& [start, piece] : floods) {
+        const size_t before = test::peakMemoryKiB(helper->pid());
+        ASSERT_GT(before, 0u);
+        const size_t sent = test::flood(port, start, piece, limit);
+        EXPECT_LT(sent, limit) << piece << ": the hub took everything";
+        const size_t after = test::peakMemoryKiB(helper->pid());
+        EXPECT_LT(after - before, 32u * 1024)
+            << piece << ": peak grew by " << after - before << " KiB";
+        EXPECT_TRUE(pingAnswers(port)) << piece;
+    }
+}
+
+TEST_F(HubServiceTest, TooManyHeaderLinesAreRefused) {
+    std::string headers;
+    for (int i = 0; i < 1000; ++i) {
+        headers += "X-Many-" + std::to_string(i) + ": 1\r\n";
+    }
+    RawConnection connection(port);
+    const std::string answer =
+        connection.exchange("GET /ping HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers + "\r\n");
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 431 Request Header Fields Too Large\r\n")) << answer;
+    EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos) << answer;
+    EXPECT_TRUE(pingAnswers(port));
+}
+
+TEST_F(HubServiceTest, PingAnswersWhileSlowClientsDrip) {
+    const test::DrippingClients slow(port, 12, 2s);
+    ASSERT_EQ(slow.connected(), 12u);
+    std::this_thread::sleep_for(300ms); // The hub takes them all in.
+    ASSERT_TRUE(pingAnswers(port));
+    ASSERT_EQ(start(kCore, "while-dripping")->body, "");
+    EXPECT_TRUE(logsEventually("core started with while-dripping")) << logs();
+}
+
+TEST_F(HubServiceTest, TerminationIsPromptWhileSlowClientsDrip) {
+    const test::DrippingClients slow(port, 12, 2s);
+    const test::DrippingClients quiet(port, 4, 60s);
+    std::this_thread::sleep_for(300ms);
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_EQ(helper->terminate(), 0);
+    // Far below the request deadline, which would otherwise end the slow requests.
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 5s);
 }
 
 TEST(HubServiceStart, WithoutAStoredSecretEveryGuardedRouteRefuses) {

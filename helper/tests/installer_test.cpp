@@ -70,8 +70,9 @@ public:
 
     test::TempDir dir;
     FakeServiceManager manager;
-    HelperSettings settings{"com.example.client", "ExampleHelper.com.example.client", "28191",
-                            kDigest, std::nullopt};
+    HelperSettings settings{
+        "com.example.client", "ExampleHelper.com.example.client", "28191", kDigest, 1024,
+        std::nullopt};
 };
 
 TEST_F(InstallerTest, FreshInstallCreatesProtectedCopyAndRunningService) {

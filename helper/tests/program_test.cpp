@@ -31,8 +31,12 @@ protected:
 
     test::TempDir dir;
     FakeServiceManager manager;
-    HelperSettings settings{"com.example.client", "ExampleHelper.com.example.client", "28191",
-                            std::string(64, 'a'), std::nullopt};
+    HelperSettings settings{"com.example.client",
+                            "ExampleHelper.com.example.client",
+                            "28191",
+                            std::string(64, 'a'),
+                            1024,
+                            std::nullopt};
     std::ostringstream errors;
     int serviceRuns = 0;
 };

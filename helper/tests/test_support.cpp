@@ -105,6 +105,76 @@ uint16_t freeLoopbackPort() {
     return LoopbackListener().port();
 }
 
+DrippingClients::DrippingClients(uint16_t port, size_t count, std::chrono::milliseconds interval) {
+    for (size_t i = 0; i < count; ++i) {
+        const int fd = connectLoopback(port);
+        if (fd < 0) {
+            break;
+        }
+        const std::string start = "GET /ping HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        ::send(fd, start.data(), start.size(), MSG_NOSIGNAL);
+        m_fds.push_back(fd);
+    }
+    m_thread = std::thread([this, interval] {
+        std::unique_lock lock(m_mutex);
+        for (int line = 0; !m_wake.wait_for(lock, interval, [this] { return m_finished; });
+             ++line) {
+            const std::string header = "X-Drip-" + std::to_string(line) + ": 1\r\n";
+            for (int fd : m_fds) {
+                ::send(fd, header.data(), header.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            }
+        }
+    });
+}
+
+DrippingClients::~DrippingClients() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_finished = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+    for (int fd : m_fds) {
+        ::close(fd);
+    }
+}
+
+size_t flood(uint16_t port, const std::string& start, const std::string& piece, size_t limit) {
+    const int fd = connectLoopback(port);
+    if (fd < 0) {
+        return 0;
+    }
+    // A hub that neither reads nor closes ends the flood too.
+    const timeval timeout{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    size_t sent = 0;
+    if (::send(fd, start.data(), start.size(), MSG_NOSIGNAL) > 0) {
+        std::string chunk;
+        while (chunk.size() < 1024 * 1024) {
+            chunk += piece;
+        }
+        while (sent < limit) {
+            const ssize_t n = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+            if (n <= 0) {
+                break;
+            }
+            sent += static_cast<size_t>(n);
+        }
+    }
+    ::close(fd);
+    return sent;
+}
+
+size_t peakMemoryKiB(pid_t pid) {
+    std::istringstream status(readFile("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmHWM:")) {
+            return std::stoul(line.substr(6));
+        }
+    }
+    return 0;
+}
+
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {

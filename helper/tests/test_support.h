@@ -3,10 +3,13 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace helper::test {
@@ -53,6 +56,33 @@ private:
     int m_fd = -1;
     uint16_t m_port = 0;
 };
+
+// Connections that send the start of a request and then one more header line every
+// `interval`, never ending the head, until they go.
+class DrippingClients {
+public:
+    DrippingClients(uint16_t port, size_t count, std::chrono::milliseconds interval);
+    DrippingClients(const DrippingClients&) = delete;
+    DrippingClients& operator=(const DrippingClients&) = delete;
+    ~DrippingClients();
+
+    // How many connections were made.
+    size_t connected() const { return m_fds.size(); }
+
+private:
+    std::vector<int> m_fds;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_finished = false;
+    std::thread m_thread;
+};
+
+// Sends `start`, then `piece` over and over, until the peer closes the connection or `limit`
+// bytes have gone; returns the bytes sent.
+size_t flood(uint16_t port, const std::string& start, const std::string& piece, size_t limit);
+
+// The peak resident memory of a process so far, in KiB (0 when unknown).
+size_t peakMemoryKiB(pid_t pid);
 
 // Polls `condition` until it holds or `limit` has passed; true when it held.
 bool waitUntil(const std::function<bool()>& condition,

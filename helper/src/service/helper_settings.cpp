@@ -17,8 +17,11 @@ std::filesystem::path HelperSettings::helperDirectory(const std::filesystem::pat
 }
 
 HelperSettings HelperSettings::fromBuild() {
-    HelperSettings settings{std::string(build::kBrandId), std::string(build::kServiceName),
-                            std::string(build::kPortText), std::string(kExpectedCoreDigest),
+    HelperSettings settings{std::string(build::kBrandId),
+                            std::string(build::kServiceName),
+                            std::string(build::kPortText),
+                            std::string(kExpectedCoreDigest),
+                            kExpectedCoreSize,
                             std::nullopt};
 #ifdef HELPER_TEST_HOOKS
     if (const char* port = std::getenv("HELPER_TEST_PORT")) {

@@ -25,6 +25,7 @@ struct HelperSettings {
     // Decimal text of the hub's port; read with parsePort at its use.
     std::string portText;
     std::string coreDigest;
+    uint64_t coreSize = 0;
     // Replaces the helper directory (test builds only).
     std::optional<std::filesystem::path> directoryOverride;
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -44,11 +45,13 @@ std::string toHex(const unsigned char* bytes, unsigned int size) {
 
 } // namespace
 
-CoreCopy CoreCopy::make(const std::filesystem::path& source, const std::filesystem::path& folder) {
+CoreCopy CoreCopy::make(const std::filesystem::path& source, const std::filesystem::path& folder,
+                        uint64_t expectedSize) {
     CoreCopy copy;
     FileDescriptor input(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
-    if (!input.valid() || ::fstat(input.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (!input.valid() || ::fstat(input.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<uint64_t>(info.st_size) != expectedSize) {
         return copy;
     }
 
@@ -61,16 +64,21 @@ CoreCopy CoreCopy::make(const std::filesystem::path& source, const std::filesyst
         throw SystemError::fromCode(ENOMEM);
     }
     char buffer[4096];
-    for (;;) {
-        const ssize_t n = readSome(input.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            return copy; // Unreadable: no digest.
-        }
-        if (n == 0) {
-            break;
+    // The size may change after it was checked: a file that ends early or goes on is not the
+    // file that was measured.
+    uint64_t remaining = expectedSize;
+    while (remaining > 0) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(remaining, sizeof buffer));
+        const ssize_t n = readSome(input.get(), buffer, want);
+        if (n <= 0) {
+            return copy; // Unreadable or shorter: no digest.
         }
         EVP_DigestUpdate(context.get(), buffer, static_cast<size_t>(n));
         output.write(std::string_view(buffer, static_cast<size_t>(n)));
+        remaining -= static_cast<uint64_t>(n);
+    }
+    if (readSome(input.get(), buffer, 1) != 0) {
+        return copy; // Longer than measured, or unreadable.
     }
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;

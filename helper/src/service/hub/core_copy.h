@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -11,9 +12,12 @@ namespace helper {
 class CoreCopy {
 public:
     // Copies `source` into `folder` (created readable by the service account alone) while
-    // hashing it. A source that cannot be opened or read, or is no regular file, gives an empty
-    // digest and no copy. Throws SystemError when the copy itself cannot be made.
-    static CoreCopy make(const std::filesystem::path& source, const std::filesystem::path& folder);
+    // hashing it. A source that cannot be opened or read, is no regular file, or is not
+    // `expectedSize` bytes long gives an empty digest and no copy; a wrong size is found before
+    // anything is copied, and a source that grows while it is read is refused after at most
+    // `expectedSize` bytes. Throws SystemError when the copy itself cannot be made.
+    static CoreCopy make(const std::filesystem::path& source, const std::filesystem::path& folder,
+                         uint64_t expectedSize);
 
     CoreCopy(CoreCopy&& other) noexcept;
     CoreCopy(const CoreCopy&) = delete;

@@ -201,7 +201,7 @@ std::string Hub::start(const std::string& path, const std::string& argument) {
     // A path with a NUL names no file (the system would cut it short).
     if (path.find('\0') == std::string::npos) {
         try {
-            copy.emplace(CoreCopy::make(path, m_config.coreFolder));
+            copy.emplace(CoreCopy::make(path, m_config.coreFolder, m_config.expectedSize));
         } catch (const SystemError& error) {
             const std::string text = "unable to make a private copy of the core: " + error.text();
             m_core.pushLog(text);

@@ -23,6 +23,8 @@ std::string digestMismatchText(std::string_view computed, std::string_view expec
 
 struct HubConfig {
     std::string expectedDigest;
+    // Size in bytes of the expected core; a file of another size is refused unread.
+    uint64_t expectedSize = 0;
     // The secret that callers of start, stop and logs present; without one those routes refuse
     // every caller.
     std::optional<std::string> token;

@@ -4,6 +4,7 @@
 #include "service/file_ops.h"
 #include "service/hub/core_copy.h"
 #include "service/hub/hub.h"
+#include "service/hub/hub_server.h"
 #include "service/installer/installer.h"
 #include "service/windows/linux_service_manager.h"
 
@@ -134,32 +135,20 @@ int runService(const HelperSettings& settings, ServiceManager& manager) {
     removeCoreCopies(coreFolder);
 
     ManagedCore core;
-    Hub hub({settings.coreDigest, readStoredToken(directory), coreFolder}, core);
-    httplib::Server server;
-    hub.attach(server);
-    server.set_address_family(AF_INET);
-    server.set_socket_options(setListenerOptions);
-    if (!server.bind_to_port("127.0.0.1", port)) {
+    Hub hub({settings.coreDigest, settings.coreSize, readStoredToken(directory), coreFolder}, core);
+    HubServer server;
+    hub.attach(server.routes());
+    if (!server.bind(port, setListenerOptions)) {
         reporter.report("STATUS=the hub's port is not free");
         return 1;
     }
 
-    std::atomic<bool> served{false};
     {
-        const StopSignalWatcher watcher(reporter, [&] {
-            // A stop that comes before the server runs waits for it, or for its end.
-            while (!served) {
-                if (server.is_running()) {
-                    server.stop();
-                    return;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        });
+        // A stop that comes before serving begins makes serving end at once.
+        const StopSignalWatcher watcher(reporter, [&] { server.stop(); });
         reporter.report("READY=1");
-        // Returns once the open requests have been answered.
-        server.listen_after_bind();
-        served = true;
+        // Returns once the requests being handled have been answered.
+        server.serve();
         core.stop();
     }
     return 0;
