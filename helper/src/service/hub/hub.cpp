@@ -212,7 +212,8 @@ std::string Hub::start(const std::string& path, const std::string& argument) {
     if (digest.size() != 64 || digest != m_config.expectedDigest) {
         return digestMismatchText(digest, m_config.expectedDigest);
     }
-    // Refused before the running core is touched.
+    // Refused before the running core is stopped: a start that cannot succeed must not leave
+    // the user without the core that was running.
     if (argument.find('\0') != std::string::npos) {
         const std::string text = "nul byte found in provided data";
         m_core.pushLog(text);

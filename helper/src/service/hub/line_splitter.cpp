@@ -9,6 +9,8 @@ void LineSplitter::emit(std::string_view line, bool endedByLineFeed, const LineH
     if (endedByLineFeed && !line.empty() && line.back() == '\r') {
         line.remove_suffix(1);
     }
+    // A line with bytes that are not UTF-8 is kept with the bad bytes replaced: dropping it would
+    // hide exactly the output that explains a failing core.
     onLine(toValidUtf8(line));
 }
 
