@@ -13,6 +13,8 @@ pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-16)
 find_package(Threads REQUIRED)
 if(APP_TESTS)
   find_package(GTest REQUIRED)
+  # lrelease checks that Qt's translator tools read the message catalogues.
+  find_package(Qt6 6.4 REQUIRED COMPONENTS LinguistTools)
   find_package(yaml-cpp REQUIRED)
 endif()
 if(APP_BENCH)

@@ -1,0 +1,3082 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja" sourcelanguage="en">
+<context>
+    <name></name>
+    <message id="en">
+        <source>English</source>
+        <translation>英語</translation>
+    </message>
+    <message id="ja">
+        <source>Japanese</source>
+        <translation>日本語</translation>
+    </message>
+    <message id="ru">
+        <source>Russian</source>
+        <translation>ロシア語</translation>
+    </message>
+    <message id="zh_CN">
+        <source>Simplified Chinese</source>
+        <translation>簡体字中国語</translation>
+    </message>
+    <message id="language">
+        <source>Language</source>
+        <translation>言語</translation>
+    </message>
+    <message id="add">
+        <source>Add</source>
+        <translation>追加</translation>
+    </message>
+    <message id="edit">
+        <source>Edit</source>
+        <translation>編集</translation>
+    </message>
+    <message id="delete">
+        <source>Delete</source>
+        <translation>削除</translation>
+    </message>
+    <message id="remove">
+        <source>Remove</source>
+        <translation>取り除く</translation>
+    </message>
+    <message id="save">
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message id="submit">
+        <source>Submit</source>
+        <translation>送信</translation>
+    </message>
+    <message id="confirm">
+        <source>Confirm</source>
+        <translation>確認</translation>
+    </message>
+    <message id="cancel">
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message id="agree">
+        <source>Agree</source>
+        <translation>同意する</translation>
+    </message>
+    <message id="exit">
+        <source>Exit</source>
+        <translation>終了</translation>
+    </message>
+    <message id="go">
+        <source>Go</source>
+        <translation>移動</translation>
+    </message>
+    <message id="reset">
+        <source>Reset</source>
+        <translation>リセット</translation>
+    </message>
+    <message id="preview">
+        <source>Preview</source>
+        <translation>プレビュー</translation>
+    </message>
+    <message id="more">
+        <source>More</source>
+        <translation>その他</translation>
+    </message>
+    <message id="other">
+        <source>Other</source>
+        <translation>その他</translation>
+    </message>
+    <message id="options">
+        <source>Options</source>
+        <translation>オプション</translation>
+    </message>
+    <message id="optional">
+        <source>Optional</source>
+        <translation>任意</translation>
+    </message>
+    <message id="none">
+        <source>none</source>
+        <translation>なし</translation>
+    </message>
+    <message id="value">
+        <source>Value</source>
+        <translation>値</translation>
+    </message>
+    <message id="key">
+        <source>Key</source>
+        <translation>キー</translation>
+    </message>
+    <message id="name">
+        <source>Name</source>
+        <translation>名前</translation>
+    </message>
+    <message id="tip">
+        <source>tip</source>
+        <translation>ヒント</translation>
+    </message>
+    <message id="defaultText">
+        <source>Default</source>
+        <translation>デフォルト</translation>
+    </message>
+    <message id="custom">
+        <source>Custom</source>
+        <translation>カスタム</translation>
+    </message>
+    <message id="auto">
+        <source>Auto</source>
+        <translation>自動</translation>
+    </message>
+    <message id="selectAll">
+        <source>Select all</source>
+        <translation>すべて選択</translation>
+    </message>
+    <message id="search">
+        <source>Search</source>
+        <translation>検索</translation>
+    </message>
+    <message id="noData">
+        <source>No data</source>
+        <translation>データがありません</translation>
+    </message>
+    <message id="noInfo">
+        <source>No info</source>
+        <translation>情報がありません</translation>
+    </message>
+    <message id="copySuccess">
+        <source>Copy success</source>
+        <translation>コピーしました</translation>
+    </message>
+    <message id="exportSuccess">
+        <source>Export Success</source>
+        <translation>エクスポートしました</translation>
+    </message>
+    <message id="resetTip">
+        <source>Make sure to reset</source>
+        <translation>リセットしてもよろしいですか</translation>
+    </message>
+    <message id="resetPageChangesTip">
+        <source>The current page has changes. Are you sure you want to reset?</source>
+        <translation>このページには変更があります。リセットしてもよろしいですか？</translation>
+    </message>
+    <message id="doYouWantToPass">
+        <source>Do you want to pass</source>
+        <translation>許可しますか</translation>
+    </message>
+    <message id="externalLink">
+        <source>External link</source>
+        <translation>外部リンク</translation>
+    </message>
+    <message id="start">
+        <source>Start</source>
+        <translation>開始</translation>
+    </message>
+    <message id="stop">
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message id="show">
+        <source>Show</source>
+        <translation>表示</translation>
+    </message>
+    <message id="sync">
+        <source>Sync</source>
+        <translation>同期</translation>
+    </message>
+    <message id="update">
+        <source>Update</source>
+        <translation>更新</translation>
+    </message>
+    <message id="dashboard">
+        <source>Dashboard</source>
+        <translation>ダッシュボード</translation>
+    </message>
+    <message id="proxies">
+        <source>Proxies</source>
+        <translation>プロキシ</translation>
+    </message>
+    <message id="profiles">
+        <source>Profiles</source>
+        <translation>プロファイル</translation>
+    </message>
+    <message id="tools">
+        <source>Tools</source>
+        <translation>ツール</translation>
+    </message>
+    <message id="logs">
+        <source>Logs</source>
+        <translation>ログ</translation>
+    </message>
+    <message id="requests">
+        <source>Requests</source>
+        <translation>リクエスト</translation>
+    </message>
+    <message id="connections">
+        <source>Connections</source>
+        <translation>接続</translation>
+    </message>
+    <message id="resources">
+        <source>Resources</source>
+        <translation>リソース</translation>
+    </message>
+    <message id="account">
+        <source>Account</source>
+        <translation>アカウント</translation>
+    </message>
+    <message id="settings">
+        <source>Settings</source>
+        <translation>設定</translation>
+    </message>
+    <message id="requestsDesc">
+        <source>View recently request records</source>
+        <translation>最近のリクエスト記録を表示</translation>
+    </message>
+    <message id="connectionsDesc">
+        <source>View current connections data</source>
+        <translation>現在の接続データを表示</translation>
+    </message>
+    <message id="resourcesDesc">
+        <source>External resource related info</source>
+        <translation>外部リソースの関連情報</translation>
+    </message>
+    <message id="logsDesc">
+        <source>Log capture records</source>
+        <translation>ログの取得記録</translation>
+    </message>
+    <message id="connected">
+        <source>Connected</source>
+        <translation>接続済み</translation>
+    </message>
+    <message id="connecting">
+        <source>Connecting...</source>
+        <translation>接続中...</translation>
+    </message>
+    <message id="disconnected">
+        <source>Disconnected</source>
+        <translation>切断済み</translation>
+    </message>
+    <message id="suspended">
+        <source>Suspended...</source>
+        <translation>一時停止中...</translation>
+    </message>
+    <message id="coreStatus">
+        <source>Core status</source>
+        <translation>コアの状態</translation>
+    </message>
+    <message id="networkSpeed">
+        <source>Network speed</source>
+        <translation>ネットワーク速度</translation>
+    </message>
+    <message id="networkDetection">
+        <source>Network detection</source>
+        <translation>ネットワーク検出</translation>
+    </message>
+    <message id="detectionTip">
+        <source>Relying on third-party api is for reference only</source>
+        <translation>サードパーティ API に依存するため、参考値です</translation>
+    </message>
+    <message id="trafficUsage">
+        <source>Traffic usage</source>
+        <translation>通信量</translation>
+    </message>
+    <message id="memoryInfo">
+        <source>Memory info</source>
+        <translation>メモリ情報</translation>
+    </message>
+    <message id="outboundMode">
+        <source>Outbound mode</source>
+        <translation>アウトバウンドモード</translation>
+    </message>
+    <message id="rule">
+        <source>Rule</source>
+        <translation>ルール</translation>
+    </message>
+    <message id="global">
+        <source>Global</source>
+        <translation>グローバル</translation>
+    </message>
+    <message id="direct">
+        <source>Direct</source>
+        <translation>ダイレクト</translation>
+    </message>
+    <message id="forceRestartCoreTip">
+        <source>Are you sure you want to force restart the core?</source>
+        <translation>コアを強制的に再起動してもよろしいですか？</translation>
+    </message>
+    <message id="restartCoreTip">
+        <source>Are you sure you want to restart the core?</source>
+        <translation>コアを再起動してもよろしいですか？</translation>
+    </message>
+    <message id="noNetwork">
+        <source>No network</source>
+        <translation>ネットワークなし</translation>
+    </message>
+    <message id="intranetIP">
+        <source>Intranet IP</source>
+        <translation>イントラネット IP</translation>
+    </message>
+    <message id="upload">
+        <source>Upload</source>
+        <translation>アップロード</translation>
+    </message>
+    <message id="download">
+        <source>Download</source>
+        <translation>ダウンロード</translation>
+    </message>
+    <message id="delayTest">
+        <source>Delay Test</source>
+        <translation>遅延テスト</translation>
+    </message>
+    <message id="notSelectedTip">
+        <source>The current proxy group cannot be selected.</source>
+        <translation>このプロキシグループは選択できません。</translation>
+    </message>
+    <message id="proxiesEmpty">
+        <source>Proxies is empty</source>
+        <translation>プロキシがありません</translation>
+    </message>
+    <message id="proxyGroupEmpty">
+        <source>Proxy group is empty</source>
+        <translation>プロキシグループが空です</translation>
+    </message>
+    <message id="providers">
+        <source>Providers</source>
+        <translation>プロバイダー</translation>
+    </message>
+    <message id="ruleProviders">
+        <source>Rule providers</source>
+        <translation>ルールプロバイダー</translation>
+    </message>
+    <message id="proxyProviders">
+        <source>Proxy providers</source>
+        <translation>プロキシプロバイダー</translation>
+    </message>
+    <message id="iconStyle">
+        <source>Icon style</source>
+        <translation>アイコンスタイル</translation>
+    </message>
+    <message id="layout">
+        <source>Layout</source>
+        <translation>レイアウト</translation>
+    </message>
+    <message id="size">
+        <source>Size</source>
+        <translation>サイズ</translation>
+    </message>
+    <message id="sort">
+        <source>Sort</source>
+        <translation>並べ替え</translation>
+    </message>
+    <message id="style">
+        <source>Style</source>
+        <translation>スタイル</translation>
+    </message>
+    <message id="onlyIcon">
+        <source>Icon</source>
+        <translation>アイコンのみ</translation>
+    </message>
+    <message id="delay">
+        <source>Delay</source>
+        <translation>遅延</translation>
+    </message>
+    <message id="standard">
+        <source>Standard</source>
+        <translation>標準</translation>
+    </message>
+    <message id="loose">
+        <source>Loose</source>
+        <translation>ゆったり</translation>
+    </message>
+    <message id="tight">
+        <source>Tight</source>
+        <translation>コンパクト</translation>
+    </message>
+    <message id="tab">
+        <source>Tab</source>
+        <translation>タブ</translation>
+    </message>
+    <message id="list">
+        <source>List</source>
+        <translation>リスト</translation>
+    </message>
+    <message id="expand">
+        <source>Standard</source>
+        <translation>標準</translation>
+    </message>
+    <message id="shrink">
+        <source>Shrink</source>
+        <translation>縮小</translation>
+    </message>
+    <message id="min">
+        <source>Min</source>
+        <translation>最小</translation>
+    </message>
+    <message id="connection">
+        <source>Connection</source>
+        <translation>接続</translation>
+    </message>
+    <message id="request">
+        <source>Request</source>
+        <translation>リクエスト</translation>
+    </message>
+    <message id="host">
+        <source>Host</source>
+        <translation>ホスト</translation>
+    </message>
+    <message id="destination">
+        <source>Destination</source>
+        <translation>宛先</translation>
+    </message>
+    <message id="destinationGeoIP">
+        <source>Destination GeoIP</source>
+        <translation>宛先 GeoIP</translation>
+    </message>
+    <message id="destinationIPASN">
+        <source>Destination IPASN</source>
+        <translation>宛先 IP ASN</translation>
+    </message>
+    <message id="source">
+        <source>Source</source>
+        <translation>送信元</translation>
+    </message>
+    <message id="process">
+        <source>Process</source>
+        <translation>プロセス</translation>
+    </message>
+    <message id="networkType">
+        <source>Network type</source>
+        <translation>ネットワーク種別</translation>
+    </message>
+    <message id="proxyChains">
+        <source>Proxy chains</source>
+        <translation>プロキシチェーン</translation>
+    </message>
+    <message id="remoteDestination">
+        <source>Remote destination</source>
+        <translation>リモート宛先</translation>
+    </message>
+    <message id="specialProxy">
+        <source>Special proxy</source>
+        <translation>特殊プロキシ</translation>
+    </message>
+    <message id="specialRules">
+        <source>special rules</source>
+        <translation>特殊ルール</translation>
+    </message>
+    <message id="creationTime">
+        <source>Creation time</source>
+        <translation>作成日時</translation>
+    </message>
+    <message id="exportLogs">
+        <source>Export logs</source>
+        <translation>ログをエクスポート</translation>
+    </message>
+    <message id="addProfile">
+        <source>Add Profile</source>
+        <translation>プロファイルを追加</translation>
+    </message>
+    <message id="createProfile">
+        <source>Create Profile</source>
+        <translation>Create Profile</translation>
+    </message>
+    <message id="profile">
+        <source>Profile</source>
+        <translation>プロファイル</translation>
+    </message>
+    <message id="profilesSort">
+        <source>Profiles sort</source>
+        <translation>プロファイルの並べ替え</translation>
+    </message>
+    <message id="url">
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message id="urlDesc">
+        <source>Obtain profile through URL</source>
+        <translation>URL からプロファイルを取得</translation>
+    </message>
+    <message id="file">
+        <source>File</source>
+        <translation>ファイル</translation>
+    </message>
+    <message id="fileDesc">
+        <source>Directly upload profile</source>
+        <translation>プロファイルを直接アップロード</translation>
+    </message>
+    <message id="qrcode">
+        <source>QR code</source>
+        <translation>QR コード</translation>
+    </message>
+    <message id="qrcodeDesc">
+        <source>Scan QR code to obtain profile</source>
+        <translation>QR コードをスキャンしてプロファイルを取得</translation>
+    </message>
+    <message id="importFromURL">
+        <source>Import from URL</source>
+        <translation>URLからインポート</translation>
+    </message>
+    <message id="autoUpdate">
+        <source>Auto update</source>
+        <translation>自動更新</translation>
+    </message>
+    <message id="autoUpdateInterval">
+        <source>Auto update interval (minutes)</source>
+        <translation>自動更新の間隔（分）</translation>
+    </message>
+    <message id="profileHasUpdate">
+        <source>The profile has been modified. Do you want to disable auto update?</source>
+        <translation>プロファイルが変更されました。自動更新を無効にしますか？</translation>
+    </message>
+    <message id="fileIsUpdate">
+        <source>The file has been modified. Do you want to save the changes?</source>
+        <translation>ファイルが変更されました。変更を保存しますか？</translation>
+    </message>
+    <message id="hasCacheChange">
+        <source>Do you want to cache the changes?</source>
+        <translation>変更をキャッシュしますか？</translation>
+    </message>
+    <message id="profileAutoUpdateIntervalInvalidValidationDesc">
+        <source>Please input a valid interval time format</source>
+        <translation>有効な間隔を入力してください</translation>
+    </message>
+    <message id="profileAutoUpdateIntervalNullValidationDesc">
+        <source>Please enter the auto update interval time</source>
+        <translation>自動更新の間隔を入力してください</translation>
+    </message>
+    <message id="profileNameNullValidationDesc">
+        <source>Please input the profile name</source>
+        <translation>プロファイル名を入力してください</translation>
+    </message>
+    <message id="profileUrlInvalidValidationDesc">
+        <source>Please input a valid profile URL</source>
+        <translation>有効なプロファイル URL を入力してください</translation>
+    </message>
+    <message id="profileUrlNullValidationDesc">
+        <source>Please input the profile URL</source>
+        <translation>プロファイル URL を入力してください</translation>
+    </message>
+    <message id="copyLink">
+        <source>Copy link</source>
+        <translation>リンクをコピー</translation>
+    </message>
+    <message id="exportFile">
+        <source>Export file</source>
+        <translation>ファイルをエクスポート</translation>
+    </message>
+    <message id="nullProfileDesc">
+        <source>No profile, Please add a profile</source>
+        <translation>プロファイルがありません。追加してください</translation>
+    </message>
+    <message id="pleaseUploadValidQrcode">
+        <source>Please upload a valid QR code</source>
+        <translation>有効な QR コードをアップロードしてください</translation>
+    </message>
+    <message id="infiniteTime">
+        <source>Long term effective</source>
+        <translation>無期限</translation>
+    </message>
+    <message id="override">
+        <source>Override</source>
+        <translation>上書き</translation>
+    </message>
+    <message id="overrideMode">
+        <source>Override mode</source>
+        <translation>上書きモード</translation>
+    </message>
+    <message id="overrideScript">
+        <source>Override script</source>
+        <translation>上書きスクリプト</translation>
+    </message>
+    <message id="overwriteTypeCustom">
+        <source>Custom</source>
+        <translation>カスタム</translation>
+    </message>
+    <message id="overwriteTypeCustomDesc">
+        <source>Custom mode, fully customize proxy groups and rules</source>
+        <translation>カスタムモード：プロキシグループとルールを自由に設定できます</translation>
+    </message>
+    <message id="standardModeDesc">
+        <source>Standard mode, override basic configuration, provide simple rule addition capability</source>
+        <translation>標準モード：基本設定を上書きし、簡単にルールを追加できます</translation>
+    </message>
+    <message id="scriptModeDesc">
+        <source>Script mode, use external extension scripts, provide one-click override configuration capability</source>
+        <translation>スクリプトモード：外部の拡張スクリプトで設定をワンクリックで上書きできます</translation>
+    </message>
+    <message id="script">
+        <source>Script</source>
+        <translation>スクリプト</translation>
+    </message>
+    <message id="pleaseEnterScriptName">
+        <source>Please enter a script name</source>
+        <translation>スクリプト名を入力してください</translation>
+    </message>
+    <message id="saveChanges">
+        <source>Do you want to save the changes?</source>
+        <translation>変更を保存しますか？</translation>
+    </message>
+    <message id="addedRules">
+        <source>Added rules</source>
+        <translation>追加ルール</translation>
+    </message>
+    <message id="controlGlobalAddedRules">
+        <source>Control global added rules</source>
+        <translation>グローバル追加ルールを管理</translation>
+    </message>
+    <message id="editGlobalRules">
+        <source>Edit global rules</source>
+        <translation>グローバルルールを編集</translation>
+    </message>
+    <message id="goToConfigureScript">
+        <source>Go to configure script</source>
+        <translation>スクリプトを設定する</translation>
+    </message>
+    <message id="configDataDetected">
+        <source>Data detected in configuration</source>
+        <translation>設定内にデータが見つかりました</translation>
+    </message>
+    <message id="confirmOverwriteTip">
+        <source>Existing data will be overwritten after confirmation</source>
+        <translation>確認すると既存のデータは上書きされます</translation>
+    </message>
+    <message id="quickFill">
+        <source>Quick fill</source>
+        <translation>クイック入力</translation>
+    </message>
+    <message id="proxyGroup">
+        <source>Proxy group</source>
+        <translation>プロキシグループ</translation>
+    </message>
+    <message id="addProxies">
+        <source>Add proxies</source>
+        <translation>プロキシを追加</translation>
+    </message>
+    <message id="addProxyGroup">
+        <source>Add proxy group</source>
+        <translation>プロキシグループを追加</translation>
+    </message>
+    <message id="addProxyProviders">
+        <source>Add proxy providers</source>
+        <translation>プロキシプロバイダーを追加</translation>
+    </message>
+    <message id="editProxy">
+        <source>Edit proxy</source>
+        <translation>プロキシを編集</translation>
+    </message>
+    <message id="editProxyGroup">
+        <source>Edit proxy group</source>
+        <translation>プロキシグループを編集</translation>
+    </message>
+    <message id="includeAllProxies">
+        <source>Include all proxies</source>
+        <translation>すべてのプロキシを含める</translation>
+    </message>
+    <message id="includeAllProxiesTip">
+        <source>Import all proxies not containing proxy groups, additional proxy groups can be added below</source>
+        <translation>プロキシグループ以外のすべてのプロキシを取り込みます。プロキシグループは下で追加できます</translation>
+    </message>
+    <message id="includeAllProxyProviders">
+        <source>Include all proxy providers</source>
+        <translation>すべてのプロキシプロバイダーを含める</translation>
+    </message>
+    <message id="includeAllProxyProvidersTip">
+        <source>When enabled, it will override the imported proxy providers</source>
+        <translation>有効にすると、取り込んだプロキシプロバイダーを上書きします</translation>
+    </message>
+    <message id="excludeProxyFilter">
+        <source>Exclude proxy filter</source>
+        <translation>除外プロキシフィルター</translation>
+    </message>
+    <message id="excludeType">
+        <source>Exclude type</source>
+        <translation>除外タイプ</translation>
+    </message>
+    <message id="expectedStatus">
+        <source>Expected status</source>
+        <translation>期待するステータス</translation>
+    </message>
+    <message id="hideFromList">
+        <source>Hide from list</source>
+        <translation>リストに表示しない</translation>
+    </message>
+    <message id="icon">
+        <source>Icon</source>
+        <translation>アイコン</translation>
+    </message>
+    <message id="iconRecords">
+        <source>Icon records</source>
+        <translation>アイコン履歴</translation>
+    </message>
+    <message id="iconUrl">
+        <source>Icon URL</source>
+        <translation>アイコン URL</translation>
+    </message>
+    <message id="noRecords">
+        <source>No records</source>
+        <translation>記録がありません</translation>
+    </message>
+    <message id="maxFailedTimes">
+        <source>Max failed times</source>
+        <translation>最大失敗回数</translation>
+    </message>
+    <message id="proxyFilter">
+        <source>Proxy filter</source>
+        <translation>プロキシフィルター</translation>
+    </message>
+    <message id="proxyType">
+        <source>Proxy type</source>
+        <translation>プロキシタイプ</translation>
+    </message>
+    <message id="selectProxies">
+        <source>Select proxies</source>
+        <translation>プロキシを選択</translation>
+    </message>
+    <message id="selectProxyProviders">
+        <source>Select proxy providers</source>
+        <translation>プロキシプロバイダーを選択</translation>
+    </message>
+    <message id="testInterval">
+        <source>Test interval</source>
+        <translation>テスト間隔</translation>
+    </message>
+    <message id="testWhenUsed">
+        <source>Test when used</source>
+        <translation>使用時にテスト</translation>
+    </message>
+    <message id="disableUDP">
+        <source>Disable UDP</source>
+        <translation>UDP を無効化</translation>
+    </message>
+    <message id="general">
+        <source>General</source>
+        <translation>一般</translation>
+    </message>
+    <message id="confirmDeleteProxyGroup">
+        <source>Are you sure you want to delete the current proxy group?</source>
+        <translation>このプロキシグループを削除してもよろしいですか？</translation>
+    </message>
+    <message id="confirmExitWindow">
+        <source>Are you sure you want to exit the current window?</source>
+        <translation>このウィンドウを閉じてもよろしいですか？</translation>
+    </message>
+    <message id="dataChangedSave">
+        <source>Data changes detected, do you want to save?</source>
+        <translation>データが変更されています。保存しますか？</translation>
+    </message>
+    <message id="proxyDetectedAbnormal">
+        <source>Detected selected proxies are abnormal</source>
+        <translation>選択したプロキシに異常が見つかりました</translation>
+    </message>
+    <message id="proxyGroupDetectedAbnormal">
+        <source>Detected current proxy group is abnormal</source>
+        <translation>このプロキシグループに異常が見つかりました</translation>
+    </message>
+    <message id="proxyProviderDetectedAbnormal">
+        <source>Detected selected proxy providers are abnormal</source>
+        <translation>選択したプロキシプロバイダーに異常が見つかりました</translation>
+    </message>
+    <message id="proxyGroupNameDuplicate">
+        <source>Proxy group name is duplicate</source>
+        <translation>プロキシグループ名が重複しています</translation>
+    </message>
+    <message id="proxyGroupNameEmpty">
+        <source>Proxy group name cannot be empty</source>
+        <translation>プロキシグループ名は空欄にできません</translation>
+    </message>
+    <message id="inputProxyGroupName">
+        <source>Input proxy group name</source>
+        <translation>プロキシグループ名を入力</translation>
+    </message>
+    <message id="proxyProvidersEmpty">
+        <source>Proxy providers is empty</source>
+        <translation>プロキシプロバイダーがありません</translation>
+    </message>
+    <message id="proxyProvidersNotEmpty">
+        <source>Proxy providers cannot be empty</source>
+        <translation>プロキシプロバイダーは空欄にできません</translation>
+    </message>
+    <message id="action">
+        <source>Action</source>
+        <translation>アクション</translation>
+    </message>
+    <message id="addRule">
+        <source>Add rule</source>
+        <translation>ルールを追加</translation>
+    </message>
+    <message id="editRule">
+        <source>Edit rule</source>
+        <translation>ルールを編集</translation>
+    </message>
+    <message id="ruleName">
+        <source>Rule name</source>
+        <translation>ルール名</translation>
+    </message>
+    <message id="ruleTarget">
+        <source>Rule target</source>
+        <translation>ルールの対象</translation>
+    </message>
+    <message id="ruleSet">
+        <source>Rule set</source>
+        <translation>ルールセット</translation>
+    </message>
+    <message id="selectRuleSet">
+        <source>Please select rule set</source>
+        <translation>ルールセットを選択してください</translation>
+    </message>
+    <message id="subRule">
+        <source>Sub rule</source>
+        <translation>サブルール</translation>
+    </message>
+    <message id="subRuleEmpty">
+        <source>Sub rule is empty</source>
+        <translation>サブルールがありません</translation>
+    </message>
+    <message id="subRuleNotEmpty">
+        <source>Sub rule cannot be empty</source>
+        <translation>サブルールは空欄にできません</translation>
+    </message>
+    <message id="selectSubRule">
+        <source>Please select sub rule</source>
+        <translation>サブルールを選択してください</translation>
+    </message>
+    <message id="splitStrategy">
+        <source>Split strategy</source>
+        <translation>分流ポリシー</translation>
+    </message>
+    <message id="splitStrategyNotEmpty">
+        <source>Split strategy cannot be empty</source>
+        <translation>分流ポリシーは空欄にできません</translation>
+    </message>
+    <message id="selectSplitStrategy">
+        <source>Please select split strategy</source>
+        <translation>分流ポリシーを選択してください</translation>
+    </message>
+    <message id="basicInfo">
+        <source>Basic info</source>
+        <translation>基本情報</translation>
+    </message>
+    <message id="basicStrategy">
+        <source>Basic strategy</source>
+        <translation>基本ポリシー</translation>
+    </message>
+    <message id="additionalParameters">
+        <source>Additional parameters</source>
+        <translation>追加パラメーター</translation>
+    </message>
+    <message id="matchSourceIp">
+        <source>Match source IP</source>
+        <translation>送信元 IP を照合</translation>
+    </message>
+    <message id="noResolve">
+        <source>No resolve IP</source>
+        <translation>IP を解決しない</translation>
+    </message>
+    <message id="noResolveHostname">
+        <source>No resolve hostname</source>
+        <translation>ホスト名を解決しない</translation>
+    </message>
+    <message id="sourceIp">
+        <source>Source IP</source>
+        <translation>送信元 IP</translation>
+    </message>
+    <message id="content">
+        <source>Content</source>
+        <translation>内容</translation>
+    </message>
+    <message id="contentNotEmpty">
+        <source>Content cannot be empty</source>
+        <translation>内容は空欄にできません</translation>
+    </message>
+    <message id="inputRuleContent">
+        <source>Input rule content</source>
+        <translation>ルールの内容を入力</translation>
+    </message>
+    <message id="ruleEmpty">
+        <source>Rule is empty</source>
+        <translation>ルールがありません</translation>
+    </message>
+    <message id="ruleActionDomainDesc">
+        <source>Match full domain</source>
+        <translation>ドメイン全体に一致</translation>
+    </message>
+    <message id="ruleActionDomainSuffixDesc">
+        <source>Match domain suffix</source>
+        <translation>ドメインのサフィックスに一致</translation>
+    </message>
+    <message id="ruleActionDomainKeywordDesc">
+        <source>Match domain keyword</source>
+        <translation>ドメインのキーワードに一致</translation>
+    </message>
+    <message id="ruleActionDomainRegexDesc">
+        <source>Wildcard match, only supports * and ? wildcards</source>
+        <translation>ワイルドカードで照合（* と ? のみ使用可能）</translation>
+    </message>
+    <message id="ruleActionGeositeDesc">
+        <source>Match domains within Geosite</source>
+        <translation>Match domains within Geosite</translation>
+    </message>
+    <message id="ruleActionIpCidrDesc">
+        <source>Match IP address range</source>
+        <translation>IP アドレス範囲に一致</translation>
+    </message>
+    <message id="ruleActionIpCidr6Desc">
+        <source>Match IP address range, IP-CIDR6 is just an alias</source>
+        <translation>IP アドレス範囲に一致（IP-CIDR6 は別名です）</translation>
+    </message>
+    <message id="ruleActionIpSuffixDesc">
+        <source>Match IP suffix range</source>
+        <translation>IP サフィックス範囲に一致</translation>
+    </message>
+    <message id="ruleActionIpAsnDesc">
+        <source>Match IP's ASN</source>
+        <translation>IP の ASN に一致</translation>
+    </message>
+    <message id="ruleActionGeoipDesc">
+        <source>Match IP's country code</source>
+        <translation>IP の国コードに一致</translation>
+    </message>
+    <message id="ruleActionSrcGeoipDesc">
+        <source>Match source IP's country code</source>
+        <translation>送信元 IP の国コードに一致</translation>
+    </message>
+    <message id="ruleActionSrcIpAsnDesc">
+        <source>Match source IP's ASN</source>
+        <translation>送信元 IP の ASN に一致</translation>
+    </message>
+    <message id="ruleActionSrcIpCidrDesc">
+        <source>Match source IP address range</source>
+        <translation>送信元 IP アドレス範囲に一致</translation>
+    </message>
+    <message id="ruleActionSrcIpSuffixDesc">
+        <source>Match source IP suffix range</source>
+        <translation>送信元 IP サフィックス範囲に一致</translation>
+    </message>
+    <message id="ruleActionDstPortDesc">
+        <source>Match request target port range</source>
+        <translation>リクエストの宛先ポート範囲に一致</translation>
+    </message>
+    <message id="ruleActionSrcPortDesc">
+        <source>Match request source port range</source>
+        <translation>リクエストの送信元ポート範囲に一致</translation>
+    </message>
+    <message id="ruleActionInPortDesc">
+        <source>Match inbound port</source>
+        <translation>インバウンドポートに一致</translation>
+    </message>
+    <message id="ruleActionInTypeDesc">
+        <source>Match inbound type</source>
+        <translation>インバウンドの種類に一致</translation>
+    </message>
+    <message id="ruleActionInUserDesc">
+        <source>Match inbound username, supports multiple usernames separated by /</source>
+        <translation>インバウンドのユーザー名に一致（複数指定は / で区切ります）</translation>
+    </message>
+    <message id="ruleActionInNameDesc">
+        <source>Match inbound name</source>
+        <translation>インバウンド名に一致</translation>
+    </message>
+    <message id="ruleActionProcessPathDesc">
+        <source>Match using full process path</source>
+        <translation>プロセスのフルパスで照合</translation>
+    </message>
+    <message id="ruleActionProcessPathRegexDesc">
+        <source>Match using process path regex</source>
+        <translation>プロセスパスの正規表現で照合</translation>
+    </message>
+    <message id="ruleActionProcessNameDesc">
+        <source>Match using process name, matches package name on Android</source>
+        <translation>プロセス名で照合（Android ではパッケージ名に一致）</translation>
+    </message>
+    <message id="ruleActionProcessNameRegexDesc">
+        <source>Match using process name regex, matches package name on Android</source>
+        <translation>プロセス名の正規表現で照合（Android ではパッケージ名に一致）</translation>
+    </message>
+    <message id="ruleActionUidDesc">
+        <source>Match Linux USER ID</source>
+        <translation>Linux のユーザー ID に一致</translation>
+    </message>
+    <message id="ruleActionNetworkDesc">
+        <source>Match TCP or UDP</source>
+        <translation>TCP または UDP に一致</translation>
+    </message>
+    <message id="ruleActionDscpDesc">
+        <source>Match DSCP mark (tproxy udp inbound only)</source>
+        <translation>DSCP マークに一致（tproxy の UDP インバウンドのみ）</translation>
+    </message>
+    <message id="ruleActionRuleSetDesc">
+        <source>Reference rule set, requires rule-providers configuration</source>
+        <translation>ルールセットを参照（rule-providers の設定が必要）</translation>
+    </message>
+    <message id="ruleActionAndDesc">
+        <source>Logical rule AND</source>
+        <translation>論理ルール AND</translation>
+    </message>
+    <message id="ruleActionOrDesc">
+        <source>Logical rule OR</source>
+        <translation>論理ルール OR</translation>
+    </message>
+    <message id="ruleActionNotDesc">
+        <source>Logical rule NOT</source>
+        <translation>論理ルール NOT</translation>
+    </message>
+    <message id="ruleActionSubRuleDesc">
+        <source>Match to sub-rule, pay attention to the use of parentheses</source>
+        <translation>サブルールに一致（括弧の使い方に注意してください）</translation>
+    </message>
+    <message id="ruleActionMatchDesc">
+        <source>Match all requests, no conditions needed</source>
+        <translation>すべてのリクエストに一致（条件不要）</translation>
+    </message>
+    <message id="hostedHome">
+        <source>Home</source>
+        <translation>ホーム</translation>
+    </message>
+    <message id="hostedDesktopOverview">
+        <source>Home</source>
+        <translation>ホーム</translation>
+    </message>
+    <message id="hostedDesktopOverviewDesc">
+        <source>Connection, proxy strategy, and live network status</source>
+        <translation>接続、プロキシ戦略、リアルタイムのネットワーク状況</translation>
+    </message>
+    <message id="hostedDesktopWorkspace">
+        <source>Workspace</source>
+        <translation>ワークスペース</translation>
+    </message>
+    <message id="hostedDesktopNodesDesc">
+        <source>Choose a route and test its latency</source>
+        <translation>ルートを選んで遅延をテストします</translation>
+    </message>
+    <message id="hostedDesktopStoreDesc">
+        <source>Choose the plan that suits you</source>
+        <translation>ぴったりのプランを選びましょう</translation>
+    </message>
+    <message id="hostedDesktopAccountDesc">
+        <source>Manage your plan, balance, and orders</source>
+        <translation>プラン、残高、注文を管理</translation>
+    </message>
+    <message id="hostedDesktopInviteDesc">
+        <source>Manage invite codes, commissions, and invite history</source>
+        <translation>招待コード、コミッション、招待履歴を管理</translation>
+    </message>
+    <message id="hostedDesktopSupport">
+        <source>Support</source>
+        <translation>サポート</translation>
+    </message>
+    <message id="hostedDesktopSupportDesc">
+        <source>Chat, tickets, and official information</source>
+        <translation>チャット、チケット、公式情報</translation>
+    </message>
+    <message id="hostedDesktopPreferencesDesc">
+        <source>Appearance, network, and app behavior</source>
+        <translation>外観、ネットワーク、アプリの動作</translation>
+    </message>
+    <message id="hostedDesktopOpenWebsiteHint">
+        <source>The website will open in your default browser.</source>
+        <translation>ウェブサイトは既定のブラウザーで開きます。</translation>
+    </message>
+    <message id="hostedOfficialWebsite">
+        <source>Website</source>
+        <translation>公式サイト</translation>
+    </message>
+    <message id="hostedOnlineStore">
+        <source>Online store</source>
+        <translation>オンラインストア</translation>
+    </message>
+    <message id="hostedNoticeCenter">
+        <source>Announcements</source>
+        <translation>お知らせ</translation>
+    </message>
+    <message id="hostedPreferences">
+        <source>Preferences</source>
+        <translation>環境設定</translation>
+    </message>
+    <message id="hostedPreferencesDesc">
+        <source>Language | Theme</source>
+        <translation>言語 | テーマ</translation>
+    </message>
+    <message id="hostedBasicSettings">
+        <source>Basic settings</source>
+        <translation>基本設定</translation>
+    </message>
+    <message id="hostedBasicSettingsDesc">
+        <source>TUN | Port | IPv6 | LAN | Latency</source>
+        <translation>TUN | ポート | IPv6 | LAN | 遅延</translation>
+    </message>
+    <message id="hostedSupportSubtitle">
+        <source>Our support team is always ready to help</source>
+        <translation>サポートチームがいつでもお手伝いします</translation>
+    </message>
+    <message id="hostedAccountCenter">
+        <source>Account center</source>
+        <translation>アカウントセンター</translation>
+    </message>
+    <message id="hostedTicketSupport">
+        <source>Ticket support</source>
+        <translation>チケットサポート</translation>
+    </message>
+    <message id="hostedCustomerService">
+        <source>Customer service</source>
+        <translation>カスタマーサービス</translation>
+    </message>
+    <message id="hostedInviteFriends">
+        <source>Invite friends</source>
+        <translation>友だちを招待</translation>
+    </message>
+    <message id="hostedDesktopConnectionMode">
+        <source>Connection mode</source>
+        <translation>接続モード</translation>
+    </message>
+    <message id="hostedDesktopConnectionStatus">
+        <source>Connection status</source>
+        <translation>接続状態</translation>
+    </message>
+    <message id="hostedDesktopCurrentRoute">
+        <source>Current proxy route</source>
+        <translation>現在のプロキシルート</translation>
+    </message>
+    <message id="hostedDesktopGlobalMode">
+        <source>Global mode</source>
+        <translation>グローバルモード</translation>
+    </message>
+    <message id="hostedDesktopGlobalModeHint">
+        <source>Proxy all traffic</source>
+        <translation>すべての通信をプロキシ経由にします</translation>
+    </message>
+    <message id="hostedDesktopSmartRouting">
+        <source>Smart split</source>
+        <translation>スマート分流</translation>
+    </message>
+    <message id="hostedDesktopSmartRoutingHint">
+        <source>Proxy international traffic only</source>
+        <translation>海外向けの通信のみプロキシ経由にします</translation>
+    </message>
+    <message id="hostedGlobalMode">
+        <source>Global mode</source>
+        <translation>グローバルモード</translation>
+    </message>
+    <message id="hostedRuleModeHint">
+        <source>Route by rules (recommended)</source>
+        <translation>ルールに従って振り分け（推奨）</translation>
+    </message>
+    <message id="hostedDesktopRealtimeNetwork">
+        <source>Live network</source>
+        <translation>リアルタイムネットワーク</translation>
+    </message>
+    <message id="hostedDesktopUpload">
+        <source>Upload</source>
+        <translation>アップロード</translation>
+    </message>
+    <message id="hostedDesktopDownload">
+        <source>Download</source>
+        <translation>ダウンロード</translation>
+    </message>
+    <message id="hostedTapToConnect">
+        <source>Tap the button to connect</source>
+        <translation>ボタンをタップして接続</translation>
+    </message>
+    <message id="hostedConnectionVerified">
+        <source>Connected. Device traffic is now protected</source>
+        <translation>接続しました。デバイスの通信は保護されています</translation>
+    </message>
+    <message id="hostedCoreUnavailable">
+        <source>Proxy core is not ready</source>
+        <translation>プロキシコアの準備ができていません</translation>
+    </message>
+    <message id="hostedCoreRetryHint">
+        <source>Tap Connect to retry. If the problem persists, restart the app.</source>
+        <translation>「接続」をタップして再試行してください。問題が続く場合はアプリを再起動してください。</translation>
+    </message>
+    <message id="hostedPlanQuerying">
+        <source>Checking your plan. Please wait.</source>
+        <translation>プランを確認しています。しばらくお待ちください。</translation>
+    </message>
+    <message id="hostedWaitForNodesBeforeConnect">
+        <source>Please wait until nodes are ready before connecting</source>
+        <translation>ノードの準備ができるまでお待ちください</translation>
+    </message>
+    <message id="hostedServiceUnavailable">
+        <source>Service unavailable. Check your account.</source>
+        <translation>サービスを利用できません。アカウントを確認してください。</translation>
+    </message>
+    <message id="hostedConnectionNodeUnavailable">
+        <source>The selected node is unavailable. Choose another node and try again</source>
+        <translation>選択したノードは利用できません。別のノードを選んで再試行してください</translation>
+    </message>
+    <message id="hostedConnectionSystemProxyUnavailable">
+        <source>The system proxy did not take over device traffic. Check proxy permissions and try again</source>
+        <translation>システムプロキシがデバイスの通信を引き継げませんでした。プロキシの権限を確認して再試行してください</translation>
+    </message>
+    <message id="hostedConnectionTrafficUnavailable">
+        <source>Device traffic did not pass through the proxy. Check the capture settings and try again</source>
+        <translation>デバイスの通信がプロキシを経由していません。キャプチャ設定を確認して再試行してください</translation>
+    </message>
+    <message id="hostedConnectionTunUnavailable">
+        <source>TUN did not take over device traffic. Check permissions and try again</source>
+        <translation>TUN がデバイスの通信を引き継げませんでした。権限を確認して再試行してください</translation>
+    </message>
+    <message id="hostedDesktopRoutes">
+        <source>Routes</source>
+        <translation>ルート</translation>
+    </message>
+    <message id="hostedNodeList">
+        <source>Node list</source>
+        <translation>ノード一覧</translation>
+    </message>
+    <message id="hostedNoAvailableNodes">
+        <source>No available nodes</source>
+        <translation>利用できるノードがありません</translation>
+    </message>
+    <message id="hostedNodeConnectFailed">
+        <source>Connection failed. Please try again later</source>
+        <translation>接続に失敗しました。しばらくしてから再試行してください</translation>
+    </message>
+    <message id="hostedNodeFetchFailed">
+        <source>Failed to get nodes. Open the node list to refresh</source>
+        <translation>ノードを取得できませんでした。ノード一覧を開いて更新してください</translation>
+    </message>
+    <message id="hostedNodeRefreshFailed">
+        <source>Refresh failed. The last working nodes are still in use</source>
+        <translation>更新に失敗しました。前回利用できたノードを引き続き使用します</translation>
+    </message>
+    <message id="hostedOperationSuccess">
+        <source>Operation successful</source>
+        <translation>操作が完了しました</translation>
+    </message>
+    <message id="hostedSignIn">
+        <source>Sign in</source>
+        <translation>ログイン</translation>
+    </message>
+    <message id="hostedSignInNow">
+        <source>Sign in now</source>
+        <translation>今すぐログイン</translation>
+    </message>
+    <message id="hostedSignUp">
+        <source>Create account</source>
+        <translation>アカウント作成</translation>
+    </message>
+    <message id="hostedHaveAccount">
+        <source>Already have an account?</source>
+        <translation>すでにアカウントをお持ちですか？</translation>
+    </message>
+    <message id="hostedCreateAccountHint">
+        <source>Enter your details to create an account</source>
+        <translation>アカウントを作成するには情報を入力してください</translation>
+    </message>
+    <message id="hostedEmail">
+        <source>Email</source>
+        <translation>メールアドレス</translation>
+    </message>
+    <message id="hostedEmailVerificationCode">
+        <source>Email verification code</source>
+        <translation>メール認証コード</translation>
+    </message>
+    <message id="hostedSendCode">
+        <source>Send code</source>
+        <translation>コードを送信</translation>
+    </message>
+    <message id="hostedCodeSent">
+        <source>Verification code sent</source>
+        <translation>認証コードを送信しました</translation>
+    </message>
+    <message id="hostedConfirmPassword">
+        <source>Confirm password</source>
+        <translation>パスワード（確認）</translation>
+    </message>
+    <message id="hostedPasswordAtLeast8">
+        <source>at least 8 characters</source>
+        <translation>8文字以上</translation>
+    </message>
+    <message id="hostedPasswordTooShort">
+        <source>Password must be at least 8 characters</source>
+        <translation>パスワードは8文字以上にしてください</translation>
+    </message>
+    <message id="hostedPasswordsDoNotMatch">
+        <source>Passwords do not match</source>
+        <translation>パスワードが一致しません</translation>
+    </message>
+    <message id="hostedResetPassword">
+        <source>Reset password</source>
+        <translation>パスワードをリセット</translation>
+    </message>
+    <message id="hostedPasswordResetDone">
+        <source>Password reset. Sign in with your new password.</source>
+        <translation>パスワードをリセットしました。新しいパスワードでログインしてください。</translation>
+    </message>
+    <message id="hostedRecaptchaRequired">
+        <source>This site requires a browser verification. Complete registration or password reset in the web account center.</source>
+        <translation>このサイトではブラウザーでの認証が必要です。登録やパスワードのリセットはウェブのアカウントセンターで行ってください。</translation>
+    </message>
+    <message id="hostedInvitationCode">
+        <source>Invitation code (optional)</source>
+        <translation>招待コード（任意）</translation>
+    </message>
+    <message id="hostedRetry">
+        <source>Try again</source>
+        <translation>再試行</translation>
+    </message>
+    <message id="hostedDesktopLoginAccount">
+        <source>Signed-in account</source>
+        <translation>ログイン中のアカウント</translation>
+    </message>
+    <message id="hostedDesktopOrdersAccount">
+        <source>Orders &amp; account</source>
+        <translation>注文とアカウント</translation>
+    </message>
+    <message id="hostedDesktopOrderRecords">
+        <source>Order history</source>
+        <translation>注文履歴</translation>
+    </message>
+    <message id="hostedDesktopPurchaseRenew">
+        <source>Buy / renew</source>
+        <translation>購入 / 更新</translation>
+    </message>
+    <message id="hostedDesktopPlanTraffic">
+        <source>Plan &amp; traffic</source>
+        <translation>プランと通信量</translation>
+    </message>
+    <message id="hostedDesktopAccountBalance">
+        <source>Account balance</source>
+        <translation>アカウント残高</translation>
+    </message>
+    <message id="hostedOrders">
+        <source>My orders</source>
+        <translation>注文一覧</translation>
+    </message>
+    <message id="hostedNoSubscription">
+        <source>No active subscription</source>
+        <translation>有効なサブスクリプションがありません</translation>
+    </message>
+    <message id="hostedLogout">
+        <source>Sign out</source>
+        <translation>ログアウト</translation>
+    </message>
+    <message id="hostedStoreEmpty">
+        <source>No plans are currently available</source>
+        <translation>現在購入できるプランはありません</translation>
+    </message>
+    <message id="hostedPlanSoldOut">
+        <source>Sold out</source>
+        <translation>売り切れ</translation>
+    </message>
+    <message id="hostedPlanMonth">
+        <source>Monthly</source>
+        <translation>1か月</translation>
+    </message>
+    <message id="hostedPlanQuarter">
+        <source>Quarterly</source>
+        <translation>3か月</translation>
+    </message>
+    <message id="hostedPlanHalfYear">
+        <source>Half-year</source>
+        <translation>6か月</translation>
+    </message>
+    <message id="hostedPlanYear">
+        <source>Yearly</source>
+        <translation>1年</translation>
+    </message>
+    <message id="hostedPlanTwoYears">
+        <source>Two years</source>
+        <translation>2年</translation>
+    </message>
+    <message id="hostedPlanThreeYears">
+        <source>Three years</source>
+        <translation>3年</translation>
+    </message>
+    <message id="hostedPlanOneTime">
+        <source>One-time</source>
+        <translation>買い切り</translation>
+    </message>
+    <message id="hostedInviteOverview">
+        <source>Overview</source>
+        <translation>概要</translation>
+    </message>
+    <message id="hostedMyInvites">
+        <source>My invites</source>
+        <translation>招待一覧</translation>
+    </message>
+    <message id="hostedInvitedUsers">
+        <source>Invited users</source>
+        <translation>招待したユーザー</translation>
+    </message>
+    <message id="hostedInviteCode">
+        <source>Invitation code</source>
+        <translation>招待コード</translation>
+    </message>
+    <message id="hostedInviteCodeHint">
+        <source>Tap to select · Double-tap to copy</source>
+        <translation>タップで選択・ダブルタップでコピー</translation>
+    </message>
+    <message id="hostedGenerateInviteCode">
+        <source>Generate new invitation code</source>
+        <translation>新しい招待コードを発行</translation>
+    </message>
+    <message id="hostedInviteLink">
+        <source>Invitation link</source>
+        <translation>招待リンク</translation>
+    </message>
+    <message id="hostedCopyInviteLink">
+        <source>Copy invitation link</source>
+        <translation>招待リンクをコピー</translation>
+    </message>
+    <message id="hostedInviteLinkCopied">
+        <source>Invitation link copied</source>
+        <translation>招待リンクをコピーしました</translation>
+    </message>
+    <message id="hostedCommissionActions">
+        <source>Commission</source>
+        <translation>コミッション</translation>
+    </message>
+    <message id="hostedCommissionRate">
+        <source>Commission rate</source>
+        <translation>コミッション率</translation>
+    </message>
+    <message id="hostedCommissionRecords">
+        <source>Records</source>
+        <translation>履歴</translation>
+    </message>
+    <message id="hostedNoCommissionRecords">
+        <source>No commission records</source>
+        <translation>コミッションの履歴はありません</translation>
+    </message>
+    <message id="hostedCurrentBalance">
+        <source>Current balance</source>
+        <translation>現在の残高</translation>
+    </message>
+    <message id="hostedAvailableCommission">
+        <source>Available commission</source>
+        <translation>利用可能なコミッション</translation>
+    </message>
+    <message id="hostedPendingCommission">
+        <source>Pending commission</source>
+        <translation>確定待ちのコミッション</translation>
+    </message>
+    <message id="hostedTotalCommission">
+        <source>Total commission</source>
+        <translation>累計コミッション</translation>
+    </message>
+    <message id="hostedCommissionTransfer">
+        <source>Transfer commission</source>
+        <translation>コミッションを振替</translation>
+    </message>
+    <message id="hostedCommissionTransferHint">
+        <source>Transfer commission to your balance for plan purchases</source>
+        <translation>コミッションを残高に振り替えてプランの購入に使えます</translation>
+    </message>
+    <message id="hostedTransferAmount">
+        <source>Transfer amount</source>
+        <translation>振替金額</translation>
+    </message>
+    <message id="hostedTransferNow">
+        <source>Transfer now</source>
+        <translation>今すぐ振替</translation>
+    </message>
+    <message id="hostedConfirmTransfer">
+        <source>Confirm transfer</source>
+        <translation>振替を確定</translation>
+    </message>
+    <message id="hostedCommissionWithdraw">
+        <source>Withdraw commission</source>
+        <translation>コミッションを出金</translation>
+    </message>
+    <message id="hostedCommissionWithdrawHint">
+        <source>Withdraw commission to a third-party account</source>
+        <translation>コミッションを外部のアカウントへ出金します</translation>
+    </message>
+    <message id="hostedWithdrawMethod">
+        <source>Withdrawal method</source>
+        <translation>出金方法</translation>
+    </message>
+    <message id="hostedNoWithdrawMethods">
+        <source>No withdrawal methods are configured</source>
+        <translation>出金方法が設定されていません</translation>
+    </message>
+    <message id="hostedWithdrawAccount">
+        <source>Withdrawal account</source>
+        <translation>出金先アカウント</translation>
+    </message>
+    <message id="hostedWithdrawAccountRequired">
+        <source>Enter a withdrawal account</source>
+        <translation>出金先アカウントを入力してください</translation>
+    </message>
+    <message id="hostedAmountInvalid">
+        <source>Enter a valid amount</source>
+        <translation>有効な金額を入力してください</translation>
+    </message>
+    <message id="hostedApplyWithdraw">
+        <source>Apply for withdrawal</source>
+        <translation>出金を申請</translation>
+    </message>
+    <message id="hostedConfirmWithdraw">
+        <source>Confirm withdrawal</source>
+        <translation>出金を確定</translation>
+    </message>
+    <message id="hostedNewTicket">
+        <source>Submit new ticket</source>
+        <translation>新しいチケットを送信</translation>
+    </message>
+    <message id="hostedSubmitNewTicket">
+        <source>Submit new ticket</source>
+        <translation>新しいチケットを送信</translation>
+    </message>
+    <message id="hostedSubmitTicket">
+        <source>Submit ticket</source>
+        <translation>チケットを送信</translation>
+    </message>
+    <message id="hostedNoTickets">
+        <source>No tickets</source>
+        <translation>チケットはありません</translation>
+    </message>
+    <message id="hostedNoTicketsHint">
+        <source>Need help? Submit a ticket below</source>
+        <translation>お困りですか？下からチケットを送信してください</translation>
+    </message>
+    <message id="hostedTicketQuestion">
+        <source>Briefly describe your issue</source>
+        <translation>問題を簡単に説明してください</translation>
+    </message>
+    <message id="hostedTicketDescription">
+        <source>Describe your issue in detail...</source>
+        <translation>問題を詳しく説明してください...</translation>
+    </message>
+    <message id="hostedTicketFieldsRequired">
+        <source>Enter a subject and detailed description</source>
+        <translation>件名と詳しい説明を入力してください</translation>
+    </message>
+    <message id="hostedTicketPriority">
+        <source>Priority</source>
+        <translation>優先度</translation>
+    </message>
+    <message id="hostedTicketPriorityNormal">
+        <source>Normal</source>
+        <translation>通常</translation>
+    </message>
+    <message id="hostedTicketPriorityUrgent">
+        <source>Urgent</source>
+        <translation>緊急</translation>
+    </message>
+    <message id="hostedTicketPriorityVeryUrgent">
+        <source>Very urgent</source>
+        <translation>至急</translation>
+    </message>
+    <message id="hostedTicketSubmitted">
+        <source>Ticket submitted</source>
+        <translation>チケットを送信しました</translation>
+    </message>
+    <message id="hostedTicketOpen">
+        <source>In progress</source>
+        <translation>対応中</translation>
+    </message>
+    <message id="hostedTicketReplied">
+        <source>Replied</source>
+        <translation>返信済み</translation>
+    </message>
+    <message id="hostedTicketClosed">
+        <source>Closed</source>
+        <translation>完了</translation>
+    </message>
+    <message id="hostedNoNotices">
+        <source>No announcements</source>
+        <translation>お知らせはありません</translation>
+    </message>
+    <message id="hostedNoNoticesHint">
+        <source>No announcements have been published yet</source>
+        <translation>まだお知らせは公開されていません</translation>
+    </message>
+    <message id="hostedNoticeDetails">
+        <source>Announcement details</source>
+        <translation>お知らせの詳細</translation>
+    </message>
+    <message id="hostedPublishedAt">
+        <source>Published</source>
+        <translation>公開日</translation>
+    </message>
+    <message id="hostedCurrentVersion">
+        <source>Current version</source>
+        <translation>現在のバージョン</translation>
+    </message>
+    <message id="hostedLatestVersion">
+        <source>Latest version</source>
+        <translation>最新バージョン</translation>
+    </message>
+    <message id="hostedUpdateCheckUnavailable">
+        <source>Unable to check for updates right now. Please try again later.</source>
+        <translation>現在アップデートを確認できません。しばらくしてから再試行してください。</translation>
+    </message>
+    <message id="hostedEmbeddedLoadFailed">
+        <source>Unable to load this page. Check your connection and try again.</source>
+        <translation>このページを読み込めません。接続を確認して再試行してください。</translation>
+    </message>
+    <message id="hostedEmbeddedOnlyHttps">
+        <source>For your security, only secure HTTPS pages can be opened here</source>
+        <translation>安全のため、ここでは HTTPS の安全なページのみ開けます</translation>
+    </message>
+    <message id="hostedEmbeddedUnsupported">
+        <source>Embedded web pages are not supported on this platform</source>
+        <translation>このプラットフォームでは埋め込みウェブページを利用できません</translation>
+    </message>
+    <message id="hostedLegacyWindowsWebViewUnsupported">
+        <source>This Windows version does not support in-app web pages. VPN and other client features remain available.</source>
+        <translation>この Windows のバージョンではアプリ内ウェブページを利用できません。VPN などのその他の機能は引き続き利用できます。</translation>
+    </message>
+    <message id="hostedWebView2RuntimeMissing">
+        <source>Microsoft Edge WebView2 Runtime is missing. Install or repair it, then try again.</source>
+        <translation>Microsoft Edge WebView2 ランタイムが見つかりません。インストールまたは修復してから再試行してください。</translation>
+    </message>
+    <message id="hostedOpenInDefaultBrowser">
+        <source>Open in default browser</source>
+        <translation>既定のブラウザーで開く</translation>
+    </message>
+    <message id="hostedLandingProxy">
+        <source>Landing proxy</source>
+        <translation>ランディングプロキシ</translation>
+    </message>
+    <message id="hostedLandingProxyDesc">
+        <source>Chained proxy · custom SOCKS/HTTP exit</source>
+        <translation>チェーンプロキシ · SOCKS/HTTP 出口を指定</translation>
+    </message>
+    <message id="hostedAddLandingProxy">
+        <source>Add landing proxy</source>
+        <translation>ランディングプロキシを追加</translation>
+    </message>
+    <message id="hostedEditLandingProxy">
+        <source>Edit landing proxy</source>
+        <translation>ランディングプロキシを編集</translation>
+    </message>
+    <message id="hostedLandingProxyEmpty">
+        <source>No landing proxy yet</source>
+        <translation>ランディングプロキシはまだありません</translation>
+    </message>
+    <message id="hostedLandingProxyEmptyDesc">
+        <source>Add a SOCKS/HTTP exit below</source>
+        <translation>下から SOCKS/HTTP の出口を追加してください</translation>
+    </message>
+    <message id="hostedLandingProxyEnabled">
+        <source>Enable landing proxy</source>
+        <translation>ランディングプロキシを有効にする</translation>
+    </message>
+    <message id="hostedLandingProxyEnabledDesc">
+        <source>Route airport traffic through the selected landing proxy</source>
+        <translation>サブスクリプションノードの通信を選択したランディングプロキシ経由にします</translation>
+    </message>
+    <message id="hostedLandingProxyServer">
+        <source>Server address</source>
+        <translation>サーバーアドレス</translation>
+    </message>
+    <message id="hostedLandingProxyInvalidServer">
+        <source>Enter a valid server address</source>
+        <translation>有効なサーバーアドレスを入力してください</translation>
+    </message>
+    <message id="hostedLandingProxyInvalidPort">
+        <source>Port must be between 1 and 65535</source>
+        <translation>ポートは 1〜65535 の範囲で指定してください</translation>
+    </message>
+    <message id="hostedLandingProxyUsernameOptional">
+        <source>Username (optional)</source>
+        <translation>ユーザー名（任意）</translation>
+    </message>
+    <message id="hostedLandingProxyPasswordOptional">
+        <source>Password (optional)</source>
+        <translation>パスワード（任意）</translation>
+    </message>
+    <message id="hostedLandingProxyUdp">
+        <source>Enable UDP</source>
+        <translation>UDP を有効にする</translation>
+    </message>
+    <message id="hostedLandingProxyUdpTip">
+        <source>SOCKS5 only. Both the airport node and landing server must support UDP.</source>
+        <translation>SOCKS5 のみ対応。サブスクリプションノードとランディングサーバーの両方が UDP に対応している必要があります。</translation>
+    </message>
+    <message id="hostedLandingProxyTypeNoticeTitle">
+        <source>Entry node type restrictions</source>
+        <translation>入口ノードの種類の制限</translation>
+    </message>
+    <message id="hostedLandingProxyTypeNoticeDesc">
+        <source>The landing proxy dials through an airport node as its entry. Use VMess, Shadowsocks, Trojan, or VLESS (ws/tcp). Do not use Hysteria2, TUIC, WireGuard, Reality, or ShadowTLS; these UDP or TLS-camouflage protocols do not support chained dialing and may leave the device offline.</source>
+        <translation>ランディングプロキシはサブスクリプションノードを入口として接続します。VMess、Shadowsocks、Trojan、VLESS（ws/tcp）を使用してください。Hysteria2、TUIC、WireGuard、Reality、ShadowTLS は使用しないでください。これらの UDP や TLS 偽装プロトコルはチェーン接続に対応しておらず、デバイスがオフラインになるおそれがあります。</translation>
+    </message>
+    <message id="hostedLandingProxySaved">
+        <source>Landing proxy saved and applied</source>
+        <translation>ランディングプロキシを保存して適用しました</translation>
+    </message>
+    <message id="hostedLandingProxyRemoveConfirm">
+        <source>Remove the landing proxy and restore the original subscription routing?</source>
+        <translation>ランディングプロキシを削除して、元のサブスクリプションのルーティングに戻しますか？</translation>
+    </message>
+    <message id="hostedLandingProxyRemoved">
+        <source>Landing proxy removed</source>
+        <translation>ランディングプロキシを削除しました</translation>
+    </message>
+    <message id="hostedDesktopProxyPortDesc">
+        <source>HTTP/SOCKS local mixed proxy port</source>
+        <translation>HTTP/SOCKS ローカル混合プロキシポート</translation>
+    </message>
+    <message id="hostedProxyPortUpdateFailed">
+        <source>Unable to switch the proxy port. The previous port remains active.</source>
+        <translation>プロキシポートを切り替えられませんでした。以前のポートが引き続き有効です。</translation>
+    </message>
+    <message id="hostedDebugCleared">
+        <source>Debug logs cleared</source>
+        <translation>デバッグログを消去しました</translation>
+    </message>
+    <message id="hostedActive">
+        <source>Active</source>
+        <translation>有効</translation>
+    </message>
+    <message id="hostedBasedOnVarnel">
+        <source>Lumeri is based on a modified Varnel</source>
+        <translation>Lumeri は Varnel の改変版です</translation>
+    </message>
+    <message id="hostedClearDebug">
+        <source>Clear debug...</source>
+        <translation>デバッグログを消去...</translation>
+    </message>
+    <message id="hostedDesktopAdminPending">
+        <source>Waiting for administrator approval</source>
+        <translation>管理者の承認待ち</translation>
+    </message>
+    <message id="hostedDesktopCaptureMethod">
+        <source>Traffic capture</source>
+        <translation>通信のキャプチャ</translation>
+    </message>
+    <message id="hostedDesktopCurrentPlan">
+        <source>Current plan</source>
+        <translation>現在のプラン</translation>
+    </message>
+    <message id="hostedDesktopGlobalHint">
+        <source>Send all traffic through the global proxy</source>
+        <translation>すべての通信をグローバルプロキシ経由で送信します</translation>
+    </message>
+    <message id="hostedDesktopProxyStrategy">
+        <source>Proxy strategy</source>
+        <translation>プロキシ戦略</translation>
+    </message>
+    <message id="hostedDesktopRuleHint">
+        <source>Route intelligently by rule</source>
+        <translation>ルールに従ってスマートに振り分けます</translation>
+    </message>
+    <message id="hostedDesktopSelectCapture">
+        <source>Choose a traffic capture method</source>
+        <translation>通信のキャプチャ方法を選択</translation>
+    </message>
+    <message id="hostedDesktopTunActive">
+        <source>TUN mode is active</source>
+        <translation>TUN モードが有効です</translation>
+    </message>
+    <message id="hostedDesktopTunMode">
+        <source>TUN mode</source>
+        <translation>TUN モード</translation>
+    </message>
+    <message id="hostedExpiresAt">
+        <source>Expires</source>
+        <translation>有効期限</translation>
+    </message>
+    <message id="hostedExportDebug">
+        <source>Export debug...</source>
+        <translation>デバッグログをエクスポート...</translation>
+    </message>
+    <message id="hostedLandingProxyIntro">
+        <source>When enabled, the main proxy traffic in rule mode uses the selected airport node first and then the landing server. Disabling it restores the original subscription config.</source>
+        <translation>有効にすると、ルールモードのメインのプロキシ通信は、選択したサブスクリプションノードを経由してからランディングサーバーへ送られます。無効にすると元のサブスクリプション設定に戻ります。</translation>
+    </message>
+    <message id="hostedLandingProxyProtocol">
+        <source>Protocol</source>
+        <translation>プロトコル</translation>
+    </message>
+    <message id="hostedNotices">
+        <source>Notices</source>
+        <translation>お知らせ</translation>
+    </message>
+    <message id="hostedPackageTraffic">
+        <source>Plan traffic</source>
+        <translation>プランの通信量</translation>
+    </message>
+    <message id="hostedPlanBuy">
+        <source>Subscribe now</source>
+        <translation>今すぐ購入</translation>
+    </message>
+    <message id="hostedPlanUnlimited">
+        <source>Unlimited</source>
+        <translation>無制限</translation>
+    </message>
+    <message id="hostedRemaining">
+        <source>Remaining</source>
+        <translation>残り</translation>
+    </message>
+    <message id="hostedSyncSubscription">
+        <source>Sync subscription</source>
+        <translation>サブスクリプションを同期</translation>
+    </message>
+    <message id="hostedThanksVarnel">
+        <source>Thanks to Varnel</source>
+        <translation>Varnel に感謝</translation>
+    </message>
+    <message id="application">
+        <source>Application</source>
+        <translation>アプリケーション</translation>
+    </message>
+    <message id="applicationDesc">
+        <source>Modify application related settings</source>
+        <translation>アプリケーション関連の設定を変更</translation>
+    </message>
+    <message id="basicConfig">
+        <source>Basic configuration</source>
+        <translation>基本設定</translation>
+    </message>
+    <message id="basicConfigDesc">
+        <source>Modify the basic configuration globally</source>
+        <translation>基本設定を全体に対して変更</translation>
+    </message>
+    <message id="advancedConfig">
+        <source>Advanced configuration</source>
+        <translation>詳細設定</translation>
+    </message>
+    <message id="advancedConfigDesc">
+        <source>Provide diverse configuration options</source>
+        <translation>多彩な設定項目を提供</translation>
+    </message>
+    <message id="autoLaunch">
+        <source>Auto launch</source>
+        <translation>自動起動</translation>
+    </message>
+    <message id="autoLaunchDesc">
+        <source>Auto launch with the system</source>
+        <translation>システムと一緒に起動する</translation>
+    </message>
+    <message id="silentLaunch">
+        <source>SilentLaunch</source>
+        <translation>サイレント起動</translation>
+    </message>
+    <message id="silentLaunchDesc">
+        <source>Start in the background</source>
+        <translation>バックグラウンドで起動</translation>
+    </message>
+    <message id="minimizeOnExit">
+        <source>Minimize on exit</source>
+        <translation>終了時に最小化</translation>
+    </message>
+    <message id="minimizeOnExitDesc">
+        <source>Modify the default system exit event</source>
+        <translation>システムの既定の終了動作を変更</translation>
+    </message>
+    <message id="autoCheckUpdate">
+        <source>Auto check updates</source>
+        <translation>アップデートを自動確認</translation>
+    </message>
+    <message id="autoCheckUpdateDesc">
+        <source>Auto check for updates when the app starts</source>
+        <translation>アプリ起動時にアップデートを自動で確認</translation>
+    </message>
+    <message id="autoRun">
+        <source>AutoRun</source>
+        <translation>自動実行</translation>
+    </message>
+    <message id="autoRunDesc">
+        <source>Auto run when the application is opened</source>
+        <translation>アプリを開いたときに自動で実行</translation>
+    </message>
+    <message id="tabAnimation">
+        <source>Tab animation</source>
+        <translation>タブアニメーション</translation>
+    </message>
+    <message id="tabAnimationDesc">
+        <source>Effective only in mobile view</source>
+        <translation>モバイル表示でのみ有効</translation>
+    </message>
+    <message id="autoCloseConnections">
+        <source>Auto close connections</source>
+        <translation>接続を自動で切断</translation>
+    </message>
+    <message id="autoCloseConnectionsDesc">
+        <source>Auto close connections after change node</source>
+        <translation>ノード変更後に接続を自動で切断</translation>
+    </message>
+    <message id="onlyStatisticsProxy">
+        <source>Only statistics proxy</source>
+        <translation>プロキシのみ集計</translation>
+    </message>
+    <message id="onlyStatisticsProxyDesc">
+        <source>When turned on, only statistics proxy traffic</source>
+        <translation>有効にすると、プロキシ経由の通信のみを集計します</translation>
+    </message>
+    <message id="logcat">
+        <source>Logcat</source>
+        <translation>ログキャプチャ</translation>
+    </message>
+    <message id="logcatDesc">
+        <source>Disabling will hide the log entry</source>
+        <translation>無効にするとログの項目を非表示にします</translation>
+    </message>
+    <message id="copyEnvVar">
+        <source>Copying environment variables</source>
+        <translation>環境変数をコピー</translation>
+    </message>
+    <message id="network">
+        <source>Network</source>
+        <translation>ネットワーク</translation>
+    </message>
+    <message id="networkDesc">
+        <source>Modify network-related settings</source>
+        <translation>ネットワーク関連の設定を変更</translation>
+    </message>
+    <message id="systemProxy">
+        <source>System proxy</source>
+        <translation>システムプロキシ</translation>
+    </message>
+    <message id="systemProxyDesc">
+        <source>Attach HTTP proxy to VpnService</source>
+        <translation>VpnService に HTTP プロキシを設定</translation>
+    </message>
+    <message id="tun">
+        <source>TUN</source>
+        <translation>TUN</translation>
+    </message>
+    <message id="tunDesc">
+        <source>only effective in administrator mode</source>
+        <translation>管理者モードでのみ有効</translation>
+    </message>
+    <message id="vpnEnableDesc">
+        <source>Auto routes all system traffic through VpnService</source>
+        <translation>VpnService を通じてシステムのすべての通信を自動でルーティング</translation>
+    </message>
+    <message id="stackMode">
+        <source>Stack mode</source>
+        <translation>スタックモード</translation>
+    </message>
+    <message id="allowLan">
+        <source>AllowLan</source>
+        <translation>LAN からの接続を許可</translation>
+    </message>
+    <message id="allowLanDesc">
+        <source>Allow access proxy through the LAN</source>
+        <translation>LAN 経由でのプロキシへのアクセスを許可</translation>
+    </message>
+    <message id="bypassDomain">
+        <source>Bypass domain</source>
+        <translation>除外ドメイン</translation>
+    </message>
+    <message id="bypassDomainDesc">
+        <source>Only takes effect when the system proxy is enabled</source>
+        <translation>システムプロキシが有効なときのみ有効</translation>
+    </message>
+    <message id="mixedPort">
+        <source>Mixed Port</source>
+        <translation>混合ポート</translation>
+    </message>
+    <message id="socksPort">
+        <source>Socks Port</source>
+        <translation>SOCKS ポート</translation>
+    </message>
+    <message id="redirPort">
+        <source>Redir Port</source>
+        <translation>Redir ポート</translation>
+    </message>
+    <message id="tproxyPort">
+        <source>Tproxy Port</source>
+        <translation>TProxy ポート</translation>
+    </message>
+    <message id="port">
+        <source>Port</source>
+        <translation>ポート</translation>
+    </message>
+    <message id="proxyPort">
+        <source>ProxyPort</source>
+        <translation>プロキシポート</translation>
+    </message>
+    <message id="portConflictTip">
+        <source>Please enter a different port</source>
+        <translation>別のポートを入力してください</translation>
+    </message>
+    <message id="ipv6Desc">
+        <source>When turned on it will be able to receive IPv6 traffic</source>
+        <translation>有効にすると IPv6 の通信を受け付けます</translation>
+    </message>
+    <message id="unifiedDelay">
+        <source>Unified delay</source>
+        <translation>統一遅延</translation>
+    </message>
+    <message id="unifiedDelayDesc">
+        <source>Remove extra delays such as handshaking</source>
+        <translation>ハンドシェイクなどの余分な遅延を除外</translation>
+    </message>
+    <message id="tcpConcurrent">
+        <source>TCP concurrent</source>
+        <translation>TCP 同時接続</translation>
+    </message>
+    <message id="tcpConcurrentDesc">
+        <source>Enabling it will allow TCP concurrency</source>
+        <translation>有効にすると TCP の同時接続を許可します</translation>
+    </message>
+    <message id="findProcessMode">
+        <source>Find process</source>
+        <translation>プロセス検出</translation>
+    </message>
+    <message id="findProcessModeDesc">
+        <source>There is a certain performance loss after opening</source>
+        <translation>有効にすると多少パフォーマンスが低下します</translation>
+    </message>
+    <message id="externalController">
+        <source>ExternalController</source>
+        <translation>外部コントローラー</translation>
+    </message>
+    <message id="externalControllerDesc">
+        <source>Once enabled, the Clash kernel can be controlled on port 9090</source>
+        <translation>有効にすると、ポート 9090 で Clash カーネルを操作できます</translation>
+    </message>
+    <message id="userAgent">
+        <source>User-Agent</source>
+        <translation>ユーザーエージェント</translation>
+    </message>
+    <message id="keepAliveIntervalDesc">
+        <source>Tcp keep alive interval</source>
+        <translation>TCP キープアライブの間隔</translation>
+    </message>
+    <message id="interval">
+        <source>Interval</source>
+        <translation>間隔</translation>
+    </message>
+    <message id="seconds">
+        <source>Seconds</source>
+        <translation>秒</translation>
+    </message>
+    <message id="testUrl">
+        <source>Test url</source>
+        <translation>テスト URL</translation>
+    </message>
+    <message id="logLevel">
+        <source>LogLevel</source>
+        <translation>ログレベル</translation>
+    </message>
+    <message id="geodataLoader">
+        <source>Geo Low Memory Mode</source>
+        <translation>Geo 省メモリモード</translation>
+    </message>
+    <message id="geodataLoaderDesc">
+        <source>Enabling will use the Geo low memory loader</source>
+        <translation>有効にすると Geo の省メモリローダーを使用します</translation>
+    </message>
+    <message id="system">
+        <source>System</source>
+        <translation>システム</translation>
+    </message>
+    <message id="dnsDesc">
+        <source>Update DNS related settings</source>
+        <translation>DNS 関連の設定を変更</translation>
+    </message>
+    <message id="dnsMode">
+        <source>DNS mode</source>
+        <translation>DNS モード</translation>
+    </message>
+    <message id="status">
+        <source>Status</source>
+        <translation>ステータス</translation>
+    </message>
+    <message id="statusDesc">
+        <source>System DNS will be used when turned off</source>
+        <translation>無効にするとシステムの DNS を使用します</translation>
+    </message>
+    <message id="appendSystemDns">
+        <source>Append System DNS</source>
+        <translation>システム DNS を追加</translation>
+    </message>
+    <message id="appendSystemDnsTip">
+        <source>Forcefully append system DNS to the configuration</source>
+        <translation>システム DNS を設定に強制的に追加します</translation>
+    </message>
+    <message id="defaultNameserver">
+        <source>Default nameserver</source>
+        <translation>デフォルトネームサーバー</translation>
+    </message>
+    <message id="defaultNameserverDesc">
+        <source>For resolving DNS server</source>
+        <translation>DNS サーバーの名前解決に使用</translation>
+    </message>
+    <message id="nameserver">
+        <source>Nameserver</source>
+        <translation>ネームサーバー</translation>
+    </message>
+    <message id="nameserverDesc">
+        <source>For resolving domain</source>
+        <translation>ドメインの名前解決に使用</translation>
+    </message>
+    <message id="nameserverPolicy">
+        <source>Nameserver policy</source>
+        <translation>ネームサーバーポリシー</translation>
+    </message>
+    <message id="nameserverPolicyDesc">
+        <source>Specify the corresponding nameserver policy</source>
+        <translation>対応するネームサーバーのポリシーを指定</translation>
+    </message>
+    <message id="proxyNameserver">
+        <source>Proxy nameserver</source>
+        <translation>プロキシ用ネームサーバー</translation>
+    </message>
+    <message id="proxyNameserverDesc">
+        <source>Domain for resolving proxy nodes</source>
+        <translation>プロキシノードのドメイン解決に使用</translation>
+    </message>
+    <message id="fakeipFilter">
+        <source>Fakeip filter</source>
+        <translation>Fake-IP フィルター</translation>
+    </message>
+    <message id="fakeipRange">
+        <source>Fakeip range</source>
+        <translation>Fake-IP 範囲</translation>
+    </message>
+    <message id="fallback">
+        <source>Fallback</source>
+        <translation>フォールバック</translation>
+    </message>
+    <message id="fallbackDesc">
+        <source>Generally use offshore DNS</source>
+        <translation>通常は海外の DNS を使用</translation>
+    </message>
+    <message id="fallbackFilter">
+        <source>Fallback filter</source>
+        <translation>フォールバックフィルター</translation>
+    </message>
+    <message id="useHosts">
+        <source>Use hosts</source>
+        <translation>hosts を使用</translation>
+    </message>
+    <message id="useSystemHosts">
+        <source>Use system hosts</source>
+        <translation>システムの hosts を使用</translation>
+    </message>
+    <message id="hostsDesc">
+        <source>Add Hosts</source>
+        <translation>hosts を追加</translation>
+    </message>
+    <message id="respectRules">
+        <source>Respect rules</source>
+        <translation>ルールに従う</translation>
+    </message>
+    <message id="respectRulesDesc">
+        <source>DNS connections follow the routing rules, proxy-server-nameserver needs to be configured</source>
+        <translation>DNS 接続はルーティングルールに従います。proxy-server-nameserver の設定が必要です</translation>
+    </message>
+    <message id="preferH3Desc">
+        <source>Prioritize the use of DOH's http/3</source>
+        <translation>DoH の HTTP/3 を優先して使用</translation>
+    </message>
+    <message id="overrideDns">
+        <source>Override Dns</source>
+        <translation>DNS を上書き</translation>
+    </message>
+    <message id="overrideDnsDesc">
+        <source>Turning it on will override the DNS options in the profile</source>
+        <translation>有効にするとプロファイルの DNS 設定を上書きします</translation>
+    </message>
+    <message id="listen">
+        <source>Listen</source>
+        <translation>リッスン</translation>
+    </message>
+    <message id="ipcidr">
+        <source>Ipcidr</source>
+        <translation>IP CIDR</translation>
+    </message>
+    <message id="domain">
+        <source>Domain</source>
+        <translation>ドメイン</translation>
+    </message>
+    <message id="geoipCode">
+        <source>Geoip code</source>
+        <translation>GeoIP コード</translation>
+    </message>
+    <message id="onDemand">
+        <source>On Demand</source>
+        <translation>On Demand</translation>
+    </message>
+    <message id="onDemandDesc">
+        <source>Configure the program running state for specific scenarios</source>
+        <translation>Configure the program running state for specific scenarios</translation>
+    </message>
+    <message id="excludeSsids">
+        <source>Exclude SSIDs</source>
+        <translation>Exclude SSIDs</translation>
+    </message>
+    <message id="excludeSsidsDesc">
+        <source>When connected to an excluded SSID Wi-Fi, the app running state will be automatically switched.</source>
+        <translation>When connected to an excluded SSID Wi-Fi, the app running state will be automatically switched.</translation>
+    </message>
+    <message id="addSsid">
+        <source>Add SSID</source>
+        <translation>SSID を追加</translation>
+    </message>
+    <message id="editSsid">
+        <source>Edit SSID</source>
+        <translation>SSID を編集</translation>
+    </message>
+    <message id="ssidsEmpty">
+        <source>SSIDs is empty</source>
+        <translation>SSIDs is empty</translation>
+    </message>
+    <message id="prerequisites">
+        <source>Prerequisites</source>
+        <translation>Prerequisites</translation>
+    </message>
+    <message id="geoAutoUpdate">
+        <source>Auto Update</source>
+        <translation>自動更新</translation>
+    </message>
+    <message id="geoAutoUpdateInterval">
+        <source>Auto Update Interval</source>
+        <translation>自動更新の間隔</translation>
+    </message>
+    <message id="geoAutoUpdateIntervalTip">
+        <source>Auto update interval must be greater than 0</source>
+        <translation>自動更新の間隔は 0 より大きくしてください</translation>
+    </message>
+    <message id="geoOptions">
+        <source>Geo Options</source>
+        <translation>Geo オプション</translation>
+    </message>
+    <message id="geoResources">
+        <source>Geo Resources</source>
+        <translation>Geo リソース</translation>
+    </message>
+    <message id="hours">
+        <source>hours</source>
+        <translation>時間</translation>
+    </message>
+    <message id="theme">
+        <source>Theme</source>
+        <translation>テーマ</translation>
+    </message>
+    <message id="themeDesc">
+        <source>Set dark mode,adjust the color</source>
+        <translation>ダークモードの設定や色の調整</translation>
+    </message>
+    <message id="themeColor">
+        <source>Theme color</source>
+        <translation>テーマカラー</translation>
+    </message>
+    <message id="themeMode">
+        <source>Theme mode</source>
+        <translation>テーマモード</translation>
+    </message>
+    <message id="light">
+        <source>Light</source>
+        <translation>ライト</translation>
+    </message>
+    <message id="dark">
+        <source>Dark</source>
+        <translation>ダーク</translation>
+    </message>
+    <message id="colorSchemes">
+        <source>Color schemes</source>
+        <translation>配色</translation>
+    </message>
+    <message id="palette">
+        <source>Palette</source>
+        <translation>パレット</translation>
+    </message>
+    <message id="pureBlackMode">
+        <source>Pure black mode</source>
+        <translation>純黒モード</translation>
+    </message>
+    <message id="textScale">
+        <source>Text Scaling</source>
+        <translation>文字の拡大縮小</translation>
+    </message>
+    <message id="tonalSpotScheme">
+        <source>TonalSpot</source>
+        <translation>トーナルスポット</translation>
+    </message>
+    <message id="fidelityScheme">
+        <source>Fidelity</source>
+        <translation>忠実</translation>
+    </message>
+    <message id="monochromeScheme">
+        <source>Monochrome</source>
+        <translation>モノクローム</translation>
+    </message>
+    <message id="neutralScheme">
+        <source>Neutral</source>
+        <translation>ニュートラル</translation>
+    </message>
+    <message id="vibrantScheme">
+        <source>Vibrant</source>
+        <translation>ビビッド</translation>
+    </message>
+    <message id="expressiveScheme">
+        <source>Expressive</source>
+        <translation>エクスプレッシブ</translation>
+    </message>
+    <message id="contentScheme">
+        <source>Content</source>
+        <translation>コンテンツテーマ</translation>
+    </message>
+    <message id="rainbowScheme">
+        <source>Rainbow</source>
+        <translation>レインボー</translation>
+    </message>
+    <message id="fruitSaladScheme">
+        <source>FruitSalad</source>
+        <translation>フルーツサラダ</translation>
+    </message>
+    <message id="hotkeyManagement">
+        <source>Hotkey Management</source>
+        <translation>ホットキー管理</translation>
+    </message>
+    <message id="hotkeyManagementDesc">
+        <source>Use keyboard to control applications</source>
+        <translation>キーボードでアプリを操作</translation>
+    </message>
+    <message id="hotkeyConflict">
+        <source>Hotkey conflict</source>
+        <translation>ホットキーが競合しています</translation>
+    </message>
+    <message id="inputCorrectHotkey">
+        <source>Please enter the correct hotkey</source>
+        <translation>正しいホットキーを入力してください</translation>
+    </message>
+    <message id="pressKeyboard">
+        <source>Please press the keyboard.</source>
+        <translation>キーを押してください。</translation>
+    </message>
+    <message id="noHotKey">
+        <source>No HotKey</source>
+        <translation>ホットキーなし</translation>
+    </message>
+    <message id="action_start">
+        <source>Start/Stop</source>
+        <translation>開始/停止</translation>
+    </message>
+    <message id="action_view">
+        <source>Show/Hide</source>
+        <translation>表示/非表示</translation>
+    </message>
+    <message id="action_mode">
+        <source>Switch mode</source>
+        <translation>モード切り替え</translation>
+    </message>
+    <message id="action_proxy">
+        <source>System proxy</source>
+        <translation>システムプロキシ</translation>
+    </message>
+    <message id="action_tun">
+        <source>TUN</source>
+        <translation>TUN</translation>
+    </message>
+    <message id="backup">
+        <source>Backup</source>
+        <translation>バックアップ</translation>
+    </message>
+    <message id="backupAndRestore">
+        <source>Backup and Restore</source>
+        <translation>バックアップと復元</translation>
+    </message>
+    <message id="backupAndRestoreDesc">
+        <source>Sync data via WebDAV or files</source>
+        <translation>WebDAV またはファイルでデータを同期</translation>
+    </message>
+    <message id="backupSuccess">
+        <source>Backup success</source>
+        <translation>バックアップしました</translation>
+    </message>
+    <message id="restore">
+        <source>Restore</source>
+        <translation>復元</translation>
+    </message>
+    <message id="restoreAllData">
+        <source>Restore all data</source>
+        <translation>すべてのデータを復元</translation>
+    </message>
+    <message id="restoreException">
+        <source>Recovery exception</source>
+        <translation>復元に失敗しました</translation>
+    </message>
+    <message id="restoreFromFileDesc">
+        <source>Restore data via file</source>
+        <translation>ファイルからデータを復元</translation>
+    </message>
+    <message id="restoreFromWebDAVDesc">
+        <source>Restore data via WebDAV</source>
+        <translation>WebDAV からデータを復元</translation>
+    </message>
+    <message id="restoreOnlyConfig">
+        <source>Restore configuration files only</source>
+        <translation>設定ファイルのみ復元</translation>
+    </message>
+    <message id="restoreStrategy">
+        <source>Restore strategy</source>
+        <translation>復元方法</translation>
+    </message>
+    <message id="restoreStrategy_compatible">
+        <source>Compatible</source>
+        <translation>互換</translation>
+    </message>
+    <message id="restoreStrategy_override">
+        <source>Override</source>
+        <translation>上書き</translation>
+    </message>
+    <message id="restoreSuccess">
+        <source>Restore success</source>
+        <translation>復元しました</translation>
+    </message>
+    <message id="webDAVConfiguration">
+        <source>WebDAV configuration</source>
+        <translation>WebDAV の設定</translation>
+    </message>
+    <message id="address">
+        <source>Address</source>
+        <translation>アドレス</translation>
+    </message>
+    <message id="addressHelp">
+        <source>WebDAV server address</source>
+        <translation>WebDAV サーバーのアドレス</translation>
+    </message>
+    <message id="addressTip">
+        <source>Please enter a valid WebDAV address</source>
+        <translation>有効な WebDAV アドレスを入力してください</translation>
+    </message>
+    <message id="password">
+        <source>Password</source>
+        <translation>パスワード</translation>
+    </message>
+    <message id="bind">
+        <source>Bind</source>
+        <translation>連携</translation>
+    </message>
+    <message id="pleaseBindWebDAV">
+        <source>Please bind WebDAV</source>
+        <translation>WebDAV を連携してください</translation>
+    </message>
+    <message id="connectivity">
+        <source>Connectivity：</source>
+        <translation>接続性：</translation>
+    </message>
+    <message id="local">
+        <source>Local</source>
+        <translation>ローカル</translation>
+    </message>
+    <message id="localBackupDesc">
+        <source>Backup local data to local</source>
+        <translation>データをローカルにバックアップ</translation>
+    </message>
+    <message id="remote">
+        <source>Remote</source>
+        <translation>リモート</translation>
+    </message>
+    <message id="remoteBackupDesc">
+        <source>Backup local data to WebDAV</source>
+        <translation>データを WebDAV にバックアップ</translation>
+    </message>
+    <message id="invalidBackupFile">
+        <source>Invalid backup file</source>
+        <translation>無効なバックアップファイルです</translation>
+    </message>
+    <message id="about">
+        <source>About</source>
+        <translation>このアプリについて</translation>
+    </message>
+    <message id="core">
+        <source>Core</source>
+        <translation>コア</translation>
+    </message>
+    <message id="project">
+        <source>Project</source>
+        <translation>プロジェクト</translation>
+    </message>
+    <message id="otherContributors">
+        <source>Other contributors</source>
+        <translation>その他の貢献者</translation>
+    </message>
+    <message id="desc">
+        <source>A desktop proxy client for Clash-format profiles: simple to use, open source and free of ads.</source>
+        <translation>Clash 形式のプロファイルに対応したデスクトップ用プロキシクライアント。使いやすく、オープンソースで広告もありません。</translation>
+    </message>
+    <message id="disclaimer">
+        <source>Disclaimer</source>
+        <translation>免責事項</translation>
+    </message>
+    <message id="disclaimerDesc">
+        <source>This software is provided for non-commercial use only, such as study and research. Commercial use of it is prohibited, and no commercial activity is connected with it.</source>
+        <translation>本ソフトウェアは学習や研究などの非営利目的でのみ提供されています。商用利用は禁止されており、本ソフトウェアはいかなる営利活動とも関係がありません。</translation>
+    </message>
+    <message id="checkUpdate">
+        <source>Check for updates</source>
+        <translation>アップデートを確認</translation>
+    </message>
+    <message id="checkUpdateError">
+        <source>The current application is already the latest version</source>
+        <translation>お使いのアプリはすでに最新バージョンです</translation>
+    </message>
+    <message id="discoverNewVersion">
+        <source>Discover the new version</source>
+        <translation>新しいバージョンがあります</translation>
+    </message>
+    <message id="goDownload">
+        <source>Go to download</source>
+        <translation>ダウンロードへ</translation>
+    </message>
+    <message id="noLongerRemind">
+        <source>Don't remind again</source>
+        <translation>今後表示しない</translation>
+    </message>
+    <message id="developerModeEnableTip">
+        <source>Developer mode is enabled.</source>
+        <translation>開発者モードが有効になりました。</translation>
+    </message>
+    <message id="developerMode">
+        <source>Developer mode</source>
+        <translation>開発者モード</translation>
+    </message>
+    <message id="clearData">
+        <source>Clear Data</source>
+        <translation>データを消去</translation>
+    </message>
+    <message id="confirmClearAllData">
+        <source>Are you sure you want to clear all data?</source>
+        <translation>すべてのデータを消去してもよろしいですか？</translation>
+    </message>
+    <message id="crashTest">
+        <source>Crash test</source>
+        <translation>クラッシュテスト</translation>
+    </message>
+    <message id="confirmForceCrashCore">
+        <source>Are you sure you want to force crash the core?</source>
+        <translation>コアを強制的にクラッシュさせてもよろしいですか？</translation>
+    </message>
+    <message id="logsTest">
+        <source>Logs test</source>
+        <translation>ログテスト</translation>
+    </message>
+    <message id="messageTest">
+        <source>Message test</source>
+        <translation>メッセージテスト</translation>
+    </message>
+    <message id="messageTestTip">
+        <source>This is a message.</source>
+        <translation>これはメッセージです。</translation>
+    </message>
+    <message id="pruneCache">
+        <source>Prune cache</source>
+        <translation>キャッシュを整理</translation>
+    </message>
+    <message id="loopback">
+        <source>Loopback unlock tool</source>
+        <translation>ループバック解除ツール</translation>
+    </message>
+    <message id="loopbackDesc">
+        <source>Used for UWP loopback unlocking</source>
+        <translation>UWP アプリのループバック制限の解除に使用</translation>
+    </message>
+    <message id="cacheCorrupt">
+        <source>The cache is corrupt. Do you want to clear it?</source>
+        <translation>キャッシュが破損しています。消去しますか？</translation>
+    </message>
+    <message id="copy">
+        <source>Copy</source>
+        <translation>コピー</translation>
+    </message>
+    <message id="cut">
+        <source>Cut</source>
+        <translation>切り取り</translation>
+    </message>
+    <message id="paste">
+        <source>Paste</source>
+        <translation>貼り付け</translation>
+    </message>
+    <message id="undo">
+        <source>undo</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message id="redo">
+        <source>redo</source>
+        <translation>やり直す</translation>
+    </message>
+    <message id="import">
+        <source>Import</source>
+        <translation>インポート</translation>
+    </message>
+    <message id="importFile">
+        <source>Import from file</source>
+        <translation>ファイルからインポート</translation>
+    </message>
+    <message id="importUrl">
+        <source>Import from URL</source>
+        <translation>URLからインポート</translation>
+    </message>
+    <message id="externalFetch">
+        <source>External fetch</source>
+        <translation>外部から取得</translation>
+    </message>
+    <message id="unnamed">
+        <source>Unnamed</source>
+        <translation>名称未設定</translation>
+    </message>
+    <message id="networkException">
+        <source>Network exception, please check your connection and try again</source>
+        <translation>ネットワークエラーです。接続を確認して再試行してください</translation>
+    </message>
+    <message id="unknownNetworkError">
+        <source>Unknown network error</source>
+        <translation>不明なネットワークエラー</translation>
+    </message>
+    <message id="justNow">
+        <source>Just now</source>
+        <translation>たった今</translation>
+    </message>
+    <message id="accessControl">
+        <source>AccessControl</source>
+        <translation>アクセス制御</translation>
+    </message>
+    <message id="accessControlAllowDesc">
+        <source>Only allow selected app to enter VPN</source>
+        <translation>選択したアプリのみ VPN を経由させます</translation>
+    </message>
+    <message id="accessControlDesc">
+        <source>Configure application access proxy</source>
+        <translation>アプリのプロキシ利用を設定</translation>
+    </message>
+    <message id="accessControlNotAllowDesc">
+        <source>The selected application will be excluded from VPN</source>
+        <translation>選択したアプリは VPN から除外されます</translation>
+    </message>
+    <message id="accessControlSettings">
+        <source>Access Control Settings</source>
+        <translation>アクセス制御の設定</translation>
+    </message>
+    <message id="allowBypass">
+        <source>Allow applications to bypass VPN</source>
+        <translation>アプリによる VPN の迂回を許可</translation>
+    </message>
+    <message id="allowBypassDesc">
+        <source>Some apps can bypass VPN when turned on</source>
+        <translation>有効にすると一部のアプリは VPN を迂回できます</translation>
+    </message>
+    <message id="app">
+        <source>App</source>
+        <translation>アプリ</translation>
+    </message>
+    <message id="appAccessControl">
+        <source>App access control</source>
+        <translation>アプリのアクセス制御</translation>
+    </message>
+    <message id="authorized">
+        <source>Authorized</source>
+        <translation>許可済み</translation>
+    </message>
+    <message id="autoSetSystemDns">
+        <source>Auto set system DNS</source>
+        <translation>システム DNS を自動設定</translation>
+    </message>
+    <message id="batteryOptimizationDesc">
+        <source>To ensure background operation, please disable battery optimization for this app. Tap to go to settings.</source>
+        <translation>To ensure background operation, please disable battery optimization for this app. Tap to go to settings.</translation>
+    </message>
+    <message id="batteryOptimizationStatusTip">
+        <source>Affected by the system, this status may not always be accurate.</source>
+        <translation>システムの影響により、この状態は常に正確とは限りません。</translation>
+    </message>
+    <message id="blacklistMode">
+        <source>Blacklist mode</source>
+        <translation>ブラックリストモード</translation>
+    </message>
+    <message id="cancelSelectAll">
+        <source>Cancel select all</source>
+        <translation>すべての選択を解除</translation>
+    </message>
+    <message id="clipboardExport">
+        <source>Export clipboard</source>
+        <translation>クリップボードにエクスポート</translation>
+    </message>
+    <message id="clipboardImport">
+        <source>Clipboard import</source>
+        <translation>クリップボードからインポート</translation>
+    </message>
+    <message id="color">
+        <source>Color</source>
+        <translation>色</translation>
+    </message>
+    <message id="columns">
+        <source>Columns</source>
+        <translation>列数</translation>
+    </message>
+    <message id="compatible">
+        <source>Compatibility mode</source>
+        <translation>互換モード</translation>
+    </message>
+    <message id="country">
+        <source>Country</source>
+        <translation>国</translation>
+    </message>
+    <message id="crashlytics">
+        <source>Crash Analysis</source>
+        <translation>クラッシュ解析</translation>
+    </message>
+    <message id="crashlyticsTip">
+        <source>When enabled, automatically uploads crash logs without sensitive information when the app crashes</source>
+        <translation>有効にすると、アプリがクラッシュしたときに機密情報を含まないクラッシュログを自動でアップロードします</translation>
+    </message>
+    <message id="create">
+        <source>Create</source>
+        <translation>作成</translation>
+    </message>
+    <message id="dataCollectionContent">
+        <source>This app uses Firebase Crashlytics to collect crash information to improve app stability.
+The collected data includes device information and crash details, but does not contain personal sensitive data.
+You can disable this feature in settings.</source>
+        <translation>このアプリは Firebase Crashlytics を使用してクラッシュ情報を収集し、アプリの安定性を向上させています。
+収集するデータにはデバイス情報とクラッシュの詳細が含まれますが、個人を特定できる機密データは含まれません。
+この機能は設定で無効にできます。</translation>
+    </message>
+    <message id="dataCollectionTip">
+        <source>Data Collection Notice</source>
+        <translation>データ収集に関するお知らせ</translation>
+    </message>
+    <message id="dnsHijacking">
+        <source>DNS hijacking</source>
+        <translation>DNS ハイジャック</translation>
+    </message>
+    <message id="entries">
+        <source> entries</source>
+        <translation> 件</translation>
+    </message>
+    <message id="exclude">
+        <source>Hidden from recent tasks</source>
+        <translation>最近のタスクに表示しない</translation>
+    </message>
+    <message id="excludeDesc">
+        <source>When the app is in the background, the app is hidden from the recent task</source>
+        <translation>アプリがバックグラウンドにあるとき、最近のタスクに表示しません</translation>
+    </message>
+    <message id="fontFamily">
+        <source>FontFamily</source>
+        <translation>フォント</translation>
+    </message>
+    <message id="ignoreBatteryOptimization">
+        <source>Ignore Battery Optimization</source>
+        <translation>Ignore Battery Optimization</translation>
+    </message>
+    <message id="init">
+        <source>Init</source>
+        <translation>初期化</translation>
+    </message>
+    <message id="intelligentSelected">
+        <source>Intelligent selection</source>
+        <translation>インテリジェント選択</translation>
+    </message>
+    <message id="internet">
+        <source>Internet</source>
+        <translation>インターネット</translation>
+    </message>
+    <message id="ipv6InboundDesc">
+        <source>Allow IPv6 inbound</source>
+        <translation>IPv6 のインバウンドを許可</translation>
+    </message>
+    <message id="loadTest">
+        <source>Load test</source>
+        <translation>読み込みテスト</translation>
+    </message>
+    <message id="loading">
+        <source>Loading...</source>
+        <translation>読み込み中...</translation>
+    </message>
+    <message id="locationPermission">
+        <source>Location Permission</source>
+        <translation>Location Permission</translation>
+    </message>
+    <message id="locationPermissionDeniedMessage">
+        <source>Location permission was denied, so the current Wi-Fi name cannot be obtained. Please open location permission manually in system settings.</source>
+        <translation>位置情報の権限が拒否されたため、現在の Wi-Fi 名を取得できません。システム設定で位置情報の権限を手動で許可してください。</translation>
+    </message>
+    <message id="locationPermissionDesc">
+        <source>According to system requirements, obtaining the Wi-Fi name requires you to grant location permission.</source>
+        <translation>According to system requirements, obtaining the Wi-Fi name requires you to grant location permission.</translation>
+    </message>
+    <message id="locationPermissionRequired">
+        <source>Location Permission Required</source>
+        <translation>Location Permission Required</translation>
+    </message>
+    <message id="log">
+        <source>Log</source>
+        <translation>ログ</translation>
+    </message>
+    <message id="mode">
+        <source>Mode</source>
+        <translation>モード</translation>
+    </message>
+    <message id="noNetworkApp">
+        <source>No network APP</source>
+        <translation>ネットワークを使わないアプリ</translation>
+    </message>
+    <message id="pleaseInputAdminPassword">
+        <source>Please enter the admin password</source>
+        <translation>管理者パスワードを入力してください</translation>
+    </message>
+    <message id="rename">
+        <source>Rename</source>
+        <translation>名前を変更</translation>
+    </message>
+    <message id="restart">
+        <source>Restart</source>
+        <translation>再起動</translation>
+    </message>
+    <message id="routeAddress">
+        <source>Route address</source>
+        <translation>ルートアドレス</translation>
+    </message>
+    <message id="routeAddressDesc">
+        <source>Config listen route address</source>
+        <translation>リッスンするルートアドレスを設定</translation>
+    </message>
+    <message id="routeMode">
+        <source>Route mode</source>
+        <translation>ルートモード</translation>
+    </message>
+    <message id="routeMode_bypassPrivate">
+        <source>Bypass private route address</source>
+        <translation>プライベートアドレスへのルートを迂回</translation>
+    </message>
+    <message id="routeMode_config">
+        <source>Use config</source>
+        <translation>設定に従う</translation>
+    </message>
+    <message id="selected">
+        <source>Selected</source>
+        <translation>選択済み</translation>
+    </message>
+    <message id="speedStatistics">
+        <source>Speed statistics</source>
+        <translation>速度の統計</translation>
+    </message>
+    <message id="startVpn">
+        <source>Starting VPN...</source>
+        <translation>VPN を開始しています...</translation>
+    </message>
+    <message id="stopVpn">
+        <source>Stopping VPN...</source>
+        <translation>VPN を停止しています...</translation>
+    </message>
+    <message id="systemApp">
+        <source>System APP</source>
+        <translation>システムアプリ</translation>
+    </message>
+    <message id="tapToAuthorize">
+        <source>Tap to authorize</source>
+        <translation>タップして許可</translation>
+    </message>
+    <message id="time">
+        <source>Time</source>
+        <translation>時間</translation>
+    </message>
+    <message id="timeout">
+        <source>Timeout</source>
+        <translation>タイムアウト</translation>
+    </message>
+    <message id="toggle">
+        <source>Toggle</source>
+        <translation>切り替え</translation>
+    </message>
+    <message id="turnOff">
+        <source>Turn Off</source>
+        <translation>オフにする</translation>
+    </message>
+    <message id="turnOn">
+        <source>Turn On</source>
+        <translation>オンにする</translation>
+    </message>
+    <message id="unknown">
+        <source>Unknown</source>
+        <translation>不明</translation>
+    </message>
+    <message id="view">
+        <source>View</source>
+        <translation>表示</translation>
+    </message>
+    <message id="vpnConfigChangeDetected">
+        <source>VPN configuration change detected</source>
+        <translation>VPN の設定変更を検出しました</translation>
+    </message>
+    <message id="vpnTip">
+        <source>Changes take effect after restarting the VPN</source>
+        <translation>変更は VPN の再起動後に反映されます</translation>
+    </message>
+    <message id="whitelistMode">
+        <source>Whitelist mode</source>
+        <translation>ホワイトリストモード</translation>
+    </message>
+    <message id="daysAgo" numerus="yes">
+        <source>%n days ago</source>
+        <extracomment>%n: a whole number</extracomment>
+        <translation>
+            <numerusform>%n日前</numerusform>
+        </translation>
+    </message>
+    <message id="deleteMultipTip">
+        <source>Are you sure you want to delete the selected %1?</source>
+        <extracomment>%1: the name of a field or kind of item, itself a text of this catalogue</extracomment>
+        <translation>選択された%1を削除してもよろしいですか？</translation>
+    </message>
+    <message id="deleteTip">
+        <source>Are you sure you want to delete the current %1?</source>
+        <extracomment>%1: the name of a field or kind of item, itself a text of this catalogue</extracomment>
+        <translation>現在の%1を削除してもよろしいですか？</translation>
+    </message>
+    <message id="details">
+        <source>%1 details</source>
+        <extracomment>%1: the name of a field or kind of item, itself a text of this catalogue</extracomment>
+        <translation>%1詳細</translation>
+    </message>
+    <message id="emptyTip">
+        <source>%1 cannot be empty</source>
+        <extracomment>%1: the name of a field or kind of item, itself a text of this catalogue</extracomment>
+        <translation>%1は空欄にできません</translation>
+    </message>
+    <message id="entriesCount">
+        <source>%1 entries</source>
+        <extracomment>%1: a whole number</extracomment>
+        <translation>%1 エントリ</translation>
+    </message>
+    <message id="existsTip">
+        <source>Current %1 already exists</source>
+        <extracomment>%1: the name of a field or kind of item, itself a text of this catalogue</extracomment>
+        <translation>現在の%1は既に存在しています</translation>
+    </message>
+    <message id="geoSkipped">
+        <source>%1 skipped</source>
+        <extracomment>%1: a name from the data</extracomment>
+        <translation>%1 スキップ済み</translation>
+    </message>
+    <message id="geoUpdated">
+        <source>%1 updated</source>
+        <extracomment>%1: a name from the data</extracomment>
+        <translation>%1 更新済み</translation>
+    </message>
+    <message id="geoUpdating">
+        <source>Updating %1...</source>
+        <extracomment>%1: a name from the data</extracomment>
+        <translation>%1を更新中...</translation>
+    </message>
+    <message id="hostedCommissionRecordCount">
+        <source>%1 records</source>
+        <extracomment>%1: a whole number</extracomment>
+        <translation>全 %1 件</translation>
+    </message>
+    <message id="hostedPeopleCount">
+        <source>%1 people</source>
+        <extracomment>%1: a whole number</extracomment>
+        <translation>%1 人</translation>
+    </message>
+    <message id="hostedPlanCapacityLeft">
+        <source>Only %1 left</source>
+        <extracomment>%1: a whole number</extracomment>
+        <translation>残り %1 枠</translation>
+    </message>
+    <message id="hostedPlanDevices">
+        <source>%1 devices</source>
+        <extracomment>%1: a whole number</extracomment>
+        <translation>%1 台</translation>
+    </message>
+    <message id="hostedPlanSpeed">
+        <source>%1 Mbps</source>
+        <extracomment>%1: the speed in Mbps</extracomment>
+        <translation>%1 Mbps</translation>
+    </message>
+    <message id="hostedPlanTraffic">
+        <source>%1 GB traffic</source>
+        <extracomment>%1: the traffic in GB</extracomment>
+        <translation>%1 GB 通信量</translation>
+    </message>
+    <message id="hostedProxyPortInUse">
+        <source>Port %1 is already in use. Choose another port.</source>
+        <extracomment>%1: a port number</extracomment>
+        <translation>ポート %1 は既に使用されています。別のポートを選択してください。</translation>
+    </message>
+    <message id="hoursAgo" numerus="yes">
+        <source>%n hours ago</source>
+        <extracomment>%n: a whole number</extracomment>
+        <translation>
+            <numerusform>%n時間前</numerusform>
+        </translation>
+    </message>
+    <message id="hoursCount">
+        <source>%1 hours</source>
+        <extracomment>%1: a whole number</extracomment>
+        <translation>%1 時間</translation>
+    </message>
+    <message id="invalidPolicy">
+        <source>%1 is an invalid policy</source>
+        <extracomment>%1: a name from the data</extracomment>
+        <translation>%1 は無効なポリシーです</translation>
+    </message>
+    <message id="invalidProxy">
+        <source>%1 is an invalid proxy</source>
+        <extracomment>%1: a name from the data</extracomment>
+        <translation>%1 は無効なプロキシです</translation>
+    </message>
+    <message id="invalidProxyProvider">
+        <source>%1 is an invalid proxy provider</source>
+        <extracomment>%1: a name from the data</extracomment>
+        <translation>%1 は無効なプロキシプロバイダーです</translation>
+    </message>
+    <message id="invalidSubRule">
+        <source>%1 is an invalid SUB_RULE</source>
+        <extracomment>%1: a name from the data</extracomment>
+        <translation>%1 は無効なSUB_RULEです</translation>
+    </message>
+    <message id="locationPermissionGuide">
+        <source>1. Open System Settings &gt; Privacy &amp; Security
+2. Choose Location Services
+3. Find and check %1 in the right list
+
+After completing the setup, return to the app and use it normally. Thank you for your cooperation.</source>
+        <extracomment>%1: a name from the data</extracomment>
+        <translation>1. Open System Settings &gt; Privacy &amp; Security
+2. Choose Location Services
+3. Find and check %1 in the right list
+
+After completing the setup, return to the app and use it normally. Thank you for your cooperation.</translation>
+    </message>
+    <message id="minutesAgo" numerus="yes">
+        <source>%n minutes ago</source>
+        <extracomment>%n: a whole number</extracomment>
+        <translation>
+            <numerusform>%n分前</numerusform>
+        </translation>
+    </message>
+    <message id="monthsAgo" numerus="yes">
+        <source>%n months ago</source>
+        <extracomment>%n: a whole number</extracomment>
+        <translation>
+            <numerusform>%nヶ月前</numerusform>
+        </translation>
+    </message>
+    <message id="nullTip">
+        <source>No %1 yet</source>
+        <extracomment>%1: the name of a field or kind of item, itself a text of this catalogue</extracomment>
+        <translation>まだ%1はありません</translation>
+    </message>
+    <message id="numberTip">
+        <source>%1 must be a number</source>
+        <extracomment>%1: the name of a field or kind of item, itself a text of this catalogue</extracomment>
+        <translation>%1は数字でなければなりません</translation>
+    </message>
+    <message id="portTip">
+        <source>%1 must be between 1024 and 49151</source>
+        <extracomment>%1: the name of a field or kind of item, itself a text of this catalogue</extracomment>
+        <translation>%1 は 1024 から 49151 の間でなければなりません</translation>
+    </message>
+    <message id="secondsCount">
+        <source>%1 seconds</source>
+        <extracomment>%1: a whole number</extracomment>
+        <translation>%1 秒</translation>
+    </message>
+    <message id="selectedCountTitle">
+        <source>%1 items have been selected</source>
+        <extracomment>%1: a whole number</extracomment>
+        <translation>%1 項目が選択されています</translation>
+    </message>
+    <message id="urlTip">
+        <source>%1 must be a url</source>
+        <extracomment>%1: the name of a field or kind of item, itself a text of this catalogue</extracomment>
+        <translation>%1はURLである必要があります</translation>
+    </message>
+    <message id="yearsAgo" numerus="yes">
+        <source>%n years ago</source>
+        <extracomment>%n: a whole number</extracomment>
+        <translation>
+            <numerusform>%n年前</numerusform>
+        </translation>
+    </message>
+</context>
+</TS>

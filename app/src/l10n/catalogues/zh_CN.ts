@@ -1,0 +1,3082 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="en">
+<context>
+    <name></name>
+    <message id="en">
+        <source>English</source>
+        <translation>英语</translation>
+    </message>
+    <message id="ja">
+        <source>Japanese</source>
+        <translation>日语</translation>
+    </message>
+    <message id="ru">
+        <source>Russian</source>
+        <translation>俄语</translation>
+    </message>
+    <message id="zh_CN">
+        <source>Simplified Chinese</source>
+        <translation>中文简体</translation>
+    </message>
+    <message id="language">
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message id="add">
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message id="edit">
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message id="delete">
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message id="remove">
+        <source>Remove</source>
+        <translation>移除</translation>
+    </message>
+    <message id="save">
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message id="submit">
+        <source>Submit</source>
+        <translation>提交</translation>
+    </message>
+    <message id="confirm">
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message id="cancel">
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message id="agree">
+        <source>Agree</source>
+        <translation>同意</translation>
+    </message>
+    <message id="exit">
+        <source>Exit</source>
+        <translation>退出</translation>
+    </message>
+    <message id="go">
+        <source>Go</source>
+        <translation>前往</translation>
+    </message>
+    <message id="reset">
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message id="preview">
+        <source>Preview</source>
+        <translation>预览</translation>
+    </message>
+    <message id="more">
+        <source>More</source>
+        <translation>更多</translation>
+    </message>
+    <message id="other">
+        <source>Other</source>
+        <translation>其他</translation>
+    </message>
+    <message id="options">
+        <source>Options</source>
+        <translation>选项</translation>
+    </message>
+    <message id="optional">
+        <source>Optional</source>
+        <translation>可选</translation>
+    </message>
+    <message id="none">
+        <source>none</source>
+        <translation>无</translation>
+    </message>
+    <message id="value">
+        <source>Value</source>
+        <translation>值</translation>
+    </message>
+    <message id="key">
+        <source>Key</source>
+        <translation>键</translation>
+    </message>
+    <message id="name">
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message id="tip">
+        <source>tip</source>
+        <translation>提示</translation>
+    </message>
+    <message id="defaultText">
+        <source>Default</source>
+        <translation>默认</translation>
+    </message>
+    <message id="custom">
+        <source>Custom</source>
+        <translation>自定义</translation>
+    </message>
+    <message id="auto">
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message id="selectAll">
+        <source>Select all</source>
+        <translation>全选</translation>
+    </message>
+    <message id="search">
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message id="noData">
+        <source>No data</source>
+        <translation>暂无数据</translation>
+    </message>
+    <message id="noInfo">
+        <source>No info</source>
+        <translation>暂无信息</translation>
+    </message>
+    <message id="copySuccess">
+        <source>Copy success</source>
+        <translation>复制成功</translation>
+    </message>
+    <message id="exportSuccess">
+        <source>Export Success</source>
+        <translation>导出成功</translation>
+    </message>
+    <message id="resetTip">
+        <source>Make sure to reset</source>
+        <translation>确定要重置吗</translation>
+    </message>
+    <message id="resetPageChangesTip">
+        <source>The current page has changes. Are you sure you want to reset?</source>
+        <translation>当前页面有更改，确定要重置吗？</translation>
+    </message>
+    <message id="doYouWantToPass">
+        <source>Do you want to pass</source>
+        <translation>是否允许通过</translation>
+    </message>
+    <message id="externalLink">
+        <source>External link</source>
+        <translation>外部链接</translation>
+    </message>
+    <message id="start">
+        <source>Start</source>
+        <translation>启动</translation>
+    </message>
+    <message id="stop">
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message id="show">
+        <source>Show</source>
+        <translation>显示</translation>
+    </message>
+    <message id="sync">
+        <source>Sync</source>
+        <translation>同步</translation>
+    </message>
+    <message id="update">
+        <source>Update</source>
+        <translation>更新</translation>
+    </message>
+    <message id="dashboard">
+        <source>Dashboard</source>
+        <translation>仪表盘</translation>
+    </message>
+    <message id="proxies">
+        <source>Proxies</source>
+        <translation>代理</translation>
+    </message>
+    <message id="profiles">
+        <source>Profiles</source>
+        <translation>配置</translation>
+    </message>
+    <message id="tools">
+        <source>Tools</source>
+        <translation>工具</translation>
+    </message>
+    <message id="logs">
+        <source>Logs</source>
+        <translation>日志</translation>
+    </message>
+    <message id="requests">
+        <source>Requests</source>
+        <translation>请求</translation>
+    </message>
+    <message id="connections">
+        <source>Connections</source>
+        <translation>连接</translation>
+    </message>
+    <message id="resources">
+        <source>Resources</source>
+        <translation>资源</translation>
+    </message>
+    <message id="account">
+        <source>Account</source>
+        <translation>账户</translation>
+    </message>
+    <message id="settings">
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message id="requestsDesc">
+        <source>View recently request records</source>
+        <translation>查看最近的请求记录</translation>
+    </message>
+    <message id="connectionsDesc">
+        <source>View current connections data</source>
+        <translation>查看当前连接数据</translation>
+    </message>
+    <message id="resourcesDesc">
+        <source>External resource related info</source>
+        <translation>外部资源相关信息</translation>
+    </message>
+    <message id="logsDesc">
+        <source>Log capture records</source>
+        <translation>日志捕获记录</translation>
+    </message>
+    <message id="connected">
+        <source>Connected</source>
+        <translation>已连接</translation>
+    </message>
+    <message id="connecting">
+        <source>Connecting...</source>
+        <translation>连接中...</translation>
+    </message>
+    <message id="disconnected">
+        <source>Disconnected</source>
+        <translation>已断开</translation>
+    </message>
+    <message id="suspended">
+        <source>Suspended...</source>
+        <translation>挂起中...</translation>
+    </message>
+    <message id="coreStatus">
+        <source>Core status</source>
+        <translation>内核状态</translation>
+    </message>
+    <message id="networkSpeed">
+        <source>Network speed</source>
+        <translation>网络速度</translation>
+    </message>
+    <message id="networkDetection">
+        <source>Network detection</source>
+        <translation>网络检测</translation>
+    </message>
+    <message id="detectionTip">
+        <source>Relying on third-party api is for reference only</source>
+        <translation>依赖第三方接口，仅供参考</translation>
+    </message>
+    <message id="trafficUsage">
+        <source>Traffic usage</source>
+        <translation>流量统计</translation>
+    </message>
+    <message id="memoryInfo">
+        <source>Memory info</source>
+        <translation>内存信息</translation>
+    </message>
+    <message id="outboundMode">
+        <source>Outbound mode</source>
+        <translation>出站模式</translation>
+    </message>
+    <message id="rule">
+        <source>Rule</source>
+        <translation>规则</translation>
+    </message>
+    <message id="global">
+        <source>Global</source>
+        <translation>全局</translation>
+    </message>
+    <message id="direct">
+        <source>Direct</source>
+        <translation>直连</translation>
+    </message>
+    <message id="forceRestartCoreTip">
+        <source>Are you sure you want to force restart the core?</source>
+        <translation>确定要强制重启内核吗？</translation>
+    </message>
+    <message id="restartCoreTip">
+        <source>Are you sure you want to restart the core?</source>
+        <translation>确定要重启内核吗？</translation>
+    </message>
+    <message id="noNetwork">
+        <source>No network</source>
+        <translation>无网络</translation>
+    </message>
+    <message id="intranetIP">
+        <source>Intranet IP</source>
+        <translation>内网 IP</translation>
+    </message>
+    <message id="upload">
+        <source>Upload</source>
+        <translation>上传</translation>
+    </message>
+    <message id="download">
+        <source>Download</source>
+        <translation>下载</translation>
+    </message>
+    <message id="delayTest">
+        <source>Delay Test</source>
+        <translation>延迟测试</translation>
+    </message>
+    <message id="notSelectedTip">
+        <source>The current proxy group cannot be selected.</source>
+        <translation>当前代理组无法选择。</translation>
+    </message>
+    <message id="proxiesEmpty">
+        <source>Proxies is empty</source>
+        <translation>代理为空</translation>
+    </message>
+    <message id="proxyGroupEmpty">
+        <source>Proxy group is empty</source>
+        <translation>代理组为空</translation>
+    </message>
+    <message id="providers">
+        <source>Providers</source>
+        <translation>提供者</translation>
+    </message>
+    <message id="ruleProviders">
+        <source>Rule providers</source>
+        <translation>规则提供者</translation>
+    </message>
+    <message id="proxyProviders">
+        <source>Proxy providers</source>
+        <translation>代理集</translation>
+    </message>
+    <message id="iconStyle">
+        <source>Icon style</source>
+        <translation>图标样式</translation>
+    </message>
+    <message id="layout">
+        <source>Layout</source>
+        <translation>布局</translation>
+    </message>
+    <message id="size">
+        <source>Size</source>
+        <translation>尺寸</translation>
+    </message>
+    <message id="sort">
+        <source>Sort</source>
+        <translation>排序</translation>
+    </message>
+    <message id="style">
+        <source>Style</source>
+        <translation>风格</translation>
+    </message>
+    <message id="onlyIcon">
+        <source>Icon</source>
+        <translation>仅图标</translation>
+    </message>
+    <message id="delay">
+        <source>Delay</source>
+        <translation>延迟</translation>
+    </message>
+    <message id="standard">
+        <source>Standard</source>
+        <translation>标准</translation>
+    </message>
+    <message id="loose">
+        <source>Loose</source>
+        <translation>宽松</translation>
+    </message>
+    <message id="tight">
+        <source>Tight</source>
+        <translation>紧凑</translation>
+    </message>
+    <message id="tab">
+        <source>Tab</source>
+        <translation>标签页</translation>
+    </message>
+    <message id="list">
+        <source>List</source>
+        <translation>列表</translation>
+    </message>
+    <message id="expand">
+        <source>Standard</source>
+        <translation>标准</translation>
+    </message>
+    <message id="shrink">
+        <source>Shrink</source>
+        <translation>紧缩</translation>
+    </message>
+    <message id="min">
+        <source>Min</source>
+        <translation>最小</translation>
+    </message>
+    <message id="connection">
+        <source>Connection</source>
+        <translation>连接</translation>
+    </message>
+    <message id="request">
+        <source>Request</source>
+        <translation>请求</translation>
+    </message>
+    <message id="host">
+        <source>Host</source>
+        <translation>主机</translation>
+    </message>
+    <message id="destination">
+        <source>Destination</source>
+        <translation>目标地址</translation>
+    </message>
+    <message id="destinationGeoIP">
+        <source>Destination GeoIP</source>
+        <translation>目标 GeoIP</translation>
+    </message>
+    <message id="destinationIPASN">
+        <source>Destination IPASN</source>
+        <translation>目标 IP ASN</translation>
+    </message>
+    <message id="source">
+        <source>Source</source>
+        <translation>来源</translation>
+    </message>
+    <message id="process">
+        <source>Process</source>
+        <translation>进程</translation>
+    </message>
+    <message id="networkType">
+        <source>Network type</source>
+        <translation>网络类型</translation>
+    </message>
+    <message id="proxyChains">
+        <source>Proxy chains</source>
+        <translation>代理链</translation>
+    </message>
+    <message id="remoteDestination">
+        <source>Remote destination</source>
+        <translation>远程目标</translation>
+    </message>
+    <message id="specialProxy">
+        <source>Special proxy</source>
+        <translation>特殊代理</translation>
+    </message>
+    <message id="specialRules">
+        <source>special rules</source>
+        <translation>特殊规则</translation>
+    </message>
+    <message id="creationTime">
+        <source>Creation time</source>
+        <translation>创建时间</translation>
+    </message>
+    <message id="exportLogs">
+        <source>Export logs</source>
+        <translation>导出日志</translation>
+    </message>
+    <message id="addProfile">
+        <source>Add Profile</source>
+        <translation>添加配置</translation>
+    </message>
+    <message id="createProfile">
+        <source>Create Profile</source>
+        <translation>创建配置</translation>
+    </message>
+    <message id="profile">
+        <source>Profile</source>
+        <translation>配置</translation>
+    </message>
+    <message id="profilesSort">
+        <source>Profiles sort</source>
+        <translation>配置排序</translation>
+    </message>
+    <message id="url">
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message id="urlDesc">
+        <source>Obtain profile through URL</source>
+        <translation>通过 URL 获取配置</translation>
+    </message>
+    <message id="file">
+        <source>File</source>
+        <translation>文件</translation>
+    </message>
+    <message id="fileDesc">
+        <source>Directly upload profile</source>
+        <translation>直接上传配置</translation>
+    </message>
+    <message id="qrcode">
+        <source>QR code</source>
+        <translation>二维码</translation>
+    </message>
+    <message id="qrcodeDesc">
+        <source>Scan QR code to obtain profile</source>
+        <translation>扫描二维码获取配置</translation>
+    </message>
+    <message id="importFromURL">
+        <source>Import from URL</source>
+        <translation>从URL导入</translation>
+    </message>
+    <message id="autoUpdate">
+        <source>Auto update</source>
+        <translation>自动更新</translation>
+    </message>
+    <message id="autoUpdateInterval">
+        <source>Auto update interval (minutes)</source>
+        <translation>自动更新间隔（分钟）</translation>
+    </message>
+    <message id="profileHasUpdate">
+        <source>The profile has been modified. Do you want to disable auto update?</source>
+        <translation>配置已被修改，是否关闭自动更新？</translation>
+    </message>
+    <message id="fileIsUpdate">
+        <source>The file has been modified. Do you want to save the changes?</source>
+        <translation>文件已被修改，是否保存更改？</translation>
+    </message>
+    <message id="hasCacheChange">
+        <source>Do you want to cache the changes?</source>
+        <translation>是否缓存更改？</translation>
+    </message>
+    <message id="profileAutoUpdateIntervalInvalidValidationDesc">
+        <source>Please input a valid interval time format</source>
+        <translation>请输入有效的间隔时间格式</translation>
+    </message>
+    <message id="profileAutoUpdateIntervalNullValidationDesc">
+        <source>Please enter the auto update interval time</source>
+        <translation>请输入自动更新间隔时间</translation>
+    </message>
+    <message id="profileNameNullValidationDesc">
+        <source>Please input the profile name</source>
+        <translation>请输入配置名称</translation>
+    </message>
+    <message id="profileUrlInvalidValidationDesc">
+        <source>Please input a valid profile URL</source>
+        <translation>请输入有效的配置 URL</translation>
+    </message>
+    <message id="profileUrlNullValidationDesc">
+        <source>Please input the profile URL</source>
+        <translation>请输入配置 URL</translation>
+    </message>
+    <message id="copyLink">
+        <source>Copy link</source>
+        <translation>复制链接</translation>
+    </message>
+    <message id="exportFile">
+        <source>Export file</source>
+        <translation>导出文件</translation>
+    </message>
+    <message id="nullProfileDesc">
+        <source>No profile, Please add a profile</source>
+        <translation>暂无配置，请添加配置</translation>
+    </message>
+    <message id="pleaseUploadValidQrcode">
+        <source>Please upload a valid QR code</source>
+        <translation>请上传有效的二维码</translation>
+    </message>
+    <message id="infiniteTime">
+        <source>Long term effective</source>
+        <translation>长期有效</translation>
+    </message>
+    <message id="override">
+        <source>Override</source>
+        <translation>覆写</translation>
+    </message>
+    <message id="overrideMode">
+        <source>Override mode</source>
+        <translation>覆写模式</translation>
+    </message>
+    <message id="overrideScript">
+        <source>Override script</source>
+        <translation>覆写脚本</translation>
+    </message>
+    <message id="overwriteTypeCustom">
+        <source>Custom</source>
+        <translation>自定义</translation>
+    </message>
+    <message id="overwriteTypeCustomDesc">
+        <source>Custom mode, fully customize proxy groups and rules</source>
+        <translation>自定义模式，完全自定义代理组和规则</translation>
+    </message>
+    <message id="standardModeDesc">
+        <source>Standard mode, override basic configuration, provide simple rule addition capability</source>
+        <translation>标准模式，覆写基础配置，提供简单的规则添加能力</translation>
+    </message>
+    <message id="scriptModeDesc">
+        <source>Script mode, use external extension scripts, provide one-click override configuration capability</source>
+        <translation>脚本模式，使用外部扩展脚本，提供一键覆写配置的能力</translation>
+    </message>
+    <message id="script">
+        <source>Script</source>
+        <translation>脚本</translation>
+    </message>
+    <message id="pleaseEnterScriptName">
+        <source>Please enter a script name</source>
+        <translation>请输入脚本名称</translation>
+    </message>
+    <message id="saveChanges">
+        <source>Do you want to save the changes?</source>
+        <translation>是否保存更改？</translation>
+    </message>
+    <message id="addedRules">
+        <source>Added rules</source>
+        <translation>附加规则</translation>
+    </message>
+    <message id="controlGlobalAddedRules">
+        <source>Control global added rules</source>
+        <translation>管理全局附加规则</translation>
+    </message>
+    <message id="editGlobalRules">
+        <source>Edit global rules</source>
+        <translation>编辑全局规则</translation>
+    </message>
+    <message id="goToConfigureScript">
+        <source>Go to configure script</source>
+        <translation>前往配置脚本</translation>
+    </message>
+    <message id="configDataDetected">
+        <source>Data detected in configuration</source>
+        <translation>检测到配置中的数据</translation>
+    </message>
+    <message id="confirmOverwriteTip">
+        <source>Existing data will be overwritten after confirmation</source>
+        <translation>确认后将覆盖现有数据</translation>
+    </message>
+    <message id="quickFill">
+        <source>Quick fill</source>
+        <translation>快速填充</translation>
+    </message>
+    <message id="proxyGroup">
+        <source>Proxy group</source>
+        <translation>代理组</translation>
+    </message>
+    <message id="addProxies">
+        <source>Add proxies</source>
+        <translation>添加代理</translation>
+    </message>
+    <message id="addProxyGroup">
+        <source>Add proxy group</source>
+        <translation>添加代理组</translation>
+    </message>
+    <message id="addProxyProviders">
+        <source>Add proxy providers</source>
+        <translation>添加代理集</translation>
+    </message>
+    <message id="editProxy">
+        <source>Edit proxy</source>
+        <translation>编辑代理</translation>
+    </message>
+    <message id="editProxyGroup">
+        <source>Edit proxy group</source>
+        <translation>编辑代理组</translation>
+    </message>
+    <message id="includeAllProxies">
+        <source>Include all proxies</source>
+        <translation>包含所有代理</translation>
+    </message>
+    <message id="includeAllProxiesTip">
+        <source>Import all proxies not containing proxy groups, additional proxy groups can be added below</source>
+        <translation>导入所有不含代理组的代理，可在下方额外添加代理组</translation>
+    </message>
+    <message id="includeAllProxyProviders">
+        <source>Include all proxy providers</source>
+        <translation>包含所有代理集</translation>
+    </message>
+    <message id="includeAllProxyProvidersTip">
+        <source>When enabled, it will override the imported proxy providers</source>
+        <translation>启用后将覆盖已导入的代理集</translation>
+    </message>
+    <message id="excludeProxyFilter">
+        <source>Exclude proxy filter</source>
+        <translation>排除代理过滤</translation>
+    </message>
+    <message id="excludeType">
+        <source>Exclude type</source>
+        <translation>排除类型</translation>
+    </message>
+    <message id="expectedStatus">
+        <source>Expected status</source>
+        <translation>期望状态</translation>
+    </message>
+    <message id="hideFromList">
+        <source>Hide from list</source>
+        <translation>在列表中隐藏</translation>
+    </message>
+    <message id="icon">
+        <source>Icon</source>
+        <translation>图片</translation>
+    </message>
+    <message id="iconRecords">
+        <source>Icon records</source>
+        <translation>图标记录</translation>
+    </message>
+    <message id="iconUrl">
+        <source>Icon URL</source>
+        <translation>图标 URL</translation>
+    </message>
+    <message id="noRecords">
+        <source>No records</source>
+        <translation>暂无记录</translation>
+    </message>
+    <message id="maxFailedTimes">
+        <source>Max failed times</source>
+        <translation>最大失败次数</translation>
+    </message>
+    <message id="proxyFilter">
+        <source>Proxy filter</source>
+        <translation>代理过滤</translation>
+    </message>
+    <message id="proxyType">
+        <source>Proxy type</source>
+        <translation>代理类型</translation>
+    </message>
+    <message id="selectProxies">
+        <source>Select proxies</source>
+        <translation>选择代理</translation>
+    </message>
+    <message id="selectProxyProviders">
+        <source>Select proxy providers</source>
+        <translation>选择代理集</translation>
+    </message>
+    <message id="testInterval">
+        <source>Test interval</source>
+        <translation>测试间隔</translation>
+    </message>
+    <message id="testWhenUsed">
+        <source>Test when used</source>
+        <translation>使用时测试</translation>
+    </message>
+    <message id="disableUDP">
+        <source>Disable UDP</source>
+        <translation>禁用 UDP</translation>
+    </message>
+    <message id="general">
+        <source>General</source>
+        <translation>常规</translation>
+    </message>
+    <message id="confirmDeleteProxyGroup">
+        <source>Are you sure you want to delete the current proxy group?</source>
+        <translation>确定要删除当前代理组吗？</translation>
+    </message>
+    <message id="confirmExitWindow">
+        <source>Are you sure you want to exit the current window?</source>
+        <translation>确定要退出当前窗口吗？</translation>
+    </message>
+    <message id="dataChangedSave">
+        <source>Data changes detected, do you want to save?</source>
+        <translation>检测到数据变更，是否保存？</translation>
+    </message>
+    <message id="proxyDetectedAbnormal">
+        <source>Detected selected proxies are abnormal</source>
+        <translation>检测到所选代理异常</translation>
+    </message>
+    <message id="proxyGroupDetectedAbnormal">
+        <source>Detected current proxy group is abnormal</source>
+        <translation>检测到当前代理组异常</translation>
+    </message>
+    <message id="proxyProviderDetectedAbnormal">
+        <source>Detected selected proxy providers are abnormal</source>
+        <translation>检测到所选代理集异常</translation>
+    </message>
+    <message id="proxyGroupNameDuplicate">
+        <source>Proxy group name is duplicate</source>
+        <translation>代理组名称重复</translation>
+    </message>
+    <message id="proxyGroupNameEmpty">
+        <source>Proxy group name cannot be empty</source>
+        <translation>代理组名称不能为空</translation>
+    </message>
+    <message id="inputProxyGroupName">
+        <source>Input proxy group name</source>
+        <translation>输入代理组名称</translation>
+    </message>
+    <message id="proxyProvidersEmpty">
+        <source>Proxy providers is empty</source>
+        <translation>代理集为空</translation>
+    </message>
+    <message id="proxyProvidersNotEmpty">
+        <source>Proxy providers cannot be empty</source>
+        <translation>代理集不能为空</translation>
+    </message>
+    <message id="action">
+        <source>Action</source>
+        <translation>动作</translation>
+    </message>
+    <message id="addRule">
+        <source>Add rule</source>
+        <translation>添加规则</translation>
+    </message>
+    <message id="editRule">
+        <source>Edit rule</source>
+        <translation>编辑规则</translation>
+    </message>
+    <message id="ruleName">
+        <source>Rule name</source>
+        <translation>规则名称</translation>
+    </message>
+    <message id="ruleTarget">
+        <source>Rule target</source>
+        <translation>规则目标</translation>
+    </message>
+    <message id="ruleSet">
+        <source>Rule set</source>
+        <translation>规则集</translation>
+    </message>
+    <message id="selectRuleSet">
+        <source>Please select rule set</source>
+        <translation>请选择规则集</translation>
+    </message>
+    <message id="subRule">
+        <source>Sub rule</source>
+        <translation>子规则</translation>
+    </message>
+    <message id="subRuleEmpty">
+        <source>Sub rule is empty</source>
+        <translation>子规则为空</translation>
+    </message>
+    <message id="subRuleNotEmpty">
+        <source>Sub rule cannot be empty</source>
+        <translation>子规则不能为空</translation>
+    </message>
+    <message id="selectSubRule">
+        <source>Please select sub rule</source>
+        <translation>请选择子规则</translation>
+    </message>
+    <message id="splitStrategy">
+        <source>Split strategy</source>
+        <translation>分流策略</translation>
+    </message>
+    <message id="splitStrategyNotEmpty">
+        <source>Split strategy cannot be empty</source>
+        <translation>分流策略不能为空</translation>
+    </message>
+    <message id="selectSplitStrategy">
+        <source>Please select split strategy</source>
+        <translation>请选择分流策略</translation>
+    </message>
+    <message id="basicInfo">
+        <source>Basic info</source>
+        <translation>基本信息</translation>
+    </message>
+    <message id="basicStrategy">
+        <source>Basic strategy</source>
+        <translation>基本策略</translation>
+    </message>
+    <message id="additionalParameters">
+        <source>Additional parameters</source>
+        <translation>附加参数</translation>
+    </message>
+    <message id="matchSourceIp">
+        <source>Match source IP</source>
+        <translation>匹配源 IP</translation>
+    </message>
+    <message id="noResolve">
+        <source>No resolve IP</source>
+        <translation>不解析 IP</translation>
+    </message>
+    <message id="noResolveHostname">
+        <source>No resolve hostname</source>
+        <translation>不解析主机名</translation>
+    </message>
+    <message id="sourceIp">
+        <source>Source IP</source>
+        <translation>源 IP</translation>
+    </message>
+    <message id="content">
+        <source>Content</source>
+        <translation>内容</translation>
+    </message>
+    <message id="contentNotEmpty">
+        <source>Content cannot be empty</source>
+        <translation>内容不能为空</translation>
+    </message>
+    <message id="inputRuleContent">
+        <source>Input rule content</source>
+        <translation>输入规则内容</translation>
+    </message>
+    <message id="ruleEmpty">
+        <source>Rule is empty</source>
+        <translation>规则为空</translation>
+    </message>
+    <message id="ruleActionDomainDesc">
+        <source>Match full domain</source>
+        <translation>匹配完整域名</translation>
+    </message>
+    <message id="ruleActionDomainSuffixDesc">
+        <source>Match domain suffix</source>
+        <translation>匹配域名后缀</translation>
+    </message>
+    <message id="ruleActionDomainKeywordDesc">
+        <source>Match domain keyword</source>
+        <translation>匹配域名关键字</translation>
+    </message>
+    <message id="ruleActionDomainRegexDesc">
+        <source>Wildcard match, only supports * and ? wildcards</source>
+        <translation>通配符匹配，仅支持 * 和 ? 通配符</translation>
+    </message>
+    <message id="ruleActionGeositeDesc">
+        <source>Match domains within Geosite</source>
+        <translation>匹配 Geosite 内的域名</translation>
+    </message>
+    <message id="ruleActionIpCidrDesc">
+        <source>Match IP address range</source>
+        <translation>匹配 IP 地址范围</translation>
+    </message>
+    <message id="ruleActionIpCidr6Desc">
+        <source>Match IP address range, IP-CIDR6 is just an alias</source>
+        <translation>匹配 IP 地址范围，IP-CIDR6 只是别名</translation>
+    </message>
+    <message id="ruleActionIpSuffixDesc">
+        <source>Match IP suffix range</source>
+        <translation>匹配 IP 后缀范围</translation>
+    </message>
+    <message id="ruleActionIpAsnDesc">
+        <source>Match IP's ASN</source>
+        <translation>匹配 IP 所属 ASN</translation>
+    </message>
+    <message id="ruleActionGeoipDesc">
+        <source>Match IP's country code</source>
+        <translation>匹配 IP 所属国家代码</translation>
+    </message>
+    <message id="ruleActionSrcGeoipDesc">
+        <source>Match source IP's country code</source>
+        <translation>匹配源 IP 所属国家代码</translation>
+    </message>
+    <message id="ruleActionSrcIpAsnDesc">
+        <source>Match source IP's ASN</source>
+        <translation>匹配源 IP 所属 ASN</translation>
+    </message>
+    <message id="ruleActionSrcIpCidrDesc">
+        <source>Match source IP address range</source>
+        <translation>匹配源 IP 地址范围</translation>
+    </message>
+    <message id="ruleActionSrcIpSuffixDesc">
+        <source>Match source IP suffix range</source>
+        <translation>匹配源 IP 后缀范围</translation>
+    </message>
+    <message id="ruleActionDstPortDesc">
+        <source>Match request target port range</source>
+        <translation>匹配请求目标端口范围</translation>
+    </message>
+    <message id="ruleActionSrcPortDesc">
+        <source>Match request source port range</source>
+        <translation>匹配请求来源端口范围</translation>
+    </message>
+    <message id="ruleActionInPortDesc">
+        <source>Match inbound port</source>
+        <translation>匹配入站端口</translation>
+    </message>
+    <message id="ruleActionInTypeDesc">
+        <source>Match inbound type</source>
+        <translation>匹配入站类型</translation>
+    </message>
+    <message id="ruleActionInUserDesc">
+        <source>Match inbound username, supports multiple usernames separated by /</source>
+        <translation>匹配入站用户名，支持多个用户名，以 / 分隔</translation>
+    </message>
+    <message id="ruleActionInNameDesc">
+        <source>Match inbound name</source>
+        <translation>匹配入站名称</translation>
+    </message>
+    <message id="ruleActionProcessPathDesc">
+        <source>Match using full process path</source>
+        <translation>使用进程完整路径匹配</translation>
+    </message>
+    <message id="ruleActionProcessPathRegexDesc">
+        <source>Match using process path regex</source>
+        <translation>使用进程路径正则表达式匹配</translation>
+    </message>
+    <message id="ruleActionProcessNameDesc">
+        <source>Match using process name, matches package name on Android</source>
+        <translation>使用进程名称匹配，在 Android 上匹配包名</translation>
+    </message>
+    <message id="ruleActionProcessNameRegexDesc">
+        <source>Match using process name regex, matches package name on Android</source>
+        <translation>使用进程名称正则表达式匹配，在 Android 上匹配包名</translation>
+    </message>
+    <message id="ruleActionUidDesc">
+        <source>Match Linux USER ID</source>
+        <translation>匹配 Linux 用户 ID</translation>
+    </message>
+    <message id="ruleActionNetworkDesc">
+        <source>Match TCP or UDP</source>
+        <translation>匹配 TCP 或 UDP</translation>
+    </message>
+    <message id="ruleActionDscpDesc">
+        <source>Match DSCP mark (tproxy udp inbound only)</source>
+        <translation>匹配 DSCP 标记（仅限 tproxy UDP 入站）</translation>
+    </message>
+    <message id="ruleActionRuleSetDesc">
+        <source>Reference rule set, requires rule-providers configuration</source>
+        <translation>引用规则集，需要配置 rule-providers</translation>
+    </message>
+    <message id="ruleActionAndDesc">
+        <source>Logical rule AND</source>
+        <translation>逻辑规则 AND</translation>
+    </message>
+    <message id="ruleActionOrDesc">
+        <source>Logical rule OR</source>
+        <translation>逻辑规则 OR</translation>
+    </message>
+    <message id="ruleActionNotDesc">
+        <source>Logical rule NOT</source>
+        <translation>逻辑规则 NOT</translation>
+    </message>
+    <message id="ruleActionSubRuleDesc">
+        <source>Match to sub-rule, pay attention to the use of parentheses</source>
+        <translation>匹配子规则，注意括号的使用</translation>
+    </message>
+    <message id="ruleActionMatchDesc">
+        <source>Match all requests, no conditions needed</source>
+        <translation>匹配所有请求，无需条件</translation>
+    </message>
+    <message id="hostedHome">
+        <source>Home</source>
+        <translation>首页</translation>
+    </message>
+    <message id="hostedDesktopOverview">
+        <source>Home</source>
+        <translation>首页</translation>
+    </message>
+    <message id="hostedDesktopOverviewDesc">
+        <source>Connection, proxy strategy, and live network status</source>
+        <translation>连接、代理策略与实时网络状态</translation>
+    </message>
+    <message id="hostedDesktopWorkspace">
+        <source>Workspace</source>
+        <translation>工作台</translation>
+    </message>
+    <message id="hostedDesktopNodesDesc">
+        <source>Choose a route and test its latency</source>
+        <translation>选择线路并测试延迟</translation>
+    </message>
+    <message id="hostedDesktopStoreDesc">
+        <source>Choose the plan that suits you</source>
+        <translation>选择适合您的套餐</translation>
+    </message>
+    <message id="hostedDesktopAccountDesc">
+        <source>Manage your plan, balance, and orders</source>
+        <translation>管理套餐、余额与订单</translation>
+    </message>
+    <message id="hostedDesktopInviteDesc">
+        <source>Manage invite codes, commissions, and invite history</source>
+        <translation>管理邀请码、佣金与邀请记录</translation>
+    </message>
+    <message id="hostedDesktopSupport">
+        <source>Support</source>
+        <translation>帮助与支持</translation>
+    </message>
+    <message id="hostedDesktopSupportDesc">
+        <source>Chat, tickets, and official information</source>
+        <translation>在线客服、工单与官方信息</translation>
+    </message>
+    <message id="hostedDesktopPreferencesDesc">
+        <source>Appearance, network, and app behavior</source>
+        <translation>外观、网络与应用行为</translation>
+    </message>
+    <message id="hostedDesktopOpenWebsiteHint">
+        <source>The website will open in your default browser.</source>
+        <translation>网站将在默认浏览器中打开。</translation>
+    </message>
+    <message id="hostedOfficialWebsite">
+        <source>Website</source>
+        <translation>官方网站</translation>
+    </message>
+    <message id="hostedOnlineStore">
+        <source>Online store</source>
+        <translation>在线商店</translation>
+    </message>
+    <message id="hostedNoticeCenter">
+        <source>Announcements</source>
+        <translation>公告</translation>
+    </message>
+    <message id="hostedPreferences">
+        <source>Preferences</source>
+        <translation>偏好设置</translation>
+    </message>
+    <message id="hostedPreferencesDesc">
+        <source>Language | Theme</source>
+        <translation>语言 | 主题</translation>
+    </message>
+    <message id="hostedBasicSettings">
+        <source>Basic settings</source>
+        <translation>基础设置</translation>
+    </message>
+    <message id="hostedBasicSettingsDesc">
+        <source>TUN | Port | IPv6 | LAN | Latency</source>
+        <translation>TUN | 端口 | IPv6 | 局域网 | 延迟</translation>
+    </message>
+    <message id="hostedSupportSubtitle">
+        <source>Our support team is always ready to help</source>
+        <translation>我们的客服团队随时为您提供帮助</translation>
+    </message>
+    <message id="hostedAccountCenter">
+        <source>Account center</source>
+        <translation>账户中心</translation>
+    </message>
+    <message id="hostedTicketSupport">
+        <source>Ticket support</source>
+        <translation>工单支持</translation>
+    </message>
+    <message id="hostedCustomerService">
+        <source>Customer service</source>
+        <translation>在线客服</translation>
+    </message>
+    <message id="hostedInviteFriends">
+        <source>Invite friends</source>
+        <translation>邀请好友</translation>
+    </message>
+    <message id="hostedDesktopConnectionMode">
+        <source>Connection mode</source>
+        <translation>连接模式</translation>
+    </message>
+    <message id="hostedDesktopConnectionStatus">
+        <source>Connection status</source>
+        <translation>连接状态</translation>
+    </message>
+    <message id="hostedDesktopCurrentRoute">
+        <source>Current proxy route</source>
+        <translation>当前代理线路</translation>
+    </message>
+    <message id="hostedDesktopGlobalMode">
+        <source>Global mode</source>
+        <translation>全局模式</translation>
+    </message>
+    <message id="hostedDesktopGlobalModeHint">
+        <source>Proxy all traffic</source>
+        <translation>代理全部流量</translation>
+    </message>
+    <message id="hostedDesktopSmartRouting">
+        <source>Smart split</source>
+        <translation>智能分流</translation>
+    </message>
+    <message id="hostedDesktopSmartRoutingHint">
+        <source>Proxy international traffic only</source>
+        <translation>仅代理境外流量</translation>
+    </message>
+    <message id="hostedGlobalMode">
+        <source>Global mode</source>
+        <translation>全局模式</translation>
+    </message>
+    <message id="hostedRuleModeHint">
+        <source>Route by rules (recommended)</source>
+        <translation>按规则分流（推荐）</translation>
+    </message>
+    <message id="hostedDesktopRealtimeNetwork">
+        <source>Live network</source>
+        <translation>实时网络</translation>
+    </message>
+    <message id="hostedDesktopUpload">
+        <source>Upload</source>
+        <translation>上传</translation>
+    </message>
+    <message id="hostedDesktopDownload">
+        <source>Download</source>
+        <translation>下载</translation>
+    </message>
+    <message id="hostedTapToConnect">
+        <source>Tap the button to connect</source>
+        <translation>点击按钮即可连接</translation>
+    </message>
+    <message id="hostedConnectionVerified">
+        <source>Connected. Device traffic is now protected</source>
+        <translation>已连接，设备流量已受保护</translation>
+    </message>
+    <message id="hostedCoreUnavailable">
+        <source>Proxy core is not ready</source>
+        <translation>代理内核尚未就绪</translation>
+    </message>
+    <message id="hostedCoreRetryHint">
+        <source>Tap Connect to retry. If the problem persists, restart the app.</source>
+        <translation>请点击“连接”重试。如问题持续，请重启应用。</translation>
+    </message>
+    <message id="hostedPlanQuerying">
+        <source>Checking your plan. Please wait.</source>
+        <translation>正在查询您的套餐，请稍候。</translation>
+    </message>
+    <message id="hostedWaitForNodesBeforeConnect">
+        <source>Please wait until nodes are ready before connecting</source>
+        <translation>请等待节点就绪后再连接</translation>
+    </message>
+    <message id="hostedServiceUnavailable">
+        <source>Service unavailable. Check your account.</source>
+        <translation>服务不可用，请检查您的账户。</translation>
+    </message>
+    <message id="hostedConnectionNodeUnavailable">
+        <source>The selected node is unavailable. Choose another node and try again</source>
+        <translation>所选节点不可用，请更换节点后重试</translation>
+    </message>
+    <message id="hostedConnectionSystemProxyUnavailable">
+        <source>The system proxy did not take over device traffic. Check proxy permissions and try again</source>
+        <translation>系统代理未能接管设备流量，请检查代理权限后重试</translation>
+    </message>
+    <message id="hostedConnectionTrafficUnavailable">
+        <source>Device traffic did not pass through the proxy. Check the capture settings and try again</source>
+        <translation>设备流量未经过代理，请检查接管设置后重试</translation>
+    </message>
+    <message id="hostedConnectionTunUnavailable">
+        <source>TUN did not take over device traffic. Check permissions and try again</source>
+        <translation>虚拟网卡未能接管设备流量，请检查权限后重试</translation>
+    </message>
+    <message id="hostedDesktopRoutes">
+        <source>Routes</source>
+        <translation>线路</translation>
+    </message>
+    <message id="hostedNodeList">
+        <source>Node list</source>
+        <translation>节点列表</translation>
+    </message>
+    <message id="hostedNoAvailableNodes">
+        <source>No available nodes</source>
+        <translation>暂无可用节点</translation>
+    </message>
+    <message id="hostedNodeConnectFailed">
+        <source>Connection failed. Please try again later</source>
+        <translation>连接失败，请稍后重试</translation>
+    </message>
+    <message id="hostedNodeFetchFailed">
+        <source>Failed to get nodes. Open the node list to refresh</source>
+        <translation>获取节点失败，请打开节点列表刷新</translation>
+    </message>
+    <message id="hostedNodeRefreshFailed">
+        <source>Refresh failed. The last working nodes are still in use</source>
+        <translation>刷新失败，仍在使用上次可用的节点</translation>
+    </message>
+    <message id="hostedOperationSuccess">
+        <source>Operation successful</source>
+        <translation>操作成功</translation>
+    </message>
+    <message id="hostedSignIn">
+        <source>Sign in</source>
+        <translation>登录</translation>
+    </message>
+    <message id="hostedSignInNow">
+        <source>Sign in now</source>
+        <translation>立即登录</translation>
+    </message>
+    <message id="hostedSignUp">
+        <source>Create account</source>
+        <translation>注册账户</translation>
+    </message>
+    <message id="hostedHaveAccount">
+        <source>Already have an account?</source>
+        <translation>已有账户？</translation>
+    </message>
+    <message id="hostedCreateAccountHint">
+        <source>Enter your details to create an account</source>
+        <translation>填写信息以创建账户</translation>
+    </message>
+    <message id="hostedEmail">
+        <source>Email</source>
+        <translation>邮箱</translation>
+    </message>
+    <message id="hostedEmailVerificationCode">
+        <source>Email verification code</source>
+        <translation>邮箱验证码</translation>
+    </message>
+    <message id="hostedSendCode">
+        <source>Send code</source>
+        <translation>发送验证码</translation>
+    </message>
+    <message id="hostedCodeSent">
+        <source>Verification code sent</source>
+        <translation>验证码已发送</translation>
+    </message>
+    <message id="hostedConfirmPassword">
+        <source>Confirm password</source>
+        <translation>确认密码</translation>
+    </message>
+    <message id="hostedPasswordAtLeast8">
+        <source>at least 8 characters</source>
+        <translation>至少 8 位</translation>
+    </message>
+    <message id="hostedPasswordTooShort">
+        <source>Password must be at least 8 characters</source>
+        <translation>密码至少需要 8 位</translation>
+    </message>
+    <message id="hostedPasswordsDoNotMatch">
+        <source>Passwords do not match</source>
+        <translation>两次输入的密码不一致</translation>
+    </message>
+    <message id="hostedResetPassword">
+        <source>Reset password</source>
+        <translation>重置密码</translation>
+    </message>
+    <message id="hostedPasswordResetDone">
+        <source>Password reset. Sign in with your new password.</source>
+        <translation>密码已重置，请使用新密码登录。</translation>
+    </message>
+    <message id="hostedRecaptchaRequired">
+        <source>This site requires a browser verification. Complete registration or password reset in the web account center.</source>
+        <translation>该站点需要浏览器人机验证，请前往网页版账户中心完成注册或重置密码。</translation>
+    </message>
+    <message id="hostedInvitationCode">
+        <source>Invitation code (optional)</source>
+        <translation>邀请码（选填）</translation>
+    </message>
+    <message id="hostedRetry">
+        <source>Try again</source>
+        <translation>重试</translation>
+    </message>
+    <message id="hostedDesktopLoginAccount">
+        <source>Signed-in account</source>
+        <translation>当前登录账户</translation>
+    </message>
+    <message id="hostedDesktopOrdersAccount">
+        <source>Orders &amp; account</source>
+        <translation>订单与账户</translation>
+    </message>
+    <message id="hostedDesktopOrderRecords">
+        <source>Order history</source>
+        <translation>订单记录</translation>
+    </message>
+    <message id="hostedDesktopPurchaseRenew">
+        <source>Buy / renew</source>
+        <translation>购买 / 续费</translation>
+    </message>
+    <message id="hostedDesktopPlanTraffic">
+        <source>Plan &amp; traffic</source>
+        <translation>套餐与流量</translation>
+    </message>
+    <message id="hostedDesktopAccountBalance">
+        <source>Account balance</source>
+        <translation>账户余额</translation>
+    </message>
+    <message id="hostedOrders">
+        <source>My orders</source>
+        <translation>我的订单</translation>
+    </message>
+    <message id="hostedNoSubscription">
+        <source>No active subscription</source>
+        <translation>暂无有效订阅</translation>
+    </message>
+    <message id="hostedLogout">
+        <source>Sign out</source>
+        <translation>退出登录</translation>
+    </message>
+    <message id="hostedStoreEmpty">
+        <source>No plans are currently available</source>
+        <translation>暂无可购买的套餐</translation>
+    </message>
+    <message id="hostedPlanSoldOut">
+        <source>Sold out</source>
+        <translation>已售罄</translation>
+    </message>
+    <message id="hostedPlanMonth">
+        <source>Monthly</source>
+        <translation>月付</translation>
+    </message>
+    <message id="hostedPlanQuarter">
+        <source>Quarterly</source>
+        <translation>季付</translation>
+    </message>
+    <message id="hostedPlanHalfYear">
+        <source>Half-year</source>
+        <translation>半年付</translation>
+    </message>
+    <message id="hostedPlanYear">
+        <source>Yearly</source>
+        <translation>年付</translation>
+    </message>
+    <message id="hostedPlanTwoYears">
+        <source>Two years</source>
+        <translation>两年付</translation>
+    </message>
+    <message id="hostedPlanThreeYears">
+        <source>Three years</source>
+        <translation>三年付</translation>
+    </message>
+    <message id="hostedPlanOneTime">
+        <source>One-time</source>
+        <translation>一次性</translation>
+    </message>
+    <message id="hostedInviteOverview">
+        <source>Overview</source>
+        <translation>概览</translation>
+    </message>
+    <message id="hostedMyInvites">
+        <source>My invites</source>
+        <translation>我的邀请</translation>
+    </message>
+    <message id="hostedInvitedUsers">
+        <source>Invited users</source>
+        <translation>已邀请用户</translation>
+    </message>
+    <message id="hostedInviteCode">
+        <source>Invitation code</source>
+        <translation>邀请码</translation>
+    </message>
+    <message id="hostedInviteCodeHint">
+        <source>Tap to select · Double-tap to copy</source>
+        <translation>单击切换选中 · 双击复制</translation>
+    </message>
+    <message id="hostedGenerateInviteCode">
+        <source>Generate new invitation code</source>
+        <translation>生成新的邀请码</translation>
+    </message>
+    <message id="hostedInviteLink">
+        <source>Invitation link</source>
+        <translation>邀请链接</translation>
+    </message>
+    <message id="hostedCopyInviteLink">
+        <source>Copy invitation link</source>
+        <translation>复制邀请链接</translation>
+    </message>
+    <message id="hostedInviteLinkCopied">
+        <source>Invitation link copied</source>
+        <translation>邀请链接已复制</translation>
+    </message>
+    <message id="hostedCommissionActions">
+        <source>Commission</source>
+        <translation>佣金</translation>
+    </message>
+    <message id="hostedCommissionRate">
+        <source>Commission rate</source>
+        <translation>佣金比例</translation>
+    </message>
+    <message id="hostedCommissionRecords">
+        <source>Records</source>
+        <translation>记录</translation>
+    </message>
+    <message id="hostedNoCommissionRecords">
+        <source>No commission records</source>
+        <translation>暂无佣金记录</translation>
+    </message>
+    <message id="hostedCurrentBalance">
+        <source>Current balance</source>
+        <translation>当前余额</translation>
+    </message>
+    <message id="hostedAvailableCommission">
+        <source>Available commission</source>
+        <translation>可用佣金</translation>
+    </message>
+    <message id="hostedPendingCommission">
+        <source>Pending commission</source>
+        <translation>待确认佣金</translation>
+    </message>
+    <message id="hostedTotalCommission">
+        <source>Total commission</source>
+        <translation>累计佣金</translation>
+    </message>
+    <message id="hostedCommissionTransfer">
+        <source>Transfer commission</source>
+        <translation>划转佣金</translation>
+    </message>
+    <message id="hostedCommissionTransferHint">
+        <source>Transfer commission to your balance for plan purchases</source>
+        <translation>将佣金划转至余额，用于购买套餐</translation>
+    </message>
+    <message id="hostedTransferAmount">
+        <source>Transfer amount</source>
+        <translation>划转金额</translation>
+    </message>
+    <message id="hostedTransferNow">
+        <source>Transfer now</source>
+        <translation>立即划转</translation>
+    </message>
+    <message id="hostedConfirmTransfer">
+        <source>Confirm transfer</source>
+        <translation>确认划转</translation>
+    </message>
+    <message id="hostedCommissionWithdraw">
+        <source>Withdraw commission</source>
+        <translation>提现佣金</translation>
+    </message>
+    <message id="hostedCommissionWithdrawHint">
+        <source>Withdraw commission to a third-party account</source>
+        <translation>将佣金提现至第三方账户</translation>
+    </message>
+    <message id="hostedWithdrawMethod">
+        <source>Withdrawal method</source>
+        <translation>提现方式</translation>
+    </message>
+    <message id="hostedNoWithdrawMethods">
+        <source>No withdrawal methods are configured</source>
+        <translation>暂未配置提现方式</translation>
+    </message>
+    <message id="hostedWithdrawAccount">
+        <source>Withdrawal account</source>
+        <translation>提现账户</translation>
+    </message>
+    <message id="hostedWithdrawAccountRequired">
+        <source>Enter a withdrawal account</source>
+        <translation>请输入提现账户</translation>
+    </message>
+    <message id="hostedAmountInvalid">
+        <source>Enter a valid amount</source>
+        <translation>请输入有效的金额</translation>
+    </message>
+    <message id="hostedApplyWithdraw">
+        <source>Apply for withdrawal</source>
+        <translation>申请提现</translation>
+    </message>
+    <message id="hostedConfirmWithdraw">
+        <source>Confirm withdrawal</source>
+        <translation>确认提现</translation>
+    </message>
+    <message id="hostedNewTicket">
+        <source>Submit new ticket</source>
+        <translation>提交新工单</translation>
+    </message>
+    <message id="hostedSubmitNewTicket">
+        <source>Submit new ticket</source>
+        <translation>提交新工单</translation>
+    </message>
+    <message id="hostedSubmitTicket">
+        <source>Submit ticket</source>
+        <translation>提交工单</translation>
+    </message>
+    <message id="hostedNoTickets">
+        <source>No tickets</source>
+        <translation>暂无工单</translation>
+    </message>
+    <message id="hostedNoTicketsHint">
+        <source>Need help? Submit a ticket below</source>
+        <translation>需要帮助？请在下方提交工单</translation>
+    </message>
+    <message id="hostedTicketQuestion">
+        <source>Briefly describe your issue</source>
+        <translation>简要描述您的问题</translation>
+    </message>
+    <message id="hostedTicketDescription">
+        <source>Describe your issue in detail...</source>
+        <translation>请详细描述您的问题...</translation>
+    </message>
+    <message id="hostedTicketFieldsRequired">
+        <source>Enter a subject and detailed description</source>
+        <translation>请输入主题和详细描述</translation>
+    </message>
+    <message id="hostedTicketPriority">
+        <source>Priority</source>
+        <translation>优先级</translation>
+    </message>
+    <message id="hostedTicketPriorityNormal">
+        <source>Normal</source>
+        <translation>普通</translation>
+    </message>
+    <message id="hostedTicketPriorityUrgent">
+        <source>Urgent</source>
+        <translation>紧急</translation>
+    </message>
+    <message id="hostedTicketPriorityVeryUrgent">
+        <source>Very urgent</source>
+        <translation>非常紧急</translation>
+    </message>
+    <message id="hostedTicketSubmitted">
+        <source>Ticket submitted</source>
+        <translation>工单已提交</translation>
+    </message>
+    <message id="hostedTicketOpen">
+        <source>In progress</source>
+        <translation>处理中</translation>
+    </message>
+    <message id="hostedTicketReplied">
+        <source>Replied</source>
+        <translation>已回复</translation>
+    </message>
+    <message id="hostedTicketClosed">
+        <source>Closed</source>
+        <translation>已关闭</translation>
+    </message>
+    <message id="hostedNoNotices">
+        <source>No announcements</source>
+        <translation>暂无公告</translation>
+    </message>
+    <message id="hostedNoNoticesHint">
+        <source>No announcements have been published yet</source>
+        <translation>暂时还没有发布公告</translation>
+    </message>
+    <message id="hostedNoticeDetails">
+        <source>Announcement details</source>
+        <translation>公告详情</translation>
+    </message>
+    <message id="hostedPublishedAt">
+        <source>Published</source>
+        <translation>发布时间</translation>
+    </message>
+    <message id="hostedCurrentVersion">
+        <source>Current version</source>
+        <translation>当前版本</translation>
+    </message>
+    <message id="hostedLatestVersion">
+        <source>Latest version</source>
+        <translation>最新版本</translation>
+    </message>
+    <message id="hostedUpdateCheckUnavailable">
+        <source>Unable to check for updates right now. Please try again later.</source>
+        <translation>暂时无法检查更新，请稍后重试。</translation>
+    </message>
+    <message id="hostedEmbeddedLoadFailed">
+        <source>Unable to load this page. Check your connection and try again.</source>
+        <translation>页面加载失败，请检查网络连接后重试。</translation>
+    </message>
+    <message id="hostedEmbeddedOnlyHttps">
+        <source>For your security, only secure HTTPS pages can be opened here</source>
+        <translation>为了您的安全，此处仅可打开安全的 HTTPS 页面</translation>
+    </message>
+    <message id="hostedEmbeddedUnsupported">
+        <source>Embedded web pages are not supported on this platform</source>
+        <translation>当前平台不支持内嵌网页</translation>
+    </message>
+    <message id="hostedLegacyWindowsWebViewUnsupported">
+        <source>This Windows version does not support in-app web pages. VPN and other client features remain available.</source>
+        <translation>当前 Windows 版本不支持应用内网页，VPN 等其他客户端功能仍可正常使用。</translation>
+    </message>
+    <message id="hostedWebView2RuntimeMissing">
+        <source>Microsoft Edge WebView2 Runtime is missing. Install or repair it, then try again.</source>
+        <translation>缺少 Microsoft Edge WebView2 运行时，请安装或修复后重试。</translation>
+    </message>
+    <message id="hostedOpenInDefaultBrowser">
+        <source>Open in default browser</source>
+        <translation>在默认浏览器中打开</translation>
+    </message>
+    <message id="hostedLandingProxy">
+        <source>Landing proxy</source>
+        <translation>落地代理</translation>
+    </message>
+    <message id="hostedLandingProxyDesc">
+        <source>Chained proxy · custom SOCKS/HTTP exit</source>
+        <translation>链式代理 · 自定义出口 socks/http</translation>
+    </message>
+    <message id="hostedAddLandingProxy">
+        <source>Add landing proxy</source>
+        <translation>添加落地代理</translation>
+    </message>
+    <message id="hostedEditLandingProxy">
+        <source>Edit landing proxy</source>
+        <translation>编辑落地代理</translation>
+    </message>
+    <message id="hostedLandingProxyEmpty">
+        <source>No landing proxy yet</source>
+        <translation>暂无落地代理</translation>
+    </message>
+    <message id="hostedLandingProxyEmptyDesc">
+        <source>Add a SOCKS/HTTP exit below</source>
+        <translation>请在下方添加 SOCKS/HTTP 出口</translation>
+    </message>
+    <message id="hostedLandingProxyEnabled">
+        <source>Enable landing proxy</source>
+        <translation>启用落地代理</translation>
+    </message>
+    <message id="hostedLandingProxyEnabledDesc">
+        <source>Route airport traffic through the selected landing proxy</source>
+        <translation>让机场流量经由所选落地代理转发</translation>
+    </message>
+    <message id="hostedLandingProxyServer">
+        <source>Server address</source>
+        <translation>服务器地址</translation>
+    </message>
+    <message id="hostedLandingProxyInvalidServer">
+        <source>Enter a valid server address</source>
+        <translation>请输入有效的服务器地址</translation>
+    </message>
+    <message id="hostedLandingProxyInvalidPort">
+        <source>Port must be between 1 and 65535</source>
+        <translation>端口必须在 1 到 65535 之间</translation>
+    </message>
+    <message id="hostedLandingProxyUsernameOptional">
+        <source>Username (optional)</source>
+        <translation>用户名（选填）</translation>
+    </message>
+    <message id="hostedLandingProxyPasswordOptional">
+        <source>Password (optional)</source>
+        <translation>密码（选填）</translation>
+    </message>
+    <message id="hostedLandingProxyUdp">
+        <source>Enable UDP</source>
+        <translation>启用 UDP</translation>
+    </message>
+    <message id="hostedLandingProxyUdpTip">
+        <source>SOCKS5 only. Both the airport node and landing server must support UDP.</source>
+        <translation>仅支持 SOCKS5，机场节点和落地服务器都必须支持 UDP。</translation>
+    </message>
+    <message id="hostedLandingProxyTypeNoticeTitle">
+        <source>Entry node type restrictions</source>
+        <translation>入口节点类型限制</translation>
+    </message>
+    <message id="hostedLandingProxyTypeNoticeDesc">
+        <source>The landing proxy dials through an airport node as its entry. Use VMess, Shadowsocks, Trojan, or VLESS (ws/tcp). Do not use Hysteria2, TUIC, WireGuard, Reality, or ShadowTLS; these UDP or TLS-camouflage protocols do not support chained dialing and may leave the device offline.</source>
+        <translation>落地代理以机场节点作为入口进行拨号。请使用 VMess、Shadowsocks、Trojan 或 VLESS（ws/tcp），不要使用 Hysteria2、TUIC、WireGuard、Reality 或 ShadowTLS；这些 UDP 或 TLS 伪装协议不支持链式拨号，可能导致设备断网。</translation>
+    </message>
+    <message id="hostedLandingProxySaved">
+        <source>Landing proxy saved and applied</source>
+        <translation>落地代理已保存并生效</translation>
+    </message>
+    <message id="hostedLandingProxyRemoveConfirm">
+        <source>Remove the landing proxy and restore the original subscription routing?</source>
+        <translation>确定移除落地代理并恢复原始订阅路由吗？</translation>
+    </message>
+    <message id="hostedLandingProxyRemoved">
+        <source>Landing proxy removed</source>
+        <translation>落地代理已移除</translation>
+    </message>
+    <message id="hostedDesktopProxyPortDesc">
+        <source>HTTP/SOCKS local mixed proxy port</source>
+        <translation>HTTP/SOCKS 本地混合代理端口</translation>
+    </message>
+    <message id="hostedProxyPortUpdateFailed">
+        <source>Unable to switch the proxy port. The previous port remains active.</source>
+        <translation>代理端口切换失败，原端口仍在使用。</translation>
+    </message>
+    <message id="hostedDebugCleared">
+        <source>Debug logs cleared</source>
+        <translation>调试日志已清除</translation>
+    </message>
+    <message id="hostedActive">
+        <source>Active</source>
+        <translation>生效中</translation>
+    </message>
+    <message id="hostedBasedOnVarnel">
+        <source>Lumeri is based on a modified Varnel</source>
+        <translation>Lumeri基于Varnel修改版本</translation>
+    </message>
+    <message id="hostedClearDebug">
+        <source>Clear debug...</source>
+        <translation>清除调试日志...</translation>
+    </message>
+    <message id="hostedDesktopAdminPending">
+        <source>Waiting for administrator approval</source>
+        <translation>等待管理员审核</translation>
+    </message>
+    <message id="hostedDesktopCaptureMethod">
+        <source>Traffic capture</source>
+        <translation>流量接管</translation>
+    </message>
+    <message id="hostedDesktopCurrentPlan">
+        <source>Current plan</source>
+        <translation>当前套餐</translation>
+    </message>
+    <message id="hostedDesktopGlobalHint">
+        <source>Send all traffic through the global proxy</source>
+        <translation>所有流量均通过全局代理</translation>
+    </message>
+    <message id="hostedDesktopProxyStrategy">
+        <source>Proxy strategy</source>
+        <translation>代理策略</translation>
+    </message>
+    <message id="hostedDesktopRuleHint">
+        <source>Route intelligently by rule</source>
+        <translation>按规则智能分流</translation>
+    </message>
+    <message id="hostedDesktopSelectCapture">
+        <source>Choose a traffic capture method</source>
+        <translation>选择流量接管方式</translation>
+    </message>
+    <message id="hostedDesktopTunActive">
+        <source>TUN mode is active</source>
+        <translation>虚拟网卡模式已启用</translation>
+    </message>
+    <message id="hostedDesktopTunMode">
+        <source>TUN mode</source>
+        <translation>虚拟网卡模式</translation>
+    </message>
+    <message id="hostedExpiresAt">
+        <source>Expires</source>
+        <translation>到期时间</translation>
+    </message>
+    <message id="hostedExportDebug">
+        <source>Export debug...</source>
+        <translation>导出调试日志...</translation>
+    </message>
+    <message id="hostedLandingProxyIntro">
+        <source>When enabled, the main proxy traffic in rule mode uses the selected airport node first and then the landing server. Disabling it restores the original subscription config.</source>
+        <translation>启用后，规则模式下的主代理流量会先经过所选机场节点，再转发至落地服务器。关闭后将恢复原始订阅配置。</translation>
+    </message>
+    <message id="hostedLandingProxyProtocol">
+        <source>Protocol</source>
+        <translation>协议</translation>
+    </message>
+    <message id="hostedNotices">
+        <source>Notices</source>
+        <translation>公告</translation>
+    </message>
+    <message id="hostedPackageTraffic">
+        <source>Plan traffic</source>
+        <translation>套餐流量</translation>
+    </message>
+    <message id="hostedPlanBuy">
+        <source>Subscribe now</source>
+        <translation>立即订阅</translation>
+    </message>
+    <message id="hostedPlanUnlimited">
+        <source>Unlimited</source>
+        <translation>不限</translation>
+    </message>
+    <message id="hostedRemaining">
+        <source>Remaining</source>
+        <translation>剩余</translation>
+    </message>
+    <message id="hostedSyncSubscription">
+        <source>Sync subscription</source>
+        <translation>同步订阅</translation>
+    </message>
+    <message id="hostedThanksVarnel">
+        <source>Thanks to Varnel</source>
+        <translation>鸣谢 Varnel</translation>
+    </message>
+    <message id="application">
+        <source>Application</source>
+        <translation>应用</translation>
+    </message>
+    <message id="applicationDesc">
+        <source>Modify application related settings</source>
+        <translation>修改应用相关设置</translation>
+    </message>
+    <message id="basicConfig">
+        <source>Basic configuration</source>
+        <translation>基本配置</translation>
+    </message>
+    <message id="basicConfigDesc">
+        <source>Modify the basic configuration globally</source>
+        <translation>全局修改基本配置</translation>
+    </message>
+    <message id="advancedConfig">
+        <source>Advanced configuration</source>
+        <translation>高级配置</translation>
+    </message>
+    <message id="advancedConfigDesc">
+        <source>Provide diverse configuration options</source>
+        <translation>提供多样化的配置选项</translation>
+    </message>
+    <message id="autoLaunch">
+        <source>Auto launch</source>
+        <translation>开机自启</translation>
+    </message>
+    <message id="autoLaunchDesc">
+        <source>Auto launch with the system</source>
+        <translation>跟随系统启动</translation>
+    </message>
+    <message id="silentLaunch">
+        <source>SilentLaunch</source>
+        <translation>静默启动</translation>
+    </message>
+    <message id="silentLaunchDesc">
+        <source>Start in the background</source>
+        <translation>在后台启动</translation>
+    </message>
+    <message id="minimizeOnExit">
+        <source>Minimize on exit</source>
+        <translation>退出时最小化</translation>
+    </message>
+    <message id="minimizeOnExitDesc">
+        <source>Modify the default system exit event</source>
+        <translation>修改系统默认的退出事件</translation>
+    </message>
+    <message id="autoCheckUpdate">
+        <source>Auto check updates</source>
+        <translation>自动检查更新</translation>
+    </message>
+    <message id="autoCheckUpdateDesc">
+        <source>Auto check for updates when the app starts</source>
+        <translation>应用启动时自动检查更新</translation>
+    </message>
+    <message id="autoRun">
+        <source>AutoRun</source>
+        <translation>自动运行</translation>
+    </message>
+    <message id="autoRunDesc">
+        <source>Auto run when the application is opened</source>
+        <translation>打开应用时自动运行</translation>
+    </message>
+    <message id="tabAnimation">
+        <source>Tab animation</source>
+        <translation>选项卡动画</translation>
+    </message>
+    <message id="tabAnimationDesc">
+        <source>Effective only in mobile view</source>
+        <translation>仅在移动视图中生效</translation>
+    </message>
+    <message id="autoCloseConnections">
+        <source>Auto close connections</source>
+        <translation>自动关闭连接</translation>
+    </message>
+    <message id="autoCloseConnectionsDesc">
+        <source>Auto close connections after change node</source>
+        <translation>切换节点后自动关闭连接</translation>
+    </message>
+    <message id="onlyStatisticsProxy">
+        <source>Only statistics proxy</source>
+        <translation>仅统计代理</translation>
+    </message>
+    <message id="onlyStatisticsProxyDesc">
+        <source>When turned on, only statistics proxy traffic</source>
+        <translation>开启后，仅统计代理流量</translation>
+    </message>
+    <message id="logcat">
+        <source>Logcat</source>
+        <translation>日志捕获</translation>
+    </message>
+    <message id="logcatDesc">
+        <source>Disabling will hide the log entry</source>
+        <translation>禁用后将隐藏日志入口</translation>
+    </message>
+    <message id="copyEnvVar">
+        <source>Copying environment variables</source>
+        <translation>复制环境变量</translation>
+    </message>
+    <message id="network">
+        <source>Network</source>
+        <translation>网络</translation>
+    </message>
+    <message id="networkDesc">
+        <source>Modify network-related settings</source>
+        <translation>修改网络相关设置</translation>
+    </message>
+    <message id="systemProxy">
+        <source>System proxy</source>
+        <translation>系统代理</translation>
+    </message>
+    <message id="systemProxyDesc">
+        <source>Attach HTTP proxy to VpnService</source>
+        <translation>为 VpnService 附加 HTTP 代理</translation>
+    </message>
+    <message id="tun">
+        <source>TUN</source>
+        <translation>虚拟网卡</translation>
+    </message>
+    <message id="tunDesc">
+        <source>only effective in administrator mode</source>
+        <translation>仅在管理员模式下生效</translation>
+    </message>
+    <message id="vpnEnableDesc">
+        <source>Auto routes all system traffic through VpnService</source>
+        <translation>通过 VpnService 自动路由系统所有流量</translation>
+    </message>
+    <message id="stackMode">
+        <source>Stack mode</source>
+        <translation>栈模式</translation>
+    </message>
+    <message id="allowLan">
+        <source>AllowLan</source>
+        <translation>允许局域网连接</translation>
+    </message>
+    <message id="allowLanDesc">
+        <source>Allow access proxy through the LAN</source>
+        <translation>允许通过局域网访问代理</translation>
+    </message>
+    <message id="bypassDomain">
+        <source>Bypass domain</source>
+        <translation>绕过域名</translation>
+    </message>
+    <message id="bypassDomainDesc">
+        <source>Only takes effect when the system proxy is enabled</source>
+        <translation>仅在系统代理启用时生效</translation>
+    </message>
+    <message id="mixedPort">
+        <source>Mixed Port</source>
+        <translation>混合端口</translation>
+    </message>
+    <message id="socksPort">
+        <source>Socks Port</source>
+        <translation>SOCKS 端口</translation>
+    </message>
+    <message id="redirPort">
+        <source>Redir Port</source>
+        <translation>Redir 端口</translation>
+    </message>
+    <message id="tproxyPort">
+        <source>Tproxy Port</source>
+        <translation>TProxy 端口</translation>
+    </message>
+    <message id="port">
+        <source>Port</source>
+        <translation>端口</translation>
+    </message>
+    <message id="proxyPort">
+        <source>ProxyPort</source>
+        <translation>代理端口</translation>
+    </message>
+    <message id="portConflictTip">
+        <source>Please enter a different port</source>
+        <translation>请输入其他端口</translation>
+    </message>
+    <message id="ipv6Desc">
+        <source>When turned on it will be able to receive IPv6 traffic</source>
+        <translation>开启后将可以接收 IPv6 流量</translation>
+    </message>
+    <message id="unifiedDelay">
+        <source>Unified delay</source>
+        <translation>统一延迟</translation>
+    </message>
+    <message id="unifiedDelayDesc">
+        <source>Remove extra delays such as handshaking</source>
+        <translation>去除握手等额外延迟</translation>
+    </message>
+    <message id="tcpConcurrent">
+        <source>TCP concurrent</source>
+        <translation>TCP 并发</translation>
+    </message>
+    <message id="tcpConcurrentDesc">
+        <source>Enabling it will allow TCP concurrency</source>
+        <translation>开启后将允许 TCP 并发</translation>
+    </message>
+    <message id="findProcessMode">
+        <source>Find process</source>
+        <translation>查找进程</translation>
+    </message>
+    <message id="findProcessModeDesc">
+        <source>There is a certain performance loss after opening</source>
+        <translation>开启后会有一定的性能损耗</translation>
+    </message>
+    <message id="externalController">
+        <source>ExternalController</source>
+        <translation>外部控制器</translation>
+    </message>
+    <message id="externalControllerDesc">
+        <source>Once enabled, the Clash kernel can be controlled on port 9090</source>
+        <translation>开启后，可通过 9090 端口控制 Clash 内核</translation>
+    </message>
+    <message id="userAgent">
+        <source>User-Agent</source>
+        <translation>用户代理</translation>
+    </message>
+    <message id="keepAliveIntervalDesc">
+        <source>Tcp keep alive interval</source>
+        <translation>TCP 保活间隔</translation>
+    </message>
+    <message id="interval">
+        <source>Interval</source>
+        <translation>间隔</translation>
+    </message>
+    <message id="seconds">
+        <source>Seconds</source>
+        <translation>秒</translation>
+    </message>
+    <message id="testUrl">
+        <source>Test url</source>
+        <translation>测试 URL</translation>
+    </message>
+    <message id="logLevel">
+        <source>LogLevel</source>
+        <translation>日志等级</translation>
+    </message>
+    <message id="geodataLoader">
+        <source>Geo Low Memory Mode</source>
+        <translation>Geo 低内存模式</translation>
+    </message>
+    <message id="geodataLoaderDesc">
+        <source>Enabling will use the Geo low memory loader</source>
+        <translation>开启后将使用 Geo 低内存加载器</translation>
+    </message>
+    <message id="system">
+        <source>System</source>
+        <translation>系统</translation>
+    </message>
+    <message id="dnsDesc">
+        <source>Update DNS related settings</source>
+        <translation>更新 DNS 相关设置</translation>
+    </message>
+    <message id="dnsMode">
+        <source>DNS mode</source>
+        <translation>DNS 模式</translation>
+    </message>
+    <message id="status">
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message id="statusDesc">
+        <source>System DNS will be used when turned off</source>
+        <translation>关闭后将使用系统 DNS</translation>
+    </message>
+    <message id="appendSystemDns">
+        <source>Append System DNS</source>
+        <translation>追加系统 DNS</translation>
+    </message>
+    <message id="appendSystemDnsTip">
+        <source>Forcefully append system DNS to the configuration</source>
+        <translation>强制将系统 DNS 追加到配置中</translation>
+    </message>
+    <message id="defaultNameserver">
+        <source>Default nameserver</source>
+        <translation>默认域名服务器</translation>
+    </message>
+    <message id="defaultNameserverDesc">
+        <source>For resolving DNS server</source>
+        <translation>用于解析 DNS 服务器</translation>
+    </message>
+    <message id="nameserver">
+        <source>Nameserver</source>
+        <translation>域名服务器</translation>
+    </message>
+    <message id="nameserverDesc">
+        <source>For resolving domain</source>
+        <translation>用于解析域名</translation>
+    </message>
+    <message id="nameserverPolicy">
+        <source>Nameserver policy</source>
+        <translation>域名服务器策略</translation>
+    </message>
+    <message id="nameserverPolicyDesc">
+        <source>Specify the corresponding nameserver policy</source>
+        <translation>指定对应的域名服务器策略</translation>
+    </message>
+    <message id="proxyNameserver">
+        <source>Proxy nameserver</source>
+        <translation>代理域名服务器</translation>
+    </message>
+    <message id="proxyNameserverDesc">
+        <source>Domain for resolving proxy nodes</source>
+        <translation>用于解析代理节点的域名</translation>
+    </message>
+    <message id="fakeipFilter">
+        <source>Fakeip filter</source>
+        <translation>Fakeip 过滤</translation>
+    </message>
+    <message id="fakeipRange">
+        <source>Fakeip range</source>
+        <translation>Fakeip 范围</translation>
+    </message>
+    <message id="fallback">
+        <source>Fallback</source>
+        <translation>Fallback</translation>
+    </message>
+    <message id="fallbackDesc">
+        <source>Generally use offshore DNS</source>
+        <translation>一般使用境外 DNS</translation>
+    </message>
+    <message id="fallbackFilter">
+        <source>Fallback filter</source>
+        <translation>Fallback 过滤</translation>
+    </message>
+    <message id="useHosts">
+        <source>Use hosts</source>
+        <translation>使用 hosts</translation>
+    </message>
+    <message id="useSystemHosts">
+        <source>Use system hosts</source>
+        <translation>使用系统 hosts</translation>
+    </message>
+    <message id="hostsDesc">
+        <source>Add Hosts</source>
+        <translation>添加 hosts</translation>
+    </message>
+    <message id="respectRules">
+        <source>Respect rules</source>
+        <translation>遵循规则</translation>
+    </message>
+    <message id="respectRulesDesc">
+        <source>DNS connections follow the routing rules, proxy-server-nameserver needs to be configured</source>
+        <translation>DNS 连接遵循路由规则，需要配置 proxy-server-nameserver</translation>
+    </message>
+    <message id="preferH3Desc">
+        <source>Prioritize the use of DOH's http/3</source>
+        <translation>优先使用 DOH 的 http/3</translation>
+    </message>
+    <message id="overrideDns">
+        <source>Override Dns</source>
+        <translation>覆写 DNS</translation>
+    </message>
+    <message id="overrideDnsDesc">
+        <source>Turning it on will override the DNS options in the profile</source>
+        <translation>开启后将覆写配置中的 DNS 选项</translation>
+    </message>
+    <message id="listen">
+        <source>Listen</source>
+        <translation>监听</translation>
+    </message>
+    <message id="ipcidr">
+        <source>Ipcidr</source>
+        <translation>IP 段</translation>
+    </message>
+    <message id="domain">
+        <source>Domain</source>
+        <translation>域名</translation>
+    </message>
+    <message id="geoipCode">
+        <source>Geoip code</source>
+        <translation>GeoIP 代码</translation>
+    </message>
+    <message id="onDemand">
+        <source>On Demand</source>
+        <translation>按需运行</translation>
+    </message>
+    <message id="onDemandDesc">
+        <source>Configure the program running state for specific scenarios</source>
+        <translation>配置程序特定场景运行状态</translation>
+    </message>
+    <message id="excludeSsids">
+        <source>Exclude SSIDs</source>
+        <translation>排除SSIDs</translation>
+    </message>
+    <message id="excludeSsidsDesc">
+        <source>When connected to an excluded SSID Wi-Fi, the app running state will be automatically switched.</source>
+        <translation>连接到被排除SSID的WIFI时，将会自动切换应用运行状态</translation>
+    </message>
+    <message id="addSsid">
+        <source>Add SSID</source>
+        <translation>添加 SSID</translation>
+    </message>
+    <message id="editSsid">
+        <source>Edit SSID</source>
+        <translation>编辑 SSID</translation>
+    </message>
+    <message id="ssidsEmpty">
+        <source>SSIDs is empty</source>
+        <translation>SSIDs为空</translation>
+    </message>
+    <message id="prerequisites">
+        <source>Prerequisites</source>
+        <translation>前置条件</translation>
+    </message>
+    <message id="geoAutoUpdate">
+        <source>Auto Update</source>
+        <translation>自动更新</translation>
+    </message>
+    <message id="geoAutoUpdateInterval">
+        <source>Auto Update Interval</source>
+        <translation>自动更新间隔</translation>
+    </message>
+    <message id="geoAutoUpdateIntervalTip">
+        <source>Auto update interval must be greater than 0</source>
+        <translation>自动更新间隔必须大于 0</translation>
+    </message>
+    <message id="geoOptions">
+        <source>Geo Options</source>
+        <translation>Geo 选项</translation>
+    </message>
+    <message id="geoResources">
+        <source>Geo Resources</source>
+        <translation>Geo 资源</translation>
+    </message>
+    <message id="hours">
+        <source>hours</source>
+        <translation>小时</translation>
+    </message>
+    <message id="theme">
+        <source>Theme</source>
+        <translation>主题</translation>
+    </message>
+    <message id="themeDesc">
+        <source>Set dark mode,adjust the color</source>
+        <translation>设置深色模式，调整色彩</translation>
+    </message>
+    <message id="themeColor">
+        <source>Theme color</source>
+        <translation>主题色</translation>
+    </message>
+    <message id="themeMode">
+        <source>Theme mode</source>
+        <translation>主题模式</translation>
+    </message>
+    <message id="light">
+        <source>Light</source>
+        <translation>浅色</translation>
+    </message>
+    <message id="dark">
+        <source>Dark</source>
+        <translation>深色</translation>
+    </message>
+    <message id="colorSchemes">
+        <source>Color schemes</source>
+        <translation>配色方案</translation>
+    </message>
+    <message id="palette">
+        <source>Palette</source>
+        <translation>调色板</translation>
+    </message>
+    <message id="pureBlackMode">
+        <source>Pure black mode</source>
+        <translation>纯黑模式</translation>
+    </message>
+    <message id="textScale">
+        <source>Text Scaling</source>
+        <translation>文本缩放</translation>
+    </message>
+    <message id="tonalSpotScheme">
+        <source>TonalSpot</source>
+        <translation>调性点缀</translation>
+    </message>
+    <message id="fidelityScheme">
+        <source>Fidelity</source>
+        <translation>高保真</translation>
+    </message>
+    <message id="monochromeScheme">
+        <source>Monochrome</source>
+        <translation>单色</translation>
+    </message>
+    <message id="neutralScheme">
+        <source>Neutral</source>
+        <translation>中性</translation>
+    </message>
+    <message id="vibrantScheme">
+        <source>Vibrant</source>
+        <translation>鲜艳</translation>
+    </message>
+    <message id="expressiveScheme">
+        <source>Expressive</source>
+        <translation>表现力</translation>
+    </message>
+    <message id="contentScheme">
+        <source>Content</source>
+        <translation>内容主题</translation>
+    </message>
+    <message id="rainbowScheme">
+        <source>Rainbow</source>
+        <translation>彩虹</translation>
+    </message>
+    <message id="fruitSaladScheme">
+        <source>FruitSalad</source>
+        <translation>果缤纷</translation>
+    </message>
+    <message id="hotkeyManagement">
+        <source>Hotkey Management</source>
+        <translation>快捷键管理</translation>
+    </message>
+    <message id="hotkeyManagementDesc">
+        <source>Use keyboard to control applications</source>
+        <translation>使用键盘控制应用</translation>
+    </message>
+    <message id="hotkeyConflict">
+        <source>Hotkey conflict</source>
+        <translation>快捷键冲突</translation>
+    </message>
+    <message id="inputCorrectHotkey">
+        <source>Please enter the correct hotkey</source>
+        <translation>请输入正确的快捷键</translation>
+    </message>
+    <message id="pressKeyboard">
+        <source>Please press the keyboard.</source>
+        <translation>请按下按键。</translation>
+    </message>
+    <message id="noHotKey">
+        <source>No HotKey</source>
+        <translation>无快捷键</translation>
+    </message>
+    <message id="action_start">
+        <source>Start/Stop</source>
+        <translation>启动/停止</translation>
+    </message>
+    <message id="action_view">
+        <source>Show/Hide</source>
+        <translation>显示/隐藏</translation>
+    </message>
+    <message id="action_mode">
+        <source>Switch mode</source>
+        <translation>切换模式</translation>
+    </message>
+    <message id="action_proxy">
+        <source>System proxy</source>
+        <translation>系统代理</translation>
+    </message>
+    <message id="action_tun">
+        <source>TUN</source>
+        <translation>虚拟网卡</translation>
+    </message>
+    <message id="backup">
+        <source>Backup</source>
+        <translation>备份</translation>
+    </message>
+    <message id="backupAndRestore">
+        <source>Backup and Restore</source>
+        <translation>备份与恢复</translation>
+    </message>
+    <message id="backupAndRestoreDesc">
+        <source>Sync data via WebDAV or files</source>
+        <translation>通过 WebDAV 或文件同步数据</translation>
+    </message>
+    <message id="backupSuccess">
+        <source>Backup success</source>
+        <translation>备份成功</translation>
+    </message>
+    <message id="restore">
+        <source>Restore</source>
+        <translation>恢复</translation>
+    </message>
+    <message id="restoreAllData">
+        <source>Restore all data</source>
+        <translation>恢复所有数据</translation>
+    </message>
+    <message id="restoreException">
+        <source>Recovery exception</source>
+        <translation>恢复异常</translation>
+    </message>
+    <message id="restoreFromFileDesc">
+        <source>Restore data via file</source>
+        <translation>通过文件恢复数据</translation>
+    </message>
+    <message id="restoreFromWebDAVDesc">
+        <source>Restore data via WebDAV</source>
+        <translation>通过 WebDAV 恢复数据</translation>
+    </message>
+    <message id="restoreOnlyConfig">
+        <source>Restore configuration files only</source>
+        <translation>仅恢复配置文件</translation>
+    </message>
+    <message id="restoreStrategy">
+        <source>Restore strategy</source>
+        <translation>恢复策略</translation>
+    </message>
+    <message id="restoreStrategy_compatible">
+        <source>Compatible</source>
+        <translation>兼容</translation>
+    </message>
+    <message id="restoreStrategy_override">
+        <source>Override</source>
+        <translation>覆盖</translation>
+    </message>
+    <message id="restoreSuccess">
+        <source>Restore success</source>
+        <translation>恢复成功</translation>
+    </message>
+    <message id="webDAVConfiguration">
+        <source>WebDAV configuration</source>
+        <translation>WebDAV 配置</translation>
+    </message>
+    <message id="address">
+        <source>Address</source>
+        <translation>地址</translation>
+    </message>
+    <message id="addressHelp">
+        <source>WebDAV server address</source>
+        <translation>WebDAV 服务器地址</translation>
+    </message>
+    <message id="addressTip">
+        <source>Please enter a valid WebDAV address</source>
+        <translation>请输入有效的 WebDAV 地址</translation>
+    </message>
+    <message id="password">
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message id="bind">
+        <source>Bind</source>
+        <translation>绑定</translation>
+    </message>
+    <message id="pleaseBindWebDAV">
+        <source>Please bind WebDAV</source>
+        <translation>请绑定 WebDAV</translation>
+    </message>
+    <message id="connectivity">
+        <source>Connectivity：</source>
+        <translation>连通性：</translation>
+    </message>
+    <message id="local">
+        <source>Local</source>
+        <translation>本地</translation>
+    </message>
+    <message id="localBackupDesc">
+        <source>Backup local data to local</source>
+        <translation>将本地数据备份到本地</translation>
+    </message>
+    <message id="remote">
+        <source>Remote</source>
+        <translation>远程</translation>
+    </message>
+    <message id="remoteBackupDesc">
+        <source>Backup local data to WebDAV</source>
+        <translation>将本地数据备份到 WebDAV</translation>
+    </message>
+    <message id="invalidBackupFile">
+        <source>Invalid backup file</source>
+        <translation>无效的备份文件</translation>
+    </message>
+    <message id="about">
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message id="core">
+        <source>Core</source>
+        <translation>内核</translation>
+    </message>
+    <message id="project">
+        <source>Project</source>
+        <translation>项目</translation>
+    </message>
+    <message id="otherContributors">
+        <source>Other contributors</source>
+        <translation>其他贡献者</translation>
+    </message>
+    <message id="desc">
+        <source>A desktop proxy client for Clash-format profiles: simple to use, open source and free of ads.</source>
+        <translation>一款支持 Clash 格式配置的桌面代理客户端：简单易用，开源且无广告。</translation>
+    </message>
+    <message id="disclaimer">
+        <source>Disclaimer</source>
+        <translation>免责声明</translation>
+    </message>
+    <message id="disclaimerDesc">
+        <source>This software is provided for non-commercial use only, such as study and research. Commercial use of it is prohibited, and no commercial activity is connected with it.</source>
+        <translation>本软件仅供学习与研究等非商业用途使用，禁止用于商业用途，且与任何商业活动无关。</translation>
+    </message>
+    <message id="checkUpdate">
+        <source>Check for updates</source>
+        <translation>检查更新</translation>
+    </message>
+    <message id="checkUpdateError">
+        <source>The current application is already the latest version</source>
+        <translation>当前应用已是最新版本</translation>
+    </message>
+    <message id="discoverNewVersion">
+        <source>Discover the new version</source>
+        <translation>发现新版本</translation>
+    </message>
+    <message id="goDownload">
+        <source>Go to download</source>
+        <translation>前往下载</translation>
+    </message>
+    <message id="noLongerRemind">
+        <source>Don't remind again</source>
+        <translation>不再提醒</translation>
+    </message>
+    <message id="developerModeEnableTip">
+        <source>Developer mode is enabled.</source>
+        <translation>开发者模式已启用。</translation>
+    </message>
+    <message id="developerMode">
+        <source>Developer mode</source>
+        <translation>开发者模式</translation>
+    </message>
+    <message id="clearData">
+        <source>Clear Data</source>
+        <translation>清除数据</translation>
+    </message>
+    <message id="confirmClearAllData">
+        <source>Are you sure you want to clear all data?</source>
+        <translation>确定要清除所有数据吗？</translation>
+    </message>
+    <message id="crashTest">
+        <source>Crash test</source>
+        <translation>崩溃测试</translation>
+    </message>
+    <message id="confirmForceCrashCore">
+        <source>Are you sure you want to force crash the core?</source>
+        <translation>确定要强制使内核崩溃吗？</translation>
+    </message>
+    <message id="logsTest">
+        <source>Logs test</source>
+        <translation>日志测试</translation>
+    </message>
+    <message id="messageTest">
+        <source>Message test</source>
+        <translation>消息测试</translation>
+    </message>
+    <message id="messageTestTip">
+        <source>This is a message.</source>
+        <translation>这是一条消息。</translation>
+    </message>
+    <message id="pruneCache">
+        <source>Prune cache</source>
+        <translation>清理缓存</translation>
+    </message>
+    <message id="loopback">
+        <source>Loopback unlock tool</source>
+        <translation>回环解锁工具</translation>
+    </message>
+    <message id="loopbackDesc">
+        <source>Used for UWP loopback unlocking</source>
+        <translation>用于 UWP 回环解锁</translation>
+    </message>
+    <message id="cacheCorrupt">
+        <source>The cache is corrupt. Do you want to clear it?</source>
+        <translation>缓存已损坏，是否清除？</translation>
+    </message>
+    <message id="copy">
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+    <message id="cut">
+        <source>Cut</source>
+        <translation>剪切</translation>
+    </message>
+    <message id="paste">
+        <source>Paste</source>
+        <translation>粘贴</translation>
+    </message>
+    <message id="undo">
+        <source>undo</source>
+        <translation>撤销</translation>
+    </message>
+    <message id="redo">
+        <source>redo</source>
+        <translation>重做</translation>
+    </message>
+    <message id="import">
+        <source>Import</source>
+        <translation>导入</translation>
+    </message>
+    <message id="importFile">
+        <source>Import from file</source>
+        <translation>从文件导入</translation>
+    </message>
+    <message id="importUrl">
+        <source>Import from URL</source>
+        <translation>通过URL导入</translation>
+    </message>
+    <message id="externalFetch">
+        <source>External fetch</source>
+        <translation>外部获取</translation>
+    </message>
+    <message id="unnamed">
+        <source>Unnamed</source>
+        <translation>未命名</translation>
+    </message>
+    <message id="networkException">
+        <source>Network exception, please check your connection and try again</source>
+        <translation>网络异常，请检查连接后重试</translation>
+    </message>
+    <message id="unknownNetworkError">
+        <source>Unknown network error</source>
+        <translation>未知网络错误</translation>
+    </message>
+    <message id="justNow">
+        <source>Just now</source>
+        <translation>刚刚</translation>
+    </message>
+    <message id="accessControl">
+        <source>AccessControl</source>
+        <translation>访问控制</translation>
+    </message>
+    <message id="accessControlAllowDesc">
+        <source>Only allow selected app to enter VPN</source>
+        <translation>仅允许所选应用进入 VPN</translation>
+    </message>
+    <message id="accessControlDesc">
+        <source>Configure application access proxy</source>
+        <translation>配置应用访问代理</translation>
+    </message>
+    <message id="accessControlNotAllowDesc">
+        <source>The selected application will be excluded from VPN</source>
+        <translation>所选应用将被排除在 VPN 之外</translation>
+    </message>
+    <message id="accessControlSettings">
+        <source>Access Control Settings</source>
+        <translation>访问控制设置</translation>
+    </message>
+    <message id="allowBypass">
+        <source>Allow applications to bypass VPN</source>
+        <translation>允许应用绕过 VPN</translation>
+    </message>
+    <message id="allowBypassDesc">
+        <source>Some apps can bypass VPN when turned on</source>
+        <translation>开启后部分应用可绕过 VPN</translation>
+    </message>
+    <message id="app">
+        <source>App</source>
+        <translation>应用</translation>
+    </message>
+    <message id="appAccessControl">
+        <source>App access control</source>
+        <translation>应用访问控制</translation>
+    </message>
+    <message id="authorized">
+        <source>Authorized</source>
+        <translation>已授权</translation>
+    </message>
+    <message id="autoSetSystemDns">
+        <source>Auto set system DNS</source>
+        <translation>自动设置系统 DNS</translation>
+    </message>
+    <message id="batteryOptimizationDesc">
+        <source>To ensure background operation, please disable battery optimization for this app. Tap to go to settings.</source>
+        <translation>为保证后台运行，请关闭本应用的电池优化。点击前往设置。</translation>
+    </message>
+    <message id="batteryOptimizationStatusTip">
+        <source>Affected by the system, this status may not always be accurate.</source>
+        <translation>受系统影响，该状态可能并不总是准确。</translation>
+    </message>
+    <message id="blacklistMode">
+        <source>Blacklist mode</source>
+        <translation>黑名单模式</translation>
+    </message>
+    <message id="cancelSelectAll">
+        <source>Cancel select all</source>
+        <translation>取消全选</translation>
+    </message>
+    <message id="clipboardExport">
+        <source>Export clipboard</source>
+        <translation>导出到剪贴板</translation>
+    </message>
+    <message id="clipboardImport">
+        <source>Clipboard import</source>
+        <translation>从剪贴板导入</translation>
+    </message>
+    <message id="color">
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message id="columns">
+        <source>Columns</source>
+        <translation>列数</translation>
+    </message>
+    <message id="compatible">
+        <source>Compatibility mode</source>
+        <translation>兼容模式</translation>
+    </message>
+    <message id="country">
+        <source>Country</source>
+        <translation>国家</translation>
+    </message>
+    <message id="crashlytics">
+        <source>Crash Analysis</source>
+        <translation>崩溃分析</translation>
+    </message>
+    <message id="crashlyticsTip">
+        <source>When enabled, automatically uploads crash logs without sensitive information when the app crashes</source>
+        <translation>开启后，应用崩溃时将自动上传不含敏感信息的崩溃日志</translation>
+    </message>
+    <message id="create">
+        <source>Create</source>
+        <translation>创建</translation>
+    </message>
+    <message id="dataCollectionContent">
+        <source>This app uses Firebase Crashlytics to collect crash information to improve app stability.
+The collected data includes device information and crash details, but does not contain personal sensitive data.
+You can disable this feature in settings.</source>
+        <translation>本应用使用 Firebase Crashlytics 收集崩溃信息，以提升应用稳定性。
+收集的数据包括设备信息和崩溃详情，但不包含个人敏感数据。
+您可以在设置中关闭此功能。</translation>
+    </message>
+    <message id="dataCollectionTip">
+        <source>Data Collection Notice</source>
+        <translation>数据收集说明</translation>
+    </message>
+    <message id="dnsHijacking">
+        <source>DNS hijacking</source>
+        <translation>DNS 劫持</translation>
+    </message>
+    <message id="entries">
+        <source> entries</source>
+        <translation> 个条目</translation>
+    </message>
+    <message id="exclude">
+        <source>Hidden from recent tasks</source>
+        <translation>从最近任务中隐藏</translation>
+    </message>
+    <message id="excludeDesc">
+        <source>When the app is in the background, the app is hidden from the recent task</source>
+        <translation>应用在后台时，从最近任务中隐藏</translation>
+    </message>
+    <message id="fontFamily">
+        <source>FontFamily</source>
+        <translation>字体</translation>
+    </message>
+    <message id="ignoreBatteryOptimization">
+        <source>Ignore Battery Optimization</source>
+        <translation>忽略电池优化</translation>
+    </message>
+    <message id="init">
+        <source>Init</source>
+        <translation>初始化</translation>
+    </message>
+    <message id="intelligentSelected">
+        <source>Intelligent selection</source>
+        <translation>智能选择</translation>
+    </message>
+    <message id="internet">
+        <source>Internet</source>
+        <translation>互联网</translation>
+    </message>
+    <message id="ipv6InboundDesc">
+        <source>Allow IPv6 inbound</source>
+        <translation>允许 IPv6 入站</translation>
+    </message>
+    <message id="loadTest">
+        <source>Load test</source>
+        <translation>加载测试</translation>
+    </message>
+    <message id="loading">
+        <source>Loading...</source>
+        <translation>加载中...</translation>
+    </message>
+    <message id="locationPermission">
+        <source>Location Permission</source>
+        <translation>位置权限</translation>
+    </message>
+    <message id="locationPermissionDeniedMessage">
+        <source>Location permission was denied, so the current Wi-Fi name cannot be obtained. Please open location permission manually in system settings.</source>
+        <translation>位置权限被拒绝，无法获取当前 Wi-Fi 名称。请在系统设置中手动开启位置权限。</translation>
+    </message>
+    <message id="locationPermissionDesc">
+        <source>According to system requirements, obtaining the Wi-Fi name requires you to grant location permission.</source>
+        <translation>根据系统要求，获取Wi-Fi名称需要您授予位置权限。</translation>
+    </message>
+    <message id="locationPermissionRequired">
+        <source>Location Permission Required</source>
+        <translation>需要位置权限</translation>
+    </message>
+    <message id="log">
+        <source>Log</source>
+        <translation>日志</translation>
+    </message>
+    <message id="mode">
+        <source>Mode</source>
+        <translation>模式</translation>
+    </message>
+    <message id="noNetworkApp">
+        <source>No network APP</source>
+        <translation>无网络应用</translation>
+    </message>
+    <message id="pleaseInputAdminPassword">
+        <source>Please enter the admin password</source>
+        <translation>请输入管理员密码</translation>
+    </message>
+    <message id="rename">
+        <source>Rename</source>
+        <translation>重命名</translation>
+    </message>
+    <message id="restart">
+        <source>Restart</source>
+        <translation>重启</translation>
+    </message>
+    <message id="routeAddress">
+        <source>Route address</source>
+        <translation>路由地址</translation>
+    </message>
+    <message id="routeAddressDesc">
+        <source>Config listen route address</source>
+        <translation>配置监听路由地址</translation>
+    </message>
+    <message id="routeMode">
+        <source>Route mode</source>
+        <translation>路由模式</translation>
+    </message>
+    <message id="routeMode_bypassPrivate">
+        <source>Bypass private route address</source>
+        <translation>绕过私有路由地址</translation>
+    </message>
+    <message id="routeMode_config">
+        <source>Use config</source>
+        <translation>使用配置</translation>
+    </message>
+    <message id="selected">
+        <source>Selected</source>
+        <translation>已选择</translation>
+    </message>
+    <message id="speedStatistics">
+        <source>Speed statistics</source>
+        <translation>网速统计</translation>
+    </message>
+    <message id="startVpn">
+        <source>Starting VPN...</source>
+        <translation>正在启动 VPN...</translation>
+    </message>
+    <message id="stopVpn">
+        <source>Stopping VPN...</source>
+        <translation>正在停止 VPN...</translation>
+    </message>
+    <message id="systemApp">
+        <source>System APP</source>
+        <translation>系统应用</translation>
+    </message>
+    <message id="tapToAuthorize">
+        <source>Tap to authorize</source>
+        <translation>点击授权</translation>
+    </message>
+    <message id="time">
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message id="timeout">
+        <source>Timeout</source>
+        <translation>超时</translation>
+    </message>
+    <message id="toggle">
+        <source>Toggle</source>
+        <translation>切换</translation>
+    </message>
+    <message id="turnOff">
+        <source>Turn Off</source>
+        <translation>关闭</translation>
+    </message>
+    <message id="turnOn">
+        <source>Turn On</source>
+        <translation>开启</translation>
+    </message>
+    <message id="unknown">
+        <source>Unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message id="view">
+        <source>View</source>
+        <translation>查看</translation>
+    </message>
+    <message id="vpnConfigChangeDetected">
+        <source>VPN configuration change detected</source>
+        <translation>检测到 VPN 配置更改</translation>
+    </message>
+    <message id="vpnTip">
+        <source>Changes take effect after restarting the VPN</source>
+        <translation>重启 VPN 后更改生效</translation>
+    </message>
+    <message id="whitelistMode">
+        <source>Whitelist mode</source>
+        <translation>白名单模式</translation>
+    </message>
+    <message id="daysAgo" numerus="yes">
+        <source>%n days ago</source>
+        <extracomment>%n: a whole number</extracomment>
+        <translation>
+            <numerusform>%n 天前</numerusform>
+        </translation>
+    </message>
+    <message id="deleteMultipTip">
+        <source>Are you sure you want to delete the selected %1?</source>
+        <extracomment>%1: the name of a field or kind of item, itself a text of this catalogue</extracomment>
+        <translation>确定删除选中的%1吗？</translation>
+    </message>
+    <message id="deleteTip">
+        <source>Are you sure you want to delete the current %1?</source>
+        <extracomment>%1: the name of a field or kind of item, itself a text of this catalogue</extracomment>
+        <translation>确定删除当前%1吗？</translation>
+    </message>
+    <message id="details">
+        <source>%1 details</source>
+        <extracomment>%1: the name of a field or kind of item, itself a text of this catalogue</extracomment>
+        <translation>%1详情</translation>
+    </message>
+    <message id="emptyTip">
+        <source>%1 cannot be empty</source>
+        <extracomment>%1: the name of a field or kind of item, itself a text of this catalogue</extracomment>
+        <translation>%1不能为空</translation>
+    </message>
+    <message id="entriesCount">
+        <source>%1 entries</source>
+        <extracomment>%1: a whole number</extracomment>
+        <translation>%1 个条目</translation>
+    </message>
+    <message id="existsTip">
+        <source>Current %1 already exists</source>
+        <extracomment>%1: the name of a field or kind of item, itself a text of this catalogue</extracomment>
+        <translation>%1当前已存在</translation>
+    </message>
+    <message id="geoSkipped">
+        <source>%1 skipped</source>
+        <extracomment>%1: a name from the data</extracomment>
+        <translation>%1 已跳过</translation>
+    </message>
+    <message id="geoUpdated">
+        <source>%1 updated</source>
+        <extracomment>%1: a name from the data</extracomment>
+        <translation>%1 已更新</translation>
+    </message>
+    <message id="geoUpdating">
+        <source>Updating %1...</source>
+        <extracomment>%1: a name from the data</extracomment>
+        <translation>正在更新 %1...</translation>
+    </message>
+    <message id="hostedCommissionRecordCount">
+        <source>%1 records</source>
+        <extracomment>%1: a whole number</extracomment>
+        <translation>共 %1 条记录</translation>
+    </message>
+    <message id="hostedPeopleCount">
+        <source>%1 people</source>
+        <extracomment>%1: a whole number</extracomment>
+        <translation>%1 人</translation>
+    </message>
+    <message id="hostedPlanCapacityLeft">
+        <source>Only %1 left</source>
+        <extracomment>%1: a whole number</extracomment>
+        <translation>仅剩 %1 份</translation>
+    </message>
+    <message id="hostedPlanDevices">
+        <source>%1 devices</source>
+        <extracomment>%1: a whole number</extracomment>
+        <translation>%1 台设备</translation>
+    </message>
+    <message id="hostedPlanSpeed">
+        <source>%1 Mbps</source>
+        <extracomment>%1: the speed in Mbps</extracomment>
+        <translation>%1 Mbps</translation>
+    </message>
+    <message id="hostedPlanTraffic">
+        <source>%1 GB traffic</source>
+        <extracomment>%1: the traffic in GB</extracomment>
+        <translation>%1 GB 流量</translation>
+    </message>
+    <message id="hostedProxyPortInUse">
+        <source>Port %1 is already in use. Choose another port.</source>
+        <extracomment>%1: a port number</extracomment>
+        <translation>端口 %1 已被其他程序占用，请更换后重试。</translation>
+    </message>
+    <message id="hoursAgo" numerus="yes">
+        <source>%n hours ago</source>
+        <extracomment>%n: a whole number</extracomment>
+        <translation>
+            <numerusform>%n 小时前</numerusform>
+        </translation>
+    </message>
+    <message id="hoursCount">
+        <source>%1 hours</source>
+        <extracomment>%1: a whole number</extracomment>
+        <translation>%1 小时</translation>
+    </message>
+    <message id="invalidPolicy">
+        <source>%1 is an invalid policy</source>
+        <extracomment>%1: a name from the data</extracomment>
+        <translation>%1 是一个无效的策略</translation>
+    </message>
+    <message id="invalidProxy">
+        <source>%1 is an invalid proxy</source>
+        <extracomment>%1: a name from the data</extracomment>
+        <translation>%1 是一个无效的代理</translation>
+    </message>
+    <message id="invalidProxyProvider">
+        <source>%1 is an invalid proxy provider</source>
+        <extracomment>%1: a name from the data</extracomment>
+        <translation>%1 是一个无效的代理集</translation>
+    </message>
+    <message id="invalidSubRule">
+        <source>%1 is an invalid SUB_RULE</source>
+        <extracomment>%1: a name from the data</extracomment>
+        <translation>%1 是一个无效的SUB_RULE</translation>
+    </message>
+    <message id="locationPermissionGuide">
+        <source>1. Open System Settings &gt; Privacy &amp; Security
+2. Choose Location Services
+3. Find and check %1 in the right list
+
+After completing the setup, return to the app and use it normally. Thank you for your cooperation.</source>
+        <extracomment>%1: a name from the data</extracomment>
+        <translation>1. 打开 系统设置 &gt; 隐私与安全性
+2. 选择 定位服务
+3. 在右侧列表中找到并勾选 %1
+
+完成设置后，返回应用即可正常使用。感谢您的配合。</translation>
+    </message>
+    <message id="minutesAgo" numerus="yes">
+        <source>%n minutes ago</source>
+        <extracomment>%n: a whole number</extracomment>
+        <translation>
+            <numerusform>%n 分钟前</numerusform>
+        </translation>
+    </message>
+    <message id="monthsAgo" numerus="yes">
+        <source>%n months ago</source>
+        <extracomment>%n: a whole number</extracomment>
+        <translation>
+            <numerusform>%n 个月前</numerusform>
+        </translation>
+    </message>
+    <message id="nullTip">
+        <source>No %1 yet</source>
+        <extracomment>%1: the name of a field or kind of item, itself a text of this catalogue</extracomment>
+        <translation>暂无%1</translation>
+    </message>
+    <message id="numberTip">
+        <source>%1 must be a number</source>
+        <extracomment>%1: the name of a field or kind of item, itself a text of this catalogue</extracomment>
+        <translation>%1必须为数字</translation>
+    </message>
+    <message id="portTip">
+        <source>%1 must be between 1024 and 49151</source>
+        <extracomment>%1: the name of a field or kind of item, itself a text of this catalogue</extracomment>
+        <translation>%1 必须在 1024 到 49151 之间</translation>
+    </message>
+    <message id="secondsCount">
+        <source>%1 seconds</source>
+        <extracomment>%1: a whole number</extracomment>
+        <translation>%1 秒</translation>
+    </message>
+    <message id="selectedCountTitle">
+        <source>%1 items have been selected</source>
+        <extracomment>%1: a whole number</extracomment>
+        <translation>已选择 %1 项</translation>
+    </message>
+    <message id="urlTip">
+        <source>%1 must be a url</source>
+        <extracomment>%1: the name of a field or kind of item, itself a text of this catalogue</extracomment>
+        <translation>%1必须为URL</translation>
+    </message>
+    <message id="yearsAgo" numerus="yes">
+        <source>%n years ago</source>
+        <extracomment>%n: a whole number</extracomment>
+        <translation>
+            <numerusform>%n 年前</numerusform>
+        </translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <span>
+
+namespace app {
+
+// A language with an optional script and country, as the language setting and the system name
+// it. Deprecated subtags are replaced by their preferred values on construction ("iw" becomes
+// "he", the region "DD" becomes "DE"), so two spellings of one language compare equal.
+class Locale {
+public:
+    explicit Locale(const QString& languageCode, std::optional<QString> scriptCode = std::nullopt,
+                    std::optional<QString> countryCode = std::nullopt);
+
+    const QString& languageCode() const { return m_languageCode; }
+    const std::optional<QString>& scriptCode() const { return m_scriptCode; }
+    const std::optional<QString>& countryCode() const { return m_countryCode; }
+
+    // "zh", "zh_CN" or "zh_Hans_CN": empty parts are left out.
+    QString toString() const;
+
+    // The locale the desktop runs in, with its script when Qt knows one (zh_Hans_CN).
+    static Locale system();
+
+    bool operator==(const Locale&) const = default;
+
+private:
+    QString m_languageCode;
+    std::optional<QString> m_scriptCode;
+    std::optional<QString> m_countryCode;
+};
+
+// The languages of the catalogues, in the order that resolution tries them: en, ja, ru, zh_CN.
+std::span<const Locale> supportedLocales();
+
+// The supported locale that serves the first wanted locale whose language has a catalogue (any
+// Chinese locale is served by zh_CN); English when none has.
+Locale resolveSupportedLocale(std::span<const Locale> wanted);
+
+} // namespace app
