@@ -296,17 +296,45 @@ TEST(Catalogues, TranslationsAreNeitherEnglishLeftoversNorPlaceholders) {
     }
 }
 
-TEST(Catalogues, RussianTextsAreWrittenInCyrillic) {
-    // A Russian text either contains Cyrillic or is one of the texts kept in Latin letters.
+TEST(Catalogues, TranslationsAreWrittenInTheirOwnScript) {
+    // Each translation uses its language's script (a pasted text of another language shows up
+    // here), unless it is one of the texts kept in Latin letters.
     static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
-    for (const MessageEntry& entry : messagesRu().entries()) {
-        const QString key = keyText(entry.key);
-        if (sameAsEnglishAllowed(QStringLiteral("ru")).contains(key)) {
-            continue;
+    static const QRegularExpression kana(QStringLiteral("[\\x{3040}-\\x{30FF}]"));
+    static const QRegularExpression han(QStringLiteral("[\\x{4E00}-\\x{9FFF}]"));
+    struct Script {
+        const Language& language;
+        const QRegularExpression& required;     // one of these must appear (kana or Han for ja)
+        const QRegularExpression* alsoAccepted; // or one of these
+        std::vector<const QRegularExpression*> forbidden;
+    };
+    const Script scripts[] = {
+        {kLanguages[1], kana, &han, {&cyrillic}},
+        {kLanguages[2], cyrillic, nullptr, {&kana, &han}},
+        {kLanguages[3], han, nullptr, {&kana, &cyrillic}},
+    };
+    // Texts made only of technical words, which no language translates.
+    static const QSet<QString> technical{"IP CIDR", "%1 Mbps"};
+    for (const Script& script : scripts) {
+        const QString name = QLatin1String(script.language.name);
+        for (const MessageEntry& entry : script.language.catalogue().entries()) {
+            const QString key = keyText(entry.key);
+            for (const QString& form : formsOf(entry)) {
+                for (const QRegularExpression* other : script.forbidden) {
+                    EXPECT_FALSE(other->match(form).hasMatch())
+                        << name.toStdString() << " " << key.toStdString() << ": "
+                        << form.toStdString();
+                }
+                if (sameAsEnglishAllowed(name).contains(key) || technical.contains(form)) {
+                    continue;
+                }
+                const bool written =
+                    script.required.match(form).hasMatch() ||
+                    (script.alsoAccepted && script.alsoAccepted->match(form).hasMatch());
+                EXPECT_TRUE(written)
+                    << name.toStdString() << " " << key.toStdString() << ": " << form.toStdString();
+            }
         }
-        const QString text = QString::fromUtf16(entry.other);
-        const bool technical = text == QLatin1String("IP CIDR");
-        EXPECT_TRUE(technical || cyrillic.match(text).hasMatch()) << key.toStdString();
     }
 }
 
