@@ -102,7 +102,10 @@ QString evaluate(const MessageEntry& entry, const MessageArgument& argument) {
 
 const MessageEntry* MessageLookup::find(QStringView key) const {
     const QByteArray latin = key.toLatin1();
-    const std::string_view wanted(latin.constData(), size_t(latin.size()));
+    return find(std::string_view(latin.constData(), size_t(latin.size())));
+}
+
+const MessageEntry* MessageLookup::find(std::string_view wanted) const {
     const auto it = std::lower_bound(
         m_entries.begin(), m_entries.end(), wanted,
         [](const MessageEntry& entry, std::string_view k) { return entry.key < k; });
@@ -182,7 +185,7 @@ void registerCatalogue(const QString& localeName, const MessageLookup& catalogue
 
 QString message(const MessageEntry& fallback, const MessageArgument& argument) {
     if (const MessageLookup* catalogue = currentCatalogue()) {
-        if (const MessageEntry* entry = catalogue->find(QString::fromLatin1(fallback.key))) {
+        if (const MessageEntry* entry = catalogue->find(fallback.key)) {
             return evaluate(*entry, argument);
         }
     }

@@ -44,6 +44,7 @@ public:
     const QString& localeName() const { return m_localeName; }
     std::span<const MessageEntry> entries() const { return m_entries; }
     const MessageEntry* find(QStringView key) const;
+    const MessageEntry* find(std::string_view key) const;
 
 private:
     QString m_localeName;

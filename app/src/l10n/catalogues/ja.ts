@@ -149,7 +149,7 @@
     </message>
     <message id="resetTip">
         <source>Make sure to reset</source>
-        <translation>リセットしてもよろしいですか</translation>
+        <translation>リセットしてもよろしいですか？</translation>
     </message>
     <message id="resetPageChangesTip">
         <source>The current page has changes. Are you sure you want to reset?</source>
@@ -157,7 +157,7 @@
     </message>
     <message id="doYouWantToPass">
         <source>Do you want to pass</source>
-        <translation>許可しますか</translation>
+        <translation>許可しますか？</translation>
     </message>
     <message id="externalLink">
         <source>External link</source>
@@ -2281,7 +2281,7 @@
     </message>
     <message id="fidelityScheme">
         <source>Fidelity</source>
-        <translation>忠実</translation>
+        <translation>フィデリティ</translation>
     </message>
     <message id="monochromeScheme">
         <source>Monochrome</source>

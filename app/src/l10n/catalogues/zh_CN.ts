@@ -149,7 +149,7 @@
     </message>
     <message id="resetTip">
         <source>Make sure to reset</source>
-        <translation>确定要重置吗</translation>
+        <translation>确定要重置吗？</translation>
     </message>
     <message id="resetPageChangesTip">
         <source>The current page has changes. Are you sure you want to reset?</source>
@@ -157,7 +157,7 @@
     </message>
     <message id="doYouWantToPass">
         <source>Do you want to pass</source>
-        <translation>是否允许通过</translation>
+        <translation>是否允许通过？</translation>
     </message>
     <message id="externalLink">
         <source>External link</source>
@@ -2277,7 +2277,7 @@
     </message>
     <message id="tonalSpotScheme">
         <source>TonalSpot</source>
-        <translation>调性点缀</translation>
+        <translation>色调点缀</translation>
     </message>
     <message id="fidelityScheme">
         <source>Fidelity</source>
@@ -2297,7 +2297,7 @@
     </message>
     <message id="expressiveScheme">
         <source>Expressive</source>
-        <translation>表现力</translation>
+        <translation>富有表现力</translation>
     </message>
     <message id="contentScheme">
         <source>Content</source>
@@ -2309,7 +2309,7 @@
     </message>
     <message id="fruitSaladScheme">
         <source>FruitSalad</source>
-        <translation>果缤纷</translation>
+        <translation>水果沙拉</translation>
     </message>
     <message id="hotkeyManagement">
         <source>Hotkey Management</source>
