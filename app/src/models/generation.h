@@ -55,6 +55,8 @@ struct MakeRealProfileState {
     bool hostedManualHealthChecks = false;
     // The landing-proxy configuration to inject; null when none applies.
     JsonContent landingProxy;
+    // The per-install secret that the core's external controller asks for while it is open.
+    QString externalControllerSecret;
 
     bool operator==(const MakeRealProfileState&) const = default;
 };
@@ -63,7 +65,8 @@ APP_RECORD(MakeRealProfileState, APP_FIELD(profilesPath), APP_FIELD(profileId),
            APP_FIELD(rawConfig), APP_FIELD(realPatchConfig), APP_FIELD(overrideDns),
            APP_FIELD(appendSystemDns), APP_FIELD(proxyGroups), APP_FIELD(rules),
            APP_FIELD(addedRules), APP_FIELD(defaultUA), APP_FIELD(removeSsNodes),
-           APP_FIELD(hostedManualHealthChecks), APP_FIELD(landingProxy))
+           APP_FIELD(hostedManualHealthChecks), APP_FIELD(landingProxy),
+           APP_FIELD(externalControllerSecret))
 
 // Settings (as the map Config writes, possibly with further keys) and database rows produced by
 // a migration, a conversion of old data or an unpacked backup.

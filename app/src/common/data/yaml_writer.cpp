@@ -112,6 +112,17 @@ bool looksLikeNonText(std::string_view k) {
            (equalsIgnoringCase(rest.substr(1), "inf") || equalsIgnoringCase(rest.substr(1), "nan"));
 }
 
+// The YAML 1.1 switch words, in the spellings that schema knows.
+bool isSwitchWord(std::string_view s) {
+    for (const char* word :
+         {"on", "On", "ON", "off", "Off", "OFF", "yes", "Yes", "YES", "no", "No", "NO"}) {
+        if (s == word) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool keyNeedsQuotes(std::string_view k) {
     const auto* p = reinterpret_cast<const unsigned char*>(k.data());
     const size_t n = k.size();
@@ -336,6 +347,12 @@ private:
     void text(const std::string& s, size_t indent) {
         if (s.empty()) {
             m_out.append("\"\"");
+            return;
+        }
+        if (isSwitchWord(s)) {
+            // Clash-family cores read these by the type of the field they land in ("ipv6: on"
+            // is true there) and may refuse them quoted; YAML 1.2 readers keep them texts.
+            m_out.append(s);
             return;
         }
         if (std::memchr(s.data(), '\n', s.size()) == nullptr || !blockKeepsText(s)) {

@@ -2,11 +2,16 @@
 
 // Writing configuration values as block-style YAML (runtime configuration for the core, rewritten
 // subscriptions). Every text written reads back as the same text, every number as the same
-// number, with our reader and with any YAML 1.1 or 1.2 reader:
+// number, with our reader and with any YAML 1.2 reader (and, but for the switch words below,
+// with any YAML 1.1 reader):
 //
 // - null, true, false; integers in full; reals in their shortest round-trip form with a
 //   fractional part ("2.0", "1.0e+20"), .inf, -.inf, .nan;
-// - text values between double quotes, with \" \\ \t \n \r and \xNN / \uNNNN escapes for control
+// - the texts on, off, yes and no (in the spellings On, ON ... of YAML 1.1) plain: YAML 1.2
+//   readers take them as texts, and Clash-family cores read them by the type of the field, as a
+//   profile written by hand means them;
+// - other text values between double quotes, with \" \\ \t \n \r and \xNN / \uNNNN escapes for
+// control
 //   and non-printable characters (C0, DEL, C1, U+2028, U+2029, U+FEFF, U+FFFE, U+FFFF);
 // - a multi-line text as a literal block ("|" when it ends with one line break, "|+" with more,
 //   "|-" with none) when a block keeps it exactly; otherwise (carriage returns, tabs,

@@ -40,6 +40,13 @@ Json fromYamlCpp(const YAML::Node& node) {
         if (node.Tag() == "!") {
             return s;
         }
+        // The switch words are written plain; as a YAML 1.2 reader we take them as texts.
+        for (const char* word :
+             {"on", "On", "ON", "off", "Off", "OFF", "yes", "Yes", "YES", "no", "No", "NO"}) {
+            if (s == word) {
+                return s;
+            }
+        }
         if (s == "true" || s == "false") {
             return s == "true";
         }
@@ -167,6 +174,11 @@ TEST(YamlEncode, WritesBlockStyle) {
          "- |-\n  a\n  b\n- k: |-\n    c\n    d\n"},
         {"plain keys", Json::parse(R"({"mixed-port": 1, "🇭🇰 香港": 2, "a-b:c": 3, "-x": 4})"),
          "mixed-port: 1\n🇭🇰 香港: 2\na-b:c: 3\n-x: 4\n"},
+        {"switch words plain, as a hand-written profile has them",
+         Json::parse(R"({"ipv6": "on", "find-process-mode": "off", "a": ["yes", "No", "ON"],
+                         "y": "y", "onion": "onion", "on": "OFF"})"),
+         "ipv6: on\nfind-process-mode: off\na:\n  - yes\n  - No\n  - ON\n\"y\": \"y\"\n"
+         "onion: \"onion\"\n\"on\": OFF\n"},
         {"top-level scalar", Json("x"), "\"x\"\n"},
         {"top-level block", Json("a\nb"), "|-\n  a\n  b\n"},
         {"top-level empty list", Json::array(), "[]\n"},

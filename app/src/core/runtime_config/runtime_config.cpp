@@ -1,0 +1,465 @@
+#include "core/runtime_config/runtime_config.h"
+
+#include "common/async/background.h"
+#include "common/base/errors.h"
+#include "common/data/string_ext.h"
+#include "common/data/yaml_writer.h"
+#include "core/runtime_config/landing_proxy.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace app {
+
+namespace {
+
+QString valueText(const Json& v) {
+    switch (v.type()) {
+    case Json::value_t::string:
+        return toQ(v.get_ref<const std::string&>());
+    case Json::value_t::null:
+        return QStringLiteral("null");
+    default:
+        return toQ(v.dump());
+    }
+}
+
+QString itemType(const Json& item) {
+    if (!item.is_object() || !item.contains("type") || item["type"].is_null()) {
+        return {};
+    }
+    return valueText(item["type"]).trimmed().toLower();
+}
+
+bool isShadowsocks(const Json& item) {
+    const QString type = itemType(item);
+    return type == QLatin1String("ss") || type == QLatin1String("shadowsocks");
+}
+
+[[noreturn]] void shapeError(const char* key, const char* expected) {
+    throw FormatError(QStringLiteral("\"%1\" in the profile is not %2")
+                          .arg(QLatin1String(key), QLatin1String(expected)));
+}
+
+// The key as a map, made an empty map when absent or null.
+Json& ensureMap(Json& parent, const char* key) {
+    Json& v = parent[key];
+    if (v.is_null()) {
+        v = Json::object();
+    } else if (!v.is_object()) {
+        shapeError(key, "a map");
+    }
+    return v;
+}
+
+Json splitAddresses(const QString& text) {
+    static const QRegularExpression separators(QStringLiteral("[, ;]+"));
+    const QStringList parts = text.split(separators, Qt::SkipEmptyParts);
+    if (parts.size() < 2) {
+        return toStd(text);
+    }
+    Json list = Json::array();
+    for (const QString& p : parts) {
+        list.push_back(toStd(p));
+    }
+    return list;
+}
+
+QString pathJoin(std::initializer_list<QString> parts) {
+    return QStringList(parts).join(QLatin1Char('/'));
+}
+
+// Every provider path stays inside the profile's own provider folder, whatever the provider's
+// type: a profile must not make the core write (or read) files elsewhere.
+void confineProviders(Json& config, const char* key, const QString& kind,
+                      const MakeRealProfileState& state) {
+    if (!config.contains(key) || config[key].is_null()) {
+        return;
+    }
+    Json& providers = config[key];
+    if (!providers.is_object()) {
+        shapeError(key, "a map");
+    }
+    const QString folder = QDir::cleanPath(pathJoin(
+        {state.profilesPath, QStringLiteral("providers"), QString::number(state.profileId)}));
+    const QString base = pathJoin({folder, kind});
+    for (auto& [name, provider] : providers.items()) {
+        if (!provider.is_object()) {
+            shapeError(key, "a map of maps");
+        }
+        if (itemType(provider) == QLatin1String("http") && provider.contains("url")) {
+            if (!provider["url"].is_string()) {
+                shapeError(key, "a map whose provider URLs are texts");
+            }
+            provider["path"] = toStd(pathJoin({base, toMd5(valueText(provider["url"]))}));
+            continue;
+        }
+        if (!provider.contains("path") || !provider["path"].is_string()) {
+            continue;
+        }
+        const QString path = valueText(provider["path"]);
+        const QString resolved =
+            QDir::cleanPath(QDir::isAbsolutePath(path) ? path : pathJoin({base, path}));
+        if (!resolved.startsWith(folder + QLatin1Char('/'))) {
+            provider["path"] = toStd(pathJoin({base, toMd5(path)}));
+        } else if (resolved != path) {
+            provider["path"] = toStd(resolved);
+        }
+    }
+}
+
+// A group that the Shadowsocks removal left without any member would be refused by the core;
+// it gets REJECT, so that its traffic is refused rather than silently sent out directly.
+void keepGroupUsable(Json& group) {
+    const bool hasProxies =
+        group.contains("proxies") && group["proxies"].is_array() && !group["proxies"].empty();
+    const bool hasUse = group.contains("use") && group["use"].is_array() && !group["use"].empty();
+    if (!hasProxies && !hasUse) {
+        group["proxies"] = Json::array({"REJECT"});
+    }
+}
+
+std::vector<QString> ruleLines(const Json& config) {
+    std::vector<QString> lines;
+    if (!config.contains("rules") || config["rules"].is_null()) {
+        return lines;
+    }
+    const Json& rules = config["rules"];
+    if (!rules.is_array()) {
+        shapeError("rules", "a list");
+    }
+    lines.reserve(rules.size());
+    for (const auto& r : rules) {
+        lines.push_back(valueText(r));
+    }
+    return lines;
+}
+
+std::optional<QString> fallbackTarget(const std::vector<QString>& base) {
+    for (auto it = base.rbegin(); it != base.rend(); ++it) {
+        try {
+            const Rule rule = Rule::parse(*it);
+            if (rule.ruleAction == RuleAction::MATCH && rule.ruleTarget &&
+                !rule.ruleTarget->isEmpty()) {
+                return rule.ruleTarget;
+            }
+        } catch (const FormatError&) {
+            // A line the parser cannot read names no fallback; the core judges it.
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString withSsExcluded(const Json& value) {
+    QStringList raw;
+    if (value.is_array()) {
+        for (const auto& e : value) {
+            raw.push_back(valueText(e));
+        }
+    } else if (value.is_string()) {
+        static const QRegularExpression separators(QStringLiteral("[|,]"));
+        raw = valueText(value).split(separators);
+    }
+    QStringList parts;
+    for (const QString& p : raw) {
+        const QString t = p.trimmed();
+        if (!t.isEmpty() && !parts.contains(t)) {
+            parts.push_back(t);
+        }
+    }
+    for (const char* ss : {"ss", "shadowsocks"}) {
+        if (!parts.contains(QLatin1String(ss))) {
+            parts.push_back(QLatin1String(ss));
+        }
+    }
+    return parts.join(QLatin1Char('|'));
+}
+
+Json filterProxyGroups(const Json& groups, const std::vector<QString>& removedNames) {
+    if (!groups.is_array()) {
+        return groups;
+    }
+    Json out = Json::array();
+    for (const auto& item : groups) {
+        if (!item.is_object()) {
+            out.push_back(item);
+            continue;
+        }
+        Json group = item;
+        if (group.contains("proxies") && group["proxies"].is_array()) {
+            Json kept = Json::array();
+            for (const auto& p : group["proxies"]) {
+                if (std::find(removedNames.begin(), removedNames.end(), valueText(p)) ==
+                    removedNames.end()) {
+                    kept.push_back(p);
+                }
+            }
+            group["proxies"] = std::move(kept);
+        }
+        for (const char* key : {"include-all", "include-all-proxies", "include-all-providers"}) {
+            if (group.contains(key) && group[key] == Json(true)) {
+                group[key] = false;
+            }
+        }
+        group["exclude-type"] = toStd(withSsExcluded(group.value("exclude-type", Json())));
+        keepGroupUsable(group);
+        out.push_back(std::move(group));
+    }
+    return out;
+}
+
+void disableHostedGroupHealthCheck(Json& group) {
+    const QString type = itemType(group);
+    if (type == QLatin1String("url-test") || type == QLatin1String("fallback") ||
+        type == QLatin1String("load-balance")) {
+        group["interval"] = 0;
+        group["lazy"] = true;
+        group["url"] = "";
+    }
+    group["manual-health-check"] = true;
+}
+
+void disableHostedHealthChecks(Json& config) {
+    if (config.contains("proxy-groups") && config["proxy-groups"].is_array()) {
+        for (auto& group : config["proxy-groups"]) {
+            if (group.is_object()) {
+                disableHostedGroupHealthCheck(group);
+            }
+        }
+    }
+    if (config.contains("proxy-providers") && config["proxy-providers"].is_object()) {
+        for (auto& [name, provider] : config["proxy-providers"].items()) {
+            if (!provider.is_object()) {
+                continue;
+            }
+            provider["interval"] = 0;
+            Json check = provider.contains("health-check") && provider["health-check"].is_object()
+                             ? provider["health-check"]
+                             : Json::object();
+            check["enable"] = false;
+            check["interval"] = 0;
+            provider["health-check"] = std::move(check);
+        }
+    }
+}
+
+Json makeRealProfileMap(const MakeRealProfileState& state) {
+    Json config = state.rawConfig.is_null() ? Json::object() : state.rawConfig;
+    if (!config.is_object()) {
+        throw FormatError("the profile's configuration is not a map");
+    }
+    const PatchClashConfig& patch = state.realPatchConfig;
+
+    // 1. Shadowsocks nodes hidden.
+    std::vector<QString> removed;
+    if (state.removeSsNodes) {
+        if (config.contains("proxies") && config["proxies"].is_array()) {
+            Json kept = Json::array();
+            for (auto& item : config["proxies"]) {
+                if (item.is_object() && isShadowsocks(item)) {
+                    if (item.contains("name") && !item["name"].is_null()) {
+                        const QString name = valueText(item["name"]);
+                        if (!name.isEmpty() &&
+                            std::find(removed.begin(), removed.end(), name) == removed.end()) {
+                            removed.push_back(name);
+                        }
+                    }
+                    continue;
+                }
+                kept.push_back(std::move(item));
+            }
+            config["proxies"] = std::move(kept);
+        }
+        if (config.contains("proxy-providers") && config["proxy-providers"].is_object()) {
+            for (auto& [name, provider] : config["proxy-providers"].items()) {
+                if (provider.is_object()) {
+                    provider["exclude-type"] =
+                        toStd(withSsExcluded(provider.value("exclude-type", Json())));
+                }
+            }
+        }
+        if (config.contains("proxy-groups")) {
+            config["proxy-groups"] = filterProxyGroups(config["proxy-groups"], removed);
+        }
+    }
+
+    // 2. Health checks by hand only.
+    if (state.hostedManualHealthChecks) {
+        disableHostedHealthChecks(config);
+    }
+
+    // 3. The user's settings.
+    const bool controllerOpen = patch.externalController == ExternalControllerStatus::open;
+    config["external-controller"] = toJsonValue(patch.externalController);
+    if (controllerOpen && !state.externalControllerSecret.isEmpty()) {
+        config["secret"] = toStd(state.externalControllerSecret);
+    }
+    config["external-ui"] = "";
+    config["interface-name"] = "";
+    config["external-ui-url"] = "";
+    config["tcp-concurrent"] = patch.tcpConcurrent;
+    config["unified-delay"] = patch.unifiedDelay;
+    config["ipv6"] = patch.ipv6 || patch.tun.enable;
+    config["log-level"] = toJsonValue(patch.logLevel);
+    config["port"] = patch.port;
+    config["socks-port"] = patch.socksPort;
+    config["keep-alive-interval"] = patch.keepAliveInterval;
+    config["mixed-port"] = patch.mixedPort;
+    config["redir-port"] = patch.redirPort;
+    config["tproxy-port"] = patch.tproxyPort;
+    config["find-process-mode"] = toJsonValue(patch.findProcessMode);
+    config["allow-lan"] = patch.allowLan;
+    config["mode"] = toJsonValue(patch.mode);
+
+    // 4. TUN.
+    {
+        Json& tun = ensureMap(config, "tun");
+        tun["enable"] = patch.tun.enable;
+        tun["device"] = toStd(patch.tun.device);
+        tun["dns-hijack"] = toJsonValue(patch.tun.dnsHijack);
+        tun["stack"] = toJsonValue(patch.tun.stack);
+        tun["route-address"] = toJsonValue(patch.tun.routeAddress);
+        tun["auto-route"] = patch.tun.autoRoute;
+        if (patch.tun.enable && config.contains("dns") && config["dns"].is_object()) {
+            config["dns"]["ipv6"] = true;
+        }
+    }
+
+    // 5.
+    config["geodata-loader"] = toJsonValue(patch.geodataLoader);
+
+    // 6. Sniffer ports as texts.
+    if (config.contains("sniffer") && config["sniffer"].is_object() &&
+        config["sniffer"].contains("sniff") && !config["sniffer"]["sniff"].is_null()) {
+        Json& sniff = config["sniffer"]["sniff"];
+        if (!sniff.is_object()) {
+            shapeError("sniff", "a map");
+        }
+        for (auto& [protocol, entry] : sniff.items()) {
+            if (entry.is_object() && entry.contains("ports") && entry["ports"].is_array()) {
+                Json ports = Json::array();
+                for (const auto& p : entry["ports"]) {
+                    ports.push_back(toStd(valueText(p)));
+                }
+                entry["ports"] = std::move(ports);
+            }
+        }
+    }
+
+    // 7, 8, 9.
+    ensureMap(config, "profile");
+    confineProviders(config, "proxy-providers", QStringLiteral("proxies"), state);
+    confineProviders(config, "rule-providers", QStringLiteral("rules"), state);
+    config["profile"]["store-selected"] = false;
+
+    // 10, 11.
+    config["geox-url"] = toJsonValue(geoXUrlRaw(patch.geoXUrl));
+    config["global-ua"] = toStd(patch.globalUa.value_or(state.defaultUA));
+
+    // 12. Hosts.
+    {
+        Json& hosts = ensureMap(config, "hosts");
+        for (const auto& [name, text] : patch.hosts) {
+            hosts[toStd(name)] = splitAddresses(text);
+        }
+    }
+
+    // 13. DNS.
+    {
+        Json& dns = ensureMap(config, "dns");
+        const bool profileDns = dns.contains("enable") && dns["enable"] == Json(true);
+        if (state.overrideDns || !profileDns) {
+            Dns chosen = patch.dns;
+            if (!profileDns) {
+                chosen.nameserver.push_back(QStringLiteral("system://"));
+            }
+            dns = toJsonValue(chosen);
+            Json policy = Json::object();
+            for (const auto& [pattern, text] : chosen.nameserverPolicy) {
+                policy[toStd(pattern)] = splitAddresses(text);
+            }
+            dns["nameserver-policy"] = std::move(policy);
+        }
+    }
+
+    // 14.
+    if (state.appendSystemDns) {
+        Json& dns = config["dns"];
+        Json servers = dns.contains("nameserver") && dns["nameserver"].is_array()
+                           ? dns["nameserver"]
+                           : Json::array();
+        if (std::find(servers.begin(), servers.end(), Json("system://")) == servers.end()) {
+            servers.push_back("system://");
+            dns["nameserver"] = std::move(servers);
+        }
+    }
+
+    // 15. Rules.
+    Json rules = Json::array();
+    if (!state.rules.empty()) {
+        for (const Rule& r : state.rules) {
+            rules.push_back(toStd(r.rawValue()));
+        }
+    } else {
+        const std::vector<QString> base = ruleLines(config);
+        if (!state.addedRules.empty()) {
+            const bool wantsFallback =
+                std::any_of(state.addedRules.begin(), state.addedRules.end(), [](const Rule& r) {
+                    return r.ruleTarget && r.ruleTarget->toUpper() == QLatin1String("MATCH");
+                });
+            const std::optional<QString> fallback =
+                wantsFallback ? fallbackTarget(base) : std::nullopt;
+            for (Rule r : state.addedRules) {
+                if (fallback && r.ruleTarget && r.ruleTarget->toUpper() == QLatin1String("MATCH")) {
+                    r.ruleTarget = fallback;
+                }
+                rules.push_back(toStd(r.rawValue()));
+            }
+        }
+        for (const QString& line : base) {
+            rules.push_back(toStd(line));
+        }
+    }
+
+    // 16. Custom groups.
+    if (!state.proxyGroups.empty()) {
+        Json groups = Json::array();
+        for (const ProxyGroup& g : state.proxyGroups) {
+            groups.push_back(toJsonValue(g));
+        }
+        if (state.removeSsNodes) {
+            groups = filterProxyGroups(groups, removed);
+        }
+        if (state.hostedManualHealthChecks) {
+            for (auto& g : groups) {
+                disableHostedGroupHealthCheck(g);
+            }
+        }
+        config["proxy-groups"] = std::move(groups);
+    }
+
+    // 17, 18.
+    config["rules"] = std::move(rules);
+    return injectHostedLandingProxy(config, state.landingProxy);
+}
+
+QString encodeRuntimeYaml(const Json& value) {
+    return yaml().encode(value);
+}
+
+RuntimeConfig makeRealProfile(const MakeRealProfileState& state) {
+    RuntimeConfig out;
+    out.yaml = encodeRuntimeYaml(makeRealProfileMap(state));
+    out.md5 = toMd5(out.yaml);
+    return out;
+}
+
+QCoro::Task<RuntimeConfig> makeRealProfileTask(MakeRealProfileState state) {
+    auto job = [state = std::move(state)] { return makeRealProfile(state); };
+    co_return co_await runInBackground(std::move(job));
+}
+
+} // namespace app

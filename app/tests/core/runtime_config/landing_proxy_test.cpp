@@ -1,0 +1,231 @@
+#include "core/runtime_config/landing_proxy.h"
+
+#include "common/base/errors.h"
+#include "support/async.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+
+namespace app {
+namespace {
+
+class MemoryStorage : public platform::SecureValueStorage {
+public:
+    std::optional<QString> read(const QString& entry) override {
+        std::lock_guard lock(m_mutex);
+        if (failing) {
+            throw platform::SecretStoreError("keyring locked");
+        }
+        const auto it = values.find(entry);
+        return it == values.end() ? std::nullopt : std::optional(it->second);
+    }
+    void write(const QString& entry, const QString& value) override {
+        std::lock_guard lock(m_mutex);
+        if (failing) {
+            throw platform::SecretStoreError("keyring locked");
+        }
+        values[entry] = value;
+    }
+
+    std::map<QString, QString> values;
+    bool failing = false;
+
+private:
+    std::mutex m_mutex;
+};
+
+TEST(LandingProxyConfig, FromJsonIsLenient) {
+    struct Case {
+        const char* json;
+        int64_t port;
+        bool udp;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {R"({"port": "8080"})", 8080, true, false},    {R"({"port": "80a"})", 1080, true, false},
+        {R"({"port": null})", 1080, true, false},      {R"({"port": 70000})", 70000, true, false},
+        {R"({"udp": "false"})", 1080, true, false},    {R"({"udp": false})", 1080, false, false},
+        {R"({"enabled": "true"})", 1080, true, false}, {R"({"enabled": true})", 1080, true, true},
+    };
+    for (const auto& c : cases) {
+        const auto config = HostedLandingProxyConfig::fromJson(Json::parse(c.json));
+        EXPECT_EQ(config.port, c.port) << c.json;
+        EXPECT_EQ(config.udp, c.udp) << c.json;
+        EXPECT_EQ(config.enabled, c.enabled) << c.json;
+    }
+    const auto full = HostedLandingProxyConfig::fromJson(Json::parse(
+        R"({"protocol": "http", "name": " n ", "server": " h ", "username": " u ",
+            "password": " p ", "entry_group_name": " G "})"));
+    EXPECT_EQ(full.protocol, HostedLandingProtocol::http);
+    EXPECT_EQ(full.server, "h");
+    EXPECT_EQ(full.username, " u ");
+    EXPECT_EQ(full.entryGroupName, "G");
+    EXPECT_EQ(HostedLandingProxyConfig::fromJson(Json::parse(R"({"protocol": "HTTP"})")).protocol,
+              HostedLandingProtocol::socks5);
+    EXPECT_EQ(HostedLandingProxyConfig::fromJson(full.toJson()), full);
+    EXPECT_EQ(full.toJson().dump(),
+              R"({"enabled":false,"protocol":"http","name":"n","server":"h","port":1080,)"
+              R"("username":" u ","password":" p ","udp":true,"entry_group_name":"G"})");
+}
+
+TEST(LandingProxyConfig, IsConfigured) {
+    struct Case {
+        const char* server;
+        int64_t port;
+        bool configured;
+    };
+    const Case cases[] = {
+        {"land.example", 1080, true},  {"  land.example  ", 65535, true},
+        {"land example", 1080, false}, {"socks5://land", 1080, false},
+        {"land/path", 1080, false},    {"", 1080, false},
+        {"land.example", 0, false},    {"land.example", 65536, false},
+    };
+    for (const auto& c : cases) {
+        HostedLandingProxyConfig config;
+        config.server = QString::fromUtf8(c.server);
+        config.port = c.port;
+        EXPECT_EQ(config.isConfigured(), c.configured) << c.server << ":" << c.port;
+    }
+}
+
+Json landing(const char* extra = "") {
+    std::string text = R"({"enabled": true, "server": " land.example ", "port": 1080)";
+    text += extra;
+    text += "}";
+    return Json::parse(text);
+}
+
+TEST(InjectLandingProxy, InactiveLeavesTheMap) {
+    const Json config = Json::parse(R"({"rules": ["MATCH,Proxy"]})");
+    EXPECT_EQ(injectHostedLandingProxy(config, Json()), config);
+    EXPECT_EQ(injectHostedLandingProxy(config, Json::parse(R"({"server": "x"})")), config);
+    EXPECT_EQ(injectHostedLandingProxy(config, Json::parse(R"({"enabled": true})")), config);
+}
+
+TEST(InjectLandingProxy, LastRuleChoosesTheEntryGroup) {
+    const Json config = Json::parse(R"({
+        "proxies": [{"name": "n1", "type": "vmess"}, "junk"],
+        "proxy-groups": [{"name": "Proxy", "type": "select"}, {"name": "Auto", "type": "url-test"}, 3],
+        "rules": ["DOMAIN,a.com,Auto", "MATCH,Proxy"],
+        "sub-rules": {"s": ["NETWORK,udp,Proxy,no-resolve", "MATCH,DIRECT"]}})");
+    const Json out = injectHostedLandingProxy(
+        config, landing(R"(, "username": " ", "password": "  ", "entry_group_name": "Nope")"));
+    EXPECT_EQ(out["rules"],
+              Json::parse(R"(["DOMAIN,a.com,Auto", "MATCH,__QUILL_LANDING_GROUP__"])"));
+    EXPECT_EQ(out["sub-rules"]["s"],
+              Json::parse(R"(["NETWORK,udp,__QUILL_LANDING_GROUP__,no-resolve", "MATCH,DIRECT"])"));
+    EXPECT_EQ(out["proxies"], Json::parse(R"([{"name": "n1", "type": "vmess"},
+                  {"name": "__QUILL_LANDING_PROXY__", "type": "socks5", "server": "land.example",
+                   "port": 1080, "dialer-proxy": "Proxy", "password": "  ", "udp": true}])"));
+    EXPECT_EQ(out["proxy-groups"].size(), 3u);
+    EXPECT_EQ(out["proxy-groups"][2],
+              Json::parse(R"({"name": "__QUILL_LANDING_GROUP__", "type": "select", "hidden": true,
+                              "proxies": ["__QUILL_LANDING_PROXY__"]})"));
+    EXPECT_EQ(config["rules"][1], "MATCH,Proxy");
+}
+
+TEST(InjectLandingProxy, PreferredGroupAndHttp) {
+    const Json config = Json::parse(R"({"proxy-groups": [{"name": "A", "type": "select"},
+        {"name": "B", "type": "select"}], "rules": ["DOMAIN,x,A", "MATCH,B"]})");
+    const Json out = injectHostedLandingProxy(
+        config, landing(R"(, "protocol": "http", "username": " u ", "entry_group_name": " A ")"));
+    EXPECT_EQ(out["rules"], Json::parse(R"(["DOMAIN,x,__QUILL_LANDING_GROUP__", "MATCH,B"])"));
+    const Json& proxy = out["proxies"][0];
+    EXPECT_EQ(proxy["type"], "http");
+    EXPECT_EQ(proxy["username"], "u");
+    EXPECT_FALSE(proxy.contains("udp"));
+    EXPECT_FALSE(proxy.contains("password"));
+}
+
+TEST(InjectLandingProxy, Failures) {
+    struct Case {
+        const char* config;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"proxies": [{"name": "__QUILL_LANDING_PROXY__"}], "rules": ["MATCH,P"],
+            "proxy-groups": [{"name": "P", "type": "select"}]})",
+         "Reserved landing proxy name is already used."},
+        {R"({"proxy-groups": [{"name": "__QUILL_LANDING_GROUP__", "type": "select"}]})",
+         "Reserved landing proxy name is already used."},
+        {R"({"proxy-groups": [{"name": "GLOBAL", "type": "select"}], "rules": ["MATCH,DIRECT"]})",
+         "Landing proxy requires a selectable airport policy group."},
+        {R"({"proxy-groups": [{"name": "GLOBAL", "type": "select"}, {"name": "P", "type": "Select"}],
+            "rules": ["MATCH,DIRECT", "DOMAIN,x,REJECT"]})",
+         "No routing rule uses the selected airport policy group."},
+    };
+    for (const auto& c : cases) {
+        try {
+            injectHostedLandingProxy(Json::parse(c.config), landing());
+            ADD_FAILURE() << c.config;
+        } catch (const FormatError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+    // A sub-rule is use enough.
+    const Json viaSubRule = injectHostedLandingProxy(
+        Json::parse(
+            R"({"proxy-groups": [{"name": "P", "type": "select"}], "rules": ["MATCH,DIRECT"],
+                        "sub-rules": {"s": ["MATCH,P"]}})"),
+        landing());
+    EXPECT_EQ(viaSubRule["sub-rules"]["s"][0], "MATCH,__QUILL_LANDING_GROUP__");
+}
+
+TEST(LandingProxyController, SaveClearAndReload) {
+    auto storage = std::make_shared<MemoryStorage>();
+    HostedLandingProxyController controller{SecureHostedLandingProxyStore(storage)};
+    int notified = 0;
+    controller.addListener([&] { ++notified; });
+
+    HostedLandingProxyConfig incomplete;
+    EXPECT_NO_THROW(test::await(controller.save(incomplete)));
+    EXPECT_TRUE(controller.activeConfigMap().is_null());
+    try {
+        test::await(controller.save(incomplete.copyWith(true)));
+        ADD_FAILURE();
+    } catch (const FormatError& e) {
+        EXPECT_STREQ(e.what(), "Invalid landing proxy configuration.");
+    }
+    EXPECT_EQ(notified, 1);
+
+    HostedLandingProxyConfig good;
+    good.enabled = true;
+    good.server = QStringLiteral("land.example");
+    good.password = QStringLiteral("secret");
+    test::await(controller.save(good));
+    EXPECT_EQ(controller.activeConfigMap(), good.toJson());
+
+    HostedLandingProxyController reloaded{SecureHostedLandingProxyStore(storage)};
+    test::await(reloaded.initialize());
+    EXPECT_TRUE(reloaded.initialized());
+    EXPECT_EQ(reloaded.config(), good);
+
+    test::await(controller.clear());
+    EXPECT_EQ(controller.config(), HostedLandingProxyConfig{});
+    HostedLandingProxyController afterClear{SecureHostedLandingProxyStore(storage)};
+    test::await(afterClear.initialize());
+    EXPECT_EQ(afterClear.config(), HostedLandingProxyConfig{});
+}
+
+TEST(LandingProxyController, DamagedEntryIsDroppedAndFailuresReachTheCaller) {
+    auto storage = std::make_shared<MemoryStorage>();
+    const QString key = SecureHostedLandingProxyStore::entryKey();
+    storage->values[key] = QStringLiteral("{not json");
+    SecureHostedLandingProxyStore store(storage);
+    EXPECT_EQ(test::await(store.read()), std::nullopt);
+    EXPECT_EQ(storage->values[key], QString());
+
+    storage->values[key] = QStringLiteral("[1]");
+    EXPECT_EQ(test::await(store.read()), std::nullopt);
+    EXPECT_EQ(storage->values[key], QStringLiteral("[1]"));
+
+    storage->failing = true;
+    HostedLandingProxyController controller{SecureHostedLandingProxyStore(storage)};
+    EXPECT_THROW(test::await(controller.initialize()), platform::SecretStoreError);
+    EXPECT_FALSE(controller.initialized());
+}
+
+} // namespace
+} // namespace app
