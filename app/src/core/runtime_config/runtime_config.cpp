@@ -247,7 +247,7 @@ void disableHostedHealthChecks(Json& config) {
 }
 
 Json makeRealProfileMap(const MakeRealProfileState& state) {
-    Json config = state.rawConfig.is_null() ? Json::object() : state.rawConfig;
+    Json config = state.rawConfig.isNull() ? Json::object() : state.rawConfig.json();
     if (!config.is_object()) {
         throw FormatError("the profile's configuration is not a map");
     }
@@ -443,7 +443,7 @@ Json makeRealProfileMap(const MakeRealProfileState& state) {
 
     // 17, 18.
     config["rules"] = std::move(rules);
-    return injectHostedLandingProxy(config, state.landingProxy);
+    return injectHostedLandingProxy(config, state.landingProxy.json());
 }
 
 QString encodeRuntimeYaml(const Json& value) {

@@ -60,7 +60,7 @@ void scanDirectory(const QString& directory, const std::vector<int64_t>& ids, QS
 } // namespace
 
 std::vector<Group> toGroups(const ComputeGroupsState& state) {
-    const Json& proxies = state.proxiesData.proxies;
+    const Json& proxies = state.proxiesData.proxies.json();
     if (!proxies.is_object() || proxies.empty()) {
         return {};
     }

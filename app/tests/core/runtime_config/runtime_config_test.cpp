@@ -249,8 +249,8 @@ TEST_F(RuntimeConfigTest, ProviderPathsStayInTheProfileFolder) {
             "r": {"type": "http", "behavior": "domain", "url": ""}
         }
     })");
-    state.rawConfig["proxy-providers"]["web"]["url"] = url;
-    state.rawConfig["rule-providers"]["r"]["url"] = url;
+    state.rawConfig.json()["proxy-providers"]["web"]["url"] = url;
+    state.rawConfig.json()["rule-providers"]["r"]["url"] = url;
     const Json out = run();
     const std::string md5 = toMd5(QString::fromStdString(url)).toStdString();
     const std::string base = "/data/profiles/providers/42/";
@@ -319,7 +319,7 @@ TEST_F(RuntimeConfigTest, LandingProxyIsTheLastStep) {
     const Json back = parseYaml(out.yaml);
     EXPECT_EQ(back["rules"], Json::parse(R"(["MATCH,__QUILL_LANDING_GROUP__"])"));
     EXPECT_EQ(back["proxies"][0]["dialer-proxy"], "Proxy");
-    state.rawConfig["rules"] = Json::parse(R"(["MATCH,DIRECT"])");
+    state.rawConfig.json()["rules"] = Json::parse(R"(["MATCH,DIRECT"])");
     EXPECT_THROW(makeRealProfile(state), FormatError);
 }
 
