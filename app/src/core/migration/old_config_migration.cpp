@@ -157,7 +157,8 @@ MigrationData oldToNow(Json m, const QString& sourceRoot, const QString& targetR
             const int64_t id = ids.take(oldId);
             profile["id"] = id;
             if (profile.contains("overwrite") && profile["overwrite"].is_object()) {
-                const Json& overwrite = profile["overwrite"];
+                // A copy: writing the profile below may move its entries.
+                const Json overwrite = profile["overwrite"];
                 if (overwrite.contains("standardOverwrite") &&
                     overwrite["standardOverwrite"].is_object()) {
                     const Json& standard = overwrite["standardOverwrite"];
