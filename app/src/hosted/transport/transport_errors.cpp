@@ -32,7 +32,7 @@ QString toString(HostedFallbackResponseDecision decision) {
 
 namespace {
 
-bool isIdempotent(const QString& method) {
+bool isIdempotentMethod(const QString& method) {
     const QString m = method.trimmed().toUpper();
     return m == QLatin1String("GET") || m == QLatin1String("HEAD");
 }
@@ -62,7 +62,7 @@ bool shouldFallbackHostedRequestToBuiltin(std::exception_ptr error, const QStrin
         return true;
     } catch (const HttpClientError& e) {
         if (e.statusCode()) {
-            return isIdempotent(method) && *e.statusCode() >= 500 && *e.statusCode() <= 599;
+            return isIdempotentMethod(method) && *e.statusCode() >= 500 && *e.statusCode() <= 599;
         }
         switch (e.kind()) {
         case HttpErrorKind::connectionTimeout:
@@ -71,7 +71,7 @@ bool shouldFallbackHostedRequestToBuiltin(std::exception_ptr error, const QStrin
         case HttpErrorKind::unknown:
             return holds<SocketError>(e.inner()) || holds<TimeoutError>(e.inner());
         case HttpErrorKind::receiveTimeout:
-            return isIdempotent(method);
+            return isIdempotentMethod(method);
         case HttpErrorKind::sendTimeout:
         case HttpErrorKind::badCertificate:
         case HttpErrorKind::badResponse:
