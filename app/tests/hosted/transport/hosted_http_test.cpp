@@ -2,21 +2,14 @@
 
 #include "support/async.h"
 #include "support/local_http_server.h"
+#include "transport_test_support.h"
 
 #include <gtest/gtest.h>
 
 namespace app {
 namespace {
 
-// Runs a task on its own; its outcome lands in the completer.
-template <class T>
-QCoro::Task<void> runInto(QCoro::Task<T> task, Completer<T> into) {
-    try {
-        into.complete(co_await task);
-    } catch (...) {
-        into.completeError(std::current_exception());
-    }
-}
+using test::runInto;
 
 HostedFallbackErrorStage stageOf(const std::function<void()>& run) {
     try {
@@ -92,9 +85,9 @@ TEST_F(BoundedResponseTest, DecodesAsAsked) {
     EXPECT_EQ(std::get<QString>(get("/json?body=", 100).data), QString());
     EXPECT_EQ(std::get<QString>(get("/json?body=%7Bbroken", 100).data), "{broken");
     EXPECT_EQ(std::get<Json>(get("/json?body=%7B%22a%22%3A1%7D", 100).data), Json({{"a", 1}}));
-    EXPECT_EQ(std::get<QString>(get("/json?body=%7B%22a%22%3A1%7D", 100, HostedResponseType::plain)
-                                    .data),
-              "{\"a\":1}");
+    EXPECT_EQ(
+        std::get<QString>(get("/json?body=%7B%22a%22%3A1%7D", 100, HostedResponseType::plain).data),
+        "{\"a\":1}");
     try {
         get("/status", 100);
         ADD_FAILURE();
@@ -140,8 +133,9 @@ TEST(BodyGateTest, CancelPendingFailsWaitersAndLaterAcquires) {
     gate->cancelPending();
     for (auto& waiter : waiters) {
         ASSERT_TRUE(waiter.isCompleted());
-        EXPECT_EQ(stageOf([&] { test::await([](auto w) -> QCoro::Task<void> { co_await w; }(waiter)); }),
-                  HostedFallbackErrorStage::response);
+        EXPECT_EQ(
+            stageOf([&] { test::await([](auto w) -> QCoro::Task<void> { co_await w; }(waiter)); }),
+            HostedFallbackErrorStage::response);
     }
     EXPECT_EQ(stageOf([&] { test::await(gate->acquire({})); }), HostedFallbackErrorStage::response);
     a->release();

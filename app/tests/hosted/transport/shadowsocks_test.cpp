@@ -7,6 +7,7 @@
 #include "support/async.h"
 #include "support/local_https_server.h"
 #include "support/shadowsocks_server.h"
+#include "transport_test_support.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -30,20 +31,7 @@ using namespace std::chrono_literals;
 
 const QString kPassword = QStringLiteral("test-password-for-loopback");
 
-// Runs the event loop until done() holds or the limit passes; false on the limit.
-bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limit.count()) {
-            return false;
-        }
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+using test::spinUntil;
 
 // An independent reading of the client's wire stream (salt, then length/payload chunks), written
 // against libsodium and OpenSSL's one-shot HKDF so that it shares no code with the tunnel.

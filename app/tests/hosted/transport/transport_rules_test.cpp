@@ -110,8 +110,8 @@ TEST(TransportRulesTest, RaceFailureStages) {
 }
 
 TEST(TransportRulesTest, OnlyHttpsOnPort443) {
-    for (const char* url : {"http://api.example.com/x", "https://api.example.com:8443/x",
-                            "https:///nohost"}) {
+    for (const char* url :
+         {"http://api.example.com/x", "https://api.example.com:8443/x", "https:///nohost"}) {
         try {
             BuiltinSsHostedRequestFallback::validateFallbackUri(QUrl(url));
             ADD_FAILURE() << url;
@@ -119,8 +119,8 @@ TEST(TransportRulesTest, OnlyHttpsOnPort443) {
             EXPECT_STREQ(e.what(), "The hosted fallback accepts HTTPS on port 443 only.");
         }
     }
-    EXPECT_NO_THROW(BuiltinSsHostedRequestFallback::validateFallbackUri(
-        QUrl("https://api.example.com:443/x")));
+    EXPECT_NO_THROW(
+        BuiltinSsHostedRequestFallback::validateFallbackUri(QUrl("https://api.example.com:443/x")));
     EXPECT_NO_THROW(
         BuiltinSsHostedRequestFallback::validateFallbackUri(QUrl("https://api.example.com/x")));
 }
@@ -136,8 +136,8 @@ protected:
 
 TEST_F(CandidateRulesTest, SanitisingKeepsTheConfiguredServerLast) {
     const auto route = fallback("SS.example.com");
-    EXPECT_EQ(route->sanitizeServerCandidates({" alt.example.com ", "ALT.example.com", "",
-                                               "SS.EXAMPLE.COM"}),
+    EXPECT_EQ(route->sanitizeServerCandidates(
+                  {" alt.example.com ", "ALT.example.com", "", "SS.EXAMPLE.COM"}),
               (QStringList{"alt.example.com", "SS.example.com"}));
     EXPECT_EQ(route->sanitizeServerCandidates({"SS.example.com"}), QStringList{"SS.example.com"});
 }
