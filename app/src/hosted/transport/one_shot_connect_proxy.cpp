@@ -144,8 +144,14 @@ QCoro::Task<void> OneShotConnectProxy::serve(QPointer<QTcpSocket> client) {
     }
     if (client) {
         disconnect(client.data(), nullptr, this, nullptr);
-        client->abort();
-        client->deleteLater();
+        m_client = nullptr;
+        if (client->state() == QAbstractSocket::ClosingState) {
+            // The server's stream ended: the client still gets what is queued for it.
+            connect(client.data(), &QTcpSocket::disconnected, client.data(), &QObject::deleteLater);
+        } else {
+            client->abort();
+            client->deleteLater();
+        }
     }
     m_serveDone->complete();
 }
@@ -216,9 +222,9 @@ QCoro::Task<void> OneShotConnectProxy::serveSteps(QPointer<QTcpSocket> client, Q
     }
     m_tunnel->pipeTo(client);
 
-    // Relay until the client's stream ends.
+    // Relay until the client's stream ends; a closed tunnel ends it from its side.
     for (;;) {
-        if (m_closed || !client || !m_tunnel || m_tunnel->isClosed()) {
+        if (m_closed || !client) {
             co_return;
         }
         if (client->bytesAvailable() > 0) {

@@ -432,6 +432,36 @@ TEST_F(OneShotProxyTest, AcceptsLowerCaseConnectAndServesOnlyOneConnection) {
     test::await(proxy->close());
 }
 
+TEST_F(OneShotProxyTest, AStreamThatTheTargetEndsArrivesWhole) {
+    // The target sends 4 MiB and closes; the client must get every byte before its end.
+    const QByteArray payload(4 * 1024 * 1024, 'z');
+    QTcpServer target;
+    ASSERT_TRUE(target.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&target, &QTcpServer::newConnection, [&] {
+        QTcpSocket* socket = target.nextPendingConnection();
+        socket->write(payload);
+        socket->disconnectFromHost();
+    });
+    auto proxy =
+        OneShotConnectProxy::start("127.0.0.1", target.serverPort(),
+                                   {"127.0.0.1", m_server.port(), kPassword}, systemTimerSource());
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, proxy->port());
+    ASSERT_TRUE(spinUntil([&] { return client.state() == QAbstractSocket::ConnectedState; }));
+    client.write("CONNECT 127.0.0.1:" + QByteArray::number(target.serverPort()) +
+                 " HTTP/1.1\r\n\r\n");
+    QByteArray received;
+    ASSERT_TRUE(spinUntil([&] {
+        received += client.readAll();
+        return client.state() == QAbstractSocket::UnconnectedState;
+    }));
+    received += client.readAll();
+    const QByteArray head = "HTTP/1.1 200 Connection Established\r\n\r\n";
+    ASSERT_TRUE(received.startsWith(head));
+    EXPECT_EQ(received.size() - head.size(), payload.size());
+    test::await(proxy->close());
+}
+
 TEST_F(OneShotProxyTest, ConnectionsOfOtherProcessesAreClosedAtOnce) {
     // The default check: a connection this process did not open does not take the one slot.
     auto proxy = startProxy();
