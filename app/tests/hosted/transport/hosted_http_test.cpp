@@ -1,0 +1,183 @@
+#include "hosted/transport/hosted_http.h"
+
+#include "support/async.h"
+#include "support/local_http_server.h"
+#include "transport_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace app {
+namespace {
+
+using test::runInto;
+
+HostedFallbackErrorStage stageOf(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const HostedFallbackTransportException& e) {
+        return e.stage();
+    }
+    ADD_FAILURE() << "no HostedFallbackTransportException";
+    return HostedFallbackErrorStage::unknown;
+}
+
+class BoundedResponseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_server.routes().Get("/exact", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(std::string(std::stoi(req.get_param_value("n")), 'a'), "text/plain");
+        });
+        m_server.routes().Get("/chunked", [](const httplib::Request& req, httplib::Response& res) {
+            const int n = std::stoi(req.get_param_value("n"));
+            res.set_chunked_content_provider("text/plain", [n](size_t, httplib::DataSink& sink) {
+                const std::string part(n / 4 + 1, 'c');
+                for (int sent = 0; sent < n; sent += int(part.size())) {
+                    sink.write(part.data(), std::min<size_t>(part.size(), n - sent));
+                }
+                sink.done();
+                return true;
+            });
+        });
+        m_server.routes().Get("/announced", [](const httplib::Request&, httplib::Response& res) {
+            // Announces 3 MiB and sends it: the client must refuse before reading.
+            res.set_content(std::string(3 * 1024 * 1024, 'x'), "application/octet-stream");
+        });
+        m_server.routes().Get("/json", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_param_value("body"), "Application/JSON; charset=utf-8");
+        });
+        m_server.routes().Get("/status", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 503;
+            res.set_content("busy", "text/plain");
+        });
+        m_server.start();
+        m_client = createHostedDirectHttpClient({});
+    }
+
+    HostedHttpResponse get(const std::string& path, qint64 limit,
+                           HostedResponseType type = HostedResponseType::json) {
+        HostedHttpOptions options;
+        options.responseType = type;
+        return test::await(requestHostedBoundedResponse(
+            *m_client, QUrl(QString::fromStdString(m_server.url(path))), std::nullopt, limit,
+            options));
+    }
+
+    test::LocalHttpServer m_server;
+    std::unique_ptr<HostedHttpClient> m_client;
+};
+
+TEST_F(BoundedResponseTest, BodiesUpToTheLimitAndNotOneByteMore) {
+    for (const char* route : {"/exact", "/chunked"}) {
+        const std::string at = std::string(route) + "?n=1000";
+        const auto response = get(at, 1000, HostedResponseType::bytes);
+        EXPECT_EQ(std::get<QByteArray>(response.data).size(), 1000) << route;
+        EXPECT_EQ(stageOf([&] { get(std::string(route) + "?n=1001", 1000); }),
+                  HostedFallbackErrorStage::response)
+            << route;
+    }
+    EXPECT_EQ(stageOf([&] { get("/announced", byteLimit(HostedResponseSizeLimit::controlPlane)); }),
+              HostedFallbackErrorStage::response);
+    EXPECT_THROW(get("/exact?n=1", kHostedMaximumResponseBytes + 1), ArgumentError);
+    EXPECT_THROW(get("/exact?n=1", -1), ArgumentError);
+}
+
+TEST_F(BoundedResponseTest, DecodesAsAsked) {
+    EXPECT_EQ(std::get<QString>(get("/json?body=", 100).data), QString());
+    EXPECT_EQ(std::get<QString>(get("/json?body=%7Bbroken", 100).data), "{broken");
+    EXPECT_EQ(std::get<Json>(get("/json?body=%7B%22a%22%3A1%7D", 100).data), Json({{"a", 1}}));
+    EXPECT_EQ(
+        std::get<QString>(get("/json?body=%7B%22a%22%3A1%7D", 100, HostedResponseType::plain).data),
+        "{\"a\":1}");
+    try {
+        get("/status", 100);
+        ADD_FAILURE();
+    } catch (const HttpClientError& e) {
+        EXPECT_EQ(e.kind(), HttpErrorKind::badResponse);
+        EXPECT_EQ(e.statusCode(), std::optional<int>(503));
+    }
+}
+
+TEST(BodyGateTest, TwoBodiesAtATimeInArrivalOrder) {
+    const auto gate = HostedResponseBodyGate::create();
+    const auto first = test::await(gate->acquire({}));
+    const auto second = test::await(gate->acquire({}));
+    Completer<std::shared_ptr<HostedResponseBodyLease>> third;
+    Completer<std::shared_ptr<HostedResponseBodyLease>> fourth;
+    HostedCancelToken fourthToken;
+    runInto(gate->acquire({}), third);
+    runInto(gate->acquire(fourthToken), fourth);
+    EXPECT_FALSE(third.isCompleted());
+    fourthToken.cancel("gone");
+    ASSERT_TRUE(fourth.isCompleted());
+    try {
+        test::await(gate->acquire(fourthToken));
+        ADD_FAILURE();
+    } catch (const HttpClientError& e) {
+        EXPECT_EQ(e.kind(), HttpErrorKind::cancel);
+    }
+    first->release();
+    first->release();
+    ASSERT_TRUE(third.isCompleted());
+    EXPECT_EQ(gate->active(), 2);
+    second->release();
+    EXPECT_EQ(gate->active(), 1);
+}
+
+TEST(BodyGateTest, CancelPendingFailsWaitersAndLaterAcquires) {
+    const auto gate = HostedResponseBodyGate::create();
+    const auto a = test::await(gate->acquire({}));
+    const auto b = test::await(gate->acquire({}));
+    Completer<std::shared_ptr<HostedResponseBodyLease>> waiters[2];
+    runInto(gate->acquire({}), waiters[0]);
+    runInto(gate->acquire({}), waiters[1]);
+    gate->cancelPending();
+    for (auto& waiter : waiters) {
+        ASSERT_TRUE(waiter.isCompleted());
+        EXPECT_EQ(
+            stageOf([&] { test::await([](auto w) -> QCoro::Task<void> { co_await w; }(waiter)); }),
+            HostedFallbackErrorStage::response);
+    }
+    EXPECT_EQ(stageOf([&] { test::await(gate->acquire({})); }), HostedFallbackErrorStage::response);
+    a->release();
+    b->release();
+    EXPECT_EQ(gate->active(), 0);
+}
+
+TEST(CancelableRequestTest, CancelActsOnce) {
+    int calls = 0;
+    HostedCancelableRequest request(std::make_shared<Completer<HostedHttpResponse>>(),
+                                    [&calls] { ++calls; });
+    request.cancel();
+    request.cancel();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(request.isCancelled());
+}
+
+TEST(CancelableRequestTest, ADirectRequestThatLosesEndsWithTheCancellation) {
+    test::LocalHttpServer server;
+    std::atomic<bool> release{false};
+    server.routes().Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+        for (int i = 0; i < 500 && !release; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        res.set_content("late", "text/plain");
+    });
+    server.start();
+    const auto base = createHostedDirectHttpClient({});
+    HostedCancelableRequest request = startHostedBoundedDirectRequest(
+        *base, QUrl(QString::fromStdString(server.url("/slow"))), 100, {});
+    request.cancel();
+    try {
+        test::await([](Completer<HostedHttpResponse> r) -> QCoro::Task<HostedHttpResponse> {
+            co_return co_await r;
+        }(request.response()));
+        ADD_FAILURE();
+    } catch (const HttpClientError& e) {
+        EXPECT_EQ(e.kind(), HttpErrorKind::cancel);
+        EXPECT_STREQ(e.what(), "Hosted route race lost.");
+    }
+    release = true;
+}
+
+} // namespace
+} // namespace app
