@@ -114,7 +114,7 @@ private:
         reply["id"] = id;
         reply["code"] = error ? -1 : 0;
         if (m_socket.state() == QLocalSocket::ConnectedState) {
-            m_socket.write(platform::LocalSocketServer::frameMessage(
+            m_socket.write(app::platform::LocalSocketServer::frameMessage(
                 QByteArray::fromStdString(app::dumpJson(reply))));
         }
     }
@@ -123,7 +123,7 @@ private:
 
     QString m_path;
     QLocalSocket m_socket;
-    platform::MessageFramer m_framer;
+    app::platform::MessageFramer m_framer;
     core::CoreState m_state;
     QElapsedTimer m_clock;
     bool m_everConnected = false;

@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+namespace app::platform {
 
 namespace {
 
@@ -232,4 +232,4 @@ std::vector<QByteArray> MessageFramer::feed(const QByteArray& bytes) {
     return messages;
 }
 
-} // namespace platform
+} // namespace app::platform

@@ -10,7 +10,7 @@
 class QLocalServer;
 class QLocalSocket;
 
-namespace platform {
+namespace app::platform {
 
 // The server end of the channel to the proxy core: a Unix local socket in a private (0700)
 // directory of its own, which keeps other users out whatever the socket's name. One client at a
@@ -78,4 +78,4 @@ private:
     QByteArray m_buffer;
 };
 
-} // namespace platform
+} // namespace app::platform

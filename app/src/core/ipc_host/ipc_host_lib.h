@@ -7,11 +7,11 @@
 #include <memory>
 #include <optional>
 
+namespace app {
+
 namespace platform {
 class LocalSocketServer;
 }
-
-namespace app {
 
 // The host of the core's channel: the pipe server to which the proxy core connects, reached
 // through four operations (initApp, restartIpcServer, sendIpcMessage, stopIpcServer). It lives in
