@@ -104,7 +104,8 @@ int main(int argc, char** argv) {
         const auto start = Clock::now();
         app::test::await(service.start());
         app::test::await(service.isInit());
-        startSamples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        startSamples.push_back(
+            std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }
     for (int i = 0; i < 200; ++i) { // warm-up
         app::test::await(service.isInit());
@@ -113,12 +114,18 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kRoundTrips; ++i) {
         const auto start = Clock::now();
         app::test::await(service.isInit());
-        serviceSamples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        serviceSamples.push_back(
+            std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }
     app::test::await(service.destroy());
 
     // The framed request and reply of getIsInit are about this long.
-    const qsizetype size = 4 + qsizetype(QByteArray(R"({"method":"getIsInit","data":null,"id":"getIsInit#1734180000000000abcdefgh"})").size());
+    const qsizetype size =
+        4 +
+        qsizetype(
+            QByteArray(
+                R"({"method":"getIsInit","data":null,"id":"getIsInit#1734180000000000abcdefgh"})")
+                .size());
     QTemporaryDir dir;
     const std::vector<double> echoSamples =
         echoRoundTrips(dir.filePath(QStringLiteral("echo")), size, kRoundTrips);

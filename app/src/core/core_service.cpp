@@ -6,7 +6,6 @@
 #include "common/log/log.h"
 #include "common/log/redaction.h"
 
-#include <QCoroProcess>
 #include <QPointer>
 #include <QProcess>
 #include <QStringDecoder>
@@ -347,7 +346,25 @@ QCoro::Task<void> CoreService::startDirectly() {
     const qint64 pid = process->processId();
     m_lib.setExpectedPeerPid(pid > 0 ? std::optional<qint64>(pid) : std::nullopt);
     const auto alive = m_alive;
-    const bool started = co_await qCoro(*process).waitForStarted();
+    // Started, or failed to start: whichever the process reports first.
+    Completer<bool> startOutcome;
+    QObject::connect(process.get(), &QProcess::started, process.get(), [startOutcome]() mutable {
+        if (!startOutcome.isCompleted()) {
+            startOutcome.complete(true);
+        }
+    });
+    QObject::connect(process.get(), &QProcess::errorOccurred, process.get(),
+                     [startOutcome](QProcess::ProcessError error) mutable {
+                         if (error == QProcess::FailedToStart && !startOutcome.isCompleted()) {
+                             startOutcome.complete(false);
+                         }
+                     });
+    if (process->state() == QProcess::Running) {
+        startOutcome.complete(true);
+    } else if (process->state() == QProcess::NotRunning) {
+        startOutcome.complete(false);
+    }
+    const bool started = co_await startOutcome;
     if (!*alive) {
         co_return;
     }

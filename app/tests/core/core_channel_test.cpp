@@ -2,6 +2,7 @@
 // over the real socket, the mixed port carrying real loopback traffic, and the core started
 // through a real helper process.
 
+#include "common/log/common_print.h"
 #include "core/core_service.h"
 #include "support/async.h"
 #include "support/local_http_server.h"
@@ -297,6 +298,60 @@ TEST_F(CoreChannelTest, ASecondClientIsRefusedWhileTheCoreIsConnected) {
     ASSERT_TRUE(spinUntil([&] { return intruder.state() == QLocalSocket::UnconnectedState; }));
     EXPECT_EQ(intruder.bytesAvailable(), 0);
     EXPECT_TRUE(test::await(m_service->init(InitParams{m_home.path(), 10}, QStringLiteral("key"))));
+}
+
+bool wasLogged(const QString& text) {
+    const QList<Log> logs = commonPrint().pendingLogs();
+    return std::any_of(logs.begin(), logs.end(),
+                       [&](const Log& log) { return log.payload.contains(text); });
+}
+
+TEST_F(CoreChannelTest, ACoreThatCannotStartOrExitsBeforeConnectingFailsTheStart) {
+    // A "core" that prints, leaves its last line without a line feed, and exits.
+    const QString script = m_home.filePath(QStringLiteral("quitter.sh"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nprintf 'first line\\nlast words password=hunter2'\nexit 3\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    struct Case {
+        QString corePath;
+        QString error;
+        QStringList logLines;
+    };
+    const std::vector<Case> cases = {
+        {m_home.filePath(QStringLiteral("missing-core")),
+         QStringLiteral("Unable to start the core process"),
+         {QStringLiteral("Failed to start core process: ")}},
+        {script,
+         QStringLiteral("Core failed to connect within 12 seconds"),
+         {QStringLiteral("Core exited before IPC connection with code 3"),
+          QStringLiteral("[CORE stdout] first line"), QStringLiteral("[CORE stdout] last words")}},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.corePath.toStdString());
+        test::await(m_service->destroy());
+        m_service.reset();
+        CoreService::Options options;
+        options.corePath = entry.corePath;
+        m_service = std::make_unique<CoreService>(QStringLiteral("lumeri_9"), options, m_lib);
+        test::await(m_service->ready());
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            test::await(m_service->start());
+            ADD_FAILURE() << "no error";
+        } catch (const StateError& error) {
+            EXPECT_EQ(error.message(), entry.error);
+        }
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_FALSE(m_service->childPid());
+        for (const QString& line : entry.logLines) {
+            EXPECT_TRUE(spinUntil([&] { return wasLogged(line); }, 2s)) << line.toStdString();
+        }
+    }
+    EXPECT_FALSE(wasLogged(QStringLiteral("hunter2")));
 }
 
 TEST_F(CoreChannelTest, StartsTheCoreThroughARunningHelper) {
