@@ -3,6 +3,7 @@
 // through a real helper process.
 
 #include "common/log/common_print.h"
+#include "core/core_digest.h"
 #include "core/core_service.h"
 #include "support/async.h"
 #include "support/local_http_server.h"
