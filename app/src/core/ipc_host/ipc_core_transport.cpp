@@ -21,6 +21,9 @@ IPCCoreTransport::IPCCoreTransport(QString pipeName, IpcHostLib& lib)
 
 IPCCoreTransport::~IPCCoreTransport() {
     m_subscription.cancel();
+    // Whoever still waits for the core learns that it will not come.
+    abandon(m_ready, "The IPC transport is gone");
+    abandon(m_connected, "The IPC transport is gone");
 }
 
 QCoro::Task<void> IPCCoreTransport::init() {
