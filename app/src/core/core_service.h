@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/core_handler.h"
+#include "core/helper_hub_client.h"
+#include "core/ipc_host/ipc_core_transport.h"
+
+#include <QHash>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QProcess;
+
+namespace app {
+
+// The owner of the channel to the proxy core: the transport on this process's pipe, the core
+// process (through the helper's hub when it runs and answers with our digest, else a child of
+// ours), requests with ids matched to their replies, and the events the core pushes.
+class CoreService : public CoreHandlerInterface {
+public:
+    struct Options {
+        // The core executable; started with the socket path as its only argument.
+        QString corePath;
+        // The helper's hub, when one may be running.
+        std::shared_ptr<HelperHubClient> helper;
+        // Receives each pushed event, and the crash event after every disconnection, from the
+        // event loop (never inside the call that produced it).
+        std::function<void(const CoreEvent&)> onEvent;
+        TimerSource* timers = nullptr; // the event loop's timers when none is given
+        std::chrono::milliseconds connectLimit{12'000};
+    };
+
+    // Starts the pipe server (without waiting for it).
+    CoreService(QString pipeName, Options options, IpcHostLib& lib = IpcHostLib::instance());
+    ~CoreService() override;
+
+    // Waits until the pipe server listens (construction started it).
+    QCoro::Task<void> ready();
+
+    Completer<> completer() const override { return m_transport.connectedSignal(); }
+    QCoro::Task<std::optional<CoreReply>> invoke(ActionMethod method, Json data,
+                                                 Timeout timeout) override;
+    QCoro::Task<QString> preload() override;
+    QCoro::Task<bool> shutdown(bool waitForDisconnect) override;
+    QCoro::Task<bool> destroy() override;
+
+    // Starts the core and waits until it has connected; fails with a StateError otherwise.
+    QCoro::Task<void> start();
+    // Sends a text once the core is connected, however long that takes.
+    void sendMessage(QString text);
+    // Takes one decoded reply.
+    void handleResult(const ActionResult& reply);
+
+    // The child process's id, when the core runs as our child.
+    std::optional<qint64> childPid() const;
+    // Requests still waiting for their reply.
+    size_t openRequestCount() const;
+    IPCCoreTransport& transport() { return m_transport; }
+
+protected:
+    TimerSource& timers() override { return *m_timers; }
+
+private:
+    using Handle = Completer<std::optional<CoreReply>>;
+    struct ChildDeleter {
+        void operator()(QProcess* process) const;
+    };
+
+    QCoro::Task<void> setUp();
+    QCoro::Task<void> receive(QByteArray payload);
+    QCoro::Task<bool> startThroughHelper();
+    QCoro::Task<void> startDirectly();
+    void watchOutput(QProcess* process);
+    void onCoreDisconnected();
+    QCoro::Task<void> crashReport();
+    void emitEvent(CoreEvent event);
+    void endPending();
+    void dropChild();
+
+    Options m_options;
+    TimerSource* m_timers;
+    IpcHostLib& m_lib;
+    IPCCoreTransport m_transport;
+    std::shared_ptr<QHash<QString, Handle>> m_pending = std::make_shared<QHash<QString, Handle>>();
+    Completer<bool> m_disconnected;
+    Completer<> m_setUp;
+    std::unique_ptr<QProcess, ChildDeleter> m_child;
+    // Coroutines and queued calls that outlive the service check this first.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+// Waits at most `limit` for the connected signal; on the limit runs the rollback (a failure of
+// which is logged) and fails with "Core failed to connect within 12 seconds".
+QCoro::Task<void> waitForCoreConnectionOrRollback(Completer<> connected,
+                                                  std::function<QCoro::Task<void>()> rollback,
+                                                  std::chrono::milliseconds limit,
+                                                  TimerSource& timers);
+
+} // namespace app

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace app {
+
+// The client's side of the helper's loopback hub: ping with the digest check, start and stop of
+// the core, and the core's recent output. Start, stop and logs carry the hub's caller secret.
+// Every call waits at most two seconds; a late answer counts as a failure.
+class HelperHubClient {
+public:
+    struct Settings {
+        int port = 0;
+        // The SHA-256 digest (lower-case hex) of the core this client ships: what ping must give.
+        QString expectedCoreDigest;
+        // The secret the hub expects in "Authorization: Bearer <secret>".
+        std::optional<QString> token;
+        std::chrono::milliseconds limit{2000};
+    };
+
+    // The longest core output that logs() gives: its last characters.
+    static constexpr int kMaxLogCharacters = 32768;
+
+    explicit HelperHubClient(Settings settings);
+    ~HelperHubClient();
+
+    const Settings& settings() const { return m_settings; }
+
+    // True only for status 200 and a body equal to the expected digest.
+    QCoro::Task<bool> ping();
+    // Asks the hub to start `path` with the one argument; true only for 200 and an empty body.
+    QCoro::Task<bool> startCore(QString path, QString argument);
+    // True only for 200 and an empty body.
+    QCoro::Task<bool> stopCore();
+    // The body of a 200 answer, cut to its last 32,768 characters; empty on anything else.
+    QCoro::Task<QString> coreLogs();
+
+private:
+    struct Answer {
+        int status = 0;
+        QByteArray body;
+    };
+    QCoro::Task<std::optional<Answer>> request(QByteArray method, QString path,
+                                               std::optional<QByteArray> jsonBody, bool authorised);
+
+    Settings m_settings;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+};
+
+// The file that hands the hub's caller secret to `helper install --token-file`: read when it
+// exists as a private (0600) file of ours holding a well-formed secret, otherwise (re)made with a
+// fresh random secret, written 0600. Throws StateError when it can be neither read nor made.
+QString loadOrCreateHelperToken(const QString& path);
+
+} // namespace app

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "common/async/completer.h"
+#include "core/ipc_host/ipc_host_lib.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+#include <deque>
+#include <functional>
+
+namespace app {
+
+// The frames of the pipe server of one pipe turned into what the core service needs: a ready
+// signal, a connected signal, the stream of the core's messages and a disconnect callback.
+class IPCCoreTransport {
+public:
+    using DataListener = std::function<void(const QByteArray&)>;
+
+    explicit IPCCoreTransport(QString pipeName, IpcHostLib& lib = IpcHostLib::instance());
+    IPCCoreTransport(const IPCCoreTransport&) = delete;
+    IPCCoreTransport& operator=(const IPCCoreTransport&) = delete;
+    ~IPCCoreTransport();
+
+    const QString& pipeName() const { return m_pipeName; }
+    // Starts the pipe server and waits until it listens.
+    QCoro::Task<void> init();
+    // The one listener of the data stream; payloads that came before it are handed over first.
+    void setDataListener(DataListener listener);
+    // Sends the text to the core without waiting; a failure is logged.
+    void send(const QString& text);
+    // Marks the core gone: a completed connected signal is replaced by an open one.
+    void disconnected();
+    // Stops the pipe server; the data stream ends for good.
+    QCoro::Task<void> close();
+    void setDisconnectCallback(std::function<void()> callback) {
+        m_onDisconnect = std::move(callback);
+    }
+
+    // Completes when the core has connected; replaced after each disconnection.
+    Completer<> connectedSignal() const { return m_connected; }
+    bool isCompleted() const { return m_connected.isCompleted(); }
+    // The frame handler, public so that tests can feed frames of their choosing.
+    void handleFrame(const QByteArray& frame);
+
+private:
+    QString m_pipeName;
+    IpcHostLib& m_lib;
+    IpcHostLib::FrameSubscription m_subscription;
+    Completer<> m_ready;
+    Completer<> m_connected;
+    std::function<void()> m_onDisconnect;
+    DataListener m_listener;
+    std::deque<QByteArray> m_pending;
+    bool m_closed = false;
+};
+
+} // namespace app

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace app::platform {
+
+// The server end of the channel to the proxy core: a Unix local socket in a private (0700)
+// directory of its own, which keeps other users out whatever the socket's name. One client at a
+// time; a client is accepted only when its uid is ours or root's and, while an expected process
+// id is set, when it is that process. Messages travel with a 4-byte big-endian length in front.
+//
+// What happens is reported as frames: a type byte and a payload (0 listening, 1 a client
+// connected, 2 it went, 3 one message from it, 4 a problem as UTF-8 text). Frames are delivered
+// from the event loop, never inside a call of this class.
+class LocalSocketServer : public QObject {
+    Q_OBJECT
+public:
+    enum FrameType : char { Ready = 0, Connected = 1, Disconnected = 2, Data = 3, Error = 4 };
+    using FrameHandler = std::function<void(const QByteArray&)>;
+
+    // Longest message either side may send.
+    static constexpr quint32 kMaxMessageBytes = 64u * 1024 * 1024;
+
+    explicit LocalSocketServer(QObject* parent = nullptr);
+    ~LocalSocketServer() override;
+
+    // (Re)starts listening on `name` in the private directory and sends frames to `handler`.
+    // Throws std::runtime_error when the directory or the socket cannot be made.
+    void listen(const QString& name, FrameHandler handler);
+    // Stops listening and drops the client; no frames follow.
+    void stop();
+    bool isListening() const;
+    // The socket's full path, which the client connects to; empty while not listening.
+    QString serverPath() const;
+
+    // Writes one message to the connected client. Throws std::runtime_error without one.
+    void send(const QByteArray& message);
+
+    // Only this process may connect while set (a child whose id the caller knows).
+    void setExpectedPeerPid(std::optional<qint64> pid);
+
+    // Frames a message the way this server reads it (for clients written against it).
+    static QByteArray frameMessage(const QByteArray& message);
+
+private:
+    void onNewConnection();
+    void onReadyRead();
+    void onClientGone();
+    void deliver(char type, const QByteArray& payload = {});
+    void refuse(QLocalSocket* socket, const QString& why);
+
+    std::unique_ptr<QLocalServer> m_server;
+    QLocalSocket* m_client = nullptr;
+    QByteArray m_buffer;
+    FrameHandler m_handler;
+    QString m_directory;
+    std::optional<qint64> m_expectedPid;
+    // Frames go out through queued calls; a stop makes the ones still queued stale.
+    std::shared_ptr<int> m_generation = std::make_shared<int>(0);
+};
+
+// Reads a stream of length-prefixed messages; the client side of the same framing.
+class MessageFramer {
+public:
+    // Appends bytes; returns the whole messages they complete. Throws std::runtime_error for a
+    // length above LocalSocketServer::kMaxMessageBytes.
+    std::vector<QByteArray> feed(const QByteArray& bytes);
+
+private:
+    QByteArray m_buffer;
+};
+
+} // namespace app::platform

@@ -1,0 +1,405 @@
+// The core channel end to end: the client's core service against the real stand-in core process
+// over the real socket, the mixed port carrying real loopback traffic, and the core started
+// through a real helper process.
+
+#include "common/log/common_print.h"
+#include "core/core_digest.h"
+#include "core/core_service.h"
+#include "support/async.h"
+#include "support/local_http_server.h"
+
+#include <QCoroNetworkReply>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLocalSocket>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/stat.h>
+
+namespace app {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs the event loop until the condition holds or the limit passes.
+bool spinUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > limit.count()) {
+            return false;
+        }
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+QString coreDigest() {
+    QFile file(QStringLiteral(CORE_BINARY));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QString::fromLatin1(
+        QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+}
+
+quint16 unusedLoopbackPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// Writes the parts in turn on one connection to 127.0.0.1:port and gives all that came back
+// until the peer closed.
+QByteArray exchange(quint16 port, const QList<QByteArray>& parts) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(5000)) {
+        return {};
+    }
+    for (const QByteArray& part : parts) {
+        socket.write(part);
+        socket.waitForBytesWritten(5000);
+    }
+    QByteArray received;
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000)) {
+        received += socket.readAll();
+    }
+    return received + socket.readAll();
+}
+
+Json parsed(const QString& text) {
+    return parseJson(text.toStdString());
+}
+
+class CoreChannelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_home.isValid());
+        test::await(m_lib.init());
+        m_service = makeService(nullptr);
+        test::await(m_service->ready());
+    }
+
+    void TearDown() override {
+        if (m_service) {
+            test::await(m_service->destroy());
+            m_service.reset();
+        }
+    }
+
+    std::unique_ptr<CoreService> makeService(std::shared_ptr<HelperHubClient> helper) {
+        CoreService::Options options;
+        options.corePath = QStringLiteral(CORE_BINARY);
+        options.helper = std::move(helper);
+        options.onEvent = [this](const CoreEvent& event) { m_events.push_back(event); };
+        auto service = std::make_unique<CoreService>(
+            QStringLiteral("lumeri_%1").arg(QCoreApplication::applicationPid() % 10000), options,
+            m_lib);
+        return service;
+    }
+
+    bool sawEvent(CoreEventType type) const {
+        return std::any_of(m_events.begin(), m_events.end(),
+                           [type](const CoreEvent& event) { return event.type == type; });
+    }
+
+    // A runtime configuration with a proxy on a live listener, one on a closed port and a group.
+    QString writeRuntimeConfig(quint16 mixedPort, quint16 livePort, quint16 closedPort) {
+        const QString path = m_home.filePath(QStringLiteral("runtime.yaml"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            QStringLiteral("mixed-port: %1\n"
+                           "allow-lan: false\n"
+                           "profile:\n  store-selected: false\n"
+                           "dns:\n  nameserver:\n    - system://\n"
+                           "proxies:\n"
+                           "  - {name: live, type: ss, server: 127.0.0.1, port: %2, cipher: "
+                           "aes-128-gcm, password: secret}\n"
+                           "  - {name: closed, type: ss, server: 127.0.0.1, port: %3, cipher: "
+                           "aes-128-gcm, password: secret}\n"
+                           "proxy-groups:\n"
+                           "  - {name: Proxy, type: select, proxies: [live, closed, DIRECT]}\n"
+                           "  - {name: Auto, type: url-test, proxies: [live], "
+                           "manual-health-check: true}\n"
+                           "rules:\n  - MATCH,Proxy\n")
+                .arg(mixedPort)
+                .arg(livePort)
+                .arg(closedPort)
+                .toUtf8());
+        return path;
+    }
+
+    QTemporaryDir m_home;
+    IpcHostLib m_lib;
+    std::unique_ptr<CoreService> m_service;
+    std::vector<CoreEvent> m_events;
+};
+
+TEST_F(CoreChannelTest, ConfiguresTheCoreAndCarriesTrafficThroughItsMixedPort) {
+    test::await(m_service->start());
+    ASSERT_TRUE(m_service->childPid().has_value());
+    EXPECT_FALSE(test::await(m_service->isInit()));
+    EXPECT_TRUE(test::await(m_service->init(InitParams{m_home.path(), 10}, QStringLiteral("key"))));
+    EXPECT_TRUE(test::await(m_service->isInit()));
+
+    QTcpServer live;
+    ASSERT_TRUE(live.listen(QHostAddress::LocalHost, 0));
+    const quint16 closedPort = unusedLoopbackPort();
+    const quint16 mixedPort = unusedLoopbackPort();
+    const QString config = writeRuntimeConfig(mixedPort, live.serverPort(), closedPort);
+    EXPECT_EQ(test::await(m_service->setupConfig(
+                  SetupParams{{{QStringLiteral("Proxy"), QStringLiteral("live")}},
+                              QStringLiteral("http://127.0.0.1/ping"),
+                              config})),
+              QString());
+
+    ProxiesData proxies = test::await(m_service->getProxies());
+    EXPECT_TRUE(proxies.all.contains(QStringLiteral("Proxy")));
+    EXPECT_EQ(proxies.proxies.json()["Proxy"]["now"], "live");
+    EXPECT_EQ(test::await(m_service->changeProxy(
+                  ChangeProxyParams{QStringLiteral("Proxy"), QStringLiteral("closed")})),
+              QString());
+    proxies = test::await(m_service->getProxies());
+    EXPECT_EQ(proxies.proxies.json()["Proxy"]["now"], "closed");
+    // A selection the group does not hold is refused with the core's text.
+    EXPECT_FALSE(test::await(m_service->changeProxy(ChangeProxyParams{QStringLiteral("Proxy"),
+                                                                      QStringLiteral("nowhere")}))
+                     .isEmpty());
+
+    const Json reached = parsed(
+        test::await(m_service->asyncTestDelay(QStringLiteral("http://t"), QStringLiteral("live"))));
+    EXPECT_EQ(reached["name"], "live");
+    ASSERT_TRUE(reached["value"].is_number_integer());
+    EXPECT_GT(reached["value"].get<int>(), 0);
+    const Json missed = parsed(test::await(
+        m_service->asyncTestDelay(QStringLiteral("http://t"), QStringLiteral("closed"))));
+    EXPECT_EQ(missed["value"], -1);
+    EXPECT_TRUE(spinUntil([&] { return sawEvent(CoreEventType::delay); }));
+
+    m_service->startLog();
+    ASSERT_TRUE(test::await(m_service->startListener()));
+
+    test::LocalHttpServer web;
+    web.routes().Get("/hello", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(std::string(4096, 'x'), "text/plain");
+    });
+    web.start();
+    // Plain HTTP proxying, and SOCKS5 CONNECT by host name, each a real request to the server.
+    const QByteArray get = QStringLiteral("GET /hello HTTP/1.1\r\nHost: 127.0.0.1:%1\r\n"
+                                          "Connection: close\r\n\r\n")
+                               .arg(web.port())
+                               .toUtf8();
+    const QByteArray viaHttp = exchange(
+        mixedPort, {QStringLiteral("GET http://127.0.0.1:%1/hello HTTP/1.1\r\n"
+                                   "Host: 127.0.0.1:%1\r\nProxy-Connection: keep-alive\r\n\r\n")
+                        .arg(web.port())
+                        .toUtf8()});
+    EXPECT_TRUE(viaHttp.startsWith("HTTP/1.1 200")) << viaHttp.left(200).toStdString();
+    EXPECT_TRUE(viaHttp.endsWith(QByteArray(4096, 'x')));
+    QByteArray socksRequest = QByteArray::fromHex("050100") + QByteArray::fromHex("05010003") +
+                              char(9) + QByteArray("localhost");
+    socksRequest.append(char(web.port() >> 8)).append(char(web.port() & 0xff));
+    const QByteArray viaSocks = exchange(mixedPort, {socksRequest, get});
+    EXPECT_TRUE(viaSocks.startsWith(QByteArray::fromHex("0500") + QByteArray::fromHex("05000001")))
+        << viaSocks.left(20).toHex().toStdString();
+    EXPECT_TRUE(viaSocks.endsWith(QByteArray(4096, 'x')));
+    const Json total = parsed(test::await(m_service->getTotalTraffic(false)));
+    EXPECT_GE(total["down"].get<int64_t>(), 2 * 4096);
+    EXPECT_GT(total["up"].get<int64_t>(), 0);
+
+    // A tunnel that stays open is listed among the connections.
+    QTcpSocket tunnel;
+    tunnel.connectToHost(QHostAddress::LocalHost, mixedPort);
+    ASSERT_TRUE(tunnel.waitForConnected(5000));
+    tunnel.write(QStringLiteral("CONNECT 127.0.0.1:%1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
+                     .arg(live.serverPort())
+                     .toUtf8());
+    ASSERT_TRUE(tunnel.waitForReadyRead(5000));
+    EXPECT_TRUE(tunnel.readAll().startsWith("HTTP/1.1 200"));
+    const Json connections = parsed(test::await(m_service->getConnections()));
+    const auto listed = std::find_if(connections["connections"].begin(),
+                                     connections["connections"].end(), [&](const Json& info) {
+                                         return info["metadata"]["destinationPort"] ==
+                                                std::to_string(live.serverPort());
+                                     });
+    ASSERT_NE(listed, connections["connections"].end());
+    EXPECT_NO_THROW(fromJsonValue<TrackerInfo>(*listed));
+    EXPECT_TRUE(spinUntil(
+        [&] { return sawEvent(CoreEventType::request) && sawEvent(CoreEventType::log); }));
+    EXPECT_TRUE(test::await(m_service->closeConnections()));
+}
+
+TEST_F(CoreChannelTest, ReadsConfigurationsAndReportsErrorsOfTheCore) {
+    test::await(m_service->start());
+    const QString profile = m_home.filePath(QStringLiteral("profile.yaml"));
+    QFile file(profile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("proxies: []\nrules:\n  - MATCH,DIRECT\nmixed-port: 7890\n");
+    file.close();
+    const Result<Json> read = test::await(m_service->getConfig(profile));
+    ASSERT_TRUE(read.isSuccess());
+    EXPECT_EQ(read.data->at("rule"), Json::array({"MATCH,DIRECT"}));
+    EXPECT_FALSE(read.data->contains("rules"));
+
+    const Result<Json> missing =
+        test::await(m_service->getConfig(m_home.filePath(QStringLiteral("none.yaml"))));
+    EXPECT_FALSE(missing.isSuccess());
+    EXPECT_EQ(missing.message, QStringLiteral("代理核心操作失败，请稍后重试"));
+
+    EXPECT_EQ(test::await(m_service->validateConfigData(QStringLiteral("a: 1\n"))), QString());
+    EXPECT_FALSE(test::await(m_service->validateConfigData(QStringLiteral("a: [1\n"))).isEmpty());
+    // The core is not configured yet: the update says so without failing.
+    EXPECT_EQ(test::await(m_service->updateConfig(UpdateParams{})),
+              QStringLiteral("core configuration is not ready"));
+    EXPECT_GT(test::await(m_service->getMemory()).toLongLong(), 0);
+}
+
+TEST_F(CoreChannelTest, AKilledCoreEndsPendingRequestsAndALaterStartConnectsAgain) {
+    test::await(m_service->start());
+    const qint64 pid = *m_service->childPid();
+    // The log subscription that every start sends is answered first.
+    ASSERT_TRUE(spinUntil([&] { return m_service->openRequestCount() == 0; }));
+    // A stopped core cannot answer: the request stays pending until the kill.
+    ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+    QCoro::Task<bool> request = m_service->isInit();
+    ASSERT_TRUE(spinUntil([&] { return m_service->openRequestCount() == 1; }, 2s));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
+    // No result, long before the request's own 12 s limit.
+    EXPECT_FALSE(test::await(std::move(request)));
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_FALSE(m_service->completer().isCompleted());
+    EXPECT_TRUE(spinUntil([&] { return sawEvent(CoreEventType::crash); }));
+    EXPECT_TRUE(spinUntil([&] { return !m_service->childPid(); }));
+
+    test::await(m_service->start());
+    EXPECT_TRUE(m_service->completer().isCompleted());
+    EXPECT_FALSE(test::await(m_service->isInit()));
+}
+
+TEST_F(CoreChannelTest, ASecondClientIsRefusedWhileTheCoreIsConnected) {
+    test::await(m_service->start());
+    QLocalSocket intruder;
+    intruder.connectToServer(m_lib.serverPath());
+    ASSERT_TRUE(spinUntil([&] { return intruder.state() == QLocalSocket::UnconnectedState; }));
+    EXPECT_EQ(intruder.bytesAvailable(), 0);
+    EXPECT_TRUE(test::await(m_service->init(InitParams{m_home.path(), 10}, QStringLiteral("key"))));
+}
+
+bool wasLogged(const QString& text) {
+    const QList<Log> logs = commonPrint().pendingLogs();
+    return std::any_of(logs.begin(), logs.end(),
+                       [&](const Log& log) { return log.payload.contains(text); });
+}
+
+TEST_F(CoreChannelTest, ACoreThatCannotStartOrExitsBeforeConnectingFailsTheStart) {
+    // A "core" that prints, leaves its last line without a line feed, and exits.
+    const QString script = m_home.filePath(QStringLiteral("quitter.sh"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nprintf 'first line\\nlast words password=hunter2'\nexit 3\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    struct Case {
+        QString corePath;
+        QString error;
+        QStringList logLines;
+    };
+    const std::vector<Case> cases = {
+        {m_home.filePath(QStringLiteral("missing-core")),
+         QStringLiteral("Unable to start the core process"),
+         {QStringLiteral("Failed to start core process: ")}},
+        {script,
+         QStringLiteral("Core failed to connect within 12 seconds"),
+         {QStringLiteral("Core exited before IPC connection with code 3"),
+          QStringLiteral("[CORE stdout] first line"), QStringLiteral("[CORE stdout] last words")}},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.corePath.toStdString());
+        test::await(m_service->destroy());
+        m_service.reset();
+        CoreService::Options options;
+        options.corePath = entry.corePath;
+        m_service = std::make_unique<CoreService>(QStringLiteral("lumeri_9"), options, m_lib);
+        test::await(m_service->ready());
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            test::await(m_service->start());
+            ADD_FAILURE() << "no error";
+        } catch (const StateError& error) {
+            EXPECT_EQ(error.message(), entry.error);
+        }
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_FALSE(m_service->childPid());
+        for (const QString& line : entry.logLines) {
+            EXPECT_TRUE(spinUntil([&] { return wasLogged(line); }, 2s)) << line.toStdString();
+        }
+    }
+    EXPECT_FALSE(wasLogged(QStringLiteral("hunter2")));
+}
+
+TEST_F(CoreChannelTest, StartsTheCoreThroughARunningHelper) {
+    QTemporaryDir helperDir;
+    ASSERT_TRUE(helperDir.isValid());
+    const QString tokenPath = helperDir.filePath(QStringLiteral("hub-token"));
+    const QString token = loadOrCreateHelperToken(tokenPath);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(tokenPath).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(loadOrCreateHelperToken(tokenPath), token);
+
+    const quint16 port = unusedLoopbackPort();
+    QProcess helper;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HELPER_TEST_PORT"), QString::number(port));
+    environment.insert(QStringLiteral("HELPER_TEST_DIR"), helperDir.path());
+    helper.setProcessEnvironment(environment);
+    helper.start(QStringLiteral(HELPER_BINARY), {});
+    ASSERT_TRUE(helper.waitForStarted());
+
+    auto hub =
+        std::make_shared<HelperHubClient>(HelperHubClient::Settings{port, coreDigest(), token});
+    ASSERT_TRUE(spinUntil([&] { return test::await(hub->ping()); }));
+    // Another digest, or no secret, is not the helper this client may use.
+    HelperHubClient stranger({port, QString(64, QLatin1Char('0')), std::nullopt});
+    EXPECT_FALSE(test::await(stranger.ping()));
+    EXPECT_FALSE(test::await(stranger.startCore(QStringLiteral(CORE_BINARY), QStringLiteral("x"))));
+
+    test::await(m_service->destroy());
+    m_service = makeService(hub);
+    test::await(m_service->ready());
+    test::await(m_service->start());
+    EXPECT_TRUE(m_service->completer().isCompleted());
+    EXPECT_FALSE(m_service->childPid().has_value());
+    EXPECT_TRUE(test::await(m_service->init(InitParams{m_home.path(), 10}, QStringLiteral("key"))));
+    EXPECT_TRUE(test::await(hub->coreLogs()).contains(QStringLiteral("core started")));
+
+    EXPECT_TRUE(test::await(m_service->shutdown(true)));
+    EXPECT_TRUE(spinUntil([&] { return sawEvent(CoreEventType::crash); }));
+    // The hub's clients go first, so that no open connection holds the helper's stop.
+    test::await(m_service->destroy());
+    m_service.reset();
+    hub.reset();
+    helper.terminate();
+    EXPECT_TRUE(helper.waitForFinished(15000));
+}
+
+} // namespace
+} // namespace app
