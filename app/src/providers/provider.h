@@ -196,6 +196,9 @@ public:
 
 protected:
     virtual T build(Ref& ref) = 0;
+    // Runs before every build, also when an override replaces the build: where a notifier
+    // takes what its operations need (a clock, a database).
+    virtual void setUp(Ref&) {}
     ProviderContainer& container() const { return m_element->container(); }
 
 private:
@@ -224,6 +227,7 @@ protected:
     void attach(Notifier<T>& n) { n.m_element = this; }
     void detach(Notifier<T>& n) { n.m_element = nullptr; }
     T runBuild(Notifier<T>& n, Ref& ref) { return n.build(ref); }
+    void runSetUp(Notifier<T>& n, Ref& ref) { n.setUp(ref); }
     bool shouldNotify(const T& previous, const T& next) const override {
         return m_notifierRef ? m_notifierRef->updateShouldNotify(previous, next)
                              : updateShouldNotify(previous, next);
@@ -258,6 +262,7 @@ protected:
             this->m_notifierRef = m_notifier.get();
             prepare(*m_notifier);
         }
+        this->runSetUp(*m_notifier, ref);
         if (const auto* build = this->overrideBuild()) {
             this->setValue((*build)(ref));
         } else {

@@ -1,4 +1,5 @@
 #include "providers/provider.h"
+#include "providers_test_support.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -33,10 +34,7 @@ const NotifierProvider<PropsNotifier> propsProvider("propsProvider", true);
 const NotifierFamily<Tagged, int> taggedProvider("taggedProvider", true);
 const NotifierFamily<Tagged, int> keptTaggedProvider("keptTaggedProvider");
 
-void turnEventLoop() {
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
+using test::turnEventLoop;
 
 // A log of what ran, in order, to check the order of rebuilds and notifications.
 struct Trace {
