@@ -101,14 +101,15 @@ public:
         });
     }
 
-    // Stores next when shouldNotify(current, next) says it is a change (or when there is no
-    // value yet), then tells watchers and listeners.
+    // Stores next; watchers and listeners hear of it only when shouldNotify(current, next).
     void setValue(T next) {
-        if (m_value && !shouldNotify(*m_value, next)) {
-            return;
-        }
         if (!m_value) {
             m_value.emplace(std::move(next));
+            return;
+        }
+        if (!shouldNotify(*m_value, next)) {
+            // Kept, silently: a state may differ in ways its watchers do not care about.
+            *m_value = std::move(next);
             return;
         }
         if (m_listeners.empty()) {

@@ -28,7 +28,7 @@ const NotifierProvider<LocationPermissions>
     locationPermissionsProvider("locationPermissionsProvider");
 
 const NotifierFamily<Loading, LoadingTag> loadingProvider("loadingProvider");
-const NotifierFamily<Query, QueryTag> queryProvider("queryProvider", true);
+const NotifierFamily<QueryText, QueryTag> queryProvider("queryProvider", true);
 const NotifierFamily<Items, QString> itemsProvider("itemsProvider", true);
 const NotifierFamily<Item, QString> itemProvider("itemProvider", true);
 const NotifierFamily<IsUpdating, QString> isUpdatingProvider("isUpdatingProvider", true);

@@ -102,7 +102,8 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
-class Query final : public FamilyNotifier<QString, QueryTag> {
+// The search text of a list (named apart from the database's Query).
+class QueryText final : public FamilyNotifier<QString, QueryTag> {
 protected:
     QString build(Ref&) override { return {}; }
 };
@@ -139,7 +140,7 @@ extern const NotifierProvider<BatteryOptimizationDisable> batteryOptimizationDis
 extern const NotifierProvider<LocationPermissions> locationPermissionsProvider;
 
 extern const NotifierFamily<Loading, LoadingTag> loadingProvider;
-extern const NotifierFamily<Query, QueryTag> queryProvider;
+extern const NotifierFamily<QueryText, QueryTag> queryProvider;
 extern const NotifierFamily<Items, QString> itemsProvider;
 extern const NotifierFamily<Item, QString> itemProvider;
 extern const NotifierFamily<IsUpdating, QString> isUpdatingProvider;
