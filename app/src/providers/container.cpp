@@ -198,10 +198,14 @@ void ProviderContainer::flush() {
         return;
     }
     m_flushing = true;
+    // Also when a listener throws: the rest of the wave is dropped, not run twice later.
     struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{m_flushing};
+        ProviderContainer& c;
+        ~Reset() {
+            c.m_pendingListeners.clear();
+            c.m_flushing = false;
+        }
+    } reset{*this};
     size_t nextListener = 0;
     while (true) {
         if (!m_dirty.empty()) {
@@ -216,13 +220,14 @@ void ProviderContainer::flush() {
             continue;
         }
         if (nextListener < m_pendingListeners.size()) {
-            auto call = std::move(m_pendingListeners[nextListener++]);
-            call();
+            auto call = std::exchange(m_pendingListeners[nextListener++], {});
+            if (call) {
+                call();
+            }
             continue;
         }
         break;
     }
-    m_pendingListeners.clear();
 }
 
 void ProviderContainer::scheduleDisposal(ElementBase& element) {

@@ -273,6 +273,21 @@ TEST(Container, BuildErrorReachesTheReader) {
     EXPECT_THROW(container.read(failing), StateError);
 }
 
+TEST(Container, ThrowingListenerDoesNotSpoilLaterChanges) {
+    ProviderContainer container;
+    auto bad = container.listen(counterProvider, [](const int&, const int& n) {
+        if (n == 1) {
+            throw StateError("listener");
+        }
+    });
+    int heard = 0;
+    auto good = container.listen(counterProvider, [&](const int&, const int&) { ++heard; });
+    EXPECT_THROW(container.notifier(counterProvider)->setState(1), StateError);
+    container.notifier(counterProvider)->setState(2);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(container.read(counterProvider), 2);
+}
+
 TEST(Container, SubscriptionOutlivingItsContainerClosesHarmlessly) {
     ProviderSubscription sub;
     {
