@@ -1,0 +1,70 @@
+#include "providers/app/flags.h"
+
+#include "common/base/datetime.h"
+
+namespace app {
+
+const Provider<ProviderClock> clockProvider("clockProvider", [](Ref&) {
+    return ProviderClock{&systemTimerSource(), nowMicros};
+});
+
+const NotifierProvider<Init> initProvider("initProvider");
+const NotifierProvider<BackBlock> backBlockProvider("backBlockProvider");
+const NotifierProvider<CurrentPageLabel> currentPageLabelProvider("currentPageLabelProvider");
+const NotifierProvider<SortNum> sortNumProvider("sortNumProvider");
+const NotifierProvider<CheckIpNum> checkIpNumProvider("checkIpNumProvider");
+const NotifierProvider<SystemBrightness> systemBrightnessProvider("systemBrightnessProvider");
+const NotifierProvider<RealTunEnable> realTunEnableProvider("realTunEnableProvider", true);
+const NotifierProvider<SystemUiOverlayStyleState>
+    systemUiOverlayStyleStateProvider("systemUiOverlayStyleStateProvider");
+const NotifierProvider<HostedNodeSyncPending>
+    hostedNodeSyncPendingProvider("hostedNodeSyncPendingProvider");
+const NotifierProvider<ConnectionVerificationPending>
+    connectionVerificationPendingProvider("connectionVerificationPendingProvider");
+const NotifierProvider<CurrentSSID> currentSSIDProvider("currentSSIDProvider");
+const NotifierProvider<BatteryOptimizationDisable>
+    batteryOptimizationDisableProvider("batteryOptimizationDisableProvider");
+const NotifierProvider<LocationPermissions>
+    locationPermissionsProvider("locationPermissionsProvider");
+
+const NotifierFamily<Loading, LoadingTag> loadingProvider("loadingProvider");
+const NotifierFamily<QueryText, QueryTag> queryProvider("queryProvider", true);
+const NotifierFamily<Items, QString> itemsProvider("itemsProvider", true);
+const NotifierFamily<Item, QString> itemProvider("itemProvider", true);
+const NotifierFamily<IsUpdating, QString> isUpdatingProvider("isUpdatingProvider", true);
+
+Loading::~Loading() = default;
+
+void Loading::setUp(Ref& ref) {
+    m_clock = ref.read(clockProvider);
+}
+
+void Loading::start() {
+    if (m_stopTimer) {
+        m_clock.timers->cancel(*std::exchange(m_stopTimer, std::nullopt));
+    }
+    m_startMicros = m_clock.nowMicros();
+    setState(true);
+}
+
+void Loading::stop() {
+    if (m_startMicros) {
+        // Whole milliseconds, rounded down: the indicator never goes off early.
+        const int64_t elapsed = (m_clock.nowMicros() - *m_startMicros) / 1000;
+        if (elapsed < kMinimumOnMillis) {
+            const int64_t startedAt = *m_startMicros;
+            m_stopTimer =
+                m_clock.timers->start(std::chrono::milliseconds(kMinimumOnMillis - elapsed),
+                                      [this, startedAt, alive = std::weak_ptr<bool>(m_alive)] {
+                                          // A start() since then owns the indicator now.
+                                          if (!alive.expired() && m_startMicros == startedAt) {
+                                              setState(false);
+                                          }
+                                      });
+            return;
+        }
+    }
+    setState(false);
+}
+
+} // namespace app

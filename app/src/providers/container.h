@@ -1,0 +1,294 @@
+#pragma once
+
+// The provider container: all state that screens show, held as typed providers on the UI thread.
+//
+// - A provider is a constant declaration (a name, an auto-dispose flag and how to build its first
+//   value). Its state lives in an element of one container, built on first read, watch or listen.
+// - A provider that watches others while it builds is rebuilt when one of them changes. A change
+//   is spread in waves: every element whose dependency changed is rebuilt once, shallow ones
+//   first, and listeners are told after the rebuilds, so no listener sees a half-updated graph.
+// - Watchers and listeners hear only of real changes (updateShouldNotify of notifier.h, which a
+//   notifier may refine).
+// - An auto-dispose element that nothing watches or listens to any more is dropped at the next
+//   turn of the event loop; its next use builds it again from its seed.
+// - A nested container overrides a few providers for one dialog and hands everything else to its
+//   parent.
+
+#include "common/async/notifier.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace app {
+
+class ProviderContainer;
+class ElementBase;
+class Ref;
+
+// The argument of a family member, compared and hashed by its own == and hash.
+class ProviderArg {
+public:
+    virtual ~ProviderArg() = default;
+    virtual size_t hash() const = 0;
+    virtual bool equals(const ProviderArg& other) const = 0;
+    virtual QString text() const = 0;
+};
+
+// Which state a provider reaches: its declaration (the family for a member) and its argument.
+struct ProviderKey {
+    const void* origin = nullptr;
+    std::shared_ptr<const ProviderArg> arg;
+
+    bool operator==(const ProviderKey& other) const {
+        return origin == other.origin &&
+               (arg == other.arg || (arg && other.arg && arg->equals(*other.arg)));
+    }
+};
+
+struct ProviderKeyHash {
+    size_t operator()(const ProviderKey& key) const {
+        const size_t h = std::hash<const void*>()(key.origin);
+        return key.arg ? h ^ (key.arg->hash() + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2)) : h;
+    }
+};
+
+// What every provider object has: a name, a disposal flag and an element factory.
+class ProviderBase {
+public:
+    ProviderBase(QString name, bool autoDispose)
+        : m_name(std::move(name))
+        , m_autoDispose(autoDispose) {}
+    virtual ~ProviderBase() = default;
+
+    const QString& name() const { return m_name; }
+    bool autoDispose() const { return m_autoDispose; }
+    virtual ProviderKey key() const { return {this, nullptr}; }
+    // The name, and for a family member the argument in parentheses.
+    virtual QString toString() const { return m_name; }
+    virtual std::unique_ptr<ElementBase> createElement(ProviderContainer& container) const = 0;
+
+private:
+    QString m_name;
+    bool m_autoDispose;
+};
+
+// A replacement of one provider's build, given when a container is created.
+class Override {
+public:
+    Override(ProviderKey key, std::shared_ptr<const void> build)
+        : m_key(std::move(key))
+        , m_build(std::move(build)) {}
+    const ProviderKey& key() const { return m_key; }
+    // A std::function<T(Ref&)> for the provider's state type T.
+    const std::shared_ptr<const void>& build() const { return m_build; }
+
+private:
+    ProviderKey m_key;
+    std::shared_ptr<const void> m_build;
+};
+
+// A listener registration; closing it (or destroying it) stops the calls.
+class ProviderSubscription {
+public:
+    ProviderSubscription() = default;
+    ProviderSubscription(std::function<void()> close)
+        : m_close(std::move(close)) {}
+    ProviderSubscription(ProviderSubscription&& other) noexcept
+        : m_close(std::exchange(other.m_close, {})) {}
+    ProviderSubscription& operator=(ProviderSubscription&& other) noexcept {
+        if (this != &other) {
+            close();
+            m_close = std::exchange(other.m_close, {});
+        }
+        return *this;
+    }
+    ~ProviderSubscription() { close(); }
+
+    void close() {
+        if (auto f = std::exchange(m_close, {})) {
+            f();
+        }
+    }
+    bool isOpen() const { return bool(m_close); }
+
+private:
+    std::function<void()> m_close;
+};
+
+// The state of one provider in one container.
+class ElementBase {
+public:
+    ElementBase(ProviderContainer& container, const ProviderBase& provider);
+    virtual ~ElementBase();
+    ElementBase(const ElementBase&) = delete;
+    ElementBase& operator=(const ElementBase&) = delete;
+
+    ProviderContainer& container() const { return m_container; }
+    const ProviderKey& key() const { return m_key; }
+    const QString& debugName() const { return m_debugName; }
+    bool autoDispose() const { return m_autoDispose; }
+    bool isHeld() const { return !m_dependents.empty() || m_listenerCount > 0; }
+    bool isDisposed() const { return m_disposed; }
+
+    // Builds the first value when there is none yet.
+    void ensureBuilt();
+
+protected:
+    // Computes the state afresh (the build or the override) and stores it through the change
+    // rules; called with the dependencies cleared and recorded anew.
+    virtual void performBuild(Ref& ref) = 0;
+    // Rethrows the last build's error, if it failed.
+    void throwIfFailed() const;
+    // Tells the container that the state changed; callListeners runs in the wave's listener
+    // phase.
+    void didChange(std::function<void()> callListeners);
+    const Override* override() const { return m_override; }
+    void addListenerCount(int delta);
+    bool isBuilding() const { return m_building; }
+
+private:
+    friend class ProviderContainer;
+    friend class Ref;
+
+    void rebuild();
+    void clearDependencies();
+    void addDependency(ElementBase& dependency);
+    void dispose();
+
+    ProviderContainer& m_container;
+    ProviderKey m_key;
+    QString m_debugName;
+    bool m_autoDispose;
+    const Override* m_override = nullptr;
+    std::vector<ElementBase*> m_dependencies;
+    std::vector<ElementBase*> m_dependents; // one entry per watching element
+    std::vector<std::function<void()>> m_onDispose;
+    std::vector<ProviderSubscription> m_ownSubscriptions; // listens made while building
+    int m_listenerCount = 0;
+    int m_depth = 0;
+    bool m_built = false;
+    bool m_building = false;
+    bool m_dirty = false;
+    bool m_disposed = false;
+    std::exception_ptr m_error;
+};
+
+class ProviderContainer {
+public:
+    // overrides: the providers whose build is replaced in this container; parent: the
+    // container that holds every other provider (a dialog's scope).
+    explicit ProviderContainer(std::vector<Override> overrides = {},
+                               ProviderContainer* parent = nullptr);
+    ~ProviderContainer();
+    ProviderContainer(const ProviderContainer&) = delete;
+    ProviderContainer& operator=(const ProviderContainer&) = delete;
+
+    // The current state of p, built when needed; no subscription. The reference stays valid
+    // until p's state next changes.
+    template <class P>
+    const typename P::State& read(const P& p) {
+        return p.typedElement(*this).value();
+    }
+
+    // Calls listener(previous, next) after each change of p's state, until the subscription
+    // closes. The listener holds p (an auto-dispose p stays alive while it is open).
+    template <class P>
+    [[nodiscard]] ProviderSubscription
+    listen(const P& p,
+           std::function<void(const typename P::State& previous, const typename P::State& next)>
+               listener) {
+        return p.typedElement(*this).addListener(std::move(listener));
+    }
+
+    // The notifier of a notifier provider, to call its operations.
+    template <class P>
+    auto notifier(const P& p) {
+        return p.typedElement(*this).notifier();
+    }
+
+    // True when p has a live element in this container (or, when not overridden here, in the
+    // parent).
+    bool exists(const ProviderBase& p) const;
+
+    // The element of p: this container's when it overrides p or has no parent, else the
+    // parent's.
+    ElementBase& element(const ProviderBase& p);
+
+    // Drops the auto-dispose elements that nothing holds now, without waiting for the event loop.
+    void disposeUnheld();
+
+private:
+    friend class ElementBase;
+    friend class Ref;
+
+    const Override* findOverride(const ProviderKey& key) const;
+    void markDirty(ElementBase& element);
+    void queueListeners(std::function<void()> call);
+    void flush();
+    void scheduleDisposal(ElementBase& element);
+    void forget(ElementBase& element);
+
+    ProviderContainer* m_parent;
+    std::vector<Override> m_overrides;
+    std::unordered_map<ProviderKey, const Override*, ProviderKeyHash> m_overrideIndex;
+    std::unordered_map<ProviderKey, std::unique_ptr<ElementBase>, ProviderKeyHash> m_elements;
+    std::vector<ElementBase*> m_dirty;
+    std::vector<std::function<void()>> m_pendingListeners;
+    std::vector<ProviderKey> m_disposalCandidates;
+    bool m_flushing = false;
+    bool m_disposalScheduled = false;
+    bool m_destroying = false;
+    std::unique_ptr<QObject> m_context; // dies with the container, cancelling scheduled work
+};
+
+// What a build sees: the container, with dependencies recorded for the element being built.
+class Ref {
+public:
+    Ref(ProviderContainer& container, ElementBase& element)
+        : m_container(container)
+        , m_element(element) {}
+
+    // Reads p and rebuilds this provider when p changes.
+    template <class P>
+    const typename P::State& watch(const P& p) {
+        auto& element = p.typedElement(m_container);
+        m_element.addDependency(element);
+        return element.value();
+    }
+
+    template <class P>
+    const typename P::State& read(const P& p) {
+        return m_container.read(p);
+    }
+
+    // A listen that ends when this provider rebuilds or goes.
+    template <class P>
+    void
+    listen(const P& p,
+           std::function<void(const typename P::State& previous, const typename P::State& next)>
+               listener) {
+        m_element.m_ownSubscriptions.push_back(m_container.listen(p, std::move(listener)));
+    }
+
+    template <class P>
+    auto notifier(const P& p) {
+        return m_container.notifier(p);
+    }
+
+    // Runs when this provider rebuilds or is dropped.
+    void onDispose(std::function<void()> callback) {
+        m_element.m_onDispose.push_back(std::move(callback));
+    }
+
+    ProviderContainer& container() const { return m_container; }
+
+private:
+    ProviderContainer& m_container;
+    ElementBase& m_element;
+};
+
+} // namespace app

@@ -1,0 +1,471 @@
+#pragma once
+
+// Typed providers on the container: notifier providers and families (state changed by the
+// notifier's own operations) and functional providers and families (state computed from other
+// providers).
+
+#include "common/base/errors.h"
+#include "common/data/json.h"
+#include "providers/container.h"
+
+#include <QHash>
+#include <QString>
+#include <type_traits>
+
+namespace app {
+
+namespace detail {
+
+template <class A>
+size_t hashArg(const A& a) {
+    if constexpr (std::is_enum_v<A>) {
+        return std::hash<std::underlying_type_t<A>>()(std::underlying_type_t<A>(a));
+    } else if constexpr (requires { qHash(a); }) {
+        return size_t(qHash(a));
+    } else if constexpr (requires { a.hash(); }) {
+        return a.hash();
+    } else {
+        return std::hash<A>()(a);
+    }
+}
+
+template <class A>
+QString argText(const A& a) {
+    if constexpr (WireEnum<A>) {
+        return enumDebugText(a);
+    } else if constexpr (std::is_same_v<A, QString>) {
+        return a;
+    } else if constexpr (std::is_arithmetic_v<A>) {
+        return QString::number(a);
+    } else if constexpr (requires { a.has_value(); }) {
+        return a ? argText(*a) : QStringLiteral("null");
+    } else if constexpr (requires { a.debugText(); }) {
+        return a.debugText();
+    } else {
+        return QStringLiteral("?");
+    }
+}
+
+template <class A>
+class TypedArg final : public ProviderArg {
+public:
+    explicit TypedArg(A value)
+        : m_value(std::move(value)) {}
+    const A& value() const { return m_value; }
+    size_t hash() const override {
+        if constexpr (requires { m_value.has_value(); }) {
+            return m_value ? hashArg(*m_value) : 0;
+        } else {
+            return hashArg(m_value);
+        }
+    }
+    bool equals(const ProviderArg& other) const override {
+        const auto* o = dynamic_cast<const TypedArg*>(&other);
+        return o && o->m_value == m_value;
+    }
+    QString text() const override { return argText(m_value); }
+
+private:
+    A m_value;
+};
+
+} // namespace detail
+
+// An element that holds a value of type T and calls T's listeners.
+template <class T>
+class TypedElement : public ElementBase {
+public:
+    using ElementBase::ElementBase;
+
+    const T& value() {
+        ensureBuilt();
+        throwIfFailed();
+        return *m_value;
+    }
+    bool hasValue() const { return m_value.has_value(); }
+
+    ProviderSubscription addListener(std::function<void(const T&, const T&)> listener) {
+        ensureBuilt();
+        const uint64_t id = ++m_lastListenerId;
+        m_listeners.push_back(
+            {id, std::make_shared<std::function<void(const T&, const T&)>>(std::move(listener))});
+        addListenerCount(1);
+        // The subscription may outlive the element (a dialog's scope closed first).
+        std::weak_ptr<bool> alive = m_alive;
+        return ProviderSubscription([this, id, alive] {
+            if (alive.expired()) {
+                return;
+            }
+            std::erase_if(m_listeners, [id](const Listener& l) { return l.id == id; });
+            addListenerCount(-1);
+        });
+    }
+
+    // Stores next; watchers and listeners hear of it only when shouldNotify(current, next).
+    void setValue(T next) {
+        if (!m_value) {
+            m_value.emplace(std::move(next));
+            return;
+        }
+        if (!shouldNotify(*m_value, next)) {
+            // Kept, silently: a state may differ in ways its watchers do not care about.
+            *m_value = std::move(next);
+            return;
+        }
+        if (m_listeners.empty()) {
+            *m_value = std::move(next);
+            didChange({});
+            return;
+        }
+        auto previous = std::make_shared<T>(std::exchange(*m_value, std::move(next)));
+        auto current = std::make_shared<T>(*m_value);
+        didChange([this, previous, current, alive = std::weak_ptr<bool>(m_alive)] {
+            if (alive.expired()) {
+                return;
+            }
+            // Copy: a listener may close itself or another.
+            const auto listeners = m_listeners;
+            for (const auto& l : listeners) {
+                (*l.call)(*previous, *current);
+            }
+        });
+    }
+
+protected:
+    virtual bool shouldNotify(const T& previous, const T& next) const {
+        return updateShouldNotify(previous, next);
+    }
+    // The override's build for this element, if any.
+    const std::function<T(Ref&)>* overrideBuild() const {
+        return override() ? static_cast<const std::function<T(Ref&)>*>(override()->build().get())
+                          : nullptr;
+    }
+
+private:
+    struct Listener {
+        uint64_t id;
+        std::shared_ptr<std::function<void(const T&, const T&)>> call;
+    };
+    std::optional<T> m_value;
+    std::vector<Listener> m_listeners;
+    uint64_t m_lastListenerId = 0;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+template <class T>
+class NotifierElementBase;
+
+// The base of notifier classes: the state and the change-only ways to replace it. Its build
+// gives the first value (and the value after a rebuild, when it watches other providers).
+template <class T>
+class Notifier {
+public:
+    using State = T;
+    virtual ~Notifier() = default;
+
+    // The current state.
+    const T& state() const {
+        if (!m_element) {
+            throw StateError(QStringLiteral("The notifier's provider has been dropped"));
+        }
+        return m_element->value();
+    }
+    // Replaces the state; watchers and listeners hear of it only when it differs.
+    void setState(T next) {
+        if (m_element && !m_element->isDisposed()) {
+            m_element->setValue(std::move(next));
+        }
+    }
+    // Sets fn(state) unless it equals the state.
+    template <class Fn>
+    void update(Fn&& fn) {
+        T next = std::forward<Fn>(fn)(state());
+        if (!updateShouldNotify(state(), next)) {
+            return;
+        }
+        setState(std::move(next));
+    }
+    // False once the provider has been dropped; operations then change nothing.
+    bool mounted() const { return m_element && !m_element->isDisposed(); }
+    // False before the first build has stored a value.
+    bool hasState() const { return m_element && m_element->hasValue(); }
+
+    // True when listeners are to hear of the change; value equality by default.
+    virtual bool updateShouldNotify(const T& previous, const T& next) const {
+        return app::updateShouldNotify(previous, next);
+    }
+
+protected:
+    virtual T build(Ref& ref) = 0;
+    // Runs before every build, also when an override replaces the build: where a notifier
+    // takes what its operations need (a clock, a database).
+    virtual void setUp(Ref&) {}
+    ProviderContainer& container() const { return m_element->container(); }
+
+private:
+    friend class NotifierElementBase<T>;
+    NotifierElementBase<T>* m_element = nullptr;
+};
+
+// A notifier of a family member, which knows its argument.
+template <class T, class Arg>
+class FamilyNotifier : public Notifier<T> {
+public:
+    const Arg& arg() const { return m_arg; }
+
+private:
+    template <class N, class A>
+    friend class NotifierFamilyElement;
+    Arg m_arg{};
+};
+
+template <class T>
+class NotifierElementBase : public TypedElement<T> {
+public:
+    using TypedElement<T>::TypedElement;
+
+protected:
+    void attach(Notifier<T>& n) { n.m_element = this; }
+    void detach(Notifier<T>& n) { n.m_element = nullptr; }
+    T runBuild(Notifier<T>& n, Ref& ref) { return n.build(ref); }
+    void runSetUp(Notifier<T>& n, Ref& ref) { n.setUp(ref); }
+    bool shouldNotify(const T& previous, const T& next) const override {
+        return m_notifierRef ? m_notifierRef->updateShouldNotify(previous, next)
+                             : updateShouldNotify(previous, next);
+    }
+    Notifier<T>* m_notifierRef = nullptr;
+};
+
+template <class N>
+class NotifierElement : public NotifierElementBase<typename N::State> {
+    using T = typename N::State;
+
+public:
+    NotifierElement(ProviderContainer& container, const ProviderBase& provider)
+        : NotifierElementBase<T>(container, provider) {}
+    ~NotifierElement() override {
+        if (m_notifier) {
+            this->detach(*m_notifier);
+        }
+    }
+
+    std::shared_ptr<N> notifier() {
+        this->value();
+        return m_notifier;
+    }
+
+protected:
+    virtual void prepare(N&) {}
+    void performBuild(Ref& ref) override {
+        if (!m_notifier) {
+            m_notifier = std::make_shared<N>();
+            this->attach(*m_notifier);
+            this->m_notifierRef = m_notifier.get();
+            prepare(*m_notifier);
+        }
+        this->runSetUp(*m_notifier, ref);
+        if (const auto* build = this->overrideBuild()) {
+            this->setValue((*build)(ref));
+        } else {
+            this->setValue(this->runBuild(*m_notifier, ref));
+        }
+    }
+
+private:
+    std::shared_ptr<N> m_notifier;
+};
+
+template <class N, class Arg>
+class NotifierFamilyElement final : public NotifierElement<N> {
+public:
+    NotifierFamilyElement(ProviderContainer& container, const ProviderBase& provider, Arg arg)
+        : NotifierElement<N>(container, provider)
+        , m_arg(std::move(arg)) {}
+
+protected:
+    void prepare(N& n) override { n.m_arg = m_arg; }
+
+private:
+    Arg m_arg;
+};
+
+// A provider whose state a notifier class N holds and changes.
+template <class N>
+class NotifierProvider final : public ProviderBase {
+public:
+    using State = typename N::State;
+    using Notifier = N;
+
+    explicit NotifierProvider(QString name, bool autoDispose = false)
+        : ProviderBase(std::move(name), autoDispose) {}
+
+    NotifierElement<N>& typedElement(ProviderContainer& c) const {
+        return static_cast<NotifierElement<N>&>(c.element(*this));
+    }
+    std::unique_ptr<ElementBase> createElement(ProviderContainer& c) const override {
+        return std::make_unique<NotifierElement<N>>(c, *this);
+    }
+    // Replaces the build with one that gives seed.
+    Override overrideWithValue(State seed) const {
+        return overrideWith([seed](Ref&) { return seed; });
+    }
+    Override overrideWith(std::function<State(Ref&)> build) const {
+        return {key(), std::make_shared<const std::function<State(Ref&)>>(std::move(build))};
+    }
+};
+
+// One member of a notifier family: the family and an argument.
+template <class N, class Arg>
+class NotifierFamilyMember final : public ProviderBase {
+public:
+    using State = typename N::State;
+    using Notifier = N;
+
+    NotifierFamilyMember(const void* family, const QString& name, bool autoDispose, Arg arg)
+        : ProviderBase(name, autoDispose)
+        , m_family(family)
+        , m_arg(std::make_shared<detail::TypedArg<Arg>>(std::move(arg))) {}
+
+    const Arg& argument() const { return m_arg->value(); }
+    ProviderKey key() const override { return {m_family, m_arg}; }
+    QString toString() const override {
+        return name() + QLatin1Char('(') + m_arg->text() + QLatin1Char(')');
+    }
+    NotifierElement<N>& typedElement(ProviderContainer& c) const {
+        return static_cast<NotifierElement<N>&>(c.element(*this));
+    }
+    std::unique_ptr<ElementBase> createElement(ProviderContainer& c) const override {
+        return std::make_unique<NotifierFamilyElement<N, Arg>>(c, *this, m_arg->value());
+    }
+    Override overrideWithValue(State seed) const {
+        return {key(),
+                std::make_shared<const std::function<State(Ref&)>>([seed](Ref&) { return seed; })};
+    }
+    bool operator==(const NotifierFamilyMember& other) const { return key() == other.key(); }
+    size_t hash() const { return m_arg->hash(); }
+
+private:
+    const void* m_family;
+    std::shared_ptr<const detail::TypedArg<Arg>> m_arg;
+};
+
+// A family of notifier providers: one state per argument, equal arguments sharing one.
+template <class N, class Arg>
+class NotifierFamily {
+public:
+    using Member = NotifierFamilyMember<N, Arg>;
+
+    explicit NotifierFamily(QString name, bool autoDispose = false)
+        : m_name(std::move(name))
+        , m_autoDispose(autoDispose) {}
+
+    Member operator()(Arg arg) const { return Member(this, m_name, m_autoDispose, std::move(arg)); }
+    const QString& name() const { return m_name; }
+    QString toString() const { return m_name; }
+    bool autoDispose() const { return m_autoDispose; }
+
+private:
+    QString m_name;
+    bool m_autoDispose;
+};
+
+template <class T>
+class FunctionElement final : public TypedElement<T> {
+public:
+    FunctionElement(ProviderContainer& c, const ProviderBase& p, std::function<T(Ref&)> build)
+        : TypedElement<T>(c, p)
+        , m_build(std::move(build)) {}
+
+protected:
+    void performBuild(Ref& ref) override {
+        if (const auto* build = this->overrideBuild()) {
+            this->setValue((*build)(ref));
+        } else {
+            this->setValue(m_build(ref));
+        }
+    }
+
+private:
+    std::function<T(Ref&)> m_build;
+};
+
+// A provider computed from others: rebuilt after any provider it watches changes.
+template <class T>
+class Provider final : public ProviderBase {
+public:
+    using State = T;
+
+    Provider(QString name, std::function<T(Ref&)> build, bool autoDispose = false)
+        : ProviderBase(std::move(name), autoDispose)
+        , m_build(std::move(build)) {}
+
+    TypedElement<T>& typedElement(ProviderContainer& c) const {
+        return static_cast<TypedElement<T>&>(c.element(*this));
+    }
+    std::unique_ptr<ElementBase> createElement(ProviderContainer& c) const override {
+        return std::make_unique<FunctionElement<T>>(c, *this, m_build);
+    }
+    Override overrideWithValue(T seed) const {
+        return {key(),
+                std::make_shared<const std::function<T(Ref&)>>([seed](Ref&) { return seed; })};
+    }
+
+private:
+    std::function<T(Ref&)> m_build;
+};
+
+template <class T, class Arg>
+class ProviderFamilyMember final : public ProviderBase {
+public:
+    using State = T;
+
+    ProviderFamilyMember(const void* family, const QString& name, bool autoDispose, Arg arg,
+                         const std::function<T(Ref&, const Arg&)>* build)
+        : ProviderBase(name, autoDispose)
+        , m_family(family)
+        , m_arg(std::make_shared<detail::TypedArg<Arg>>(std::move(arg)))
+        , m_build(build) {}
+
+    ProviderKey key() const override { return {m_family, m_arg}; }
+    QString toString() const override {
+        return name() + QLatin1Char('(') + m_arg->text() + QLatin1Char(')');
+    }
+    TypedElement<T>& typedElement(ProviderContainer& c) const {
+        return static_cast<TypedElement<T>&>(c.element(*this));
+    }
+    std::unique_ptr<ElementBase> createElement(ProviderContainer& c) const override {
+        return std::make_unique<FunctionElement<T>>(
+            c, *this,
+            [build = *m_build, arg = m_arg->value()](Ref& ref) { return build(ref, arg); });
+    }
+
+private:
+    const void* m_family;
+    std::shared_ptr<const detail::TypedArg<Arg>> m_arg;
+    const std::function<T(Ref&, const Arg&)>* m_build;
+};
+
+// A family of functional providers.
+template <class T, class Arg>
+class ProviderFamily {
+public:
+    using Member = ProviderFamilyMember<T, Arg>;
+
+    ProviderFamily(QString name, std::function<T(Ref&, const Arg&)> build, bool autoDispose = false)
+        : m_name(std::move(name))
+        , m_build(std::move(build))
+        , m_autoDispose(autoDispose) {}
+
+    Member operator()(Arg arg) const {
+        return Member(this, m_name, m_autoDispose, std::move(arg), &m_build);
+    }
+    const QString& name() const { return m_name; }
+    QString toString() const { return m_name; }
+
+private:
+    QString m_name;
+    std::function<T(Ref&, const Arg&)> m_build;
+    bool m_autoDispose;
+};
+
+} // namespace app

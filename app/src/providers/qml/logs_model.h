@@ -1,0 +1,37 @@
+#pragma once
+
+#include "common/base/fixed_list.h"
+#include "common/log/log_entry.h"
+#include "providers/container.h"
+
+#include <QAbstractListModel>
+
+namespace app {
+
+// The log list as rows: a new entry is a row insert at the end, an entry that ages out or falls
+// off the bounded list a row removal at the start; anything else resets the model.
+class LogsModel final : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role { LogLevelRole = Qt::UserRole + 1, PayloadRole, DateTimeRole };
+
+    explicit LogsModel(ProviderContainer& container, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    int count() const { return int(m_items.size()); }
+
+signals:
+    void countChanged();
+
+private:
+    void apply(const QList<Log>& next);
+
+    QList<Log> m_items;
+    ProviderSubscription m_subscription;
+};
+
+} // namespace app

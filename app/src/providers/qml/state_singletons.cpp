@@ -1,0 +1,177 @@
+#include "providers/qml/state_singletons.h"
+
+#include "common/data/json.h"
+#include "providers/app/flags.h"
+#include "providers/app/runtime.h"
+#include "providers/config/settings.h"
+#include "providers/qml/logs_model.h"
+#include "providers/qml/qml_container.h"
+
+#include <QJSEngine>
+#include <QQmlEngine>
+
+namespace app {
+
+namespace {
+
+// Emits signal when the selected part of p's state changes, not on other changes of p.
+template <class P, class Select, class Obj>
+void watchPart(std::vector<ProviderSubscription>& subs, ProviderContainer& container, const P& p,
+               Select select, Obj* object, void (Obj::*signal)()) {
+    subs.push_back(container.listen(p, [object, signal, select](const typename P::State& previous,
+                                                                const typename P::State& next) {
+        if (!(select(previous) == select(next))) {
+            emit(object->*signal)();
+        }
+    }));
+}
+
+const auto whole = [](const auto& v) { return v; };
+
+} // namespace
+
+SettingsState::SettingsState(ProviderContainer& container, QObject* parent)
+    : QObject(parent)
+    , m_container(container) {
+    watchPart(
+        m_subscriptions, container, appSettingProvider,
+        [](const AppSettingProps& p) { return p.testUrl; }, this, &SettingsState::testUrlChanged);
+    watchPart(
+        m_subscriptions, container, appSettingProvider,
+        [](const AppSettingProps& p) { return p.locale; }, this, &SettingsState::localeChanged);
+    watchPart(
+        m_subscriptions, container, appSettingProvider,
+        [](const AppSettingProps& p) { return p.openLogs; }, this, &SettingsState::openLogsChanged);
+    watchPart(
+        m_subscriptions, container, patchClashConfigProvider,
+        [](const PatchClashConfig& c) { return c.mixedPort; }, this,
+        &SettingsState::mixedPortChanged);
+}
+
+SettingsState* SettingsState::create(QQmlEngine*, QJSEngine*) {
+    return new SettingsState(qmlContainer());
+}
+
+QString SettingsState::testUrl() const {
+    return m_container.read(appSettingProvider).testUrl;
+}
+
+void SettingsState::setTestUrl(const QString& url) {
+    m_container.notifier(appSettingProvider)->update([&](AppSettingProps p) {
+        p.testUrl = url;
+        return p;
+    });
+}
+
+QString SettingsState::locale() const {
+    return m_container.read(appSettingProvider).locale.value_or(QString());
+}
+
+bool SettingsState::openLogs() const {
+    return m_container.read(appSettingProvider).openLogs;
+}
+
+void SettingsState::setOpenLogs(bool on) {
+    m_container.notifier(appSettingProvider)->update([&](AppSettingProps p) {
+        p.openLogs = on;
+        return p;
+    });
+}
+
+int SettingsState::mixedPort() const {
+    return int(m_container.read(patchClashConfigProvider).mixedPort);
+}
+
+AppFlagsState::AppFlagsState(ProviderContainer& container, QObject* parent)
+    : QObject(parent)
+    , m_container(container) {
+    watchPart(m_subscriptions, container, initProvider, whole, this, &AppFlagsState::isInitChanged);
+    watchPart(m_subscriptions, container, currentPageLabelProvider, whole, this,
+              &AppFlagsState::currentPageChanged);
+    watchPart(m_subscriptions, container, loadingProvider(LoadingTag::profiles), whole, this,
+              &AppFlagsState::profilesLoadingChanged);
+    watchPart(m_subscriptions, container, loadingProvider(LoadingTag::proxies), whole, this,
+              &AppFlagsState::proxiesLoadingChanged);
+}
+
+AppFlagsState* AppFlagsState::create(QQmlEngine*, QJSEngine*) {
+    return new AppFlagsState(qmlContainer());
+}
+
+bool AppFlagsState::isInit() const {
+    return m_container.read(initProvider);
+}
+
+QString AppFlagsState::currentPage() const {
+    return enumName(m_container.read(currentPageLabelProvider));
+}
+
+bool AppFlagsState::profilesLoading() const {
+    return m_container.read(loadingProvider(LoadingTag::profiles));
+}
+
+bool AppFlagsState::proxiesLoading() const {
+    return m_container.read(loadingProvider(LoadingTag::proxies));
+}
+
+RuntimeState::RuntimeState(ProviderContainer& container, QObject* parent)
+    : QObject(parent)
+    , m_container(container)
+    , m_logs(new LogsModel(container, this)) {
+    watchPart(m_subscriptions, container, coreStatusProvider, whole, this,
+              &RuntimeState::coreStatusChanged);
+    watchPart(m_subscriptions, container, runTimeProvider, whole, this,
+              &RuntimeState::runTimeChanged);
+    watchPart(m_subscriptions, container, totalTrafficProvider, whole, this,
+              &RuntimeState::totalTrafficChanged);
+}
+
+RuntimeState* RuntimeState::create(QQmlEngine*, QJSEngine*) {
+    return new RuntimeState(qmlContainer());
+}
+
+QString RuntimeState::coreStatus() const {
+    return enumName(m_container.read(coreStatusProvider));
+}
+
+qint64 RuntimeState::runTime() const {
+    return m_container.read(runTimeProvider).value_or(0);
+}
+
+bool RuntimeState::running() const {
+    return m_container.read(runTimeProvider).has_value();
+}
+
+double RuntimeState::totalUp() const {
+    return m_container.read(totalTrafficProvider).up;
+}
+
+double RuntimeState::totalDown() const {
+    return m_container.read(totalTrafficProvider).down;
+}
+
+namespace {
+ProviderContainer* g_container = nullptr;
+} // namespace
+
+void setQmlContainer(ProviderContainer* container) {
+    g_container = container;
+}
+
+ProviderContainer& qmlContainer() {
+    if (!g_container) {
+        throw StateError(QStringLiteral("No provider container for the screens yet"));
+    }
+    return *g_container;
+}
+
+void registerStateTypes() {
+    constexpr const char* uri = "Lumeri.State";
+    qmlRegisterSingletonType<SettingsState>(uri, 1, 0, "Settings", &SettingsState::create);
+    qmlRegisterSingletonType<AppFlagsState>(uri, 1, 0, "AppFlags", &AppFlagsState::create);
+    qmlRegisterSingletonType<RuntimeState>(uri, 1, 0, "Runtime", &RuntimeState::create);
+    qmlRegisterUncreatableType<LogsModel>(uri, 1, 0, "LogsModel",
+                                          QStringLiteral("Reached through Runtime.logs"));
+}
+
+} // namespace app

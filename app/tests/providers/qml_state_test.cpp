@@ -1,0 +1,121 @@
+#include "providers/app/runtime.h"
+#include "providers/config/settings.h"
+#include "providers/overrides.h"
+#include "providers/qml/logs_model.h"
+#include "providers/qml/qml_container.h"
+#include "providers/qml/state_singletons.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <gtest/gtest.h>
+
+namespace app {
+namespace {
+
+// Counts the emissions of one signal.
+struct SignalCount {
+    template <class Obj, class Signal>
+    SignalCount(Obj* object, Signal signal) {
+        QObject::connect(object, signal, object, [this] { ++n; });
+    }
+    int count() const { return n; }
+    int n = 0;
+};
+
+const char* const kScreen = R"(
+import QtQuick
+import Lumeri.State 1.0
+
+Item {
+    property alias shownUrl: label.text
+    property alias listCount: list.count
+    property int urlNotifications: 0
+    Text { id: label; text: Settings.testUrl }
+    ListView {
+        id: list
+        width: 200; height: 400
+        model: Runtime.logs
+        delegate: Text { text: payload }
+    }
+    Connections {
+        target: Settings
+        function onTestUrlChanged() { urlNotifications++ }
+    }
+}
+)";
+
+TEST(QmlState, BoundTextAndListFollowTheProvidersAndIgnoreEqualValues) {
+    auto overrides = buildAppStateOverrides(AppState::initial(Brightness::light, 10));
+    std::ranges::move(buildConfigOverrides(Config{}), std::back_inserter(overrides));
+    ProviderContainer container(std::move(overrides));
+    setQmlContainer(&container);
+    registerStateTypes();
+
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    // A local base URL: the component then loads at once, not over the network loader.
+    component.setData(kScreen,
+                      QUrl::fromLocalFile(QDir::tempPath() + QStringLiteral("/screen.qml")));
+    std::unique_ptr<QObject> screen(component.create());
+    ASSERT_TRUE(screen) << component.errorString().toStdString();
+    EXPECT_EQ(screen->property("shownUrl").toString(), AppSettingProps{}.testUrl);
+
+    auto settings = container.notifier(appSettingProvider);
+    settings->update([](AppSettingProps p) {
+        p.testUrl = "http://127.0.0.1:9/generate_204";
+        return p;
+    });
+    EXPECT_EQ(screen->property("shownUrl").toString(), "http://127.0.0.1:9/generate_204");
+    EXPECT_EQ(screen->property("urlNotifications").toInt(), 1);
+    // The same URL again, and a change of another field: the text's property stays quiet.
+    settings->update([](AppSettingProps p) {
+        p.testUrl = "http://127.0.0.1:9/generate_204";
+        return p;
+    });
+    settings->update([](AppSettingProps p) {
+        p.openLogs = !p.openLogs;
+        return p;
+    });
+    EXPECT_EQ(screen->property("urlNotifications").toInt(), 1);
+
+    auto* model =
+        engine.singletonInstance<RuntimeState*>(qmlTypeId("Lumeri.State", 1, 0, "Runtime"));
+    ASSERT_TRUE(model);
+    SignalCount inserted(model->logs(), &QAbstractItemModel::rowsInserted);
+    SignalCount reset(model->logs(), &QAbstractItemModel::modelReset);
+    auto logs = container.notifier(logsProvider);
+    logs->add(Log::app("one"));
+    logs->add(Log::app("two"));
+    EXPECT_EQ(screen->property("listCount").toInt(), 2);
+    EXPECT_EQ(inserted.count(), 2);
+    // An unchanged list (nothing aged out) tells the list nothing.
+    logs->prune();
+    EXPECT_EQ(inserted.count(), 2);
+    EXPECT_EQ(reset.count(), 0);
+    setQmlContainer(nullptr);
+}
+
+// The model follows a bounded list: appends are inserts at the end, overflow removals at the
+// start.
+TEST(QmlState, LogsModelTurnsBoundedAppendsIntoRowChanges) {
+    ProviderContainer container({logsProvider.overrideWithValue(FixedList<Log>(3))});
+    LogsModel model(container);
+    SignalCount inserted(&model, &QAbstractItemModel::rowsInserted);
+    SignalCount removed(&model, &QAbstractItemModel::rowsRemoved);
+    SignalCount reset(&model, &QAbstractItemModel::modelReset);
+    auto logs = container.notifier(logsProvider);
+    for (int i = 0; i < 5; ++i) {
+        logs->add(Log::app(QString::number(i)));
+    }
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(inserted.count(), 5);
+    EXPECT_EQ(removed.count(), 2);
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(model.data(model.index(0), LogsModel::PayloadRole).toString(), "2");
+    logs->setState(FixedList<Log>(500));
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+} // namespace
+} // namespace app
