@@ -99,8 +99,8 @@ bool isBrandId(QStringView text) {
 
 bool isDisplayName(QStringView text) {
     return allOf(text, [](char16_t c) {
-        return c >= 0x20 && c != '\\' && c != '/' && c != ':' && c != '*' && c != '?' &&
-               c != '"' && c != '<' && c != '>' && c != '|';
+        return c >= 0x20 && c != '\\' && c != '/' && c != ':' && c != '*' && c != '?' && c != '"' &&
+               c != '<' && c != '>' && c != '|';
     });
 }
 
@@ -111,7 +111,8 @@ bool isApplicationId(QStringView text) {
         return false;
     }
     for (const auto& part : parts) {
-        if (part.isEmpty() || !(isAsciiLower(part[0].unicode()) || isAsciiUpper(part[0].unicode())) ||
+        if (part.isEmpty() ||
+            !(isAsciiLower(part[0].unicode()) || isAsciiUpper(part[0].unicode())) ||
             !allOf(part, isAsciiAlnum)) {
             return false;
         }
@@ -133,9 +134,8 @@ bool isBuildVersion(QStringView text) {
     const qsizetype dash = head.indexOf(QLatin1Char('-'));
     if (dash >= 0) {
         const QStringView pre = head.mid(dash + 1);
-        if (pre.isEmpty() || !allOf(pre, [](char16_t c) {
-                return isAsciiAlnum(c) || c == '.' || c == '-';
-            })) {
+        if (pre.isEmpty() ||
+            !allOf(pre, [](char16_t c) { return isAsciiAlnum(c) || c == '.' || c == '-'; })) {
             return false;
         }
         head = head.first(dash);
@@ -384,10 +384,9 @@ BrandAssets BrandAssets::fromJson(const Json& object) {
         !allOf(logo.first(logo.size() - 4), isSlugChar)) {
         fail(QStringLiteral("assets.logo must be a PNG filename next to config.json."));
     }
-    r.macosInstallInstructions =
-        relativeAssetPath(s.stringOr("macosInstallInstructions", 256, false,
-                                     BrandAssets{}.macosInstallInstructions),
-                          QStringLiteral("assets.macosInstallInstructions"));
+    r.macosInstallInstructions = relativeAssetPath(
+        s.stringOr("macosInstallInstructions", 256, false, BrandAssets{}.macosInstallInstructions),
+        QStringLiteral("assets.macosInstallInstructions"));
     if (r.macosInstallInstructions.contains(QLatin1Char('/')) ||
         !r.macosInstallInstructions.toLower().endsWith(u".txt")) {
         fail(QStringLiteral(
@@ -421,9 +420,9 @@ BrandIpPool BrandIpPool::fromJson(const Json& object) {
     if (given != 0 && given != 3) {
         fail(QStringLiteral("services.ipPool requires url, publicKey, and keyId together."));
     }
-    if (!r.publicKey.isEmpty() &&
-        (r.publicKey.size() != 43 ||
-         !allOf(r.publicKey, [](char16_t c) { return isAsciiAlnum(c) || c == '_' || c == '-'; }))) {
+    if (!r.publicKey.isEmpty() && (r.publicKey.size() != 43 || !allOf(r.publicKey, [](char16_t c) {
+                                       return isAsciiAlnum(c) || c == '_' || c == '-';
+                                   }))) {
         fail(QStringLiteral("services.ipPool.publicKey is invalid."));
     }
     return r;
@@ -484,7 +483,8 @@ BrandNetwork BrandNetwork::fromJson(const Json& object) {
     if (r.policyRevision < 0) {
         fail(QStringLiteral("network.policyRevision is invalid."));
     }
-    const QString capture = s.stringOr("desktopCaptureMode", 32, false, QStringLiteral("systemProxy"));
+    const QString capture =
+        s.stringOr("desktopCaptureMode", 32, false, QStringLiteral("systemProxy"));
     const QString ipv6 = s.stringOr("ipv6Mode", 16, false, QStringLiteral("disabled"));
     const auto captureMode = enumFromName<BrandDesktopCaptureMode>(capture.toStdString());
     if (!captureMode) {
@@ -547,13 +547,12 @@ BrandBuild BrandBuild::fromJson(const Json& object) {
 
 BrandSecurity BrandSecurity::fromJson(const Json& object) {
     const Section s(object, QStringLiteral("security"));
-    s.rejectUnknown(
-        {"zovikEncryptionRequired", "zovikKeyId", "siteKey", "clockSkewSeconds", "offlineLeaseHours"});
+    s.rejectUnknown({"zovikEncryptionRequired", "zovikKeyId", "siteKey", "clockSkewSeconds",
+                     "offlineLeaseHours"});
     BrandSecurity r;
     r.zovikEncryptionRequired = s.boolean("zovikEncryptionRequired");
     r.zovikKeyId = s.string("zovikKeyId", 64, !r.zovikEncryptionRequired);
-    if (!r.zovikKeyId.isEmpty() &&
-        !isSlug(r.zovikKeyId, 63, isAsciiAlnum, isSlugChar)) {
+    if (!r.zovikKeyId.isEmpty() && !isSlug(r.zovikKeyId, 63, isAsciiAlnum, isSlugChar)) {
         fail(QStringLiteral("security.zovikKeyId is invalid."));
     }
     r.siteKey = s.stringOr("siteKey", 512, true, {});
@@ -587,8 +586,8 @@ AppConfig AppConfig::fromJsonBytes(const QByteArray& utf8) {
 
 AppConfig AppConfig::fromJson(const Json& object) {
     const Section s(Section::objectRule(object, QStringLiteral("root")), QStringLiteral("root"));
-    s.rejectUnknown({"schemaVersion", "brand", "assets", "links", "services", "features",
-                     "network", "platforms", "build", "security"});
+    s.rejectUnknown({"schemaVersion", "brand", "assets", "links", "services", "features", "network",
+                     "platforms", "build", "security"});
     AppConfig r;
     r.schemaVersion = s.integer("schemaVersion");
     if (r.schemaVersion != 1) {

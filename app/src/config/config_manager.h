@@ -33,7 +33,9 @@ public:
 
     const AppConfig& config() const { return m_config; }
     bool isLoaded() const { return m_loaded; }
-    QString logoAssetPath() const { return kBrandAssetDir + QLatin1Char('/') + m_config.assets.logo; }
+    QString logoAssetPath() const {
+        return kBrandAssetDir + QLatin1Char('/') + m_config.assets.logo;
+    }
 
 private:
     QCoro::Task<AppConfig> readAsset();

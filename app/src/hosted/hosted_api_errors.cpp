@@ -7,11 +7,11 @@ namespace app {
 namespace hosted_messages {
 const QStringList& allowed() {
     static const QStringList messages{
-        kMissingCredential, kRecordFormat,    kNoInAppOrders,  kInvalidRenewal, kOrderMissing,
-        kInvalidSignInLink, kAbnormalAnswer,  kUnexpectedShape, kRequestFailed, kNotRegistered,
-        kWrongPassword,     kWrongCredentials, kSuspended,      kUnavailable,   kBadSubmission,
-        kNoEndpoint,        kTimeout,          kAllRoutesDown,  kGatewaysFailed, kCannotConnect,
-        kStateChanged,      kTooManyRequests,  kServerError,    kCertificate,   kCancelled,
+        kMissingCredential, kRecordFormat,     kNoInAppOrders,   kInvalidRenewal, kOrderMissing,
+        kInvalidSignInLink, kAbnormalAnswer,   kUnexpectedShape, kRequestFailed,  kNotRegistered,
+        kWrongPassword,     kWrongCredentials, kSuspended,       kUnavailable,    kBadSubmission,
+        kNoEndpoint,        kTimeout,          kAllRoutesDown,   kGatewaysFailed, kCannotConnect,
+        kStateChanged,      kTooManyRequests,  kServerError,     kCertificate,    kCancelled,
     };
     return messages;
 }
@@ -172,9 +172,9 @@ std::optional<QString> normalizeHostedApiMessage(const QString& text, std::optio
     if (containsAny(lower, {u"account not found", u"user not found", u"email not found",
                             u"account does not exist", u"user does not exist",
                             u"email does not exist", u"not registered", u"unregistered"}) ||
-        containsAny(trimmed, {u"账号不存在", u"帐号不存在", u"账户不存在", u"用户不存在",
-                              u"邮箱不存在", u"账号未注册", u"帐号未注册", u"账户未注册",
-                              u"邮箱未注册"})) {
+        containsAny(trimmed,
+                    {u"账号不存在", u"帐号不存在", u"账户不存在", u"用户不存在", u"邮箱不存在",
+                     u"账号未注册", u"帐号未注册", u"账户未注册", u"邮箱未注册"})) {
         return kNotRegistered;
     }
     // "disabled", "forbidden" and "blocked" also describe features and requests ("registration
@@ -292,6 +292,9 @@ QString errorMessage(const Json& body, const std::optional<QString>& statusMessa
     if (body.is_string()) {
         candidates << jsonTextForm(body);
     }
+    // Only texts fit to show count: an empty answer or an HTML page says nothing, and its
+    // status speaks instead.
+    candidates.removeIf([](const QString& text) { return !isSafePlainApiMessage(text); });
     for (const auto& candidate : candidates) {
         if (auto message = normalizeHostedApiMessage(candidate, status)) {
             return *message;
@@ -361,9 +364,8 @@ bool isExpectedHostedApiSuccessResponse(std::optional<int> status, const Json& r
     }
     const Json body = decodeBody(rawBody);
     const Json* payload = &body;
-    for (int i = 0; i < 3 && payload->is_object() && payload->size() == 1 &&
-                    payload->contains("data");
-         ++i) {
+    for (int i = 0;
+         i < 3 && payload->is_object() && payload->size() == 1 && payload->contains("data"); ++i) {
         payload = &payload->at("data");
     }
     const Json& p = *payload;

@@ -38,10 +38,12 @@ enum class HostedHttpErrorKind {
 };
 
 namespace hosted_messages {
-inline const QString kMissingCredential = QStringLiteral("登录成功，但服务端未返回登录凭证，请稍后重试。");
+inline const QString kMissingCredential =
+    QStringLiteral("登录成功，但服务端未返回登录凭证，请稍后重试。");
 inline const QString kRecordFormat = QStringLiteral("服务端返回的数据格式不正确，请稍后重试。");
 inline const QString kNoInAppOrders = QStringLiteral("当前服务端不支持应用内下单。");
-inline const QString kInvalidRenewal = QStringLiteral("服务端返回的更新凭证无效，请重新登录后重试。");
+inline const QString kInvalidRenewal =
+    QStringLiteral("服务端返回的更新凭证无效，请重新登录后重试。");
 inline const QString kOrderMissing = QStringLiteral("下单失败，服务端未返回订单信息。");
 inline const QString kInvalidSignInLink = QStringLiteral("服务端返回的登录链接无效，请稍后重试。");
 inline const QString kAbnormalAnswer = QStringLiteral("服务响应异常，请稍后重试。");

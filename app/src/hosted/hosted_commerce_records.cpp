@@ -133,8 +133,8 @@ HostedPaymentMethod HostedPaymentMethod::fromJson(const Json& map) {
 }
 
 int64_t HostedPaymentMethod::handlingFeeFor(int64_t amount) const {
-    const double fee = std::round(double(amount) * (handlingFeePercent / 100) +
-                                  double(handlingFeeFixed));
+    const double fee =
+        std::round(double(amount) * (handlingFeePercent / 100) + double(handlingFeeFixed));
     // A panel's figures can be anything; a fee beyond the integers saturates rather than wrap.
     if (std::isnan(fee)) {
         return 0;

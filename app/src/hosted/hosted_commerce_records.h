@@ -9,7 +9,16 @@
 
 namespace app {
 
-enum class HostedPlanPeriod { month, quarter, halfYear, year, twoYears, threeYears, oneTime, reset };
+enum class HostedPlanPeriod {
+    month,
+    quarter,
+    halfYear,
+    year,
+    twoYears,
+    threeYears,
+    oneTime,
+    reset
+};
 
 namespace HostedPlanPeriodApi {
 // The plan's price key, which is also the "period" of orders.
@@ -17,9 +26,9 @@ QString apiValue(HostedPlanPeriod period);
 // The period whose key equals the trimmed text exactly.
 std::optional<HostedPlanPeriod> fromApiValue(const QString& text);
 inline constexpr HostedPlanPeriod kAll[] = {
-    HostedPlanPeriod::month,    HostedPlanPeriod::quarter,    HostedPlanPeriod::halfYear,
-    HostedPlanPeriod::year,     HostedPlanPeriod::twoYears,   HostedPlanPeriod::threeYears,
-    HostedPlanPeriod::oneTime,  HostedPlanPeriod::reset,
+    HostedPlanPeriod::month,   HostedPlanPeriod::quarter,  HostedPlanPeriod::halfYear,
+    HostedPlanPeriod::year,    HostedPlanPeriod::twoYears, HostedPlanPeriod::threeYears,
+    HostedPlanPeriod::oneTime, HostedPlanPeriod::reset,
 };
 } // namespace HostedPlanPeriodApi
 

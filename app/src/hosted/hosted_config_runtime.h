@@ -38,6 +38,7 @@ public:
             return *this;
         }
         ~Subscription() { cancel(); }
+        bool isActive() const { return !m_listeners.expired(); }
         void cancel() {
             if (auto listeners = m_listeners.lock()) {
                 listeners->erase(m_id);

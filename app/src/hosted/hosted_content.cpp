@@ -261,8 +261,8 @@ bool isFeatureList(QStringView attrs) {
         while (end < value->size() && !isSpace((*value)[end].unicode())) {
             ++end;
         }
-        if (end > p && value->mid(p, end - p).compare(u"v2board-plan-features",
-                                                      Qt::CaseInsensitive) == 0) {
+        if (end > p &&
+            value->mid(p, end - p).compare(u"v2board-plan-features", Qt::CaseInsensitive) == 0) {
             return true;
         }
         p = end;
@@ -450,7 +450,8 @@ QList<HostedPlanFeature> parseHostedPlanFeatures(const std::optional<QString>& c
         const QStringView inner =
             QStringView(joined).mid(block->attrEnd + 1, block->innerEnd - block->attrEnd - 1);
         HostedPlanFeature feature;
-        feature.text = collapseSpaces(decodeHtmlEntities(replaceTags(replaceBreaks(inner.toString()))));
+        feature.text =
+            collapseSpaces(decodeHtmlEntities(replaceTags(replaceBreaks(inner.toString()))));
         feature.emphasized = hasEmphasis(inner);
         if (!feature.text.isEmpty()) {
             features << feature;

@@ -332,11 +332,11 @@ QString HostedSubscription::effectiveSubscribeUrl() const {
     if (!query.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded).trimmed().isEmpty()) {
         return url;
     }
-    const QString value = token.trimmed();
-    if (value.isEmpty()) {
+    if (token.trimmed().isEmpty()) {
         return url;
     }
-    auto items = query.queryItems(QUrl::FullyDecoded);
+    const QString value = QString::fromUtf8(QUrl::toPercentEncoding(token.trimmed()));
+    auto items = query.queryItems(QUrl::FullyEncoded);
     bool placed = false;
     for (auto it = items.begin(); it != items.end();) {
         if (it->first == u"token") {

@@ -154,17 +154,19 @@ HostedSiteConfig HostedSiteConfig::fromAppConfig(const AppConfig& config) {
     return HostedSiteConfig(v);
 }
 
-HostedResolvedConfig::HostedResolvedConfig(
-    QString siteName, const QString& apiBaseUrl, const QString& website, const QString& logoUrl,
-    QString crispWebsiteId, const QStringList& trustedApiBaseUrls, BrandBuiltinProxy builtinProxy,
-    BrandIpPool ipPool, bool ipPoolEnabled, bool serverReplaceEnabled,
-    QMap<QString, QString> serverReplace, bool remoteLoaded, bool showSsNodes, bool showAutoSelect,
-    bool showFallback)
+HostedResolvedConfig::HostedResolvedConfig(QString siteName, const QString& apiBaseUrl,
+                                           const QString& website, const QString& logoUrl,
+                                           QString crispWebsiteId,
+                                           const QStringList& trustedApiBaseUrls,
+                                           BrandBuiltinProxy builtinProxy, BrandIpPool ipPool,
+                                           bool ipPoolEnabled, bool serverReplaceEnabled,
+                                           QMap<QString, QString> serverReplace, bool remoteLoaded,
+                                           bool showSsNodes, bool showAutoSelect, bool showFallback)
     : m_siteName(std::move(siteName))
     , m_apiBaseUrl(requireUrl(apiBaseUrl, "apiBaseUrl",
                               "A valid HTTPS URL without user information is required."))
-    , m_website(requireUrl(website, "website",
-                           "A valid HTTPS URL without user information is required."))
+    , m_website(
+          requireUrl(website, "website", "A valid HTTPS URL without user information is required."))
     , m_logoUrl(normalizeHostedHttpsUrl(logoUrl).value_or(QString()))
     , m_crispWebsiteId(std::move(crispWebsiteId))
     , m_builtinProxy(std::move(builtinProxy))

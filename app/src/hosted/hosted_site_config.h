@@ -76,8 +76,8 @@ public:
         std::optional<QString> logoUrl;
         std::optional<QString> crispWebsiteId;
         std::optional<QStringList> trustedApiBaseUrls; // default: [site.fallbackApi]
-        std::optional<BrandBuiltinProxy> builtinProxy;  // default: a disabled route
-        std::optional<BrandIpPool> ipPool;              // default: three empty texts
+        std::optional<BrandBuiltinProxy> builtinProxy; // default: a disabled route
+        std::optional<BrandIpPool> ipPool;             // default: three empty texts
         bool ipPoolEnabled = false;
         bool remoteLoaded = false;
         QMap<QString, QString> serverReplace;
@@ -93,8 +93,8 @@ public:
                          const QString& logoUrl, QString crispWebsiteId,
                          const QStringList& trustedApiBaseUrls, BrandBuiltinProxy builtinProxy,
                          BrandIpPool ipPool, bool ipPoolEnabled, bool serverReplaceEnabled,
-                         QMap<QString, QString> serverReplace, bool remoteLoaded,
-                         bool showSsNodes, bool showAutoSelect, bool showFallback);
+                         QMap<QString, QString> serverReplace, bool remoteLoaded, bool showSsNodes,
+                         bool showAutoSelect, bool showFallback);
 
     static HostedResolvedConfig fromSiteConfig(const HostedSiteConfig& site);
     static HostedResolvedConfig fromSiteConfig(const HostedSiteConfig& site,

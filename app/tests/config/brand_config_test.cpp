@@ -111,7 +111,9 @@ TEST(BrandConfig, EveryMessage) {
         {{{"brand.displayName", nullptr}}, "displayName must be a string."},
         {{{"brand.displayName", std::string(65, 'a')}}, "displayName has an invalid length."},
         {{{"brand.displayName", "Acme: VPN"}}, "brand.displayName contains invalid characters."},
-        {{{"brand.displayName", "a\x01" "b"}}, "brand.displayName contains invalid characters."},
+        {{{"brand.displayName", "a\x01"
+                                "b"}},
+         "brand.displayName contains invalid characters."},
         {{{"brand.userAgentProduct", std::nullopt}}, "userAgentProduct must be a string."},
         {{{"brand.userAgentProduct", std::string(65, 'a')}},
          "userAgentProduct has an invalid length."},
@@ -123,12 +125,14 @@ TEST(BrandConfig, EveryMessage) {
         {{{"assets.logo", "../logo.png"}}, "assets.logo must be a relative path."},
         {{{"assets.logo", "/logo.png"}}, "assets.logo must be a relative path."},
         {{{"assets.logo", "img//logo.png"}}, "assets.logo must be a relative path."},
-        {{{"assets.logo", "img/logo.png"}}, "assets.logo must be a PNG filename next to config.json."},
+        {{{"assets.logo", "img/logo.png"}},
+         "assets.logo must be a PNG filename next to config.json."},
         {{{"assets.logo", "img\\logo.png"}},
          "assets.logo must be a PNG filename next to config.json."},
         {{{"assets.logo", "logo.jpg"}}, "assets.logo must be a PNG filename next to config.json."},
         {{{"assets.macosInstallInstructions", 1}}, "macosInstallInstructions must be a string."},
-        {{{"assets.macosInstallInstructions", ""}}, "macosInstallInstructions has an invalid length."},
+        {{{"assets.macosInstallInstructions", ""}},
+         "macosInstallInstructions has an invalid length."},
         {{{"assets.macosInstallInstructions", "../a.txt"}},
          "assets.macosInstallInstructions must be a relative path."},
         {{{"assets.macosInstallInstructions", "docs/a.txt"}},
@@ -146,7 +150,8 @@ TEST(BrandConfig, EveryMessage) {
         // services
         {{{"services.extra", 1}}, "services contains an unsupported field."},
         {{{"services.crispWebsiteId", 7}}, "crispWebsiteId must be a string."},
-        {{{"services.crispWebsiteId", std::string(37, 'a')}}, "crispWebsiteId has an invalid length."},
+        {{{"services.crispWebsiteId", std::string(37, 'a')}},
+         "crispWebsiteId has an invalid length."},
         {{{"services.crispWebsiteId", "not-a-uuid"}}, "services.crispWebsiteId is invalid."},
         {{{"services.fallbackApi", false}}, "fallbackApi must be a string."},
         {{{"services.fallbackApi", s3000}}, "fallbackApi has an invalid length."},
@@ -161,7 +166,8 @@ TEST(BrandConfig, EveryMessage) {
         {{{"services.ipPool", 1}}, "ipPool must be an object."},
         {{{"services.ipPool.extra", 1}}, "services.ipPool contains an unsupported field."},
         {{{"services.ipPool.url", 1}}, "url must be a string."},
-        {{{"services.ipPool.publicKey", std::string(129, 'a')}}, "publicKey has an invalid length."},
+        {{{"services.ipPool.publicKey", std::string(129, 'a')}},
+         "publicKey has an invalid length."},
         {{{"services.ipPool.keyId", std::string(65, 'a')}}, "keyId has an invalid length."},
         {{{"services.ipPool.url", "https://pool.example/m.json"}},
          "services.ipPool requires url, publicKey, and keyId together."},
@@ -170,13 +176,16 @@ TEST(BrandConfig, EveryMessage) {
           {"services.ipPool.keyId", "k1"}},
          "services.ipPool.publicKey is invalid."},
         {{{"services.builtinProxy", "x"}}, "builtinProxy must be an object."},
-        {{{"services.builtinProxy.extra", 1}}, "services.builtinProxy contains an unsupported field."},
+        {{{"services.builtinProxy.extra", 1}},
+         "services.builtinProxy contains an unsupported field."},
         {{{"services.builtinProxy.enabled", "yes"}}, "enabled must be a boolean."},
         {{{"services.builtinProxy.host", std::string(254, 'a')}}, "host has an invalid length."},
         {{{"services.builtinProxy.port", 1.5}}, "port must be an integer."},
         {{{"services.builtinProxy.cipher", std::string(65, 'a')}}, "cipher has an invalid length."},
-        {{{"services.builtinProxy.password", std::string(513, 'a')}}, "password has an invalid length."},
-        // an absent key takes its default without the length check; the endpoint check still applies
+        {{{"services.builtinProxy.password", std::string(513, 'a')}},
+         "password has an invalid length."},
+        // an absent key takes its default without the length check; the endpoint check still
+        // applies
         {{{"services.builtinProxy.enabled", true}}, "services.builtinProxy endpoint is invalid."},
         {{{"services.builtinProxy.enabled", true},
           {"services.builtinProxy.host", "localhost"},
@@ -226,7 +235,8 @@ TEST(BrandConfig, EveryMessage) {
         // platforms
         {{{"platforms.extra", 1}}, "platforms contains an unsupported field."},
         {{{"platforms.applicationId", 1}}, "applicationId must be a string."},
-        {{{"platforms.applicationId", std::string(161, 'a')}}, "applicationId has an invalid length."},
+        {{{"platforms.applicationId", std::string(161, 'a')}},
+         "applicationId has an invalid length."},
         {{{"platforms.applicationId", "client"}}, "platforms.applicationId is invalid."},
         {{{"platforms.applicationId", "com.1acme"}}, "platforms.applicationId is invalid."},
         {{{"platforms.windows", 5}}, "windows must be an object."},
@@ -256,7 +266,8 @@ TEST(BrandConfig, EveryMessage) {
         {{{"build.version", "1.2-+3"}}, "build.version is invalid."},
         // security
         {{{"security.extra", 1}}, "security contains an unsupported field."},
-        {{{"security.zovikEncryptionRequired", "no"}}, "zovikEncryptionRequired must be a boolean."},
+        {{{"security.zovikEncryptionRequired", "no"}},
+         "zovikEncryptionRequired must be a boolean."},
         {{{"security.zovikKeyId", std::nullopt}}, "zovikKeyId must be a string."},
         {{{"security.zovikKeyId", std::string(65, 'a')}}, "zovikKeyId has an invalid length."},
         {{{"security.zovikKeyId", "_key"}}, "security.zovikKeyId is invalid."},
@@ -264,19 +275,26 @@ TEST(BrandConfig, EveryMessage) {
         {{{"security.siteKey", 1}}, "siteKey must be a string."},
         {{{"security.siteKey", std::string(513, 'a')}}, "siteKey has an invalid length."},
         {{{"security.clockSkewSeconds", 1e2}}, "clockSkewSeconds must be an integer."},
-        {{{"security.clockSkewSeconds", 29}}, "security.clockSkewSeconds must be between 30 and 900."},
-        {{{"security.clockSkewSeconds", 901}}, "security.clockSkewSeconds must be between 30 and 900."},
+        {{{"security.clockSkewSeconds", 29}},
+         "security.clockSkewSeconds must be between 30 and 900."},
+        {{{"security.clockSkewSeconds", 901}},
+         "security.clockSkewSeconds must be between 30 and 900."},
         {{{"security.offlineLeaseHours", "24"}}, "offlineLeaseHours must be an integer."},
-        {{{"security.offlineLeaseHours", 0}}, "security.offlineLeaseHours must be between 1 and 168."},
-        {{{"security.offlineLeaseHours", 169}}, "security.offlineLeaseHours must be between 1 and 168."},
+        {{{"security.offlineLeaseHours", 0}},
+         "security.offlineLeaseHours must be between 1 and 168."},
+        {{{"security.offlineLeaseHours", 169}},
+         "security.offlineLeaseHours must be between 1 and 168."},
         // across sections
         {{{"services.oss", Json::array()}, {"features.ossDiscoveryEnabled", true}},
          "services.oss is required when OSS discovery is enabled."},
-        {{{"services.oss", std::nullopt}, {"security.zovikEncryptionRequired", true},
+        {{{"services.oss", std::nullopt},
+          {"security.zovikEncryptionRequired", true},
           {"security.zovikKeyId", "k1"}},
          "Encrypted Zovik configuration requires an OSS URL."},
-        {{{"services.oss", std::nullopt}, {"security.zovikEncryptionRequired", true},
-          {"security.zovikKeyId", "k1"}, {"features.ossDiscoveryEnabled", true}},
+        {{{"services.oss", std::nullopt},
+          {"security.zovikEncryptionRequired", true},
+          {"security.zovikKeyId", "k1"},
+          {"features.ossDiscoveryEnabled", true}},
          "services.oss is required when OSS discovery is enabled."},
         // the first failure wins: sections in their order
         {{{"security.siteKey", 1}, {"brand.id", 1}}, "id must be a string."},
@@ -354,7 +372,8 @@ TEST(BrandConfig, ReadsValues) {
     EXPECT_EQ(bare.security.offlineLeaseHours, 24);
     // Without a features section (or with an empty one) every switch is on.
     EXPECT_EQ(read({{"features", std::nullopt}}).features, (BrandFeatures{true, true, true, true}));
-    EXPECT_EQ(read({{"features", Json::object()}}).features, (BrandFeatures{true, true, true, true}));
+    EXPECT_EQ(read({{"features", Json::object()}}).features,
+              (BrandFeatures{true, true, true, true}));
     EXPECT_EQ(read({{"links", nullptr}}).links.website, kPlaceholderUrl);
     EXPECT_EQ(read({{"links.website", "  "}}).links.website, kPlaceholderUrl);
 }
@@ -373,7 +392,8 @@ TEST(BrandConfig, AcceptedEdges) {
               "https://acme.example:8443/path/?q=1");
 
     for (const int port : {1024, 49151}) {
-        EXPECT_EQ(read({{"platforms.windows.helperPort", port}}).platforms.windows.helperPort, port);
+        EXPECT_EQ(read({{"platforms.windows.helperPort", port}}).platforms.windows.helperPort,
+                  port);
     }
     const AppConfig noWindows =
         read({{"platforms.windows.enabled", false}, {"platforms.windows.appId", ""}});
@@ -423,16 +443,17 @@ TEST(BrandConfig, HostNames) {
         const char16_t* host;
         bool valid;
     } cases[] = {
-        {u"a.b", true},          {u"ss-1.example.com", true}, {u"localhost", false},
-        {u"-a.example", false},  {u"a-.example", false},      {u"a..example", false},
-        {u"A.example", false},   {u"a.example.", false},      {u"a_b.example", false},
+        {u"a.b", true},         {u"ss-1.example.com", true}, {u"localhost", false},
+        {u"-a.example", false}, {u"a-.example", false},      {u"a..example", false},
+        {u"A.example", false},  {u"a.example.", false},      {u"a_b.example", false},
         {u"", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(brand_rules::isHostName(QStringView(c.host)), c.valid) << qs(c.host).toStdString();
+        EXPECT_EQ(brand_rules::isHostName(QStringView(c.host)), c.valid)
+            << qs(c.host).toStdString();
     }
-    const QString longest = QString(63, 'a') + "." + QString(63, 'b') + "." + QString(63, 'c') +
-                            "." + QString(61, 'd');
+    const QString longest =
+        QString(63, 'a') + "." + QString(63, 'b') + "." + QString(63, 'c') + "." + QString(61, 'd');
     EXPECT_EQ(longest.size(), 253);
     EXPECT_TRUE(brand_rules::isHostName(longest));
     EXPECT_FALSE(brand_rules::isHostName(longest + "d"));

@@ -87,7 +87,8 @@ TEST(ConfigManager, FailedLoadKeepsTheDefaultAndMayBeRetried) {
         shipped.open(QIODevice::ReadOnly);
         co_return shipped.readAll();
     });
-    for (const char* message : {"Unsupported brand configuration schema.", "Unable to load asset"}) {
+    for (const char* message :
+         {"Unsupported brand configuration schema.", "Unable to load asset"}) {
         try {
             test::await(manager.load());
             ADD_FAILURE() << "loaded";
