@@ -578,7 +578,9 @@ AppConfig AppConfig::fromJsonBytes(const QByteArray& utf8) {
     Json document;
     try {
         document = Json::parse(utf8.constBegin(), utf8.constEnd());
-    } catch (const Json::parse_error&) {
+    } catch (const Json::exception&) {
+        // Syntax errors, and numbers beyond what a double holds ("1e999"), which the decoder
+        // refuses with an error of its own.
         fail(QStringLiteral("Brand configuration is not valid JSON."));
     }
     return fromJson(Section::objectRule(document, QStringLiteral("root")));

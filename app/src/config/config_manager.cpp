@@ -18,7 +18,9 @@ QCoro::Task<AppConfig> ConfigManager::load() {
     if (m_loaded) {
         co_return m_config;
     }
-    co_return co_await m_pending.run([this]() { return readAsset(); });
+    // Named first: GCC 12 destroys the captures of a lambda inside co_await twice.
+    std::function<QCoro::Task<AppConfig>()> read = [this]() { return readAsset(); };
+    co_return co_await m_pending.run(std::move(read));
 }
 
 QCoro::Task<AppConfig> ConfigManager::readAsset() {
