@@ -1,5 +1,8 @@
 #include "common/script/javascript.h"
 
+#include "common/log/log.h"
+#include "common/log/log_entry.h"
+
 #include <QCoroFuture>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -73,6 +76,13 @@ public:
         JSValue global = JS_GetGlobalObject(m_ctx);
         JS_SetPropertyStr(m_ctx, global, "fetch",
                           JS_NewCFunction(m_ctx, &Engine::fetchEntry, "fetch", 2));
+        JSValue console = JS_NewObject(m_ctx);
+        for (const auto& method : kConsoleMethods) {
+            JS_SetPropertyStr(m_ctx, console, method.name,
+                              JS_NewCFunctionMagic(m_ctx, &Engine::consoleEntry, method.name, 1,
+                                                   JS_CFUNC_generic_magic, int(method.level)));
+        }
+        JS_SetPropertyStr(m_ctx, global, "console", console);
         JS_FreeValue(m_ctx, global);
     }
 
@@ -290,7 +300,75 @@ private:
         }
     }
 
+    // ---- console ----
+
+    static JSValue consoleEntry(JSContext* ctx, JSValueConst, int argc, JSValueConst* argv,
+                                int magic) {
+        static_cast<Engine*>(JS_GetContextOpaque(ctx))->consoleLine(LogLevel(magic), argc, argv);
+        return JS_UNDEFINED;
+    }
+
+    // One log line of the client per call, its arguments joined by spaces as a browser's console
+    // shows them. A script that loops over console calls must not flood the log, so lines are cut
+    // and their number per evaluation is capped.
+    void consoleLine(LogLevel level, int argc, JSValueConst* argv) {
+        if (m_consoleLines > kMaxConsoleLines) {
+            return;
+        }
+        if (m_consoleLines++ == kMaxConsoleLines) {
+            logLine(QStringLiteral("[script] further console output of this script is left out"),
+                    LogLevel::warning);
+            return;
+        }
+        std::string text;
+        for (int i = 0; i < argc && text.size() <= kMaxConsoleLineBytes; ++i) {
+            if (i > 0) {
+                text += ' ';
+            }
+            text += consoleText(argv[i]);
+        }
+        QString line = QString::fromStdString(text);
+        if (line.size() > kMaxConsoleLineChars) {
+            line.truncate(kMaxConsoleLineChars);
+            line += QStringLiteral(" [cut]");
+        }
+        logLine(QStringLiteral("[script] ") + line, level);
+    }
+
+    // Texts as they are, objects as their JSON form where they have one, anything else as
+    // String() makes it.
+    std::string consoleText(JSValueConst v) {
+        if (JS_IsObject(v) && !JS_IsFunction(m_ctx, v) && !JS_IsError(m_ctx, v)) {
+            JSValue json = JS_JSONStringify(m_ctx, v, JS_UNDEFINED, JS_UNDEFINED);
+            if (JS_IsString(json)) {
+                std::string out = toStdString(json);
+                JS_FreeValue(m_ctx, json);
+                return out;
+            }
+            if (JS_IsException(json)) {
+                JSValue ignored = JS_GetException(m_ctx);
+                JS_FreeValue(m_ctx, ignored);
+            }
+            JS_FreeValue(m_ctx, json);
+        }
+        return toStdString(v);
+    }
+
     // ---- fetch ----
+
+    // RFC 7230 token characters: what a method and a header name may consist of.
+    static bool isToken(std::string_view text) {
+        static constexpr std::string_view kSymbols = "!#$%&'*+-.^_`|~";
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                   kSymbols.find(c) != std::string_view::npos;
+        });
+    }
+
+    // A header value must not end the header line or the request head early.
+    static bool isHeaderValue(std::string_view text) {
+        return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+    }
 
     static JSValue fetchEntry(JSContext* ctx, JSValueConst, int argc, JSValueConst* argv) {
         return static_cast<Engine*>(JS_GetContextOpaque(ctx))->fetch(argc, argv);
@@ -313,7 +391,12 @@ private:
         if (argc > 1 && JS_IsObject(argv[1])) {
             JSValue m = JS_GetPropertyStr(m_ctx, argv[1], "method");
             if (!JS_IsUndefined(m)) {
-                method = QByteArray::fromStdString(toStdString(m)).toUpper();
+                const std::string text = toStdString(m);
+                if (!isToken(text)) {
+                    JS_FreeValue(m_ctx, m);
+                    return JS_ThrowTypeError(m_ctx, "fetch: the method must be an HTTP token");
+                }
+                method = QByteArray::fromStdString(text).toUpper();
             }
             JS_FreeValue(m_ctx, m);
             JSValue b = JS_GetPropertyStr(m_ctx, argv[1], "body");
@@ -367,21 +450,30 @@ private:
                                    JS_GPN_STRING_MASK | JS_GPN_ENUM_ONLY) < 0) {
             return false;
         }
-        for (uint32_t i = 0; i < count; ++i) {
-            const char* name = JS_AtomToCString(m_ctx, props[i].atom);
+        bool valid = true;
+        for (uint32_t i = 0; i < count && valid; ++i) {
+            JSValue nameValue = JS_AtomToString(m_ctx, props[i].atom);
+            const std::string name = toStdString(nameValue);
+            JS_FreeValue(m_ctx, nameValue);
             JSValue value = JS_GetProperty(m_ctx, headers, props[i].atom);
-            if (name) {
-                request.setRawHeader(QByteArray(name),
-                                     QByteArray::fromStdString(toStdString(value)));
-                JS_FreeCString(m_ctx, name);
-            }
+            const std::string text = toStdString(value);
             JS_FreeValue(m_ctx, value);
+            if (!isToken(name)) {
+                JS_ThrowTypeError(m_ctx, "fetch: invalid header name");
+                valid = false;
+            } else if (!isHeaderValue(text)) {
+                JS_ThrowTypeError(m_ctx, "fetch: invalid value of header %s", name.c_str());
+                valid = false;
+            } else {
+                request.setRawHeader(QByteArray::fromStdString(name),
+                                     QByteArray::fromStdString(text));
+            }
         }
         for (uint32_t i = 0; i < count; ++i) {
             JS_FreeAtom(m_ctx, props[i].atom);
         }
         js_free(m_ctx, props);
-        return true;
+        return valid;
     }
 
     // Runs network events until a fetch finishes and settles its promise, or the time is up.
@@ -483,7 +575,21 @@ private:
         return result;
     }
 
+    struct ConsoleMethod {
+        const char* name;
+        LogLevel level;
+    };
+    static constexpr ConsoleMethod kConsoleMethods[] = {{"log", LogLevel::info},
+                                                        {"info", LogLevel::info},
+                                                        {"debug", LogLevel::debug},
+                                                        {"warn", LogLevel::warning},
+                                                        {"error", LogLevel::error}};
+    static constexpr int kMaxConsoleLines = 1000;
+    static constexpr qsizetype kMaxConsoleLineChars = 4000;
+    static constexpr size_t kMaxConsoleLineBytes = 4 * kMaxConsoleLineChars;
+
     ScriptLimits m_limits;
+    int m_consoleLines = 0;
     QElapsedTimer m_clock;
     JSRuntime* m_rt = nullptr;
     JSContext* m_ctx = nullptr;
