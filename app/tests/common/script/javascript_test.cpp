@@ -338,8 +338,10 @@ TEST_F(FetchTest, RefusesHeaderAndMethodTextThatWouldRewriteTheRequest) {
         std::string init;
     };
     const Case cases[] = {
-        {"line break in a value", R"({method: 'POST', headers: {'X-Token': 'a\r\nX-Injected: 1'}})"},
-        {"bare line feed in a value", R"({method: 'POST', headers: {'X-Token': 'a\nX-Injected: 1'}})"},
+        {"line break in a value",
+         R"({method: 'POST', headers: {'X-Token': 'a\r\nX-Injected: 1'}})"},
+        {"bare line feed in a value",
+         R"({method: 'POST', headers: {'X-Token': 'a\nX-Injected: 1'}})"},
         {"NUL in a value", R"({method: 'POST', headers: {'X-Token': 'a\u0000b'}})"},
         {"line break in a name", R"({method: 'POST', headers: {'X-Injected: 1\r\nX-Token': 'a'}})"},
         {"space in a name", R"({method: 'POST', headers: {'X Token': 'a'}})"},
@@ -365,14 +367,16 @@ TEST_F(FetchTest, RefusesHeaderAndMethodTextThatWouldRewriteTheRequest) {
     EXPECT_EQ(m_echoes, 0);
 
     // Token methods other than the common ones still go out.
-    const Json result = evaluate(R"(
+    const Json result =
+        evaluate(R"(
         async function main(config) {
-          const r = await fetch(')" + url("/echo") +
-                                     R"(', {method: 'post', headers: {'X-Token': 'a b\t'}, body: 'x'});
+          const r = await fetch(')" +
+                     url("/echo") +
+                     R"(', {method: 'post', headers: {'X-Token': 'a b\t'}, body: 'x'});
           config.echo = await r.text();
           return config;
         })",
-                                 Json::object());
+                 Json::object());
     EXPECT_EQ(result["echo"], "a b|x");
 }
 
