@@ -3,19 +3,25 @@
 #include "common/log/log.h"
 #include "common/log/log_entry.h"
 
-#include <QCoroFuture>
+#include <QCoreApplication>
+#include <QCoroProcess>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QProcess>
 #include <QTimer>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
 
+#include <csignal>
+#include <cstdio>
 #include <list>
 #include <quickjs.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace app {
 
@@ -45,6 +51,8 @@ constexpr char kResponseFactory[] = R"JS((function (status, statusText, url, hea
   };
 }))JS";
 
+using ConsoleSink = std::function<void(LogLevel, const QString&)>;
+
 struct Outcome {
     enum class Kind { value, scriptError, typeError };
     Kind kind = Kind::value;
@@ -64,8 +72,9 @@ struct PendingFetch {
 
 class Engine {
 public:
-    explicit Engine(const ScriptLimits& limits)
-        : m_limits(limits) {
+    Engine(const ScriptLimits& limits, ConsoleSink consoleSink)
+        : m_limits(limits)
+        , m_console(std::move(consoleSink)) {
         m_clock.start();
         m_rt = JS_NewRuntime();
         JS_SetMemoryLimit(m_rt, m_limits.memoryBytes);
@@ -316,8 +325,8 @@ private:
             return;
         }
         if (m_consoleLines++ == kMaxConsoleLines) {
-            logLine(QStringLiteral("[script] further console output of this script is left out"),
-                    LogLevel::warning);
+            m_console(LogLevel::warning,
+                      QStringLiteral("further console output of this script is left out"));
             return;
         }
         std::string text;
@@ -332,7 +341,7 @@ private:
             line.truncate(kMaxConsoleLineChars);
             line += QStringLiteral(" [cut]");
         }
-        logLine(QStringLiteral("[script] ") + line, level);
+        m_console(level, line);
     }
 
     // Texts as they are, objects as their JSON form where they have one, anything else as
@@ -589,6 +598,7 @@ private:
     static constexpr size_t kMaxConsoleLineBytes = 4 * kMaxConsoleLineChars;
 
     ScriptLimits m_limits;
+    ConsoleSink m_console;
     int m_consoleLines = 0;
     QElapsedTimer m_clock;
     JSRuntime* m_rt = nullptr;
@@ -602,27 +612,189 @@ private:
     std::string m_failure;
 };
 
-Outcome evaluate(const std::string& source, const ScriptLimits& limits) {
-    Engine engine(limits);
-    return engine.run(source);
+// ---- the runner process ----
+//
+// The regular-expression engine of this QuickJS never asks the interrupt handler, so a
+// backtracking pattern would hold a thread for days past the time limit. Each evaluation therefore
+// runs in a child process of its own, which the client ends at the limit. The child reads one
+// request (JSON) from its standard input and writes JSON lines to its standard output: console
+// lines as they come, then the outcome.
+
+constexpr const char* kKindNames[] = {"value", "scriptError", "typeError"};
+
+// Time the child may take beyond the script's own limit: its start, and reporting the limit
+// itself when the engine notices it first.
+constexpr std::chrono::milliseconds kRunnerGrace{2'000};
+
+QString& runnerPathOverride() {
+    static QString path;
+    return path;
 }
 
-QCoro::Task<Json> evaluateInWorker(std::string source, ScriptLimits limits) {
-    // A named future: temporaries with captures inside a co_await expression trip up GCC 12.
-    QFuture<Outcome> future = QtConcurrent::run(&evaluate, std::move(source), limits);
-    Outcome outcome = co_await future;
-    switch (outcome.kind) {
-    case Outcome::Kind::value:
-        co_return std::move(outcome.value);
-    case Outcome::Kind::typeError:
-        throw TypeError(outcome.message);
-    case Outcome::Kind::scriptError:
-        break;
+std::string timeLimitText(std::chrono::milliseconds limit) {
+    return "Script did not finish within " +
+           QString::number(double(limit.count()) / 1000.0).toStdString() + " seconds";
+}
+
+void writeLine(const Json& line) {
+    const std::string text = line.dump(-1, ' ', true, Json::error_handler_t::replace) + "\n";
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+class RunnerOutput {
+public:
+    // Takes what the child wrote so far; complete lines are handled at once.
+    void take(const QByteArray& bytes) {
+        m_pending += bytes;
+        qsizetype start = 0;
+        for (qsizetype end; (end = m_pending.indexOf('\n', start)) >= 0; start = end + 1) {
+            handle(QByteArrayView(m_pending).sliced(start, end - start));
+        }
+        m_pending.remove(0, start);
     }
-    throw ScriptError(outcome.message);
+
+    bool hasOutcome() const { return m_outcome.has_value(); }
+
+    Json result() {
+        Outcome& outcome = *m_outcome;
+        switch (outcome.kind) {
+        case Outcome::Kind::value:
+            return std::move(outcome.value);
+        case Outcome::Kind::typeError:
+            throw TypeError(outcome.message);
+        case Outcome::Kind::scriptError:
+            break;
+        }
+        throw ScriptError(outcome.message);
+    }
+
+private:
+    void handle(QByteArrayView line) {
+        Json j;
+        try {
+            j = parseJson(std::string_view(line.data(), size_t(line.size())));
+        } catch (const FormatError&) {
+            return; // not ours: the child writes only JSON lines
+        }
+        if (!j.is_object()) {
+            return;
+        }
+        if (const auto console = j.find("console"); console != j.end()) {
+            const int level = console->is_number_integer() ? console->get<int>() : 1;
+            const std::string text = j.value("text", std::string());
+            logLine(QStringLiteral("[script] ") + QString::fromStdString(text),
+                    level >= 0 && level <= int(LogLevel::error) ? LogLevel(level) : LogLevel::info);
+            return;
+        }
+        const std::string kind = j.value("outcome", std::string());
+        for (size_t i = 0; i < std::size(kKindNames); ++i) {
+            if (kind == kKindNames[i]) {
+                Json value = j.contains("value") ? std::move(j["value"]) : Json();
+                m_outcome = Outcome{Outcome::Kind(i), std::move(value), j.value("message", "")};
+            }
+        }
+    }
+
+    QByteArray m_pending;
+    std::optional<Outcome> m_outcome;
+};
+
+QCoro::Task<Json> evaluateInChild(std::string source, ScriptLimits limits) {
+    Json request = Json::object();
+    request["source"] = std::move(source);
+    request["memoryBytes"] = limits.memoryBytes;
+    request["timeLimitMs"] = limits.timeLimit.count();
+    request["fetchTimeLimitMs"] = limits.fetchTimeLimit.count();
+    request["fetchMaxBytes"] = limits.fetchMaxBytes;
+    const std::string text = request.dump(-1, ' ', true, Json::error_handler_t::replace);
+    request = Json();
+
+    const QString runner = scriptRunnerPath();
+    if (!QFileInfo(runner).isExecutable()) {
+        throw ScriptError("The script runner could not be started: " + runner.toStdString() +
+                          " is not an executable file");
+    }
+    QProcess process;
+    process.setProgram(runner);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    RunnerOutput output;
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
+                     [&] { output.take(process.readAllStandardOutput()); });
+    if (!co_await qCoro(process).start(QIODevice::ReadWrite, std::chrono::seconds(10))) {
+        throw ScriptError("The script runner could not be started: " +
+                          process.errorString().toStdString());
+    }
+    process.write(text.data(), qint64(text.size()));
+    process.closeWriteChannel();
+    const bool finished = co_await qCoro(process).waitForFinished(limits.timeLimit + kRunnerGrace);
+    if (!finished) {
+        process.kill();
+        co_await qCoro(process).waitForFinished(std::chrono::milliseconds(5'000));
+        throw ScriptError(timeLimitText(limits.timeLimit));
+    }
+    output.take(process.readAllStandardOutput());
+    if (!output.hasOutcome()) {
+        throw ScriptError("The script runner ended without a result (exit status " +
+                          std::to_string(process.exitCode()) + ")");
+    }
+    co_return output.result();
 }
 
 } // namespace
+
+void setScriptRunnerPath(const QString& path) {
+    runnerPathOverride() = path;
+}
+
+QString scriptRunnerPath() {
+    if (!runnerPathOverride().isEmpty()) {
+        return runnerPathOverride();
+    }
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+           QLatin1String(kScriptRunnerName);
+}
+
+int runScriptRunner() {
+    // Never outlive the client, and never run for long past the limit even if nobody ends us.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    std::string input;
+    char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) {
+        input.append(buffer, n);
+    }
+    ScriptLimits limits;
+    std::string source;
+    try {
+        Json request = parseJson(std::string_view(input));
+        source = request.at("source").get<std::string>();
+        limits.memoryBytes = request.at("memoryBytes").get<size_t>();
+        limits.timeLimit = std::chrono::milliseconds(request.at("timeLimitMs").get<int64_t>());
+        limits.fetchTimeLimit =
+            std::chrono::milliseconds(request.at("fetchTimeLimitMs").get<int64_t>());
+        limits.fetchMaxBytes = request.at("fetchMaxBytes").get<qint64>();
+    } catch (const std::exception& e) {
+        writeLine({{"outcome", "scriptError"},
+                   {"message", std::string("Invalid script request: ") + e.what()}});
+        return 1;
+    }
+    alarm(unsigned((limits.timeLimit + kRunnerGrace * 2).count() / 1000 + 1));
+    Outcome outcome;
+    {
+        Engine engine(limits, [](LogLevel level, const QString& text) {
+            writeLine({{"console", int(level)}, {"text", text.toStdString()}});
+        });
+        outcome = engine.run(source);
+    }
+    Json line = {{"outcome", kKindNames[int(outcome.kind)]}};
+    if (outcome.kind == Outcome::Kind::value) {
+        line["value"] = std::move(outcome.value);
+    } else {
+        line["message"] = outcome.message;
+    }
+    writeLine(line);
+    return 0;
+}
 
 QCoro::Task<Json> handleEvaluate(const QString& script, Json& config, const ScriptLimits& limits) {
     if (!config.is_object()) {
@@ -638,7 +810,7 @@ QCoro::Task<Json> handleEvaluate(const QString& script, Json& config, const Scri
     // ASCII-only JSON is a valid JavaScript expression whatever the texts hold.
     std::string source = "      " + script.toStdString() + "\n      main(" +
                          config.dump(-1, ' ', true, Json::error_handler_t::replace) + ")\n    ";
-    return evaluateInWorker(std::move(source), limits);
+    return evaluateInChild(std::move(source), limits);
 }
 
 } // namespace app

@@ -172,6 +172,29 @@ TEST(HandleEvaluate, ConsoleOutputIsBounded) {
     EXPECT_EQ(lines[lines.size() - 2].payload, "[APP] [script] line 999");
 }
 
+TEST(HandleEvaluate, TimeLimitHoldsInsideRegularExpressionMatching) {
+    // The engine's backtracking matcher never looks at the clock: this runs for days unless the
+    // evaluation is ended from outside.
+    ScriptLimits limits;
+    limits.timeLimit = 300ms;
+    const auto started = std::chrono::steady_clock::now();
+    const std::string message = failure<ScriptError>(
+        "function main(c) { c.r = /(a+)+$/.test('a'.repeat(40) + '!'); return c; }", Json::object(),
+        limits);
+    EXPECT_NE(message.find("within 0.3 seconds"), std::string::npos) << message;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
+}
+
+TEST(HandleEvaluate, AMissingRunnerIsAScriptError) {
+    const QString runner = scriptRunnerPath();
+    setScriptRunnerPath(QStringLiteral("/nonexistent/script-runner"));
+    const std::string message = failure<ScriptError>("function main(c) { return c; }");
+    setScriptRunnerPath(runner);
+    EXPECT_NE(message.find("could not be started"), std::string::npos) << message;
+    EXPECT_EQ(evaluate("function main(c) { return c; }", Json::object()),
+              Json::parse(R"({"proxy-providers": {}})"));
+}
+
 TEST(HandleEvaluate, DoesNotBlockTheCallersThread) {
     bool timerFired = false;
     bool finished = false;
