@@ -29,6 +29,7 @@ namespace {
 #define APP_ITEMS                                                                                  \
     u"[^\\]\\[\"'\\\\]++|" APP_ESCAPED u"|\"" APP_DOUBLE_BODY u"\"|'" APP_SINGLE_BODY u"'"
 #define APP_LIST u"\\[(?:" APP_ITEMS u"|\\[(?:" APP_ITEMS u")*+\\])*+\\]"
+#define APP_SECRET_VALUE u"(?:(\")" APP_DOUBLE_BODY u"\"|(')" APP_SINGLE_BODY u"'|" APP_LIST u")"
 
 struct RuleSpec {
     std::u16string_view pattern;
@@ -53,12 +54,8 @@ constexpr std::array<RuleSpec, 10> kRules{{
     // Bearer and basic credentials: the scheme word stays as written.
     {u"\\b(bearer|basic)\\s+[a-z0-9._~+/=-]+", kCi, u"\1 [REDACTED]"},
     // Quoted secret assignments keep their quote characters; a list becomes one "[REDACTED]".
-    {u"((?:[\"']?(?:" APP_SECRET_NAMES u")[\"']?)\\s*[:=]\\s*)(?:("
-                                       u"\""
-                                       u")" APP_DOUBLE_BODY u"\"|('"
-                                                            u")" APP_SINGLE_BODY u"'"
-                                                                                 u"|" APP_LIST u")",
-     kCi, u"\1\2\3[REDACTED]\2\3"},
+    {u"((?:[\"']?(?:" APP_SECRET_NAMES u")[\"']?)\\s*[:=]\\s*)" APP_SECRET_VALUE, kCi,
+     u"\1\2\3[REDACTED]\2\3"},
     // Unquoted secret assignments.
     {u"((?:" APP_SECRET_NAMES u")\\s*[:=]\\s*)[^,;\\s}\\]]+", kCi, u"\1[REDACTED]"},
     // Secret query parameters.
