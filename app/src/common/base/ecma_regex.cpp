@@ -113,9 +113,46 @@ pcre2_match_data* threadMatchData() {
     return data.get();
 }
 
+// Match contexts per thread: one for the first attempt, one with a large JIT stack and interpreter
+// heap for the retry.
+struct MatchContexts {
+    pcre2_match_context* first = pcre2_match_context_create(nullptr);
+    pcre2_match_context* retry = pcre2_match_context_create(nullptr);
+    pcre2_jit_stack* stack = nullptr;
+    size_t stackBytes = 0;
+
+    MatchContexts() = default;
+    MatchContexts(const MatchContexts&) = delete;
+    MatchContexts& operator=(const MatchContexts&) = delete;
+    ~MatchContexts() {
+        pcre2_match_context_free(first);
+        pcre2_match_context_free(retry);
+        pcre2_jit_stack_free(stack);
+    }
+
+    pcre2_match_context* retryWith(size_t jitStackBytes) {
+        if (jitStackBytes != stackBytes) {
+            pcre2_jit_stack_free(stack);
+            stack = pcre2_jit_stack_create(32 * 1024, jitStackBytes, nullptr);
+            stackBytes = stack ? jitStackBytes : 0;
+            pcre2_jit_stack_assign(retry, nullptr, stack);
+        }
+        return retry;
+    }
+};
+
+MatchContexts& threadContexts() {
+    thread_local MatchContexts contexts;
+    return contexts;
+}
+
 } // namespace
 
-EcmaRegex::EcmaRegex(std::u16string_view pattern, int flags) {
+EcmaRegex::EcmaRegex(std::u16string_view pattern, int flags)
+    : EcmaRegex(pattern, flags, Limits{}) {}
+
+EcmaRegex::EcmaRegex(std::u16string_view pattern, int flags, const Limits& limits)
+    : m_limits(limits) {
     const std::u16string translated = translate(pattern, flags & multiLine);
     // No UTF mode: like a JavaScript RegExp without "u", the subject is a sequence of 16-bit
     // units, lone surrogates included, and caseless matching only folds ASCII.
@@ -134,22 +171,37 @@ EcmaRegex::EcmaRegex(std::u16string_view pattern, int flags) {
                                 .arg(offset)
                                 .arg(QString::fromUtf16(reinterpret_cast<char16_t*>(buffer))));
     }
-    pcre2_jit_compile(code(m_code), PCRE2_JIT_COMPLETE); // the interpreter is the fallback
+    // The interpreter is the fallback.
+    m_jit = pcre2_jit_compile(code(m_code), PCRE2_JIT_COMPLETE) == 0;
 }
 
 EcmaRegex::~EcmaRegex() {
     pcre2_code_free(code(m_code));
 }
 
-bool EcmaRegex::find(QStringView text, qsizetype from, Match& match) const {
+EcmaRegex::Outcome EcmaRegex::search(QStringView text, qsizetype from, Match& match) const {
     if (from > text.size()) {
-        return false;
+        return Outcome::noMatch;
     }
     pcre2_match_data* data = threadMatchData();
-    const int rc = pcre2_match(code(m_code), reinterpret_cast<PCRE2_SPTR>(text.utf16()),
-                               size_t(text.size()), size_t(from), 0, data, nullptr);
+    MatchContexts& contexts = threadContexts();
+    const auto run = [&](pcre2_match_context* context) {
+        pcre2_set_match_limit(context, m_limits.matchLimit);
+        return pcre2_match(code(m_code), reinterpret_cast<PCRE2_SPTR>(text.utf16()),
+                           size_t(text.size()), size_t(from), 0, data, context);
+    };
+    int rc = run(contexts.first);
+    if (rc < 0 && rc != PCRE2_ERROR_NOMATCH) {
+        // Out of stack or memory: once more with room to spare. Out of steps stays out of steps.
+        pcre2_match_context* retry = contexts.retryWith(m_limits.retryJitStackBytes);
+        pcre2_set_heap_limit(retry, m_limits.retryHeapLimitKiB);
+        rc = run(retry);
+    }
+    if (rc == PCRE2_ERROR_NOMATCH) {
+        return Outcome::noMatch;
+    }
     if (rc <= 0) {
-        return false;
+        return Outcome::gaveUp;
     }
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
     const size_t pairs = std::min<size_t>(pcre2_get_ovector_count(data), match.bounds.size() / 2);
@@ -160,7 +212,11 @@ bool EcmaRegex::find(QStringView text, qsizetype from, Match& match) const {
             match.bounds[2 * i + 1] = qsizetype(ovector[2 * i + 1]);
         }
     }
-    return true;
+    return Outcome::match;
+}
+
+bool EcmaRegex::find(QStringView text, qsizetype from, Match& match) const {
+    return search(text, from, match) == Outcome::match;
 }
 
 bool EcmaRegex::contains(QStringView text) const {
@@ -168,9 +224,17 @@ bool EcmaRegex::contains(QStringView text) const {
     return find(text, 0, match);
 }
 
-bool EcmaRegex::replaceAll(QString& text, std::u16string_view replacement) const {
+bool EcmaRegex::replaceAll(QString& text, std::u16string_view replacement, bool failClosed) const {
     Match match;
-    if (!find(text, 0, match)) {
+    const auto next = [&](qsizetype from) {
+        const Outcome outcome = search(text, from, match);
+        if (outcome == Outcome::gaveUp && failClosed) {
+            throw RegexLimitError("the pattern matcher gave up on a text of " +
+                                  std::to_string(text.size()) + " characters");
+        }
+        return outcome == Outcome::match;
+    };
+    if (!next(0)) {
         return false;
     }
     QString out;
@@ -196,7 +260,7 @@ bool EcmaRegex::replaceAll(QString& text, std::u16string_view replacement) const
             }
             ++copied;
         }
-    } while (copied <= text.size() && find(text, copied, match));
+    } while (copied <= text.size() && next(copied));
     if (copied < text.size()) {
         out.append(QStringView(text).mid(copied));
     }

@@ -115,7 +115,50 @@ size_t jsonHash(const Json& value) {
     }
 }
 
+namespace {
+
+// Refuses text whose arrays and objects nest deeper than the limit; strings are skipped, so
+// brackets inside them do not count. Malformed text is left to the parser.
+void checkNesting(std::string_view text) {
+    size_t depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '[':
+        case '{':
+            if (++depth > kMaxJsonDepth) {
+                throw FormatError("JSON nesting deeper than " + std::to_string(kMaxJsonDepth) +
+                                  " levels at byte " + std::to_string(i + 1));
+            }
+            break;
+        case ']':
+        case '}':
+            if (depth > 0) {
+                --depth;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace
+
 Json parseJson(std::string_view text) {
+    checkNesting(text);
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {

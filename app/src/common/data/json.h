@@ -438,7 +438,11 @@ bool jsonEquivalent(const Json& a, const Json& b);
 // A hash that agrees with jsonEquivalent.
 size_t jsonHash(const Json& value);
 
-// Parses JSON text; malformed text throws FormatError with the parser's message.
+// Nesting of arrays and objects that parseJson accepts: writing, hashing and emitting a value
+// recurse once per level, so deeper text is refused before it becomes a value.
+inline constexpr size_t kMaxJsonDepth = 512;
+
+// Parses JSON text; malformed or too deeply nested text throws FormatError.
 Json parseJson(std::string_view text);
 Json parseJson(const QByteArray& text);
 // Compact JSON text (no white space), UTF-8.

@@ -4,6 +4,7 @@
 
 #include <yaml.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -253,11 +254,23 @@ struct EventGuard {
     ~EventGuard() { yaml_event_delete(&event); }
 };
 
+// Rough memory of a node in the read document besides its text: the value, its place in a map
+// or a list, and the allocator's share.
+constexpr size_t kNodeWeight = 48;
+
+// An anchored map or list stands in the tree being built as a placeholder (a binary value of this
+// subtype holding the slot number), so that the value is kept once however deeply anchors nest;
+// the finished document gets the value at its first place and copies at the others.
+constexpr std::uint64_t kPlaceholderSubtype = 0x59;
+
 class Reader {
 public:
     Reader(std::string_view text, const YamlReadLimits& limits)
         : m_text(text)
-        , m_limits(limits) {
+        , m_limits(limits)
+        , m_maxWeight(std::min(
+              limits.maxExpandedBytes,
+              std::max(limits.minExpandedBytes, limits.expandedBytesPerInputByte * text.size()))) {
         if (!yaml_parser_initialize(&m_parser)) {
             throw std::bad_alloc();
         }
@@ -294,6 +307,9 @@ public:
                 break;
             case YAML_DOCUMENT_END_EVENT:
             case YAML_STREAM_END_EVENT:
+                if (!m_slots.empty()) {
+                    resolve(m_root);
+                }
                 return std::move(m_root);
             default:
                 break;
@@ -303,11 +319,24 @@ public:
 
 private:
     struct Anchor {
+        // A scalar's value; a map or a list is in m_slots.
         Json value;
+        size_t slot = kNoSlot;
         size_t nodes = 1;
+        // Estimated bytes of the value in the read document.
+        size_t weight = 0;
         // The scalar as written, so that an alias can stand for a map key.
         std::optional<std::string> keyText;
     };
+
+    // An anchored map or list: the value as read, until the finished document takes it.
+    struct Slot {
+        Json value;
+        // Where the finished document holds it, once it has been put there.
+        const Json* placed = nullptr;
+    };
+
+    static constexpr size_t kNoSlot = size_t(-1);
 
     struct Frame {
         bool isMap = false;
@@ -324,6 +353,7 @@ private:
         std::string anchor;
         bool anchored = false;
         size_t nodesAtStart = 0;
+        size_t weightAtStart = 0;
         yaml_mark_t start{};
     };
 
@@ -366,6 +396,94 @@ private:
         }
     }
 
+    void addWeight(size_t bytes, const yaml_mark_t& mark) {
+        m_weight += bytes;
+        if (m_weight > m_maxWeight) {
+            throwAt("the document expands to more than " + std::to_string(m_maxWeight >> 20) +
+                        " MiB",
+                    mark);
+        }
+    }
+
+    static Json placeholder(size_t slot) {
+        std::vector<std::uint8_t> bytes(sizeof slot);
+        std::memcpy(bytes.data(), &slot, sizeof slot);
+        return Json::binary(std::move(bytes), kPlaceholderSubtype);
+    }
+
+    static bool isPlaceholder(const Json& j) {
+        return j.is_binary() && j.get_binary().has_subtype() &&
+               j.get_binary().subtype() == kPlaceholderSubtype;
+    }
+
+    static size_t slotOf(const Json& j) {
+        size_t slot = 0;
+        std::memcpy(&slot, j.get_binary().data(), sizeof slot);
+        return slot;
+    }
+
+    // A copy of the slot's value with every placeholder inside replaced by its value.
+    Json materialize(size_t slot) {
+        const Slot& s = m_slots[slot];
+        return copyResolved(s.placed ? *s.placed : s.value);
+    }
+
+    Json copyResolved(const Json& source) {
+        if (isPlaceholder(source)) {
+            return materialize(slotOf(source));
+        }
+        if (source.is_object()) {
+            Json out = Json::object();
+            auto& object = out.get_ref<Json::object_t&>();
+            const auto& from = source.get_ref<const Json::object_t&>();
+            object.reserve(from.size());
+            for (const auto& [k, v] : from) {
+                object.emplace_back(k, copyResolved(v));
+            }
+            return out;
+        }
+        if (source.is_array()) {
+            Json out = Json::array();
+            auto& array = out.get_ref<Json::array_t&>();
+            array.reserve(source.size());
+            for (const auto& v : source) {
+                array.push_back(copyResolved(v));
+            }
+            return out;
+        }
+        return source;
+    }
+
+    // Puts the anchored values in place in the finished document: the first place of each takes
+    // the value itself, the others get copies of it.
+    void resolve(Json& node) {
+        if (isPlaceholder(node)) {
+            const size_t slot = slotOf(node);
+            Slot& s = m_slots[slot];
+            if (s.placed) {
+                node = copyResolved(*s.placed);
+                return;
+            }
+            node = std::move(s.value);
+            resolveChildren(node);
+            s.placed = &node;
+            return;
+        }
+        resolveChildren(node);
+    }
+
+    void resolveChildren(Json& node) {
+        if (node.is_object()) {
+            for (auto& [k, v] : node.get_ref<Json::object_t&>()) {
+                resolve(v);
+            }
+        } else if (node.is_array()) {
+            for (auto& v : node.get_ref<Json::array_t&>()) {
+                resolve(v);
+            }
+        }
+    }
+
     void openFrame(const yaml_event_t& ev, bool isMap, const yaml_char_t* anchor) {
         Frame* parent = top();
         if (parent && parent->isMap && !parent->haveKey) {
@@ -386,6 +504,8 @@ private:
             f.anchor.assign(reinterpret_cast<const char*>(anchor));
         }
         f.nodesAtStart = m_nodes++;
+        f.weightAtStart = m_weight;
+        addWeight(kNodeWeight, ev.start_mark);
         f.start = ev.start_mark;
         if (isMap) {
             f.entries.clear();
@@ -414,7 +534,11 @@ private:
         }
         --m_depth;
         if (f.anchored) {
-            m_anchors[f.anchor] = Anchor{value, m_nodes - f.nodesAtStart, std::nullopt};
+            const size_t slot = m_slots.size();
+            m_slots.push_back(Slot{std::move(value), nullptr});
+            m_anchors[f.anchor] =
+                Anchor{Json(), slot, m_nodes - f.nodesAtStart, m_weight - f.weightAtStart, {}};
+            value = placeholder(slot);
         }
         put(std::move(value), f.start);
     }
@@ -482,6 +606,16 @@ private:
     }
 
     void merge(Frame& f, Json&& value, const yaml_mark_t& mark) {
+        // The entries are copied into the map now, so anchored values are needed as they are.
+        if (isPlaceholder(value)) {
+            value = materialize(slotOf(value));
+        } else if (value.is_array()) {
+            for (auto& m : value) {
+                if (isPlaceholder(m)) {
+                    m = materialize(slotOf(m));
+                }
+            }
+        }
         auto mergeOne = [&](Json& m) {
             for (auto& [k, v] : m.get_ref<Json::object_t&>()) {
                 insert(f, std::string(k), std::move(v), true);
@@ -540,13 +674,14 @@ private:
         const Tag tag = tagOf(s.tag);
         const bool plain = s.style == YAML_PLAIN_SCALAR_STYLE;
         ++m_nodes;
+        addWeight(kNodeWeight + text.size(), ev.start_mark);
         Frame* f = top();
         if (f && f->isMap && !f->haveKey) {
             const bool isMerge = (plain && tag == Tag::none && text == "<<") || tag == Tag::merge;
             if (s.anchor) {
                 Json v = scalarValue(text, tag, plain, ev.start_mark);
                 m_anchors[std::string(reinterpret_cast<const char*>(s.anchor))] =
-                    Anchor{std::move(v), 1, std::string(text)};
+                    Anchor{std::move(v), kNoSlot, 1, kNodeWeight + text.size(), std::string(text)};
             }
             setKey(*f, std::string(text), isMerge);
             return;
@@ -554,7 +689,7 @@ private:
         Json v = scalarValue(text, tag, plain, ev.start_mark);
         if (s.anchor) {
             m_anchors[std::string(reinterpret_cast<const char*>(s.anchor))] =
-                Anchor{v, 1, std::string(text)};
+                Anchor{v, kNoSlot, 1, kNodeWeight + text.size(), std::string(text)};
         }
         put(std::move(v), ev.start_mark);
     }
@@ -617,7 +752,8 @@ private:
             return;
         }
         countAliasNodes(a.nodes, ev.start_mark);
-        put(Json(a.value), ev.start_mark);
+        addWeight(a.weight, ev.start_mark);
+        put(a.slot == kNoSlot ? Json(a.value) : placeholder(a.slot), ev.start_mark);
     }
 
     std::string_view m_text;
@@ -627,8 +763,11 @@ private:
     size_t m_depth = 0;
     Json m_root;
     std::unordered_map<std::string, Anchor> m_anchors;
+    std::vector<Slot> m_slots;
     size_t m_nodes = 0;
     size_t m_aliasNodes = 0;
+    size_t m_maxWeight;
+    size_t m_weight = 0;
 };
 
 } // namespace

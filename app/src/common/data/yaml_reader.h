@@ -15,9 +15,12 @@
 // - Map keys are texts: a scalar key is taken as written ("80: x" gives the key "80"); a map or a
 //   list as a key is a format error. A repeated key keeps its first position and takes the last
 //   value.
-// - Anchors and aliases are resolved by copying the anchored value. The number of nodes that
-//   aliases produce is capped, so a document that expands exponentially ("billion laughs") fails
-//   with a format error instead of exhausting memory.
+// - Anchors and aliases are resolved by copying the anchored value where an alias stands; the
+//   anchored value itself is kept once while the document is read. The number of nodes that
+//   aliases produce and the estimated memory of the read document are capped (the latter in
+//   proportion to the text, within an absolute ceiling), so a document that expands ("billion
+//   laughs", large texts repeated by aliases of aliases) fails with a format error instead of
+//   exhausting memory.
 // - Merge keys "<<" (plain, or tagged !!merge) take a map or a list of maps; they add only the
 //   keys the map does not otherwise have, earlier maps of a list winning over later ones, so
 //   explicit keys always win. Merged entries take the place of the "<<" entry.
@@ -53,6 +56,11 @@ struct YamlReadLimits {
     size_t maxAliasNodes = 1'000'000;
     // Nesting of maps and lists.
     size_t maxDepth = 512;
+    // Estimated memory of the read document, aliases expanded: this many bytes per byte of text,
+    // but never less than the floor nor more than the ceiling.
+    size_t expandedBytesPerInputByte = 64;
+    size_t minExpandedBytes = size_t(16) << 20;
+    size_t maxExpandedBytes = size_t(256) << 20;
 };
 
 Json parseYaml(std::string_view text, const YamlReadLimits& limits = {});

@@ -16,7 +16,20 @@ namespace {
     u"authorization|proxy-authorization|password|passwd|token|access[_-]?token|"                   \
     u"refresh[_-]?token|id[_-]?token|api[_-]?key|client[_-]?secret|auth[_-]?data|credential|"      \
     u"secret|session[_-]?id|uuid|cookie|set-cookie|subscription(?:[_-]?(?:url|uri))?|"             \
-    u"secure[_-]?file[_-]?key"
+    u"secure[_-]?file[_-]?key|private[_-]?key|pre[_-]?shared[_-]?key|psk|auth[_-]?str|"            \
+    u"obfs[_-]?password"
+
+// Values of a secret assignment: a quoted text, whose escaped characters (a quote among them) do
+// not end it, or a list of up to two levels, whose items may be quoted texts. Each piece of a
+// value begins with its own character, so possessive repeats never give up a match and never
+// backtrack.
+#define APP_ESCAPED u"\\\\[\\x00-\\x{ffff}]"
+#define APP_DOUBLE_BODY u"(?:[^\"\\\\]++|" APP_ESCAPED u")*+"
+#define APP_SINGLE_BODY u"(?:[^'\\\\]++|" APP_ESCAPED u")*+"
+#define APP_ITEMS                                                                                  \
+    u"[^\\]\\[\"'\\\\]++|" APP_ESCAPED u"|\"" APP_DOUBLE_BODY u"\"|'" APP_SINGLE_BODY u"'"
+#define APP_LIST u"\\[(?:" APP_ITEMS u"|\\[(?:" APP_ITEMS u")*+\\])*+\\]"
+#define APP_SECRET_VALUE u"(?:(\")" APP_DOUBLE_BODY u"\"|(')" APP_SINGLE_BODY u"'|" APP_LIST u")"
 
 struct RuleSpec {
     std::u16string_view pattern;
@@ -40,9 +53,9 @@ constexpr std::array<RuleSpec, 10> kRules{{
      kCiMultiLine, u"\1[REDACTED]"},
     // Bearer and basic credentials: the scheme word stays as written.
     {u"\\b(bearer|basic)\\s+[a-z0-9._~+/=-]+", kCi, u"\1 [REDACTED]"},
-    // Quoted secret assignments keep their quote characters.
-    {u"((?:[\"']?(?:" APP_SECRET_NAMES u")[\"']?)\\s*[:=]\\s*)([\"'])[^\"']*\\2", kCi,
-     u"\1\2[REDACTED]\2"},
+    // Quoted secret assignments keep their quote characters; a list becomes one "[REDACTED]".
+    {u"((?:[\"']?(?:" APP_SECRET_NAMES u")[\"']?)\\s*[:=]\\s*)" APP_SECRET_VALUE, kCi,
+     u"\1\2\3[REDACTED]\2\3"},
     // Unquoted secret assignments.
     {u"((?:" APP_SECRET_NAMES u")\\s*[:=]\\s*)[^,;\\s}\\]]+", kCi, u"\1[REDACTED]"},
     // Secret query parameters.
@@ -76,7 +89,7 @@ struct Trigger {
     std::u16string_view word;
     uint16_t rules;
 };
-constexpr std::array<Trigger, 17> kTriggers{{
+constexpr std::array<Trigger, 18> kTriggers{{
     {u"server", rule(1)},
     {u"auth", rule(2) | rule(4) | rule(5) | rule(6)},
     {u"cookie", rule(2) | rule(4) | rule(5)},
@@ -89,6 +102,7 @@ constexpr std::array<Trigger, 17> kTriggers{{
     {u"credential", rule(4) | rule(5)},
     {u"session", rule(4) | rule(5)},
     {u"uuid", rule(4) | rule(5) | rule(6)},
+    {u"psk", rule(4) | rule(5)},
     {u"subscri", rule(4) | rule(5) | rule(7)},
     {u"://", rule(8) | rule(9)},
     {u"/users/", rule(10)},
@@ -125,7 +139,7 @@ uint16_t triggeredRules(QStringView text) {
         if (first >= 128) {
             continue;
         }
-        quote = quote || first == u'"' || first == u'\'';
+        quote = quote || first == u'"' || first == u'\'' || first == u'[';
         for (const uint8_t slot : index.byFirst[first]) {
             if (slot == 0) {
                 break;
@@ -147,7 +161,10 @@ uint16_t triggeredRules(QStringView text) {
             break;
         }
     }
-    // The quoted assignment rule also needs a quote character, which no earlier rule writes.
+    // The quoted assignment rule also needs a quote character, which no earlier rule writes, or
+    // the "[" of a list. Earlier rules write "[" only as their whole replaced value ("[REDACTED]"
+    // after a header name, which the rule would replace by the same text) or after a name that
+    // is no secret name ("server").
     return quote ? found : uint16_t(found & ~rule(4));
 }
 
@@ -159,12 +176,24 @@ public:
         }
     }
 
+    explicit Redactor(const EcmaRegex::Limits& limits) {
+        for (size_t i = 0; i < kRules.size(); ++i) {
+            m_rules[i] = std::make_unique<EcmaRegex>(kRules[i].pattern, kRules[i].flags, limits);
+        }
+    }
+
+    // A text on which the matcher gives up could hide a secret past that point: then nothing of
+    // it is shown.
     QString apply(QStringView text, uint16_t rules) const {
         QString out = text.toString();
-        for (size_t i = 0; i < kRules.size(); ++i) {
-            if (rules & (1u << i)) {
-                m_rules[i]->replaceAll(out, kRules[i].replacement);
+        try {
+            for (size_t i = 0; i < kRules.size(); ++i) {
+                if (rules & (1u << i)) {
+                    m_rules[i]->replaceAll(out, kRules[i].replacement, true);
+                }
             }
+        } catch (const RegexLimitError&) {
+            return QStringLiteral("[REDACTED]");
         }
         return out;
     }
@@ -191,6 +220,10 @@ QString sanitizeDiagnosticText(QStringView text) {
 namespace detail {
 QString sanitizeDiagnosticTextAllRules(QStringView text) {
     return redactor().apply(text, kAllRules);
+}
+
+QString sanitizeDiagnosticTextWithin(QStringView text, const EcmaRegex::Limits& limits) {
+    return Redactor(limits).apply(text, triggeredRules(text));
 }
 } // namespace detail
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/base/ecma_regex.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -14,6 +16,8 @@ namespace detail {
 // The same redaction with every rule run, without the shortcut that skips rules whose trigger
 // words are absent; kept to check that the shortcut never changes a result.
 QString sanitizeDiagnosticTextAllRules(QStringView text);
+// The redaction with the matcher held to other limits, to show what happens when it gives up.
+QString sanitizeDiagnosticTextWithin(QStringView text, const EcmaRegex::Limits& limits);
 } // namespace detail
 
 } // namespace app

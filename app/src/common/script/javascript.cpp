@@ -1,18 +1,27 @@
 #include "common/script/javascript.h"
 
-#include <QCoroFuture>
+#include "common/log/log.h"
+#include "common/log/log_entry.h"
+
+#include <QCoreApplication>
+#include <QCoroProcess>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QProcess>
 #include <QTimer>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
 
+#include <csignal>
+#include <cstdio>
 #include <list>
 #include <quickjs.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace app {
 
@@ -42,6 +51,8 @@ constexpr char kResponseFactory[] = R"JS((function (status, statusText, url, hea
   };
 }))JS";
 
+using ConsoleSink = std::function<void(LogLevel, const QString&)>;
+
 struct Outcome {
     enum class Kind { value, scriptError, typeError };
     Kind kind = Kind::value;
@@ -61,8 +72,9 @@ struct PendingFetch {
 
 class Engine {
 public:
-    explicit Engine(const ScriptLimits& limits)
-        : m_limits(limits) {
+    Engine(const ScriptLimits& limits, ConsoleSink consoleSink)
+        : m_limits(limits)
+        , m_console(std::move(consoleSink)) {
         m_clock.start();
         m_rt = JS_NewRuntime();
         JS_SetMemoryLimit(m_rt, m_limits.memoryBytes);
@@ -73,6 +85,13 @@ public:
         JSValue global = JS_GetGlobalObject(m_ctx);
         JS_SetPropertyStr(m_ctx, global, "fetch",
                           JS_NewCFunction(m_ctx, &Engine::fetchEntry, "fetch", 2));
+        JSValue console = JS_NewObject(m_ctx);
+        for (const auto& method : kConsoleMethods) {
+            JS_SetPropertyStr(m_ctx, console, method.name,
+                              JS_NewCFunctionMagic(m_ctx, &Engine::consoleEntry, method.name, 1,
+                                                   JS_CFUNC_generic_magic, int(method.level)));
+        }
+        JS_SetPropertyStr(m_ctx, global, "console", console);
         JS_FreeValue(m_ctx, global);
     }
 
@@ -290,7 +309,75 @@ private:
         }
     }
 
+    // ---- console ----
+
+    static JSValue consoleEntry(JSContext* ctx, JSValueConst, int argc, JSValueConst* argv,
+                                int magic) {
+        static_cast<Engine*>(JS_GetContextOpaque(ctx))->consoleLine(LogLevel(magic), argc, argv);
+        return JS_UNDEFINED;
+    }
+
+    // One log line of the client per call, its arguments joined by spaces as a browser's console
+    // shows them. A script that loops over console calls must not flood the log, so lines are cut
+    // and their number per evaluation is capped.
+    void consoleLine(LogLevel level, int argc, JSValueConst* argv) {
+        if (m_consoleLines > kMaxConsoleLines) {
+            return;
+        }
+        if (m_consoleLines++ == kMaxConsoleLines) {
+            m_console(LogLevel::warning,
+                      QStringLiteral("further console output of this script is left out"));
+            return;
+        }
+        std::string text;
+        for (int i = 0; i < argc && text.size() <= kMaxConsoleLineBytes; ++i) {
+            if (i > 0) {
+                text += ' ';
+            }
+            text += consoleText(argv[i]);
+        }
+        QString line = QString::fromStdString(text);
+        if (line.size() > kMaxConsoleLineChars) {
+            line.truncate(kMaxConsoleLineChars);
+            line += QStringLiteral(" [cut]");
+        }
+        m_console(level, line);
+    }
+
+    // Texts as they are, objects as their JSON form where they have one, anything else as
+    // String() makes it.
+    std::string consoleText(JSValueConst v) {
+        if (JS_IsObject(v) && !JS_IsFunction(m_ctx, v) && !JS_IsError(m_ctx, v)) {
+            JSValue json = JS_JSONStringify(m_ctx, v, JS_UNDEFINED, JS_UNDEFINED);
+            if (JS_IsString(json)) {
+                std::string out = toStdString(json);
+                JS_FreeValue(m_ctx, json);
+                return out;
+            }
+            if (JS_IsException(json)) {
+                JSValue ignored = JS_GetException(m_ctx);
+                JS_FreeValue(m_ctx, ignored);
+            }
+            JS_FreeValue(m_ctx, json);
+        }
+        return toStdString(v);
+    }
+
     // ---- fetch ----
+
+    // RFC 7230 token characters: what a method and a header name may consist of.
+    static bool isToken(std::string_view text) {
+        static constexpr std::string_view kSymbols = "!#$%&'*+-.^_`|~";
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                   kSymbols.find(c) != std::string_view::npos;
+        });
+    }
+
+    // A header value must not end the header line or the request head early.
+    static bool isHeaderValue(std::string_view text) {
+        return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+    }
 
     static JSValue fetchEntry(JSContext* ctx, JSValueConst, int argc, JSValueConst* argv) {
         return static_cast<Engine*>(JS_GetContextOpaque(ctx))->fetch(argc, argv);
@@ -313,7 +400,12 @@ private:
         if (argc > 1 && JS_IsObject(argv[1])) {
             JSValue m = JS_GetPropertyStr(m_ctx, argv[1], "method");
             if (!JS_IsUndefined(m)) {
-                method = QByteArray::fromStdString(toStdString(m)).toUpper();
+                const std::string text = toStdString(m);
+                if (!isToken(text)) {
+                    JS_FreeValue(m_ctx, m);
+                    return JS_ThrowTypeError(m_ctx, "fetch: the method must be an HTTP token");
+                }
+                method = QByteArray::fromStdString(text).toUpper();
             }
             JS_FreeValue(m_ctx, m);
             JSValue b = JS_GetPropertyStr(m_ctx, argv[1], "body");
@@ -367,21 +459,30 @@ private:
                                    JS_GPN_STRING_MASK | JS_GPN_ENUM_ONLY) < 0) {
             return false;
         }
-        for (uint32_t i = 0; i < count; ++i) {
-            const char* name = JS_AtomToCString(m_ctx, props[i].atom);
+        bool valid = true;
+        for (uint32_t i = 0; i < count && valid; ++i) {
+            JSValue nameValue = JS_AtomToString(m_ctx, props[i].atom);
+            const std::string name = toStdString(nameValue);
+            JS_FreeValue(m_ctx, nameValue);
             JSValue value = JS_GetProperty(m_ctx, headers, props[i].atom);
-            if (name) {
-                request.setRawHeader(QByteArray(name),
-                                     QByteArray::fromStdString(toStdString(value)));
-                JS_FreeCString(m_ctx, name);
-            }
+            const std::string text = toStdString(value);
             JS_FreeValue(m_ctx, value);
+            if (!isToken(name)) {
+                JS_ThrowTypeError(m_ctx, "fetch: invalid header name");
+                valid = false;
+            } else if (!isHeaderValue(text)) {
+                JS_ThrowTypeError(m_ctx, "fetch: invalid value of header %s", name.c_str());
+                valid = false;
+            } else {
+                request.setRawHeader(QByteArray::fromStdString(name),
+                                     QByteArray::fromStdString(text));
+            }
         }
         for (uint32_t i = 0; i < count; ++i) {
             JS_FreeAtom(m_ctx, props[i].atom);
         }
         js_free(m_ctx, props);
-        return true;
+        return valid;
     }
 
     // Runs network events until a fetch finishes and settles its promise, or the time is up.
@@ -483,7 +584,22 @@ private:
         return result;
     }
 
+    struct ConsoleMethod {
+        const char* name;
+        LogLevel level;
+    };
+    static constexpr ConsoleMethod kConsoleMethods[] = {{"log", LogLevel::info},
+                                                        {"info", LogLevel::info},
+                                                        {"debug", LogLevel::debug},
+                                                        {"warn", LogLevel::warning},
+                                                        {"error", LogLevel::error}};
+    static constexpr int kMaxConsoleLines = 1000;
+    static constexpr qsizetype kMaxConsoleLineChars = 4000;
+    static constexpr size_t kMaxConsoleLineBytes = 4 * kMaxConsoleLineChars;
+
     ScriptLimits m_limits;
+    ConsoleSink m_console;
+    int m_consoleLines = 0;
     QElapsedTimer m_clock;
     JSRuntime* m_rt = nullptr;
     JSContext* m_ctx = nullptr;
@@ -496,27 +612,189 @@ private:
     std::string m_failure;
 };
 
-Outcome evaluate(const std::string& source, const ScriptLimits& limits) {
-    Engine engine(limits);
-    return engine.run(source);
+// ---- the runner process ----
+//
+// The regular-expression engine of this QuickJS never asks the interrupt handler, so a
+// backtracking pattern would hold a thread for days past the time limit. Each evaluation therefore
+// runs in a child process of its own, which the client ends at the limit. The child reads one
+// request (JSON) from its standard input and writes JSON lines to its standard output: console
+// lines as they come, then the outcome.
+
+constexpr const char* kKindNames[] = {"value", "scriptError", "typeError"};
+
+// Time the child may take beyond the script's own limit: its start, and reporting the limit
+// itself when the engine notices it first.
+constexpr std::chrono::milliseconds kRunnerGrace{2'000};
+
+QString& runnerPathOverride() {
+    static QString path;
+    return path;
 }
 
-QCoro::Task<Json> evaluateInWorker(std::string source, ScriptLimits limits) {
-    // A named future: temporaries with captures inside a co_await expression trip up GCC 12.
-    QFuture<Outcome> future = QtConcurrent::run(&evaluate, std::move(source), limits);
-    Outcome outcome = co_await future;
-    switch (outcome.kind) {
-    case Outcome::Kind::value:
-        co_return std::move(outcome.value);
-    case Outcome::Kind::typeError:
-        throw TypeError(outcome.message);
-    case Outcome::Kind::scriptError:
-        break;
+std::string timeLimitText(std::chrono::milliseconds limit) {
+    return "Script did not finish within " +
+           QString::number(double(limit.count()) / 1000.0).toStdString() + " seconds";
+}
+
+void writeLine(const Json& line) {
+    const std::string text = line.dump(-1, ' ', true, Json::error_handler_t::replace) + "\n";
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+class RunnerOutput {
+public:
+    // Takes what the child wrote so far; complete lines are handled at once.
+    void take(const QByteArray& bytes) {
+        m_pending += bytes;
+        qsizetype start = 0;
+        for (qsizetype end; (end = m_pending.indexOf('\n', start)) >= 0; start = end + 1) {
+            handle(QByteArrayView(m_pending).sliced(start, end - start));
+        }
+        m_pending.remove(0, start);
     }
-    throw ScriptError(outcome.message);
+
+    bool hasOutcome() const { return m_outcome.has_value(); }
+
+    Json result() {
+        Outcome& outcome = *m_outcome;
+        switch (outcome.kind) {
+        case Outcome::Kind::value:
+            return std::move(outcome.value);
+        case Outcome::Kind::typeError:
+            throw TypeError(outcome.message);
+        case Outcome::Kind::scriptError:
+            break;
+        }
+        throw ScriptError(outcome.message);
+    }
+
+private:
+    void handle(QByteArrayView line) {
+        Json j;
+        try {
+            j = parseJson(std::string_view(line.data(), size_t(line.size())));
+        } catch (const FormatError&) {
+            return; // not ours: the child writes only JSON lines
+        }
+        if (!j.is_object()) {
+            return;
+        }
+        if (const auto console = j.find("console"); console != j.end()) {
+            const int level = console->is_number_integer() ? console->get<int>() : 1;
+            const std::string text = j.value("text", std::string());
+            logLine(QStringLiteral("[script] ") + QString::fromStdString(text),
+                    level >= 0 && level <= int(LogLevel::error) ? LogLevel(level) : LogLevel::info);
+            return;
+        }
+        const std::string kind = j.value("outcome", std::string());
+        for (size_t i = 0; i < std::size(kKindNames); ++i) {
+            if (kind == kKindNames[i]) {
+                Json value = j.contains("value") ? std::move(j["value"]) : Json();
+                m_outcome = Outcome{Outcome::Kind(i), std::move(value), j.value("message", "")};
+            }
+        }
+    }
+
+    QByteArray m_pending;
+    std::optional<Outcome> m_outcome;
+};
+
+QCoro::Task<Json> evaluateInChild(std::string source, ScriptLimits limits) {
+    Json request = Json::object();
+    request["source"] = std::move(source);
+    request["memoryBytes"] = limits.memoryBytes;
+    request["timeLimitMs"] = limits.timeLimit.count();
+    request["fetchTimeLimitMs"] = limits.fetchTimeLimit.count();
+    request["fetchMaxBytes"] = limits.fetchMaxBytes;
+    const std::string text = request.dump(-1, ' ', true, Json::error_handler_t::replace);
+    request = Json();
+
+    const QString runner = scriptRunnerPath();
+    if (!QFileInfo(runner).isExecutable()) {
+        throw ScriptError("The script runner could not be started: " + runner.toStdString() +
+                          " is not an executable file");
+    }
+    QProcess process;
+    process.setProgram(runner);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    RunnerOutput output;
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
+                     [&] { output.take(process.readAllStandardOutput()); });
+    if (!co_await qCoro(process).start(QIODevice::ReadWrite, std::chrono::seconds(10))) {
+        throw ScriptError("The script runner could not be started: " +
+                          process.errorString().toStdString());
+    }
+    process.write(text.data(), qint64(text.size()));
+    process.closeWriteChannel();
+    const bool finished = co_await qCoro(process).waitForFinished(limits.timeLimit + kRunnerGrace);
+    if (!finished) {
+        process.kill();
+        co_await qCoro(process).waitForFinished(std::chrono::milliseconds(5'000));
+        throw ScriptError(timeLimitText(limits.timeLimit));
+    }
+    output.take(process.readAllStandardOutput());
+    if (!output.hasOutcome()) {
+        throw ScriptError("The script runner ended without a result (exit status " +
+                          std::to_string(process.exitCode()) + ")");
+    }
+    co_return output.result();
 }
 
 } // namespace
+
+void setScriptRunnerPath(const QString& path) {
+    runnerPathOverride() = path;
+}
+
+QString scriptRunnerPath() {
+    if (!runnerPathOverride().isEmpty()) {
+        return runnerPathOverride();
+    }
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+           QLatin1String(kScriptRunnerName);
+}
+
+int runScriptRunner() {
+    // Never outlive the client, and never run for long past the limit even if nobody ends us.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    std::string input;
+    char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) {
+        input.append(buffer, n);
+    }
+    ScriptLimits limits;
+    std::string source;
+    try {
+        Json request = parseJson(std::string_view(input));
+        source = request.at("source").get<std::string>();
+        limits.memoryBytes = request.at("memoryBytes").get<size_t>();
+        limits.timeLimit = std::chrono::milliseconds(request.at("timeLimitMs").get<int64_t>());
+        limits.fetchTimeLimit =
+            std::chrono::milliseconds(request.at("fetchTimeLimitMs").get<int64_t>());
+        limits.fetchMaxBytes = request.at("fetchMaxBytes").get<qint64>();
+    } catch (const std::exception& e) {
+        writeLine({{"outcome", "scriptError"},
+                   {"message", std::string("Invalid script request: ") + e.what()}});
+        return 1;
+    }
+    alarm(unsigned((limits.timeLimit + kRunnerGrace * 2).count() / 1000 + 1));
+    Outcome outcome;
+    {
+        Engine engine(limits, [](LogLevel level, const QString& text) {
+            writeLine({{"console", int(level)}, {"text", text.toStdString()}});
+        });
+        outcome = engine.run(source);
+    }
+    Json line = {{"outcome", kKindNames[int(outcome.kind)]}};
+    if (outcome.kind == Outcome::Kind::value) {
+        line["value"] = std::move(outcome.value);
+    } else {
+        line["message"] = outcome.message;
+    }
+    writeLine(line);
+    return 0;
+}
 
 QCoro::Task<Json> handleEvaluate(const QString& script, Json& config, const ScriptLimits& limits) {
     if (!config.is_object()) {
@@ -532,7 +810,7 @@ QCoro::Task<Json> handleEvaluate(const QString& script, Json& config, const Scri
     // ASCII-only JSON is a valid JavaScript expression whatever the texts hold.
     std::string source = "      " + script.toStdString() + "\n      main(" +
                          config.dump(-1, ' ', true, Json::error_handler_t::replace) + ")\n    ";
-    return evaluateInWorker(std::move(source), limits);
+    return evaluateInChild(std::move(source), limits);
 }
 
 } // namespace app

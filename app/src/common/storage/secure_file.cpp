@@ -60,8 +60,8 @@ Envelope parseEnvelopeOrThrow(const QByteArray& text) {
     }
     Json json;
     try {
-        json = Json::parse(text.begin(), text.end());
-    } catch (const Json::exception&) {
+        json = parseJson(std::string_view(text.constData(), size_t(text.size())));
+    } catch (const FormatError&) {
         throw SecureFileException(kInvalidEnvelope);
     }
     if (!json.is_object() || json.size() != 6 || json.value("format", Json()) != kFormat ||
@@ -78,13 +78,35 @@ Envelope parseEnvelopeOrThrow(const QByteArray& text) {
     return envelope;
 }
 
-// Whether the text claims to be an envelope, damaged or not: then it is never taken for
-// plaintext of an older version.
-bool looksLikeEnvelope(const QByteArray& text) {
+// Whether the bytes may be a damaged envelope: then they are never taken for plaintext of an
+// older version, whose rewrite would destroy a file that a backup or a second look could still
+// recover. Older plaintext is YAML text, which holds no NUL; an envelope cut short, or with bytes
+// zeroed by a failing disk, still begins like one or holds NULs.
+bool mayBeEnvelope(const QByteArray& bytes) {
+    if (bytes.contains('\0')) {
+        return true;
+    }
+    // The opening of an envelope, compared with JSON's white space between its tokens left out;
+    // a text that ends inside this opening is an envelope cut short too.
+    static const QByteArray opening = QByteArray(R"({"format":")") + kFormat + '"';
+    QByteArray start;
+    for (const char c : bytes) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            continue;
+        }
+        start.append(c);
+        if (start.size() == opening.size()) {
+            break;
+        }
+    }
+    if (!start.isEmpty() && opening.startsWith(start)) {
+        return true;
+    }
+    // Members in another order.
     try {
-        const Json json = Json::parse(text.begin(), text.end());
+        const Json json = parseJson(std::string_view(bytes.constData(), size_t(bytes.size())));
         return json.is_object() && json.value("format", Json()) == kFormat;
-    } catch (const Json::exception&) {
+    } catch (const FormatError&) {
         return false;
     }
 }
@@ -322,7 +344,7 @@ QCoro::Task<QByteArray> SecureFileStore::readPath(QString path) {
     } catch (const SecureFileException&) {
         decryptError = std::current_exception();
     }
-    auto inspect = [text] { return looksLikeEnvelope(text); };
+    auto inspect = [bytes] { return mayBeEnvelope(bytes); };
     if (co_await runInBackground(std::move(inspect))) {
         std::rethrow_exception(decryptError);
     }

@@ -95,6 +95,32 @@ TEST(EcmaRegex, EscapedLiteralsMatchThemselves) {
     EXPECT_FALSE(regex.contains(u"aXb*c(d)[e]\\f$^|+?{1}/:"));
 }
 
+TEST(EcmaRegex, RetriesWithMoreRoomWhenTheJitStackRunsOut) {
+    // A repeated group with alternatives keeps a backtracking entry per repetition: far more
+    // than the JIT's default stack holds for this text.
+    const EcmaRegex pattern(u"^(?:a|b)*c");
+    const QString text = QString(QStringLiteral("ab")).repeated(100'000) + QStringLiteral("c");
+    EXPECT_TRUE(pattern.contains(text));
+    QString replaced = text;
+    EXPECT_TRUE(pattern.replaceAll(replaced, u"x", true));
+    EXPECT_EQ(replaced, QStringLiteral("x"));
+}
+
+TEST(EcmaRegex, GivingUpIsNoMatchOrAnErrorWhenFailingClosed) {
+    EcmaRegex::Limits few;
+    few.matchLimit = 100;
+    const EcmaRegex pattern(u"https?://[^\\s]*/subscribe", 0, few);
+    const QString text =
+        QString(QStringLiteral("http://")).repeated(300) + QStringLiteral(" http://h/subscribe");
+    EXPECT_FALSE(pattern.contains(text));
+    QString kept = text;
+    EXPECT_FALSE(pattern.replaceAll(kept, u"x"));
+    EXPECT_THROW(pattern.replaceAll(kept, u"x", true), RegexLimitError);
+    EXPECT_EQ(kept, text);
+    // The same search with the ordinary limits finds the link.
+    EXPECT_TRUE(EcmaRegex(u"https?://[^\\s]*/subscribe").contains(text));
+}
+
 TEST(EcmaRegex, RejectsMalformedPatterns) {
     EXPECT_THROW(EcmaRegex(u"(a"), ArgumentError);
     EXPECT_THROW(EcmaRegex(u"[]"), ArgumentError);

@@ -2,7 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's allocator interface (GCC does not ship its header).
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                              void (*)(const volatile void*));
+int __sanitizer_get_ownership(const volatile void* p);
+size_t __sanitizer_get_allocated_size(const volatile void* p);
+}
+#endif
 
 namespace app {
 namespace {
@@ -202,6 +215,23 @@ TEST(YamlReader, ResolvesAnchorsAliasesAndMergeKeys) {
         {"quoted << is a plain key", "d:\n  \"<<\": {a: 1}\n", R"({"d": {"<<": {"a": 1}}})"},
         {"tagged merge", "d:\n  !!merge x: {a: 1}\n", R"({"d": {"a": 1}})"},
         {"anchored list in a list", "- &l [1, 2]\n- *l\n", R"([[1, 2], [1, 2]])"},
+        {"nested anchors", "a: &o {i: &i [1, 2], j: 3}\nb: *o\nc: *i\n",
+         R"({"a": {"i": [1, 2], "j": 3}, "b": {"i": [1, 2], "j": 3}, "c": [1, 2]})"},
+        {"alias of a map holding aliases", "p: &p [1]\nq: &q {x: *p}\nr: [*q, *q]\n",
+         R"({"p": [1], "q": {"x": [1]}, "r": [{"x": [1]}, {"x": [1]}]})"},
+        {"repeated key takes an alias of a later anchor", "a: 1\nb: &y {z: 1}\na: *y\n",
+         R"({"a": {"z": 1}, "b": {"z": 1}})"},
+        {"anchored map replaced by a later value", "a: &x {p: 1}\na: 2\nb: *x\n",
+         R"({"a": 2, "b": {"p": 1}})"},
+        {"redefined anchor of a list", "a: &x [1]\nb: *x\nc: &x [2]\nd: *x\n",
+         R"({"a": [1], "b": [1], "c": [2], "d": [2]})"},
+        {"merge of a map holding an anchored map", "b: &b {n: &n {v: 1}}\nd: {<<: *b, m: *n}\n",
+         R"({"b": {"n": {"v": 1}}, "d": {"n": {"v": 1}, "m": {"v": 1}}})"},
+        {"merge of an anchored map", "d:\n  <<: &m {a: 1}\n  b: 2\ne: *m\n",
+         R"({"d": {"a": 1, "b": 2}, "e": {"a": 1}})"},
+        {"anchored list of merged maps", "p: &p {x: 1}\nl: &l [*p]\nd: {<<: *l}\ne: *l\n",
+         R"({"p": {"x": 1}, "l": [{"x": 1}], "d": {"x": 1}, "e": [{"x": 1}]})"},
+        {"anchored document", "&r {a: [1]}\n", R"({"a": [1]})"},
         {"anchor in a proxy group",
          "t: &t {type: select, url: http://x}\ngroups:\n  - <<: *t\n    name: G\n",
          R"({"t": {"type": "select", "url": "http://x"},
@@ -272,6 +302,131 @@ TEST(YamlReader, ExponentialAliasesFailInsteadOfExhaustingMemory) {
     EXPECT_NO_THROW(parseYaml(std::string_view("a: &a [1, 2]\nb: [*a, *a, *a]\n"), limits));
     EXPECT_THROW(parseYaml(std::string_view("a: &a [1, 2]\nb: [*a, *a, *a]\n"), {3, 512}),
                  YamlFormatError);
+}
+
+// Lets the heap of this process grow by at most ceiling bytes from now on; past it the process
+// ends with exit code 3. Meant for the child process of a death test.
+std::atomic<int64_t> g_heapGrowth{0};
+int64_t g_heapCeiling = 0;
+
+#if defined(__SANITIZE_ADDRESS__)
+void countMalloc(const volatile void*, size_t size) {
+    if (g_heapGrowth.fetch_add(int64_t(size)) + int64_t(size) > g_heapCeiling) {
+        static const char message[] = "heap ceiling exceeded\n";
+        (void)!write(2, message, sizeof message - 1);
+        _exit(3);
+    }
+}
+void countFree(const volatile void* p) {
+    if (p && __sanitizer_get_ownership(p)) {
+        g_heapGrowth -= int64_t(__sanitizer_get_allocated_size(p));
+    }
+}
+#endif
+
+void limitHeapGrowth(size_t ceiling) {
+    g_heapCeiling = int64_t(ceiling);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer reserves far more address space than it uses: count the allocations instead.
+    __sanitizer_install_malloc_and_free_hooks(countMalloc, countFree);
+#else
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1) {
+            pages = 0;
+        }
+        std::fclose(statm);
+    }
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + ceiling;
+    setrlimit(RLIMIT_AS, &limit);
+#endif
+}
+
+// Exit code of reading yaml under the heap ceiling: 0 as expected (a format error naming the
+// expansion, or a value when none is expected), 2 read when an error was expected, 4 another
+// error, 3 past the ceiling.
+[[noreturn]] void readUnderCeiling(const std::string& yaml, bool expectExpansionError,
+                                   size_t ceiling) {
+    limitHeapGrowth(ceiling);
+    int code = 0;
+    try {
+        const Json value = parseYaml(std::string_view(yaml));
+        code = expectExpansionError ? 2 : 0;
+    } catch (const YamlFormatError& e) {
+        const bool named = std::string(e.what()).find("expands") != std::string::npos;
+        code = expectExpansionError && named ? 0 : 4;
+    } catch (const std::bad_alloc&) {
+        code = 3;
+    }
+    _exit(code);
+}
+
+TEST(YamlReader, AnchorsCannotMultiplyMemory) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr size_t kCeiling = size_t(160) << 20;
+    const auto aliases = [](const std::string& name, int count) {
+        std::string list = "[";
+        for (int i = 0; i < count; ++i) {
+            list += (i ? ", *" : "*") + name;
+        }
+        return list + "]";
+    };
+
+    // A 1 MiB text, fifty aliases of it, forty aliases of those: 2 GiB when expanded.
+    const std::string fanOut = "s: &s " + std::string(1 << 20, 'x') + "\nl1: &l1 " +
+                               aliases("s", 50) + "\nl2: " + aliases("l1", 40) + "\n";
+    EXPECT_EXIT(readUnderCeiling(fanOut, true, kCeiling), testing::ExitedWithCode(0), "");
+
+    // Aliases of aliases of a 64 KiB text, ten at each of four levels: 640 MiB.
+    std::string levels = "a: &a " + std::string(64 << 10, 'y') + "\n";
+    for (const char* level : {"b", "c", "d", "e"}) {
+        const std::string previous(1, char(level[0] - 1));
+        levels += std::string(level) + ": &" + level + " " + aliases(previous, 10) + "\n";
+    }
+    EXPECT_EXIT(readUnderCeiling(levels, true, kCeiling), testing::ExitedWithCode(0), "");
+
+    // Merge keys copy what they merge: forty merges of a map of fifty aliases of 256 KiB.
+    std::string merges = "s: &s " + std::string(256 << 10, 'z') + "\nm: &m {";
+    for (int i = 0; i < 50; ++i) {
+        merges += (i ? ", k" : "k") + std::to_string(i) + ": *s";
+    }
+    merges += "}\nx:\n";
+    for (int i = 0; i < 40; ++i) {
+        merges += "  - {<<: *m, n: " + std::to_string(i) + "}\n";
+    }
+    EXPECT_EXIT(readUnderCeiling(merges, true, kCeiling), testing::ExitedWithCode(0), "");
+
+    // Three hundred nested anchored maps around one 4 MiB text, no alias: read, and the text is
+    // kept once rather than once per level.
+    std::string nested = "v: ";
+    for (int i = 0; i < 300; ++i) {
+        nested += "&a" + std::to_string(i) + " {k: ";
+    }
+    nested += std::string(4 << 20, 'w') + std::string(300, '}') + "\n";
+    EXPECT_EXIT(readUnderCeiling(nested, false, kCeiling), testing::ExitedWithCode(0), "");
+    const Json read = parseYaml(std::string_view(nested));
+    const Json* node = &read["v"];
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_TRUE(node->is_object()) << i;
+        node = &(*node)["k"];
+    }
+    EXPECT_EQ(node->get_ref<const std::string&>().size(), size_t(4) << 20);
+}
+
+TEST(YamlReader, ExpansionBudgetFollowsTheTextSize) {
+    // Within the budget aliases read as before; a smaller budget refuses the same text.
+    const std::string yaml = "s: &s " + std::string(1000, 'x') + "\nl: [*s, *s, *s, *s]\n";
+    EXPECT_EQ(parseYaml(std::string_view(yaml))["l"].size(), 4u);
+    YamlReadLimits tight;
+    tight.minExpandedBytes = 0;
+    tight.expandedBytesPerInputByte = 2;
+    EXPECT_THROW(parseYaml(std::string_view(yaml), tight), YamlFormatError);
+    tight.expandedBytesPerInputByte = 64;
+    tight.maxExpandedBytes = 3000;
+    EXPECT_THROW(parseYaml(std::string_view(yaml), tight), YamlFormatError);
+    tight.maxExpandedBytes = size_t(1) << 20;
+    EXPECT_NO_THROW(parseYaml(std::string_view(yaml), tight));
 }
 
 TEST(YamlReader, DeepNestingIsRefused) {

@@ -87,6 +87,25 @@ const RedactionCase kRedactionCases[] = {
         "abc x"),
      "password=[REDACTED] x"},
     {"NonBreakingSpaceIsWhiteSpace", qs(u"token:\u00a0abc"), qs(u"token:\u00a0[REDACTED]")},
+    {"EscapedQuoteInsideAQuotedValue", R"({"password": "esc\"aped", "user": "bob"})",
+     R"({"password": "[REDACTED]", "user": "bob"})"},
+    {"OtherQuoteInsideAQuotedValue", R"({"token":"it's-hidden","n":1} secret='say "hi"' x)",
+     R"({"token":"[REDACTED]","n":1} secret=[REDACTED]]' x)"},
+    {"EscapedBackslashEndsTheValue", R"({"password":"a\\","user":"bob"})",
+     R"({"password":"[REDACTED]","user":"bob"})"},
+    {"ListValue", R"({"password": ["x", "y, z"], "n": 1})", R"({"password": [REDACTED], "n": 1})"},
+    {"NestedListValue", R"({"psk": [["a"], ["b]"]], "n": 1})", R"({"psk": [REDACTED], "n": 1})"},
+    {"FlowListAfterABareNameIsCutAgainByTheUnquotedRule", "password: [a, b]",
+     "password: [REDACTED]]"},
+    {"ProxyCredentialKeys",
+     "private-key: aGVsbG8= pre-shared-key: c2Vj psk: k1 auth-str: s1 obfs-password: o1",
+     "private-key: [REDACTED] pre-shared-key: [REDACTED] psk: [REDACTED] auth-str: [REDACTED] "
+     "obfs-password: [REDACTED]"},
+    {"ProxyCredentialKeysQuoted",
+     R"({"private_key":"aGVsbG8=","preSharedKey":"c2Vj","PSK":"k1","auth_str":"s1",)"
+     R"("obfs-password":"o1"})",
+     R"({"private_key":"[REDACTED]","preSharedKey":"[REDACTED]","PSK":"[REDACTED]",)"
+     R"("auth_str":"[REDACTED]","obfs-password":"[REDACTED]"})"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, Redaction, testing::ValuesIn(kRedactionCases),
@@ -114,6 +133,24 @@ TEST(Redaction, SecondPassAddsOneBracketOnlyForServerAndUnquotedValues) {
     }
 }
 
+TEST(Redaction, FailsClosedWhenTheMatcherGivesUp) {
+    // A long run of link starts keeps the subscription-link rule searching; held to a few steps,
+    // the matcher gives up there, before it reaches the link and the password behind the run.
+    const QString line = QString(QStringLiteral("http://")).repeated(300) +
+                         QStringLiteral(" https://panel.example/api/subscribe/s3cr3t-path "
+                                        "password=hunter2");
+    EcmaRegex::Limits few;
+    few.matchLimit = 100;
+    EXPECT_EQ(detail::sanitizeDiagnosticTextWithin(line, few), QStringLiteral("[REDACTED]"));
+
+    // With the ordinary limits the line is redacted rule by rule.
+    const QString redacted = sanitizeDiagnosticText(line);
+    EXPECT_TRUE(
+        redacted.endsWith(QStringLiteral(" [SUBSCRIPTION_URL_REDACTED] password=[REDACTED]")))
+        << redacted.right(80).toStdString();
+    EXPECT_EQ(detail::sanitizeDiagnosticTextWithin(line, {}), redacted);
+}
+
 // The ten rules written as the plain ECMAScript patterns, run by the standard library's engine:
 // an independent reading of the rules to hold the fast implementation against.
 std::wstring referenceRedaction(std::wstring text) {
@@ -124,7 +161,12 @@ std::wstring referenceRedaction(std::wstring text) {
         L"authorization|proxy-authorization|password|passwd|token|access[_-]?token|"
         L"refresh[_-]?token|id[_-]?token|api[_-]?key|client[_-]?secret|auth[_-]?data|credential|"
         L"secret|session[_-]?id|uuid|cookie|set-cookie|subscription(?:[_-]?(?:url|uri))?|"
-        L"secure[_-]?file[_-]?key";
+        L"secure[_-]?file[_-]?key|private[_-]?key|pre[_-]?shared[_-]?key|psk|auth[_-]?str|"
+        L"obfs[_-]?password";
+    const std::wstring doubleQuoted = LR"("(?:[^"\\]|\\[\s\S])*")";
+    const std::wstring singleQuoted = LR"('(?:[^'\\]|\\[\s\S])*')";
+    const std::wstring items = LR"([^\]\["'\\]|\\[\s\S]|)" + doubleQuoted + L"|" + singleQuoted;
+    const std::wstring list = LR"(\[(?:)" + items + LR"(|\[(?:)" + items + LR"()*\])*\])";
     using Build = std::function<std::wstring(const std::wsmatch&)>;
     const std::vector<std::pair<std::wregex, Build>> rules = {
         {std::wregex(LR"((^|[,{ \t])(["']?server["']?\s*[:=]\s*)(?:"[^"]*"|'[^']*'|[^,;}\]\s]+))",
@@ -139,9 +181,13 @@ std::wstring referenceRedaction(std::wstring text) {
              const std::wstring s = m.str(0);
              return s.substr(0, s.find_first_of(L" \t\n\r\f\v")) + L" [REDACTED]";
          }},
-        {std::wregex(LR"(((?:["']?(?:)" + secretNames + LR"()["']?)\s*[:=]\s*)(["'])[^"']*\2)",
+        {std::wregex(LR"(((?:["']?(?:)" + secretNames + LR"()["']?)\s*[:=]\s*)(?:(?=")())" +
+                         doubleQuoted + LR"(|(?=')())" + singleQuoted + L"|" + list + L")",
                      ECMAScript | icase),
-         [](const auto& m) { return m.str(1) + m.str(2) + L"[REDACTED]" + m.str(2); }},
+         [](const auto& m) {
+             const std::wstring quote = m[2].matched ? L"\"" : m[3].matched ? L"'" : L"";
+             return m.str(1) + quote + L"[REDACTED]" + quote;
+         }},
         {std::wregex(LR"(((?:)" + secretNames + LR"()\s*[:=]\s*)[^,;\s}\]]+)", ECMAScript | icase),
          [](const auto& m) { return m.str(1) + L"[REDACTED]"; }},
         {std::wregex(
@@ -231,6 +277,11 @@ TEST(Redaction, AgreesWithAPlainEcmaScriptEngineOnMixedFragments) {
                                                  L"[REDACTED]",
                                                  L"[NODE_SERVER_REDACTED]",
                                                  L"basicookie",
+                                                 L"[",
+                                                 L"\\\"",
+                                                 L"psk",
+                                                 L"Private_Key",
+                                                 L"auth-str",
                                                  L"sessionid",
                                                  L"credential"};
     std::mt19937 random(20240501);

@@ -1,8 +1,10 @@
+#include "common/log/common_print.h"
 #include "common/script/javascript.h"
 
 #include "support/async.h"
 #include "support/local_http_server.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -111,6 +113,88 @@ TEST(HandleEvaluate, LimitsTimeAndMemory) {
     EXPECT_NE(message.find("out of memory"), std::string::npos) << message;
 }
 
+// The client's log lines that a script's console wrote, oldest first.
+QList<Log> scriptLogLines() {
+    QCoreApplication::processEvents(); // lines logged on the worker reach the buffer queued
+    QList<Log> lines;
+    for (const Log& log : commonPrint().pendingLogs()) {
+        if (log.payload.startsWith(QStringLiteral("[APP] [script] "))) {
+            lines << log;
+        }
+    }
+    return lines;
+}
+
+TEST(HandleEvaluate, ConsoleWritesToTheClientsLog) {
+    const Json result = evaluate(R"(
+        function main(c) {
+          console.log('loaded', 2, {a: [1]}, null);
+          console.info('info');
+          console.debug('debug');
+          console.warn('warn');
+          console.error('password=hunter2');
+          c.done = true;
+          return c;
+        })",
+                                 Json::object());
+    EXPECT_EQ(result["done"], true);
+    const QList<Log> lines = scriptLogLines();
+    ASSERT_GE(lines.size(), 5);
+    const struct {
+        LogLevel level;
+        const char* payload;
+    } expected[] = {{LogLevel::info, R"([APP] [script] loaded 2 {"a":[1]} null)"},
+                    {LogLevel::info, "[APP] [script] info"},
+                    {LogLevel::debug, "[APP] [script] debug"},
+                    {LogLevel::warning, "[APP] [script] warn"},
+                    {LogLevel::error, "[APP] [script] password=[REDACTED]"}};
+    for (int i = 0; i < 5; ++i) {
+        const Log& line = lines[lines.size() - 5 + i];
+        EXPECT_EQ(line.logLevel, expected[i].level) << i;
+        EXPECT_EQ(line.payload.toStdString(), expected[i].payload) << i;
+    }
+}
+
+TEST(HandleEvaluate, ConsoleOutputIsBounded) {
+    evaluate("function main(c) { console.log('x'.repeat(100000)); return c; }", Json::object());
+    QList<Log> lines = scriptLogLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_LT(lines.last().payload.size(), 5000);
+    EXPECT_TRUE(lines.last().payload.endsWith(QStringLiteral("x [cut]")));
+
+    evaluate("function main(c) { for (let i = 0; i < 5000; ++i) console.log('line ' + i); "
+             "return c; }",
+             Json::object());
+    lines = scriptLogLines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.last().payload,
+              "[APP] [script] further console output of this script is left out");
+    EXPECT_EQ(lines[lines.size() - 2].payload, "[APP] [script] line 999");
+}
+
+TEST(HandleEvaluate, TimeLimitHoldsInsideRegularExpressionMatching) {
+    // The engine's backtracking matcher never looks at the clock: this runs for days unless the
+    // evaluation is ended from outside.
+    ScriptLimits limits;
+    limits.timeLimit = 300ms;
+    const auto started = std::chrono::steady_clock::now();
+    const std::string message = failure<ScriptError>(
+        "function main(c) { c.r = /(a+)+$/.test('a'.repeat(40) + '!'); return c; }", Json::object(),
+        limits);
+    EXPECT_NE(message.find("within 0.3 seconds"), std::string::npos) << message;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
+}
+
+TEST(HandleEvaluate, AMissingRunnerIsAScriptError) {
+    const QString runner = scriptRunnerPath();
+    setScriptRunnerPath(QStringLiteral("/nonexistent/script-runner"));
+    const std::string message = failure<ScriptError>("function main(c) { return c; }");
+    setScriptRunnerPath(runner);
+    EXPECT_NE(message.find("could not be started"), std::string::npos) << message;
+    EXPECT_EQ(evaluate("function main(c) { return c; }", Json::object()),
+              Json::parse(R"({"proxy-providers": {}})"));
+}
+
 TEST(HandleEvaluate, DoesNotBlockTheCallersThread) {
     bool timerFired = false;
     bool finished = false;
@@ -143,7 +227,8 @@ protected:
                             "application/json");
             res.set_header("X-Extra", "yes");
         });
-        r.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        r.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
+            ++m_echoes;
             res.set_content(req.get_header_value("X-Token") + "|" + req.body, "text/plain");
         });
         r.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
@@ -183,6 +268,7 @@ protected:
 
     test::LocalHttpServer m_server;
     std::atomic<bool> m_stopping{false};
+    std::atomic<int> m_echoes{0};
 };
 
 TEST_F(FetchTest, FetchesOverHttp) {
@@ -267,6 +353,54 @@ TEST_F(FetchTest, RefusesOtherSchemesAndOversizedOrSlowAnswers) {
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.address << " -> " << error;
         EXPECT_EQ(result.value("isTypeError", false), true) << c.address;
     }
+}
+
+TEST_F(FetchTest, RefusesHeaderAndMethodTextThatWouldRewriteTheRequest) {
+    struct Case {
+        const char* name;
+        std::string init;
+    };
+    const Case cases[] = {
+        {"line break in a value",
+         R"({method: 'POST', headers: {'X-Token': 'a\r\nX-Injected: 1'}})"},
+        {"bare line feed in a value",
+         R"({method: 'POST', headers: {'X-Token': 'a\nX-Injected: 1'}})"},
+        {"NUL in a value", R"({method: 'POST', headers: {'X-Token': 'a\u0000b'}})"},
+        {"line break in a name", R"({method: 'POST', headers: {'X-Injected: 1\r\nX-Token': 'a'}})"},
+        {"space in a name", R"({method: 'POST', headers: {'X Token': 'a'}})"},
+        {"empty name", R"({method: 'POST', headers: {'': 'a'}})"},
+        {"request line in the method",
+         R"({method: 'POST /other HTTP/1.1\r\nHost: x\r\n\r\nPOST', body: 'b'})"},
+        {"space in the method", R"({method: 'POST /x', body: 'b'})"},
+        {"empty method", R"({method: '', body: 'b'})"},
+    };
+    for (const auto& c : cases) {
+        const Json result = evaluate(R"(
+            async function main(config) {
+              try { await fetch(')" + url("/echo") +
+                                         "', " + c.init + R"(); config.error = 'none'; }
+              catch (e) { config.error = String(e); config.isTypeError = e instanceof TypeError; }
+              return config;
+            })",
+                                     Json::object());
+        const std::string error = result.value("error", "");
+        EXPECT_NE(error.find("fetch:"), std::string::npos) << c.name << " -> " << error;
+        EXPECT_EQ(result.value("isTypeError", false), true) << c.name;
+    }
+    EXPECT_EQ(m_echoes, 0);
+
+    // Token methods other than the common ones still go out.
+    const Json result =
+        evaluate(R"(
+        async function main(config) {
+          const r = await fetch(')" +
+                     url("/echo") +
+                     R"(', {method: 'post', headers: {'X-Token': 'a b\t'}, body: 'x'});
+          config.echo = await r.text();
+          return config;
+        })",
+                 Json::object());
+    EXPECT_EQ(result["echo"], "a b|x");
 }
 
 TEST_F(FetchTest, TimeLimitCoversWaitingForFetches) {

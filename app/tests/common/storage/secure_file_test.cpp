@@ -153,7 +153,8 @@ TEST_F(SecureFileTest, ConvertsPlaintextOfAnOlderVersionOnFirstRead) {
     const std::vector<QByteArray> olderFiles = {
         "mixed-port: 7890\nproxies: []\n",
         R"({"proxies":[],"note":"a JSON object without a format member"})",
-        QByteArray("\xff\xfe binary \x00 bytes", 17),
+        QByteArray("\xff\xfe binary bytes"),
+        " \n{\"form\": 1}",
     };
     for (const QByteArray& plain : olderFiles) {
         SCOPED_TRACE(plain.toStdString());
@@ -218,6 +219,31 @@ TEST_F(SecureFileTest, RejectsMalformedEnvelopesWithoutTouchingTheFile) {
     EXPECT_EQ(secureFailure(m_store->decrypt("[1,2]")), "Invalid secure file envelope");
 }
 
+TEST_F(SecureFileTest, ADamagedEnvelopeIsReportedAndLeftAsItIs) {
+    const QByteArray good = await(m_store->encrypt("mixed-port: 7890\n")).toUtf8();
+    QByteArray zeroedByte = good;
+    zeroedByte[good.size() / 2] = '\0';
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"truncated by a byte", good.chopped(1)},
+        {"cut in half", good.left(good.size() / 2)},
+        {"cut inside its opening", good.left(6)},
+        {"zero-filled", QByteArray(good.size(), '\0')},
+        {"one byte zeroed", zeroedByte},
+        {"spaced out and truncated", "  {\n \"format\" : \"varnel.secure-file\", \"v\": 1"},
+        {"NUL bytes in text", QByteArray("mode: rule\n\0\0\0", 14)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(data("damaged.yaml"), c.bytes);
+        EXPECT_EQ(secureFailure(m_store->readPath(data("damaged.yaml"))),
+                  "Invalid secure file envelope");
+        EXPECT_EQ(contentOf(data("damaged.yaml")), c.bytes);
+    }
+}
+
 TEST_F(SecureFileTest, AnEnvelopeOfAnotherKeyIsNeverTakenForPlaintext) {
     await(m_store->writePath(data("config.yaml"), "secret"));
     const QByteArray before = contentOf(data("config.yaml"));
@@ -237,14 +263,15 @@ TEST_F(SecureFileTest, SizeLimits) {
     EXPECT_EQ(secureFailure(m_store->encrypt({})), "Empty secure file");
 
     // A file above 24 MiB is refused before it is read; one at the limit is read, and being
-    // plaintext larger than 16 MiB it cannot be converted.
+    // plaintext larger than 16 MiB it cannot be converted. Text, not zeros: a zero-filled file is
+    // a damaged envelope.
     const qsizetype fileLimit = 24 * 1024 * 1024;
     for (const auto& [size, message] : {std::pair{fileLimit + 1, "Secure file is too large"},
                                         std::pair{fileLimit, "Empty secure file"}}) {
         QFile big(data("big.yaml"));
         QDir().mkpath(data(""));
         ASSERT_TRUE(big.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_TRUE(big.resize(size));
+        ASSERT_EQ(big.write(QByteArray(size, 'x')), size);
         big.close();
         EXPECT_EQ(secureFailure(m_store->readPath(data("big.yaml"))), message);
         EXPECT_EQ(QFileInfo(data("big.yaml")).size(), size);
