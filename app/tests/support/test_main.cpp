@@ -7,6 +7,10 @@ int main(int argc, char** argv) {
     // threads still alive at exit, which the leak checker then reports. Without it, live threads
     // keep their state reachable and ended threads have freed theirs.
     OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+    // Tests that read files of the source tree find it here unless the caller says otherwise.
+    if (qEnvironmentVariableIsEmpty("APP_SOURCE_DIR")) {
+        qputenv("APP_SOURCE_DIR", APP_SOURCE_DIR_DEFAULT);
+    }
     // Tests of event-loop code need an application object; QCoro's waitFor runs its loop.
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -37,7 +37,8 @@ QString formatIso(const QDateTime& moment) {
 }
 
 std::optional<QDateTime> parseIsoLenient(QStringView text) {
-    static const QRegularExpression pattern(QStringLiteral(
+    // Never destroyed: the logger's writer thread may still read times while the process exits.
+    static const QRegularExpression& pattern = *new QRegularExpression(QStringLiteral(
         R"(^\s*(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2})(?::?(\d{2})(?::?(\d{2})(?:[.,](\d+))?)?)?)?)"
         R"(\s*(Z|z|[+-]\d{2}(?::?\d{2})?)?\s*$)"));
     const auto m = pattern.match(text);

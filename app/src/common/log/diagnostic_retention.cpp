@@ -95,8 +95,9 @@ QList<Log> retainRecentDiagnosticLogs(const QList<Log>& logs, int64_t now) {
 }
 
 QString retainRecentPersistentDiagnosticText(QStringView text, int64_t now) {
-    static const EcmaRegex timestamp(
-        u"^(\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(?:\\.\\d+)?Z?)\\s");
+    // Never destroyed: the logger's writer thread may still prune while the process exits.
+    static const EcmaRegex& timestamp =
+        *new EcmaRegex(u"^(\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(?:\\.\\d+)?Z?)\\s");
     const int64_t cutoff = now - kDiagnosticRetentionMicros;
     QString kept;
     qsizetype recordStart = -1; // the open record spans text[recordStart, recordEnd)

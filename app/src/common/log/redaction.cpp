@@ -203,7 +203,8 @@ private:
 };
 
 const Redactor& redactor() {
-    static const Redactor instance;
+    // Never destroyed: the logger's writer thread may still redact while the process exits.
+    static const Redactor& instance = *new Redactor;
     return instance;
 }
 
