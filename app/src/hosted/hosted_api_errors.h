@@ -5,6 +5,7 @@
 
 #include "common/base/errors.h"
 #include "common/data/json.h"
+#include "hosted/transport/transport_errors.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,17 +26,8 @@ private:
     std::optional<int> m_statusCode;
 };
 
-// The kinds of failure of an HTTP client call that brought no response.
-enum class HostedHttpErrorKind {
-    connectionTimeout,
-    sendTimeout,
-    receiveTimeout,
-    badCertificate,
-    badResponse,
-    cancel,
-    connectionError,
-    unknown,
-};
+// The kinds of failure of an HTTP client call that brought no response: the transport's own.
+using HostedHttpErrorKind = HttpErrorKind;
 
 namespace hosted_messages {
 inline const QString kMissingCredential =
