@@ -5,10 +5,23 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 
 namespace app::test {
+
+// Serves a bound server on a new thread and returns once it is serving: cpp-httplib's stop() does
+// nothing until the listen loop has begun, so a test that ended at once would never join.
+template <typename Server>
+std::thread serveOnThread(Server& server) {
+    std::thread thread([&server] { server.listen_after_bind(); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server.is_running() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return thread;
+}
 
 class LocalHttpServer {
 public:
@@ -23,7 +36,7 @@ public:
     void start() {
         // The socket listens once bound, so requests made right away wait in its queue.
         m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        m_thread = serveOnThread(m_server);
     }
 
     void stop() {

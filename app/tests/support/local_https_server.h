@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "local_http_server.h"
+
 namespace app::test {
 
 inline QString testCertificatePath(const QString& name) {
@@ -42,7 +44,7 @@ public:
 
     void start() {
         m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        m_thread = serveOnThread(m_server);
     }
 
     void stop() {

@@ -1,6 +1,7 @@
 #include "hosted/transport/remote_config.h"
 
 #include "common/base/errors.h"
+#include "hosted/hosted_site_config.h"
 
 #include <QHostAddress>
 #include <QRegularExpression>
@@ -71,11 +72,9 @@ bool readBoolean(const Json& object, const std::string& name, const QString& lab
     return value.get<bool>();
 }
 
-bool isHostLabel(const QString& label, bool anyCase) {
+bool isHostLabel(const QString& label) {
     static const QRegularExpression lower(QStringLiteral("^[a-z0-9](?:[a-z0-9-]{0,61}[a-z0-9])?$"));
-    static const QRegularExpression mixed(
-        QStringLiteral("^[a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?$"));
-    return (anyCase ? mixed : lower).match(label).hasMatch();
+    return lower.match(label).hasMatch();
 }
 
 bool isIpLiteral(const QString& host) {
@@ -83,51 +82,11 @@ bool isIpLiteral(const QString& host) {
     return !host.contains(QLatin1Char('%')) && address.setAddress(host);
 }
 
-// The single rule for a hosted HTTPS URL: https, no user information, a valid host, a port in
-// range; gives the URL with the scheme written "https" and trailing slashes of the path removed.
-std::optional<QString> normalizeHttpsUrl(const QString& input) {
-    const QString text = input.trimmed();
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().toLower() != QLatin1String("https") ||
-        !url.userInfo().isEmpty() || url.authority().contains(QLatin1Char('@'))) {
-        return std::nullopt;
-    }
-    const QString host = url.host();
-    if (host.isEmpty() || host.size() > 253) {
-        return std::nullopt;
-    }
-    if (!isIpLiteral(host)) {
-        for (const QString& label : host.split(QLatin1Char('.'))) {
-            if (!isHostLabel(label, true)) {
-                return std::nullopt;
-            }
-        }
-    }
-    if (url.port() == 0) {
-        return std::nullopt;
-    }
-    // The text after the scheme stays as written, only the path's trailing slashes go.
-    const qsizetype colon = text.indexOf(QLatin1Char(':'));
-    QString rest = text.mid(colon);
-    qsizetype end = rest.size();
-    for (const QChar c : {QLatin1Char('?'), QLatin1Char('#')}) {
-        const qsizetype at = rest.indexOf(c, 3);
-        if (at >= 0 && at < end) {
-            end = at;
-        }
-    }
-    QString before = rest.left(end);
-    while (before.endsWith(QLatin1Char('/'))) {
-        before.chop(1);
-    }
-    return QStringLiteral("https") + before + rest.mid(end);
-}
-
 QString readHttpsUrl(const QString& text, const QString& label) {
     if (text.size() > 2048) {
         fail(label + QStringLiteral(" URL is too long."));
     }
-    const auto normal = normalizeHttpsUrl(text);
+    const auto normal = normalizeHostedHttpsUrl(text);
     if (!normal) {
         fail(label + QStringLiteral(" must contain a safe HTTPS URL."));
     }
@@ -142,7 +101,7 @@ QString readServerHost(const QString& text, const QString& label) {
     bool valid = !host.isEmpty() && host.size() <= 253;
     if (valid && !isIpLiteral(host)) {
         for (const QString& part : host.split(QLatin1Char('.'))) {
-            valid = valid && isHostLabel(part, false);
+            valid = valid && isHostLabel(part);
         }
     }
     if (!valid) {
@@ -151,8 +110,8 @@ QString readServerHost(const QString& text, const QString& label) {
     return host;
 }
 
-HostedBuiltinProxySettings readBuiltinProxy(const Json& root) {
-    HostedBuiltinProxySettings proxy;
+BrandBuiltinProxy readBuiltinProxy(const Json& root) {
+    BrandBuiltinProxy proxy;
     if (!root.contains("builtinProxy")) {
         return proxy;
     }
@@ -183,35 +142,6 @@ HostedBuiltinProxySettings readBuiltinProxy(const Json& root) {
         fail(QStringLiteral("Unsupported built-in proxy cipher."));
     }
     return proxy;
-}
-
-// The brand reader's services.ipPool rules, with its messages.
-HostedIpPoolSettings ipPoolFromJson(const Json& object) {
-    HostedIpPoolSettings pool;
-    pool.url = readString(object, "url", 2048, true);
-    if (!pool.url.isEmpty()) {
-        const QUrl url(pool.url, QUrl::StrictMode);
-        if (!url.isValid() || url.scheme().toLower() != QLatin1String("https") ||
-            url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasFragment()) {
-            fail(QStringLiteral("A safe HTTPS URL is required."));
-        }
-        QUrl normal = url;
-        normal.setScheme(QStringLiteral("https"));
-        normal.setHost(url.host().toLower());
-        pool.url = normal.toString(QUrl::FullyEncoded);
-    }
-    pool.publicKey = readString(object, "publicKey", 128, true);
-    pool.keyId = readString(object, "keyId", 64, true);
-    const int present =
-        int(!pool.url.isEmpty()) + int(!pool.publicKey.isEmpty()) + int(!pool.keyId.isEmpty());
-    if (present > 0 && present < 3) {
-        fail(QStringLiteral("services.ipPool requires url, publicKey, and keyId together."));
-    }
-    static const QRegularExpression keyPattern(QStringLiteral("^[A-Za-z0-9_-]{43}$"));
-    if (!pool.publicKey.isEmpty() && !keyPattern.match(pool.publicKey).hasMatch()) {
-        fail(QStringLiteral("services.ipPool.publicKey is invalid."));
-    }
-    return pool;
 }
 
 bool isVersion(const QString& text) {
@@ -320,7 +250,7 @@ HostedRemoteConfig parseHostedRemoteConfig(const Json& document) {
         for (const char* name : {"url", "publicKey", "keyId"}) {
             fields[name] = pool.contains(name) ? pool[name] : Json("");
         }
-        config.ipPool = ipPoolFromJson(fields);
+        config.ipPool = BrandIpPool::fromJson(fields);
         if (config.ipPoolEnabled && !config.ipPool.enabled()) {
             fail(QStringLiteral("Enabled ipPool requires complete settings."));
         }

@@ -5,6 +5,7 @@
 // replacements, node visibility and client update offers.
 
 #include "common/data/json.h"
+#include "config/brand_config.h"
 
 #include <QMap>
 #include <QString>
@@ -12,27 +13,6 @@
 #include <map>
 
 namespace app {
-
-// The built-in Shadowsocks route as a configuration names it (the brand configuration's
-// services.builtinProxy has the same shape).
-struct HostedBuiltinProxySettings {
-    bool enabled = false;
-    QString host;
-    int port = 0;
-    QString cipher = QStringLiteral("chacha20-ietf-poly1305");
-    QString password;
-    bool operator==(const HostedBuiltinProxySettings&) const = default;
-};
-
-// The signed IP pool's location and key (the brand configuration's services.ipPool has the same
-// shape).
-struct HostedIpPoolSettings {
-    QString url;
-    QString publicKey;
-    QString keyId;
-    bool enabled() const { return !url.isEmpty() && !publicKey.isEmpty() && !keyId.isEmpty(); }
-    bool operator==(const HostedIpPoolSettings&) const = default;
-};
 
 enum class HostedRemotePlatform { android, windows, macos, ios };
 // "HostedRemotePlatform.<name>".
@@ -63,8 +43,9 @@ struct HostedRemoteConfig {
     QStringList domains;
     QString website;
     QString crispWebsiteId;
-    HostedBuiltinProxySettings builtinProxy;
-    HostedIpPoolSettings ipPool;
+    // The same shapes as the brand configuration's services.builtinProxy and services.ipPool.
+    BrandBuiltinProxy builtinProxy;
+    BrandIpPool ipPool;
     bool ipPoolEnabled = false;
     bool serverReplaceEnabled = false;
     QMap<QString, QString> serverReplace;

@@ -155,7 +155,7 @@ TEST(CancelableRequestTest, CancelActsOnce) {
 
 // Off until a cancellation that comes before the request is under way is sure to end it: now and
 // then the response never completes and the test waits for ever.
-TEST(CancelableRequestTest, DISABLED_ADirectRequestThatLosesEndsWithTheCancellation) {
+TEST(CancelableRequestTest, ADirectRequestThatLosesEndsWithTheCancellation) {
     test::LocalHttpServer server;
     std::atomic<bool> release{false};
     server.routes().Get("/slow", [&](const httplib::Request&, httplib::Response& res) {

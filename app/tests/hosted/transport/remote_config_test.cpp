@@ -64,7 +64,7 @@ TEST(RemoteConfigTest, EdgeCasesThatAreAccepted) {
          }},
         {"no built-in proxy", [](Json& d) { d.erase("builtinProxy"); },
          [](const HostedRemoteConfig& c) {
-             EXPECT_EQ(c.builtinProxy, HostedBuiltinProxySettings{});
+             EXPECT_EQ(c.builtinProxy, BrandBuiltinProxy{});
          }},
         {"server_replace disabled with values of any kind",
          [](Json& d) {
