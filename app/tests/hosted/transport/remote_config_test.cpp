@@ -63,9 +63,7 @@ TEST(RemoteConfigTest, EdgeCasesThatAreAccepted) {
              EXPECT_EQ(c.builtinProxy.cipher, "chacha20-ietf-poly1305");
          }},
         {"no built-in proxy", [](Json& d) { d.erase("builtinProxy"); },
-         [](const HostedRemoteConfig& c) {
-             EXPECT_EQ(c.builtinProxy, BrandBuiltinProxy{});
-         }},
+         [](const HostedRemoteConfig& c) { EXPECT_EQ(c.builtinProxy, BrandBuiltinProxy{}); }},
         {"server_replace disabled with values of any kind",
          [](Json& d) {
              d["server_replace"] = {{"server_replace_enabled", false}, {"x", 1}};
