@@ -5,6 +5,7 @@
 #include "core/core_service.h"
 #include "platform/local_socket_server.h"
 #include "support/async.h"
+#include "support/local_http_server.h"
 #include "support/manual_timer_source.h"
 
 #include <QElapsedTimer>
@@ -308,6 +309,46 @@ TEST_F(CoreServiceTest, TheSecureFileKeyTravelsOnlyInInitAndNeverReachesTheLog) 
     m_core->reply(m_core->requests.back(), true);
     EXPECT_TRUE(test::await(std::move(init)));
     EXPECT_FALSE(logged(key));
+}
+
+// A helper whose core never calls back: the start is undone through the helper and reported as
+// failed, without a second core started beside it.
+TEST(CoreServiceHelperTest, AHelperStartWhoseCoreNeverConnectsIsRolledBack) {
+    const QString digest(64, QLatin1Char('d'));
+    std::atomic<int> starts{0};
+    std::atomic<int> stops{0};
+    test::LocalHttpServer hub;
+    hub.routes().Get("/ping", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content(digest.toStdString(), "text/plain");
+    });
+    hub.routes().Post("/start", [&](const httplib::Request&, httplib::Response& response) {
+        ++starts;
+        response.set_content("", "text/plain");
+    });
+    hub.routes().Post("/stop", [&](const httplib::Request&, httplib::Response& response) {
+        ++stops;
+        response.set_content("", "text/plain");
+    });
+    hub.start();
+
+    test::ManualTimerSource timers;
+    IpcHostLib lib;
+    test::await(lib.init());
+    CoreService::Options options;
+    options.corePath = QStringLiteral("/nonexistent/core");
+    options.timers = &timers;
+    options.helper = std::make_shared<HelperHubClient>(
+        HelperHubClient::Settings{hub.port(), digest, QStringLiteral("caller-secret-0123")});
+    CoreService service(QStringLiteral("lumeri_43"), options, lib);
+    test::await(service.ready());
+
+    auto start = service.start();
+    ASSERT_TRUE(runUntil([&] { return starts == 1; }));
+    runUntil([] { return false; }, 50ms);
+    timers.advance(options.connectLimit + 1s);
+    EXPECT_ANY_THROW(test::await(std::move(start)));
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(service.completer().isCompleted());
 }
 
 } // namespace
