@@ -232,6 +232,14 @@ void SecureFileStore::setWarningHook(std::function<void(const QString&)> hook) {
     m_warningHook = std::move(hook);
 }
 
+std::shared_ptr<platform::SecureValueStorage> SecureFileStore::secretStorage() {
+    if (!m_storage) {
+        m_storage = std::make_shared<platform::PlatformSecureValueStorage>(m_paths.homeDir(),
+                                                                           m_paths.secretKeyDir());
+    }
+    return m_storage;
+}
+
 QCoro::Task<QByteArray> SecureFileStore::key() {
     if (!m_keyLoad) {
         std::exception_ptr setupError;
