@@ -1,22 +1,28 @@
-#include "common/log/log.h"
 #include "common/storage/secure_file.h"
 #include "core/runtime_config/landing_proxy.h"
+#include "platform/secret_store.h"
 
-#include <QString>
 #include <cstdio>
-#include <exception>
+#include <memory>
 
 namespace {
 
+// The process's secret store, reached at its first use: it lives in the data folder, which is
+// known only once the brand is loaded.
+class ProcessSecretStore : public app::platform::SecureValueStorage {
+public:
+    std::optional<QString> read(const QString& entry) override {
+        return app::secureFileStore().secretStorage()->read(entry);
+    }
+    void write(const QString& entry, const QString& value) override {
+        app::secureFileStore().secretStorage()->write(entry, value);
+    }
+};
+
 // Hands the lower layers what they cannot reach themselves, before anything uses them.
 void installStartupHooks() {
-    try {
-        // The landing proxy keeps its record in the same secret store as the secure-file key.
-        app::setHostedLandingProxyStorage(app::secureFileStore().secretStorage());
-    } catch (const std::exception& error) {
-        app::logError(QStringLiteral("The secret store is not available: ") +
-                      QString::fromUtf8(error.what()));
-    }
+    // The landing proxy keeps its record in the same secret store as the secure-file key.
+    app::setHostedLandingProxyStorage(std::make_shared<ProcessSecretStore>());
 }
 
 } // namespace
