@@ -212,7 +212,11 @@ QByteArray backupSettingsText(Json configMap) {
     return QByteArray::fromStdString(dumpJson(configMap));
 }
 
-void writeBackupArchive(const QString& archivePath, const std::vector<BackupEntry>& entries) {
+namespace {
+void writeBackupZip(const QString& archivePath, const std::vector<BackupEntry>& entries) {
+    // The archive holds plaintext profiles: made 0600 before libzip writes it, which keeps the
+    // mode of a file that exists.
+    withFileErrors([&] { platform::writeFile(archivePath, {}, false); });
     int error = 0;
     BackupZip archive(
         zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error));
@@ -245,13 +249,21 @@ void writeBackupArchive(const QString& archivePath, const std::vector<BackupEntr
     }
     if (zip_close(archive.get()) != 0) {
         const QString text = backupZipError(archive.get());
-        ::unlink(QFile::encodeName(archivePath).constData());
         throw FileSystemException(platform::FileSystemError(
             QStringLiteral("Cannot write the archive (%1)").arg(text), archivePath, EIO));
     }
     archive.release();
-    // The archive holds plaintext profiles: only the user may read it.
     ::chmod(QFile::encodeName(archivePath).constData(), 0600);
+}
+} // namespace
+
+void writeBackupArchive(const QString& archivePath, const std::vector<BackupEntry>& entries) {
+    try {
+        writeBackupZip(archivePath, entries);
+    } catch (...) {
+        ::unlink(QFile::encodeName(archivePath).constData());
+        throw;
+    }
 }
 
 void unpackBackupArchive(const QString& archivePath, const QString& restoreDir,
