@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <set>
+
 #include <unistd.h>
 
 namespace core {
@@ -48,6 +50,12 @@ Json readYamlFile(const QString& path) {
     return config;
 }
 
+// A key written as null counts as absent, as the core's decoder takes it.
+Json fieldOr(const Json& map, const char* key, Json fallback) {
+    const auto it = map.find(key);
+    return it == map.end() || it->is_null() ? std::move(fallback) : *it;
+}
+
 QString proxyKind(const QString& type) {
     static const std::map<QString, QString> kinds = {
         {"ss", "Shadowsocks"},      {"ssr", "ShadowsocksR"},  {"vmess", "Vmess"},
@@ -63,6 +71,216 @@ QString proxyKind(const QString& type) {
 
 Json errorText(const std::exception& error) {
     return std::string(error.what());
+}
+
+// The rule types the core knows.
+bool knownRuleType(const std::string& type) {
+    static const std::set<std::string> types = {"DOMAIN",
+                                                "DOMAIN-SUFFIX",
+                                                "DOMAIN-KEYWORD",
+                                                "DOMAIN-REGEX",
+                                                "DOMAIN-WILDCARD",
+                                                "GEOSITE",
+                                                "GEOIP",
+                                                "IP-CIDR",
+                                                "IP-CIDR6",
+                                                "IP-SUFFIX",
+                                                "IP-ASN",
+                                                "SRC-GEOIP",
+                                                "SRC-IP-ASN",
+                                                "SRC-IP-CIDR",
+                                                "SRC-IP-SUFFIX",
+                                                "DST-PORT",
+                                                "SRC-PORT",
+                                                "IN-PORT",
+                                                "IN-TYPE",
+                                                "IN-USER",
+                                                "IN-NAME",
+                                                "PROCESS-PATH",
+                                                "PROCESS-PATH-REGEX",
+                                                "PROCESS-NAME",
+                                                "PROCESS-NAME-REGEX",
+                                                "UID",
+                                                "NETWORK",
+                                                "DSCP",
+                                                "RULE-SET",
+                                                "AND",
+                                                "OR",
+                                                "NOT",
+                                                "SUB-RULE",
+                                                "MATCH"};
+    return types.contains(type);
+}
+
+std::string trimmed(const std::string& text) {
+    return toStd(toQ(text).trimmed());
+}
+
+// A rule line's type and target; logic rules carry a bracketed payload with commas of its own.
+// Empty type when the line does not parse.
+std::pair<std::string, std::string> ruleTypeAndTarget(const std::string& line,
+                                                      std::string& ruleSet) {
+    const size_t comma = line.find(',');
+    const std::string type = trimmed(line.substr(0, comma));
+    if (type == "MATCH") {
+        return {type, comma == std::string::npos ? "" : trimmed(line.substr(comma + 1))};
+    }
+    if (comma == std::string::npos) {
+        return {};
+    }
+    size_t afterPayload = std::string::npos;
+    if (type == "AND" || type == "OR" || type == "NOT") {
+        const size_t open = line.find('(', comma);
+        if (open == std::string::npos) {
+            return {};
+        }
+        int depth = 0;
+        for (size_t i = open; i < line.size(); ++i) {
+            depth += line[i] == '(' ? 1 : line[i] == ')' ? -1 : 0;
+            if (depth == 0) {
+                afterPayload = line.find(',', i);
+                break;
+            }
+        }
+        if (depth != 0) {
+            return {};
+        }
+    } else {
+        afterPayload = line.find(',', comma + 1);
+        if (type == "RULE-SET") {
+            ruleSet = trimmed(line.substr(comma + 1, afterPayload - comma - 1));
+        }
+    }
+    if (afterPayload == std::string::npos) {
+        return {};
+    }
+    const size_t end = line.find(',', afterPayload + 1);
+    return {type, trimmed(line.substr(afterPayload + 1, end - afterPayload - 1))};
+}
+
+// What the core refuses in a configuration it is set up with; empty when it takes it.
+std::string configError(const Json& config) {
+    std::set<std::string> names = {"DIRECT", "REJECT", "REJECT-DROP", "PASS", "COMPATIBLE"};
+    const auto section = [&](const char* key) -> const Json* {
+        const auto it = config.find(key);
+        return it == config.end() || it->is_null() ? nullptr : &*it;
+    };
+    if (const Json* proxies = section("proxies")) {
+        if (!proxies->is_array()) {
+            return "proxies: not a list";
+        }
+        for (const Json& proxy : *proxies) {
+            const std::string name = proxy.is_object() ? toStd(text(proxy, "name")) : "";
+            if (name.empty() || text(proxy, "type").isEmpty()) {
+                return "proxy without a name or type";
+            }
+            if (!names.insert(name).second) {
+                return "proxy " + name + " is the duplicate name";
+            }
+        }
+    }
+    std::set<std::string> providers;
+    if (const Json* map = section("proxy-providers")) {
+        if (!map->is_object()) {
+            return "proxy-providers: not a map";
+        }
+        for (const auto& [name, definition] : map->items()) {
+            if (!definition.is_object() || text(definition, "type").isEmpty()) {
+                return "proxy provider " + name + ": no type";
+            }
+            providers.insert(name);
+        }
+    }
+    std::vector<const Json*> groups;
+    if (const Json* list = section("proxy-groups")) {
+        if (!list->is_array()) {
+            return "proxy-groups: not a list";
+        }
+        for (const Json& group : *list) {
+            const std::string name = group.is_object() ? toStd(text(group, "name")) : "";
+            if (name.empty() || text(group, "type").isEmpty()) {
+                return "proxy group without a name or type";
+            }
+            if (!names.insert(name).second) {
+                return "proxy group " + name + " is the duplicate name";
+            }
+            groups.push_back(&group);
+        }
+    }
+    for (const Json* group : groups) {
+        const std::string name = toStd(text(*group, "name"));
+        // A key written as null counts as absent, as the core's decoder takes it.
+        const auto listOf = [&](const char* key) {
+            const auto it = group->find(key);
+            return it == group->end() || it->is_null() ? Json::array() : *it;
+        };
+        const auto flag = [&](const char* key) {
+            const auto it = group->find(key);
+            return it != group->end() && *it == true;
+        };
+        const Json members = listOf("proxies");
+        const Json uses = listOf("use");
+        const bool all =
+            flag("include-all") || flag("include-all-proxies") || flag("include-all-providers");
+        if (!members.is_array() || !uses.is_array()) {
+            return "proxy group " + name + ": proxies or use is not a list";
+        }
+        if (members.empty() && uses.empty() && !all) {
+            return "proxy group " + name + ": `use` or `proxies` missing";
+        }
+        for (const Json& member : members) {
+            if (!member.is_string() || !names.contains(member.get<std::string>())) {
+                return "proxy group " + name + ": proxy " +
+                       (member.is_string() ? member.get<std::string>() : member.dump()) +
+                       " not found";
+            }
+        }
+        for (const Json& use : uses) {
+            if (!use.is_string() || !providers.contains(use.get<std::string>())) {
+                return "proxy group " + name + ": provider " + use.dump() + " not found";
+            }
+        }
+    }
+    std::set<std::string> ruleSets;
+    if (const Json* map = section("rule-providers")) {
+        if (!map->is_object()) {
+            return "rule-providers: not a map";
+        }
+        for (const auto& [name, definition] : map->items()) {
+            if (!definition.is_object() || text(definition, "behavior").isEmpty()) {
+                return "rule provider " + name + ": no behavior";
+            }
+            ruleSets.insert(name);
+        }
+    }
+    if (const Json* rules = section("rules")) {
+        if (!rules->is_array()) {
+            return "rules: not a list";
+        }
+        for (size_t i = 0; i < rules->size(); ++i) {
+            const Json& line = (*rules)[i];
+            const std::string where = "rules[" + std::to_string(i) + "] ";
+            if (!line.is_string()) {
+                return where + "is not a text";
+            }
+            std::string ruleSet;
+            const auto [type, target] = ruleTypeAndTarget(line.get<std::string>(), ruleSet);
+            if (type.empty() || !knownRuleType(type)) {
+                return where + "[" + line.get<std::string>() + "] error: unsupported rule";
+            }
+            if (type == "SUB-RULE") {
+                continue;
+            }
+            if (!names.contains(target)) {
+                return where + "[" + line.get<std::string>() + "] error: proxy [" + target +
+                       "] not found";
+            }
+            if (type == "RULE-SET" && !ruleSets.contains(ruleSet)) {
+                return where + "rule set [" + ruleSet + "] not found";
+            }
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -270,6 +488,9 @@ void CoreState::setupConfig(const Json& data, Reply reply) {
     } catch (const std::exception& error) {
         return reply(errorText(error), false);
     }
+    if (const std::string error = configError(config); !error.empty()) {
+        return reply(error, false);
+    }
     Json proxies = Json::object();
     Json groups = Json::object();
     for (const char* builtIn : {"DIRECT", "REJECT"}) {
@@ -290,7 +511,7 @@ void CoreState::setupConfig(const Json& data, Reply reply) {
             if (!group.is_object() || text(group, "name").isEmpty()) {
                 continue;
             }
-            for (const Json& member : group.value("proxies", Json::array())) {
+            for (const Json& member : fieldOr(group, "proxies", Json::array())) {
                 if (!member.is_string()) {
                     return reply("a group member is not a name", false);
                 }
@@ -299,7 +520,7 @@ void CoreState::setupConfig(const Json& data, Reply reply) {
         }
     }
     for (auto& [name, group] : groups.items()) {
-        for (const Json& member : group.value("proxies", Json::array())) {
+        for (const Json& member : fieldOr(group, "proxies", Json::array())) {
             if (!proxies.contains(member.get<std::string>()) &&
                 !groups.contains(member.get<std::string>())) {
                 return reply("proxy group " + name + ": proxy " + member.get<std::string>() +
@@ -322,7 +543,7 @@ void CoreState::setupConfig(const Json& data, Reply reply) {
     if (config.contains("mixed-port") && config["mixed-port"].is_number_integer()) {
         m_mixedPort = config["mixed-port"].get<int>();
     }
-    m_allowLan = config.value("allow-lan", false) == true;
+    m_allowLan = fieldOr(config, "allow-lan", false) == true;
     if (m_port.isListening() && m_port.port() != m_mixedPort) {
         startListener();
     }
@@ -373,10 +594,10 @@ void CoreState::getProxies(Reply reply) {
         Json entry = Json::object();
         entry["name"] = name;
         entry["type"] = toStd(proxyKind(text(definition, "type")));
-        entry["udp"] = definition.value("udp", false);
+        entry["udp"] = fieldOr(definition, "udp", false);
         entry["history"] = Json::array();
         if (isGroup) {
-            Json members = definition.value("proxies", Json::array());
+            Json members = fieldOr(definition, "proxies", Json::array());
             entry["all"] = members;
             QString now;
             const auto chosen = m_selected.find(toQ(name));
@@ -391,10 +612,10 @@ void CoreState::getProxies(Reply reply) {
                 now = toQ(members.front().get<std::string>());
             }
             entry["now"] = toStd(now);
-            entry["hidden"] = definition.value("hidden", false);
+            entry["hidden"] = fieldOr(definition, "hidden", false);
             entry["testUrl"] =
                 definition.contains("url") ? definition["url"] : Json(toStd(m_testUrl));
-            entry["icon"] = definition.value("icon", std::string());
+            entry["icon"] = fieldOr(definition, "icon", std::string());
         }
         proxies[name] = entry;
         all.push_back(name);
@@ -445,7 +666,7 @@ void CoreState::changeProxy(const Json& data, Reply reply) {
     if (text(definition, "type") != QLatin1String("select")) {
         return reply(toStd(QStringLiteral("proxy group %1 is not selectable").arg(group)), false);
     }
-    for (const Json& member : definition.value("proxies", Json::array())) {
+    for (const Json& member : fieldOr(definition, "proxies", Json::array())) {
         if (toQ(member.get<std::string>()) == proxy) {
             m_selected[group] = proxy;
             return reply("", false);
@@ -465,7 +686,7 @@ void CoreState::asyncTestDelay(const Json& data, Reply reply) {
          ++depth) {
         const Json& group = m_groups[toStd(target)];
         const auto chosen = m_selected.find(target);
-        const Json members = group.value("proxies", Json::array());
+        const Json members = fieldOr(group, "proxies", Json::array());
         target = chosen != m_selected.end() ? chosen->second
                  : members.empty()          ? QString()
                                             : toQ(members.front().get<std::string>());

@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 #include <map>
+#include <mutex>
 
 namespace app {
 
@@ -232,20 +233,32 @@ void SecureFileStore::setWarningHook(std::function<void(const QString&)> hook) {
     m_warningHook = std::move(hook);
 }
 
+namespace {
+// The store is made at its first use, which may come from a worker (the landing proxy's record).
+std::mutex secureStorageCreation;
+} // namespace
+
+std::shared_ptr<platform::SecureValueStorage> SecureFileStore::secretStorage() {
+    std::lock_guard lock(secureStorageCreation);
+    if (!m_storage) {
+        m_storage = std::make_shared<platform::PlatformSecureValueStorage>(m_paths.homeDir(),
+                                                                           m_paths.secretKeyDir());
+    }
+    return m_storage;
+}
+
 QCoro::Task<QByteArray> SecureFileStore::key() {
     if (!m_keyLoad) {
         std::exception_ptr setupError;
-        if (!m_storage) {
-            try {
-                m_storage = std::make_shared<platform::PlatformSecureValueStorage>(
-                    m_paths.homeDir(), m_paths.secretKeyDir());
-            } catch (...) {
-                setupError = std::current_exception();
-            }
+        std::shared_ptr<platform::SecureValueStorage> storage;
+        try {
+            storage = secretStorage();
+        } catch (...) {
+            setupError = std::current_exception();
         }
         // The storage may block on the desktop keyring, so the load runs on a worker.
-        m_keyLoad = QtConcurrent::run(
-            [storage = m_storage, entry = keyEntryName(), setupError]() -> KeyOutcome {
+        m_keyLoad =
+            QtConcurrent::run([storage, entry = keyEntryName(), setupError]() -> KeyOutcome {
                 try {
                     if (setupError) {
                         std::rethrow_exception(setupError);

@@ -75,6 +75,10 @@ public:
     // The key as base64url without padding.
     QCoro::Task<QString> keyForCore();
 
+    // The secret store that holds the key, made now when none was given, so that the client's
+    // other secrets share it (two stores over one fallback file could overwrite each other's
+    // entries). Fails as the store's set-up fails.
+    std::shared_ptr<platform::SecureValueStorage> secretStorage();
     // "varnel.secure-file-key.v1." + the brand's application id.
     static QString keyEntryName();
     // Receives the one warning the store gives: the secret store fell back to its file.

@@ -1,0 +1,79 @@
+#pragma once
+
+// The backup archive: a ZIP of the database, the settings document and the profile and script
+// files, and its restore. Profiles travel as plaintext so that an archive restores on another
+// installation, whose secure-file key differs; the restore encrypts them again. The restore
+// refuses archives that could write outside their folder or swamp the disk, and changes no
+// current file until everything in the archive has been read, converted and staged.
+
+#include "common/data/json.h"
+#include "models/generation.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace app {
+
+class SecureFileStore;
+
+// What a restore accepts: an archive of more entries, or whose entries unpack to more bytes in
+// all, is refused whole. A real backup is a database, a settings file and a few hundred profiles
+// and scripts of at most 16 MiB each.
+struct BackupLimits {
+    int64_t maxEntries = 10'000;
+    int64_t maxUnpackedBytes = int64_t(1) << 30; // 1 GiB
+
+    bool operator==(const BackupLimits&) const = default;
+};
+
+// Where a backup or restore reads and writes.
+struct BackupLocations {
+    QString home;         // the data directory; restored files go below it
+    QString databasePath; // the client's database file
+    QString profilesDir;
+    QString scriptsDir;
+    QString backupFile; // the archive a restore reads
+    QString restoreDir; // where a restore unpacks
+
+    // The client's own locations.
+    static QCoro::Task<BackupLocations> current();
+};
+
+// One entry of an archive being written.
+struct BackupEntry {
+    QString name;
+    QByteArray bytes;
+    QDateTime modified;
+    uint32_t mode = 0600;
+};
+
+// The settings document as the archive stores it: the WebDAV password blank.
+QByteArray backupSettingsText(Json configMap);
+
+// Writes the archive; a failure leaves no archive behind.
+void writeBackupArchive(const QString& archivePath, const std::vector<BackupEntry>& entries);
+// Empties the restore folder and unpacks the archive into it. Refused whole, before anything is
+// unpacked: absolute names, names with a ".." part or a backslash, links, devices and other
+// special entries, and archives over the limits (the unpacked bytes are also counted as they come,
+// whatever the archive declares).
+void unpackBackupArchive(const QString& archivePath, const QString& restoreDir,
+                         const BackupLimits& limits = {});
+
+// The archive in a fresh temporary file; its path. The database must exist.
+QCoro::Task<QString> backupTask(Json configMap, QStringList fileNames);
+QCoro::Task<void> backupTo(QString archivePath, BackupLocations locations, SecureFileStore& files,
+                           Json configMap, QStringList fileNames);
+
+// Unpacks the archive at the backup path, reads its settings and records, and puts its profile
+// and script files into the data directory (profiles encrypted). An archive without a data
+// version goes through the old-settings migration. The restore folder is left for the caller to
+// delete.
+QCoro::Task<MigrationData> restoreTask();
+QCoro::Task<MigrationData> restoreFrom(BackupLocations locations, SecureFileStore& files,
+                                       BackupLimits limits = {});
+
+} // namespace app

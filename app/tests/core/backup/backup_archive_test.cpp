@@ -1,0 +1,339 @@
+// The backup archive end to end between two installations with different keys, the old-format
+// archive, and archives built to do harm.
+
+#include "core/backup/backup_archive.h"
+
+#include "common/base/errors.h"
+#include "common/storage/app_path.h"
+#include "common/storage/file_ext.h"
+#include "common/storage/secure_file.h"
+#include "database/database.h"
+#include "database/model_companions.h"
+#include "support/async.h"
+#include "support/fake_paths.h"
+#include "support/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace app {
+namespace {
+
+class BackupTestStorage : public platform::SecureValueStorage {
+public:
+    std::optional<QString> read(const QString& entry) override {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_values.find(entry);
+        return it == m_values.end() ? std::nullopt : std::optional(it->second);
+    }
+    void write(const QString& entry, const QString& value) override {
+        std::lock_guard lock(m_mutex);
+        m_values[entry] = value;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<QString, QString> m_values;
+};
+
+// One installation: its own data folder and its own secure-file key.
+struct Installation {
+    explicit Installation(const QString& root) {
+        service->systemTemp = root + "/tmp";
+        service->support = test::FakePathService::answer(root + "/data");
+        service->env["XDG_RUNTIME_DIR"] = root + "/run";
+        QDir().mkpath(root + "/run");
+        QDir().mkpath(root + "/tmp");
+        paths = std::make_unique<AppPath>(service);
+        files = std::make_unique<SecureFileStore>(*paths, std::make_shared<BackupTestStorage>());
+        const QString home = paths->homeDir();
+        at = {home,
+              home + "/database.sqlite",
+              home + "/profiles",
+              home + "/scripts",
+              home + "/backup.zip",
+              home + "/restore"};
+    }
+
+    std::shared_ptr<test::FakePathService> service = std::make_shared<test::FakePathService>();
+    std::unique_ptr<AppPath> paths;
+    std::unique_ptr<SecureFileStore> files;
+    BackupLocations at;
+};
+
+struct ZipItem {
+    std::string name;
+    QByteArray bytes;
+    uint32_t unixMode = 0; // with the type bits; 0 writes no Unix attributes
+};
+
+void buildZip(const QString& path, const std::vector<ZipItem>& items) {
+    int error = 0;
+    zip_t* archive =
+        zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    for (const ZipItem& item : items) {
+        zip_source_t* source =
+            zip_source_buffer(archive, item.bytes.constData(), item.bytes.size(), 0);
+        const zip_int64_t index = zip_file_add(archive, item.name.c_str(), source, 0);
+        ASSERT_GE(index, 0) << zip_strerror(archive);
+        if (item.unixMode) {
+            zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX,
+                                             item.unixMode << 16);
+        }
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+// The archive's entries, name to content.
+std::map<std::string, QByteArray> readZip(const QString& path) {
+    std::map<std::string, QByteArray> out;
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!archive) {
+        return out;
+    }
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t stat;
+        zip_stat_index(archive, i, 0, &stat);
+        QByteArray bytes(qsizetype(stat.size), '\0');
+        zip_file_t* file = zip_fopen_index(archive, i, 0);
+        zip_fread(file, bytes.data(), stat.size);
+        zip_fclose(file);
+        out[stat.name] = bytes;
+    }
+    zip_discard(archive);
+    return out;
+}
+
+Profile backupProfile(int64_t id) {
+    Profile p;
+    p.id = id;
+    p.label = QStringLiteral("配置 %1 🚀").arg(id);
+    p.url = QStringLiteral("https://sub.example/%1").arg(id);
+    p.autoUpdateDuration = std::chrono::hours(24);
+    return p;
+}
+
+class BackupArchiveTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_root.isValid()); }
+
+    QString at(const QString& relative) const { return m_root.path() + "/" + relative; }
+
+    // Installation a: two profiles (one file encrypted, one an older plaintext file), a script,
+    // rules, links and groups; a provider cache, a deleted profile's file and a link that leads
+    // out of the data folder, none of which may enter the archive.
+    void fillA() {
+        Database db(a.at.databasePath);
+        Profile second = backupProfile(2);
+        second.scriptId = 20;
+        Rule global = Rule::parse(u"DOMAIN,g.com,DIRECT", 10);
+        Rule added = Rule::parse(u"DOMAIN-SUFFIX,广告.cn,REJECT", 11);
+        ProxyGroup group;
+        group.id = 30;
+        group.profileId = 1;
+        group.name = QStringLiteral("🚀 节点选择");
+        group.proxies = QStringList{QStringLiteral("DIRECT")};
+        test::await(db.restore(
+            {backupProfile(1), second},
+            {Script{20, QStringLiteral("main"), QDateTime(QDate(2024, 5, 1), QTime(8, 0))}},
+            {global, added},
+            {{std::nullopt, 10, std::nullopt, QStringLiteral("a0")},
+             {1, 11, RuleScene::added, QStringLiteral("a0")}},
+            {group}, true));
+        test::await(db.close());
+        test::await(a.files->writePath(a.at.profilesDir + "/1.yaml", kProfileOne));
+        test::put(a.at.profilesDir + "/2.yaml", kProfileTwo);
+        test::put(a.at.scriptsDir + "/20.js", "function main(config) { return config; }\n");
+        test::put(a.at.profilesDir + "/providers/1/proxies/cache.yaml", "cached");
+        test::put(a.at.profilesDir + "/3.yaml", "deleted profile");
+        test::put(at("outside/4.yaml"), "outside the data folder");
+        QFile::link(at("outside"), a.at.profilesDir + "/elsewhere");
+    }
+
+    MigrationData recordsOf(const QString& databasePath) {
+        MigrationData out;
+        Database db(databasePath);
+        out.profiles = test::await(db.profilesDao().query().get());
+        out.scripts = test::await(db.scriptsDao().query().get());
+        test::await(db.close());
+        return out;
+    }
+
+    static inline const QByteArray kProfileOne =
+        "proxies:\r\n  - {name: \"🇭🇰 香港\", type: ss, server: a, port: 1}\r\n";
+    static inline const QByteArray kProfileTwo = "mode: rule\nrules: [MATCH,DIRECT]\n";
+
+    QTemporaryDir m_root;
+    Installation a{at("a")};
+    Installation b{at("b")};
+};
+
+TEST_F(BackupArchiveTest, RoundTripOntoAFreshInstallationWithAnotherKey) {
+    fillA();
+    const Json config = Json::parse(R"({"version": 3, "appSettingProps": {"locale": "ja"},
+                                        "davProps": {"uri": "https://dav.example", "user": "u",
+                                                     "password": "hunter2"}})");
+    const QString archive = at("backup.zip");
+    test::await(backupTo(archive, a.at, *a.files, config, {"1.yaml", "2.yaml", "4.yaml", "20.js"}));
+
+    const auto entries = readZip(archive);
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : entries) {
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"config.json", "database.sqlite", "profiles/1.yaml",
+                                               "profiles/2.yaml", "scripts/20.js"}));
+    EXPECT_EQ(entries.at("profiles/1.yaml"), kProfileOne) << "profiles travel as plaintext";
+    EXPECT_EQ(entries.at("profiles/2.yaml"), kProfileTwo);
+    const Json stored = parseJson(entries.at("config.json"));
+    EXPECT_EQ(stored["davProps"]["password"], "");
+    EXPECT_EQ(stored["davProps"]["user"], "u");
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(archive).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    QFile::copy(archive, b.at.backupFile);
+    const MigrationData restored = test::await(restoreFrom(b.at, *b.files));
+    const MigrationData original = recordsOf(a.at.databasePath);
+    EXPECT_EQ(restored.profiles, original.profiles);
+    EXPECT_EQ(restored.scripts, original.scripts);
+    ASSERT_EQ(restored.rules.size(), 2u);
+    EXPECT_EQ(restored.rules[1].content, QStringLiteral("广告.cn"));
+    ASSERT_EQ(restored.links.size(), 2u);
+    EXPECT_EQ(restored.links[1].scene, RuleScene::added);
+    ASSERT_EQ(restored.proxyGroups.size(), 1u);
+    EXPECT_EQ(restored.proxyGroups[0].name, QStringLiteral("🚀 节点选择"));
+    EXPECT_EQ(restored.configMap.json()["appSettingProps"]["locale"], "ja");
+
+    // Profiles are encrypted again under b's key; scripts come as they were.
+    EXPECT_FALSE(test::contentOf(b.at.profilesDir + "/1.yaml").contains("香港"));
+    EXPECT_EQ(test::await(b.files->readPath(b.at.profilesDir + "/1.yaml")), kProfileOne);
+    EXPECT_EQ(test::await(b.files->readPath(b.at.profilesDir + "/2.yaml")), kProfileTwo);
+    EXPECT_EQ(test::contentOf(b.at.scriptsDir + "/20.js"),
+              "function main(config) { return config; }\n");
+    EXPECT_FALSE(QDir(b.at.home + "/restore-staging").exists());
+}
+
+TEST_F(BackupArchiveTest, BackupWithoutADatabaseFailsAndWithoutScriptsHasNoScriptEntries) {
+    EXPECT_THROW(test::await(backupTo(at("none.zip"), a.at, *a.files, Json::object(), {})),
+                 FileSystemException);
+    EXPECT_FALSE(QFile::exists(at("none.zip")));
+    fillA();
+    QDir(a.at.scriptsDir).removeRecursively();
+    test::await(backupTo(at("some.zip"), a.at, *a.files, Json::object(), {"1.yaml", "20.js"}));
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : readZip(at("some.zip"))) {
+        names.push_back(name);
+    }
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"config.json", "database.sqlite", "profiles/1.yaml"}));
+}
+
+TEST_F(BackupArchiveTest, OldFormatArchiveMigratesWithEveryProfileKept) {
+    buildZip(b.at.backupFile,
+             {{"config.json", R"({"profiles": [{"id": "p1", "label": "One", "url": "",
+                                  "autoUpdateDuration": 0}],
+                                  "appSetting": {"locale": "ru"}})"},
+              {"profiles/p1.yaml", kProfileOne}});
+    const MigrationData restored = test::await(restoreFrom(b.at, *b.files));
+    ASSERT_EQ(restored.profiles.size(), 1u);
+    EXPECT_EQ(restored.profiles[0].label, QStringLiteral("One"));
+    EXPECT_EQ(restored.configMap.json()["appSettingProps"]["locale"], "ru");
+    const QString file =
+        b.at.profilesDir + "/" + QString::number(restored.profiles[0].id) + ".yaml";
+    EXPECT_FALSE(test::contentOf(file).contains("香港"));
+    EXPECT_EQ(test::await(b.files->readPath(file)), kProfileOne);
+}
+
+TEST_F(BackupArchiveTest, SettingsOnlyArchiveAndStaleRestoreFolder) {
+    test::put(b.at.restoreDir + "/database.sqlite", "stale database of an interrupted restore");
+    buildZip(b.at.backupFile, {{"config.json", R"({"version": 2})"}});
+    const MigrationData restored = test::await(restoreFrom(b.at, *b.files));
+    EXPECT_EQ(restored.configMap.json()["version"], 2);
+    EXPECT_TRUE(restored.profiles.empty());
+    EXPECT_FALSE(QFile::exists(b.at.restoreDir + "/database.sqlite"));
+}
+
+TEST_F(BackupArchiveTest, HostileArchivesAreRefusedAndNothingChanges) {
+    const QByteArray config = R"({"version": 2})";
+    const std::string absolute = at("abs-evil").toStdString();
+    const QByteArray bigZeros(2 * 1024 * 1024, '\0');
+    struct Case {
+        const char* label;
+        std::vector<ZipItem> items;
+        BackupLimits limits;
+    };
+    std::vector<ZipItem> many;
+    for (int i = 0; i < 6; ++i) {
+        many.push_back({"scripts/" + std::to_string(i) + ".js", "x"});
+    }
+    many.push_back({"config.json", config});
+    const std::vector<Case> cases = {
+        {"dot-dot", {{"config.json", config}, {"../../evil", "x"}}, {}},
+        {"dot-dot inside", {{"config.json", config}, {"profiles/../../../evil", "x"}}, {}},
+        {"absolute", {{"config.json", config}, {absolute, "x"}}, {}},
+        {"backslash", {{"config.json", config}, {"..\\..\\evil", "x"}}, {}},
+        {"link",
+         {{"config.json", config}, {"profiles/1.yaml", "../../../evil", S_IFLNK | 0777}},
+         {}},
+        {"device", {{"config.json", config}, {"profiles/dev", "", S_IFCHR | 0600}}, {}},
+        {"fifo", {{"config.json", config}, {"profiles/fifo", "", S_IFIFO | 0600}}, {}},
+        {"too many entries", many, {5, int64_t(1) << 30}},
+        {"zip bomb", {{"config.json", config}, {"database.sqlite", bigZeros}}, {100, 1024 * 1024}},
+        {"no settings", {{"database.sqlite", "x"}}, {}},
+    };
+    const QByteArray current = "current profile of b";
+    test::put(b.at.profilesDir + "/1.yaml", current);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        buildZip(b.at.backupFile, c.items);
+        EXPECT_THROW(test::await(restoreFrom(b.at, *b.files, c.limits)), FormatError);
+        EXPECT_FALSE(QFile::exists(at("evil")));
+        EXPECT_FALSE(QFile::exists(at("b/evil")));
+        EXPECT_FALSE(QFile::exists(at("abs-evil")));
+        EXPECT_FALSE(QFileInfo(b.at.restoreDir + "/profiles/1.yaml").isSymLink());
+        EXPECT_EQ(test::contentOf(b.at.profilesDir + "/1.yaml"), current);
+    }
+    test::put(b.at.backupFile, "not a zip at all");
+    EXPECT_THROW(test::await(restoreFrom(b.at, *b.files)), FormatError);
+}
+
+TEST_F(BackupArchiveTest, AFailedRestoreLeavesTheCurrentFilesAsTheyWere) {
+    fillA();
+    test::await(backupTo(b.at.backupFile, a.at, *a.files, Json::parse(R"({"version": 1})"),
+                         {"1.yaml", "2.yaml", "20.js"}));
+    // b's own files; the archive's second profile is damaged after the first one is fine, so the
+    // restore fails half-way through its files.
+    const QByteArray current = "current profile of b";
+    test::put(b.at.profilesDir + "/1.yaml", current);
+    {
+        int error = 0;
+        zip_t* archive = zip_open(QFile::encodeName(b.at.backupFile).constData(), 0, &error);
+        ASSERT_NE(archive, nullptr);
+        // An envelope under a key b does not have: it cannot be read back.
+        const QByteArray foreign = test::contentOf(a.at.profilesDir + "/1.yaml");
+        zip_source_t* source = zip_source_buffer(archive, foreign.constData(), foreign.size(), 0);
+        ASSERT_GE(
+            zip_file_replace(archive, zip_name_locate(archive, "profiles/2.yaml", 0), source, 0),
+            0);
+        ASSERT_EQ(zip_close(archive), 0);
+    }
+    EXPECT_ANY_THROW(test::await(restoreFrom(b.at, *b.files)));
+    EXPECT_EQ(test::contentOf(b.at.profilesDir + "/1.yaml"), current);
+    EXPECT_FALSE(QFile::exists(b.at.profilesDir + "/2.yaml"));
+    EXPECT_FALSE(QFile::exists(b.at.scriptsDir + "/20.js"));
+    EXPECT_FALSE(QDir(b.at.home + "/restore-staging").exists());
+}
+
+} // namespace
+} // namespace app

@@ -1,0 +1,285 @@
+// The controller against the real stand-in core over the real socket: the home directory and geo
+// seeds before initialisation, the private plaintext copies the core reads, and the decoding of
+// the core's text results.
+
+#include "core/core_controller.h"
+
+#include "common/async/timer_source.h"
+#include "common/storage/app_path.h"
+#include "common/storage/secure_file.h"
+#include "core/core_service.h"
+#include "support/async.h"
+#include "support/fake_paths.h"
+#include "support/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+
+namespace app {
+namespace {
+
+// The secret store in memory.
+class ControllerTestStorage : public platform::SecureValueStorage {
+public:
+    std::optional<QString> read(const QString& entry) override {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_values.find(entry);
+        return it == m_values.end() ? std::nullopt : std::optional(it->second);
+    }
+    void write(const QString& entry, const QString& value) override {
+        std::lock_guard lock(m_mutex);
+        m_values[entry] = value;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<QString, QString> m_values;
+};
+
+// What the core was handed as a file while the request ran.
+struct HandedFile {
+    QString path;
+    bool existed = false;
+    mode_t mode = 0;
+    QByteArray content;
+};
+
+// The real channel, with a look at each file path the core is handed before it goes out.
+class ObservingHandler : public CoreHandlerInterface {
+public:
+    explicit ObservingHandler(CoreService& service)
+        : m_service(service) {}
+
+    Completer<> completer() const override { return m_service.completer(); }
+    QCoro::Task<std::optional<CoreReply>> invoke(ActionMethod method, Json data,
+                                                 Timeout timeout) override {
+        if (method == ActionMethod::getConfig) {
+            look(toQ(data.get<std::string>()));
+        } else if (method == ActionMethod::setupConfig) {
+            look(toQ(parseJson(data.get<std::string>())["config-path"].get<std::string>()));
+        }
+        return m_service.invoke(method, std::move(data), timeout);
+    }
+    QCoro::Task<QString> preload() override { return m_service.preload(); }
+    QCoro::Task<bool> shutdown(bool wait) override { return m_service.shutdown(wait); }
+    QCoro::Task<bool> destroy() override { return m_service.destroy(); }
+
+    std::vector<HandedFile> handed;
+
+protected:
+    TimerSource& timers() override { return systemTimerSource(); }
+
+private:
+    void look(const QString& path) {
+        HandedFile file;
+        file.path = path;
+        struct stat info {};
+        file.existed = ::stat(QFile::encodeName(path).constData(), &info) == 0;
+        file.mode = info.st_mode & 0777;
+        file.content = test::contentOf(path);
+        handed.push_back(file);
+    }
+
+    CoreService& m_service;
+};
+
+class CoreControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_root.isValid());
+        m_pathService->systemTemp = at("tmp");
+        m_pathService->support = test::FakePathService::answer(at("data"));
+        m_pathService->env["XDG_RUNTIME_DIR"] = at("run");
+        m_pathService->env["XDG_CONFIG_HOME"] = at("config");
+        QDir().mkpath(at("run"));
+        QDir().mkpath(at("tmp"));
+        m_paths = std::make_unique<AppPath>(m_pathService);
+        m_files = std::make_unique<SecureFileStore>(*m_paths, m_storage);
+        for (const QString& name : CoreController::geoFileNames()) {
+            test::put(at("seeds/") + name, "seed of " + name.toUtf8());
+        }
+
+        test::await(m_lib.init());
+        CoreService::Options options;
+        options.corePath = QStringLiteral(CORE_BINARY);
+        m_service = std::make_unique<CoreService>(
+            QStringLiteral("lumeri_ctl_%1").arg(QCoreApplication::applicationPid() % 10000),
+            options, m_lib);
+        test::await(m_service->ready());
+        m_handler = std::make_unique<ObservingHandler>(*m_service);
+        m_controller = std::make_unique<CoreController>(
+            *m_handler, CoreController::Options{m_paths.get(), m_files.get(), at("seeds")});
+    }
+
+    void TearDown() override {
+        if (m_service) {
+            test::await(m_service->destroy());
+        }
+    }
+
+    QString at(const QString& relative) const { return m_root.path() + "/" + relative; }
+    QString home() const { return m_paths->homeDir(); }
+    QString runDir() const { return m_paths->runtimeDir(); }
+    QStringList filesIn(const QString& dir) const {
+        return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    void startCore() {
+        test::await(m_controller->preload());
+        ASSERT_TRUE(test::await(m_controller->init(10)));
+    }
+
+    QString storeProfile(int64_t id, const QByteArray& yaml) {
+        const QString path = test::await(m_paths->getProfilePath(QString::number(id)));
+        test::await(m_files->writePath(path, yaml));
+        return path;
+    }
+
+    QTemporaryDir m_root;
+    std::shared_ptr<test::FakePathService> m_pathService =
+        std::make_shared<test::FakePathService>();
+    std::shared_ptr<ControllerTestStorage> m_storage = std::make_shared<ControllerTestStorage>();
+    std::unique_ptr<AppPath> m_paths;
+    std::unique_ptr<SecureFileStore> m_files;
+    IpcHostLib m_lib;
+    std::unique_ptr<CoreService> m_service;
+    std::unique_ptr<ObservingHandler> m_handler;
+    std::unique_ptr<CoreController> m_controller;
+};
+
+TEST_F(CoreControllerTest, InitSeedsOnlyMissingGeoFilesAndWipesPlaintextLeftovers) {
+    test::put(home() + "/GEOIP.dat", "updated by the core");
+    test::put(home() + "/profiles/3.yaml.runtime-1-2", "left plaintext");
+    test::put(runDir() + "/config.yaml.runtime-9-9", "left plaintext");
+    startCore();
+    EXPECT_TRUE(test::await(m_controller->isInit()));
+    EXPECT_TRUE(m_controller->isCompleted());
+    EXPECT_EQ(test::contentOf(home() + "/GEOIP.dat"), "updated by the core");
+    for (const char* name : {"GEOIP.metadb", "GEOSITE.dat", "ASN.mmdb"}) {
+        EXPECT_EQ(test::contentOf(home() + "/" + name), QByteArray("seed of ") + name);
+    }
+    EXPECT_FALSE(QFile::exists(home() + "/profiles/3.yaml.runtime-1-2"));
+    EXPECT_FALSE(QFile::exists(runDir() + "/config.yaml.runtime-9-9"));
+}
+
+TEST_F(CoreControllerTest, MissingSeedFailsAfterTheFilesBeforeIt) {
+    QFile::remove(at("seeds/GEOSITE.dat"));
+    EXPECT_ANY_THROW(test::await(m_controller->initGeo()));
+    EXPECT_TRUE(QFile::exists(home() + "/GEOIP.metadb"));
+    EXPECT_TRUE(QFile::exists(home() + "/GEOIP.dat"));
+    EXPECT_FALSE(QFile::exists(home() + "/GEOSITE.dat"));
+    EXPECT_FALSE(QFile::exists(home() + "/ASN.mmdb"));
+}
+
+TEST_F(CoreControllerTest, EncryptedProfileReachesTheCoreAsAPrivateCopyThatIsWiped) {
+    startCore();
+    const QByteArray yaml = "mixed-port: 7890\nproxies: []\nrules:\n  - DOMAIN,a.com,DIRECT\n"
+                            "  - MATCH,DIRECT\nmode: rule\n";
+    const QString stored = storeProfile(7, yaml);
+    EXPECT_FALSE(test::contentOf(stored).contains("MATCH")) << "the profile is kept encrypted";
+
+    const Json config = test::await(m_controller->getConfig(7));
+    EXPECT_EQ(config["rules"], Json::parse(R"(["DOMAIN,a.com,DIRECT", "MATCH,DIRECT"])"));
+    EXPECT_FALSE(config.contains("rule"));
+    EXPECT_EQ(config["mixed-port"], 7890);
+
+    ASSERT_EQ(m_handler->handed.size(), 1u);
+    const HandedFile& copy = m_handler->handed[0];
+    EXPECT_TRUE(copy.existed);
+    EXPECT_EQ(QFileInfo(copy.path).absolutePath(), QFileInfo(runDir()).absoluteFilePath());
+    EXPECT_EQ(copy.mode, 0600u);
+    EXPECT_EQ(copy.content, yaml);
+    EXPECT_FALSE(QFile::exists(copy.path));
+    EXPECT_EQ(filesIn(runDir()).filter(".runtime-"), QStringList());
+}
+
+TEST_F(CoreControllerTest, CoreErrorsFailWithTheUserTextAndStillWipeTheCopy) {
+    startCore();
+    storeProfile(8, "proxies: [unclosed\n");
+    try {
+        test::await(m_controller->getConfig(8));
+        ADD_FAILURE() << "an unreadable profile was accepted";
+    } catch (const StateError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("代理核心操作失败，请稍后重试"));
+    }
+    ASSERT_EQ(m_handler->handed.size(), 1u);
+    EXPECT_FALSE(QFile::exists(m_handler->handed[0].path));
+
+    // No file: the path goes to the core unchanged and nothing is disposed of.
+    const QString missing = test::await(m_paths->getProfilePath(QStringLiteral("9")));
+    EXPECT_THROW(test::await(m_controller->getConfig(9)), StateError);
+    ASSERT_EQ(m_handler->handed.size(), 2u);
+    EXPECT_EQ(m_handler->handed[1].path, missing);
+    EXPECT_FALSE(m_handler->handed[1].existed);
+    EXPECT_EQ(filesIn(runDir()).filter(".runtime-"), QStringList());
+}
+
+TEST_F(CoreControllerTest, SetupFromTheEncryptedRuntimeConfigurationThenGroupsAndDelays) {
+    startCore();
+    QTcpServer live;
+    ASSERT_TRUE(live.listen(QHostAddress::LocalHost, 0));
+    const QString stored = test::await(m_paths->configFilePath());
+    test::await(m_files->writePath(
+        stored, QStringLiteral("proxies:\n"
+                               "  - {name: live, type: socks5, server: 127.0.0.1, port: %1}\n"
+                               "proxy-groups:\n"
+                               "  - {name: Proxy, type: select, proxies: [live, DIRECT]}\n"
+                               "rules: [\"MATCH,Proxy\"]\n")
+                    .arg(live.serverPort())
+                    .toUtf8()));
+    SetupParams params;
+    params.selectedMap = {{QStringLiteral("Proxy"), QStringLiteral("DIRECT")}};
+    params.testUrl = QStringLiteral("http://127.0.0.1/ping");
+    EXPECT_EQ(test::await(m_controller->setupConfigFromSecureFile(stored, params)), QString());
+    ASSERT_EQ(m_handler->handed.size(), 1u);
+    EXPECT_EQ(m_handler->handed[0].mode, 0600u);
+    EXPECT_FALSE(QFile::exists(m_handler->handed[0].path));
+
+    const std::vector<Group> groups = test::await(
+        m_controller->getProxiesGroups(QStringLiteral("http://t"), {}, {}, ProxiesSortType::name));
+    const auto proxy = std::find_if(groups.begin(), groups.end(), [](const Group& group) {
+        return group.name == QStringLiteral("Proxy");
+    });
+    ASSERT_NE(proxy, groups.end());
+    EXPECT_EQ(proxy->now, QStringLiteral("DIRECT"));
+
+    const Delay reached =
+        test::await(m_controller->getDelay(QStringLiteral("http://t"), QStringLiteral("live")));
+    EXPECT_EQ(reached.name, QStringLiteral("live"));
+    EXPECT_GT(reached.value.value_or(-1), -1);
+
+    EXPECT_EQ(test::await(m_controller->getTraffic(false)), Traffic{});
+    EXPECT_GT(test::await(m_controller->getMemory()), 0);
+    EXPECT_TRUE(test::await(m_controller->getConnections()).empty());
+    EXPECT_TRUE(test::await(m_controller->getExternalProviders()).empty());
+    EXPECT_FALSE(test::await(m_controller->getExternalProvider(QStringLiteral("none"))));
+    EXPECT_FALSE(test::await(m_controller->validateConfigData(QStringLiteral("[1]"))).isEmpty());
+    EXPECT_EQ(test::await(m_controller->validateConfigWithData(QStringLiteral("mode: rule"))),
+              QString());
+}
+
+TEST(CoreControllerDecoding, TextResults) {
+    EXPECT_EQ(decodeCoreTraffic(QString()), Traffic{});
+    EXPECT_EQ(decodeCoreTraffic(QStringLiteral(R"({"up": 5})")), (Traffic{5, 0}));
+    EXPECT_ANY_THROW(decodeCoreTraffic(QStringLiteral("up")));
+
+    EXPECT_EQ(decodeCoreMemory(QString()), 0);
+    EXPECT_EQ(decodeCoreMemory(QStringLiteral("1048576")), 1048576);
+    EXPECT_THROW(decodeCoreMemory(QStringLiteral("12 MB")), FormatError);
+
+    EXPECT_ANY_THROW(decodeCoreConnections(QString()));
+    EXPECT_TRUE(decodeCoreConnections(QStringLiteral(R"({"connections": null})")).empty());
+    EXPECT_TRUE(decodeCoreConnections(QStringLiteral("{}")).empty());
+}
+
+} // namespace
+} // namespace app
