@@ -425,7 +425,7 @@ bool HostedIpPoolService::needsRefresh() const {
 
 QCoro::Task<HostedIpPoolManifestPtr> HostedIpPoolService::loadManifest(bool refresh) {
     if (!isEnabled()) {
-        co_return nullptr;
+        co_return HostedIpPoolManifestPtr();
     }
     if (m_refreshInFlight) {
         Completer<HostedIpPoolManifestPtr> pending = *m_refreshInFlight;
@@ -567,7 +567,7 @@ QCoro::Task<HostedIpPoolManifestPtr> HostedIpPoolService::loadOnce(bool refresh)
         if (cached) {
             m_current = cached->manifest;
         }
-        co_return cached ? cached->manifest : nullptr;
+        co_return cached ? cached->manifest : HostedIpPoolManifestPtr();
     }
     const HostedIpPoolManifestPtr previous = m_current;
     m_current = fetched->manifest;

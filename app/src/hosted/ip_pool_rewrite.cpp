@@ -8,6 +8,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <array>
 
 namespace app {
 
@@ -156,7 +157,7 @@ QString rewriteSubscription(const QString& text, const HostedIpPoolManifest& man
                       : Json::array();
     QSet<QString> taken;
     QSet<QString> groupNames;
-    for (const Json* list : {&proxies, &groups}) {
+    for (const Json* list : std::array<const Json*, 2>{&proxies, &groups}) {
         for (const Json& entry : *list) {
             if (entry.is_object() && entry.contains("name") && entry["name"].is_string()) {
                 taken.insert(toQ(entry["name"].get<std::string>()));

@@ -272,13 +272,16 @@ HostedSubscriptionDownloader::gatewayResponse(QString url, HostedSubscriptionGat
     }
     std::optional<HostedSubscriptionGatewayError> last;
     std::optional<Json> data;
+    const QString method = QStringLiteral("GET");
+    const QString path = QStringLiteral("/api/v1/client/app/getConfig");
+    QMap<QString, QString> query;
+    query.insert(QStringLiteral("token"), token);
+    const std::chrono::milliseconds timeout = std::chrono::seconds(30);
     for (const QString& endpoint : endpoints) {
         try {
-            data = co_await gateway.request(endpoint, QStringLiteral("GET"),
-                                            QStringLiteral("/api/v1/client/app/getConfig"),
-                                            {{QStringLiteral("token"), token}},
-                                            kHostedSubscriptionMaximumBytes,
-                                            std::chrono::seconds(30));
+            QCoro::Task<Json> call = gateway.request(endpoint, method, path, query,
+                                                     kHostedSubscriptionMaximumBytes, timeout);
+            data = co_await std::move(call);
             break;
         } catch (const HostedSubscriptionGatewayError& e) {
             if (e.authoritative()) {
@@ -381,9 +384,9 @@ QCoro::Task<HostedHttpResponse> HostedSubscriptionDownloader::requestHop(QUrl ur
     options.responseType = HostedResponseType::bytes;
     options.validateStatus = [](int status) { return status <= 599; };
     const auto builtin = fallback();
+    const QString directRoute = QStringLiteral("direct-primary");
     if (route == Route::directOnly || !builtin) {
-        co_return co_await requestDirectHop(uri, options, remaining,
-                                            QStringLiteral("direct-primary"));
+        co_return co_await requestDirectHop(uri, options, remaining, directRoute);
     }
     if (route == Route::builtinOnly) {
         HostedResponseValidator validator = [uri, remaining](const HostedHttpResponse& response) {
@@ -394,8 +397,8 @@ QCoro::Task<HostedHttpResponse> HostedSubscriptionDownloader::requestHop(QUrl ur
     }
     std::exception_ptr failure;
     try {
-        HostedHttpResponse direct = co_await requestDirectHop(uri, options, remaining,
-                                                              QStringLiteral("direct-primary"));
+        HostedHttpResponse direct =
+            co_await requestDirectHop(uri, options, remaining, directRoute);
         if (direct.statusCode >= 200 && direct.statusCode <= 299) {
             co_return direct;
         }
