@@ -433,7 +433,7 @@ QCoro::Task<HostedIpPoolManifestPtr> HostedIpPoolService::loadManifest(bool refr
     }
     if (!m_loadInFlight) {
         if (!refresh && !needsRefresh() && m_current) {
-            co_return m_current;
+            co_return HostedIpPoolManifestPtr(m_current); // a copy: QCoro moves from lvalues
         }
         Completer<HostedIpPoolManifestPtr> slot;
         m_loadInFlight = slot;
@@ -562,7 +562,7 @@ QCoro::Task<HostedIpPoolManifestPtr> HostedIpPoolService::loadOnce(bool refresh)
         if (m_current && hasAcceptableTime(*m_current, seconds) &&
             m_current->isUsableAt(seconds, config.staleGrace) &&
             (!cached || cached->manifest->version < m_current->version)) {
-            co_return m_current;
+            co_return HostedIpPoolManifestPtr(m_current); // a copy: QCoro moves from lvalues
         }
         if (cached) {
             m_current = cached->manifest;
@@ -574,11 +574,11 @@ QCoro::Task<HostedIpPoolManifestPtr> HostedIpPoolService::loadOnce(bool refresh)
     m_lastFetchMicros = now;
     if (cached && cached->manifest->version > fetched->manifest->version) {
         m_current = cached->manifest;
-        co_return m_current;
+        co_return HostedIpPoolManifestPtr(m_current); // a copy: QCoro moves from lvalues
     }
     if (previous && previous->version > fetched->manifest->version) {
         m_current = previous;
-        co_return m_current;
+        co_return HostedIpPoolManifestPtr(m_current); // a copy: QCoro moves from lvalues
     }
     try {
         co_await m_deps.cache->write(fetched->text);

@@ -133,7 +133,7 @@ std::optional<QString> preferredHostedVisibleProxyName(
 QSet<QString> hostedManagedShadowsocksProxyNames(const std::vector<Group>& groups) {
     QSet<QString> names;
     for (const Group& group : groups) {
-        if (!isHostedIpPoolManagedFallbackGroup(group)) {
+        if (!hostedIpPoolManagedFallbackGroupRule(group)) {
             continue;
         }
         for (const Proxy& member : group.all) {
@@ -173,7 +173,11 @@ std::optional<QString> hostedIpPoolLogicalNameFromInternal(const QString& name) 
     return split ? std::optional<QString>(split->first) : std::nullopt;
 }
 
-bool isHostedIpPoolManagedFallbackGroup(const Group& group) {
+void installHostedIpPoolGroupRule() {
+    setHostedIpPoolManagedFallbackGroupTest(hostedIpPoolManagedFallbackGroupRule);
+}
+
+bool hostedIpPoolManagedFallbackGroupRule(const Group& group) {
     if (group.type != GroupType::Fallback || !group.hidden.value_or(false) ||
         group.name.isEmpty() || isHostedIpPoolInternalProxyName(group.name) ||
         group.all.size() < 2) {

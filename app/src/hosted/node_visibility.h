@@ -5,6 +5,7 @@
 // pseudo-entries, and the IP pool's candidate copies, which fold back into one entry per node.
 
 #include "models/clash_config.h"
+#include "models/proxy_selection.h"
 #include "models/runtime.h"
 
 #include <QSet>
@@ -55,7 +56,11 @@ bool isHostedGlobalProxyNameHidden(const QString& proxyName,
 // (logical name, tag) of an internal IP-pool name with a non-empty tag, or none.
 std::optional<std::pair<QString, QString>> parseHostedIpPoolInternalName(const QString& name);
 std::optional<QString> hostedIpPoolLogicalNameFromInternal(const QString& name);
-bool isHostedIpPoolManagedFallbackGroup(const Group& group);
+// The rule behind the data model's isHostedIpPoolManagedFallbackGroup: a hidden fallback group
+// of numbered candidates of its own name with exactly one origin candidate, last.
+bool hostedIpPoolManagedFallbackGroupRule(const Group& group);
+// Hands the rule to the data model (start-up calls it once).
+void installHostedIpPoolGroupRule();
 std::vector<Proxy> collapseHostedIpPoolProxies(const std::vector<Proxy>& proxies);
 
 } // namespace app

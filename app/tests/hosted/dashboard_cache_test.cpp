@@ -129,13 +129,17 @@ TEST_F(DashboardCacheTest, AnyInvalidPartOfTheFileDiscardsIt) {
 TEST_F(DashboardCacheTest, AClearDropsSavesAskedForBeforeIt) {
     DashboardGroupCache cache = cacheAt(path());
     ASSERT_TRUE(save(cache, "p", {cacheGroup("G", 1)}));
-    Completer<bool> saved;
+    Completer<bool> first, waiting;
     auto run = [](QCoro::Task<bool> task, Completer<bool> into) -> QCoro::Task<void> {
         into.complete(co_await task);
     };
-    run(cache.save({}, {cacheGroup("H", 1)}, "p", true, true, true, kScope), saved);
+    auto result = [](Completer<bool> c) -> QCoro::Task<bool> { co_return co_await c; };
+    // The first save holds the lock; the second waits for it when the clear comes.
+    run(cache.save({}, {cacheGroup("H", 1)}, "p", true, true, true, kScope), first);
+    run(cache.save({}, {cacheGroup("I", 1)}, "p", true, true, true, kScope), waiting);
     test::await(cache.clear());
-    EXPECT_FALSE(test::await([](Completer<bool> c) -> QCoro::Task<bool> { co_return co_await c; }(saved)));
+    EXPECT_TRUE(test::await(result(first)));
+    EXPECT_FALSE(test::await(result(waiting)));
     EXPECT_FALSE(QFile::exists(path()));
 }
 

@@ -1,5 +1,6 @@
 #include "hosted/ip_pool.h"
 #include "hosted/ip_pool_rewrite.h"
+#include "hosted/transport/transport_errors.h"
 
 #include "common/data/yaml_reader.h"
 #include "common/data/yaml_writer.h"
@@ -98,7 +99,7 @@ TEST(IpPoolManifest, TamperedForeignAndMalformedEnvelopesAreRefused) {
     EXPECT_EQ(verifyMessage(foreign.envelope, s.publicKey), "Invalid IP pool signature.");
     EXPECT_EQ(verifyMessage(s.envelope, s.publicKey, kKeyId.toUpper()),
               "Invalid IP pool envelope metadata.");
-    const Signed padded = signWithPython(Json("{\"schema\":1}"), kSeed, kKeyId, true);
+    const Signed padded = signWithPython(Json("{\"schema\": 1}"), kSeed, kKeyId, true);
     EXPECT_EQ(verifyMessage(padded.envelope, s.publicKey), "Expected unpadded base64url.");
 
     Json manyCandidates = manifestJson(1, kNow, kNow + 60);
@@ -156,7 +157,7 @@ protected:
             if (!m_network) {
                 throw HttpClientError(HttpErrorKind::connectionError, "refused");
             }
-            co_return *m_network;
+            co_return QString(*m_network); // a copy: QCoro moves from lvalues
         };
         deps.nowMicros = [this] { return m_now * 1'000'000; };
         return std::make_unique<HostedIpPoolService>(std::move(deps));

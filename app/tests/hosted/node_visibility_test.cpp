@@ -72,13 +72,16 @@ TEST(NodeVisibility, IpPoolGroupsFoldBack) {
         g.all = std::move(all);
         return g;
     };
-    EXPECT_TRUE(isHostedIpPoolManagedFallbackGroup(group({member("1"), member("2"), member("origin")})));
-    EXPECT_FALSE(isHostedIpPoolManagedFallbackGroup(group({member("origin"), member("1")})));
-    EXPECT_FALSE(isHostedIpPoolManagedFallbackGroup(group({member("origin_2"), member("origin")})));
-    EXPECT_FALSE(isHostedIpPoolManagedFallbackGroup(
+    EXPECT_TRUE(hostedIpPoolManagedFallbackGroupRule(group({member("1"), member("2"), member("origin")})));
+    EXPECT_FALSE(hostedIpPoolManagedFallbackGroupRule(group({member("origin"), member("1")})));
+    EXPECT_FALSE(hostedIpPoolManagedFallbackGroupRule(group({member("origin_2"), member("origin")})));
+    EXPECT_FALSE(hostedIpPoolManagedFallbackGroupRule(
         group({member("1"), member("origin"), member("origin_2")})));
-    EXPECT_FALSE(isHostedIpPoolManagedFallbackGroup(group({member("1"), member("1"), member("origin")})));
-    EXPECT_FALSE(isHostedIpPoolManagedFallbackGroup(group({member("replace"), member("origin")})));
+    EXPECT_FALSE(hostedIpPoolManagedFallbackGroupRule(group({member("1"), member("1"), member("origin")})));
+    EXPECT_FALSE(hostedIpPoolManagedFallbackGroupRule(group({member("replace"), member("origin")})));
+    installHostedIpPoolGroupRule();
+    EXPECT_TRUE(isHostedIpPoolManagedFallbackGroup(group({member("1"), member("origin")})));
+    setHostedIpPoolManagedFallbackGroupTest({});
     EXPECT_EQ(hostedManagedShadowsocksProxyNames({group({member("1", "Shadowsocks"), member("origin")})}),
               QSet<QString>{"N"});
 
