@@ -5,8 +5,8 @@ namespace app {
 namespace {
 
 QString connectionVerificationText(ConnectionFailureReason reason, const QString& detail) {
-    QString text = QStringLiteral("Connection verification failed: ") +
-                   connectionFailureReasonName(reason);
+    QString text =
+        QStringLiteral("Connection verification failed: ") + connectionFailureReasonName(reason);
     const QString trimmed = detail.trimmed();
     if (!trimmed.isEmpty()) {
         text += QStringLiteral(": ") + trimmed;

@@ -31,9 +31,7 @@ class ConnectionVerificationException : public Error {
 public:
     explicit ConnectionVerificationException(ConnectionFailureReason reason,
                                              const QString& detail = {});
-    QString typeName() const override {
-        return QStringLiteral("ConnectionVerificationException");
-    }
+    QString typeName() const override { return QStringLiteral("ConnectionVerificationException"); }
     ConnectionFailureReason reason() const { return m_reason; }
 
 private:

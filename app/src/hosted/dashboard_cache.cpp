@@ -70,8 +70,7 @@ std::optional<QString> cacheSafeDelayUrl(const QString& text) {
     }
     const QUrl url(text.trimmed(), QUrl::StrictMode);
     if (!url.isValid() || url.scheme().toLower() != QLatin1String("https") ||
-        url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() ||
-        url.hasFragment()) {
+        url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment()) {
         return std::nullopt;
     }
     return url.toString();
@@ -118,8 +117,7 @@ std::optional<Group> decodeCacheGroup(const Json& item, int& members) {
         }
         const Json* memberName = cacheMember(member, "name");
         const Json* memberType = cacheMember(member, "type");
-        if (!memberName || !memberName->is_string() || !memberType ||
-            !memberType->is_string()) {
+        if (!memberName || !memberName->is_string() || !memberType || !memberType->is_string()) {
             return std::nullopt;
         }
         const auto n = cacheMemberText(toQ(memberName->get<std::string>()), 256);
@@ -210,8 +208,8 @@ std::optional<CacheEntry> decodeCacheEntry(const Json& item) {
     if (entry.key.isEmpty() || entry.key.size() > 800) {
         return std::nullopt;
     }
-    entry.savedAt = savedAt->is_number_float() ? int64_t(savedAt->get<double>())
-                                               : savedAt->get<int64_t>();
+    entry.savedAt =
+        savedAt->is_number_float() ? int64_t(savedAt->get<double>()) : savedAt->get<int64_t>();
     int members = 0;
     for (const Json& group : *groups) {
         auto decoded = decodeCacheGroup(group, members);
@@ -231,10 +229,9 @@ std::optional<CacheEntry> decodeCacheEntry(const Json& item) {
         if (!visibility->is_object()) {
             return std::nullopt;
         }
-        for (const auto& [name, slot] :
-             {std::pair{"show_ss_nodes", &entry.showSsNodes},
-              std::pair{"show_auto_select", &entry.showAutoSelect},
-              std::pair{"show_fallback", &entry.showFallback}}) {
+        for (const auto& [name, slot] : {std::pair{"show_ss_nodes", &entry.showSsNodes},
+                                         std::pair{"show_auto_select", &entry.showAutoSelect},
+                                         std::pair{"show_fallback", &entry.showFallback}}) {
             if (const Json* value = cacheMember(*visibility, name)) {
                 if (!value->is_boolean()) {
                     return std::nullopt;

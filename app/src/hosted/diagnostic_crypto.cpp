@@ -27,8 +27,7 @@ QByteArray diagnosticHkdf(const QByteArray& secret, const QByteArray& salt,
     QByteArray key(32, '\0');
     size_t length = size_t(key.size());
     const bool ok =
-        EVP_PKEY_derive_init(context) > 0 &&
-        EVP_PKEY_CTX_set_hkdf_md(context, EVP_sha256()) > 0 &&
+        EVP_PKEY_derive_init(context) > 0 && EVP_PKEY_CTX_set_hkdf_md(context, EVP_sha256()) > 0 &&
         EVP_PKEY_CTX_set1_hkdf_salt(context, reinterpret_cast<const unsigned char*>(salt.data()),
                                     int(salt.size())) > 0 &&
         EVP_PKEY_CTX_set1_hkdf_key(context, reinterpret_cast<const unsigned char*>(secret.data()),
@@ -51,8 +50,7 @@ QString DiagnosticLogCrypto::b64(const QByteArray& bytes) {
 }
 
 QString DiagnosticLogCrypto::seal(const QString& text, const QString& publicKey) {
-    static_assert(sizeof("quillon.diagnostics.v1|X25519-HKDF-SHA256-A256GCM|support-2026-9") ==
-                  65);
+    static_assert(sizeof("quillon.diagnostics.v1|X25519-HKDF-SHA256-A256GCM|support-2026-9") == 65);
     QByteArray plaintext = text.toUtf8();
     if (plaintext.isEmpty() || plaintext.size() > kMaximumPayloadBytes) {
         throw FormatError("diagnostic payload size");

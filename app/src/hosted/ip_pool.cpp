@@ -90,8 +90,7 @@ std::optional<HostedIpPoolCandidate> parseIpPoolCandidate(const Json& value) {
         return std::nullopt;
     }
     const bool v4 = parsed.protocol() == QAbstractSocket::IPv4Protocol;
-    if (*port < 1 || *port > 65535 || (*family != 4 && *family != 6) ||
-        (*family == 4) != v4) {
+    if (*port < 1 || *port > 65535 || (*family != 4 && *family != 6) || (*family == 4) != v4) {
         return std::nullopt;
     }
     return HostedIpPoolCandidate{address, int(*port), *priority, int(*family)};
@@ -114,10 +113,9 @@ bool isPublicHostedIpAddress(const QString& text) {
             {0x64400000, 10}, {0xA9FE0000, 16}, {0xAC100000, 12}, {0xC0000000, 24},
             {0xC0000200, 24}, {0xC0586300, 24}, {0xC0A80000, 16}, {0xC6120000, 15},
             {0xC6336400, 24}, {0xCB007100, 24}};
-        return std::none_of(std::begin(refused), std::end(refused),
-                            [v4](const auto& range) {
-                                return inIpv4Range(v4, range.first, range.second);
-                            });
+        return std::none_of(std::begin(refused), std::end(refused), [v4](const auto& range) {
+            return inIpv4Range(v4, range.first, range.second);
+        });
     }
     if (address.protocol() == QAbstractSocket::IPv6Protocol) {
         const Q_IPV6ADDR v6 = address.toIPv6Address();
@@ -269,9 +267,8 @@ HostedIpPoolManifest parseHostedIpPoolManifest(const QByteArray& payload) {
             }
         }
         HostedIpPoolNode node{orderHostedIpPoolCandidates(std::move(kept))};
-        const auto existing =
-            std::find_if(manifest.nodes.begin(), manifest.nodes.end(),
-                         [&](const auto& entry) { return entry.first == *key; });
+        const auto existing = std::find_if(manifest.nodes.begin(), manifest.nodes.end(),
+                                           [&](const auto& entry) { return entry.first == *key; });
         if (existing != manifest.nodes.end()) {
             existing->second = std::move(node);
         } else {
@@ -332,8 +329,7 @@ HostedIpPoolManifest verifyHostedIpPoolEnvelope(const QString& text, const QStri
         crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature.constData()),
                                     reinterpret_cast<const unsigned char*>(payload.constData()),
                                     payload.size(),
-                                    reinterpret_cast<const unsigned char*>(key.constData())) !=
-            0) {
+                                    reinterpret_cast<const unsigned char*>(key.constData())) != 0) {
         throw FormatError("Invalid IP pool signature.");
     }
     return parseHostedIpPoolManifest(payload);
@@ -423,6 +419,7 @@ bool HostedIpPoolService::needsRefresh() const {
                std::chrono::duration_cast<std::chrono::microseconds>(kFreshFor).count();
 }
 
+// The current manifest is returned as a copy: QCoro's co_return moves from a named member.
 QCoro::Task<HostedIpPoolManifestPtr> HostedIpPoolService::loadManifest(bool refresh) {
     if (!isEnabled()) {
         co_return HostedIpPoolManifestPtr();
@@ -433,7 +430,7 @@ QCoro::Task<HostedIpPoolManifestPtr> HostedIpPoolService::loadManifest(bool refr
     }
     if (!m_loadInFlight) {
         if (!refresh && !needsRefresh() && m_current) {
-            co_return HostedIpPoolManifestPtr(m_current); // a copy: QCoro moves from lvalues
+            co_return HostedIpPoolManifestPtr(m_current);
         }
         Completer<HostedIpPoolManifestPtr> slot;
         m_loadInFlight = slot;
@@ -471,9 +468,9 @@ QCoro::Task<void> HostedIpPoolService::runLoad(bool refresh,
     }
 }
 
-QCoro::Task<void>
-HostedIpPoolService::runChainedRefresh(Completer<HostedIpPoolManifestPtr> pending,
-                                       Completer<HostedIpPoolManifestPtr> slot, int id) {
+QCoro::Task<void> HostedIpPoolService::runChainedRefresh(Completer<HostedIpPoolManifestPtr> pending,
+                                                         Completer<HostedIpPoolManifestPtr> slot,
+                                                         int id) {
     try {
         co_await pending;
     } catch (...) {
@@ -562,7 +559,7 @@ QCoro::Task<HostedIpPoolManifestPtr> HostedIpPoolService::loadOnce(bool refresh)
         if (m_current && hasAcceptableTime(*m_current, seconds) &&
             m_current->isUsableAt(seconds, config.staleGrace) &&
             (!cached || cached->manifest->version < m_current->version)) {
-            co_return HostedIpPoolManifestPtr(m_current); // a copy: QCoro moves from lvalues
+            co_return HostedIpPoolManifestPtr(m_current);
         }
         if (cached) {
             m_current = cached->manifest;
@@ -574,11 +571,11 @@ QCoro::Task<HostedIpPoolManifestPtr> HostedIpPoolService::loadOnce(bool refresh)
     m_lastFetchMicros = now;
     if (cached && cached->manifest->version > fetched->manifest->version) {
         m_current = cached->manifest;
-        co_return HostedIpPoolManifestPtr(m_current); // a copy: QCoro moves from lvalues
+        co_return HostedIpPoolManifestPtr(m_current);
     }
     if (previous && previous->version > fetched->manifest->version) {
         m_current = previous;
-        co_return HostedIpPoolManifestPtr(m_current); // a copy: QCoro moves from lvalues
+        co_return HostedIpPoolManifestPtr(m_current);
     }
     try {
         co_await m_deps.cache->write(fetched->text);

@@ -118,8 +118,8 @@ public:
         // The resolved hosted configuration in force; hostedConfig()'s when empty.
         std::function<HostedResolvedConfig()> runtime;
         std::shared_ptr<HostedIpPoolCache> cache;
-        Fetcher fetcher;                         // the direct HTTPS fetch when empty
-        std::function<int64_t()> nowMicros;      // the system clock when empty
+        Fetcher fetcher;                    // the direct HTTPS fetch when empty
+        std::function<int64_t()> nowMicros; // the system clock when empty
     };
 
     explicit HostedIpPoolService(Dependencies dependencies);

@@ -94,9 +94,8 @@ void preserveDomainTransport(Json& copy, const QString& host) {
         }
     } else {
         const auto tls = copy.find("tls");
-        const bool usesTls =
-            (tls != copy.end() && tls->is_boolean() && tls->get<bool>()) ||
-            copy.contains("reality-opts");
+        const bool usesTls = (tls != copy.end() && tls->is_boolean() && tls->get<bool>()) ||
+                             copy.contains("reality-opts");
         if (usesTls && !copy.contains("servername") && !copy.contains("server-name") &&
             !copy.contains("sni")) {
             copy["servername"] = hostText;
@@ -129,9 +128,9 @@ void preserveDomainTransport(Json& copy, const QString& host) {
     }
 }
 
-std::optional<QMap<QString, QString>> runtimeServerReplace(const HostedResolvedConfig& runtime,
-                                                           std::optional<QMap<QString, QString>>
-                                                               fallback) {
+std::optional<QMap<QString, QString>>
+runtimeServerReplace(const HostedResolvedConfig& runtime,
+                     std::optional<QMap<QString, QString>> fallback) {
     if (runtime.remoteLoaded()) {
         if (runtime.serverReplaceEnabled()) {
             return runtime.serverReplace();
@@ -275,7 +274,8 @@ QString rewriteHostedSubscriptionYaml(const QString& text, const HostedIpPoolMan
                                       bool excludeShadowsocks,
                                       const std::optional<QMap<QString, QString>>& serverReplace) {
     const auto replace = runtimeServerReplace(hostedConfig().current(), serverReplace);
-    return rewriteSubscription(text, manifest, excludeShadowsocks, replace.value_or(QMap<QString, QString>()));
+    return rewriteSubscription(text, manifest, excludeShadowsocks,
+                               replace.value_or(QMap<QString, QString>()));
 }
 
 QCoro::Task<QByteArray> applyHostedIpPoolToSubscription(
@@ -309,8 +309,7 @@ QCoro::Task<QByteArray> applyHostedIpPoolToSubscription(
         }
         co_return bytes;
     }
-    const HostedIpPoolManifest used =
-        withPool ? *manifest : HostedIpPoolManifest{1, 0, 0, {}};
+    const HostedIpPoolManifest used = withPool ? *manifest : HostedIpPoolManifest{1, 0, 0, {}};
     try {
         const QString text = QString::fromUtf8(bytes);
         const QString result = rewriteSubscription(text, used, excludeShadowsocks, replace);

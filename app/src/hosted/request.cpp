@@ -45,7 +45,8 @@ std::exception_ptr mappedDownloadError(std::exception_ptr error) {
         std::rethrow_exception(error);
     } catch (const HttpClientError& e) {
         if (e.kind() == HttpErrorKind::badResponse) {
-            return std::make_exception_ptr(StateError(currentAppLocalizations().networkException()));
+            return std::make_exception_ptr(
+                StateError(currentAppLocalizations().networkException()));
         }
         if (e.kind() != HttpErrorKind::unknown) {
             return error;
@@ -74,9 +75,9 @@ struct IpRace {
 };
 
 QCoro::Task<void> runIpLookup(std::shared_ptr<IpRace> race,
-                              std::shared_ptr<HostedHttpClient> client,
-                              IpLookupService service, HostedCancelToken raceToken,
-                              std::chrono::milliseconds limit, TimerSource* timers) {
+                              std::shared_ptr<HostedHttpClient> client, IpLookupService service,
+                              HostedCancelToken raceToken, std::chrono::milliseconds limit,
+                              TimerSource* timers) {
     HostedCancelToken token;
     bool timedOut = false;
     const int link = raceToken.onCancel([token]() mutable { token.cancel(); });
@@ -210,9 +211,9 @@ QCoro::Task<HostedHttpResponse> Request::getFileResponseForUrl(QString url,
 }
 
 QCoro::Task<HostedHttpResponse> Request::getTextResponseForUrl(QString url) {
-    const QString agent = normalizeSubscriptionUserAgent(
-        m_settings.globalUserAgent ? m_settings.globalUserAgent()
-                                   : clientUserAgentForOperatingSystem());
+    const QString agent = normalizeSubscriptionUserAgent(m_settings.globalUserAgent
+                                                             ? m_settings.globalUserAgent()
+                                                             : clientUserAgentForOperatingSystem());
     HostedHttpOptions options;
     options.method = QStringLiteral("GET");
     options.headers = {{"user-agent", agent.toUtf8()}};
@@ -260,11 +261,11 @@ QCoro::Task<Result<IpInfo>> Request::checkIp(bool bypassAppProxy,
         fixed = std::make_shared<HostedHttpClient>(
             userAgentOptions(), QNetworkProxy(QNetworkProxy::NoProxy), m_settings.time);
     } else if (proxyPort) {
-        fixed = std::make_shared<HostedHttpClient>(
-            userAgentOptions(),
-            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
-                          quint16(*proxyPort)),
-            m_settings.time);
+        fixed = std::make_shared<HostedHttpClient>(userAgentOptions(),
+                                                   QNetworkProxy(QNetworkProxy::HttpProxy,
+                                                                 QStringLiteral("127.0.0.1"),
+                                                                 quint16(*proxyPort)),
+                                                   m_settings.time);
     }
     const std::shared_ptr<HostedHttpClient> client =
         fixed ? fixed : std::shared_ptr<HostedHttpClient>(m_plain.get(), [](HostedHttpClient*) {});

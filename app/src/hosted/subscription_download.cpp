@@ -25,8 +25,8 @@ const QString kGatewayPollingFailed = QStringLiteral("网关轮询失败，请�
 void logSubscriptionRoute(const QString& category, const QString& event, const QString& route,
                           bool warning = false) {
     const QString line = QStringLiteral("Hosted route endpoint=subscription-download route=") +
-                         route + QStringLiteral(" event=") + event +
-                         QStringLiteral(" category=") + category;
+                         route + QStringLiteral(" event=") + event + QStringLiteral(" category=") +
+                         category;
     if (warning) {
         logWarning(line);
     } else {
@@ -64,10 +64,10 @@ std::exception_ptr sanitizedSubscriptionError(std::exception_ptr error) {
     } catch (...) {
     }
     static const QSet<QString> known{
-        "stage-connect",   "stage-tls",     "stage-send",      "stage-receive",
-        "stage-response",  "stage-unknown", "timeout",         "connect",
-        "connect-timeout", "send-timeout",  "receive-timeout", "certificate",
-        "http",            "cancel",        "gateway-unavailable", "response"};
+        "stage-connect",   "stage-tls",   "stage-send", "stage-receive",   "stage-response",
+        "stage-unknown",   "timeout",     "connect",    "connect-timeout", "send-timeout",
+        "receive-timeout", "certificate", "http",       "cancel",          "gateway-unavailable",
+        "response"};
     QString category = hostedTransportErrorCategory(error);
     if (!known.contains(category)) {
         category = QStringLiteral("transport");
@@ -192,8 +192,7 @@ std::shared_ptr<BuiltinSsHostedRequestFallback> HostedSubscriptionDownloader::fa
 }
 
 QCoro::Task<HostedHttpResponse>
-HostedSubscriptionDownloader::getFileResponseForUrl(QString url,
-                                                    std::optional<QString> userAgent) {
+HostedSubscriptionDownloader::getFileResponseForUrl(QString url, std::optional<QString> userAgent) {
     const HostedSiteConfig site = m_settings.site ? m_settings.site() : hostedConfig().site();
     std::unique_ptr<HostedSubscriptionGateway> gateway;
     if (!site.gatewaySiteKey.trimmed().isEmpty() && m_settings.gateway) {
@@ -208,10 +207,10 @@ HostedSubscriptionDownloader::getFileResponseForUrl(QString url,
                 const auto status = e.statusCode();
                 const bool business =
                     e.authoritative() || (status && (*status == 401 || *status == 403));
-                gatewayFailure = std::make_exception_ptr(HostedSubscriptionException(
-                    business ? QStringLiteral("auth-business-error")
-                             : QStringLiteral("gateway-unavailable"),
-                    status));
+                gatewayFailure = std::make_exception_ptr(
+                    HostedSubscriptionException(business ? QStringLiteral("auth-business-error")
+                                                         : QStringLiteral("gateway-unavailable"),
+                                                status));
             }
         }
         if (gatewayFailure) {
@@ -346,8 +345,8 @@ HostedSubscriptionDownloader::trustedBaseResponse(QString url, std::optional<QSt
     std::rethrow_exception(last);
 }
 
-QCoro::Task<HostedHttpResponse>
-HostedSubscriptionDownloader::responseForUri(QUrl uri, Route route, QString userAgent) {
+QCoro::Task<HostedHttpResponse> HostedSubscriptionDownloader::responseForUri(QUrl uri, Route route,
+                                                                             QString userAgent) {
     QUrl current = uri;
     for (int remaining = 3; remaining >= 0; --remaining) {
         HostedHttpResponse response = co_await requestHop(current, remaining, route, userAgent);
@@ -373,9 +372,8 @@ HostedSubscriptionDownloader::responseForUri(QUrl uri, Route route, QString user
     throw FormatError("Hosted subscription redirected too many times.");
 }
 
-QCoro::Task<HostedHttpResponse> HostedSubscriptionDownloader::requestHop(QUrl uri, int remaining,
-                                                                         Route route,
-                                                                         QString userAgent) {
+QCoro::Task<HostedHttpResponse>
+HostedSubscriptionDownloader::requestHop(QUrl uri, int remaining, Route route, QString userAgent) {
     HostedHttpOptions options;
     options.method = QStringLiteral("GET");
     options.headers = {
@@ -397,14 +395,12 @@ QCoro::Task<HostedHttpResponse> HostedSubscriptionDownloader::requestHop(QUrl ur
     }
     std::exception_ptr failure;
     try {
-        HostedHttpResponse direct =
-            co_await requestDirectHop(uri, options, remaining, directRoute);
+        HostedHttpResponse direct = co_await requestDirectHop(uri, options, remaining, directRoute);
         if (direct.statusCode >= 200 && direct.statusCode <= 299) {
             co_return direct;
         }
-        failure = std::make_exception_ptr(
-            HttpClientError(HttpErrorKind::badResponse, QStringLiteral("status"),
-                            direct.statusCode));
+        failure = std::make_exception_ptr(HttpClientError(
+            HttpErrorKind::badResponse, QStringLiteral("status"), direct.statusCode));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -428,9 +424,9 @@ HostedSubscriptionDownloader::requestDirectHop(QUrl uri, HostedHttpOptions optio
     try {
         HostedHttpResponse response;
         try {
-            response = co_await requestHostedBoundedResponse(
-                *m_direct, directTargetOf(uri), std::nullopt, kHostedSubscriptionMaximumBytes,
-                options);
+            response =
+                co_await requestHostedBoundedResponse(*m_direct, directTargetOf(uri), std::nullopt,
+                                                      kHostedSubscriptionMaximumBytes, options);
         } catch (const HostedFallbackTransportException& e) {
             if (e.stage() == HostedFallbackErrorStage::response) {
                 throw FormatError(kSubscriptionTooLarge);

@@ -25,7 +25,8 @@ namespace app {
 
 class HostedSubscriptionException : public Error {
 public:
-    explicit HostedSubscriptionException(QString category, std::optional<int> status = std::nullopt);
+    explicit HostedSubscriptionException(QString category,
+                                         std::optional<int> status = std::nullopt);
     QString typeName() const override { return QStringLiteral("HostedSubscriptionException"); }
     const QString& category() const { return m_category; }
     std::optional<int> status() const { return m_status; }
@@ -44,7 +45,7 @@ public:
         , m_statusCode(statusCode)
         , m_authoritative(authoritative)
         , m_endpointUnavailable(endpointUnavailable) {}
-    QString typeName() const override { return QStringLiteral("GatewayException"); }
+    QString typeName() const override { return QStringLiteral("HostedSubscriptionGatewayError"); }
     std::optional<int> statusCode() const { return m_statusCode; }
     bool authoritative() const { return m_authoritative; }
     // The endpoint does not serve the gateway (the download moves on).
@@ -73,9 +74,9 @@ QString hostedSubscriptionStatusCategory(std::optional<int> status);
 class HostedSubscriptionDownloader {
 public:
     struct Settings {
-        std::function<QStringList()> trustedBases; // hostedConfig()'s when empty
-        std::function<QString()> apiBaseUrl;       // hostedConfig()'s when empty
-        std::function<HostedSiteConfig()> site;    // hostedConfig()'s when empty
+        std::function<QStringList()> trustedBases;              // hostedConfig()'s when empty
+        std::function<QString()> apiBaseUrl;                    // hostedConfig()'s when empty
+        std::function<HostedSiteConfig()> site;                 // hostedConfig()'s when empty
         std::function<HostedBuiltinProxyRecord()> builtinProxy; // the resolved configuration's
         // Builds the gateway of one download from the site settings; no gateway route without.
         std::function<std::unique_ptr<HostedSubscriptionGateway>(const HostedSiteConfig&)> gateway;

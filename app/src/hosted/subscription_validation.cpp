@@ -142,7 +142,7 @@ const QSet<QString>& skippedProxyTypes() {
 }
 
 const QSet<QString>& checkedProxyTypes() {
-    static const QSet<QString> types{"anytls", "hysteria", "hysteria2", "http",  "socks5",
+    static const QSet<QString> types{"anytls", "hysteria", "hysteria2", "http",   "socks5",
                                      "snell",  "ss",       "ssr",       "trojan", "tuic",
                                      "vless",  "vmess",    "wireguard"};
     return types;
@@ -388,9 +388,10 @@ std::optional<QString> clashYamlValidationFailure(const QString& text) {
     }
 }
 
-std::optional<QString> subscriptionResponseValidationFailure(
-    const HostedHttpResponse& response, const std::optional<QUrl>& redirectBaseUri,
-    int redirectsRemaining) {
+std::optional<QString>
+subscriptionResponseValidationFailure(const HostedHttpResponse& response,
+                                      const std::optional<QUrl>& redirectBaseUri,
+                                      int redirectsRemaining) {
     const int status = response.statusCode;
     if (isHostedSubscriptionRedirectStatus(status)) {
         if (redirectsRemaining < 1 || !redirectBaseUri) {

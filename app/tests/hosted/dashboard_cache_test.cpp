@@ -74,17 +74,17 @@ TEST_F(DashboardCacheTest, SavesLoadAndPartitions) {
     EXPECT_EQ(merged->delays.at(kUrl).at("m0"), 120);
     EXPECT_EQ(merged->delays.at(kUrl).at("m1"), 80);
 
-    for (const QString& bad : {QString(), QStringLiteral("  "), QString(257, 'p'),
-                               QStringLiteral("a\x01")}) {
+    for (const QString& bad :
+         {QString(), QStringLiteral("  "), QString(257, 'p'), QStringLiteral("a\x01")}) {
         EXPECT_FALSE(save(cache, bad, {cacheGroup("G", 1)}));
         EXPECT_FALSE(test::await(cache.loadSnapshot(bad, kScope)));
     }
     const QByteArray before = file();
     std::vector<Group> tooMany(257, cacheGroup("G", 1));
     EXPECT_FALSE(save(cache, "profile-1", tooMany));
-    EXPECT_FALSE(save(cache, "profile-1", {cacheGroup("A", 1024), cacheGroup("B", 1024),
-                                           cacheGroup("C", 1024), cacheGroup("D", 1024),
-                                           cacheGroup("E", 1)}));
+    EXPECT_FALSE(save(cache, "profile-1",
+                      {cacheGroup("A", 1024), cacheGroup("B", 1024), cacheGroup("C", 1024),
+                       cacheGroup("D", 1024), cacheGroup("E", 1)}));
     EXPECT_EQ(file(), before);
 
     // 33 partitions keep the 32 most recent; saving an old one moves it to the front.
@@ -104,11 +104,16 @@ TEST_F(DashboardCacheTest, AnyInvalidPartOfTheFileDiscardsIt) {
     const Json good = parseJson(file());
     const std::vector<std::pair<const char*, std::function<void(Json&)>>> damages = {
         {"version 2", [](Json& j) { j["version"] = 2; }},
-        {"visibility null", [](Json& j) { j["entries"][0]["visibility"]["show_fallback"] = nullptr; }},
+        {"visibility null",
+         [](Json& j) { j["entries"][0]["visibility"]["show_fallback"] = nullptr; }},
         {"delay URL with a query",
-         [](Json& j) { j["entries"][0]["delays"] = {{"https://a.example/x?q=1", {{"m0", 1}}}}; }},
+         [](Json& j) {
+             j["entries"][0]["delays"] = {{"https://a.example/x?q=1", {{"m0", 1}}}};
+         }},
         {"delay out of range",
-         [](Json& j) { j["entries"][0]["delays"] = {{"https://a.example/x", {{"m0", 600001}}}}; }},
+         [](Json& j) {
+             j["entries"][0]["delays"] = {{"https://a.example/x", {{"m0", 600001}}}};
+         }},
         {"icon of 2049 characters",
          [](Json& j) { j["entries"][0]["groups"][0]["icon"] = std::string(2049, 'i'); }},
         {"repeated key", [](Json& j) { j["entries"].push_back(j["entries"][0]); }},
@@ -155,8 +160,8 @@ TEST(DashboardCacheSaver, Loop) {
         for (int g = 0; g < 40; ++g) {
             groups.push_back(cacheGroup(QStringLiteral("G%1-%2").arg(g).arg(i), 60));
         }
-        test::await(cache.save({}, groups, QStringLiteral("p%1").arg(i % 3), true, true, true,
-                               kScope));
+        test::await(
+            cache.save({}, groups, QStringLiteral("p%1").arg(i % 3), true, true, true, kScope));
     }
 }
 

@@ -14,8 +14,9 @@ const QString kPublicKey = QStringLiteral("e06Qm75__kTEZaIgA31gjuNYl9Me-XLwf3SJL
 
 // Opens an export with the independent opener (Python, python3-cryptography); none when it
 // refuses.
-std::optional<QByteArray> openWithPython(const QString& sealed, const QString& privateHex,
-                                         const QByteArray& label = DiagnosticLogCrypto::kContextLabel) {
+std::optional<QByteArray>
+openWithPython(const QString& sealed, const QString& privateHex,
+               const QByteArray& label = DiagnosticLogCrypto::kContextLabel) {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
                  {qEnvironmentVariable("APP_SOURCE_DIR") +
@@ -48,8 +49,8 @@ TEST(DiagnosticLogCrypto, ASealedExportOpensOnlyWithTheSupportKey) {
             EXPECT_FALSE(v.contains('=') || v.contains('+') || v.contains('/')) << key;
         }
     }
-    EXPECT_EQ(keys, (QStringList{"format", "v", "alg", "kid", "epk", "salt", "nonce",
-                                 "ciphertext", "tag"}));
+    EXPECT_EQ(keys, (QStringList{"format", "v", "alg", "kid", "epk", "salt", "nonce", "ciphertext",
+                                 "tag"}));
     EXPECT_EQ(envelope["epk"].get<std::string>().size(), 43u);
     EXPECT_EQ(envelope["salt"].get<std::string>().size(), 22u);
     EXPECT_EQ(envelope["nonce"].get<std::string>().size(), 16u);
@@ -74,8 +75,8 @@ TEST(DiagnosticLogCrypto, ASealedExportOpensOnlyWithTheSupportKey) {
 TEST(DiagnosticLogCrypto, PayloadSizeIsCountedInUtf8Bytes) {
     const qint64 limit = DiagnosticLogCrypto::kMaximumPayloadBytes;
     EXPECT_NO_THROW(DiagnosticLogCrypto::seal(QString(limit, QLatin1Char('a')), kPublicKey));
-    for (const QString& text :
-         {QString(), QString(limit + 1, QLatin1Char('a')), QString(limit / 2, QChar(0x00e9)) + "x"}) {
+    for (const QString& text : {QString(), QString(limit + 1, QLatin1Char('a')),
+                                QString(limit / 2, QChar(0x00e9)) + "x"}) {
         try {
             DiagnosticLogCrypto::seal(text, kPublicKey);
             ADD_FAILURE() << text.size();

@@ -8,8 +8,8 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QUrlQuery>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 #include <gtest/gtest.h>
 
 namespace app {
@@ -44,8 +44,12 @@ Signed signWithPython(const Json& manifest, const std::string& seed = kSeed,
 }
 
 Json candidate(const char* ip, int port, int priority, int family) {
-    return {{"ip", ip}, {"port", port}, {"priority", priority}, {"family", family},
-            {"healthy_at", kNow - 60}, {"group", "telecom"}};
+    return {{"ip", ip},
+            {"port", port},
+            {"priority", priority},
+            {"family", family},
+            {"healthy_at", kNow - 60},
+            {"group", "telecom"}};
 }
 
 Json manifestJson(int64_t version, int64_t generatedAt, int64_t expiresAt) {
@@ -75,7 +79,8 @@ QString verifyMessage(const QString& envelope, const QString& key, const QString
 
 TEST(IpPoolManifest, AnIndependentlySignedManifestVerifies) {
     const Signed s = signWithPython(manifestJson(3, kNow - 10, kNow + 3600));
-    const HostedIpPoolManifest manifest = verifyHostedIpPoolEnvelope(s.envelope, s.publicKey, kKeyId);
+    const HostedIpPoolManifest manifest =
+        verifyHostedIpPoolEnvelope(s.envelope, s.publicKey, kKeyId);
     EXPECT_EQ(manifest.version, 3);
     ASSERT_EQ(manifest.nodes.size(), 2u);
     // The name is stored lower-cased without one final dot; a second dot stays.
@@ -117,10 +122,10 @@ TEST(IpPoolManifest, PublicAddresses) {
         EXPECT_TRUE(isPublicHostedIpAddress(address)) << address;
     }
     for (const char* address :
-         {"0.1.2.3", "10.1.2.3", "127.0.0.1", "224.0.0.1", "100.64.0.1", "169.254.1.1",
-          "172.16.0.1", "192.0.0.1", "192.0.2.1", "192.88.99.1", "192.168.1.1", "198.18.0.1",
-          "198.51.100.1", "203.0.113.1", "::1", "fd00::1", "fe80::1", "2001:db8::1",
-          "2001:2::1", "example.com"}) {
+         {"0.1.2.3",     "10.1.2.3",   "127.0.0.1",    "224.0.0.1",   "100.64.0.1",
+          "169.254.1.1", "172.16.0.1", "192.0.0.1",    "192.0.2.1",   "192.88.99.1",
+          "192.168.1.1", "198.18.0.1", "198.51.100.1", "203.0.113.1", "::1",
+          "fd00::1",     "fe80::1",    "2001:db8::1",  "2001:2::1",   "example.com"}) {
         EXPECT_FALSE(isPublicHostedIpAddress(address)) << address;
     }
 }
@@ -237,8 +242,17 @@ TEST_F(IpPoolServiceTest, ConcurrentCallersShareOneLoadAndARefreshRunsAfterIt) {
     Completer<void> gate = *m_gate;
     m_gate.reset();
     gate.complete();
-    EXPECT_EQ(test::await([](Completer<HostedIpPoolManifestPtr> c) -> QCoro::Task<HostedIpPoolManifestPtr> { co_return co_await c; }(second))->version, 2);
-    EXPECT_NE(test::await([](Completer<HostedIpPoolManifestPtr> c) -> QCoro::Task<HostedIpPoolManifestPtr> { co_return co_await c; }(refreshed)), nullptr);
+    EXPECT_EQ(test::await(
+                  [](Completer<HostedIpPoolManifestPtr> c) -> QCoro::Task<HostedIpPoolManifestPtr> {
+                      co_return co_await c;
+                  }(second))
+                  ->version,
+              2);
+    EXPECT_NE(test::await(
+                  [](Completer<HostedIpPoolManifestPtr> c) -> QCoro::Task<HostedIpPoolManifestPtr> {
+                      co_return co_await c;
+                  }(refreshed)),
+              nullptr);
     EXPECT_EQ(m_fetches, 2);
 }
 
@@ -292,8 +306,8 @@ TEST(IpPoolRewrite, TheWorkedExample) {
     Json group = Json::object();
     group["name"] = "P";
     group["type"] = "fallback";
-    group["proxies"] = Json::array({toStd(prefix + "1__P"), toStd(prefix + "2__P"),
-                                    toStd(prefix + "origin__P")});
+    group["proxies"] =
+        Json::array({toStd(prefix + "1__P"), toStd(prefix + "2__P"), toStd(prefix + "origin__P")});
     group["url"] = toStd(kHostedGenerate204Url);
     group["interval"] = 0;
     group["lazy"] = true;
@@ -308,8 +322,8 @@ TEST(IpPoolRewrite, TheWorkedExample) {
 }
 
 TEST(IpPoolRewrite, NamesReplacementsAndExclusions) {
-    const HostedIpPoolManifest manifest =
-        parseHostedIpPoolManifest(QByteArray::fromStdString(manifestJson(1, kNow, kNow + 60).dump()));
+    const HostedIpPoolManifest manifest = parseHostedIpPoolManifest(
+        QByteArray::fromStdString(manifestJson(1, kNow, kNow + 60).dump()));
     const QString prefix = QStringLiteral("__quill_ip_pool__");
     // A taken first name moves to "1_2"; a name that is also a group stays; port 0 stays.
     const QString text = QStringLiteral(
@@ -353,8 +367,8 @@ TEST(IpPoolRewrite, ApplyPassesBytesThroughOrFailsWhenStrict) {
     HostedIpPoolService disabled(deps);
     const QByteArray bytes = "proxies: []\n# same bytes\n";
     HostedIpPoolRewriteInputs inputs{&disabled, deps.runtime};
-    EXPECT_EQ(test::await(applyHostedIpPoolToSubscription(bytes, false, true, false, nullptr, {},
-                                                          inputs)),
+    EXPECT_EQ(test::await(
+                  applyHostedIpPoolToSubscription(bytes, false, true, false, nullptr, {}, inputs)),
               bytes);
 
     deps.brand.url = QStringLiteral("https://pool.example.com/m.json");
@@ -366,11 +380,12 @@ TEST(IpPoolRewrite, ApplyPassesBytesThroughOrFailsWhenStrict) {
     };
     HostedIpPoolService unreachable(deps);
     inputs.service = &unreachable;
-    EXPECT_EQ(test::await(applyHostedIpPoolToSubscription(bytes, false, false, false, nullptr, {},
-                                                          inputs)),
+    EXPECT_EQ(test::await(
+                  applyHostedIpPoolToSubscription(bytes, false, false, false, nullptr, {}, inputs)),
               bytes);
     try {
-        test::await(applyHostedIpPoolToSubscription(bytes, false, true, false, nullptr, {}, inputs));
+        test::await(
+            applyHostedIpPoolToSubscription(bytes, false, true, false, nullptr, {}, inputs));
         ADD_FAILURE();
     } catch (const StateError& e) {
         EXPECT_EQ(e.message(), "Verified IP pool manifest is unavailable.");

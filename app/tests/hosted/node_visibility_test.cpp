@@ -30,7 +30,10 @@ TEST(NodeVisibility, WhoIsHidden) {
     };
     const std::vector<Case> cases = {
         {"hosted off", {false, true, false, false, false}, false, false, false},
-        {"ss shown without the brand switch", {true, false, false, true, true}, false, false,
+        {"ss shown without the brand switch",
+         {true, false, false, true, true},
+         false,
+         false,
          false},
         {"ss hidden", {true, true, false, true, true}, true, false, false},
         {"fallback hidden only", {true, true, true, true, false}, false, false, true},
@@ -49,8 +52,7 @@ TEST(NodeVisibility, WhoIsHidden) {
     const std::vector<Proxy> list = {proxy("Auto"), proxy("HK 01")};
     EXPECT_EQ(preferredHostedVisibleProxyName(list, " hk 01", all, {}), "HK 01");
     EXPECT_EQ(preferredHostedVisibleProxyName(list, "", all, {}), "Auto");
-    EXPECT_EQ(preferredHostedVisibleProxyName(list, "", all, {},
-                                              [](const Proxy&) { return true; }),
+    EXPECT_EQ(preferredHostedVisibleProxyName(list, "", all, {}, [](const Proxy&) { return true; }),
               std::nullopt);
 
     for (const char* name : {"Quill", "quill.TOP", "quill官网", "DIRECT", "reject"}) {
@@ -72,23 +74,28 @@ TEST(NodeVisibility, IpPoolGroupsFoldBack) {
         g.all = std::move(all);
         return g;
     };
-    EXPECT_TRUE(hostedIpPoolManagedFallbackGroupRule(group({member("1"), member("2"), member("origin")})));
+    EXPECT_TRUE(
+        hostedIpPoolManagedFallbackGroupRule(group({member("1"), member("2"), member("origin")})));
     EXPECT_FALSE(hostedIpPoolManagedFallbackGroupRule(group({member("origin"), member("1")})));
-    EXPECT_FALSE(hostedIpPoolManagedFallbackGroupRule(group({member("origin_2"), member("origin")})));
+    EXPECT_FALSE(
+        hostedIpPoolManagedFallbackGroupRule(group({member("origin_2"), member("origin")})));
     EXPECT_FALSE(hostedIpPoolManagedFallbackGroupRule(
         group({member("1"), member("origin"), member("origin_2")})));
-    EXPECT_FALSE(hostedIpPoolManagedFallbackGroupRule(group({member("1"), member("1"), member("origin")})));
-    EXPECT_FALSE(hostedIpPoolManagedFallbackGroupRule(group({member("replace"), member("origin")})));
+    EXPECT_FALSE(
+        hostedIpPoolManagedFallbackGroupRule(group({member("1"), member("1"), member("origin")})));
+    EXPECT_FALSE(
+        hostedIpPoolManagedFallbackGroupRule(group({member("replace"), member("origin")})));
     installHostedIpPoolGroupRule();
     EXPECT_TRUE(isHostedIpPoolManagedFallbackGroup(group({member("1"), member("origin")})));
     setHostedIpPoolManagedFallbackGroupTest({});
-    EXPECT_EQ(hostedManagedShadowsocksProxyNames({group({member("1", "Shadowsocks"), member("origin")})}),
-              QSet<QString>{"N"});
+    EXPECT_EQ(
+        hostedManagedShadowsocksProxyNames({group({member("1", "Shadowsocks"), member("origin")})}),
+        QSet<QString>{"N"});
 
     const Proxy a = proxy("A");
     const Proxy b = proxy("B", "Fallback");
-    const std::vector<Proxy> collapsed = collapseHostedIpPoolProxies(
-        {a, proxy(kPrefix + "1__B"), proxy(kPrefix + "origin__B"), b});
+    const std::vector<Proxy> collapsed =
+        collapseHostedIpPoolProxies({a, proxy(kPrefix + "1__B"), proxy(kPrefix + "origin__B"), b});
     EXPECT_EQ(collapsed, (std::vector<Proxy>{a, b}));
     EXPECT_EQ(collapseHostedIpPoolProxies({a, proxy(kPrefix + "1__B")}),
               (std::vector<Proxy>{a, Proxy{"B", "Fallback", std::nullopt}}));

@@ -23,15 +23,13 @@ protected:
         test::trustTestCertificateAuthority();
         AppLocalizations::load(Locale(QStringLiteral("en")));
         auto& routes = m_https.routes();
-        routes.Get("/fail", [](const httplib::Request&, httplib::Response& res) {
-            res.status = 500;
-        });
+        routes.Get("/fail",
+                   [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
         routes.Get("/nojson", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("not json", "application/json");
         });
-        routes.Get("/empty", [](const httplib::Request&, httplib::Response& res) {
-            res.status = 204;
-        });
+        routes.Get("/empty",
+                   [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
         routes.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
             std::this_thread::sleep_for(400ms);
             res.set_content(R"({"ip":"198.51.100.9","country_code":"JP"})", "application/json");
@@ -51,9 +49,8 @@ protected:
         routes.Get("/file", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content("agent=" + req.get_header_value("user-agent"), "text/plain");
         });
-        routes.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
-            res.status = 404;
-        });
+        routes.Get("/missing",
+                   [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
         routes.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(21 * 1024 * 1024, 'h'), "application/octet-stream");
         });
@@ -125,8 +122,8 @@ TEST_F(RequestTest, ReleaseCheck) {
 
 TEST_F(RequestTest, DownloadsAndTheirFailures) {
     auto request = make({});
-    const HostedHttpResponse file =
-        test::await(request.getFileResponseForUrl(at("/file").toString(), QStringLiteral(" ua/1 ")));
+    const HostedHttpResponse file = test::await(
+        request.getFileResponseForUrl(at("/file").toString(), QStringLiteral(" ua/1 ")));
     EXPECT_EQ(std::get<QByteArray>(file.data), "agent=ua/1");
     auto failure = [&](const char* path) {
         try {

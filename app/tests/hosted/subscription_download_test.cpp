@@ -61,14 +61,14 @@ protected:
             // Not a text type, so that the server sends it uncompressed.
             res.set_chunked_content_provider("application/octet-stream",
                                              [this](size_t, httplib::DataSink& sink) {
-                const std::string chunk(256 * 1024, '#');
-                m_served += chunk.size();
-                if (m_served > 40'000'000) {
-                    sink.done();
-                    return true;
-                }
-                return sink.write(chunk.data(), chunk.size());
-            });
+                                                 const std::string chunk(256 * 1024, '#');
+                                                 m_served += chunk.size();
+                                                 if (m_served > 40'000'000) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 return sink.write(chunk.data(), chunk.size());
+                                             });
         });
         m_https.start();
         const int port = m_https.port();
@@ -211,8 +211,8 @@ public:
     QStringList endpoints;
     QMap<QString, QString> lastQuery;
     QCoro::Task<Json> request(QString endpoint, QString method, QString path,
-                              QMap<QString, QString> query, qint64, std::chrono::milliseconds)
-        override {
+                              QMap<QString, QString> query, qint64,
+                              std::chrono::milliseconds) override {
         EXPECT_EQ(method, "GET");
         EXPECT_EQ(path, "/api/v1/client/app/getConfig");
         endpoints.append(endpoint);
@@ -231,23 +231,32 @@ TEST_F(SubscriptionDownloadTest, TheGatewayComesFirst) {
     };
     const std::vector<Case> cases = {
         {"answer", [](const QString&) { return Json(kSubscription); }, {}, {}, {}},
-        {"not text", [](const QString&) { return Json::object(); }, {}, {}, 
+        {"not text",
+         [](const QString&) { return Json::object(); },
+         {},
+         {},
          "Hosted subscription response is not text."},
         {"no gateway at the endpoint: the direct route",
          [](const QString&) -> Json {
              throw HostedSubscriptionGatewayError("not found", 404, false, true);
          },
-         {}, {}, {}},
+         {},
+         {},
+         {}},
         {"403 not authoritative",
          [](const QString&) -> Json {
              throw HostedSubscriptionGatewayError("forbidden", 403, false, false);
          },
-         "auth-business-error", 403, {}},
+         "auth-business-error",
+         403,
+         {}},
         {"server failure",
          [](const QString&) -> Json {
              throw HostedSubscriptionGatewayError("bad", 502, false, false);
          },
-         "gateway-unavailable", 502, {}},
+         "gateway-unavailable",
+         502,
+         {}},
     };
     for (const Case& c : cases) {
         auto gateway = std::make_shared<FakeGateway>();
@@ -266,9 +275,8 @@ TEST_F(SubscriptionDownloadTest, TheGatewayComesFirst) {
         settings.gateway = [gateway](const HostedSiteConfig&) {
             struct Shared : HostedSubscriptionGateway {
                 std::shared_ptr<FakeGateway> inner;
-                QCoro::Task<Json> request(QString e, QString m, QString p,
-                                          QMap<QString, QString> q, qint64 b,
-                                          std::chrono::milliseconds t) override {
+                QCoro::Task<Json> request(QString e, QString m, QString p, QMap<QString, QString> q,
+                                          qint64 b, std::chrono::milliseconds t) override {
                     return inner->request(e, m, p, q, b, t);
                 }
             };

@@ -44,8 +44,7 @@ TEST(SubscriptionValidation, ClashDocuments) {
         {"empty proxy list", "proxies: []\n", std::nullopt},
         {"providers only", "proxy-providers:\n  a: {type: http, url: https://x.example/p}\n",
          std::nullopt},
-        {"proxies as a map falls back to providers", "proxies: {a: 1}\n",
-         "missing-proxy-keys"},
+        {"proxies as a map falls back to providers", "proxies: {a: 1}\n", "missing-proxy-keys"},
         {"direct and reject-drop need no server",
          doc("  - {name: d, type: direct}\n  - {name: r, type: reject-drop}\n"), std::nullopt},
         {"unknown type passes", doc("  - {name: x, type: masque}\n"), std::nullopt},
@@ -53,8 +52,9 @@ TEST(SubscriptionValidation, ClashDocuments) {
          doc("  - {name: h, type: hysteria2, server: h.example.com, port: 0, ports: "
              "'20000-30000, 443'}\n"),
          std::nullopt},
-        {"three-part range", doc("  - {name: h, type: hysteria2, server: s.example.com, ports: "
-                                 "'1-2-3'}\n"),
+        {"three-part range",
+         doc("  - {name: h, type: hysteria2, server: s.example.com, ports: "
+             "'1-2-3'}\n"),
          "proxy-port-0"},
         {"empty item after a comma",
          doc("  - {name: h, type: hysteria, server: s.example.com, ports: '443,'}\n"),
@@ -73,8 +73,7 @@ TEST(SubscriptionValidation, ClashDocuments) {
         {"names equal after trimming",
          doc("  - {name: a, type: direct}\n  - {name: ' a ', type: direct}\n"),
          "proxy-duplicate-name"},
-        {"no server", doc("  - {name: a, type: trojan, port: 1, password: p}\n"),
-         "proxy-server-0"},
+        {"no server", doc("  - {name: a, type: trojan, port: 1, password: p}\n"), "proxy-server-0"},
         {"bad port", doc("  - {name: a, type: trojan, server: s.example.com, port: 70000}\n"),
          "proxy-port-0"},
         {"ss without cipher",
@@ -170,8 +169,8 @@ TEST(SubscriptionValidation, Responses) {
         {"redirect to another port",
          response(307, {}, {}, {{"location", "https://sub.example.com:8443/x"}}), 3,
          "redirect-unsafe"},
-        {"redirect to http", response(308, {}, {}, {{"location", "http://sub.example.com/x"}}),
-         3, "redirect-unsafe"},
+        {"redirect to http", response(308, {}, {}, {{"location", "http://sub.example.com/x"}}), 3,
+         "redirect-unsafe"},
         {"redirect to a private address",
          response(303, {}, {}, {{"location", "https://10.1.2.3/x"}}), 3, "redirect-unsafe"},
     };
@@ -179,17 +178,17 @@ TEST(SubscriptionValidation, Responses) {
         EXPECT_EQ(subscriptionResponseValidationFailure(c.response, base, c.remaining), c.reason)
             << c.name;
     }
-    EXPECT_EQ(subscriptionResponseValidationFailure(
-                  response(302, {}, {}, {{"location", "/next"}}), std::nullopt, 3),
+    EXPECT_EQ(subscriptionResponseValidationFailure(response(302, {}, {}, {{"location", "/next"}}),
+                                                    std::nullopt, 3),
               "redirect-budget");
     EXPECT_THROW(subscriptionResponseValidationFailure(
                      response(302, {}, {}, {{"location", "/a"}, {"location", "/b"}}), base, 3),
                  StateError);
 
-    EXPECT_EQ(subscriptionValidationCategory(
-                  response(200, QByteArray(2'000'000, 'x'), "application/octet-stream"),
-                  "yaml-root"),
-              "yaml-root-type-binary-size-large");
+    EXPECT_EQ(
+        subscriptionValidationCategory(
+            response(200, QByteArray(2'000'000, 'x'), "application/octet-stream"), "yaml-root"),
+        "yaml-root-type-binary-size-large");
     EXPECT_EQ(subscriptionValidationCategory(response(200, {}), "empty"),
               "empty-type-unknown-size-empty");
     EXPECT_EQ(subscriptionValidationCategory(response(200, "a", "application/x-yaml"), "r"),
@@ -197,16 +196,15 @@ TEST(SubscriptionValidation, Responses) {
 }
 
 TEST(SubscriptionValidation, SafeUrls) {
-    for (const char* url :
-         {"https://sub.example.com/x?token=1", "HTTPS://Sub.Example.com:443/x",
-          "https://8.8.8.8/x", "https://[2606:4700::1]/x"}) {
+    for (const char* url : {"https://sub.example.com/x?token=1", "HTTPS://Sub.Example.com:443/x",
+                            "https://8.8.8.8/x", "https://[2606:4700::1]/x"}) {
         EXPECT_NO_THROW(validateSubscriptionUri(QUrl(url))) << url;
     }
     for (const char* url :
-         {"http://sub.example.com/x", "https://sub.example.com:8443/x", "https://u:p@s.example.com/",
-          "https://s.example.com/#f", "https://localhost/x", "https://a.localhost/x",
-          "https://intranet/x", "https://127.0.0.1/x", "https://192.168.1.1/x", "https://[::1]/x",
-          "https://[fd00::1]/x"}) {
+         {"http://sub.example.com/x", "https://sub.example.com:8443/x",
+          "https://u:p@s.example.com/", "https://s.example.com/#f", "https://localhost/x",
+          "https://a.localhost/x", "https://intranet/x", "https://127.0.0.1/x",
+          "https://192.168.1.1/x", "https://[::1]/x", "https://[fd00::1]/x"}) {
         try {
             validateSubscriptionUri(QUrl(url));
             ADD_FAILURE() << url;
