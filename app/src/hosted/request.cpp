@@ -158,15 +158,16 @@ QUrl withHostedClashMetaFormat(const QUrl& uri) {
 }
 
 std::vector<IpLookupService> defaultIpLookupServices() {
-    // The address checks go over HTTPS only: a plain-text answer could be forged on the way.
+    // The address checks go over HTTPS only (the fifth service included): a plain-text answer
+    // could be forged on the way. The hosts are settings; the order and fields are fixed.
     return {
         {QUrl(QStringLiteral("https://ipwho.is")), IpInfo::fromIpCountryCodeJson},
-        {QUrl(QStringLiteral("https://api.ip.sb/geoip")), IpInfo::fromIpCountryCodeJson},
-        {QUrl(QStringLiteral("https://ipapi.co/json")), IpInfo::fromIpCountryCodeJson},
         {QUrl(QStringLiteral("https://api.myip.com")), IpInfo::fromIpCcJson},
+        {QUrl(QStringLiteral("https://ipapi.co/json")), IpInfo::fromIpCountryCodeJson},
+        {QUrl(QStringLiteral("https://api.myip.la/json")), IpInfo::fromIpCcJson},
+        {QUrl(QStringLiteral("https://ip-api.com/json")), IpInfo::fromQueryCountryCodeJson},
+        {QUrl(QStringLiteral("https://api.ip.sb/geoip")), IpInfo::fromIpCountryCodeJson},
         {QUrl(QStringLiteral("https://ipinfo.io/json")), IpInfo::fromIpCountryJson},
-        {QUrl(QStringLiteral("https://ipwhois.app/json/")), IpInfo::fromIpCountryCodeJson},
-        {QUrl(QStringLiteral("https://ip-api.io/json")), IpInfo::fromQueryCountryCodeJson},
     };
 }
 

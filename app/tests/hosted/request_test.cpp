@@ -108,6 +108,14 @@ TEST_F(RequestTest, CheckIpTakesTheFirstAnswerAndAlwaysCompletes) {
     EXPECT_EQ(cancelled.message, "cancelled");
 }
 
+TEST(RequestServices, AddressLookupsUseHttpsOnly) {
+    const auto services = defaultIpLookupServices();
+    EXPECT_EQ(services.size(), 7u);
+    for (const IpLookupService& service : services) {
+        EXPECT_EQ(service.url.scheme(), "https") << service.url.toString().toStdString();
+    }
+}
+
 TEST_F(RequestTest, ReleaseCheck) {
     auto request = make({});
     EXPECT_FALSE(test::await(request.checkForUpdate())); // no project link: no request
