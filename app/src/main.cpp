@@ -1,5 +1,6 @@
 #include "common/storage/secure_file.h"
 #include "core/runtime_config/landing_proxy.h"
+#include "hosted/node_visibility.h"
 #include "platform/secret_store.h"
 
 #include <cstdio>
@@ -23,6 +24,8 @@ public:
 void installStartupHooks() {
     // The landing proxy keeps its record in the same secret store as the secure-file key.
     app::setHostedLandingProxyStorage(std::make_shared<ProcessSecretStore>());
+    // Groups the IP-pool rewrite made are recognised by the data model from here on.
+    app::installHostedIpPoolGroupRule();
 }
 
 } // namespace
