@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include <yaml.h>
 
 namespace bench {
 
@@ -105,6 +106,28 @@ inline std::string largeSubscription() {
     }
     out += "  - MATCH,Proxy\n";
     return out;
+}
+
+// The baseline the readers are measured against: one bare libyaml event pass over the text; the
+// number of events, or -1 when libyaml fails.
+inline long libyamlEventPass(const std::string& text) {
+    yaml_parser_t parser;
+    yaml_parser_initialize(&parser);
+    yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(text.data()),
+                                 text.size());
+    long events = 0;
+    for (bool done = false; !done;) {
+        yaml_event_t event;
+        if (!yaml_parser_parse(&parser, &event)) {
+            events = -1;
+            break;
+        }
+        done = event.type == YAML_STREAM_END_EVENT;
+        ++events;
+        yaml_event_delete(&event);
+    }
+    yaml_parser_delete(&parser);
+    return events;
 }
 
 } // namespace bench

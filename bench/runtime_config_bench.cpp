@@ -11,7 +11,6 @@
 #include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
-#include <yaml.h>
 
 #include <QFile>
 
@@ -55,22 +54,11 @@ const app::MakeRealProfileState& state() {
 void BM_LibyamlEvents(benchmark::State& st) {
     const std::string& t = text();
     for (auto _ : st) {
-        yaml_parser_t parser;
-        yaml_parser_initialize(&parser);
-        yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(t.data()),
-                                     t.size());
-        size_t events = 0;
-        for (bool done = false; !done;) {
-            yaml_event_t ev;
-            if (!yaml_parser_parse(&parser, &ev)) {
-                st.SkipWithError("libyaml failed");
-                break;
-            }
-            done = ev.type == YAML_STREAM_END_EVENT;
-            ++events;
-            yaml_event_delete(&ev);
+        const long events = bench::libyamlEventPass(t);
+        if (events < 0) {
+            st.SkipWithError("libyaml failed");
+            break;
         }
-        yaml_parser_delete(&parser);
         benchmark::DoNotOptimize(events);
     }
     st.SetBytesProcessed(int64_t(st.iterations() * t.size()));

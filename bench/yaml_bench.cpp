@@ -11,7 +11,6 @@
 
 #include <benchmark/benchmark.h>
 #include <yaml-cpp/yaml.h>
-#include <yaml.h>
 
 #include <cstdio>
 #include <random>
@@ -34,22 +33,11 @@ const Json& content() {
 void BM_LibyamlEvents(benchmark::State& state) {
     const std::string& t = text();
     for (auto _ : state) {
-        yaml_parser_t parser;
-        yaml_parser_initialize(&parser);
-        yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(t.data()),
-                                     t.size());
-        size_t events = 0;
-        for (bool done = false; !done;) {
-            yaml_event_t ev;
-            if (!yaml_parser_parse(&parser, &ev)) {
-                state.SkipWithError("libyaml failed");
-                break;
-            }
-            done = ev.type == YAML_STREAM_END_EVENT;
-            ++events;
-            yaml_event_delete(&ev);
+        const long events = bench::libyamlEventPass(t);
+        if (events < 0) {
+            state.SkipWithError("libyaml failed");
+            break;
         }
-        yaml_parser_delete(&parser);
         benchmark::DoNotOptimize(events);
     }
     state.SetBytesProcessed(int64_t(state.iterations() * t.size()));
