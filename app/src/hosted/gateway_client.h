@@ -91,7 +91,7 @@ public:
 
 private:
     struct Call;
-    QCoro::Task<Json> decodeResponse(const HostedHttpResponse& response, const Call& call) const;
+    Json decodeResponse(const HostedHttpResponse& response, const Call& call) const;
 
     HostedGatewayCrypto m_crypto;
     qint64 m_clockSkewSeconds;

@@ -437,18 +437,24 @@ requestHostedBoundedResponse(HostedHttpClient& client, QUrl url, std::optional<Q
             }
         }
     };
-    co_await phase(&ReplyWatch::connected, connectTimeout, HttpErrorKind::connectionTimeout);
-    if (data && !data->isEmpty()) {
-        co_await phase(&ReplyWatch::sent, sendTimeout, HttpErrorKind::sendTimeout);
-    }
-    co_await phase(&ReplyWatch::headers, receiveTimeout, HttpErrorKind::receiveTimeout);
-    checkCancelled();
-    if (!watch.m_reply) {
-        throw HttpClientError(HttpErrorKind::cancel, QStringLiteral("The client is closed."));
-    }
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        throw replyError(reply);
+    QVariant status;
+    try {
+        co_await phase(&ReplyWatch::connected, connectTimeout, HttpErrorKind::connectionTimeout);
+        if (data && !data->isEmpty()) {
+            co_await phase(&ReplyWatch::sent, sendTimeout, HttpErrorKind::sendTimeout);
+        }
+        co_await phase(&ReplyWatch::headers, receiveTimeout, HttpErrorKind::receiveTimeout);
+        checkCancelled();
+        if (!watch.m_reply) {
+            throw HttpClientError(HttpErrorKind::cancel, QStringLiteral("The client is closed."));
+        }
+        status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid()) {
+            throw replyError(reply);
+        }
+    } catch (HttpClientError& e) {
+        e.setRequestStarted(watch.connected || watch.sent || watch.headers);
+        throw;
     }
     HostedHttpResponse response;
     response.statusCode = status.toInt();
