@@ -262,12 +262,15 @@ QCoro::Task<Json> HostedGatewayClient::request(QString baseUrl, QString method, 
         throw GatewayException(kGatewayUnreachable);
     }
     if (failure) {
+        if (!qualifiesForBuiltinResend(failure)) {
+            throw gatewayTransportException(failure);
+        }
         std::shared_ptr<BuiltinSsHostedRequestFallback> route =
             m_fallbackFactory ? m_fallbackFactory() : nullptr;
         if (!route) {
             route = m_fallback;
         }
-        if (!route || !qualifiesForBuiltinResend(failure)) {
+        if (!route) {
             throw gatewayTransportException(failure);
         }
         logInfo(QStringLiteral("Hosted route endpoint=gateway route=builtin-fallback "
