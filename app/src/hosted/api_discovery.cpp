@@ -100,29 +100,30 @@ fetchHostedManifest(std::shared_ptr<HttpHostedJsonClient> json, HostedSiteConfig
         co_return std::nullopt;
     }
     HostedResponseValidator authentic =
-        [site, clientName](const HostedHttpResponse& response)
-        -> QCoro::Task<HostedFallbackResponseDecision> {
+        [site, clientName](
+            const HostedHttpResponse& response) -> QCoro::Task<HostedFallbackResponseDecision> {
         co_return isAuthenticHostedOssResponse(response, site, clientName);
     };
     if (urls.size() == 1) {
-        const QString body = co_await json->getJson(urls.first(), hostedDiscoveryHeaders(),
-                                                    authentic);
+        auto fetch = json->getJson(urls.first(), hostedDiscoveryHeaders(), authentic);
+        const QString body = co_await fetch;
         auto manifest = decodeHostedManifestPayload(body, site, clientName);
         if (!manifest) {
             throw StateError("OSS discovery returned an invalid manifest.");
         }
         co_return manifest;
     }
-    const QString body =
-        co_await json->getFirstValidatedJson(urls, hostedDiscoveryHeaders(), authentic);
+    auto race = json->getFirstValidatedJson(urls, hostedDiscoveryHeaders(), authentic);
+    const QString body = co_await race;
     co_return decodeHostedManifestPayload(body, site, clientName);
 }
 
-QCoro::Task<HostedHttpResponse> discoveryRequestUri(
-    std::shared_ptr<BuiltinSsHostedRequestFallback> route, QUrl url, HostedHttpOptions options,
-    HostedResponseValidator validator) {
-    co_return co_await route->requestUri(url, options, std::nullopt,
-                                         HostedResponseSizeLimit::controlPlane, validator);
+QCoro::Task<HostedHttpResponse>
+discoveryRequestUri(std::shared_ptr<BuiltinSsHostedRequestFallback> route, QUrl url,
+                    HostedHttpOptions options, HostedResponseValidator validator) {
+    auto request = route->requestUri(url, options, std::nullopt,
+                                     HostedResponseSizeLimit::controlPlane, validator);
+    co_return co_await request;
 }
 
 } // namespace
@@ -215,8 +216,8 @@ QCoro::Task<bool> HttpHostedApiProbe::isReachable(QString baseUrl) {
     }
     if (m_gateway) {
         try {
-            const Json result = co_await m_gateway->request(*base, QStringLiteral("GET"),
-                                                            kHostedGuestConfigPath);
+            auto call = m_gateway->request(*base, QStringLiteral("GET"), kHostedGuestConfigPath);
+            const Json result = co_await call;
             co_return result.is_object();
         } catch (...) {
             co_return false;
@@ -227,10 +228,10 @@ QCoro::Task<bool> HttpHostedApiProbe::isReachable(QString baseUrl) {
     if (!m_fallback) {
         try {
             auto client = createHostedDirectHttpClient(m_base, m_time);
-            const HostedHttpResponse response =
-                co_await requestHostedBoundedResponse(*client, url, std::nullopt,
-                                                      byteLimit(HostedResponseSizeLimit::controlPlane),
-                                                      options);
+            auto request = requestHostedBoundedResponse(
+                *client, url, std::nullopt, byteLimit(HostedResponseSizeLimit::controlPlane),
+                options);
+            const HostedHttpResponse response = co_await request;
             co_return isValidHostedGuestConfigResponse(response);
         } catch (...) {
             co_return false;
@@ -240,9 +241,9 @@ QCoro::Task<bool> HttpHostedApiProbe::isReachable(QString baseUrl) {
                           QStringLiteral("attempt"), QStringLiteral("all-routes"));
     const HostedHttpOptions clientOptions = m_base;
     const HostedTransportTime time = m_time;
-    HostedDirectStarter direct = [clientOptions, time, url, options](
-                                     qint64 maximumBytes,
-                                     std::shared_ptr<HostedResponseBodyGate> gate) {
+    HostedDirectStarter direct = [clientOptions, time, url,
+                                  options](qint64 maximumBytes,
+                                           std::shared_ptr<HostedResponseBodyGate> gate) {
         const HostedHttpClient prototype(clientOptions, QNetworkProxy(QNetworkProxy::NoProxy),
                                          time);
         return startHostedBoundedDirectRequest(prototype, url, maximumBytes, options,
@@ -252,7 +253,8 @@ QCoro::Task<bool> HttpHostedApiProbe::isReachable(QString baseUrl) {
         return guestConfigDecision(response);
     };
     try {
-        HostedRacedResponse raced = co_await m_fallback->raceReadUri(url, direct, options, validator);
+        HostedRacedResponse raced =
+            co_await m_fallback->raceReadUri(url, direct, options, validator);
         releaseHostedResponseBodyLease(raced.response);
         const bool valid = isValidHostedGuestConfigResponse(raced.response);
         logHostedControlRoute(valid ? QStringLiteral("valid-json") : QStringLiteral("invalid"),
@@ -291,12 +293,12 @@ HostedApiDiscovery::HostedApiDiscovery(HostedApiDiscoveryOptions options)
     }
     m_json = std::make_shared<HttpHostedJsonClient>(factory(), m_time);
     if (!m_config.gatewaySiteKey.trimmed().isEmpty()) {
-        m_gateway = std::make_shared<HostedGatewayClient>(
-            m_config.gatewayClockSkewSeconds, m_config.gatewaySiteKey, nullptr, factory,
-            HostedGatewayClient::Clock(), m_time);
+        m_gateway = std::make_shared<HostedGatewayClient>(m_config.gatewayClockSkewSeconds,
+                                                          m_config.gatewaySiteKey, nullptr, factory,
+                                                          HostedGatewayClient::Clock(), m_time);
     }
-    m_probe = std::make_shared<HttpHostedApiProbe>(m_gateway, m_gateway ? nullptr : factory(),
-                                                   m_time);
+    m_probe =
+        std::make_shared<HttpHostedApiProbe>(m_gateway, m_gateway ? nullptr : factory(), m_time);
 }
 
 QCoro::Task<std::optional<HostedOssManifest>> HostedApiDiscovery::fetchManifest() {
@@ -416,7 +418,7 @@ HostedApiDiscovery::resolve(HostedOssManifest manifest, bool probe,
         }
     }
     HostedResolvedConfig::Overrides overrides;
-    overrides.apiBaseUrl = winner ? *winner
+    overrides.apiBaseUrl = winner                  ? *winner
                            : !candidates.isEmpty() ? candidates.first()
                                                    : m_config.fallbackApi;
     overrides.website = manifest.website.isEmpty() ? m_config.website : manifest.website;
@@ -460,8 +462,7 @@ HostedApiDiscovery::probeThroughBuiltinProxy(QStringList candidates, BrandBuilti
     if (candidates.isEmpty() || proxy.host.trimmed().isEmpty() || proxy.port <= 0) {
         co_return std::nullopt;
     }
-    const auto route =
-        m_manifestBuiltinFactory({proxy.host, int(proxy.port), proxy.password});
+    const auto route = m_manifestBuiltinFactory({proxy.host, int(proxy.port), proxy.password});
     const std::chrono::milliseconds deadline = m_time.current() + kBuiltinProbeBudget;
     std::optional<QString> winner;
     const HostedHttpOptions options = guestConfigOptions();

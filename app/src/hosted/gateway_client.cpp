@@ -187,8 +187,8 @@ QCoro::Task<Json> HostedGatewayClient::request(QString baseUrl, QString method, 
     const QString nonce = randomGatewayText(16);
     const QString segment = randomGatewayText(48);
     Call state{QStringLiteral("/newapi/") + segment, call.responseMaximumBytes};
-    const QString aad =
-        QStringLiteral("POST\n") + state.wirePath + QLatin1Char('\n') + ts + QLatin1Char('\n') + nonce;
+    const QString aad = QStringLiteral("POST\n") + state.wirePath + QLatin1Char('\n') + ts +
+                        QLatin1Char('\n') + nonce;
 
     QByteArray body;
     try {
@@ -232,12 +232,9 @@ QCoro::Task<Json> HostedGatewayClient::request(QString baseUrl, QString method, 
     HostedHttpOptions options;
     options.method = QStringLiteral("POST");
     options.headers = {
-        {"content-type", "application/json"},
-        {"accept", "application/json"},
-        {"X-Orlest-Encrypted", "1"},
-        {"X-Orlest-Timestamp", ts.toUtf8()},
-        {"X-Orlest-Nonce", nonce.toUtf8()},
-        {"X-Orlest-Signature", signature.toUtf8()},
+        {"content-type", "application/json"}, {"accept", "application/json"},
+        {"X-Orlest-Encrypted", "1"},          {"X-Orlest-Timestamp", ts.toUtf8()},
+        {"X-Orlest-Nonce", nonce.toUtf8()},   {"X-Orlest-Signature", signature.toUtf8()},
     };
     const QString auth = call.authData.trimmed();
     if (!auth.isEmpty()) {
@@ -253,8 +250,10 @@ QCoro::Task<Json> HostedGatewayClient::request(QString baseUrl, QString method, 
     HostedHttpResponse response;
     std::exception_ptr failure;
     try {
-        response = co_await requestHostedBoundedResponse(*m_http, *url, body,
-                                                         call.responseMaximumBytes, options);
+        // Named first: GCC 12 mishandles temporaries inside a co_await expression.
+        auto send =
+            requestHostedBoundedResponse(*m_http, *url, body, call.responseMaximumBytes, options);
+        response = co_await send;
     } catch (const HttpClientError&) {
         failure = std::current_exception();
     } catch (...) {
@@ -277,11 +276,12 @@ QCoro::Task<Json> HostedGatewayClient::request(QString baseUrl, QString method, 
                                "event=attempt category=") +
                 hostedTransportErrorCategory(failure));
         try {
-            response = co_await route->requestUri(
-                *url, options, body,
-                call.responseMaximumBytes <= kHostedGatewayDefaultResponseBytes
-                    ? HostedResponseSizeLimit::controlPlane
-                    : HostedResponseSizeLimit::subscription);
+            auto resend =
+                route->requestUri(*url, options, body,
+                                  call.responseMaximumBytes <= kHostedGatewayDefaultResponseBytes
+                                      ? HostedResponseSizeLimit::controlPlane
+                                      : HostedResponseSizeLimit::subscription);
+            response = co_await resend;
         } catch (const HttpClientError&) {
             throw gatewayTransportException(std::current_exception());
         } catch (...) {

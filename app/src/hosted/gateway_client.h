@@ -47,13 +47,15 @@ bool isHostedGatewayAuthoritativeError(const GatewayException& error);
 
 inline constexpr qint64 kHostedGatewayDefaultResponseBytes = 2'097'152;
 
-// The named parts of one call, in the order callers usually give them.
+// The named parts of one call, in the order callers usually give them. GCC 12 destroys a
+// temporary of this type written inside a co_await expression twice: build it in a local (or
+// name the task) before awaiting.
 struct HostedGatewayRequest {
-    QString authData;        // sent as "Authorization: Bearer <trimmed>" when not blank
-    Json form = Json::object();
-    Json query = Json::object(); // a query field replaces a form field of the same name
+    QString authData; // sent as "Authorization: Bearer <trimmed>" when not blank
+    Json form;        // an object, or null for none
+    Json query;       // likewise; a query field replaces a form field of the same name
     qint64 responseMaximumBytes = kHostedGatewayDefaultResponseBytes; // 0..20 MiB
-    std::optional<std::chrono::milliseconds> timeout; // send and receive limits
+    std::optional<std::chrono::milliseconds> timeout;                 // send and receive limits
 };
 
 class HostedGatewayClient {

@@ -15,7 +15,8 @@ namespace {
 
 // The context label shared with the gateway server: twelve characters naming the API and its
 // version, then a zero byte.
-constexpr char kGatewayKeyLabel[13] = {'o', 'r', 'l', 'e', 's', 't', '-', 'g', 'w', '-', 'v', '1', 0};
+constexpr char kGatewayKeyLabel[13] = {'o', 'r', 'l', 'e', 's', 't', '-',
+                                       'g', 'w', '-', 'v', '1', 0};
 
 void gatewayEnsureSodium() {
     static std::once_flag once;
@@ -28,8 +29,8 @@ void gatewayEnsureSodium() {
 
 bool isBase64UrlChar(QChar c) {
     const char16_t u = c.unicode();
-    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') ||
-           u == '-' || u == '_';
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' ||
+           u == '_';
 }
 
 QByteArray gatewaySha256(const QByteArray& data) {
@@ -134,9 +135,9 @@ QString HostedGatewayCrypto::encrypt(const QByteArray& plaintext, const QString&
     crypto_aead_xchacha20poly1305_ietf_encrypt(
         reinterpret_cast<unsigned char*>(sealed.data()), &sealedSize,
         reinterpret_cast<const unsigned char*>(plaintext.constData()),
-        (unsigned long long)plaintext.size(), reinterpret_cast<const unsigned char*>(ad.constData()),
-        (unsigned long long)ad.size(), nullptr,
-        reinterpret_cast<const unsigned char*>(nonce.constData()), m_key.data());
+        (unsigned long long)plaintext.size(),
+        reinterpret_cast<const unsigned char*>(ad.constData()), (unsigned long long)ad.size(),
+        nullptr, reinterpret_cast<const unsigned char*>(nonce.constData()), m_key.data());
     if (sealedSize != (unsigned long long)sealed.size()) {
         throw HostedGatewayCryptoException("Invalid cipher output.");
     }
@@ -194,8 +195,7 @@ QByteArray HostedGatewayCrypto::decrypt(const QString& envelope, const QString& 
         !ctText.is_string()) {
         envelopeFault();
     }
-    const QByteArray nonce =
-        decodeBase64Url(QString::fromStdString(nonceText.get<std::string>()));
+    const QByteArray nonce = decodeBase64Url(QString::fromStdString(nonceText.get<std::string>()));
     const QByteArray ct = decodeBase64Url(QString::fromStdString(ctText.get<std::string>()));
     if (nonce.size() != crypto_aead_xchacha20poly1305_ietf_NPUBBYTES ||
         ct.size() < crypto_aead_xchacha20poly1305_ietf_ABYTES) {
@@ -220,8 +220,8 @@ QByteArray HostedGatewayCrypto::decrypt(const QString& envelope, const QString& 
     return plain;
 }
 
-QString HostedGatewayCrypto::sign(const QByteArray& body, const QString& path,
-                                  const QString& nonce, const QString& timestamp) const {
+QString HostedGatewayCrypto::sign(const QByteArray& body, const QString& path, const QString& nonce,
+                                  const QString& timestamp) const {
     const QByteArray canonical = QByteArrayLiteral("POST\n") + path.toUtf8() + '\n' +
                                  timestamp.toUtf8() + '\n' + nonce.toUtf8() + '\n' +
                                  gatewaySha256(body).toHex();
@@ -232,7 +232,8 @@ QString HostedGatewayCrypto::sign(const QByteArray& body, const QString& path,
              size_t(canonical.size()), mac, &macSize) == nullptr) {
         throw StateError("HMAC-SHA256 failed");
     }
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(mac), int(macSize)).toHex());
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(mac), int(macSize)).toHex());
 }
 
 bool HostedGatewayCrypto::verifySignature(const QString& signature, const QByteArray& body,

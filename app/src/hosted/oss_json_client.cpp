@@ -60,8 +60,8 @@ QCoro::Task<QString> ossGetJson(HostedHttpOptions base, HostedTransportTime time
             throw HttpClientError(HttpErrorKind::cancel, QStringLiteral("Hosted route race lost."));
         }
         const HostedHttpClient prototype(base, QNetworkProxy(QNetworkProxy::NoProxy), time);
-        HostedCancelableRequest request =
-            startHostedBoundedDirectRequest(prototype, endpoint, kHostedOssMaximumBodyBytes, options);
+        HostedCancelableRequest request = startHostedBoundedDirectRequest(
+            prototype, endpoint, kHostedOssMaximumBodyBytes, options);
         if (cancellation) {
             cancellation->onCancel([request]() mutable { request.cancel(); });
         }
@@ -75,13 +75,13 @@ QCoro::Task<QString> ossGetJson(HostedHttpOptions base, HostedTransportTime time
                               QStringLiteral("oss-manifest"), QStringLiteral("failure"),
                               QStringLiteral("direct-primary"), true);
     }
-    auto routeCheck = [](const HostedHttpResponse& response)
-        -> QCoro::Task<HostedFallbackResponseDecision> {
+    auto routeCheck =
+        [](const HostedHttpResponse& response) -> QCoro::Task<HostedFallbackResponseDecision> {
         return isValidHostedOssResponse(response);
     };
-    HostedHttpResponse response =
-        co_await fallback->requestUri(endpoint, options, std::nullopt,
-                                      HostedResponseSizeLimit::controlPlane, routeCheck);
+    auto request = fallback->requestUri(endpoint, options, std::nullopt,
+                                        HostedResponseSizeLimit::controlPlane, routeCheck);
+    HostedHttpResponse response = co_await request;
     QString body = co_await ossValidateEndpointResponse(std::move(response), validator);
     logHostedControlRoute(QStringLiteral("valid-json"), QStringLiteral("oss-manifest"),
                           QStringLiteral("success"), QStringLiteral("builtin-fallback"));
@@ -153,9 +153,8 @@ QString validateHostedOssResponse(const HostedHttpResponse& response) {
                          QLatin1Char('.'));
     }
     const QByteArray type = response.header("content-type").trimmed().toLower();
-    if (type.isEmpty() ||
-        !(type.startsWith("application/json") || type.startsWith("text/plain") ||
-          type.startsWith("application/octet-stream"))) {
+    if (type.isEmpty() || !(type.startsWith("application/json") || type.startsWith("text/plain") ||
+                            type.startsWith("application/octet-stream"))) {
         throw StateError("OSS discovery did not return JSON.");
     }
     const QString* text = std::get_if<QString>(&response.data);
@@ -182,16 +181,17 @@ HttpHostedJsonClient::HttpHostedJsonClient(std::shared_ptr<BuiltinSsHostedReques
     m_base.receiveTimeout = kReceiveTimeout;
 }
 
-QCoro::Task<QString> HttpHostedJsonClient::getJson(QUrl endpoint, HostedHeaders headers,
-                                                   HostedResponseValidator validator,
-                                                   std::optional<HostedRaceCancellation> cancellation) {
+QCoro::Task<QString>
+HttpHostedJsonClient::getJson(QUrl endpoint, HostedHeaders headers,
+                              HostedResponseValidator validator,
+                              std::optional<HostedRaceCancellation> cancellation) {
     return ossGetJson(m_base, m_time, m_fallback, std::move(endpoint), std::move(headers),
                       std::move(validator), std::move(cancellation));
 }
 
-QCoro::Task<QString> HttpHostedJsonClient::getFirstValidatedJson(QList<QUrl> endpoints,
-                                                                 HostedHeaders headers,
-                                                                 HostedResponseValidator validator) {
+QCoro::Task<QString>
+HttpHostedJsonClient::getFirstValidatedJson(QList<QUrl> endpoints, HostedHeaders headers,
+                                            HostedResponseValidator validator) {
     if (endpoints.isEmpty()) {
         throw StateError("OSS discovery has no configured endpoint.");
     }

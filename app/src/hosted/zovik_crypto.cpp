@@ -108,8 +108,8 @@ std::optional<QByteArray> zovikOpen(const QByteArray& key, const QByteArray& non
                           int(ciphertext.size())) == 1 &&
         (total = length, true) &&
         EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, int(tagCopy.size()), tagCopy.data()) == 1 &&
-        EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(plain.data()) + total,
-                            &length) == 1;
+        EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(plain.data()) + total, &length) ==
+            1;
     EVP_CIPHER_CTX_free(ctx);
     if (!ok) {
         return std::nullopt;
@@ -184,7 +184,8 @@ QString HostedZovikCodec::decrypt(const QString& envelope) const {
         if (!object.is_object() || object.size() != 8) {
             zovikInvalid();
         }
-        for (const char* name : {"format", "v", "alg", "kid", "salt", "nonce", "ciphertext", "tag"}) {
+        for (const char* name :
+             {"format", "v", "alg", "kid", "salt", "nonce", "ciphertext", "tag"}) {
             if (!object.contains(name)) {
                 zovikInvalid();
             }
@@ -208,9 +209,9 @@ QString HostedZovikCodec::decrypt(const QString& envelope) const {
             zovikInvalid();
         }
         QByteArray key = zovikDeriveKey(m_masterKey, salt);
-        const QByteArray aad = (kZovikFormat + QStringLiteral("|1|") + kZovikAlgorithm +
-                                QLatin1Char('|') + m_keyId)
-                                   .toUtf8();
+        const QByteArray aad =
+            (kZovikFormat + QStringLiteral("|1|") + kZovikAlgorithm + QLatin1Char('|') + m_keyId)
+                .toUtf8();
         const auto plain = zovikOpen(key, nonce, ciphertext, tag, aad);
         sodium_memzero(key.data(), size_t(key.size()));
         if (!plain || plain->isEmpty() || plain->size() > kHostedZovikMaximumPlaintextBytes) {
