@@ -4,6 +4,7 @@
 #include "common/base/constant.h"
 #include "common/log/log.h"
 #include "hosted/hosted_site_config.h"
+#include "hosted/oss_manifest.h"
 
 #include <QDateTime>
 #include <QUrlQuery>
@@ -143,25 +144,6 @@ void logHostedControlRoute(const QString& category, const QString& endpoint, con
     } else {
         logInfo(line);
     }
-}
-
-QString validateHostedOssResponse(const HostedHttpResponse& response) {
-    if (response.statusCode < 200 || response.statusCode > 299) {
-        throw StateError(QStringLiteral("OSS discovery returned HTTP ") +
-                         (response.statusCode > 0 ? QString::number(response.statusCode)
-                                                  : QStringLiteral("null")) +
-                         QLatin1Char('.'));
-    }
-    const QByteArray type = response.header("content-type").trimmed().toLower();
-    if (type.isEmpty() || !(type.startsWith("application/json") || type.startsWith("text/plain") ||
-                            type.startsWith("application/octet-stream"))) {
-        throw StateError("OSS discovery did not return JSON.");
-    }
-    const QString* text = std::get_if<QString>(&response.data);
-    if (text == nullptr || text->toUtf8().size() > kHostedOssMaximumBodyBytes) {
-        throw StateError("OSS discovery returned an invalid response body.");
-    }
-    return *text;
 }
 
 QCoro::Task<HostedFallbackResponseDecision> isValidHostedOssResponse(HostedHttpResponse response) {

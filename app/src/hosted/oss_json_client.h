@@ -21,8 +21,6 @@ namespace app {
 
 using HostedHeaders = QList<std::pair<QByteArray, QByteArray>>;
 
-inline constexpr qint64 kHostedOssMaximumBodyBytes = 131'072;
-
 // The headers of every object-storage and discovery GET.
 HostedHeaders hostedDiscoveryHeaders();
 // The client name object storage is asked for. This desktop client is the Windows edition of the
@@ -38,9 +36,6 @@ std::optional<QUrl> buildHostedOssRequestUri(const QString& url, const QString& 
 void logHostedControlRoute(const QString& category, const QString& endpoint, const QString& event,
                            const QString& route, bool warning = false);
 
-// The HTTP checks of an object-storage reply: a 2xx status, a JSON, plain-text or octet-stream
-// content type and a text body of at most 128 KiB; StateError with the fixed message otherwise.
-QString validateHostedOssResponse(const HostedHttpResponse& response);
 QCoro::Task<HostedFallbackResponseDecision> isValidHostedOssResponse(HostedHttpResponse response);
 
 class HttpHostedJsonClient {

@@ -2,7 +2,6 @@
 
 #include "common/log/log.h"
 #include "hosted/gateway_crypto.h"
-#include "hosted/oss_json_client.h"
 #include "hosted/transport/remote_config.h"
 #include "hosted/zovik_crypto.h"
 
@@ -253,6 +252,31 @@ std::optional<HostedOssManifest> decodeHostedManifestPayload(const QString& body
         return parseHostedOssManifest(opened, false, clientName);
     }
     return parseHostedOssManifest(body, true, clientName);
+}
+
+QString validateHostedOssResponse(const HostedHttpResponse& response) {
+    if (response.statusCode < 200 || response.statusCode > 299) {
+        throw StateError(QStringLiteral("OSS discovery returned HTTP ") +
+                         (response.statusCode > 0 ? QString::number(response.statusCode)
+                                                  : QStringLiteral("null")) +
+                         QLatin1Char('.'));
+    }
+    QByteArray type;
+    for (const auto& [name, value] : response.headers) {
+        if (name.toLower() == "content-type") {
+            type = value.trimmed().toLower();
+            break;
+        }
+    }
+    if (type.isEmpty() || !(type.startsWith("application/json") || type.startsWith("text/plain") ||
+                            type.startsWith("application/octet-stream"))) {
+        throw StateError("OSS discovery did not return JSON.");
+    }
+    const QString* text = std::get_if<QString>(&response.data);
+    if (text == nullptr || text->toUtf8().size() > kHostedOssMaximumBodyBytes) {
+        throw StateError("OSS discovery returned an invalid response body.");
+    }
+    return *text;
 }
 
 HostedFallbackResponseDecision isAuthenticHostedOssResponse(const HostedHttpResponse& response,

@@ -46,6 +46,12 @@ struct HostedOssManifest {
     bool remoteLoaded() const { return configVersion > 0; }
 };
 
+inline constexpr qint64 kHostedOssMaximumBodyBytes = 131'072;
+
+// The HTTP checks of an object-storage reply: a 2xx status, a JSON, plain-text or octet-stream
+// content type and a text body of at most 128 KiB; StateError with the fixed message otherwise.
+QString validateHostedOssResponse(const HostedHttpResponse& response);
+
 // None for anything not accepted; a text payload over 64 KiB is refused before parsing.
 std::optional<HostedOssManifest> parseHostedOssManifest(const QString& payload, bool allowLegacy,
                                                         const QString& clientName);
