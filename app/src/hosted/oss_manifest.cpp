@@ -91,12 +91,8 @@ HostedOssManifest manifestFromRemoteConfig(const HostedRemoteConfig& config,
     manifest.showSsNodes = config.showSsNodes;
     manifest.showAutoSelect = config.showAutoSelect;
     manifest.showFallback = config.showFallback;
-    manifest.builtinProxy.enabled = config.builtinProxy.enabled;
-    manifest.builtinProxy.host = config.builtinProxy.host;
-    manifest.builtinProxy.port = config.builtinProxy.port;
-    manifest.builtinProxy.cipher = config.builtinProxy.cipher;
-    manifest.builtinProxy.password = config.builtinProxy.password;
-    manifest.ipPool = {config.ipPool.url, config.ipPool.publicKey, config.ipPool.keyId};
+    manifest.builtinProxy = config.builtinProxy;
+    manifest.ipPool = config.ipPool;
     manifest.ipPoolEnabled = config.ipPoolEnabled;
     manifest.serverReplaceEnabled = config.serverReplaceEnabled;
     manifest.serverReplace = config.serverReplace;
