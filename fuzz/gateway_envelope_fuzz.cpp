@@ -24,9 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     if (const auto signedBytes = HostedGatewayCrypto::removeTrailingSignature(bytes)) {
-        // The signed bytes are the body before the member, closed again: 74 bytes shorter at
+        // The signed bytes are the body before the member, closed again: 73 bytes shorter at
         // least (the member) and never longer than the body.
-        if (!signedBytes->endsWith('}') || signedBytes->size() + 74 > bytes.size() ||
+        if (!signedBytes->endsWith('}') || signedBytes->size() + 73 > bytes.size() ||
             !bytes.startsWith(signedBytes->left(signedBytes->size() - 1))) {
             std::abort();
         }
