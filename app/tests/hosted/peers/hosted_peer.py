@@ -252,6 +252,8 @@ def manifest_cases(site_key, master, kid):
     add("remote configuration, bad update", compact(bad_update), False, False, "none")
     add("not JSON", "<html></html>", False, False, "none")
     add("a number", "5", False, False, "none")
+    add("a number the decoder cannot hold", "[1e99999]", False, False, "none")
+    add("an overflowing number on a keyed site", "1e99999", True, False, "none")
     add("body of 65537 bytes", compact({"status": 1, "url": api, "pad": "p" * 65537})[:65537],
         False, False, "none")
     padded = {"status": 1, "url": api, "pad": ""}
