@@ -241,14 +241,20 @@ public:
                 poke();
             };
         };
-        connect(reply, &QNetworkReply::encrypted, this, mark(&ReplyWatch::connected));
+        connect(reply, &QNetworkReply::encrypted, this, [this] {
+            connected = true;
+            reachedPeer = true;
+            poke();
+        });
         connect(reply, &QNetworkReply::requestSent, this, [this] {
             connected = true;
             sent = true;
+            reachedPeer = true;
             poke();
         });
         connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 done, qint64 total) {
             connected = true;
+            reachedPeer = reachedPeer || done > 0;
             if (total >= 0 && done >= total) {
                 sent = true;
             }
@@ -259,7 +265,7 @@ public:
             poke();
         });
         connect(reply, &QNetworkReply::readyRead, this, [this] {
-            connected = sent = headers = true;
+            connected = sent = headers = reachedPeer = true;
             poke();
         });
         connect(reply, &QNetworkReply::finished, this, mark(&ReplyWatch::finished));
@@ -294,6 +300,8 @@ public:
     bool sent = false;
     bool headers = false;
     bool finished = false;
+    // Set only by what proves the connection was up: TLS done, request bytes out, answer in.
+    bool reachedPeer = false;
 
 private:
     void poke() {
@@ -437,18 +445,24 @@ requestHostedBoundedResponse(HostedHttpClient& client, QUrl url, std::optional<Q
             }
         }
     };
-    co_await phase(&ReplyWatch::connected, connectTimeout, HttpErrorKind::connectionTimeout);
-    if (data && !data->isEmpty()) {
-        co_await phase(&ReplyWatch::sent, sendTimeout, HttpErrorKind::sendTimeout);
-    }
-    co_await phase(&ReplyWatch::headers, receiveTimeout, HttpErrorKind::receiveTimeout);
-    checkCancelled();
-    if (!watch.m_reply) {
-        throw HttpClientError(HttpErrorKind::cancel, QStringLiteral("The client is closed."));
-    }
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        throw replyError(reply);
+    QVariant status;
+    try {
+        co_await phase(&ReplyWatch::connected, connectTimeout, HttpErrorKind::connectionTimeout);
+        if (data && !data->isEmpty()) {
+            co_await phase(&ReplyWatch::sent, sendTimeout, HttpErrorKind::sendTimeout);
+        }
+        co_await phase(&ReplyWatch::headers, receiveTimeout, HttpErrorKind::receiveTimeout);
+        checkCancelled();
+        if (!watch.m_reply) {
+            throw HttpClientError(HttpErrorKind::cancel, QStringLiteral("The client is closed."));
+        }
+        status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid()) {
+            throw replyError(reply);
+        }
+    } catch (HttpClientError& e) {
+        e.setRequestStarted(watch.reachedPeer);
+        throw;
     }
     HostedHttpResponse response;
     response.statusCode = status.toInt();

@@ -43,9 +43,14 @@ public:
     HttpErrorKind kind() const { return m_kind; }
     std::optional<int> statusCode() const { return m_statusCode; }
     std::exception_ptr inner() const { return m_inner; }
+    // Whether any of the request may have reached the peer (the connection was up) before it
+    // failed; a request that changes state is repeated elsewhere only when it may not have.
+    bool requestStarted() const { return m_requestStarted; }
+    void setRequestStarted(bool started) { m_requestStarted = started; }
 
 private:
     HttpErrorKind m_kind;
+    bool m_requestStarted = false;
     std::optional<int> m_statusCode;
     std::exception_ptr m_inner;
 };

@@ -17,7 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QString kSecret = QStringLiteral("fallback-test-password");
+const QString kFallbackSecret = QStringLiteral("fallback-test-password");
 const QString kApiHost = QStringLiteral("api.test.example");
 
 using test::awaitCompleter;
@@ -62,14 +62,14 @@ protected:
 
     QUrl api(const QString& path) const { return QUrl("https://" + kApiHost + path); }
 
-    test::ShadowsocksServer m_ss{kSecret};
+    test::ShadowsocksServer m_ss{kFallbackSecret};
     test::LocalHttpsServer m_https;
     test::ManualTimerSource m_timers;
 };
 
 TEST_F(BuiltinFallbackTest, RequestsCrossTheRoute) {
-    const auto route =
-        BuiltinSsHostedRequestFallback::create({"127.0.0.1", m_ss.port(), kSecret}, manualTime());
+    const auto route = BuiltinSsHostedRequestFallback::create(
+        {"127.0.0.1", m_ss.port(), kFallbackSecret}, manualTime());
     const HostedHttpResponse probe = test::await(route->requestUri(api("/probe"), {}));
     EXPECT_EQ(probe.statusCode, 200);
     EXPECT_EQ(std::get<Json>(probe.data), Json({{"ok", true}}));
@@ -88,8 +88,8 @@ TEST_F(BuiltinFallbackTest, RequestsCrossTheRoute) {
 }
 
 TEST_F(BuiltinFallbackTest, ValidatorsRulesAndClosing) {
-    const auto route =
-        BuiltinSsHostedRequestFallback::create({"127.0.0.1", m_ss.port(), kSecret}, manualTime());
+    const auto route = BuiltinSsHostedRequestFallback::create(
+        {"127.0.0.1", m_ss.port(), kFallbackSecret}, manualTime());
     HostedHttpOptions post;
     post.method = "post";
     auto accept = [](const HostedHttpResponse&) -> QCoro::Task<HostedFallbackResponseDecision> {
@@ -134,7 +134,7 @@ TEST_F(BuiltinFallbackTest, ValidatorsRulesAndClosing) {
 
 TEST_F(BuiltinFallbackTest, AnUnreachableServerIsStageConnect) {
     const auto route = BuiltinSsHostedRequestFallback::create(
-        {"127.0.0.1", test::freeLoopbackPort(), kSecret}, manualTime());
+        {"127.0.0.1", test::freeLoopbackPort(), kFallbackSecret}, manualTime());
     try {
         test::await(route->requestUri(api("/probe"), {}));
         ADD_FAILURE();
@@ -167,8 +167,8 @@ auto acceptOk() {
 }
 
 TEST_F(BuiltinFallbackTest, TheBuiltinRouteWinsAgainstADirectRouteThatHangs) {
-    const auto route =
-        BuiltinSsHostedRequestFallback::create({"127.0.0.1", m_ss.port(), kSecret}, manualTime());
+    const auto route = BuiltinSsHostedRequestFallback::create(
+        {"127.0.0.1", m_ss.port(), kFallbackSecret}, manualTime());
     HangingDirect direct;
     // The clock stands still: the win comes well within every time limit.
     const HostedRacedResponse raced =
@@ -202,7 +202,7 @@ TEST_F(BuiltinFallbackTest, DeadlinesAndCoolingOnTheManualClock) {
         co_return QStringList{"127.0.0.1"};
     };
     const auto route = BuiltinSsHostedRequestFallback::create(
-        {"localhost", silent.serverPort(), kSecret}, manualTime(), resolver);
+        {"localhost", silent.serverPort(), kFallbackSecret}, manualTime(), resolver);
     HangingDirect direct;
     Completer<HostedRacedResponse> race;
     runInto(route->raceReadUri(api("/probe"), direct.starter(), {}, acceptOk()), race);
