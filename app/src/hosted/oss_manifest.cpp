@@ -106,7 +106,7 @@ std::optional<Json> manifestPayloadJson(const QString& text) {
     }
     try {
         return parseJson(utf8);
-    } catch (const std::exception&) { // FormatError, or a number the decoder cannot hold
+    } catch (const FormatError&) {
         return std::nullopt;
     }
 }
@@ -189,7 +189,7 @@ std::optional<Json> tryDecodeHostedGatewayHosts(const QString& body, const QStri
         bool isJson = true;
         try {
             parsed = parseJson(trimmed.toUtf8());
-        } catch (const std::exception&) { // FormatError, or a number the decoder cannot hold
+        } catch (const FormatError&) {
             isJson = false;
         }
         if (!isJson) {
@@ -206,7 +206,7 @@ std::optional<Json> tryDecodeHostedGatewayHosts(const QString& body, const QStri
         const QByteArray plain = crypto.decrypt(envelope, kHostedHostListLabel);
         try {
             return parseJson(plain);
-        } catch (const std::exception&) { // FormatError, or a number the decoder cannot hold
+        } catch (const FormatError&) {
             // Strict UTF-8: a plaintext that is no text is refused too.
             const QString text = QString::fromUtf8(plain);
             if (text.toUtf8() != plain) {

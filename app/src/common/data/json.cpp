@@ -163,6 +163,9 @@ Json parseJson(std::string_view text) {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {
         throw FormatError(std::string(e.what()));
+    } catch (const Json::out_of_range& e) {
+        // A number too large for a double (1e99999) is malformed input, not a program fault.
+        throw FormatError(std::string(e.what()));
     }
 }
 

@@ -41,5 +41,11 @@ TEST(ParseJson, BracketsInsideTextsDoNotCount) {
     EXPECT_EQ(value["c"], Json::array({1}));
 }
 
+TEST(ParseJson, ANumberBeyondADoubleIsMalformedText) {
+    for (const char* text : {"1e99999", R"({"n": -1e400})", "[1E+999999]"}) {
+        EXPECT_THROW(parseJson(std::string_view(text)), FormatError) << text;
+    }
+}
+
 } // namespace
 } // namespace app
