@@ -6,6 +6,7 @@
 #include "hosted/hosted_site_config.h"
 
 #include <QUrlQuery>
+#include <typeinfo>
 
 namespace app {
 
@@ -204,16 +205,19 @@ V2BoardApi::subscriptionAttemptTimeout(const QString& path,
 V2BoardApi::Settings V2BoardApi::settingsFor(const HostedApiRequest& args) const {
     Settings settings;
     settings.options.method = args.method;
-    settings.options.headers.append({"accept", "application/json"});
-    settings.options.headers.append({"User-Agent", clientUserAgentForOperatingSystem().toUtf8()});
+    const auto header = [&settings](const char* name, const QByteArray& value) {
+        settings.options.headers.append(std::pair<QByteArray, QByteArray>(name, value));
+    };
+    header("accept", "application/json");
+    header("User-Agent", clientUserAgentForOperatingSystem().toUtf8());
     if (args.authData) {
-        settings.options.headers.append({"Authorization", args.authData->toUtf8()});
+        header("Authorization", args.authData->toUtf8());
     }
     if (args.form) {
-        settings.options.headers.append({"Content-Type", "application/x-www-form-urlencoded"});
+        header("Content-Type", "application/x-www-form-urlencoded");
         settings.body = encodeHostedForm(*args.form);
     } else {
-        settings.options.headers.append({"Content-Type", "application/json"});
+        header("Content-Type", "application/json");
     }
     settings.options.responseType = HostedResponseType::json;
     settings.options.validateStatus = [](int status) { return status <= 599; };
