@@ -149,7 +149,8 @@ HostedSessionController::authenticate(std::function<QCoro::Task<HostedAuthData>(
         logWarning(QStringLiteral("[AUTH] login failed reference=") + reference +
                    QStringLiteral(" type=") + typeNameOf(failure) + QStringLiteral(" status=") +
                    (status ? QString::number(*status) : QStringLiteral("none")) +
-                   QStringLiteral(" message=") + m_errorMessage.value_or(QStringLiteral("unknown")));
+                   QStringLiteral(" message=") +
+                   m_errorMessage.value_or(QStringLiteral("unknown")));
     }
     m_initialized = true;
     setBusy(false);

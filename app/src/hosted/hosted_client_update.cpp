@@ -16,9 +16,9 @@ struct ParsedVersion {
 };
 
 std::optional<ParsedVersion> parseHostedSemanticVersion(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^(\\d+(?:\\.\\d+){0,3})(?:-([0-9A-Za-z-]+(?:\\.[0-9A-Za-z-]+)*))?"
-        "(?:\\+[0-9A-Za-z-]+(?:\\.[0-9A-Za-z-]+)*)?$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d+(?:\\.\\d+){0,3})(?:-([0-9A-Za-z-]+(?:\\.[0-9A-Za-z-]+)*))?"
+                       "(?:\\+[0-9A-Za-z-]+(?:\\.[0-9A-Za-z-]+)*)?$"));
     QString trimmed = text.trimmed();
     if (trimmed.size() > 1 && (trimmed[0] == u'v' || trimmed[0] == u'V') && trimmed[1].isDigit()) {
         trimmed = trimmed.mid(1);
@@ -43,11 +43,11 @@ std::optional<ParsedVersion> parseHostedSemanticVersion(const QString& text) {
 }
 
 bool isAllDigits(const QString& text) {
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(),
-                                          [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-int sign(int value) {
+int signOf(int value) {
     return (value > 0) - (value < 0);
 }
 
@@ -105,7 +105,7 @@ int compareHostedVersions(const QString& a, const QString& b) {
         if (xNumber != yNumber) {
             return xNumber ? -1 : 1;
         }
-        return sign(QString::compare(x, y, Qt::CaseSensitive));
+        return signOf(QString::compare(x, y, Qt::CaseSensitive));
     }
     if (left->preRelease.size() == right->preRelease.size()) {
         return 0;

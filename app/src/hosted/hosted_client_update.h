@@ -44,8 +44,8 @@ bool isHostedVersionValid(const QString& text);
 int compareHostedVersions(const QString& a, const QString& b);
 
 // Never fails: every failure gives the unavailable result.
-QCoro::Task<HostedClientUpdateResult> checkHostedClientUpdate(QString currentVersion,
-                                                              HostedClientUpdateDiscovery discovery);
+QCoro::Task<HostedClientUpdateResult>
+checkHostedClientUpdate(QString currentVersion, HostedClientUpdateDiscovery discovery);
 
 class HostedClientUpdateCoordinator {
 public:

@@ -30,7 +30,7 @@ std::shared_ptr<platform::SecureValueStorage> processSecretStore() {
     return store;
 }
 
-std::string utf8(const QString& text) {
+std::string storeText(const QString& text) {
     return text.toStdString();
 }
 
@@ -98,8 +98,8 @@ HostedCredential HostedCredential::copyWith(std::optional<QString> newApiBaseUrl
 }
 
 Json HostedCredential::toJson() const {
-    return Json{{"api_base_url", utf8(apiBaseUrl)},
-                {"auth_data", utf8(authData)},
+    return Json{{"api_base_url", storeText(apiBaseUrl)},
+                {"auth_data", storeText(authData)},
                 {"validated_at_epoch_ms", std::to_string(validatedAtEpochMilliseconds)}};
 }
 
@@ -112,28 +112,26 @@ HostedCredential HostedCredential::fromJson(const Json& map) {
 }
 
 Json HostedAccountSnapshot::toJson() const {
-    Json accountJson = Json{{"email", utf8(account.email)},
-                            {"transfer_enable", account.transferEnable},
-                            {"expired_at", account.expiredAt},
-                            {"balance", account.balance},
-                            {"plan_id", account.planId},
-                            {"banned", account.banned}};
+    Json accountJson =
+        Json{{"email", storeText(account.email)}, {"transfer_enable", account.transferEnable},
+             {"expired_at", account.expiredAt},   {"balance", account.balance},
+             {"plan_id", account.planId},         {"banned", account.banned}};
     if (account.avatarUrl) {
-        accountJson["avatar_url"] = utf8(*account.avatarUrl);
+        accountJson["avatar_url"] = storeText(*account.avatarUrl);
     }
-    return Json{{"api_base_url", utf8(apiBaseUrl)},
-                {"auth_data", utf8(authData)},
-                {"account", std::move(accountJson)},
-                {"subscription",
-                 Json{{"email", utf8(subscription.email)},
-                      {"subscribe_url", utf8(subscription.subscribeUrl.trimmed())},
-                      {"plan", Json{{"name", utf8(subscription.planName)}}},
-                      {"plan_id", subscription.planId},
-                      {"u", subscription.upload},
-                      {"d", subscription.download},
-                      {"transfer_enable", subscription.transferEnable},
-                      {"expired_at", subscription.expiredAt},
-                      {"reset_day", subscription.resetDay}}}};
+    return Json{
+        {"api_base_url", storeText(apiBaseUrl)},
+        {"auth_data", storeText(authData)},
+        {"account", std::move(accountJson)},
+        {"subscription", Json{{"email", storeText(subscription.email)},
+                              {"subscribe_url", storeText(subscription.subscribeUrl.trimmed())},
+                              {"plan", Json{{"name", storeText(subscription.planName)}}},
+                              {"plan_id", subscription.planId},
+                              {"u", subscription.upload},
+                              {"d", subscription.download},
+                              {"transfer_enable", subscription.transferEnable},
+                              {"expired_at", subscription.expiredAt},
+                              {"reset_day", subscription.resetDay}}}};
 }
 
 HostedLoginCredential HostedLoginCredential::copyWith(QString newApiBaseUrl,
@@ -145,9 +143,9 @@ HostedLoginCredential HostedLoginCredential::copyWith(QString newApiBaseUrl,
 }
 
 Json HostedLoginCredential::toJson() const {
-    return Json{{"api_base_url", utf8(apiBaseUrl)},
-                {"email", utf8(email)},
-                {"password", utf8(password)},
+    return Json{{"api_base_url", storeText(apiBaseUrl)},
+                {"email", storeText(email)},
+                {"password", storeText(password)},
                 {"saved_at_epoch_ms", std::to_string(savedAtEpochMilliseconds)}};
 }
 

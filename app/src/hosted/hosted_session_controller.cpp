@@ -42,7 +42,7 @@ std::optional<HostedApiException> apiError(std::exception_ptr error) {
     return holder;
 }
 
-bool containsAny(const QString& text, std::initializer_list<const char*> needles) {
+bool containsAnyOf(const QString& text, std::initializer_list<const char*> needles) {
     for (const char* needle : needles) {
         if (text.contains(QString::fromUtf8(needle))) {
             return true;
@@ -52,34 +52,23 @@ bool containsAny(const QString& text, std::initializer_list<const char*> needles
 }
 
 bool isUnregisteredLoginMessage(const QString& text) {
-    return containsAny(text, {"account not found", "user not found", "email not found",
-                              "account does not exist", "user does not exist",
-                              "email does not exist", "not registered", "unregistered",
-                              "账号不存在", "帐号不存在", "账户不存在", "用户不存在", "邮箱不存在",
-                              "账号未注册", "帐号未注册", "账户未注册", "邮箱未注册"});
+    return containsAnyOf(
+        text, {"account not found", "user not found", "email not found", "account does not exist",
+               "user does not exist", "email does not exist", "not registered", "unregistered",
+               "账号不存在", "帐号不存在", "账户不存在", "用户不存在", "邮箱不存在", "账号未注册",
+               "帐号未注册", "账户未注册", "邮箱未注册"});
 }
 
 bool isPasswordSpecificLoginMessage(const QString& text) {
-    if (containsAny(text, {"incorrect email or password", "invalid credentials", "invalid login"})) {
+    if (containsAnyOf(text,
+                      {"incorrect email or password", "invalid credentials", "invalid login"})) {
         return false;
     }
     if (text.contains(u"password") &&
-        containsAny(text, {"incorrect", "wrong", "invalid", "mismatch", "error"})) {
+        containsAnyOf(text, {"incorrect", "wrong", "invalid", "mismatch", "error"})) {
         return true;
     }
-    return containsAny(text, {"密码错误", "密码不正确"});
-}
-
-QString errorTypeName(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const Error& e) {
-        return e.typeName();
-    } catch (const std::exception&) {
-        return QStringLiteral("Exception");
-    } catch (...) {
-        return QStringLiteral("Unknown");
-    }
+    return containsAnyOf(text, {"密码错误", "密码不正确"});
 }
 
 // Runs a task that nobody waits for, keeping its failure out of the event loop.
@@ -94,8 +83,8 @@ QCoro::Task<void> detached(QCoro::Task<void> task) {
 } // namespace
 
 QString toString(HostedServiceAccessStatus status) {
-    static const char* const names[] = {"active",  "unavailable", "unauthenticated", "banned",
-                                        "noPlan",  "expired",     "depleted"};
+    static const char* const names[] = {"active", "unavailable", "unauthenticated", "banned",
+                                        "noPlan", "expired",     "depleted"};
     return QStringLiteral("HostedServiceAccessStatus.") +
            QString::fromLatin1(names[static_cast<int>(status)]);
 }
@@ -106,10 +95,10 @@ HostedSessionController::HostedSessionController(Inputs inputs)
         throw ArgumentError(
             QStringLiteral("Invalid argument (offlineLeaseDuration): must be greater than zero"));
     }
-    m_snapshotStore = m_in.accountSnapshotStore
-                          ? m_in.accountSnapshotStore
-                          : std::make_shared<SecureHostedAccountSnapshotStore>(
-                                createHostedValueStorage());
+    m_snapshotStore =
+        m_in.accountSnapshotStore
+            ? m_in.accountSnapshotStore
+            : std::make_shared<SecureHostedAccountSnapshotStore>(createHostedValueStorage());
 }
 
 HostedSessionController::~HostedSessionController() {
@@ -160,7 +149,8 @@ QCoro::Task<T> HostedSessionController::limited(QCoro::Task<T> task,
     std::function<T()> onTimeout = []() -> T {
         throw TimeoutError(QStringLiteral("The operation timed out."));
     };
-    co_return co_await withTimeout<T>(std::move(task), [] {}, onTimeout, limit, timers());
+    co_return co_await withTimeout<T>(
+        std::move(task), [] {}, onTimeout, limit, timers());
 }
 
 QString HostedSessionController::normalizeBaseUrl(const QString& text) {
@@ -273,8 +263,7 @@ bool HostedSessionController::isCredentialShapeValid(const HostedCredential& cre
     }
     const QUrl url(base, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().compare(u"https", Qt::CaseInsensitive) != 0 ||
-        url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() ||
-        url.hasFragment()) {
+        url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment()) {
         return false;
     }
     const auto authLength = credential.authData.trimmed().size();
@@ -290,11 +279,11 @@ bool HostedSessionController::isSuspendedAccountError(std::exception_ptr error) 
     if (!api) {
         return false;
     }
-    return containsAny(api->message().trimmed().toLower(),
-                       {"account has been suspended", "account has been stopped",
-                        "account is banned", "account banned", "account disabled", "账号被封禁",
-                        "账户被封禁", "账户已被停止使用", "账号已被停止使用", "账户已停用",
-                        "账号已封禁"});
+    return containsAnyOf(api->message().trimmed().toLower(),
+                         {"account has been suspended", "account has been stopped",
+                          "account is banned", "account banned", "account disabled", "账号被封禁",
+                          "账户被封禁", "账户已被停止使用", "账号已被停止使用", "账户已停用",
+                          "账号已封禁"});
 }
 
 QString HostedSessionController::messageFor(std::exception_ptr error) {
@@ -328,9 +317,9 @@ bool HostedSessionController::isLoginCredentialsError(std::exception_ptr error) 
     }
     const QString text = api->message().trimmed().toLower();
     return isUnregisteredLoginMessage(text) || isPasswordSpecificLoginMessage(text) ||
-           containsAny(text, {"incorrect email or password", "invalid credentials",
-                              "用户名或密码错误", "邮箱或密码错误", "账号或密码错误",
-                              "郵箱或密碼錯誤"});
+           containsAnyOf(text,
+                         {"incorrect email or password", "invalid credentials", "用户名或密码错误",
+                          "邮箱或密码错误", "账号或密码错误", "郵箱或密碼錯誤"});
 }
 
 QString HostedSessionController::loginErrorMessage(std::exception_ptr error) {
@@ -342,8 +331,8 @@ QString HostedSessionController::loginErrorMessage(std::exception_ptr error) {
     if (isUnregisteredLoginMessage(text)) {
         return hosted_messages::kNotRegistered;
     }
-    if (containsAny(text, {"incorrect email or password", "invalid credentials", "invalid login",
-                           "账号或密码", "邮箱或密码", "郵箱或密碼"})) {
+    if (containsAnyOf(text, {"incorrect email or password", "invalid credentials", "invalid login",
+                             "账号或密码", "邮箱或密码", "郵箱或密碼"})) {
         return hosted_messages::kWrongCredentials;
     }
     if (isPasswordSpecificLoginMessage(text)) {
@@ -605,7 +594,8 @@ QCoro::Task<void> HostedSessionController::refreshAccountData(bool logoutOnUnaut
     }
 }
 
-QCoro::Task<void> HostedSessionController::refreshAccountDataSingleFlight(bool logoutOnUnauthorized) {
+QCoro::Task<void>
+HostedSessionController::refreshAccountDataSingleFlight(bool logoutOnUnauthorized) {
     std::function<QCoro::Task<void>()> operation = [this, logoutOnUnauthorized] {
         return refreshAccountData(logoutOnUnauthorized);
     };
@@ -676,8 +666,7 @@ QCoro::Task<QString> HostedSessionController::refreshSubscriptionUrl() {
     if (!enforceOfflineLease()) {
         throw HostedApiException(kSessionInvalid);
     }
-    if (!m_credential || m_credential->authData.isEmpty() ||
-        !isTrusted(m_credential->apiBaseUrl)) {
+    if (!m_credential || m_credential->authData.isEmpty() || !isTrusted(m_credential->apiBaseUrl)) {
         throw HostedApiException(kNoSubscription);
     }
     const QString auth = m_credential->authData;

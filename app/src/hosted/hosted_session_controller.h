@@ -188,12 +188,14 @@ private:
                                    QString email, QString password, bool credentialsLogin);
     QCoro::Task<bool> runAction(std::function<QCoro::Task<void>()> action);
     QCoro::Task<void> rememberLoginCredential(QString email, QString password);
-    QList<HostedLoginCredential> loginsOfCurrentOrigin(const QList<HostedLoginCredential>& all) const;
+    QList<HostedLoginCredential>
+    loginsOfCurrentOrigin(const QList<HostedLoginCredential>& all) const;
     // The shared pattern of the list refreshes and their commands.
-    QCoro::Task<bool> runListOperation(bool HostedSessionController::*busyFlag,
-                                       std::optional<QString> HostedSessionController::*errorField,
-                                       std::function<QCoro::Task<std::function<void()>>(QString)> work,
-                                       bool rawApiMessage = false);
+    QCoro::Task<bool>
+    runListOperation(bool HostedSessionController::*busyFlag,
+                     std::optional<QString> HostedSessionController::*errorField,
+                     std::function<QCoro::Task<std::function<void()>>(QString)> work,
+                     bool rawApiMessage = false);
 
     Inputs m_in;
     std::shared_ptr<HostedAccountSnapshotStore> m_snapshotStore;
@@ -239,7 +241,8 @@ private:
 };
 
 // Builds the process-wide session (disposing an earlier one) and gives it.
-std::shared_ptr<HostedSessionController> prepareHostedSession(HostedSessionController::Inputs inputs);
+std::shared_ptr<HostedSessionController>
+prepareHostedSession(HostedSessionController::Inputs inputs);
 // The process-wide session; StateError "Hosted session has not been initialized." before.
 std::shared_ptr<HostedSessionController> hostedSession();
 

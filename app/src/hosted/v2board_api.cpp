@@ -13,13 +13,20 @@ namespace app {
 namespace {
 
 const char* const kReplaySafePaths[] = {
-    "/api/v1/guest/comm/config",   "/api/v1/user/info",
-    "/api/v1/user/getSubscribe",   "/api/v1/client/app/getVersion",
-    "/api/v1/user/notice/fetch",   "/api/v1/user/plan/fetch",
-    "/api/v1/user/order/fetch",    "/api/v1/user/order/detail",
-    "/api/v1/user/order/getPaymentMethod", "/api/v1/user/order/check",
-    "/api/v1/user/comm/config",    "/api/v1/user/ticket/fetch",
-    "/api/v1/user/invite/fetch",   "/api/v1/user/invite/details",
+    "/api/v1/guest/comm/config",
+    "/api/v1/user/info",
+    "/api/v1/user/getSubscribe",
+    "/api/v1/client/app/getVersion",
+    "/api/v1/user/notice/fetch",
+    "/api/v1/user/plan/fetch",
+    "/api/v1/user/order/fetch",
+    "/api/v1/user/order/detail",
+    "/api/v1/user/order/getPaymentMethod",
+    "/api/v1/user/order/check",
+    "/api/v1/user/comm/config",
+    "/api/v1/user/ticket/fetch",
+    "/api/v1/user/invite/fetch",
+    "/api/v1/user/invite/details",
 };
 
 const QString kSubscribePath = QStringLiteral("/api/v1/user/getSubscribe");
@@ -80,8 +87,8 @@ QByteArray encodeHostedForm(const Json& form) {
 
 V2BoardApi::V2BoardApi(std::function<QString()> apiBaseUrl,
                        std::function<QStringList()> trustedApiBaseUrls,
-                       std::shared_ptr<HostedPanelGateway> gateway,
-                       FallbackFactory fallbackFactory, HostedTransportTime time)
+                       std::shared_ptr<HostedPanelGateway> gateway, FallbackFactory fallbackFactory,
+                       HostedTransportTime time)
     : m_apiBaseUrl(std::move(apiBaseUrl))
     , m_trustedApiBaseUrls(std::move(trustedApiBaseUrls))
     , m_gateway(std::move(gateway))
@@ -158,9 +165,10 @@ QString V2BoardApi::statusCategory(int status) {
 
 void V2BoardApi::logRoute(const QUrl& url, const QString& category, const QString& event,
                           const QString& route, bool warning) const {
-    const QString line = QStringLiteral("Hosted route endpoint=") + hostedEndpointLabel(url.path()) +
-                         QStringLiteral(" route=") + route + QStringLiteral(" event=") + event +
-                         QStringLiteral(" category=") + category;
+    const QString line = QStringLiteral("Hosted route endpoint=") +
+                         hostedEndpointLabel(url.path()) + QStringLiteral(" route=") + route +
+                         QStringLiteral(" event=") + event + QStringLiteral(" category=") +
+                         category;
     if (warning) {
         logWarning(line);
     } else {
@@ -190,8 +198,7 @@ QUrl V2BoardApi::resolve(const QString& path, const std::optional<Json>& query) 
 }
 
 std::optional<std::chrono::milliseconds>
-V2BoardApi::subscriptionAttemptTimeout(const QString& path,
-                                       std::chrono::milliseconds start) const {
+V2BoardApi::subscriptionAttemptTimeout(const QString& path, std::chrono::milliseconds start) const {
     if (!path.endsWith(kSubscribePath)) {
         return std::nullopt;
     }
@@ -222,8 +229,9 @@ V2BoardApi::Settings V2BoardApi::settingsFor(const HostedApiRequest& args) const
     settings.options.responseType = HostedResponseType::json;
     settings.options.validateStatus = [](int status) { return status <= 599; };
     const QString method = args.method.trimmed();
-    settings.method = method.isEmpty() ? (args.form ? QStringLiteral("POST") : QStringLiteral("GET"))
-                                       : method.toUpper();
+    settings.method = method.isEmpty()
+                          ? (args.form ? QStringLiteral("POST") : QStringLiteral("GET"))
+                          : method.toUpper();
     return settings;
 }
 
@@ -262,8 +270,8 @@ QCoro::Task<std::optional<Json>> V2BoardApi::gatewayStage(const QString& path,
         bool anyUnavailable = false;
         for (const QString& base : bases) {
             try {
-                Json result = co_await m_gateway->request(base, method, path, args.form,
-                                                          args.query, args.authData);
+                Json result = co_await m_gateway->request(base, method, path, args.form, args.query,
+                                                          args.authData);
                 co_return result;
             } catch (const HostedPanelGatewayError& error) {
                 lastError = error;
@@ -298,9 +306,9 @@ QCoro::Task<std::optional<Json>> V2BoardApi::gatewayStage(const QString& path,
     bool probeUnavailable = false;
     for (const QString& base : bases) {
         try {
-            const Json probe = co_await m_gateway->request(base, QStringLiteral("GET"),
-                                                           kGuestConfigPath, std::nullopt,
-                                                           std::nullopt, std::nullopt);
+            const Json probe =
+                co_await m_gateway->request(base, QStringLiteral("GET"), kGuestConfigPath,
+                                            std::nullopt, std::nullopt, std::nullopt);
             if (probe.is_object()) {
                 chosen = base;
                 break;
@@ -320,8 +328,8 @@ QCoro::Task<std::optional<Json>> V2BoardApi::gatewayStage(const QString& path,
         failWith(hosted_messages::kGatewaysFailed);
     }
     try {
-        Json result =
-            co_await m_gateway->request(*chosen, method, path, args.form, args.query, args.authData);
+        Json result = co_await m_gateway->request(*chosen, method, path, args.form, args.query,
+                                                  args.authData);
         co_return result;
     } catch (const HostedPanelGatewayError& error) {
         if (error.endpointUnavailable()) {
@@ -346,7 +354,7 @@ QCoro::Task<Json> V2BoardApi::directStage(const QString& path, const HostedApiRe
                 failWith(hosted_api::errorMessage(body, response.statusMessage, status), status);
             }
             if (!hosted_api::isExpectedHostedApiSuccessResponse(status, responseJson(response),
-                                                               path)) {
+                                                                path)) {
                 failWith(hosted_messages::kUnexpectedShape);
             }
             if (args.unwrapData && body.is_object() && body.contains("data")) {
@@ -423,8 +431,9 @@ V2BoardApi::requestBuiltin(std::shared_ptr<BuiltinSsHostedRequestFallback> fallb
                            std::optional<std::chrono::milliseconds> timeout) {
     HostedResponseValidator validator;
     if (validate) {
-        validator = [apiPath](const HostedHttpResponse& response)
-            -> QCoro::Task<HostedFallbackResponseDecision> {
+        validator =
+            [apiPath](
+                const HostedHttpResponse& response) -> QCoro::Task<HostedFallbackResponseDecision> {
             co_return hostedApiReadDecision(response, apiPath);
         };
     }
@@ -473,9 +482,8 @@ QCoro::Task<HostedHttpResponse> V2BoardApi::requestAcrossDomains(QStringList dom
     const auto judge = [&](const HostedHttpResponse& response, const QUrl& target,
                            const QString& route) -> bool {
         const int status = response.statusCode;
-        const bool retry =
-            replaySafe &&
-            hostedApiReadDecision(response, apiPath) == HostedFallbackResponseDecision::retryCandidate;
+        const bool retry = replaySafe && hostedApiReadDecision(response, apiPath) ==
+                                             HostedFallbackResponseDecision::retryCandidate;
         const bool httpFailed = status < 200 || status > 299;
         if (!replaySafe) {
             // A write that got an answer was received: its outcome is the caller's, and it is
@@ -541,8 +549,8 @@ QCoro::Task<HostedHttpResponse> V2BoardApi::requestAcrossDomains(QStringList dom
                     co_await requestBuiltin(fallback, target, settings, replaySafe, apiPath, limit);
             } catch (...) {
                 lastError = std::current_exception();
-                logRoute(target, hostedTransportErrorCategory(lastError),
-                         QStringLiteral("failure"), QStringLiteral("builtin-domain"), true);
+                logRoute(target, hostedTransportErrorCategory(lastError), QStringLiteral("failure"),
+                         QStringLiteral("builtin-domain"), true);
                 if (!replaySafe && !failedBeforeSendingHostedRequest(lastError)) {
                     std::rethrow_exception(lastError);
                 }
@@ -581,7 +589,8 @@ QCoro::Task<HostedHttpResponse> V2BoardApi::requestAcrossDomains(QStringList dom
 QCoro::Task<HostedHttpResponse>
 V2BoardApi::requestDirectOnce(QUrl url, Settings settings,
                               std::optional<std::chrono::milliseconds> timeout) {
-    logRoute(url, settings.options.method ? settings.options.method->toLower() : QStringLiteral("get"),
+    logRoute(url,
+             settings.options.method ? settings.options.method->toLower() : QStringLiteral("get"),
              QStringLiteral("attempt"), QStringLiteral("direct-single"));
     HostedCancelToken token;
     auto timedOut = std::make_shared<bool>(false);

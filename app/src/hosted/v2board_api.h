@@ -42,8 +42,7 @@ public:
 
     // The callbacks are read anew for every call. The fallback factory gives a new built-in
     // route for the current configuration, or null while it is disabled.
-    V2BoardApi(std::function<QString()> apiBaseUrl,
-               std::function<QStringList()> trustedApiBaseUrls,
+    V2BoardApi(std::function<QString()> apiBaseUrl, std::function<QStringList()> trustedApiBaseUrls,
                std::shared_ptr<HostedPanelGateway> gateway, FallbackFactory fallbackFactory,
                HostedTransportTime time = {});
     ~V2BoardApi();

@@ -9,7 +9,7 @@ namespace {
 
 using hosted_json::requireMap;
 
-std::string utf8(const QString& text) {
+std::string formText(const QString& text) {
     return text.toStdString();
 }
 
@@ -37,7 +37,7 @@ QList<Record> readList(const Json& list) {
 QCoro::Task<HostedAuthData> V2BoardApi::login(QString email, QString password) {
     HostedApiRequest args;
     args.method = QStringLiteral("POST");
-    args.form = Json{{"email", utf8(email.trimmed())}, {"password", utf8(password)}};
+    args.form = Json{{"email", formText(email.trimmed())}, {"password", formText(password)}};
     const Json result = co_await request(QStringLiteral("/api/v1/passport/auth/login"), args);
     co_return HostedAuthData::fromJson(requireMap(result));
 }
@@ -47,12 +47,12 @@ QCoro::Task<HostedAuthData> V2BoardApi::registerAccount(QString email, QString e
                                                         QString recaptchaData) {
     HostedApiRequest args;
     args.method = QStringLiteral("POST");
-    Json form = Json{{"email", utf8(email.trimmed())}, {"password", utf8(password)}};
+    Json form = Json{{"email", formText(email.trimmed())}, {"password", formText(password)}};
     for (const auto& [key, value] : {std::pair{"email_code", emailCode.trimmed()},
                                      std::pair{"invite_code", inviteCode.trimmed()},
                                      std::pair{"recaptcha_data", recaptchaData.trimmed()}}) {
         if (!value.isEmpty()) {
-            form[key] = utf8(value);
+            form[key] = formText(value);
         }
     }
     args.form = std::move(form);
@@ -64,9 +64,9 @@ QCoro::Task<void> V2BoardApi::sendEmailVerification(QString email, bool forReset
                                                     QString recaptchaData) {
     HostedApiRequest args;
     args.method = QStringLiteral("POST");
-    Json form = Json{{"email", utf8(email.trimmed())}, {"isforget", forReset}};
+    Json form = Json{{"email", formText(email.trimmed())}, {"isforget", forReset}};
     if (!recaptchaData.trimmed().isEmpty()) {
-        form["recaptcha_data"] = utf8(recaptchaData.trimmed());
+        form["recaptcha_data"] = formText(recaptchaData.trimmed());
     }
     args.form = std::move(form);
     co_await request(QStringLiteral("/api/v1/passport/comm/sendEmailVerify"), args);
@@ -75,9 +75,9 @@ QCoro::Task<void> V2BoardApi::sendEmailVerification(QString email, bool forReset
 QCoro::Task<void> V2BoardApi::resetPassword(QString email, QString emailCode, QString password) {
     HostedApiRequest args;
     args.method = QStringLiteral("POST");
-    args.form = Json{{"email", utf8(email.trimmed())},
-                     {"password", utf8(password)},
-                     {"email_code", utf8(emailCode.trimmed())}};
+    args.form = Json{{"email", formText(email.trimmed())},
+                     {"password", formText(password)},
+                     {"email_code", formText(emailCode.trimmed())}};
     co_await request(QStringLiteral("/api/v1/passport/auth/forget"), args);
 }
 
@@ -127,7 +127,7 @@ QCoro::Task<QList<HostedOrder>> V2BoardApi::getOrders(QString authData) {
 
 QCoro::Task<HostedOrder> V2BoardApi::getOrderDetail(QString authData, QString tradeNo) {
     HostedApiRequest args = withAuth(authData);
-    args.query = Json{{"trade_no", utf8(tradeNo.trimmed())}};
+    args.query = Json{{"trade_no", formText(tradeNo.trimmed())}};
     const Json result = co_await request(QStringLiteral("/api/v1/user/order/detail"), args);
     co_return HostedOrder::fromJson(requireMap(result));
 }
@@ -135,9 +135,10 @@ QCoro::Task<HostedOrder> V2BoardApi::getOrderDetail(QString authData, QString tr
 QCoro::Task<QString> V2BoardApi::createOrder(QString authData, HostedPlanPeriod period,
                                              int64_t planId, QString couponCode) {
     HostedApiRequest args = withAuth(authData, QStringLiteral("POST"));
-    Json form = Json{{"plan_id", planId}, {"period", utf8(HostedPlanPeriodApi::apiValue(period))}};
+    Json form =
+        Json{{"plan_id", planId}, {"period", formText(HostedPlanPeriodApi::apiValue(period))}};
     if (!couponCode.trimmed().isEmpty()) {
-        form["coupon_code"] = utf8(couponCode.trimmed());
+        form["coupon_code"] = formText(couponCode.trimmed());
     }
     args.form = std::move(form);
     const Json result = co_await request(QStringLiteral("/api/v1/user/order/save"), args);
@@ -150,13 +151,13 @@ QCoro::Task<QString> V2BoardApi::createOrder(QString authData, HostedPlanPeriod 
 
 QCoro::Task<void> V2BoardApi::cancelOrder(QString authData, QString tradeNo) {
     HostedApiRequest args = withAuth(authData, QStringLiteral("POST"));
-    args.form = Json{{"trade_no", utf8(tradeNo.trimmed())}};
+    args.form = Json{{"trade_no", formText(tradeNo.trimmed())}};
     co_await request(QStringLiteral("/api/v1/user/order/cancel"), args);
 }
 
 QCoro::Task<int64_t> V2BoardApi::checkOrder(QString authData, QString tradeNo) {
     HostedApiRequest args = withAuth(authData);
-    args.query = Json{{"trade_no", utf8(tradeNo.trimmed())}};
+    args.query = Json{{"trade_no", formText(tradeNo.trimmed())}};
     const Json result = co_await request(QStringLiteral("/api/v1/user/order/check"), args);
     co_return hosted_json::asInt(result);
 }
@@ -164,9 +165,9 @@ QCoro::Task<int64_t> V2BoardApi::checkOrder(QString authData, QString tradeNo) {
 QCoro::Task<HostedCheckoutResult> V2BoardApi::checkoutOrder(QString authData, int64_t methodId,
                                                             QString tradeNo, QString token) {
     HostedApiRequest args = withAuth(authData, QStringLiteral("POST"));
-    Json form = Json{{"trade_no", utf8(tradeNo.trimmed())}, {"method", methodId}};
+    Json form = Json{{"trade_no", formText(tradeNo.trimmed())}, {"method", methodId}};
     if (!token.trimmed().isEmpty()) {
-        form["token"] = utf8(token.trimmed());
+        form["token"] = formText(token.trimmed());
     }
     args.form = std::move(form);
     args.unwrapData = false;
@@ -191,9 +192,9 @@ QCoro::Task<QList<HostedTicket>> V2BoardApi::getTickets(QString authData) {
 QCoro::Task<void> V2BoardApi::createTicket(QString authData, int64_t level, QString message,
                                            QString subject) {
     HostedApiRequest args = withAuth(authData, QStringLiteral("POST"));
-    args.form = Json{{"subject", utf8(subject.trimmed())},
+    args.form = Json{{"subject", formText(subject.trimmed())},
                      {"level", level},
-                     {"message", utf8(message.trimmed())}};
+                     {"message", formText(message.trimmed())}};
     co_await request(QStringLiteral("/api/v1/user/ticket/save"), args);
 }
 
@@ -207,9 +208,8 @@ QCoro::Task<void> V2BoardApi::createInviteCode(QString authData) {
     co_await request(QStringLiteral("/api/v1/user/invite/save"), withAuth(authData));
 }
 
-QCoro::Task<HostedCommissionPage> V2BoardApi::getCommissionRecords(QString authData,
-                                                                   int64_t current,
-                                                                   int64_t pageSize) {
+QCoro::Task<HostedCommissionPage>
+V2BoardApi::getCommissionRecords(QString authData, int64_t current, int64_t pageSize) {
     HostedApiRequest args = withAuth(authData);
     args.query = Json{{"current", current}, {"page_size", pageSize}};
     args.unwrapData = false;
@@ -220,8 +220,8 @@ QCoro::Task<HostedCommissionPage> V2BoardApi::getCommissionRecords(QString authD
 QCoro::Task<void> V2BoardApi::withdrawCommission(QString authData, QString account,
                                                  QString method) {
     HostedApiRequest args = withAuth(authData, QStringLiteral("POST"));
-    args.form = Json{{"withdraw_method", utf8(method.trimmed())},
-                     {"withdraw_account", utf8(account.trimmed())}};
+    args.form = Json{{"withdraw_method", formText(method.trimmed())},
+                     {"withdraw_account", formText(account.trimmed())}};
     co_await request(QStringLiteral("/api/v1/user/ticket/withdraw"), args);
 }
 

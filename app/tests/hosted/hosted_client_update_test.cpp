@@ -90,9 +90,8 @@ TEST(HostedClientUpdate, JudgesTheReleaseAgainstTheRunningVersion) {
     };
     for (const auto& c : cases) {
         int applied = 0;
-        const auto result =
-            test::await(checkHostedClientUpdate(c.current, discoveryOf(c.manifest, nullptr,
-                                                                       &applied)));
+        const auto result = test::await(
+            checkHostedClientUpdate(c.current, discoveryOf(c.manifest, nullptr, &applied)));
         EXPECT_EQ(result.status, c.status)
             << (c.manifest ? c.manifest->release.version.toStdString() : "none");
         EXPECT_EQ(result.mandatory, c.mandatory);
@@ -136,7 +135,7 @@ TEST(HostedClientUpdateCoordinatorTest, AVersionIsNotPromptedTwiceUnlessForced) 
     HostedClientUpdateCoordinator coordinator({});
     EXPECT_TRUE(coordinator.beginPresentation(" 2.1.0 ", false));
     EXPECT_FALSE(coordinator.beginPresentation("2.2.0", true)); // one prompt at a time
-    coordinator.endPresentation("2.0.0");                      // not the one on screen
+    coordinator.endPresentation("2.0.0");                       // not the one on screen
     EXPECT_FALSE(coordinator.beginPresentation("2.2.0", false));
     coordinator.endPresentation("2.1.0");
     EXPECT_FALSE(coordinator.beginPresentation("2.1.0", false));

@@ -14,8 +14,8 @@ namespace {
 
 using test::MemoryHostedValueStorage;
 
-HostedLoginCredential login(const QString& origin, const QString& email,
-                            const QString& password = QStringLiteral("pw"), int64_t at = 1) {
+HostedLoginCredential storedLogin(const QString& origin, const QString& email,
+                                  const QString& password = QStringLiteral("pw"), int64_t at = 1) {
     return {origin, email, password, at};
 }
 
@@ -72,16 +72,17 @@ TEST_F(CredentialStoresTest, CredentialRoundTripsAndReadsLeniently) {
 TEST_F(CredentialStoresTest, RememberedLoginsAreAtMostFiveWithoutRepeats) {
     Json list = Json::array();
     for (int i = 0; i < 6; ++i) {
-        list.push_back(login("https://api.example", QStringLiteral("u%1@x.y").arg(i)).toJson());
+        list.push_back(
+            storedLogin("https://api.example", QStringLiteral("u%1@x.y").arg(i)).toJson());
     }
     putLogins(Json{{"version", 1}, {"credentials", list}});
     auto read = storedLogins();
     ASSERT_EQ(read.size(), 5);
     EXPECT_EQ(read[4].email, u"u4@x.y");
 
-    putLogins(Json::array({login("https://API.example/", " Me@X.y ").toJson(),
-                           login("https://api.example", "me@x.y", "other").toJson(), 7,
-                           login("https://api.example", "", "pw").toJson()}));
+    putLogins(Json::array({storedLogin("https://API.example/", " Me@X.y ").toJson(),
+                           storedLogin("https://api.example", "me@x.y", "other").toJson(), 7,
+                           storedLogin("https://api.example", "", "pw").toJson()}));
     read = storedLogins();
     ASSERT_EQ(read.size(), 1);
     EXPECT_EQ(read[0].email, u"Me@X.y");
@@ -96,9 +97,9 @@ TEST_F(CredentialStoresTest, RememberedLoginsAreAtMostFiveWithoutRepeats) {
 
 TEST_F(CredentialStoresTest, RememberingMovesALoginToTheFrontAndRefusesInvalidOnes) {
     const QString origin = QStringLiteral("https://api.example");
-    test::await(m_logins.write(login(origin, "a@x.y", "one")));
-    test::await(m_logins.write(login(origin, "b@x.y")));
-    test::await(m_logins.write(login(origin + "/", " A@X.Y ", " two ")));
+    test::await(m_logins.write(storedLogin(origin, "a@x.y", "one")));
+    test::await(m_logins.write(storedLogin(origin, "b@x.y")));
+    test::await(m_logins.write(storedLogin(origin + "/", " A@X.Y ", " two ")));
     auto read = storedLogins();
     ASSERT_EQ(read.size(), 2);
     EXPECT_EQ(read[0].email, u"A@X.Y");
@@ -111,12 +112,12 @@ TEST_F(CredentialStoresTest, RememberingMovesALoginToTheFrontAndRefusesInvalidOn
         bool valid;
     };
     const Case cases[] = {
-        {login(origin, "c@x.y", QString(4096, QLatin1Char('p'))), true},
-        {login(origin, "c@x.y", QString(4097, QLatin1Char('p'))), false},
-        {login(origin, "c@x.y", QString()), false},
-        {login(origin, longEmail.left(320)), true},
-        {login(origin, longEmail.left(320) + "z"), false},
-        {login("  ", "c@x.y"), false},
+        {storedLogin(origin, "c@x.y", QString(4096, QLatin1Char('p'))), true},
+        {storedLogin(origin, "c@x.y", QString(4097, QLatin1Char('p'))), false},
+        {storedLogin(origin, "c@x.y", QString()), false},
+        {storedLogin(origin, longEmail.left(320)), true},
+        {storedLogin(origin, longEmail.left(320) + "z"), false},
+        {storedLogin("  ", "c@x.y"), false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SecureHostedLoginCredentialStore::isValid(c.login), c.valid);
@@ -125,9 +126,9 @@ TEST_F(CredentialStoresTest, RememberingMovesALoginToTheFrontAndRefusesInvalidOn
     EXPECT_THROW(test::await(m_logins.write(cases[1].login)), FormatError);
     EXPECT_EQ(m_storage->writes, writes);
 
-    test::await(m_logins.remove(login(origin, "nobody@x.y")));
+    test::await(m_logins.remove(storedLogin(origin, "nobody@x.y")));
     EXPECT_EQ(m_storage->writes, writes);
-    test::await(m_logins.remove(login("https://API.example", "B@x.y")));
+    test::await(m_logins.remove(storedLogin("https://API.example", "B@x.y")));
     EXPECT_EQ(storedLogins().size(), 1);
 }
 

@@ -50,10 +50,11 @@ protected:
         m_panel.addUser(kEmail.toStdString(), {.password = kPassword.toStdString()});
         m_panel.start();
         m_dead = QStringLiteral("https://127.0.0.1:%1").arg(unusedPort());
-        m_api = std::make_shared<V2BoardApi>(
-            [this] { return m_panel.baseUrl(); },
-            [this] { return QStringList{m_dead, m_panel.baseUrl()}; }, nullptr,
-            [] { return nullptr; });
+        m_api = std::make_shared<V2BoardApi>([this] { return m_panel.baseUrl(); },
+                                             [this] {
+                                                 return QStringList{m_dead, m_panel.baseUrl()};
+                                             },
+                                             nullptr, [] { return nullptr; });
     }
 
     void TearDown() override {
@@ -77,7 +78,8 @@ protected:
             co_return;
         };
         in.credentialStore = std::make_shared<SecureHostedCredentialStore>(m_credentialStorage);
-        in.loginCredentialStore = std::make_shared<SecureHostedLoginCredentialStore>(m_loginStorage);
+        in.loginCredentialStore =
+            std::make_shared<SecureHostedLoginCredentialStore>(m_loginStorage);
         in.accountSnapshotStore =
             std::make_shared<SecureHostedAccountSnapshotStore>(m_snapshotStorage);
         in.offlineLeaseDuration = std::chrono::hours(24);
@@ -142,8 +144,8 @@ TEST_F(SessionTest, ASignInIsStoredAndRestoredAfterARestart) {
                                                : std::shared_ptr<platform::SecureValueStorage>(
                                                      std::make_shared<AbsentSecretService>());
     m_credentialStorage = std::make_shared<PlatformHostedValueStorage>(
-        std::make_shared<platform::PlatformSecureValueStorage>(fallback.path(),
-                                                               keys.path() + "/k", service));
+        std::make_shared<platform::PlatformSecureValueStorage>(fallback.path(), keys.path() + "/k",
+                                                               service));
     test::await(SecureHostedCredentialStore(m_credentialStorage).clear());
 
     start();
@@ -336,7 +338,8 @@ TEST(SessionRules, CredentialShapeAndTheLoginTexts) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(session.isCredentialShapeValid(c.credential), c.valid)
-            << c.credential.apiBaseUrl.toStdString() << " " << c.credential.validatedAtEpochMilliseconds;
+            << c.credential.apiBaseUrl.toStdString() << " "
+            << c.credential.validatedAtEpochMilliseconds;
     }
     const auto error = [](const char* message, std::optional<int> status = std::nullopt) {
         return std::make_exception_ptr(HostedApiException(QString::fromUtf8(message), status));

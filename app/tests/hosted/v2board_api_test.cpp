@@ -41,15 +41,14 @@ public:
     std::function<Json(const Call&)> answer;
     std::vector<Call> calls;
 
-    QCoro::Task<Json> request(QString baseUrl, QString method, QString path,
-                              std::optional<Json>, std::optional<Json>,
-                              std::optional<QString>) override {
+    QCoro::Task<Json> request(QString baseUrl, QString method, QString path, std::optional<Json>,
+                              std::optional<Json>, std::optional<QString>) override {
         calls.push_back({baseUrl, method, path});
         co_return answer(calls.back());
     }
 };
 
-HostedPanelGatewayError unavailable() {
+HostedPanelGatewayError gatewayUnavailable() {
     return HostedPanelGatewayError(QStringLiteral("服务响应不是加密数据。"), 404, true, false);
 }
 HostedPanelGatewayError refusedBusiness() {
@@ -72,14 +71,13 @@ protected:
                                         std::shared_ptr<HostedPanelGateway> gateway = nullptr,
                                         std::optional<QString> apiBase = std::nullopt) {
         const QString base = apiBase.value_or(m_panel.baseUrl());
-        return std::make_unique<V2BoardApi>([base] { return base; },
-                                            [trusted] { return trusted; }, std::move(gateway),
-                                            [] { return nullptr; });
+        return std::make_unique<V2BoardApi>([base] { return base; }, [trusted] { return trusted; },
+                                            std::move(gateway), [] { return nullptr; });
     }
 
     QString signIn(V2BoardApi& api) {
-        return test::await(api.login(QStringLiteral("  user@example.com "),
-                                     QStringLiteral(" secret ")))
+        return test::await(
+                   api.login(QStringLiteral("  user@example.com "), QStringLiteral(" secret ")))
             .authData;
     }
 
@@ -214,9 +212,11 @@ TEST(V2BoardApiRules, ReplaySafeReadsLabelsAndCategories) {
     EXPECT_EQ(V2BoardApi::hostedEndpointLabel("/api/v1/passport/auth/login"), u"login");
     EXPECT_EQ(V2BoardApi::hostedEndpointLabel("/api/v1/user/getSubscribe"), u"subscription");
     EXPECT_EQ(V2BoardApi::hostedEndpointLabel("/api/v1/user/ticket/save"), u"request");
-    const std::pair<int, const char*> categories[] = {
-        {204, "success"}, {404, "client-error"}, {503, "server-error"},
-        {302, "redirect"}, {0, "invalid"}};
+    const std::pair<int, const char*> categories[] = {{204, "success"},
+                                                      {404, "client-error"},
+                                                      {503, "server-error"},
+                                                      {302, "redirect"},
+                                                      {0, "invalid"}};
     for (const auto& [status, category] : categories) {
         EXPECT_EQ(V2BoardApi::statusCategory(status), QString::fromLatin1(category));
     }
@@ -233,7 +233,7 @@ protected:
 TEST_F(GatewayStageTest, AnAuthoritativeAnswerEndsTheCallWithoutTheDirectRoute) {
     m_gateway->answer = [](const FakeGateway::Call& call) -> Json {
         if (call.base == u"https://a.example") {
-            throw unavailable();
+            throw gatewayUnavailable();
         }
         throw refusedBusiness();
     };
@@ -246,13 +246,13 @@ TEST_F(GatewayStageTest, AnAuthoritativeAnswerEndsTheCallWithoutTheDirectRoute) 
 }
 
 TEST_F(GatewayStageTest, UnavailableGatewaysSendReadsDirectAndUnreachableOnesFail) {
-    m_gateway->answer = [](const FakeGateway::Call&) -> Json { throw unavailable(); };
+    m_gateway->answer = [](const FakeGateway::Call&) -> Json { throw gatewayUnavailable(); };
     auto api = makeApi(m_bases, m_gateway);
     // The trusted bases are only the gateway's; the direct route has no domain of its own here,
     // so the API base URL (the fake panel) answers.
-    auto direct = std::make_unique<V2BoardApi>(
-        [this] { return m_panel.baseUrl(); }, [] { return QStringList(); }, m_gateway,
-        [] { return nullptr; });
+    auto direct = std::make_unique<V2BoardApi>([this] { return m_panel.baseUrl(); },
+                                               [] { return QStringList(); }, m_gateway,
+                                               [] { return nullptr; });
     EXPECT_TRUE(test::await(direct->getGuestConfig()).appUrl.has_value());
     EXPECT_EQ(m_panel.requests("/api/v1/guest/comm/config"), 1);
 
@@ -281,17 +281,16 @@ TEST_F(GatewayStageTest, AWriteGoesOnceToTheBaseWhoseProbeAnswered) {
     // Without an answering probe and without an unavailable one, nothing is sent.
     m_gateway->calls.clear();
     m_gateway->answer = [](const FakeGateway::Call&) -> Json { throw cannotConnect(); };
-    EXPECT_EQ(messageOf([&] {
-                  test::await(api->login(QStringLiteral("u@e.x"), QStringLiteral("p")));
-              }),
-              hosted_messages::kGatewaysFailed);
+    EXPECT_EQ(
+        messageOf([&] { test::await(api->login(QStringLiteral("u@e.x"), QStringLiteral("p"))); }),
+        hosted_messages::kGatewaysFailed);
     EXPECT_EQ(m_gateway->calls.size(), 2u);
     EXPECT_EQ(m_panel.requests("/api/v1/passport/auth/login"), 0);
 }
 
 TEST_F(GatewayStageTest, WithoutAnyUsableAddressNothingIsSent) {
-    auto api = makeApi({QStringLiteral("http://plain.example")}, m_gateway,
-                       QStringLiteral("not a url"));
+    auto api =
+        makeApi({QStringLiteral("http://plain.example")}, m_gateway, QStringLiteral("not a url"));
     EXPECT_EQ(messageOf([&] { test::await(api->getGuestConfig()); }),
               hosted_messages::kInvalidAddress);
     EXPECT_TRUE(m_gateway->calls.empty());

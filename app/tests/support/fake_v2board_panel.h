@@ -204,40 +204,40 @@ private:
                              {"banned", user.banned ? 1 : 0},
                              {"avatar_url", ""}}}});
         });
-        get("/api/v1/user/getSubscribe", [this](const httplib::Request& req,
-                                                httplib::Response& res) {
-            const auto email = userOf(req, res);
-            if (!email) {
-                return;
-            }
-            std::lock_guard lock(m_mutex);
-            const User& user = m_users.at(*email);
-            json(res, Json{{"data",
-                            {{"plan_id", user.planId},
-                             {"token", "sub-token"},
-                             {"expired_at", user.expiredAt},
-                             {"u", user.upload},
-                             {"d", user.download},
-                             {"transfer_enable", user.transferEnable},
-                             {"email", *email},
-                             {"subscribe_url", "https://sub.panel.example/s?token=sub-token"},
-                             {"reset_day", 1},
-                             {"plan", {{"name", "Standard"}}}}}});
-        });
+        get("/api/v1/user/getSubscribe",
+            [this](const httplib::Request& req, httplib::Response& res) {
+                const auto email = userOf(req, res);
+                if (!email) {
+                    return;
+                }
+                std::lock_guard lock(m_mutex);
+                const User& user = m_users.at(*email);
+                json(res, Json{{"data",
+                                {{"plan_id", user.planId},
+                                 {"token", "sub-token"},
+                                 {"expired_at", user.expiredAt},
+                                 {"u", user.upload},
+                                 {"d", user.download},
+                                 {"transfer_enable", user.transferEnable},
+                                 {"email", *email},
+                                 {"subscribe_url", "https://sub.panel.example/s?token=sub-token"},
+                                 {"reset_day", 1},
+                                 {"plan", {{"name", "Standard"}}}}}});
+            });
         get("/api/v1/user/logout", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(m_mutex);
             m_tokens.erase(req.get_header_value("Authorization"));
             json(res, Json{{"data", true}});
         });
-        get("/api/v1/user/comm/config", [this](const httplib::Request& req,
-                                               httplib::Response& res) {
-            if (userOf(req, res)) {
-                json(res, Json{{"data",
-                                {{"currency_symbol", "$"},
-                                 {"withdraw_methods", {"alipay"}},
-                                 {"withdraw_close", 0}}}});
-            }
-        });
+        get("/api/v1/user/comm/config",
+            [this](const httplib::Request& req, httplib::Response& res) {
+                if (userOf(req, res)) {
+                    json(res, Json{{"data",
+                                    {{"currency_symbol", "$"},
+                                     {"withdraw_methods", {"alipay"}},
+                                     {"withdraw_close", 0}}}});
+                }
+            });
         get("/api/v1/user/plan/fetch", [this](const httplib::Request& req, httplib::Response& res) {
             if (userOf(req, res)) {
                 json(res, Json{{"data",
@@ -259,70 +259,69 @@ private:
             }
             std::lock_guard lock(m_mutex);
             Order order{"T" + std::to_string(m_orders.size() + 1), *email,
-                        std::stoll(req.get_param_value("plan_id")),
-                        req.get_param_value("period")};
+                        std::stoll(req.get_param_value("plan_id")), req.get_param_value("period")};
             m_orders.push_back(order);
             json(res, Json{{"data", order.tradeNo}});
         });
-        get("/api/v1/user/order/fetch", [this](const httplib::Request& req,
-                                               httplib::Response& res) {
-            const auto email = userOf(req, res);
-            if (!email) {
-                return;
-            }
-            std::lock_guard lock(m_mutex);
-            Json list = Json::array();
-            for (const auto& order : m_orders) {
-                if (order.email == *email) {
-                    list.push_back({{"trade_no", order.tradeNo},
-                                    {"plan_id", order.planId},
-                                    {"period", order.period},
-                                    {"status", 0},
-                                    {"total_amount", 1000}});
+        get("/api/v1/user/order/fetch",
+            [this](const httplib::Request& req, httplib::Response& res) {
+                const auto email = userOf(req, res);
+                if (!email) {
+                    return;
                 }
-            }
-            json(res, Json{{"data", list}});
-        });
-        get("/api/v1/user/ticket/fetch", [this](const httplib::Request& req,
-                                                httplib::Response& res) {
-            const auto email = userOf(req, res);
-            if (!email) {
-                return;
-            }
-            std::lock_guard lock(m_mutex);
-            Json list = Json::array();
-            for (const auto& ticket : m_tickets) {
-                if (ticket.email == *email) {
-                    list.push_back({{"id", ticket.id},
-                                    {"subject", ticket.subject},
-                                    {"level", ticket.level},
-                                    {"status", 0},
-                                    {"reply_status", 0}});
+                std::lock_guard lock(m_mutex);
+                Json list = Json::array();
+                for (const auto& order : m_orders) {
+                    if (order.email == *email) {
+                        list.push_back({{"trade_no", order.tradeNo},
+                                        {"plan_id", order.planId},
+                                        {"period", order.period},
+                                        {"status", 0},
+                                        {"total_amount", 1000}});
+                    }
                 }
-            }
-            json(res, Json{{"data", list}});
-        });
-        post("/api/v1/user/ticket/save", [this](const httplib::Request& req,
-                                                httplib::Response& res) {
-            const auto email = userOf(req, res);
-            if (!email) {
-                return;
-            }
-            std::lock_guard lock(m_mutex);
-            m_tickets.push_back({int64_t(m_tickets.size() + 1), *email,
-                                 req.get_param_value("subject"),
-                                 std::stoll(req.get_param_value("level")),
-                                 req.get_param_value("message")});
-            json(res, Json{{"data", true}});
-        });
-        get("/api/v1/user/notice/fetch", [this](const httplib::Request& req,
-                                                httplib::Response& res) {
-            if (userOf(req, res)) {
-                json(res, Json{{"data",
-                                {{{"id", 1}, {"title", "Maintenance"}, {"content", "<p>Soon</p>"}}}},
-                               {"total", 1}});
-            }
-        });
+                json(res, Json{{"data", list}});
+            });
+        get("/api/v1/user/ticket/fetch",
+            [this](const httplib::Request& req, httplib::Response& res) {
+                const auto email = userOf(req, res);
+                if (!email) {
+                    return;
+                }
+                std::lock_guard lock(m_mutex);
+                Json list = Json::array();
+                for (const auto& ticket : m_tickets) {
+                    if (ticket.email == *email) {
+                        list.push_back({{"id", ticket.id},
+                                        {"subject", ticket.subject},
+                                        {"level", ticket.level},
+                                        {"status", 0},
+                                        {"reply_status", 0}});
+                    }
+                }
+                json(res, Json{{"data", list}});
+            });
+        post("/api/v1/user/ticket/save",
+             [this](const httplib::Request& req, httplib::Response& res) {
+                 const auto email = userOf(req, res);
+                 if (!email) {
+                     return;
+                 }
+                 std::lock_guard lock(m_mutex);
+                 m_tickets.push_back(
+                     {int64_t(m_tickets.size() + 1), *email, req.get_param_value("subject"),
+                      std::stoll(req.get_param_value("level")), req.get_param_value("message")});
+                 json(res, Json{{"data", true}});
+             });
+        get("/api/v1/user/notice/fetch",
+            [this](const httplib::Request& req, httplib::Response& res) {
+                if (userOf(req, res)) {
+                    json(res,
+                         Json{{"data",
+                               {{{"id", 1}, {"title", "Maintenance"}, {"content", "<p>Soon</p>"}}}},
+                              {"total", 1}});
+                }
+            });
     }
 
     LocalHttpsServer m_server;
