@@ -236,7 +236,8 @@ QCoro::Task<void> HostedSessionController::rememberLoginCredential(QString email
         co_return;
     }
     try {
-        co_await m_in.loginCredentialStore->write({currentOrigin(), trimmed, password, now()});
+        HostedLoginCredential login{currentOrigin(), trimmed, password, now()};
+        co_await m_in.loginCredentialStore->write(std::move(login));
         const auto all = co_await m_in.loginCredentialStore->read();
         m_savedLogins = loginsOfCurrentOrigin(all);
         notify();

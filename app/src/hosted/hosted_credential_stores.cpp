@@ -188,7 +188,8 @@ QCoro::Task<std::optional<HostedCredential>> SecureHostedCredentialStore::read()
 }
 
 QCoro::Task<void> SecureHostedCredentialStore::write(HostedCredential credential) {
-    co_await m_storage->write(kKey, QString::fromStdString(credential.toJson().dump()));
+    QString text = QString::fromStdString(credential.toJson().dump());
+    co_await m_storage->write(kKey, std::move(text));
 }
 
 QCoro::Task<void> SecureHostedCredentialStore::clear() {
@@ -203,7 +204,8 @@ SecureHostedAccountSnapshotStore::SecureHostedAccountSnapshotStore(
 
 QCoro::Task<void> SecureHostedAccountSnapshotStore::write(HostedAccountSnapshot snapshot) {
     try {
-        co_await m_storage->write(kKey, QString::fromStdString(snapshot.toJson().dump()));
+        QString text = QString::fromStdString(snapshot.toJson().dump());
+        co_await m_storage->write(kKey, std::move(text));
     } catch (const std::exception&) {
         logInfo(QStringLiteral("Hosted account snapshot was not saved."));
     }
@@ -349,7 +351,8 @@ QCoro::Task<void> SecureHostedLoginCredentialStore::writeAll(QList<HostedLoginCr
         list.push_back(login.toJson());
     }
     const Json document = Json{{"version", 1}, {"credentials", std::move(list)}};
-    co_await m_storage->write(kKey, QString::fromStdString(document.dump()));
+    QString text = QString::fromStdString(document.dump());
+    co_await m_storage->write(kKey, std::move(text));
 }
 
 } // namespace app

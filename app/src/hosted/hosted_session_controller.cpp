@@ -149,8 +149,8 @@ QCoro::Task<T> HostedSessionController::limited(QCoro::Task<T> task,
     std::function<T()> onTimeout = []() -> T {
         throw TimeoutError(QStringLiteral("The operation timed out."));
     };
-    co_return co_await withTimeout<T>(
-        std::move(task), [] {}, onTimeout, limit, timers());
+    std::function<void()> onLast = [] {};
+    co_return co_await withTimeout<T>(std::move(task), onLast, onTimeout, limit, timers());
 }
 
 QString HostedSessionController::normalizeBaseUrl(const QString& text) {
@@ -750,8 +750,9 @@ QCoro::Task<void> HostedSessionController::saveAccountSnapshot(HostedCredential 
         co_return;
     }
     try {
-        co_await m_snapshotStore->write(
-            {credential.apiBaseUrl, credential.authData, *m_account, *m_subscription});
+        HostedAccountSnapshot snapshot{credential.apiBaseUrl, credential.authData, *m_account,
+                                       *m_subscription};
+        co_await m_snapshotStore->write(std::move(snapshot));
         co_await NativeIosSessionBridge::saveAccountSnapshot();
     } catch (const std::exception&) {
         logInfo(QStringLiteral("Hosted account snapshot was not saved."));

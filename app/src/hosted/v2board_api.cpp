@@ -1,5 +1,6 @@
 #include "hosted/v2board_api.h"
 
+#include "common/async/timer_source.h"
 #include "common/base/constant.h"
 #include "common/log/log.h"
 #include "hosted/hosted_api_errors.h"

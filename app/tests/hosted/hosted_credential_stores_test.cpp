@@ -106,7 +106,7 @@ TEST_F(CredentialStoresTest, RememberingMovesALoginToTheFrontAndRefusesInvalidOn
     EXPECT_EQ(read[0].password, u" two ");
     EXPECT_EQ(read[1].email, u"b@x.y");
 
-    const QString longEmail = QString(310, QLatin1Char('a')) + QStringLiteral("@xxxxx.yy");
+    const QString longEmail = QString(311, QLatin1Char('a')) + QStringLiteral("@xxxxx.yy");
     struct Case {
         HostedLoginCredential login;
         bool valid;

@@ -126,7 +126,7 @@ TEST_F(SessionTest, AWrongPasswordShowsThePanelsMessageAndStoresNothing) {
     const QStringList lines = m_session->loginDiagnostics().value_or("").split('\n');
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines[0], u"登录失败诊断");
-    EXPECT_EQ(lines[1], u"编号：" + *m_session->loginFailureReference());
+    EXPECT_EQ(lines[1], QStringLiteral("编号：") + *m_session->loginFailureReference());
     EXPECT_EQ(lines[3], u"HTTP 状态：500");
     EXPECT_EQ(storedCredential(), std::nullopt);
     EXPECT_TRUE(m_session->savedLoginCredentials().isEmpty());

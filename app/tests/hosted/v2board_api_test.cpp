@@ -159,7 +159,9 @@ TEST_F(V2BoardApiTest, AWriteThatCouldNotConnectGoesToTheNextDomain) {
     EXPECT_EQ(m_panel.tickets()[0].message, "help");
 }
 
+// With the API base URL alone (no trusted domain) an answer is judged once, where it came from.
 TEST_F(V2BoardApiTest, AnswersOfTheWrongShapeAndRefusalsGetFixedMessages) {
+    m_api = makeApi({});
     const QString auth = signIn(*m_api);
     struct Case {
         int status;
@@ -284,7 +286,9 @@ TEST_F(GatewayStageTest, AWriteGoesOnceToTheBaseWhoseProbeAnswered) {
     EXPECT_EQ(
         messageOf([&] { test::await(api->login(QStringLiteral("u@e.x"), QStringLiteral("p"))); }),
         hosted_messages::kGatewaysFailed);
-    EXPECT_EQ(m_gateway->calls.size(), 2u);
+    // The API base URL is a gateway base too, after the trusted ones.
+    ASSERT_EQ(m_gateway->calls.size(), 3u);
+    EXPECT_EQ(m_gateway->calls[2].base, m_panel.baseUrl());
     EXPECT_EQ(m_panel.requests("/api/v1/passport/auth/login"), 0);
 }
 

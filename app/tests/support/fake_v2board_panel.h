@@ -55,7 +55,13 @@ public:
 
     FakeV2BoardPanel() { install(); }
 
-    void start() { m_server.start(); }
+    // Returns once the server listens, so that an early stop() cannot miss its loop.
+    void start() {
+        m_server.start();
+        while (!m_server.routes().is_running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
     void stop() { m_server.stop(); }
     int port() const { return m_server.port(); }
     // Its address under a name the certificate holds.
