@@ -6,6 +6,7 @@
 #include "hosted/hosted_api_errors.h"
 
 #include <QUrl>
+#include <vector>
 
 namespace app {
 
@@ -842,6 +843,10 @@ prepareHostedSession(HostedSessionController::Inputs inputs) {
     auto session = std::make_shared<HostedSessionController>(std::move(inputs));
     if (auto& current = processSession()) {
         current->dispose();
+        // Answers still in flight resume on the old session; it stays allocated (and inert)
+        // so that they never touch freed memory. Replacements are rare (a service switch).
+        static std::vector<std::shared_ptr<HostedSessionController>> retired;
+        retired.push_back(current);
     }
     processSession() = session;
     return session;
