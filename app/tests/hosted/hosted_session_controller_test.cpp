@@ -360,5 +360,20 @@ TEST(SessionRules, CredentialShapeAndTheLoginTexts) {
     EXPECT_THROW(HostedSessionController{in}, ArgumentError);
 }
 
+TEST(SessionRules, TheProcessWideSessionIsReplacedAndTheOldOneDisposed) {
+    EXPECT_THROW(hostedSession(), StateError);
+    HostedSessionController::Inputs in;
+    in.offlineLeaseDuration = std::chrono::hours(24);
+    in.accountSnapshotStore = std::make_shared<SecureHostedAccountSnapshotStore>(
+        std::make_shared<MemoryHostedValueStorage>());
+    const auto first = prepareHostedSession(in);
+    int heard = 0;
+    first->addListener([&heard] { ++heard; });
+    const auto second = prepareHostedSession(in);
+    EXPECT_EQ(hostedSession(), second);
+    first->setExternalErrorMessage(QStringLiteral("discovery failed"));
+    EXPECT_EQ(heard, 0); // a disposed session tells nobody
+}
+
 } // namespace
 } // namespace app
