@@ -184,12 +184,6 @@ TEST_F(SecretStoreTest, UsesTheSecretServiceWhileItAnswers) {
     EXPECT_EQ(store.answeredBy(), SecretStoreKind::secretService);
     EXPECT_EQ(store.takeFallbackNotice(), std::nullopt);
     EXPECT_TRUE(files().isEmpty());
-
-    store.remove(entry);
-    store.remove(entry + ".2");
-    store.remove(entry + ".never-stored");
-    EXPECT_EQ(service.read(entry), std::nullopt);
-    EXPECT_EQ(store.read(entry + ".2"), std::nullopt);
 }
 
 // A removed entry is gone from both stores, so that no earlier copy in the file comes back.
