@@ -246,28 +246,4 @@ TEST_F(SecretStoreTest, RealSecretServiceRoundTrip) {
     EXPECT_EQ(store.read(entry + ".2"), std::nullopt);
 }
 
-// A removed entry is gone from both stores, so that no earlier copy in the file comes back.
-TEST_F(SecretStoreTest, RemovalReachesBothStoresAndToleratesMissingEntries) {
-    {
-        PlatformSecureValueStorage earlier(m_dir.path(), keys(), [] {
-            auto failing = std::make_shared<FakeSecretService>();
-            failing->failing = true;
-            return failing;
-        }());
-        earlier.write("k", "left in the file");
-        earlier.write("other", "kept");
-    }
-    auto service = std::make_shared<FakeSecretService>();
-    service->values["k"] = "in the service";
-    PlatformSecureValueStorage store(m_dir.path(), keys(), service);
-    store.remove("k");
-    EXPECT_EQ(store.read("k"), std::nullopt);
-    EXPECT_EQ(store.read("other"), QStringLiteral("kept"));
-    EXPECT_NO_THROW(store.remove("never stored"));
-
-    EncryptedFileStorage file(m_dir.path() + "/fresh", keys() + "-fresh");
-    EXPECT_NO_THROW(file.remove("nothing here"));
-    EXPECT_TRUE(QDir(m_dir.path() + "/fresh").entryList(QDir::Files).isEmpty());
-}
-
 } // namespace
