@@ -89,8 +89,11 @@ TEST(TransportRulesTest, FailuresBeforeSending) {
         {std::make_exception_ptr(
              HttpClientError(HttpErrorKind::connectionError, "refused", std::nullopt, socket)),
          true},
-        {std::make_exception_ptr(
-             HttpClientError(HttpErrorKind::connectionError, "closed", std::nullopt, socket, true)),
+        {[&socket] {
+             HttpClientError cut(HttpErrorKind::connectionError, "closed", std::nullopt, socket);
+             cut.setRequestStarted(true);
+             return std::make_exception_ptr(cut);
+         }(),
          false},
         {std::make_exception_ptr(HttpClientError(HttpErrorKind::receiveTimeout, "r")), false},
         {std::make_exception_ptr(HttpClientError(HttpErrorKind::badResponse, "b", 502)), false},
