@@ -18,6 +18,9 @@ public:
     void write(const QString& entry, const QString& value) override {
         app::secureFileStore().secretStorage()->write(entry, value);
     }
+    void remove(const QString& entry) override {
+        app::secureFileStore().secretStorage()->remove(entry);
+    }
 };
 
 // Hands the lower layers what they cannot reach themselves, before anything uses them.

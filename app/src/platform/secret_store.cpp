@@ -72,6 +72,15 @@ void SecretServiceStorage::write(const QString& entry, const QString& value) {
     }
 }
 
+void SecretServiceStorage::remove(const QString& entry) {
+    GError* error = nullptr;
+    const QByteArray name = entry.toUtf8();
+    secret_password_clear_sync(schema(), nullptr, &error, "entry", name.constData(), nullptr);
+    if (error != nullptr) {
+        throwGError(error, "Secret Service removal failed");
+    }
+}
+
 EncryptedFileStorage::EncryptedFileStorage(QString directory, QString keyDirectory)
     : m_directory(std::move(directory))
     , m_keyDirectory(std::move(keyDirectory)) {}
@@ -146,6 +155,16 @@ FileState loadState(const QString& directory, const QString& keyDirectory) {
     return state;
 }
 
+void saveState(const QString& directory, FileState& state) {
+    QByteArray plain = QByteArray::fromStdString(state.entries.dump());
+    const QByteArray nonce = secureRandomBytes(kAesGcmNonceLength);
+    const auto sealed = aesGcmSeal(state.key, nonce, fileLabel(), plain);
+    wipeBytes(plain);
+    wipeBytes(state.key);
+    replaceFile(joinPath(directory, EncryptedFileStorage::dataFileName()),
+                nonce + sealed.tag + sealed.ciphertext);
+}
+
 } // namespace
 
 std::optional<QString> EncryptedFileStorage::read(const QString& entry) {
@@ -173,12 +192,21 @@ void EncryptedFileStorage::write(const QString& entry, const QString& value) {
             replaceFile(keyPathIn(m_keyDirectory), state.key);
         }
         state.entries[entry.toStdString()] = value.toStdString();
-        QByteArray plain = QByteArray::fromStdString(state.entries.dump());
-        const QByteArray nonce = secureRandomBytes(kAesGcmNonceLength);
-        const auto sealed = aesGcmSeal(state.key, nonce, fileLabel(), plain);
-        wipeBytes(plain);
-        wipeBytes(state.key);
-        replaceFile(joinPath(m_directory, dataFileName()), nonce + sealed.tag + sealed.ciphertext);
+        saveState(m_directory, state);
+    } catch (const FileSystemError& e) {
+        throw SecretStoreError(std::string("secret file unavailable: ") + e.what());
+    }
+}
+
+void EncryptedFileStorage::remove(const QString& entry) {
+    std::lock_guard lock(m_mutex);
+    try {
+        FileState state = loadState(m_directory, m_keyDirectory);
+        if (state.key.isEmpty() || !state.entries.contains(entry.toStdString())) {
+            return;
+        }
+        state.entries.erase(entry.toStdString());
+        saveState(m_directory, state);
     } catch (const FileSystemError& e) {
         throw SecretStoreError(std::string("secret file unavailable: ") + e.what());
     }
@@ -226,6 +254,22 @@ void PlatformSecureValueStorage::write(const QString& entry, const QString& valu
     }
     m_file.write(entry, value);
     m_answeredBy = SecretStoreKind::encryptedFile;
+}
+
+void PlatformSecureValueStorage::remove(const QString& entry) {
+    std::lock_guard lock(m_mutex);
+    if (!m_useFile) {
+        try {
+            m_secretService->remove(entry);
+            m_answeredBy = SecretStoreKind::secretService;
+        } catch (const std::exception& e) {
+            fallBack(e);
+        }
+    }
+    m_file.remove(entry);
+    if (m_useFile) {
+        m_answeredBy = SecretStoreKind::encryptedFile;
+    }
 }
 
 std::optional<SecretStoreKind> PlatformSecureValueStorage::answeredBy() const {

@@ -22,6 +22,8 @@ public:
     // The stored text, nothing when the entry does not exist.
     virtual std::optional<QString> read(const QString& entry) = 0;
     virtual void write(const QString& entry, const QString& value) = 0;
+    // Deletes the entry; an entry that does not exist is no error.
+    virtual void remove(const QString& entry) = 0;
 };
 
 // The desktop Secret Service (GNOME Keyring, KWallet) through libsecret, in the default
@@ -30,6 +32,7 @@ class SecretServiceStorage : public SecureValueStorage {
 public:
     std::optional<QString> read(const QString& entry) override;
     void write(const QString& entry, const QString& value) override;
+    void remove(const QString& entry) override;
 };
 
 // All entries in one AES-256-GCM encrypted file whose random key sits in a separate 0600 file.
@@ -42,6 +45,7 @@ public:
     EncryptedFileStorage(QString directory, QString keyDirectory);
     std::optional<QString> read(const QString& entry) override;
     void write(const QString& entry, const QString& value) override;
+    void remove(const QString& entry) override;
 
     static QString dataFileName() { return QStringLiteral("secure_values.bin"); }
     static QString keyFileName() { return QStringLiteral("secure_values.key"); }
@@ -67,6 +71,9 @@ public:
 
     std::optional<QString> read(const QString& entry) override;
     void write(const QString& entry, const QString& value) override;
+    // Removes the entry from both stores, so that a copy an earlier run left in the file does
+    // not come back.
+    void remove(const QString& entry) override;
 
     // Which store answered the last call.
     std::optional<SecretStoreKind> answeredBy() const;

@@ -27,6 +27,7 @@ public:
         return it == values.end() ? std::nullopt : std::optional(it->second);
     }
     void write(const QString& entry, const QString& value) override { values[entry] = value; }
+    void remove(const QString& entry) override { values.erase(entry); }
     std::map<QString, QString> values;
 };
 

@@ -34,6 +34,12 @@ public:
         }
         values[entry] = value;
     }
+    void remove(const QString& entry) override {
+        if (failing) {
+            throw SecretStoreError("The name org.freedesktop.secrets was not provided");
+        }
+        values.erase(entry);
+    }
     bool failing = false;
     std::map<QString, QString> values;
 };
@@ -180,6 +186,30 @@ TEST_F(SecretStoreTest, UsesTheSecretServiceWhileItAnswers) {
     EXPECT_TRUE(files().isEmpty());
 }
 
+// A removed entry is gone from both stores, so that no earlier copy in the file comes back.
+TEST_F(SecretStoreTest, RemovalReachesBothStoresAndToleratesMissingEntries) {
+    {
+        PlatformSecureValueStorage earlier(m_dir.path(), keys(), [] {
+            auto failing = std::make_shared<FakeSecretService>();
+            failing->failing = true;
+            return failing;
+        }());
+        earlier.write("k", "left in the file");
+        earlier.write("other", "kept");
+    }
+    auto service = std::make_shared<FakeSecretService>();
+    service->values["k"] = "in the service";
+    PlatformSecureValueStorage store(m_dir.path(), keys(), service);
+    store.remove("k");
+    EXPECT_EQ(store.read("k"), std::nullopt);
+    EXPECT_EQ(store.read("other"), QStringLiteral("kept"));
+    EXPECT_NO_THROW(store.remove("never stored"));
+
+    EncryptedFileStorage file(m_dir.path() + "/fresh", keys() + "-fresh");
+    EXPECT_NO_THROW(file.remove("nothing here"));
+    EXPECT_TRUE(QDir(m_dir.path() + "/fresh").entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(SecretStoreTest, FindsEntriesAnEarlierRunLeftInTheFile) {
     EncryptedFileStorage(m_dir.path(), keys()).write("k", "from a run without the service");
     auto service = std::make_shared<FakeSecretService>();
@@ -208,6 +238,12 @@ TEST_F(SecretStoreTest, RealSecretServiceRoundTrip) {
     EXPECT_EQ(service.read(entry + ".2"), QStringLiteral("third"));
     EXPECT_EQ(store.takeFallbackNotice(), std::nullopt);
     EXPECT_TRUE(files().isEmpty());
+
+    store.remove(entry);
+    store.remove(entry + ".2");
+    store.remove(entry + ".never-stored");
+    EXPECT_EQ(service.read(entry), std::nullopt);
+    EXPECT_EQ(store.read(entry + ".2"), std::nullopt);
 }
 
 } // namespace

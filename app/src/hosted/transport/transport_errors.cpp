@@ -84,6 +84,30 @@ bool shouldFallbackHostedRequestToBuiltin(std::exception_ptr error, const QStrin
     }
 }
 
+bool failedBeforeSendingHostedRequest(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const HostedFallbackTransportException& e) {
+        return e.stage() == HostedFallbackErrorStage::connect ||
+               e.stage() == HostedFallbackErrorStage::tls;
+    } catch (const HttpClientError& e) {
+        if (e.statusCode() || e.requestStarted()) {
+            return false;
+        }
+        switch (e.kind()) {
+        case HttpErrorKind::connectionTimeout:
+        case HttpErrorKind::badCertificate:
+            return true;
+        case HttpErrorKind::connectionError:
+            return true;
+        default:
+            return false;
+        }
+    } catch (...) {
+        return false;
+    }
+}
+
 QString hostedTransportErrorCategory(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);

@@ -88,6 +88,11 @@ QString toString(HostedFallbackResponseDecision decision);
 
 // Whether a direct request that failed with error may be repeated over the built-in route.
 bool shouldFallbackHostedRequestToBuiltin(std::exception_ptr error, const QString& method);
+// Whether a request that failed with error certainly never reached the server: a connection
+// that could not be made (refused, unresolved, timed out, refused certificate) before any of the
+// request left, or a built-in route that failed while connecting. Only such a failure lets a
+// write be sent elsewhere.
+bool failedBeforeSendingHostedRequest(std::exception_ptr error);
 // The short word for logs and user messages ("stage-connect", "timeout", "cancel", …).
 QString hostedTransportErrorCategory(std::exception_ptr error);
 

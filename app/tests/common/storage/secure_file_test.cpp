@@ -46,6 +46,10 @@ public:
         }
         values[entry] = value;
     }
+    void remove(const QString& entry) override {
+        std::lock_guard lock(m_mutex);
+        values.erase(entry);
+    }
 
     std::map<QString, QString> values;
     bool failing = false;
@@ -431,6 +435,9 @@ TEST_F(SecureFileTest, WarnsOnceWhenTheKeyMovesToTheFallbackFile) {
             throw app::platform::SecretStoreError("no secret service");
         }
         void write(const QString&, const QString&) override {
+            throw app::platform::SecretStoreError("no secret service");
+        }
+        void remove(const QString&) override {
             throw app::platform::SecretStoreError("no secret service");
         }
     };

@@ -38,6 +38,10 @@ public:
         std::lock_guard lock(m_mutex);
         m_values[entry] = value;
     }
+    void remove(const QString& entry) override {
+        std::lock_guard lock(m_mutex);
+        m_values.erase(entry);
+    }
 
 private:
     std::mutex m_mutex;

@@ -28,6 +28,10 @@ public:
         }
         values[entry] = value;
     }
+    void remove(const QString& entry) override {
+        std::lock_guard lock(m_mutex);
+        values.erase(entry);
+    }
 
     std::map<QString, QString> values;
     bool failing = false;

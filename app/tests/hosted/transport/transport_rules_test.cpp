@@ -80,6 +80,39 @@ TEST(TransportRulesTest, ErrorCategories) {
               "HostedResponseSizeLimit.subscription");
 }
 
+// Only a failure that certainly happened before the request left lets a write go elsewhere.
+TEST(TransportRulesTest, FailuresBeforeSending) {
+    const auto socket = std::make_exception_ptr(SocketError("closed"));
+    const std::pair<std::exception_ptr, bool> cases[] = {
+        {std::make_exception_ptr(HttpClientError(HttpErrorKind::connectionTimeout, "t")), true},
+        {std::make_exception_ptr(HttpClientError(HttpErrorKind::badCertificate, "c")), true},
+        {std::make_exception_ptr(
+             HttpClientError(HttpErrorKind::connectionError, "refused", std::nullopt, socket)),
+         true},
+        {[&socket] {
+             HttpClientError cut(HttpErrorKind::connectionError, "closed", std::nullopt, socket);
+             cut.setRequestStarted(true);
+             return std::make_exception_ptr(cut);
+         }(),
+         false},
+        {std::make_exception_ptr(HttpClientError(HttpErrorKind::receiveTimeout, "r")), false},
+        {std::make_exception_ptr(HttpClientError(HttpErrorKind::badResponse, "b", 502)), false},
+        {std::make_exception_ptr(
+             HostedFallbackTransportException(HostedFallbackErrorStage::connect)),
+         true},
+        {std::make_exception_ptr(HostedFallbackTransportException(HostedFallbackErrorStage::tls)),
+         true},
+        {std::make_exception_ptr(HostedFallbackTransportException(HostedFallbackErrorStage::send)),
+         false},
+        {std::make_exception_ptr(TimeoutError("t")), false},
+        {socket, false},
+    };
+    int row = 0;
+    for (const auto& [error, before] : cases) {
+        EXPECT_EQ(failedBeforeSendingHostedRequest(error), before) << "row " << row++;
+    }
+}
+
 TEST(TransportRulesTest, RaceFailureStages) {
     struct Case {
         std::exception_ptr error;

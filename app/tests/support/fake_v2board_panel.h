@@ -1,0 +1,347 @@
+#pragma once
+
+// A V2Board-style panel over HTTPS on 127.0.0.1 (the test CA's certificate), holding users,
+// plans, orders and tickets in memory. It counts the requests of every path, can be told to
+// answer a path with a fixed status, and serves on its own thread.
+
+#include "support/local_https_server.h"
+
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace app::test {
+
+class FakeV2BoardPanel {
+public:
+    using Json = nlohmann::ordered_json;
+
+    struct User {
+        std::string password;
+        int64_t planId = 1;
+        int64_t transferEnable = 100LL * 1024 * 1024 * 1024;
+        int64_t expiredAt = 0; // never
+        int64_t upload = 0;
+        int64_t download = 0;
+        bool banned = false;
+        int64_t balance = 0;
+    };
+    struct Ticket {
+        int64_t id = 0;
+        std::string email;
+        std::string subject;
+        int64_t level = 0;
+        std::string message;
+    };
+    struct Order {
+        std::string tradeNo;
+        std::string email;
+        int64_t planId = 0;
+        std::string period;
+    };
+    // A fixed answer for a path instead of the panel's own.
+    struct Override {
+        int status = 500;
+        std::string body = R"({"message":"Internal Server Error"})";
+        std::string contentType = "application/json";
+    };
+
+    FakeV2BoardPanel() { install(); }
+
+    // Returns once the server listens, so that an early stop() cannot miss its loop.
+    void start() {
+        m_server.start();
+        while (!m_server.routes().is_running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    void stop() { m_server.stop(); }
+    int port() const { return m_server.port(); }
+    // Its address under a name the certificate holds.
+    QString baseUrl(const QString& host = QStringLiteral("127.0.0.1")) const {
+        return QStringLiteral("https://%1:%2").arg(host).arg(port());
+    }
+
+    void addUser(const std::string& email, User user) {
+        std::lock_guard lock(m_mutex);
+        m_users[email] = std::move(user);
+    }
+    void setOverride(const std::string& path, std::optional<Override> answer) {
+        std::lock_guard lock(m_mutex);
+        if (answer) {
+            m_overrides[path] = *answer;
+        } else {
+            m_overrides.erase(path);
+        }
+    }
+    // Holds the answers of a path back for a while (on the server's thread).
+    void setDelay(const std::string& path, std::chrono::milliseconds delay) {
+        std::lock_guard lock(m_mutex);
+        m_delays[path] = delay;
+    }
+    int requests(const std::string& path) const {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_counts.find(path);
+        return it == m_counts.end() ? 0 : it->second;
+    }
+    std::vector<Ticket> tickets() const {
+        std::lock_guard lock(m_mutex);
+        return m_tickets;
+    }
+    std::vector<Order> orders() const {
+        std::lock_guard lock(m_mutex);
+        return m_orders;
+    }
+    size_t activeTokens() const {
+        std::lock_guard lock(m_mutex);
+        return m_tokens.size();
+    }
+    // The last form or query the panel received on a path.
+    std::multimap<std::string, std::string> lastParams(const std::string& path) const {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_lastParams.find(path);
+        return it == m_lastParams.end() ? std::multimap<std::string, std::string>{} : it->second;
+    }
+    std::string lastHeader(const std::string& path, const std::string& name) const {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_lastHeaders.find(path + "\n" + name);
+        return it == m_lastHeaders.end() ? std::string() : it->second;
+    }
+
+private:
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+
+    static void json(httplib::Response& res, const Json& body, int status = 200) {
+        res.status = status;
+        res.set_content(body.dump(), "application/json");
+    }
+
+    // Counts the request, records its fields and answers an override when one is set.
+    Handler wrap(const std::string& path, Handler handler) {
+        return [this, path, handler](const httplib::Request& req, httplib::Response& res) {
+            std::optional<Override> answer;
+            std::chrono::milliseconds delay{0};
+            {
+                std::lock_guard lock(m_mutex);
+                ++m_counts[path];
+                std::multimap<std::string, std::string> params(req.params.begin(),
+                                                               req.params.end());
+                m_lastParams[path] = params;
+                for (const char* header : {"Authorization", "Content-Type", "User-Agent"}) {
+                    m_lastHeaders[path + "\n" + header] = req.get_header_value(header);
+                }
+                const auto it = m_overrides.find(path);
+                if (it != m_overrides.end()) {
+                    answer = it->second;
+                }
+                if (const auto held = m_delays.find(path); held != m_delays.end()) {
+                    delay = held->second;
+                }
+            }
+            std::this_thread::sleep_for(delay);
+            if (answer) {
+                res.status = answer->status;
+                res.set_content(answer->body, answer->contentType);
+                return;
+            }
+            handler(req, res);
+        };
+    }
+
+    // The signed-in user of the request, or none after a 403 answer.
+    std::optional<std::string> userOf(const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_tokens.find(req.get_header_value("Authorization"));
+        if (it == m_tokens.end()) {
+            json(res, Json{{"message", "未登录或登陆已过期"}}, 403);
+            return std::nullopt;
+        }
+        return it->second;
+    }
+
+    void get(const std::string& path, Handler handler) {
+        m_server.routes().Get(path, wrap(path, std::move(handler)));
+    }
+    void post(const std::string& path, Handler handler) {
+        m_server.routes().Post(path, wrap(path, std::move(handler)));
+    }
+
+    void install() {
+        get("/api/v1/guest/comm/config", [](const httplib::Request&, httplib::Response& res) {
+            json(res, Json{{"data",
+                            {{"is_email_verify", 0},
+                             {"is_invite_force", 0},
+                             {"is_recaptcha", 0},
+                             {"app_url", "https://panel.example/download"}}}});
+        });
+        post("/api/v1/passport/auth/login", [this](const httplib::Request& req,
+                                                   httplib::Response& res) {
+            std::lock_guard lock(m_mutex);
+            const auto email = req.get_param_value("email");
+            const auto it = m_users.find(email);
+            if (it == m_users.end() || it->second.password != req.get_param_value("password")) {
+                json(res, Json{{"message", "邮箱或密码错误"}}, 500);
+                return;
+            }
+            const std::string token = "Bearer token-" + std::to_string(++m_nextToken);
+            m_tokens[token] = email;
+            json(res, Json{{"data", {{"token", "t"}, {"is_admin", 0}, {"auth_data", token}}}});
+        });
+        get("/api/v1/user/info", [this](const httplib::Request& req, httplib::Response& res) {
+            const auto email = userOf(req, res);
+            if (!email) {
+                return;
+            }
+            std::lock_guard lock(m_mutex);
+            const User& user = m_users.at(*email);
+            json(res, Json{{"data",
+                            {{"email", *email},
+                             {"transfer_enable", user.transferEnable},
+                             {"expired_at", user.expiredAt},
+                             {"balance", user.balance},
+                             {"plan_id", user.planId},
+                             {"banned", user.banned ? 1 : 0},
+                             {"avatar_url", ""}}}});
+        });
+        get("/api/v1/user/getSubscribe",
+            [this](const httplib::Request& req, httplib::Response& res) {
+                const auto email = userOf(req, res);
+                if (!email) {
+                    return;
+                }
+                std::lock_guard lock(m_mutex);
+                const User& user = m_users.at(*email);
+                json(res, Json{{"data",
+                                {{"plan_id", user.planId},
+                                 {"token", "sub-token"},
+                                 {"expired_at", user.expiredAt},
+                                 {"u", user.upload},
+                                 {"d", user.download},
+                                 {"transfer_enable", user.transferEnable},
+                                 {"email", *email},
+                                 {"subscribe_url", "https://sub.panel.example/s?token=sub-token"},
+                                 {"reset_day", 1},
+                                 {"plan", {{"name", "Standard"}}}}}});
+            });
+        get("/api/v1/user/logout", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(m_mutex);
+            m_tokens.erase(req.get_header_value("Authorization"));
+            json(res, Json{{"data", true}});
+        });
+        get("/api/v1/user/comm/config",
+            [this](const httplib::Request& req, httplib::Response& res) {
+                if (userOf(req, res)) {
+                    json(res, Json{{"data",
+                                    {{"currency_symbol", "$"},
+                                     {"withdraw_methods", {"alipay"}},
+                                     {"withdraw_close", 0}}}});
+                }
+            });
+        get("/api/v1/user/plan/fetch", [this](const httplib::Request& req, httplib::Response& res) {
+            if (userOf(req, res)) {
+                json(res, Json{{"data",
+                                {{{"id", 1},
+                                  {"name", "Standard"},
+                                  {"transfer_enable", 100},
+                                  {"month_price", 1000}},
+                                 {{"id", 2},
+                                  {"name", "Large"},
+                                  {"transfer_enable", 500},
+                                  {"year_price", 9000}}}}});
+            }
+        });
+        post("/api/v1/user/order/save", [this](const httplib::Request& req,
+                                               httplib::Response& res) {
+            const auto email = userOf(req, res);
+            if (!email) {
+                return;
+            }
+            std::lock_guard lock(m_mutex);
+            Order order{"T" + std::to_string(m_orders.size() + 1), *email,
+                        std::stoll(req.get_param_value("plan_id")), req.get_param_value("period")};
+            m_orders.push_back(order);
+            json(res, Json{{"data", order.tradeNo}});
+        });
+        get("/api/v1/user/order/fetch",
+            [this](const httplib::Request& req, httplib::Response& res) {
+                const auto email = userOf(req, res);
+                if (!email) {
+                    return;
+                }
+                std::lock_guard lock(m_mutex);
+                Json list = Json::array();
+                for (const auto& order : m_orders) {
+                    if (order.email == *email) {
+                        list.push_back({{"trade_no", order.tradeNo},
+                                        {"plan_id", order.planId},
+                                        {"period", order.period},
+                                        {"status", 0},
+                                        {"total_amount", 1000}});
+                    }
+                }
+                json(res, Json{{"data", list}});
+            });
+        get("/api/v1/user/ticket/fetch",
+            [this](const httplib::Request& req, httplib::Response& res) {
+                const auto email = userOf(req, res);
+                if (!email) {
+                    return;
+                }
+                std::lock_guard lock(m_mutex);
+                Json list = Json::array();
+                for (const auto& ticket : m_tickets) {
+                    if (ticket.email == *email) {
+                        list.push_back({{"id", ticket.id},
+                                        {"subject", ticket.subject},
+                                        {"level", ticket.level},
+                                        {"status", 0},
+                                        {"reply_status", 0}});
+                    }
+                }
+                json(res, Json{{"data", list}});
+            });
+        post("/api/v1/user/ticket/save",
+             [this](const httplib::Request& req, httplib::Response& res) {
+                 const auto email = userOf(req, res);
+                 if (!email) {
+                     return;
+                 }
+                 std::lock_guard lock(m_mutex);
+                 m_tickets.push_back(
+                     {int64_t(m_tickets.size() + 1), *email, req.get_param_value("subject"),
+                      std::stoll(req.get_param_value("level")), req.get_param_value("message")});
+                 json(res, Json{{"data", true}});
+             });
+        get("/api/v1/user/notice/fetch",
+            [this](const httplib::Request& req, httplib::Response& res) {
+                if (userOf(req, res)) {
+                    json(res,
+                         Json{{"data",
+                               {{{"id", 1}, {"title", "Maintenance"}, {"content", "<p>Soon</p>"}}}},
+                              {"total", 1}});
+                }
+            });
+    }
+
+    LocalHttpsServer m_server;
+    mutable std::mutex m_mutex;
+    std::map<std::string, User> m_users;
+    std::map<std::string, std::string> m_tokens; // auth data → e-mail
+    std::vector<Ticket> m_tickets;
+    std::vector<Order> m_orders;
+    std::map<std::string, int> m_counts;
+    std::map<std::string, Override> m_overrides;
+    std::map<std::string, std::chrono::milliseconds> m_delays;
+    std::map<std::string, std::multimap<std::string, std::string>> m_lastParams;
+    std::map<std::string, std::string> m_lastHeaders;
+    int m_nextToken = 0;
+};
+
+} // namespace app::test
