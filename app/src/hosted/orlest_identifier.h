@@ -7,6 +7,7 @@
 #include "common/async/async_mutex.h"
 #include "hosted/hosted_site_config.h"
 #include "hosted/orlest_directory.h"
+#include "hosted/oss_manifest.h"
 
 #include <QObject>
 #include <QStringList>
@@ -18,7 +19,6 @@ namespace app {
 
 class HostedPreferences;
 class HostedValueStorage;
-struct HostedOssManifest;
 
 enum class OrlestIdentifierStatus { idle, loading, ready, error };
 
