@@ -277,8 +277,10 @@ QCoro::Task<OrlestDirectory> OrlestDirectoryClient::fetch() {
     if (!m_jsonClient) {
         m_jsonClient = std::make_shared<HttpHostedJsonClient>(createCurrentHostedRequestFallback());
     }
-    QString body = co_await m_jsonClient->getFirstValidatedJson(endpoints, hostedDiscoveryHeaders(),
-                                                                isOrlestDirectoryResponse);
+    // Named before it is awaited: GCC 12 frees temporaries of a co_await expression twice.
+    auto fetching = m_jsonClient->getFirstValidatedJson(endpoints, hostedDiscoveryHeaders(),
+                                                        isOrlestDirectoryResponse);
+    QString body = co_await fetching;
     if (m_config.security.zovikEncryptionRequired) {
         body = HostedZovikCodec::fromEnvironment(m_config.security.zovikKeyId).decrypt(body);
     }

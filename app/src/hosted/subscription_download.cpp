@@ -3,6 +3,7 @@
 #include "common/base/constant.h"
 #include "common/data/yaml_reader.h"
 #include "common/log/log.h"
+#include "hosted/gateway_adapters.h"
 #include "hosted/hosted_config_runtime.h"
 #include "hosted/request.h"
 #include "hosted/subscription_validation.h"
@@ -450,7 +451,14 @@ HostedSubscriptionDownloader::requestDirectHop(QUrl uri, HostedHttpOptions optio
 }
 
 HostedSubscriptionDownloader& hostedSubscriptionDownloader() {
-    static HostedSubscriptionDownloader downloader;
+    static HostedSubscriptionDownloader downloader([] {
+        HostedSubscriptionDownloader::Settings settings;
+        settings.gateway =
+            [](const HostedSiteConfig& site) -> std::unique_ptr<HostedSubscriptionGateway> {
+            return createHostedGatewayAdapter(site);
+        };
+        return settings;
+    }());
     return downloader;
 }
 

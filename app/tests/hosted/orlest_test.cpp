@@ -4,6 +4,10 @@
 #include "hosted/hosted_preferences.h"
 #include "hosted/orlest_directory.h"
 #include "hosted/orlest_identifier.h"
+#include "hosted/oss_json_client.h"
+#include "hosted/zovik_crypto.h"
+
+#include "hosted_peer.h"
 
 #include "../support/async.h"
 #include "../support/preferences_file.h"
@@ -149,6 +153,42 @@ TEST(OrlestDirectoryTest, ListsAreBoundedAndRepairedAndLaterEntriesWin) {
               QStringList({"https://a0.example", "https://extra.example", "https://a1.example"}));
     EXPECT_EQ(beta.displayName.size(), 128);
     EXPECT_EQ(directory.profileFor(QStringLiteral("B2"))->serviceId, "alpha");
+}
+
+// The directory as the operator publishes it: sealed by the independent Zovik sealer and served
+// over HTTPS; with sealing required, the same directory in clear is refused by the opener.
+TEST(OrlestDirectoryClientTest, FetchesAndOpensTheSealedDirectory) {
+    if (!test::peerAvailable()) {
+        GTEST_SKIP() << "/usr/bin/python3 is missing (scripts/setup installs it)";
+    }
+    test::trustTestCertificateAuthority();
+    test::PeerServer peer;
+    ASSERT_GT(peer.port(), 0) << peer.errors().toStdString();
+    setHostedZovikMasterKeyForTesting(test::peerZovikKey());
+    AppConfig config = orlestBrand();
+    config.security.zovikEncryptionRequired = true;
+    config.security.zovikKeyId = test::kPeerKeyId;
+    auto fetch = [&](const QString& path) {
+        config.services.oss = {peer.url(path)};
+        OrlestDirectoryClient client(config, std::make_shared<HttpHostedJsonClient>());
+        return test::await(client.fetch());
+    };
+    const OrlestDirectory directory = fetch(QStringLiteral("/oss/orlest"));
+    const auto profile = directory.profileFor(QStringLiteral(" PEER-CODE "));
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->displayName, "Peer");
+    EXPECT_EQ(profile->apiDomains, QStringList{"https://api.example.com"});
+    EXPECT_THROW(fetch(QStringLiteral("/oss/orlest-clear")), HostedZovikCryptoException);
+    setHostedZovikMasterKeyForTesting(std::nullopt);
+
+    config.services.oss = {QStringLiteral("http://not-https.example")};
+    OrlestDirectoryClient unconfigured(config);
+    try {
+        test::await(unconfigured.fetch());
+        ADD_FAILURE();
+    } catch (const FormatError& e) {
+        EXPECT_EQ(e.message(), "未配置识别码服务地址。");
+    }
 }
 
 // A directory served by hand: each fetch waits until the test answers it.

@@ -503,6 +503,9 @@ def build_manifests(state, port):
     api = [base] if base else ["https://api.example.com"]
     config = compact(remote_config(api)).encode()
     sealed = seal(state.key, config, HOSTS_LABEL)
+    directory = compact({"schema_version": 1,
+                         "services": {"svc": {"api_domains": api, "display_name": "Peer"}},
+                         "codes": {"peer-code": "svc"}}).encode()
     tampered = flip_last(sealed)
     return {
         "valid": ("application/json", sealed),
@@ -512,6 +515,10 @@ def build_manifests(state, port):
         "clear": ("application/json", config.decode()),
         "html": ("text/html", "<html></html>"),
         "large": ("application/json", sealed + "A" * 131072),
+        # The Orlest edition's service directory, sealed and in clear.
+        "orlest": ("application/json",
+                   compact(zovik_object(state.master, state.kid, directory))),
+        "orlest-clear": ("application/json", directory.decode()),
     }
 
 
