@@ -25,18 +25,6 @@ std::shared_ptr<HostedSessionController>& processSession() {
     return session;
 }
 
-template <class E>
-const E* errorAs(std::exception_ptr error, std::optional<E>& holder) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const E& e) {
-        holder.emplace(e);
-        return &*holder;
-    } catch (...) {
-        return nullptr;
-    }
-}
-
 std::optional<HostedApiException> apiError(std::exception_ptr error) {
     std::optional<HostedApiException> holder;
     errorAs<HostedApiException>(error, holder);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -41,5 +43,22 @@ APP_DECLARE_ERROR(TypeError, Error)
 // The text form of any exception: our own errors with their type name, others as what() says.
 QString errorText(const std::exception& e);
 QString errorTypeName(const std::exception& e);
+
+// The stored error as an E: a copy kept in holder, or null when it is of another type (or
+// none). Lets a caller test an exception_ptr against several types in one expression.
+template <class E>
+const E* errorAs(const std::exception_ptr& error, std::optional<E>& holder) {
+    if (!error) {
+        return nullptr;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const E& e) {
+        holder.emplace(e);
+        return &*holder;
+    } catch (...) {
+        return nullptr;
+    }
+}
 
 } // namespace app

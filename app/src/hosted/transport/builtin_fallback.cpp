@@ -125,18 +125,6 @@ HostedFallbackTransportException stageError(HostedFallbackErrorStage stage) {
     return HostedFallbackTransportException(stage);
 }
 
-template <class E>
-const E* as(const std::exception_ptr& error, std::optional<E>& holder) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const E& e) {
-        holder.emplace(e);
-        return &*holder;
-    } catch (...) {
-        return nullptr;
-    }
-}
-
 bool isIdempotent(const QString& method) {
     return method == QLatin1String("GET") || method == QLatin1String("HEAD");
 }
@@ -417,16 +405,16 @@ QCoro::Task<HostedHttpResponse> BuiltinSsHostedRequestFallback::requestCandidate
     std::optional<HttpClientError> httpError;
     std::optional<SocketError> socketError;
     std::optional<TimeoutError> timeoutError;
-    if (as(failure, fallbackError)) {
+    if (errorAs(failure, fallbackError)) {
         std::rethrow_exception(failure);
     }
-    if (const auto* e = as(failure, httpError)) {
+    if (const auto* e = errorAs(failure, httpError)) {
         if (e->kind() == HttpErrorKind::cancel) {
             std::rethrow_exception(failure);
         }
         throw stageError(localFallbackErrorStage(*e, established));
     }
-    if (as(failure, socketError) || as(failure, timeoutError)) {
+    if (errorAs(failure, socketError) || errorAs(failure, timeoutError)) {
         throw stageError(established ? HostedFallbackErrorStage::receive
                                      : HostedFallbackErrorStage::connect);
     }
@@ -487,23 +475,23 @@ QCoro::Task<HostedHttpResponse> BuiltinSsHostedRequestFallback::requestUri(
         std::optional<TimeoutError> timeoutError;
         const bool post = method == QLatin1String("POST");
         const bool idempotent = isIdempotent(method);
-        if (const auto* e = as(failure, httpError); e && e->kind() == HttpErrorKind::cancel) {
+        if (const auto* e = errorAs(failure, httpError); e && e->kind() == HttpErrorKind::cancel) {
             std::rethrow_exception(failure);
         }
         recordCandidateFailure(candidate);
-        if (const auto* e = as(failure, fallbackError)) {
+        if (const auto* e = errorAs(failure, fallbackError)) {
             const bool retry =
                 e->stage() == HostedFallbackErrorStage::connect ? (idempotent || post) : idempotent;
             if (!retry) {
                 std::rethrow_exception(failure);
             }
             lastError = failure;
-        } else if (as(failure, httpError)) {
+        } else if (errorAs(failure, httpError)) {
             if (!idempotent) {
                 throw stageError(HostedFallbackErrorStage::response);
             }
             lastError = std::make_exception_ptr(stageError(HostedFallbackErrorStage::response));
-        } else if (as(failure, socketError) || as(failure, timeoutError)) {
+        } else if (errorAs(failure, socketError) || errorAs(failure, timeoutError)) {
             if (!idempotent && !post) {
                 throw stageError(HostedFallbackErrorStage::connect);
             }
@@ -529,15 +517,15 @@ BuiltinSsHostedRequestFallback::raceFailureStage(std::exception_ptr error) {
     std::optional<HttpClientError> httpError;
     std::optional<SocketError> socketError;
     std::optional<TimeoutError> timeoutError;
-    if (const auto* e = as(error, httpError)) {
+    if (const auto* e = errorAs(error, httpError)) {
         if (e->kind() == HttpErrorKind::cancel) {
             return std::nullopt;
         }
         if (e->inner()) {
-            if (const auto* inner = as(e->inner(), fallbackError)) {
+            if (const auto* inner = errorAs(e->inner(), fallbackError)) {
                 return inner->stage();
             }
-            if (as(e->inner(), socketError) || as(e->inner(), timeoutError)) {
+            if (errorAs(e->inner(), socketError) || errorAs(e->inner(), timeoutError)) {
                 return HostedFallbackErrorStage::connect;
             }
         }
@@ -557,10 +545,10 @@ BuiltinSsHostedRequestFallback::raceFailureStage(std::exception_ptr error) {
             return HostedFallbackErrorStage::unknown;
         }
     }
-    if (const auto* e = as(error, fallbackError)) {
+    if (const auto* e = errorAs(error, fallbackError)) {
         return e->stage();
     }
-    if (as(error, socketError) || as(error, timeoutError)) {
+    if (errorAs(error, socketError) || errorAs(error, timeoutError)) {
         return HostedFallbackErrorStage::connect;
     }
     return HostedFallbackErrorStage::unknown;
