@@ -7,6 +7,7 @@
 #include "models/script.h"
 #include "support/async.h"
 #include "support/fake_paths.h"
+#include "support/memory_secret_store.h"
 #include "test_util.h"
 
 #include <QDir>
@@ -20,16 +21,7 @@ namespace {
 
 using test::await;
 
-class MemoryStorage : public platform::SecureValueStorage {
-public:
-    std::optional<QString> read(const QString& entry) override {
-        const auto it = values.find(entry);
-        return it == values.end() ? std::nullopt : std::optional(it->second);
-    }
-    void write(const QString& entry, const QString& value) override { values[entry] = value; }
-    void remove(const QString& entry) override { values.erase(entry); }
-    std::map<QString, QString> values;
-};
+using MemoryStorage = test::MemorySecretStore;
 
 const QByteArray kConfig = "mixed-port: 7890\nproxies: []\n";
 

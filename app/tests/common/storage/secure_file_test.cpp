@@ -6,6 +6,7 @@
 #include "support/async.h"
 #include "support/fake_paths.h"
 #include "support/files.h"
+#include "support/memory_secret_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,38 +28,7 @@ using app::test::put;
 namespace {
 
 // The secret store in memory; it can be made to fail.
-class FakeStorage : public app::platform::SecureValueStorage {
-public:
-    std::optional<QString> read(const QString& entry) override {
-        std::lock_guard lock(m_mutex);
-        ++reads;
-        if (failing) {
-            throw app::platform::SecretStoreError("keyring locked");
-        }
-        const auto it = values.find(entry);
-        return it == values.end() ? std::nullopt : std::optional(it->second);
-    }
-    void write(const QString& entry, const QString& value) override {
-        std::lock_guard lock(m_mutex);
-        ++writes;
-        if (failing) {
-            throw app::platform::SecretStoreError("keyring locked");
-        }
-        values[entry] = value;
-    }
-    void remove(const QString& entry) override {
-        std::lock_guard lock(m_mutex);
-        values.erase(entry);
-    }
-
-    std::map<QString, QString> values;
-    bool failing = false;
-    int reads = 0;
-    int writes = 0;
-
-private:
-    std::mutex m_mutex;
-};
+using FakeStorage = app::test::MemorySecretStore;
 
 QByteArray fromBase64Url(const std::string& text) {
     return QByteArray::fromBase64(QByteArray::fromStdString(text), QByteArray::Base64UrlEncoding);

@@ -12,6 +12,7 @@
 #include "support/async.h"
 #include "support/fake_paths.h"
 #include "support/files.h"
+#include "support/memory_secret_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,26 +28,7 @@
 namespace app {
 namespace {
 
-class BackupTestStorage : public platform::SecureValueStorage {
-public:
-    std::optional<QString> read(const QString& entry) override {
-        std::lock_guard lock(m_mutex);
-        const auto it = m_values.find(entry);
-        return it == m_values.end() ? std::nullopt : std::optional(it->second);
-    }
-    void write(const QString& entry, const QString& value) override {
-        std::lock_guard lock(m_mutex);
-        m_values[entry] = value;
-    }
-    void remove(const QString& entry) override {
-        std::lock_guard lock(m_mutex);
-        m_values.erase(entry);
-    }
-
-private:
-    std::mutex m_mutex;
-    std::map<QString, QString> m_values;
-};
+using BackupTestStorage = test::MemorySecretStore;
 
 // One installation: its own data folder and its own secure-file key.
 struct Installation {

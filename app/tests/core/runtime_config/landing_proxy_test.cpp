@@ -2,6 +2,7 @@
 
 #include "common/base/errors.h"
 #include "support/async.h"
+#include "support/memory_secret_store.h"
 
 #include <gtest/gtest.h>
 
@@ -11,34 +12,7 @@
 namespace app {
 namespace {
 
-class MemoryStorage : public platform::SecureValueStorage {
-public:
-    std::optional<QString> read(const QString& entry) override {
-        std::lock_guard lock(m_mutex);
-        if (failing) {
-            throw platform::SecretStoreError("keyring locked");
-        }
-        const auto it = values.find(entry);
-        return it == values.end() ? std::nullopt : std::optional(it->second);
-    }
-    void write(const QString& entry, const QString& value) override {
-        std::lock_guard lock(m_mutex);
-        if (failing) {
-            throw platform::SecretStoreError("keyring locked");
-        }
-        values[entry] = value;
-    }
-    void remove(const QString& entry) override {
-        std::lock_guard lock(m_mutex);
-        values.erase(entry);
-    }
-
-    std::map<QString, QString> values;
-    bool failing = false;
-
-private:
-    std::mutex m_mutex;
-};
+using MemoryStorage = test::MemorySecretStore;
 
 TEST(LandingProxyConfig, FromJsonIsLenient) {
     struct Case {
