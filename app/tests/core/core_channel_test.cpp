@@ -33,20 +33,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Runs the event loop until the condition holds or the limit passes.
-bool spinUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > limit.count()) {
-            return false;
-        }
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+using test::runUntil;
 
 QString coreDigest() {
     QFile file(QStringLiteral(CORE_BINARY));
@@ -188,7 +175,7 @@ TEST_F(CoreChannelTest, ConfiguresTheCoreAndCarriesTrafficThroughItsMixedPort) {
     const Json missed = parsed(test::await(
         m_service->asyncTestDelay(QStringLiteral("http://t"), QStringLiteral("closed"))));
     EXPECT_EQ(missed["value"], -1);
-    EXPECT_TRUE(spinUntil([&] { return sawEvent(CoreEventType::delay); }));
+    EXPECT_TRUE(runUntil([&] { return sawEvent(CoreEventType::delay); }));
 
     m_service->startLog();
     ASSERT_TRUE(test::await(m_service->startListener()));
@@ -238,8 +225,8 @@ TEST_F(CoreChannelTest, ConfiguresTheCoreAndCarriesTrafficThroughItsMixedPort) {
                                      });
     ASSERT_NE(listed, connections["connections"].end());
     EXPECT_NO_THROW(fromJsonValue<TrackerInfo>(*listed));
-    EXPECT_TRUE(spinUntil(
-        [&] { return sawEvent(CoreEventType::request) && sawEvent(CoreEventType::log); }));
+    EXPECT_TRUE(
+        runUntil([&] { return sawEvent(CoreEventType::request) && sawEvent(CoreEventType::log); }));
     EXPECT_TRUE(test::await(m_service->closeConnections()));
 }
 
@@ -272,11 +259,11 @@ TEST_F(CoreChannelTest, AKilledCoreEndsPendingRequestsAndALaterStartConnectsAgai
     test::await(m_service->start());
     const qint64 pid = *m_service->childPid();
     // The log subscription that every start sends is answered first.
-    ASSERT_TRUE(spinUntil([&] { return m_service->openRequestCount() == 0; }));
+    ASSERT_TRUE(runUntil([&] { return m_service->openRequestCount() == 0; }));
     // A stopped core cannot answer: the request stays pending until the kill.
     ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
     QCoro::Task<bool> request = m_service->isInit();
-    ASSERT_TRUE(spinUntil([&] { return m_service->openRequestCount() == 1; }, 2s));
+    ASSERT_TRUE(runUntil([&] { return m_service->openRequestCount() == 1; }, 2s));
     QElapsedTimer clock;
     clock.start();
     ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
@@ -284,8 +271,8 @@ TEST_F(CoreChannelTest, AKilledCoreEndsPendingRequestsAndALaterStartConnectsAgai
     EXPECT_FALSE(test::await(std::move(request)));
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_FALSE(m_service->completer().isCompleted());
-    EXPECT_TRUE(spinUntil([&] { return sawEvent(CoreEventType::crash); }));
-    EXPECT_TRUE(spinUntil([&] { return !m_service->childPid(); }));
+    EXPECT_TRUE(runUntil([&] { return sawEvent(CoreEventType::crash); }));
+    EXPECT_TRUE(runUntil([&] { return !m_service->childPid(); }));
 
     test::await(m_service->start());
     EXPECT_TRUE(m_service->completer().isCompleted());
@@ -296,7 +283,7 @@ TEST_F(CoreChannelTest, ASecondClientIsRefusedWhileTheCoreIsConnected) {
     test::await(m_service->start());
     QLocalSocket intruder;
     intruder.connectToServer(m_lib.serverPath());
-    ASSERT_TRUE(spinUntil([&] { return intruder.state() == QLocalSocket::UnconnectedState; }));
+    ASSERT_TRUE(runUntil([&] { return intruder.state() == QLocalSocket::UnconnectedState; }));
     EXPECT_EQ(intruder.bytesAvailable(), 0);
     EXPECT_TRUE(test::await(m_service->init(InitParams{m_home.path(), 10}, QStringLiteral("key"))));
 }
@@ -349,7 +336,7 @@ TEST_F(CoreChannelTest, ACoreThatCannotStartOrExitsBeforeConnectingFailsTheStart
         EXPECT_LT(clock.elapsed(), 10000);
         EXPECT_FALSE(m_service->childPid());
         for (const QString& line : entry.logLines) {
-            EXPECT_TRUE(spinUntil([&] { return wasLogged(line); }, 2s)) << line.toStdString();
+            EXPECT_TRUE(runUntil([&] { return wasLogged(line); }, 2s)) << line.toStdString();
         }
     }
     EXPECT_FALSE(wasLogged(QStringLiteral("hunter2")));
@@ -376,7 +363,7 @@ TEST_F(CoreChannelTest, StartsTheCoreThroughARunningHelper) {
 
     auto hub =
         std::make_shared<HelperHubClient>(HelperHubClient::Settings{port, coreDigest(), token});
-    ASSERT_TRUE(spinUntil([&] { return test::await(hub->ping()); }));
+    ASSERT_TRUE(runUntil([&] { return test::await(hub->ping()); }));
     // Another digest, or no secret, is not the helper this client may use.
     HelperHubClient stranger({port, QString(64, QLatin1Char('0')), std::nullopt});
     EXPECT_FALSE(test::await(stranger.ping()));
@@ -392,7 +379,7 @@ TEST_F(CoreChannelTest, StartsTheCoreThroughARunningHelper) {
     EXPECT_TRUE(test::await(hub->coreLogs()).contains(QStringLiteral("core started")));
 
     EXPECT_TRUE(test::await(m_service->shutdown(true)));
-    EXPECT_TRUE(spinUntil([&] { return sawEvent(CoreEventType::crash); }));
+    EXPECT_TRUE(runUntil([&] { return sawEvent(CoreEventType::crash); }));
     // The hub's clients go first, so that no open connection holds the helper's stop.
     test::await(m_service->destroy());
     m_service.reset();

@@ -22,19 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool runUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > limit.count()) {
-            return false;
-        }
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+using test::runUntil;
 
 bool logged(const QString& text) {
     const QList<Log> logs = commonPrint().pendingLogs();

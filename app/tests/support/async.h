@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <chrono>
 #include <exception>
+#include <functional>
 #include <optional>
 
 namespace app::test {
@@ -47,6 +51,22 @@ T await(QCoro::Task<T>&& task) {
 template <class T>
 T await(QCoro::Task<T>& task) {
     return await(std::move(task));
+}
+
+// Runs the event loop until the condition holds; false when the limit passed first.
+inline bool runUntil(const std::function<bool()>& condition,
+                     std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > limit.count()) {
+            return false;
+        }
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
 }
 
 } // namespace app::test
