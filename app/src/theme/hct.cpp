@@ -94,15 +94,18 @@ const ViewingConditions& viewing() {
     return conditions;
 }
 
+Vec3 xyzFromArgb(uint32_t argb) {
+    const double r = linearized((argb >> 16) & 255u);
+    const double g = linearized((argb >> 8) & 255u);
+    const double b = linearized(argb & 255u);
+    return {0.41233895 * r + 0.35762064 * g + 0.18051042 * b, 0.2126 * r + 0.7152 * g + 0.0722 * b,
+            0.01932141 * r + 0.11916382 * g + 0.95034478 * b};
+}
+
 // Hue (degrees) and chroma of CAM16 for an sRGB colour; the alpha channel is ignored.
 void camHueChroma(uint32_t argb, double& hueOut, double& chromaOut) {
     const ViewingConditions& vc = viewing();
-    const double redL = linearized((argb >> 16) & 255u);
-    const double greenL = linearized((argb >> 8) & 255u);
-    const double blueL = linearized(argb & 255u);
-    const double x = 0.41233895 * redL + 0.35762064 * greenL + 0.18051042 * blueL;
-    const double y = 0.2126 * redL + 0.7152 * greenL + 0.0722 * blueL;
-    const double z = 0.01932141 * redL + 0.11916382 * greenL + 0.95034478 * blueL;
+    const auto [x, y, z] = xyzFromArgb(argb);
     const double rC = 0.401288 * x + 0.650173 * y - 0.051461 * z;
     const double gC = -0.250268 * x + 1.204414 * y + 0.045854 * z;
     const double bC = -0.002079 * x + 0.048952 * y + 0.953127 * z;
@@ -470,23 +473,14 @@ double lstarFromY(double y) {
 }
 
 double lstarFromArgb(uint32_t argb) {
-    const double r = linearized((argb >> 16) & 255u);
-    const double g = linearized((argb >> 8) & 255u);
-    const double b = linearized(argb & 255u);
-    const double y = r * 0.2126 + g * 0.7152 + b * 0.0722;
-    return 116.0 * labF(y / 100.0) - 16.0;
+    return 116.0 * labF(xyzFromArgb(argb).y / 100.0) - 16.0;
 }
 
 Lab labFromArgb(uint32_t argb) {
-    const double linearR = linearized((argb >> 16) & 255u);
-    const double linearG = linearized((argb >> 8) & 255u);
-    const double linearB = linearized(argb & 255u);
-    const double x = 0.41233895 * linearR + 0.35762064 * linearG + 0.18051042 * linearB;
-    const double y = 0.2126 * linearR + 0.7152 * linearG + 0.0722 * linearB;
-    const double z = 0.01932141 * linearR + 0.11916382 * linearG + 0.95034478 * linearB;
-    const double fx = labF(x / 95.047);
-    const double fy = labF(y / 100.0);
-    const double fz = labF(z / 108.883);
+    const Vec3 xyz = xyzFromArgb(argb);
+    const double fx = labF(xyz.x / 95.047);
+    const double fy = labF(xyz.y / 100.0);
+    const double fz = labF(xyz.z / 108.883);
     return {116.0 * fy - 16, 500.0 * (fx - fy), 200.0 * (fy - fz)};
 }
 
