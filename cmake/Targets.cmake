@@ -48,6 +48,15 @@ function(app_tests name)
   add_executable(app_${name}_tests ${srcs})
   target_link_libraries(app_${name}_tests PRIVATE app_test_support ${A_DEPS})
   app_target_defaults(app_${name}_tests)
+  app_unoptimised_tests(app_${name}_tests)
   gtest_discover_tests(app_${name}_tests DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;APP_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# Test code is compiled once and runs briefly: unoptimised it builds in a third of the time, while
+# the libraries it drives stay at -O1.
+function(app_unoptimised_tests target)
+  if(APP_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
 endfunction()

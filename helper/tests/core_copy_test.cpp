@@ -10,18 +10,18 @@
 namespace helper {
 namespace {
 
-const std::string kCore = CORE_BINARY;
+const std::string kSourceCore = CORE_BINARY;
 
 class CoreCopyTest : public ::testing::Test {
 protected:
     test::TempDir dir;
-    const std::string core = test::readFile(kCore);
+    const std::string core = test::readFile(kSourceCore);
     const std::filesystem::path folder = dir / "cores";
 };
 
 TEST_F(CoreCopyTest, ACopyOfTheExpectedSizeHoldsTheSameBytesAndDigest) {
-    const CoreCopy copy = CoreCopy::make(kCore, folder, core.size());
-    EXPECT_EQ(copy.digest(), test::sha256OfFile(kCore));
+    const CoreCopy copy = CoreCopy::make(kSourceCore, folder, core.size());
+    EXPECT_EQ(copy.digest(), test::sha256OfFile(kSourceCore));
     EXPECT_EQ(copy.path().parent_path(), folder);
     EXPECT_EQ(test::readFile(copy.path()), core);
     struct stat info {};
@@ -53,8 +53,8 @@ TEST_F(CoreCopyTest, AFileOfAnotherSizeIsRefusedBeforeTheFolderIsTouched) {
 
 TEST_F(CoreCopyTest, AFolderThatCannotBeMadeFailsOnlyForTheExpectedSize) {
     test::writeFile(folder, "");
-    EXPECT_THROW(CoreCopy::make(kCore, folder, core.size()), SystemError);
-    EXPECT_EQ(CoreCopy::make(kCore, folder, core.size() - 1).digest(), "");
+    EXPECT_THROW(CoreCopy::make(kSourceCore, folder, core.size()), SystemError);
+    EXPECT_EQ(CoreCopy::make(kSourceCore, folder, core.size() - 1).digest(), "");
 }
 
 } // namespace
