@@ -158,7 +158,7 @@ TEST_F(RuntimeConfigCoreTest, TheCoreRefusesWhatAClashCoreRefuses) {
     };
     for (const auto& [label, yaml] : refused) {
         SCOPED_TRACE(label);
-        EXPECT_NE(setUp(QString::fromUtf8(yaml)), QString());
+        EXPECT_NE(setUp(QByteArray(yaml)), QString());
     }
 }
 
