@@ -14,8 +14,9 @@ find_package(Threads REQUIRED)
 
 # The client's allocator: mimalloc in place of the C library's malloc for the whole process. The
 # configuration maps, provider states and log lists are many small blocks, which glibc's malloc
-# allocates and frees at several times the cost. The sanitizers bring an allocator of their own.
-option(APP_MIMALLOC "Link the client, its tests and benchmarks with mimalloc" ON)
+# allocates and frees at several times the cost. The sanitizers bring an allocator of their own;
+# the tests keep the C library's, whose block sizes their memory-limit cases are written for.
+option(APP_MIMALLOC "Link the client and its benchmarks with mimalloc" ON)
 add_library(app_allocator INTERFACE)
 if(APP_MIMALLOC AND NOT APP_SANITIZE AND NOT APP_FUZZ)
   find_package(mimalloc 2 REQUIRED)

@@ -46,7 +46,7 @@ function(app_tests name)
     return()
   endif()
   add_executable(app_${name}_tests ${srcs})
-  target_link_libraries(app_${name}_tests PRIVATE app_allocator app_test_support ${A_DEPS})
+  target_link_libraries(app_${name}_tests PRIVATE app_test_support ${A_DEPS})
   app_target_defaults(app_${name}_tests)
   gtest_discover_tests(app_${name}_tests DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;APP_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
