@@ -1,8 +1,8 @@
 // Writing 30,000 custom rules with their links in one batch and reading them back, through the
 // database object (setProfileCustomData, then the custom-rules query) against raw sqlite3
-// prepared statements writing and reading the same rows on the same schema. Each side keeps one
-// file (and the client one database thread) for all its runs, emptied before each run. The ratio of
-// the best of seven runs of each is printed after the runs.
+// prepared statements running the same statements (the same SQL text, binds and transaction) on
+// the same schema. Each side keeps one file (and the client one database thread) for all its runs,
+// emptied before each run. The ratio of the best of seven runs of each is printed after the runs.
 
 #include "common/base/indexing.h"
 #include "database/database.h"
@@ -149,22 +149,31 @@ void BM_WriteAndReadRawSqlite(benchmark::State& state) {
                                nullptr, nullptr, nullptr));
         state.ResumeTiming();
 
+        // The statements the database object runs for the same calls, word for word.
         const QStringList keys = indexing().generateNKeysBetween(kRules);
+        const QByteArray scene = enumName(RuleScene::custom).toUtf8();
         check(db, sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+        sqlite3_stmt* deleteGroups = nullptr;
+        check(db, sqlite3_prepare_v2(db, "DELETE FROM \"proxy_groups\" WHERE \"profile_id\" = ?",
+                                     -1, &deleteGroups, nullptr));
+        sqlite3_bind_int64(deleteGroups, 1, kProfile);
+        check(db, sqlite3_step(deleteGroups));
+        sqlite3_finalize(deleteGroups);
+
         sqlite3_stmt* insertRule = nullptr;
-        sqlite3_stmt* insertLink = nullptr;
-        check(db, sqlite3_prepare_v2(db,
-                                     "INSERT INTO \"rules\" (\"id\", \"rule_action\", \"content\", "
-                                     "\"rule_target\", \"rule_provider\", \"sub_rule\", "
-                                     "\"no_resolve\", \"src\") VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                                     -1, &insertRule, nullptr));
-        check(db,
-              sqlite3_prepare_v2(db,
-                                 "INSERT INTO \"profile_rule_mapping\" (\"id\", \"profile_id\", "
-                                 "\"rule_id\", \"scene\", \"order\") VALUES (?, ?, ?, ?, ?)",
-                                 -1, &insertLink, nullptr));
-        for (int i = 0; i < kRules; ++i) {
-            const Rule& r = rules()[size_t(i)];
+        check(
+            db,
+            sqlite3_prepare_v2(
+                db,
+                "INSERT INTO \"rules\" (\"id\", \"rule_action\", \"content\", \"rule_target\", "
+                "\"rule_provider\", \"sub_rule\", \"no_resolve\", \"src\") VALUES (?, ?, ?, ?, ?, "
+                "?, ?, ?) ON CONFLICT (\"id\") DO UPDATE SET \"id\" = excluded.\"id\", "
+                "\"rule_action\" = excluded.\"rule_action\", \"content\" = excluded.\"content\", "
+                "\"rule_target\" = excluded.\"rule_target\", \"rule_provider\" = "
+                "excluded.\"rule_provider\", \"sub_rule\" = excluded.\"sub_rule\", \"no_resolve\" "
+                "= excluded.\"no_resolve\", \"src\" = excluded.\"src\"",
+                -1, &insertRule, nullptr));
+        for (const Rule& r : rules()) {
             sqlite3_bind_int64(insertRule, 1, r.id);
             const QByteArray action = enumName(r.ruleAction).toUtf8();
             sqlite3_bind_text(insertRule, 2, action.constData(), int(action.size()),
@@ -177,17 +186,47 @@ void BM_WriteAndReadRawSqlite(benchmark::State& state) {
             sqlite3_bind_int(insertRule, 8, r.src ? 1 : 0);
             check(db, sqlite3_step(insertRule));
             sqlite3_reset(insertRule);
+        }
+        sqlite3_finalize(insertRule);
 
-            bindOptional(insertLink, 1, QStringLiteral("%1_%2_custom").arg(kProfile).arg(r.id));
+        sqlite3_stmt* deleteLinks = nullptr;
+        check(db,
+              sqlite3_prepare_v2(db,
+                                 "DELETE FROM \"profile_rule_mapping\" WHERE (\"profile_id\" = ?) "
+                                 "AND (\"scene\" IS NOT NULL AND \"scene\" = ?)",
+                                 -1, &deleteLinks, nullptr));
+        sqlite3_bind_int64(deleteLinks, 1, kProfile);
+        sqlite3_bind_text(deleteLinks, 2, scene.constData(), int(scene.size()), SQLITE_TRANSIENT);
+        check(db, sqlite3_step(deleteLinks));
+        sqlite3_finalize(deleteLinks);
+
+        sqlite3_stmt* insertLink = nullptr;
+        check(db,
+              sqlite3_prepare_v2(
+                  db,
+                  "INSERT INTO \"profile_rule_mapping\" (\"id\", \"profile_id\", \"rule_id\", "
+                  "\"scene\", \"order\") VALUES (?, ?, ?, ?, ?) ON CONFLICT (\"id\") DO UPDATE SET "
+                  "\"id\" = excluded.\"id\", \"profile_id\" = excluded.\"profile_id\", \"rule_id\" "
+                  "= excluded.\"rule_id\", \"scene\" = excluded.\"scene\", \"order\" = "
+                  "excluded.\"order\"",
+                  -1, &insertLink, nullptr));
+        for (int i = 0; i < kRules; ++i) {
+            const Rule& r = rules()[size_t(i)];
+            bindOptional(insertLink, 1,
+                         ProfileRuleLink{kProfile, r.id, RuleScene::custom, std::nullopt}.key());
             sqlite3_bind_int64(insertLink, 2, kProfile);
             sqlite3_bind_int64(insertLink, 3, r.id);
-            sqlite3_bind_text(insertLink, 4, "custom", 6, SQLITE_STATIC);
+            sqlite3_bind_text(insertLink, 4, scene.constData(), int(scene.size()),
+                              SQLITE_TRANSIENT);
             bindOptional(insertLink, 5, keys[i]);
             check(db, sqlite3_step(insertLink));
             sqlite3_reset(insertLink);
         }
-        sqlite3_finalize(insertRule);
         sqlite3_finalize(insertLink);
+        check(db, sqlite3_exec(db,
+                               "DELETE FROM \"rules\" WHERE \"id\" NOT IN (SELECT \"rule_id\" FROM "
+                               "\"profile_rule_mapping\")",
+                               nullptr, nullptr, nullptr));
         check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
 
         sqlite3_stmt* select = nullptr;
@@ -196,10 +235,11 @@ void BM_WriteAndReadRawSqlite(benchmark::State& state) {
                       "SELECT r.\"id\", r.\"rule_action\", r.\"content\", r.\"rule_target\", "
                       "r.\"rule_provider\", r.\"sub_rule\", r.\"no_resolve\", r.\"src\", "
                       "l.\"order\" FROM \"rules\" r INNER JOIN \"profile_rule_mapping\" l ON "
-                      "l.\"rule_id\" = r.\"id\" WHERE l.\"profile_id\" = ? AND l.\"scene\" = "
-                      "'custom' ORDER BY l.\"order\"",
+                      "l.\"rule_id\" = r.\"id\" WHERE (l.\"profile_id\" = ?) AND (l.\"scene\" IS "
+                      "NOT NULL AND l.\"scene\" = ?) ORDER BY l.\"order\"",
                       -1, &select, nullptr));
         sqlite3_bind_int64(select, 1, kProfile);
+        sqlite3_bind_text(select, 2, scene.constData(), int(scene.size()), SQLITE_TRANSIENT);
         std::vector<Rule> out;
         while (sqlite3_step(select) == SQLITE_ROW) {
             Rule r;

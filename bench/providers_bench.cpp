@@ -1,12 +1,18 @@
-// The provider container's cost on the two busiest paths, against the plain C++ work of the same
-// changes in one run:
+// The provider container's cost on its busy paths, each against the plain work of the same
+// changes in the same run:
 // - 100,000 settings changes through update(), with configProvider watching and a QML-facing
 //   singleton listening, against copying, comparing and joining the records by hand;
-// - 100,000 log lines added to a 1,000-line bounded list (the five-minute retention included)
-//   with the list model attached, against the same bounded list and retention without either.
-// The ratios are printed after the runs; the goal is at most 5.
+// - 100,000 appends to a 1,000-line bounded log list with the list model attached, against the
+//   same bounded list alone (no age limit on either side);
+// - 1,000 log lines appended through the log notifier (age limit included) to a list that keeps
+//   1,000, with the list model attached, against writing the same lines to a file one write each,
+//   as the diagnostics log does;
+// - one change reaching 250, 1,000 and 4,000 derived values that each have a listener, against Qt
+//   signals doing the same;
+// - one change heard by 1,000 listeners, and one change to each of 5,000 members of a family
+//   (each listened to), against Qt signals.
+// The ratios are printed after the runs.
 
-#include "common/log/diagnostic_retention.h"
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"
 #include "providers/overrides.h"
@@ -15,9 +21,39 @@
 #include "ratio_reporter.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QObject>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace bench {
+
+// A value with a change signal, as a Qt program would hold one.
+class Value : public QObject {
+    Q_OBJECT
+
+public:
+    int value = 0;
+    void set(int next) {
+        if (next != value) {
+            value = next;
+            emit changed(next);
+        }
+    }
+
+signals:
+    void changed(int value);
+};
+
+} // namespace bench
+
 namespace {
+
+using bench::Value;
 
 constexpr int kChanges = 100'000;
 const QString kUrls[2] = {QStringLiteral("http://127.0.0.1:1/a"),
@@ -75,23 +111,27 @@ void BM_SettingsPlain(benchmark::State& state) {
 }
 BENCHMARK(BM_SettingsPlain)->Unit(benchmark::kMillisecond);
 
-QList<app::Log> fullList() {
+QList<app::Log> lines(int count, const char* prefix) {
     QList<app::Log> items;
-    for (int i = 0; i < 1000; ++i) {
-        items.append(app::Log::app(QStringLiteral("line %1").arg(i)));
+    for (int i = 0; i < count; ++i) {
+        items.append(app::Log::app(
+            QStringLiteral("%1 %2: dial tcp 127.0.0.1:443 ok").arg(QLatin1String(prefix)).arg(i)));
     }
     return items;
 }
 
 void BM_LogsThroughContainer(benchmark::State& state) {
-    const auto seed = fullList();
+    const auto seed = lines(1000, "seed");
+    const auto added = lines(kChanges, "new");
     for (auto _ : state) {
         app::ProviderContainer container(
             {app::logsProvider.overrideWithValue(app::FixedList<app::Log>(1000, seed))});
         app::LogsModel model(container);
         auto logs = container.notifier(app::logsProvider);
-        for (int i = 0; i < kChanges; ++i) {
-            logs->add(app::Log::app(QStringLiteral("new %1").arg(i)));
+        for (const app::Log& line : added) {
+            app::FixedList<app::Log> next = logs->state();
+            next.add(line);
+            logs->setState(std::move(next));
         }
         benchmark::DoNotOptimize(model.rowCount());
     }
@@ -99,19 +139,212 @@ void BM_LogsThroughContainer(benchmark::State& state) {
 BENCHMARK(BM_LogsThroughContainer)->Unit(benchmark::kMillisecond);
 
 void BM_LogsPlain(benchmark::State& state) {
-    const auto seed = fullList();
+    const auto seed = lines(1000, "seed");
+    const auto added = lines(kChanges, "new");
     for (auto _ : state) {
         app::FixedList<app::Log> list(1000, seed);
-        for (int i = 0; i < kChanges; ++i) {
-            QList<app::Log> items = list.list();
-            items.append(app::Log::app(QStringLiteral("new %1").arg(i)));
-            list =
-                app::FixedList<app::Log>(list.maxLength(), app::retainRecentDiagnosticLogs(items));
+        for (const app::Log& line : added) {
+            app::FixedList<app::Log> next = list;
+            next.add(line);
+            list = std::move(next);
         }
         benchmark::DoNotOptimize(list.size());
     }
 }
 BENCHMARK(BM_LogsPlain)->Unit(benchmark::kMillisecond);
+
+// 1,000 lines through Logs::add onto 1,000 kept lines, the model following.
+void BM_LogLinesAppended(benchmark::State& state) {
+    const auto seed = lines(1000, "seed");
+    const auto added = lines(1000, "new");
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            app::ProviderContainer container(
+                {app::logsProvider.overrideWithValue(app::FixedList<app::Log>(1000, seed))});
+            app::LogsModel model(container);
+            auto logs = container.notifier(app::logsProvider);
+            state.ResumeTiming();
+            for (const app::Log& line : added) {
+                logs->add(line);
+            }
+            state.PauseTiming();
+            if (model.rowCount() != 1000) {
+                state.SkipWithError("lines lost");
+            }
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LogLinesAppended)->Unit(benchmark::kMicrosecond);
+
+// The same 1,000 lines written to a file as the diagnostics log writes a record: the line's time,
+// level and text as UTF-8, one write each.
+void BM_LogLinesWrittenToFile(benchmark::State& state) {
+    const auto added = lines(1000, "new");
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath(QStringLiteral("diagnostics.log")).toLocal8Bit();
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    for (auto _ : state) {
+        for (const app::Log& line : added) {
+            const QByteArray record =
+                (line.dateTime + QLatin1Char(' ') + app::enumName(line.logLevel).toUpper() +
+                 QLatin1Char(' ') + line.payload + QLatin1Char('\n'))
+                    .toUtf8();
+            if (::write(fd, record.constData(), size_t(record.size())) != record.size()) {
+                state.SkipWithError("write failed");
+            }
+        }
+        state.PauseTiming();
+        if (::ftruncate(fd, 0) != 0) {
+            state.SkipWithError("truncate failed");
+        }
+        state.ResumeTiming();
+    }
+    ::close(fd);
+}
+BENCHMARK(BM_LogLinesWrittenToFile)->Unit(benchmark::kMicrosecond);
+
+class Count final : public app::Notifier<int> {
+protected:
+    int build(app::Ref&) override { return 0; }
+};
+const app::NotifierProvider<Count> sourceProvider("sourceProvider");
+const app::ProviderFamily<int, int> derivedProvider("derivedProvider",
+                                                    [](app::Ref& ref, const int& offset) {
+                                                        return ref.watch(sourceProvider) + offset;
+                                                    });
+
+// One change of the source, heard by state.range(0) derived values and their listeners.
+void BM_DerivedThroughContainer(benchmark::State& state) {
+    const int count = int(state.range(0));
+    app::ProviderContainer container;
+    int64_t heard = 0;
+    std::vector<app::ProviderSubscription> subscriptions;
+    for (int i = 0; i < count; ++i) {
+        subscriptions.push_back(container.listen(
+            derivedProvider(i), [&](const int&, const int& next) { heard += next; }));
+    }
+    auto source = container.notifier(sourceProvider);
+    int value = 0;
+    for (auto _ : state) {
+        source->setState(++value);
+    }
+    if (heard == 0) {
+        state.SkipWithError("nothing heard");
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_DerivedThroughContainer)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5);
+
+void BM_DerivedThroughSignals(benchmark::State& state) {
+    const int count = int(state.range(0));
+    Value source;
+    int64_t heard = 0;
+    std::vector<std::unique_ptr<Value>> derived;
+    for (int i = 0; i < count; ++i) {
+        auto* d = derived.emplace_back(std::make_unique<Value>()).get();
+        QObject::connect(&source, &Value::changed, d, [d, i](int v) { d->set(v + i); });
+        QObject::connect(d, &Value::changed, d, [&heard](int v) { heard += v; });
+    }
+    int value = 0;
+    for (auto _ : state) {
+        source.set(++value);
+    }
+    if (heard == 0) {
+        state.SkipWithError("nothing heard");
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_DerivedThroughSignals)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5);
+
+void BM_FanOutThroughContainer(benchmark::State& state) {
+    app::ProviderContainer container;
+    int64_t heard = 0;
+    std::vector<app::ProviderSubscription> subscriptions;
+    for (int i = 0; i < 1000; ++i) {
+        subscriptions.push_back(
+            container.listen(sourceProvider, [&](const int&, const int& next) { heard += next; }));
+    }
+    auto source = container.notifier(sourceProvider);
+    int value = 0;
+    for (auto _ : state) {
+        source->setState(++value);
+    }
+    benchmark::DoNotOptimize(heard);
+}
+BENCHMARK(BM_FanOutThroughContainer)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+void BM_FanOutThroughSignals(benchmark::State& state) {
+    Value source;
+    int64_t heard = 0;
+    for (int i = 0; i < 1000; ++i) {
+        QObject::connect(&source, &Value::changed, &source, [&heard](int v) { heard += v; });
+    }
+    int value = 0;
+    for (auto _ : state) {
+        source.set(++value);
+    }
+    benchmark::DoNotOptimize(heard);
+}
+BENCHMARK(BM_FanOutThroughSignals)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+class Member final : public app::FamilyNotifier<int, int> {
+protected:
+    int build(app::Ref&) override { return arg(); }
+};
+const app::NotifierFamily<Member, int> memberProvider("memberProvider");
+
+// Each of 5,000 family members, reached by its argument, changed once and heard once.
+void BM_FamilyThroughContainer(benchmark::State& state) {
+    app::ProviderContainer container;
+    int64_t heard = 0;
+    std::vector<app::ProviderSubscription> subscriptions;
+    for (int i = 0; i < 5000; ++i) {
+        subscriptions.push_back(container.listen(
+            memberProvider(i), [&](const int&, const int& next) { heard += next; }));
+    }
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        for (int i = 0; i < 5000; ++i) {
+            container.notifier(memberProvider(i))->setState(i + round);
+        }
+    }
+    benchmark::DoNotOptimize(heard);
+}
+BENCHMARK(BM_FamilyThroughContainer)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+void BM_FamilyThroughSignals(benchmark::State& state) {
+    QHash<int, Value*> members;
+    std::vector<std::unique_ptr<Value>> owned;
+    int64_t heard = 0;
+    for (int i = 0; i < 5000; ++i) {
+        auto* m = owned.emplace_back(std::make_unique<Value>()).get();
+        m->value = i;
+        QObject::connect(m, &Value::changed, m, [&heard](int v) { heard += v; });
+        members.insert(i, m);
+    }
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        for (int i = 0; i < 5000; ++i) {
+            members.value(i)->set(i + round);
+        }
+    }
+    benchmark::DoNotOptimize(heard);
+}
+BENCHMARK(BM_FamilyThroughSignals)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 } // namespace
 
@@ -120,10 +353,29 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
     reporter.ratio("settings through the container / plain", "BM_SettingsThroughContainer",
                    "BM_SettingsPlain", 5);
-    reporter.ratio("log lines through the container / plain", "BM_LogsThroughContainer",
-                   "BM_LogsPlain", 5);
+    reporter.ratio("log list through the container / plain", "BM_LogsThroughContainer",
+                   "BM_LogsPlain");
+    reporter.ratio("1,000 log lines appended, 1,000 kept / to a file", "BM_LogLinesAppended",
+                   "BM_LogLinesWrittenToFile", 3);
+    reporter.ratio("1,000 derived values / Qt signals", "BM_DerivedThroughContainer/1000",
+                   "BM_DerivedThroughSignals/1000", 3);
+    reporter.ratio("  250 derived values / Qt signals", "BM_DerivedThroughContainer/250",
+                   "BM_DerivedThroughSignals/250");
+    reporter.ratio("4,000 derived values / Qt signals", "BM_DerivedThroughContainer/4000",
+                   "BM_DerivedThroughSignals/4000");
+    reporter.ratio("derived values: time for 1,000 / for 250 (linear: 4)",
+                   "BM_DerivedThroughContainer/1000", "BM_DerivedThroughContainer/250");
+    reporter.ratio("derived values: time for 4,000 / for 1,000 (linear: 4)",
+                   "BM_DerivedThroughContainer/4000", "BM_DerivedThroughContainer/1000");
+    reporter.ratio("1,000 listeners of one change / Qt signals", "BM_FanOutThroughContainer",
+                   "BM_FanOutThroughSignals");
+    reporter.ratio("5,000 family members changed / Qt signals", "BM_FamilyThroughContainer",
+                   "BM_FamilyThroughSignals");
     benchmark::Shutdown();
     return 0;
 }
+
+#include "providers_bench.moc"

@@ -19,7 +19,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& r : runs) {
             if (r.run_type == Run::RT_Iteration) {
-                const std::string name = r.run_name.function_name;
+                // A benchmark with arguments is known by its name and arguments ("BM_x/1000").
+                const std::string name = r.run_name.args.empty()
+                                             ? r.run_name.function_name
+                                             : r.run_name.function_name + "/" + r.run_name.args;
                 const double t = r.GetAdjustedRealTime();
                 const auto it = m_times.find(name);
                 m_times[name] = it == m_times.end() ? t : std::min(it->second, t);

@@ -1,7 +1,9 @@
-// The whole runtime-configuration step (the generator with the hosted rewrites, added rules and
-// the landing proxy, the YAML encoding and the MD5) on a 5,000-proxy / 30,000-rule subscription,
-// against a bare libyaml event pass over the subscription's text, in one run; and the step's
-// peak memory beyond the input it is given.
+// The whole runtime-configuration step (reading the profile's text, the generator with the hosted
+// rewrites, added rules and the landing proxy, the YAML encoding and the MD5, and freeing what it
+// built) on a 5,000-proxy / 30,000-rule subscription, against a bare libyaml event pass over the
+// subscription's text, in one run; the step on an input already read (and copied, as a caller
+// that keeps its input pays) for comparison; and the step's peak memory beyond the input it is
+// given.
 
 #include "common/data/yaml_reader.h"
 #include "core/runtime_config/landing_proxy.h"
@@ -28,24 +30,31 @@ const std::string& text() {
     return t;
 }
 
+// Everything but the configuration map.
+app::MakeRealProfileState settings() {
+    app::MakeRealProfileState out;
+    out.profilesPath = QStringLiteral("/data/profiles");
+    out.profileId = 42;
+    out.defaultUA = QStringLiteral("Lumeri/1.0");
+    out.rawConfig = app::Json();
+    out.removeSsNodes = true;
+    out.hostedManualHealthChecks = true;
+    out.addedRules = {app::Rule::parse(u"DOMAIN-KEYWORD,ads,match"),
+                      app::Rule::parse(u"DOMAIN-SUFFIX,example.org,DIRECT")};
+    app::HostedLandingProxyConfig landing;
+    landing.enabled = true;
+    landing.name = QStringLiteral("landing");
+    landing.server = QStringLiteral("land.example");
+    landing.entryGroupName = QStringLiteral("Proxy");
+    out.landingProxy = landing.toJson();
+    return out;
+}
+
 // What the core reads back from the profile is the generator's input.
 const app::MakeRealProfileState& state() {
     static const app::MakeRealProfileState s = [] {
-        app::MakeRealProfileState out;
-        out.profilesPath = QStringLiteral("/data/profiles");
-        out.profileId = 42;
-        out.defaultUA = QStringLiteral("Lumeri/1.0");
+        app::MakeRealProfileState out = settings();
         out.rawConfig = app::parseYaml(std::string_view(text()));
-        out.removeSsNodes = true;
-        out.hostedManualHealthChecks = true;
-        out.addedRules = {app::Rule::parse(u"DOMAIN-KEYWORD,ads,match"),
-                          app::Rule::parse(u"DOMAIN-SUFFIX,example.org,DIRECT")};
-        app::HostedLandingProxyConfig landing;
-        landing.enabled = true;
-        landing.name = QStringLiteral("landing");
-        landing.server = QStringLiteral("land.example");
-        landing.entryGroupName = QStringLiteral("Proxy");
-        out.landingProxy = landing.toJson();
         return out;
     }();
     return s;
@@ -65,7 +74,20 @@ void BM_LibyamlEvents(benchmark::State& st) {
 }
 BENCHMARK(BM_LibyamlEvents)->Unit(benchmark::kMillisecond)->Repetitions(7);
 
+// The text is read into the state, which the step then consumes.
 void BM_RuntimeConfigStep(benchmark::State& st) {
+    const app::MakeRealProfileState base = settings();
+    for (auto _ : st) {
+        app::MakeRealProfileState s = base;
+        s.rawConfig = app::parseYaml(std::string_view(text()));
+        app::RuntimeConfig out = app::makeRealProfile(std::move(s));
+        benchmark::DoNotOptimize(out);
+    }
+    st.SetBytesProcessed(int64_t(st.iterations() * text().size()));
+}
+BENCHMARK(BM_RuntimeConfigStep)->Unit(benchmark::kMillisecond)->Repetitions(7);
+
+void BM_RuntimeConfigStepOnReadInput(benchmark::State& st) {
     const app::MakeRealProfileState& s = state();
     for (auto _ : st) {
         app::RuntimeConfig out = app::makeRealProfile(s);
@@ -73,7 +95,7 @@ void BM_RuntimeConfigStep(benchmark::State& st) {
     }
     st.SetBytesProcessed(int64_t(st.iterations() * text().size()));
 }
-BENCHMARK(BM_RuntimeConfigStep)->Unit(benchmark::kMillisecond)->Repetitions(7);
+BENCHMARK(BM_RuntimeConfigStepOnReadInput)->Unit(benchmark::kMillisecond)->Repetitions(7);
 
 int64_t statusKiB(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -92,10 +114,10 @@ int64_t statusKiB(const char* field) {
     return -1;
 }
 
-// The resident high-water mark of one step above the resident size before it; the kernel's mark
-// is reset first, so the figure is this step's own.
+// The resident high-water mark of one step above the resident size before it, the step taking
+// over its input; the kernel's mark is reset first, so the figure is this step's own.
 void reportPeakMemory() {
-    const app::MakeRealProfileState& s = state();
+    app::MakeRealProfileState s = state();
     malloc_trim(0);
     QFile reset(QStringLiteral("/proc/self/clear_refs"));
     if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1) {
@@ -105,7 +127,7 @@ void reportPeakMemory() {
     reset.close();
     const int64_t before = statusKiB("VmRSS:");
     {
-        app::RuntimeConfig out = app::makeRealProfile(s);
+        app::RuntimeConfig out = app::makeRealProfile(std::move(s));
         benchmark::DoNotOptimize(out);
         std::printf("runtime configuration: %.2f MB of YAML\n", double(out.yaml.size()) / 1e6);
     }
@@ -124,8 +146,10 @@ int main(int argc, char** argv) {
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nsubscription: %.2f MB\n", double(text().size()) / 1e6);
-    reporter.ratio("runtime configuration step / bare libyaml pass", "BM_RuntimeConfigStep",
+    reporter.ratio("runtime step with the read / bare libyaml pass", "BM_RuntimeConfigStep",
                    "BM_LibyamlEvents", 3.0);
+    reporter.ratio("runtime step on a read input / bare libyaml pass",
+                   "BM_RuntimeConfigStepOnReadInput", "BM_LibyamlEvents");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,8 @@
 // Throughput of the built-in route's tunnel (one-shot CONNECT proxy and Shadowsocks AEAD) for a
 // 256 MiB upload and download, against Debian's reference client ss-local (SOCKS5) to the same
-// local ss-server, in one run. Needs ss-server and ss-local (shadowsocks-libev) installed.
+// local ss-server, in one run, with each client's CPU time per byte beside the wall time (ours in
+// this process's event-loop thread, ss-local's from its process). Needs ss-server and ss-local
+// (shadowsocks-libev) installed.
 #include "common/async/timer_source.h"
 #include "hosted/transport/one_shot_connect_proxy.h"
 
@@ -8,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -18,6 +21,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <map>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <string>
@@ -238,17 +243,49 @@ bool throughTunnel(quint16 proxyPort, bool upload) {
     return ok;
 }
 
-// Runs the client on a thread of its own while this thread's event loop serves the proxy.
+// CPU time, in nanoseconds: of this thread, and of another process.
+int64_t threadCpuNanos() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+int64_t processCpuNanos(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    // The fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) {
+        return 0;
+    }
+    const int64_t ticks = fields[11].toLongLong() + fields[12].toLongLong();
+    return ticks * (1'000'000'000 / ::sysconf(_SC_CLK_TCK));
+}
+
+// The least CPU time per byte that each benchmark's client (our tunnel in this thread's event
+// loop, or the ss-local process) took in one run.
+std::map<std::string, double> cpuPerByte;
+
+void recordCpu(benchmark::State& state, const std::string& name, int64_t nanos) {
+    const double perByte = double(nanos) / double(kBytes);
+    const auto it = cpuPerByte.find(name);
+    cpuPerByte[name] = it == cpuPerByte.end() ? perByte : std::min(it->second, perByte);
+    state.counters["client_cpu_ns_per_byte"] = perByte;
+}
+
+// Runs the transfer on a thread of its own while this thread's event loop, blocked until there
+// is work, serves the proxy (as the client's UI thread would).
 void runClient(benchmark::State& state, const std::function<bool()>& client) {
-    std::atomic<bool> done{false};
+    QEventLoop loop;
     bool ok = false;
     std::thread thread([&] {
         ok = client();
-        done = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    while (!done) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    loop.exec();
     thread.join();
     if (!ok) {
         state.SkipWithError("transfer failed");
@@ -257,20 +294,25 @@ void runClient(benchmark::State& state, const std::function<bool()>& client) {
 
 void tunnelRun(benchmark::State& state, bool upload) {
     for (auto _ : state) {
+        const int64_t cpuBefore = threadCpuNanos();
         auto proxy = app::OneShotConnectProxy::start(
             "127.0.0.1", peers->target.port(),
             {"127.0.0.1", peers->serverPort, QString::fromLatin1(kPassword)},
             app::systemTimerSource());
         const quint16 port = proxy->port();
         runClient(state, [&] { return throughTunnel(port, upload); });
+        QEventLoop loop;
         bool closed = false;
-        [](auto* p, bool* flag) -> QCoro::Task<void> {
+        auto closing = [](auto* p, bool* flag, QEventLoop* l) -> QCoro::Task<void> {
             co_await p->close();
             *flag = true;
-        }(proxy.get(), &closed);
-        while (!closed) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            l->quit();
+        }(proxy.get(), &closed, &loop);
+        if (!closed) {
+            loop.exec();
         }
+        recordCpu(state, upload ? "upload tunnel" : "download tunnel",
+                  threadCpuNanos() - cpuBefore);
     }
     state.SetBytesProcessed(state.iterations() * kBytes);
 }
@@ -284,7 +326,10 @@ void BM_TunnelDownload(benchmark::State& state) {
 
 void socksRun(benchmark::State& state, bool upload) {
     for (auto _ : state) {
+        const int64_t cpuBefore = processCpuNanos(peers->local.processId());
         runClient(state, [&] { return throughSocks(upload); });
+        recordCpu(state, upload ? "upload ss-local" : "download ss-local",
+                  processCpuNanos(peers->local.processId()) - cpuBefore);
     }
     state.SetBytesProcessed(state.iterations() * kBytes);
 }
@@ -336,6 +381,16 @@ int main(int argc, char** argv) {
                    1.25);
     reporter.ratio("download: tunnel time / ss-local time", "BM_TunnelDownload",
                    "BM_SsLocalDownload", 1.25);
+    for (const char* direction : {"upload", "download"}) {
+        const std::string tunnel = std::string(direction) + " tunnel";
+        const std::string local = std::string(direction) + " ss-local";
+        if (cpuPerByte.contains(tunnel) && cpuPerByte.contains(local)) {
+            std::printf("%-52s %.3f (%.2f ns/B against %.2f ns/B)\n",
+                        (std::string(direction) + ": tunnel CPU / ss-local CPU per byte").c_str(),
+                        cpuPerByte[tunnel] / cpuPerByte[local], cpuPerByte[tunnel],
+                        cpuPerByte[local]);
+        }
+    }
     benchmark::Shutdown();
     return 0;
 }

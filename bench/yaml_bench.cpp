@@ -1,5 +1,6 @@
 // Reading and writing a large Clash subscription (5,000 proxies, 30,000 rules).
-//   reading: our reader into Json against a bare libyaml event pass over the same text;
+//   reading: our reader into Json, the document freed again, against a bare libyaml event pass
+//   over the same text, each event freed;
 //   writing: our emitter against yaml-cpp's emitter on the same content.
 // The ratios are printed after the runs.
 
@@ -44,30 +45,17 @@ void BM_LibyamlEvents(benchmark::State& state) {
 }
 BENCHMARK(BM_LibyamlEvents)->Unit(benchmark::kMillisecond)->Repetitions(7);
 
-// Reading only: the document is freed outside the timed part.
+// Reading into Json and freeing the document again, as the libyaml pass frees each event: the
+// free is part of every read.
 void BM_ReadIntoJson(benchmark::State& state) {
     const std::string& t = text();
     for (auto _ : state) {
         Json j = app::parseYaml(std::string_view(t));
         benchmark::DoNotOptimize(j);
-        state.PauseTiming();
-        j = Json();
-        state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations() * t.size()));
 }
 BENCHMARK(BM_ReadIntoJson)->Unit(benchmark::kMillisecond)->Repetitions(7);
-
-// Reading and freeing the document again.
-void BM_ReadIntoJsonAndFree(benchmark::State& state) {
-    const std::string& t = text();
-    for (auto _ : state) {
-        Json j = app::parseYaml(std::string_view(t));
-        benchmark::DoNotOptimize(j);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations() * t.size()));
-}
-BENCHMARK(BM_ReadIntoJsonAndFree)->Unit(benchmark::kMillisecond)->Repetitions(7);
 
 void emitWithYamlCpp(YAML::Emitter& out, const Json& v) {
     switch (v.type()) {
@@ -141,10 +129,8 @@ int main(int argc, char** argv) {
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nsubscription: %.2f MB\n", double(text().size()) / 1e6);
-    reporter.ratio("read into Json / bare libyaml event pass", "BM_ReadIntoJson",
+    reporter.ratio("read into Json and free / bare libyaml event pass", "BM_ReadIntoJson",
                    "BM_LibyamlEvents", 1.5);
-    reporter.ratio("read and free / bare libyaml event pass", "BM_ReadIntoJsonAndFree",
-                   "BM_LibyamlEvents");
     reporter.ratio("our emitter / yaml-cpp emitter", "BM_WriteOurs", "BM_WriteYamlCpp", 0.25);
     benchmark::Shutdown();
     return 0;

@@ -11,6 +11,20 @@ pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-16)
 find_package(Threads REQUIRED)
+
+# The client's allocator: mimalloc in place of the C library's malloc for the whole process. The
+# configuration maps, provider states and log lists are many small blocks, which glibc's malloc
+# allocates and frees at several times the cost. The sanitizers bring an allocator of their own;
+# the tests keep the C library's, whose block sizes their memory-limit cases are written for.
+option(APP_MIMALLOC "Link the client and its benchmarks with mimalloc" ON)
+add_library(app_allocator INTERFACE)
+if(APP_MIMALLOC AND NOT APP_SANITIZE AND NOT APP_FUZZ)
+  find_package(mimalloc 2 REQUIRED)
+  # Nothing calls it by name: it takes over malloc and free by interposition, so it must stay a
+  # dependency even where the linker drops unused libraries.
+  target_link_libraries(app_allocator INTERFACE -Wl,--push-state,--no-as-needed mimalloc
+    -Wl,--pop-state)
+endif()
 if(APP_TESTS)
   find_package(GTest REQUIRED)
   # lrelease checks that Qt's translator tools read the message catalogues.

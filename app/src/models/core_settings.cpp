@@ -18,12 +18,16 @@ Tun Tun::getRealTun(RouteMode) const {
 }
 
 GeoXUrl defaultGeoXUrl() {
-    const QString base =
-        QStringLiteral("https://github.com/MetaCubeX/meta-rules-dat/releases/download/latest/");
-    return {{GeoResource::MMDB, base + QStringLiteral("geoip.metadb")},
-            {GeoResource::ASN, base + QStringLiteral("GeoLite2-ASN.mmdb")},
-            {GeoResource::GEOIP, base + QStringLiteral("geoip.dat")},
-            {GeoResource::GEOSITE, base + QStringLiteral("geosite.dat")}};
+    // Built once: every default settings record starts from it.
+    static const GeoXUrl defaults = [] {
+        const QString base =
+            QStringLiteral("https://github.com/MetaCubeX/meta-rules-dat/releases/download/latest/");
+        return GeoXUrl{{GeoResource::MMDB, base + QStringLiteral("geoip.metadb")},
+                       {GeoResource::ASN, base + QStringLiteral("GeoLite2-ASN.mmdb")},
+                       {GeoResource::GEOIP, base + QStringLiteral("geoip.dat")},
+                       {GeoResource::GEOSITE, base + QStringLiteral("geosite.dat")}};
+    }();
+    return defaults;
 }
 
 OrderedMap<QString, QString> geoXUrlRaw(const GeoXUrl& urls) {

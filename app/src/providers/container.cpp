@@ -7,6 +7,15 @@
 
 namespace app {
 
+namespace {
+// Numbers every build in the process, so that a watch can tell whether the build it belongs to
+// has watched the same element already.
+uint64_t nextBuildNumber() {
+    thread_local uint64_t last = 0;
+    return ++last;
+}
+} // namespace
+
 ElementBase::ElementBase(ProviderContainer& container, const ProviderBase& provider)
     : m_container(container)
     , m_key(provider.key())
@@ -34,12 +43,19 @@ void ElementBase::throwIfFailed() const {
 
 void ElementBase::rebuild() {
     // What the previous build set up goes first: its subscriptions and its clean-up.
-    auto onDispose = std::exchange(m_onDispose, {});
-    for (auto& f : onDispose) {
-        f();
+    if (!m_onDispose.empty()) {
+        auto onDispose = std::exchange(m_onDispose, {});
+        for (auto& f : onDispose) {
+            f();
+        }
     }
     m_ownSubscriptions.clear();
-    const auto previous = std::exchange(m_dependencies, {});
+    // The last build's edges stay linked while this one runs, so that a dependency that is
+    // watched again survives the rebuild and keeps its place.
+    m_reused = 0;
+    m_previousHint = 0;
+    m_diverged = false;
+    m_buildNumber = nextBuildNumber();
     m_building = true;
     m_dirty = false;
     m_error = nullptr;
@@ -51,19 +67,10 @@ void ElementBase::rebuild() {
     }
     m_building = false;
     m_built = true;
-    // Dropped only now, so that a dependency that is watched again survives the rebuild.
-    for (auto* dep : previous) {
-        auto it = std::find(dep->m_dependents.begin(), dep->m_dependents.end(), this);
-        if (it != dep->m_dependents.end()) {
-            dep->m_dependents.erase(it);
-        }
-        if (!dep->isHeld()) {
-            dep->m_container.scheduleDisposal(*dep);
-        }
-    }
+    settleDependencies();
     int depth = 0;
-    for (auto* dep : m_dependencies) {
-        depth = std::max(depth, dep->m_depth + 1);
+    for (const auto* edge : m_dependencies) {
+        depth = std::max(depth, edge->dependency->m_depth + 1);
     }
     m_depth = depth;
     if (!isHeld()) {
@@ -72,36 +79,91 @@ void ElementBase::rebuild() {
 }
 
 void ElementBase::addDependency(ElementBase& dependency) {
-    if (std::find(m_dependencies.begin(), m_dependencies.end(), &dependency) !=
-        m_dependencies.end()) {
+    if (dependency.m_watchedInBuild == m_buildNumber) {
         return;
     }
-    m_dependencies.push_back(&dependency);
-    dependency.m_dependents.push_back(this);
+    dependency.m_watchedInBuild = m_buildNumber;
+    if (!m_diverged) {
+        if (m_reused < m_dependencies.size() &&
+            m_dependencies[m_reused]->dependency == &dependency) {
+            ++m_reused;
+            return;
+        }
+        // The build departs from the last one's order: the edges not yet watched again wait
+        // aside, to be taken over when watched later in this build.
+        m_diverged = true;
+        m_previous.assign(m_dependencies.begin() + ptrdiff_t(m_reused), m_dependencies.end());
+        m_dependencies.resize(m_reused);
+    }
+    for (size_t i = 0, n = m_previous.size(); i < n; ++i) {
+        const size_t at = (m_previousHint + i) % n;
+        DependencyEdge* edge = m_previous[at];
+        if (edge && edge->dependency == &dependency) {
+            m_previous[at] = nullptr;
+            m_previousHint = at + 1;
+            m_dependencies.push_back(edge);
+            return;
+        }
+    }
+    auto* edge = new DependencyEdge{this, &dependency, dependency.m_lastDependent, nullptr};
+    if (dependency.m_lastDependent) {
+        dependency.m_lastDependent->next = edge;
+    } else {
+        dependency.m_firstDependent = edge;
+    }
+    dependency.m_lastDependent = edge;
+    ++dependency.m_dependentCount;
+    m_dependencies.push_back(edge);
+}
+
+void ElementBase::settleDependencies() {
+    std::vector<DependencyEdge*> stale;
+    if (m_diverged) {
+        stale = std::exchange(m_previous, {});
+        m_diverged = false;
+    } else if (m_reused < m_dependencies.size()) {
+        stale.assign(m_dependencies.begin() + ptrdiff_t(m_reused), m_dependencies.end());
+        m_dependencies.resize(m_reused);
+    }
+    for (auto* edge : stale) {
+        if (edge) {
+            unlink(edge);
+        }
+    }
+}
+
+void ElementBase::unlink(DependencyEdge* edge) {
+    ElementBase& dep = *edge->dependency;
+    (edge->previous ? edge->previous->next : dep.m_firstDependent) = edge->next;
+    (edge->next ? edge->next->previous : dep.m_lastDependent) = edge->previous;
+    --dep.m_dependentCount;
+    delete edge;
+    if (!dep.isHeld()) {
+        dep.m_container.scheduleDisposal(dep);
+    }
 }
 
 void ElementBase::clearDependencies() {
-    for (auto* dep : std::exchange(m_dependencies, {})) {
-        auto it = std::find(dep->m_dependents.begin(), dep->m_dependents.end(), this);
-        if (it != dep->m_dependents.end()) {
-            dep->m_dependents.erase(it);
-        }
-        if (!dep->isHeld()) {
-            dep->m_container.scheduleDisposal(*dep);
+    for (auto* edge : std::exchange(m_dependencies, {})) {
+        unlink(edge);
+    }
+    for (auto* edge : std::exchange(m_previous, {})) {
+        if (edge) {
+            unlink(edge);
         }
     }
 }
 
-void ElementBase::didChange(std::function<void()> callListeners) {
+void ElementBase::didChange(bool notify) {
     if (!m_built) {
         // The first value: whoever asked for it reads it directly.
         return;
     }
-    for (auto* dependent : m_dependents) {
-        dependent->m_container.markDirty(*dependent);
+    for (auto* edge = m_firstDependent; edge; edge = edge->next) {
+        edge->dependent->m_container.markDirty(*edge->dependent);
     }
-    if (callListeners) {
-        m_container.queueListeners(std::move(callListeners));
+    if (notify) {
+        m_container.queueNotification(*this);
     }
     m_container.flush();
 }
@@ -121,6 +183,18 @@ void ElementBase::dispose() {
     }
     m_ownSubscriptions.clear();
     clearDependencies();
+    // Whoever still watches it (a scope's element outliving its container) lets go of the edge.
+    while (m_firstDependent) {
+        auto* edge = m_firstDependent;
+        auto& deps = edge->dependent->m_dependencies;
+        std::erase(deps, edge);
+        std::replace(edge->dependent->m_previous.begin(), edge->dependent->m_previous.end(), edge,
+                     static_cast<DependencyEdge*>(nullptr));
+        m_firstDependent = edge->next;
+        delete edge;
+    }
+    m_lastDependent = nullptr;
+    m_dependentCount = 0;
 }
 
 ProviderContainer::ProviderContainer(std::vector<Override> overrides, ProviderContainer* parent)
@@ -169,24 +243,49 @@ ElementBase& ProviderContainer::element(const ProviderBase& p) {
     return *it->second;
 }
 
-void ProviderContainer::markDirty(ElementBase& element) {
-    // One wave for the whole tree of scopes, run by the root.
+ProviderContainer& ProviderContainer::root() {
     auto* root = this;
     while (root->m_parent) {
         root = root->m_parent;
     }
-    if (!element.m_dirty) {
-        element.m_dirty = true;
-        root->m_dirty.push_back(&element);
-    }
+    return *root;
 }
 
-void ProviderContainer::queueListeners(std::function<void()> call) {
-    if (m_parent) {
-        m_parent->queueListeners(std::move(call));
+void ProviderContainer::markDirty(ElementBase& element) {
+    if (element.m_dirty) {
         return;
     }
-    m_pendingListeners.push_back(std::move(call));
+    // One wave for the whole tree of scopes, run by the root.
+    ProviderContainer& r = root();
+    element.m_dirty = true;
+    element.m_dirtyDepth = element.m_depth;
+    const auto depth = size_t(element.m_depth);
+    if (r.m_dirty.size() <= depth) {
+        r.m_dirty.resize(depth + 1);
+    }
+    r.m_dirty[depth].elements.push_back(&element);
+    r.m_shallowestDirty = std::min(r.m_shallowestDirty, depth);
+}
+
+ElementBase* ProviderContainer::takeDirty() {
+    // The shallowest first: everything it depends on is settled.
+    while (m_shallowestDirty < m_dirty.size()) {
+        DirtyDepth& level = m_dirty[m_shallowestDirty];
+        if (level.next < level.elements.size()) {
+            if (ElementBase* element = level.elements[level.next++]) {
+                return element;
+            }
+            continue;
+        }
+        level.elements.clear();
+        level.next = 0;
+        ++m_shallowestDirty;
+    }
+    return nullptr;
+}
+
+void ProviderContainer::queueNotification(ElementBase& element) {
+    root().m_pendingNotifications.push_back(&element);
 }
 
 void ProviderContainer::flush() {
@@ -202,32 +301,36 @@ void ProviderContainer::flush() {
     struct Reset {
         ProviderContainer& c;
         ~Reset() {
-            c.m_pendingListeners.clear();
+            c.dropPendingNotifications();
             c.m_flushing = false;
         }
     } reset{*this};
-    size_t nextListener = 0;
     while (true) {
-        if (!m_dirty.empty()) {
-            // The shallowest first: everything it depends on is settled.
-            auto it = std::min_element(m_dirty.begin(), m_dirty.end(),
-                                       [](auto* a, auto* b) { return a->m_depth < b->m_depth; });
-            ElementBase* element = *it;
-            m_dirty.erase(it);
+        if (ElementBase* element = takeDirty()) {
             if (element->m_dirty && !element->m_disposed) {
                 element->rebuild();
             }
             continue;
         }
-        if (nextListener < m_pendingListeners.size()) {
-            auto call = std::exchange(m_pendingListeners[nextListener++], {});
-            if (call) {
-                call();
+        if (m_nextNotification < m_pendingNotifications.size()) {
+            if (auto* element =
+                    std::exchange(m_pendingNotifications[m_nextNotification++], nullptr)) {
+                element->deliverNext();
             }
             continue;
         }
         break;
     }
+}
+
+void ProviderContainer::dropPendingNotifications() {
+    for (size_t i = m_nextNotification; i < m_pendingNotifications.size(); ++i) {
+        if (auto* element = m_pendingNotifications[i]) {
+            element->dropNext();
+        }
+    }
+    m_pendingNotifications.clear();
+    m_nextNotification = 0;
 }
 
 void ProviderContainer::scheduleDisposal(ElementBase& element) {
@@ -261,9 +364,13 @@ void ProviderContainer::disposeUnheld() {
 }
 
 void ProviderContainer::forget(ElementBase& element) {
-    for (auto* c = this; c; c = c->m_parent) {
-        std::erase(c->m_dirty, &element);
+    ProviderContainer& r = root();
+    if (element.m_dirty && size_t(element.m_dirtyDepth) < r.m_dirty.size()) {
+        auto& level = r.m_dirty[size_t(element.m_dirtyDepth)].elements;
+        std::replace(level.begin(), level.end(), &element, static_cast<ElementBase*>(nullptr));
     }
+    std::replace(r.m_pendingNotifications.begin() + ptrdiff_t(r.m_nextNotification),
+                 r.m_pendingNotifications.end(), &element, static_cast<ElementBase*>(nullptr));
 }
 
 } // namespace app

@@ -119,6 +119,16 @@ private:
     std::function<void()> m_close;
 };
 
+// A watch of one element (the dependent) on another (the dependency). The dependency keeps its
+// watchers in a list of these, in the order they first watched, so that an edge that a rebuild
+// keeps stays where it is and one that goes leaves in constant time.
+struct DependencyEdge {
+    ElementBase* dependent = nullptr;
+    ElementBase* dependency = nullptr;
+    DependencyEdge* previous = nullptr;
+    DependencyEdge* next = nullptr;
+};
+
 // The state of one provider in one container.
 class ElementBase {
 public:
@@ -131,7 +141,7 @@ public:
     const ProviderKey& key() const { return m_key; }
     const QString& debugName() const { return m_debugName; }
     bool autoDispose() const { return m_autoDispose; }
-    bool isHeld() const { return !m_dependents.empty() || m_listenerCount > 0; }
+    bool isHeld() const { return m_dependentCount > 0 || m_listenerCount > 0; }
     bool isDisposed() const { return m_disposed; }
 
     // Builds the first value when there is none yet.
@@ -139,24 +149,32 @@ public:
 
 protected:
     // Computes the state afresh (the build or the override) and stores it through the change
-    // rules; called with the dependencies cleared and recorded anew.
+    // rules; the watches it makes are recorded anew.
     virtual void performBuild(Ref& ref) = 0;
     // Rethrows the last build's error, if it failed.
     void throwIfFailed() const;
-    // Tells the container that the state changed; callListeners runs in the wave's listener
-    // phase.
-    void didChange(std::function<void()> callListeners);
+    // Tells the container that the state changed: watchers are rebuilt in this wave, and with
+    // notify the element's oldest untold change goes to its listeners in the wave's listener
+    // phase (deliverNext).
+    void didChange(bool notify);
+    // Tells the listeners of the oldest untold change, or forgets it when the wave is dropped.
+    virtual void deliverNext() = 0;
+    virtual void dropNext() = 0;
     const Override* override() const { return m_override; }
     void addListenerCount(int delta);
     bool isBuilding() const { return m_building; }
+    bool isBuilt() const { return m_built; }
 
 private:
     friend class ProviderContainer;
     friend class Ref;
 
     void rebuild();
-    void clearDependencies();
     void addDependency(ElementBase& dependency);
+    // Unlinks the dependencies of the last build that this one did not watch again.
+    void settleDependencies();
+    void unlink(DependencyEdge* edge);
+    void clearDependencies();
     void dispose();
 
     ProviderContainer& m_container;
@@ -164,12 +182,25 @@ private:
     QString m_debugName;
     bool m_autoDispose;
     const Override* m_override = nullptr;
-    std::vector<ElementBase*> m_dependencies;
-    std::vector<ElementBase*> m_dependents; // one entry per watching element
+    // The edges of this element's watches, in the order of the last build. While a build runs,
+    // the first m_reused are the ones it has watched again in the same order; once it departs
+    // from that order the rest wait in m_previous to be taken over or unlinked.
+    std::vector<DependencyEdge*> m_dependencies;
+    std::vector<DependencyEdge*> m_previous;
+    size_t m_reused = 0;
+    size_t m_previousHint = 0;
+    bool m_diverged = false;
+    // The build (process-wide number) that last watched this element: one edge per build.
+    uint64_t m_watchedInBuild = 0;
+    uint64_t m_buildNumber = 0;
+    DependencyEdge* m_firstDependent = nullptr;
+    DependencyEdge* m_lastDependent = nullptr;
+    size_t m_dependentCount = 0;
     std::vector<std::function<void()>> m_onDispose;
     std::vector<ProviderSubscription> m_ownSubscriptions; // listens made while building
     int m_listenerCount = 0;
     int m_depth = 0;
+    int m_dirtyDepth = 0;
     bool m_built = false;
     bool m_building = false;
     bool m_dirty = false;
@@ -226,18 +257,30 @@ private:
     friend class Ref;
 
     const Override* findOverride(const ProviderKey& key) const;
+    ProviderContainer& root();
     void markDirty(ElementBase& element);
-    void queueListeners(std::function<void()> call);
+    ElementBase* takeDirty();
+    void queueNotification(ElementBase& element);
     void flush();
+    void dropPendingNotifications();
     void scheduleDisposal(ElementBase& element);
     void forget(ElementBase& element);
+
+    // Elements to rebuild in this wave, by depth; each depth in the order they were marked.
+    struct DirtyDepth {
+        std::vector<ElementBase*> elements;
+        size_t next = 0;
+    };
 
     ProviderContainer* m_parent;
     std::vector<Override> m_overrides;
     std::unordered_map<ProviderKey, const Override*, ProviderKeyHash> m_overrideIndex;
     std::unordered_map<ProviderKey, std::unique_ptr<ElementBase>, ProviderKeyHash> m_elements;
-    std::vector<ElementBase*> m_dirty;
-    std::vector<std::function<void()>> m_pendingListeners;
+    std::vector<DirtyDepth> m_dirty;
+    size_t m_shallowestDirty = 0;
+    // One entry per change to tell, in the order of the changes.
+    std::vector<ElementBase*> m_pendingNotifications;
+    size_t m_nextNotification = 0;
     std::vector<ProviderKey> m_disposalCandidates;
     bool m_flushing = false;
     bool m_disposalScheduled = false;

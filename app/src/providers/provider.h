@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QString>
+#include <algorithm>
 #include <type_traits>
 
 namespace app {
@@ -76,59 +77,50 @@ template <class T>
 class TypedElement : public ElementBase {
 public:
     using ElementBase::ElementBase;
+    using Listener = std::function<void(const T&, const T&)>;
 
     const T& value() {
         ensureBuilt();
         throwIfFailed();
         return *m_value;
     }
-    bool hasValue() const { return m_value.has_value(); }
+    bool hasValue() const { return m_value != nullptr; }
 
-    ProviderSubscription addListener(std::function<void(const T&, const T&)> listener) {
+    ProviderSubscription addListener(Listener listener) {
         ensureBuilt();
         const uint64_t id = ++m_lastListenerId;
-        m_listeners.push_back(
-            {id, std::make_shared<std::function<void(const T&, const T&)>>(std::move(listener))});
+        m_listeners.push_back({id, std::make_unique<Listener>(std::move(listener))});
         addListenerCount(1);
         // The subscription may outlive the element (a dialog's scope closed first).
         std::weak_ptr<bool> alive = m_alive;
         return ProviderSubscription([this, id, alive] {
-            if (alive.expired()) {
-                return;
+            if (!alive.expired()) {
+                removeListener(id);
             }
-            std::erase_if(m_listeners, [id](const Listener& l) { return l.id == id; });
-            addListenerCount(-1);
         });
     }
 
     // Stores next; watchers and listeners hear of it only when shouldNotify(current, next).
     void setValue(T next) {
         if (!m_value) {
-            m_value.emplace(std::move(next));
+            m_value = std::make_shared<T>(std::move(next));
             return;
         }
         if (!shouldNotify(*m_value, next)) {
             // Kept, silently: a state may differ in ways its watchers do not care about.
-            *m_value = std::move(next);
+            assign(std::move(next));
             return;
         }
-        if (m_listeners.empty()) {
-            *m_value = std::move(next);
-            didChange({});
+        if (m_listeners.empty() || !isBuilt()) {
+            assign(std::move(next));
+            didChange(false);
             return;
         }
-        auto previous = std::make_shared<T>(std::exchange(*m_value, std::move(next)));
-        auto current = std::make_shared<T>(*m_value);
-        didChange([this, previous, current, alive = std::weak_ptr<bool>(m_alive)] {
-            if (alive.expired()) {
-                return;
-            }
-            // Copy: a listener may close itself or another.
-            const auto listeners = m_listeners;
-            for (const auto& l : listeners) {
-                (*l.call)(*previous, *current);
-            }
-        });
+        // The value before the change is kept for its listeners; the value after it is the
+        // next change's previous one, or the current value.
+        m_pending.push_back(std::move(m_value));
+        m_value = std::make_shared<T>(std::move(next));
+        didChange(true);
     }
 
 protected:
@@ -141,13 +133,80 @@ protected:
                           : nullptr;
     }
 
+    void deliverNext() override {
+        const std::shared_ptr<const T> previous = std::move(m_pending[m_pendingHead++]);
+        const std::shared_ptr<const T> next =
+            m_pendingHead < m_pending.size() ? m_pending[m_pendingHead] : m_value;
+        if (m_pendingHead == m_pending.size()) {
+            m_pending.clear();
+            m_pendingHead = 0;
+        }
+        // Listeners may close themselves or others, or open new ones, while they are called:
+        // closed ones are skipped and kept alive until the round is over; new ones hear the
+        // next change.
+        struct Round {
+            TypedElement& e;
+            explicit Round(TypedElement& element)
+                : e(element) {
+                ++e.m_delivering;
+            }
+            ~Round() {
+                if (--e.m_delivering == 0 && !e.m_closedDuringRound.empty()) {
+                    std::erase_if(e.m_listeners, [](const Entry& l) { return !l.call; });
+                    e.m_closedDuringRound.clear();
+                }
+            }
+        } round(*this);
+        for (size_t i = 0, n = m_listeners.size(); i < n; ++i) {
+            if (Listener* call = m_listeners[i].call.get()) {
+                (*call)(*previous, *next);
+            }
+        }
+    }
+
+    void dropNext() override {
+        m_pending[m_pendingHead++].reset();
+        if (m_pendingHead == m_pending.size()) {
+            m_pending.clear();
+            m_pendingHead = 0;
+        }
+    }
+
 private:
-    struct Listener {
+    struct Entry {
         uint64_t id;
-        std::shared_ptr<std::function<void(const T&, const T&)>> call;
+        std::unique_ptr<Listener> call;
     };
-    std::optional<T> m_value;
-    std::vector<Listener> m_listeners;
+
+    // Replaces the value, in place when nobody holds on to it.
+    void assign(T&& next) {
+        if (m_value.use_count() == 1) {
+            *m_value = std::move(next);
+        } else {
+            m_value = std::make_shared<T>(std::move(next));
+        }
+    }
+
+    void removeListener(uint64_t id) {
+        const auto it = std::find_if(m_listeners.begin(), m_listeners.end(),
+                                     [id](const Entry& l) { return l.id == id && l.call; });
+        if (it == m_listeners.end()) {
+            return;
+        }
+        if (m_delivering > 0) {
+            m_closedDuringRound.push_back(std::move(it->call));
+        } else {
+            m_listeners.erase(it);
+        }
+        addListenerCount(-1);
+    }
+
+    std::shared_ptr<T> m_value;
+    std::vector<std::shared_ptr<T>> m_pending; // the values before each untold change
+    size_t m_pendingHead = 0;
+    std::vector<Entry> m_listeners;
+    std::vector<std::unique_ptr<Listener>> m_closedDuringRound;
+    int m_delivering = 0;
     uint64_t m_lastListenerId = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

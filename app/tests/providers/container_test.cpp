@@ -248,6 +248,86 @@ TEST(Container, ChangeMadeByAListenerIsSpreadInTheSameWave) {
     EXPECT_EQ(last, "8");
 }
 
+// Changes made within one wave reach each listener once, in order, each with the value before
+// and after it.
+TEST(Container, ChangesWithinOneWaveAreToldInOrder) {
+    ProviderContainer container;
+    auto sub = container.listen(counterProvider, [&](const int&, const int& n) {
+        auto tagged = container.notifier(keptTaggedProvider(1));
+        tagged->setState(QStringLiteral("x%1").arg(n));
+        tagged->setState(QStringLiteral("y%1").arg(n));
+    });
+    std::vector<std::pair<QString, QString>> seen;
+    auto sub2 = container.listen(keptTaggedProvider(1), [&](const QString& p, const QString& n) {
+        seen.emplace_back(p, n);
+    });
+    container.notifier(counterProvider)->setState(8);
+    EXPECT_EQ(seen, (std::vector<std::pair<QString, QString>>{{"seed-1", "x8"}, {"x8", "y8"}}));
+}
+
+// A listener may close itself or another, or open one, while it is told: the closed ones hear
+// nothing more, the new one hears from the next change on.
+TEST(Container, ListenersChangedWhileTheyAreTold) {
+    ProviderContainer container;
+    std::vector<std::string> heard;
+    ProviderSubscription first;
+    ProviderSubscription second;
+    ProviderSubscription third;
+    first = container.listen(counterProvider, [&](const int&, const int& n) {
+        heard.push_back("first " + std::to_string(n));
+        first.close();
+        second.close();
+        third = container.listen(counterProvider, [&](const int&, const int& m) {
+            heard.push_back("third " + std::to_string(m));
+        });
+    });
+    second = container.listen(counterProvider, [&](const int&, const int& n) {
+        heard.push_back("second " + std::to_string(n));
+    });
+    container.notifier(counterProvider)->setState(1);
+    container.notifier(counterProvider)->setState(2);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first 1", "third 2"}));
+}
+
+// A provider whose build watches other providers from one run to the next is rebuilt by the
+// ones it watched last, once per change however often it watched one, and lets go of the rest.
+TEST(Container, RebuildFollowsWhatTheLastBuildWatched) {
+    ProviderContainer container;
+    const NotifierProvider<Counter> flag("flag");
+    int builds = 0;
+    const Provider<int> mixed("mixed", [&](Ref& ref) {
+        ++builds;
+        if (ref.watch(flag) == 0) {
+            return ref.watch(autoCounterProvider) + ref.watch(counterProvider) +
+                   ref.watch(autoCounterProvider);
+        }
+        return ref.watch(counterProvider) + ref.watch(flag);
+    });
+    auto sub = container.listen(mixed, [](const int&, const int&) {});
+    container.notifier(autoCounterProvider)->setState(1);
+    container.notifier(counterProvider)->setState(10);
+    EXPECT_EQ(container.read(mixed), 12);
+    EXPECT_EQ(builds, 3);
+
+    container.notifier(flag)->setState(1);
+    EXPECT_EQ(container.read(mixed), 11);
+    EXPECT_EQ(builds, 4);
+    container.notifier(autoCounterProvider)->setState(2);
+    EXPECT_EQ(builds, 4);
+    turnEventLoop();
+    EXPECT_FALSE(container.exists(autoCounterProvider));
+    container.notifier(counterProvider)->setState(20);
+    EXPECT_EQ(container.read(mixed), 21);
+    EXPECT_EQ(builds, 5);
+
+    // Back to the first order: it watches the dropped provider afresh.
+    container.notifier(flag)->setState(0);
+    EXPECT_EQ(container.read(mixed), 20);
+    container.notifier(autoCounterProvider)->setState(3);
+    EXPECT_EQ(container.read(mixed), 26);
+    EXPECT_EQ(builds, 7);
+}
+
 TEST(Container, NestedScopeOverridesOneProviderAndSharesTheRest) {
     ProviderContainer root;
     root.notifier(counterProvider)->setState(1);

@@ -4,7 +4,9 @@
 #include "providers/qml/logs_model.h"
 #include "providers/qml/qml_container.h"
 #include "providers/qml/state_singletons.h"
+#include "providers_test_support.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -115,6 +117,54 @@ TEST(QmlState, LogsModelTurnsBoundedAppendsIntoRowChanges) {
     EXPECT_EQ(model.data(model.index(0), LogsModel::PayloadRole).toString(), "2");
     logs->setState(FixedList<Log>(500));
     EXPECT_EQ(model.rowCount(), 0);
+}
+
+// Lines leave the list once they are five minutes old, from wherever they stand (a line read
+// from its text alone as much as one that carries its time as a number); the list model follows
+// a line that ages out at the front with one row removal.
+TEST(QmlState, LinesAgeOutFromAnyPlaceAndTheModelFollows) {
+    test::ClockedContainer clocked({logsProvider.overrideWithValue(FixedList<Log>(1000))});
+    ProviderContainer& container = *clocked.container;
+    const auto line = [](int64_t ageSeconds, const char* text, bool numbered) {
+        const int64_t micros = test::ClockedContainer::kBase - ageSeconds * 1'000'000;
+        Log log{LogLevel::info, text, showFull(QDateTime::fromMSecsSinceEpoch(micros / 1000))};
+        if (numbered) {
+            log.atMicros = micros;
+        }
+        return log;
+    };
+    const auto payloads = [&] {
+        QStringList out;
+        for (const Log& log : container.read(logsProvider)) {
+            out.append(log.payload);
+        }
+        return out;
+    };
+    LogsModel model(container);
+    auto logs = container.notifier(logsProvider);
+    logs->add(line(10, "a", true));
+    logs->add(line(250, "b", false));
+    logs->add(line(5, "c", true));
+    EXPECT_EQ(payloads(), (QStringList{"a", "b", "c"}));
+
+    clocked.timers.advance(std::chrono::seconds(100));
+    logs->add(line(-100, "d", true));
+    EXPECT_EQ(payloads(), (QStringList{"a", "c", "d"}));
+
+    SignalCount removed(&model, &QAbstractItemModel::rowsRemoved);
+    SignalCount reset(&model, &QAbstractItemModel::modelReset);
+    clocked.timers.advance(std::chrono::seconds(195));
+    logs->prune();
+    EXPECT_EQ(payloads(), (QStringList{"c", "d"}));
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(reset.count(), 0);
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.data(model.index(0), LogsModel::PayloadRole).toString(), "c");
+
+    clocked.timers.advance(std::chrono::seconds(500));
+    logs->add(line(-795, "e", true));
+    EXPECT_EQ(payloads(), (QStringList{"e"}));
+    EXPECT_EQ(model.rowCount(), 1);
 }
 
 } // namespace

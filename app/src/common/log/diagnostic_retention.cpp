@@ -2,6 +2,9 @@
 
 #include "common/base/ecma_regex.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace app {
 
 namespace {
@@ -79,18 +82,30 @@ std::optional<int64_t> parseDiagnosticTimeMicros(QStringView text) {
     return parsed->toMSecsSinceEpoch() * 1000 + subMillis;
 }
 
+std::optional<int64_t> diagnosticLogTime(const Log& log) {
+    return log.atMicros ? log.atMicros : parseDiagnosticTimeMicros(log.dateTime);
+}
+
 bool isRecentDiagnosticLog(const Log& log, int64_t now) {
-    const std::optional<int64_t> at = parseDiagnosticTimeMicros(log.dateTime);
+    const std::optional<int64_t> at = diagnosticLogTime(log);
     return at && *at >= now - kDiagnosticRetentionMicros;
 }
 
 QList<Log> retainRecentDiagnosticLogs(const QList<Log>& logs, int64_t now) {
-    QList<Log> kept;
-    for (const Log& log : logs) {
-        if (isRecentDiagnosticLog(log, now)) {
-            kept.append(log);
-        }
+    const int64_t cutoff = now - kDiagnosticRetentionMicros;
+    const auto recent = [cutoff](const Log& log) {
+        const std::optional<int64_t> at = diagnosticLogTime(log);
+        return at && *at >= cutoff;
+    };
+    // Usually nothing goes: the list is handed back as it is, without a copy.
+    const auto firstOld = std::find_if_not(logs.begin(), logs.end(), recent);
+    if (firstOld == logs.end()) {
+        return logs;
     }
+    QList<Log> kept;
+    kept.reserve(logs.size());
+    kept.append(QList<Log>(logs.begin(), firstOld));
+    std::copy_if(firstOld + 1, logs.end(), std::back_inserter(kept), recent);
     return kept;
 }
 

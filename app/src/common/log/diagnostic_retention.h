@@ -17,8 +17,12 @@ inline constexpr int64_t kDiagnosticRetentionMicros = 300'000'000;
 // epoch, with every fraction digit down to the microsecond; nothing when it does not parse.
 std::optional<int64_t> parseDiagnosticTimeMicros(QStringView text);
 
-// True when the entry's time (local time unless marked "Z") is not older than five minutes at
-// now (microseconds since the Unix epoch); an unparsable time is not recent.
+// The instant of a log entry in microseconds since the Unix epoch: its stamp's number, else its
+// time text read (local time unless marked "Z"); nothing when the text does not parse.
+std::optional<int64_t> diagnosticLogTime(const Log& log);
+
+// True when the entry's time is not older than five minutes at now (microseconds since the Unix
+// epoch); an unparsable time is not recent.
 bool isRecentDiagnosticLog(const Log& log, int64_t now = nowMicros());
 
 // The recent entries, order kept.

@@ -6,6 +6,9 @@
 
 #include <QDateTime>
 #include <QString>
+#include <cstdint>
+#include <limits>
+#include <optional>
 
 namespace app {
 
@@ -19,19 +22,48 @@ struct Log {
     LogLevel logLevel = LogLevel::info;
     QString payload;
     QString dateTime;
+    // The instant that dateTime names, in microseconds since the Unix epoch, where the line was
+    // stamped here: the log lists test the age of every line they keep on each append, and a
+    // number spares reading the text again. Derived from dateTime, so not part of equality.
+    std::optional<int64_t> atMicros;
+
+    struct Stamp {
+        QString dateTime;
+        int64_t atMicros;
+    };
 
     // An info line of the client stamped now.
-    static Log app(const QString& payload) { return Log{LogLevel::info, payload, logTimeNow()}; }
-    static QString logTimeNow() { return showFull(QDateTime::currentDateTime()); }
+    static Log app(const QString& payload) {
+        Stamp now = stampNow();
+        return Log{LogLevel::info, payload, std::move(now.dateTime), now.atMicros};
+    }
+    static QString logTimeNow() { return stampNow().dateTime; }
+    // The current second as a log line's time and as a number. Lines arrive many to a second:
+    // the text of the second is made once.
+    static Stamp stampNow() {
+        const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+        const qint64 second = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+        thread_local qint64 cachedSecond = std::numeric_limits<qint64>::min();
+        thread_local QString cachedText;
+        if (second != cachedSecond) {
+            cachedText = showFull(QDateTime::fromMSecsSinceEpoch(second * 1000));
+            cachedSecond = second;
+        }
+        return {cachedText, second * 1'000'000};
+    }
 
-    bool operator==(const Log&) const = default;
+    bool operator==(const Log& other) const {
+        return logLevel == other.logLevel && payload == other.payload && dateTime == other.dateTime;
+    }
 };
 
 APP_RECORD(Log, APP_FIELD_KEY(logLevel, "LogLevel"), APP_FIELD_KEY(payload, "Payload"),
            APP_FIELD(dateTime, kWriteOnly))
 
 inline void afterJsonRead(const Json&, Log& log) {
-    log.dateTime = Log::logTimeNow();
+    Log::Stamp now = Log::stampNow();
+    log.dateTime = std::move(now.dateTime);
+    log.atMicros = now.atMicros;
 }
 
 } // namespace app

@@ -3,10 +3,12 @@
 #include "common/async/background.h"
 #include "common/base/errors.h"
 #include "common/log/log.h"
+#include "core/runtime_config/config_text.h"
 
 #include <QRegularExpression>
 #include <QStringList>
 #include <mutex>
+#include <unordered_set>
 
 namespace app {
 
@@ -22,93 +24,112 @@ QString landingText(const Json& v) {
     return toQ(v.dump());
 }
 
-// The text form of a list's elements; anything else gives an empty list.
-std::vector<QString> landingStringList(const Json& v) {
-    std::vector<QString> out;
-    if (v.is_array()) {
-        out.reserve(v.size());
-        for (const auto& e : v) {
-            out.push_back(landingText(e));
+// The text form of a value here: a text as it is, nothing for null, else its JSON.
+std::string landingConfigText(const Json& v) {
+    if (v.is_string()) {
+        return v.get_ref<const std::string&>();
+    }
+    return v.is_null() ? std::string() : v.dump();
+}
+
+// The list's elements as their text forms, in place; anything but a list becomes an empty list.
+void toTextList(Json& v) {
+    if (!v.is_array()) {
+        v = Json::array();
+        return;
+    }
+    for (auto& e : v.get_ref<Json::array_t&>()) {
+        if (!e.is_string()) {
+            e = landingConfigText(e);
         }
     }
-    return out;
 }
 
-// The map elements of a list, in order; anything else gives an empty list.
-Json landingMapList(const Json& v) {
-    Json out = Json::array();
-    if (v.is_array()) {
-        for (const auto& e : v) {
-            if (e.is_object()) {
-                out.push_back(e);
-            }
-        }
+// Leaves only the map elements of a list, in place; anything but a list becomes an empty list.
+void keepMaps(Json& v) {
+    if (!v.is_array()) {
+        v = Json::array();
+        return;
     }
-    return out;
+    std::erase_if(v.get_ref<Json::array_t&>(), [](const Json& e) { return !e.is_object(); });
 }
 
-bool isRuleOption(const QString& piece) {
-    const QString p = piece.trimmed().toLower();
-    return p == QLatin1String("no-resolve") || p == QLatin1String("src");
+bool hasName(const Json& item, const char* name) {
+    const auto it = item.find("name");
+    return it != item.end() && it->is_string() && it->get_ref<const std::string&>() == name;
 }
 
-// Index of the target piece, or -1 when the rule has none.
-qsizetype targetIndex(const QStringList& pieces) {
-    for (qsizetype i = pieces.size() - 1; i > 0; --i) {
-        if (!isRuleOption(pieces[i])) {
-            return i;
-        }
+bool isRuleOption(std::string_view piece) {
+    const std::string_view p = trimmedText(piece);
+    if (p.size() != 3 && p.size() != 10) {
+        return false;
     }
-    return -1;
+    const std::string lower = lowerText(p);
+    return lower == "no-resolve" || lower == "src";
 }
 
-std::optional<QString> ruleTarget(const QString& rule) {
-    const QStringList pieces = rule.split(QLatin1Char(','));
-    const qsizetype at = targetIndex(pieces);
-    if (at < 0) {
+// Where the rule's target piece lies in the line (from the line split at every comma, the last
+// piece after the first that is not an option); nothing when it has none.
+std::optional<std::pair<size_t, size_t>> targetPiece(std::string_view rule) {
+    size_t pieceEnd = rule.size();
+    while (pieceEnd > 0) {
+        const size_t comma = rule.rfind(',', pieceEnd - 1);
+        if (comma == std::string_view::npos) {
+            return std::nullopt;
+        }
+        if (!isRuleOption(rule.substr(comma + 1, pieceEnd - comma - 1))) {
+            return std::pair{comma + 1, pieceEnd};
+        }
+        pieceEnd = comma;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string_view> ruleTarget(std::string_view rule) {
+    const auto piece = targetPiece(rule);
+    if (!piece) {
         return std::nullopt;
     }
-    return pieces[at].trimmed();
+    return trimmedText(rule.substr(piece->first, piece->second - piece->first));
 }
 
-Json rewriteRules(const std::vector<QString>& rules, const QString& entry, bool& used) {
-    Json out = Json::array();
-    for (const QString& rule : rules) {
-        QStringList pieces = rule.split(QLatin1Char(','));
-        const qsizetype at = targetIndex(pieces);
-        if (at >= 0 && pieces[at].trimmed() == entry) {
+// Sends the entry group's rules (a list of texts) to the landing group, in place.
+void rewriteRules(Json& rules, std::string_view entry, bool& used) {
+    for (auto& line : rules.get_ref<Json::array_t&>()) {
+        std::string& rule = line.get_ref<std::string&>();
+        const auto piece = targetPiece(rule);
+        if (piece && trimmedText(std::string_view(rule).substr(
+                         piece->first, piece->second - piece->first)) == entry) {
             used = true;
-            pieces[at] = QString::fromLatin1(kLandingGroupName);
-            out.push_back(toStd(pieces.join(QLatin1Char(','))));
-        } else {
-            out.push_back(toStd(rule));
+            rule.replace(piece->first, piece->second - piece->first, kLandingGroupName);
         }
     }
-    return out;
 }
 
-std::optional<QString> resolveEntryGroup(const Json& groups, const std::vector<QString>& rules,
-                                         const HostedLandingProxyConfig& config) {
-    QStringList selectable;
+std::optional<std::string> resolveEntryGroup(const Json& groups, const Json& rules,
+                                             const HostedLandingProxyConfig& config) {
+    std::unordered_set<std::string> selectable;
     for (const auto& g : groups) {
-        const QString name = landingText(g.value("name", Json())).trimmed();
-        if (!name.isEmpty() && name != QLatin1String(kLandingGroupName)) {
-            selectable.push_back(name);
+        std::string name(trimmedText(landingConfigText(g.value("name", Json()))));
+        if (!name.empty() && name != kLandingGroupName) {
+            selectable.insert(std::move(name));
         }
     }
-    const QString preferred = config.entryGroupName.trimmed();
-    if (!preferred.isEmpty() && selectable.contains(preferred)) {
+    const std::string preferred = toStd(config.entryGroupName.trimmed());
+    if (!preferred.empty() && selectable.contains(preferred)) {
         return preferred;
     }
-    for (auto it = rules.rbegin(); it != rules.rend(); ++it) {
-        if (auto target = ruleTarget(*it); target && selectable.contains(*target)) {
-            return target;
+    const auto& lines = rules.get_ref<const Json::array_t&>();
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        const auto target = ruleTarget(it->get_ref<const std::string&>());
+        if (target && selectable.contains(std::string(*target))) {
+            return std::string(*target);
         }
     }
     for (const auto& g : groups) {
-        const QString name = landingText(g.value("name", Json())).trimmed();
-        if (!name.isEmpty() && name != QLatin1String("GLOBAL") &&
-            landingText(g.value("type", Json())).toLower() == QLatin1String("select")) {
+        std::string name(trimmedText(landingConfigText(g.value("name", Json()))));
+        if (!name.empty() && name != "GLOBAL" &&
+            lowerText(landingConfigText(g.value("type", Json()))) == "select") {
             return name;
         }
     }
@@ -177,7 +198,7 @@ HostedLandingProxyConfig HostedLandingProxyConfig::fromJson(const Json& map) {
     return c;
 }
 
-Json injectHostedLandingProxy(const Json& config, const Json& landing) {
+Json injectHostedLandingProxy(Json config, const Json& landing) {
     if (landing.is_null()) {
         return config;
     }
@@ -185,20 +206,36 @@ Json injectHostedLandingProxy(const Json& config, const Json& landing) {
     if (!c.isActive()) {
         return config;
     }
-    Json copy = config;
-    Json proxies = landingMapList(copy.value("proxies", Json()));
-    Json groups = landingMapList(copy.value("proxy-groups", Json()));
-    for (const auto& p : proxies) {
-        if (p.value("name", Json()) == Json(kLandingProxyName)) {
-            throw FormatError("Reserved landing proxy name is already used.");
+    // The lists are rewritten where they stand; keys that are missing are added at the end, in
+    // the order proxies, groups, rules. A failure leaves the map half rewritten, and it is thrown
+    // away with the error.
+    const auto find = [&](const char* key) {
+        const auto it = config.find(key);
+        return it == config.end() ? nullptr : &*it;
+    };
+    for (const auto& [key, reserved] :
+         {std::pair{"proxies", kLandingProxyName}, std::pair{"proxy-groups", kLandingGroupName}}) {
+        const Json* list = find(key);
+        if (list && list->is_array()) {
+            for (const auto& item : *list) {
+                if (item.is_object() && hasName(item, reserved)) {
+                    throw FormatError("Reserved landing proxy name is already used.");
+                }
+            }
         }
     }
-    for (const auto& g : groups) {
-        if (g.value("name", Json()) == Json(kLandingGroupName)) {
-            throw FormatError("Reserved landing proxy name is already used.");
+    Json* rulesEntry = find("rules");
+    Json rules = rulesEntry ? std::move(*rulesEntry) : Json::array();
+    toTextList(rules);
+    Json groups = Json::array();
+    if (const Json* list = find("proxy-groups"); list && list->is_array()) {
+        for (const auto& g : *list) {
+            if (g.is_object()) {
+                groups.push_back(Json::object(
+                    {{"name", g.value("name", Json())}, {"type", g.value("type", Json())}}));
+            }
         }
     }
-    const std::vector<QString> rules = landingStringList(copy.value("rules", Json()));
     const auto entry = resolveEntryGroup(groups, rules, c);
     if (!entry) {
         throw FormatError("Landing proxy requires a selectable airport policy group.");
@@ -209,7 +246,7 @@ Json injectHostedLandingProxy(const Json& config, const Json& landing) {
     proxy["type"] = toStd(hostedLandingProtocolName(c.protocol));
     proxy["server"] = toStd(c.server.trimmed());
     proxy["port"] = c.port;
-    proxy["dialer-proxy"] = toStd(*entry);
+    proxy["dialer-proxy"] = *entry;
     if (!c.username.trimmed().isEmpty()) {
         proxy["username"] = toStd(c.username.trimmed());
     }
@@ -219,31 +256,32 @@ Json injectHostedLandingProxy(const Json& config, const Json& landing) {
     if (c.protocol == HostedLandingProtocol::socks5) {
         proxy["udp"] = c.udp;
     }
-    proxies.push_back(std::move(proxy));
 
     Json group = Json::object();
     group["name"] = kLandingGroupName;
     group["type"] = "select";
     group["hidden"] = true;
     group["proxies"] = Json::array({kLandingProxyName});
-    groups.push_back(std::move(group));
 
     bool used = false;
-    Json rewritten = rewriteRules(rules, *entry, used);
-    if (copy.contains("sub-rules") && copy["sub-rules"].is_object()) {
-        Json subRules = Json::object();
-        for (const auto& [key, value] : copy["sub-rules"].items()) {
-            subRules[key] = rewriteRules(landingStringList(value), *entry, used);
+    rewriteRules(rules, *entry, used);
+    if (Json* subRules = find("sub-rules"); subRules && subRules->is_object()) {
+        for (auto& [key, value] : subRules->items()) {
+            toTextList(value);
+            rewriteRules(value, *entry, used);
         }
-        copy["sub-rules"] = std::move(subRules);
     }
     if (!used) {
         throw FormatError("No routing rule uses the selected airport policy group.");
     }
-    copy["proxies"] = std::move(proxies);
-    copy["proxy-groups"] = std::move(groups);
-    copy["rules"] = std::move(rewritten);
-    return copy;
+    Json& proxies = config["proxies"];
+    keepMaps(proxies);
+    proxies.push_back(std::move(proxy));
+    Json& groupList = config["proxy-groups"];
+    keepMaps(groupList);
+    groupList.push_back(std::move(group));
+    config["rules"] = std::move(rules);
+    return config;
 }
 
 SecureHostedLandingProxyStore::SecureHostedLandingProxyStore(

@@ -49,7 +49,7 @@ inline constexpr const char* kLandingGroupName = "__QUILL_LANDING_GROUP__";
 // The configuration with the landing proxy, its hidden group and the entry group's rules
 // redirected to that group; the map itself when landing is null or not active. Fails with
 // FormatError when the configuration cannot carry it.
-Json injectHostedLandingProxy(const Json& config, const Json& landing);
+Json injectHostedLandingProxy(Json config, const Json& landing);
 
 // The entry "landing.proxy.v1" of the secret store. Calls block on the store, so they run in a
 // worker.

@@ -4,8 +4,10 @@
 #include "common/base/errors.h"
 #include "common/data/string_ext.h"
 #include "common/data/yaml_writer.h"
+#include "core/runtime_config/config_text.h"
 #include "core/runtime_config/landing_proxy.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QRegularExpression>
 #include <QStringList>
@@ -25,16 +27,9 @@ QString valueText(const Json& v) {
     }
 }
 
-QString itemType(const Json& item) {
-    if (!item.is_object() || !item.contains("type") || item["type"].is_null()) {
-        return {};
-    }
-    return valueText(item["type"]).trimmed().toLower();
-}
-
 bool isShadowsocks(const Json& item) {
-    const QString type = itemType(item);
-    return type == QLatin1String("ss") || type == QLatin1String("shadowsocks");
+    const std::string type = configItemType(item);
+    return type == "ss" || type == "shadowsocks";
 }
 
 [[noreturn]] void shapeError(const char* key, const char* expected) {
@@ -88,7 +83,7 @@ void confineProviders(Json& config, const char* key, const QString& kind,
         if (!provider.is_object()) {
             shapeError(key, "a map of maps");
         }
-        if (itemType(provider) == QLatin1String("http") && provider.contains("url")) {
+        if (configItemType(provider) == "http" && provider.contains("url")) {
             if (!provider["url"].is_string()) {
                 shapeError(key, "a map whose provider URLs are texts");
             }
@@ -120,26 +115,35 @@ void keepGroupUsable(Json& group) {
     }
 }
 
-std::vector<QString> ruleLines(const Json& config) {
-    std::vector<QString> lines;
-    if (!config.contains("rules") || config["rules"].is_null()) {
-        return lines;
+// The profile's rule lines, taken out of the configuration (its "rules" key keeps its place),
+// every line as its text form.
+Json takeRuleLines(Json& config) {
+    const auto it = config.find("rules");
+    if (it == config.end() || it->is_null()) {
+        return Json::array();
     }
-    const Json& rules = config["rules"];
-    if (!rules.is_array()) {
+    if (!it->is_array()) {
         shapeError("rules", "a list");
     }
-    lines.reserve(rules.size());
-    for (const auto& r : rules) {
-        lines.push_back(valueText(r));
+    Json lines = std::move(*it);
+    for (auto& line : lines.get_ref<Json::array_t&>()) {
+        if (!line.is_string()) {
+            line = configText(line);
+        }
     }
     return lines;
 }
 
-std::optional<QString> fallbackTarget(const std::vector<QString>& base) {
-    for (auto it = base.rbegin(); it != base.rend(); ++it) {
+std::optional<QString> fallbackTarget(const Json& base) {
+    const auto& lines = base.get_ref<const Json::array_t&>();
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        const std::string& line = it->get_ref<const std::string&>();
+        // Only a line that names the kind can parse as one.
+        if (line.find("MATCH") == std::string::npos) {
+            continue;
+        }
         try {
-            const Rule rule = Rule::parse(*it);
+            const Rule rule = Rule::parse(toQ(line));
             if (rule.ruleAction == RuleAction::MATCH && rule.ruleTarget &&
                 !rule.ruleTarget->isEmpty()) {
                 return rule.ruleTarget;
@@ -178,26 +182,20 @@ QString withSsExcluded(const Json& value) {
     return parts.join(QLatin1Char('|'));
 }
 
-Json filterProxyGroups(const Json& groups, const std::vector<QString>& removedNames) {
+void filterProxyGroups(Json& groups, const RemovedNames& removedNames) {
     if (!groups.is_array()) {
-        return groups;
+        return;
     }
-    Json out = Json::array();
-    for (const auto& item : groups) {
-        if (!item.is_object()) {
-            out.push_back(item);
+    for (auto& group : groups.get_ref<Json::array_t&>()) {
+        if (!group.is_object()) {
             continue;
         }
-        Json group = item;
-        if (group.contains("proxies") && group["proxies"].is_array()) {
-            Json kept = Json::array();
-            for (const auto& p : group["proxies"]) {
-                if (std::find(removedNames.begin(), removedNames.end(), valueText(p)) ==
-                    removedNames.end()) {
-                    kept.push_back(p);
-                }
-            }
-            group["proxies"] = std::move(kept);
+        const auto proxies = group.find("proxies");
+        if (proxies != group.end() && proxies->is_array() && !removedNames.empty()) {
+            std::erase_if(proxies->get_ref<Json::array_t&>(), [&](const Json& p) {
+                return p.is_string() ? removedNames.contains(p.get_ref<const std::string&>())
+                                     : removedNames.contains(configText(p));
+            });
         }
         for (const char* key : {"include-all", "include-all-proxies", "include-all-providers"}) {
             if (group.contains(key) && group[key] == Json(true)) {
@@ -206,15 +204,12 @@ Json filterProxyGroups(const Json& groups, const std::vector<QString>& removedNa
         }
         group["exclude-type"] = toStd(withSsExcluded(group.value("exclude-type", Json())));
         keepGroupUsable(group);
-        out.push_back(std::move(group));
     }
-    return out;
 }
 
 void disableHostedGroupHealthCheck(Json& group) {
-    const QString type = itemType(group);
-    if (type == QLatin1String("url-test") || type == QLatin1String("fallback") ||
-        type == QLatin1String("load-balance")) {
+    const std::string type = configItemType(group);
+    if (type == "url-test" || type == "fallback" || type == "load-balance") {
         group["interval"] = 0;
         group["lazy"] = true;
         group["url"] = "";
@@ -247,31 +242,36 @@ void disableHostedHealthChecks(Json& config) {
 }
 
 Json makeRealProfileMap(const MakeRealProfileState& state) {
-    Json config = state.rawConfig.isNull() ? Json::object() : state.rawConfig.json();
+    return makeRealProfileMap(state.rawConfig.json(), state);
+}
+
+Json makeRealProfileMap(Json config, const MakeRealProfileState& state) {
+    if (config.is_null()) {
+        config = Json::object();
+    }
     if (!config.is_object()) {
         throw FormatError("the profile's configuration is not a map");
     }
     const PatchClashConfig& patch = state.realPatchConfig;
 
     // 1. Shadowsocks nodes hidden.
-    std::vector<QString> removed;
+    RemovedNames removed;
     if (state.removeSsNodes) {
-        if (config.contains("proxies") && config["proxies"].is_array()) {
-            Json kept = Json::array();
-            for (auto& item : config["proxies"]) {
-                if (item.is_object() && isShadowsocks(item)) {
-                    if (item.contains("name") && !item["name"].is_null()) {
-                        const QString name = valueText(item["name"]);
-                        if (!name.isEmpty() &&
-                            std::find(removed.begin(), removed.end(), name) == removed.end()) {
-                            removed.push_back(name);
-                        }
-                    }
-                    continue;
+        const auto proxies = config.find("proxies");
+        if (proxies != config.end() && proxies->is_array()) {
+            std::erase_if(proxies->get_ref<Json::array_t&>(), [&](const Json& item) {
+                if (!item.is_object() || !isShadowsocks(item)) {
+                    return false;
                 }
-                kept.push_back(std::move(item));
-            }
-            config["proxies"] = std::move(kept);
+                const auto name = item.find("name");
+                if (name != item.end() && !name->is_null()) {
+                    std::string text = configText(*name);
+                    if (!text.empty()) {
+                        removed.insert(std::move(text));
+                    }
+                }
+                return true;
+            });
         }
         if (config.contains("proxy-providers") && config["proxy-providers"].is_object()) {
             for (auto& [name, provider] : config["proxy-providers"].items()) {
@@ -282,7 +282,7 @@ Json makeRealProfileMap(const MakeRealProfileState& state) {
             }
         }
         if (config.contains("proxy-groups")) {
-            config["proxy-groups"] = filterProxyGroups(config["proxy-groups"], removed);
+            filterProxyGroups(config["proxy-groups"], removed);
         }
     }
 
@@ -404,23 +404,27 @@ Json makeRealProfileMap(const MakeRealProfileState& state) {
             rules.push_back(toStd(r.rawValue()));
         }
     } else {
-        const std::vector<QString> base = ruleLines(config);
-        if (!state.addedRules.empty()) {
+        Json base = takeRuleLines(config);
+        if (state.addedRules.empty()) {
+            rules = std::move(base);
+        } else {
             const bool wantsFallback =
                 std::any_of(state.addedRules.begin(), state.addedRules.end(), [](const Rule& r) {
                     return r.ruleTarget && r.ruleTarget->toUpper() == QLatin1String("MATCH");
                 });
             const std::optional<QString> fallback =
                 wantsFallback ? fallbackTarget(base) : std::nullopt;
+            auto& lines = rules.get_ref<Json::array_t&>();
+            lines.reserve(state.addedRules.size() + base.size());
             for (Rule r : state.addedRules) {
                 if (fallback && r.ruleTarget && r.ruleTarget->toUpper() == QLatin1String("MATCH")) {
                     r.ruleTarget = fallback;
                 }
-                rules.push_back(toStd(r.rawValue()));
+                lines.push_back(toStd(r.rawValue()));
             }
-        }
-        for (const QString& line : base) {
-            rules.push_back(toStd(line));
+            auto& baseLines = base.get_ref<Json::array_t&>();
+            lines.insert(lines.end(), std::make_move_iterator(baseLines.begin()),
+                         std::make_move_iterator(baseLines.end()));
         }
     }
 
@@ -431,7 +435,7 @@ Json makeRealProfileMap(const MakeRealProfileState& state) {
             groups.push_back(toJsonValue(g));
         }
         if (state.removeSsNodes) {
-            groups = filterProxyGroups(groups, removed);
+            filterProxyGroups(groups, removed);
         }
         if (state.hostedManualHealthChecks) {
             for (auto& g : groups) {
@@ -443,7 +447,7 @@ Json makeRealProfileMap(const MakeRealProfileState& state) {
 
     // 17, 18.
     config["rules"] = std::move(rules);
-    return injectHostedLandingProxy(config, state.landingProxy.json());
+    return injectHostedLandingProxy(std::move(config), state.landingProxy.json());
 }
 
 QString encodeRuntimeYaml(const Json& value) {
@@ -451,14 +455,25 @@ QString encodeRuntimeYaml(const Json& value) {
 }
 
 RuntimeConfig makeRealProfile(const MakeRealProfileState& state) {
+    return encodeRuntimeConfig(makeRealProfileMap(state));
+}
+
+RuntimeConfig makeRealProfile(MakeRealProfileState&& state) {
+    Json raw = std::move(state.rawConfig.json());
+    return encodeRuntimeConfig(makeRealProfileMap(std::move(raw), state));
+}
+
+RuntimeConfig encodeRuntimeConfig(const Json& config) {
     RuntimeConfig out;
-    out.yaml = encodeRuntimeYaml(makeRealProfileMap(state));
-    out.md5 = toMd5(out.yaml);
+    const std::string text = yaml().encodeUtf8(config);
+    out.yaml = QByteArray(text.data(), qsizetype(text.size()));
+    out.md5 =
+        QString::fromLatin1(QCryptographicHash::hash(out.yaml, QCryptographicHash::Md5).toHex());
     return out;
 }
 
 QCoro::Task<RuntimeConfig> makeRealProfileTask(MakeRealProfileState state) {
-    auto job = [state = std::move(state)] { return makeRealProfile(state); };
+    auto job = [state = std::move(state)]() mutable { return makeRealProfile(std::move(state)); };
     co_return co_await runInBackground(std::move(job));
 }
 

@@ -3,6 +3,8 @@
 #include "common/log/common_print.h"
 #include "common/log/diagnostic_retention.h"
 
+#include <limits>
+
 namespace app {
 
 const Provider<PersistentLogClearerHolder>
@@ -32,19 +34,65 @@ void Logs::add(const Log& log) {
     if (!mounted()) {
         return;
     }
-    QList<Log> items = state().list();
-    items.append(log);
-    setState(FixedList<Log>(state().maxLength(),
-                            retainRecentDiagnosticLogs(items, m_clock.nowMicros())));
+    const int64_t now = m_clock.nowMicros();
+    const bool checked = state().isSharedWith(m_checked);
+    FixedList<Log> next = state();
+    next.add(log);
+    if (checked) {
+        // Only the new entry has not been looked at.
+        const std::optional<int64_t> at = diagnosticLogTime(log);
+        m_checkedOldest =
+            at && m_checkedOldest ? std::optional(std::min(*at, *m_checkedOldest)) : std::nullopt;
+        m_checked = next;
+    }
+    setState(recentOnly(std::move(next), now));
 }
 
 void Logs::prune() {
-    const QList<Log> items = state().list();
-    QList<Log> kept = retainRecentDiagnosticLogs(items, m_clock.nowMicros());
-    if (kept.size() == items.size()) {
+    const FixedList<Log>& current = state();
+    FixedList<Log> kept = recentOnly(current, m_clock.nowMicros());
+    if (kept.size() == current.size()) {
         return;
     }
-    setState(FixedList<Log>(state().maxLength(), std::move(kept)));
+    setState(std::move(kept));
+}
+
+FixedList<Log> Logs::recentOnly(FixedList<Log> list, int64_t now) {
+    const int64_t cutoff = now - kDiagnosticRetentionMicros;
+    if (list.isSharedWith(m_checked) && m_checkedOldest && *m_checkedOldest >= cutoff) {
+        return list;
+    }
+    std::optional<int64_t> oldest = std::numeric_limits<int64_t>::max();
+    const auto recent = [&](const Log& entry) {
+        const std::optional<int64_t> at = diagnosticLogTime(entry);
+        if (!at || *at < cutoff) {
+            return false;
+        }
+        oldest = std::min(*oldest, *at);
+        return true;
+    };
+    // The entries that have aged out are usually the oldest ones: then the kept ones are the
+    // same list without its first entries, and nothing is copied.
+    const qsizetype size = list.size();
+    qsizetype dropped = 0;
+    while (dropped < size && !recent(list[dropped])) {
+        ++dropped;
+    }
+    std::optional<QList<Log>> copied;
+    for (qsizetype i = dropped; i < size; ++i) {
+        if (recent(list[i])) {
+            if (copied) {
+                copied->append(list[i]);
+            }
+        } else if (!copied) {
+            copied.emplace(list.begin() + dropped, list.begin() + i);
+        }
+    }
+    FixedList<Log> out =
+        copied ? FixedList<Log>(list.maxLength(), std::move(*copied)) : list.withoutFirst(dropped);
+    m_checked = out;
+    m_checkedOldest = oldest;
+    return out;
 }
 
 QCoro::Task<void> Logs::clearLogs() {

@@ -39,8 +39,16 @@ protected:
     void setUp(Ref& ref) override;
 
 private:
+    // The list with only the entries that are recent at now; the list itself when all are.
+    FixedList<Log> recentOnly(FixedList<Log> list, int64_t now);
+
     ProviderClock m_clock;
     PersistentLogClearer m_clear;
+    // The oldest entry time of the last list this notifier published (none for an entry without
+    // a readable time): while it is recent, so is every entry, and an append checks only the
+    // new one.
+    FixedList<Log> m_checked{0};
+    std::optional<int64_t> m_checkedOldest;
 };
 
 class Requests final : public Notifier<FixedList<TrackerInfo>> {

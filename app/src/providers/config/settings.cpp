@@ -19,20 +19,32 @@ const NotifierProvider<ExcludeSSIDs> excludeSSIDsProvider("excludeSSIDsProvider"
 
 namespace {
 Config config(Ref& ref) {
-    Config c;
-    c.appSettingProps = ref.watch(appSettingProvider);
-    c.windowProps = ref.watch(windowSettingProvider);
-    c.vpnProps = ref.watch(vpnSettingProvider);
-    c.networkProps = ref.watch(networkSettingProvider);
-    c.themeProps = ref.watch(themeSettingProvider);
-    c.currentProfileId = ref.watch(currentProfileIdProvider);
-    c.davProps = ref.watch(davSettingProvider);
-    c.overrideDns = ref.watch(overrideDnsProvider);
-    c.hotKeyActions = ref.watch(hotKeyActionsProvider);
-    c.proxiesStyleProps = ref.watch(proxiesStyleSettingProvider);
-    c.patchClashConfig = ref.watch(patchClashConfigProvider);
-    c.excludeSSIDs = ref.watch(excludeSSIDsProvider);
-    return c;
+    // Watched in this order; the document is then made from the values as they are, without
+    // building a default document first.
+    const auto& appSetting = ref.watch(appSettingProvider);
+    const auto& window = ref.watch(windowSettingProvider);
+    const auto& vpn = ref.watch(vpnSettingProvider);
+    const auto& network = ref.watch(networkSettingProvider);
+    const auto& theme = ref.watch(themeSettingProvider);
+    const auto& currentProfileId = ref.watch(currentProfileIdProvider);
+    const auto& dav = ref.watch(davSettingProvider);
+    const auto& overrideDns = ref.watch(overrideDnsProvider);
+    const auto& hotKeyActions = ref.watch(hotKeyActionsProvider);
+    const auto& proxiesStyle = ref.watch(proxiesStyleSettingProvider);
+    const auto& patchClashConfig = ref.watch(patchClashConfigProvider);
+    const auto& excludeSSIDs = ref.watch(excludeSSIDsProvider);
+    return Config{.currentProfileId = currentProfileId,
+                  .overrideDns = overrideDns,
+                  .hotKeyActions = hotKeyActions,
+                  .appSettingProps = appSetting,
+                  .davProps = dav,
+                  .networkProps = network,
+                  .vpnProps = vpn,
+                  .themeProps = theme,
+                  .proxiesStyleProps = proxiesStyle,
+                  .windowProps = window,
+                  .patchClashConfig = patchClashConfig,
+                  .excludeSSIDs = excludeSSIDs};
 }
 } // namespace
 

@@ -7,11 +7,9 @@ namespace app {
 
 LogsModel::LogsModel(ProviderContainer& container, QObject* parent)
     : QAbstractListModel(parent)
-    , m_items(container.read(logsProvider).list()) {
-    m_subscription =
-        container.listen(logsProvider, [this](const FixedList<Log>&, const FixedList<Log>& next) {
-            apply(next.list());
-        });
+    , m_items(container.read(logsProvider)) {
+    m_subscription = container.listen(
+        logsProvider, [this](const FixedList<Log>&, const FixedList<Log>& next) { apply(next); });
 }
 
 int LogsModel::rowCount(const QModelIndex& parent) const {
@@ -22,7 +20,7 @@ QVariant LogsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_items.size()) {
         return {};
     }
-    const Log& log = m_items.at(index.row());
+    const Log& log = m_items[index.row()];
     switch (role) {
     case LogLevelRole:
         return enumName(log.logLevel);
@@ -43,13 +41,13 @@ QHash<int, QByteArray> LogsModel::roleNames() const {
 namespace {
 // How many of the old rows went from the front when next is old[dropped..] + new rows; -1 when
 // next is not of that shape.
-qsizetype droppedFront(const QList<Log>& old, const QList<Log>& next) {
+qsizetype droppedFront(const FixedList<Log>& old, const FixedList<Log>& next) {
     for (qsizetype dropped = 0; dropped <= old.size(); ++dropped) {
         const qsizetype kept = old.size() - dropped;
         if (kept > next.size()) {
             continue;
         }
-        if (kept > 0 && !(old.at(dropped) == next.at(0))) {
+        if (kept > 0 && !(old[dropped] == next[0])) {
             continue;
         }
         if (std::equal(old.begin() + dropped, old.end(), next.begin())) {
@@ -60,9 +58,12 @@ qsizetype droppedFront(const QList<Log>& old, const QList<Log>& next) {
 }
 } // namespace
 
-void LogsModel::apply(const QList<Log>& next) {
+void LogsModel::apply(const FixedList<Log>& next) {
     const qsizetype before = m_items.size();
-    const qsizetype dropped = droppedFront(m_items, next);
+    // A list made from this one by appends and drops from the front says so itself; any other
+    // is compared row by row.
+    const auto changes = next.changesSince(m_items);
+    const qsizetype dropped = changes ? changes->first : droppedFront(m_items, next);
     if (dropped < 0) {
         beginResetModel();
         m_items = next;
@@ -70,7 +71,7 @@ void LogsModel::apply(const QList<Log>& next) {
     } else {
         if (dropped > 0) {
             beginRemoveRows({}, 0, int(dropped - 1));
-            m_items.remove(0, dropped);
+            m_items = m_items.withoutFirst(dropped);
             endRemoveRows();
         }
         const qsizetype added = next.size() - m_items.size();

@@ -9,7 +9,9 @@
 namespace app {
 
 // The log list as rows: a new entry is a row insert at the end, an entry that ages out or falls
-// off the bounded list a row removal at the start; anything else resets the model.
+// off the bounded list a row removal at the start; anything else resets the model. The rows are
+// the provider's own list (a copy shares its items), so following an append costs the same
+// however many rows there are.
 class LogsModel final : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -28,9 +30,9 @@ signals:
     void countChanged();
 
 private:
-    void apply(const QList<Log>& next);
+    void apply(const FixedList<Log>& next);
 
-    QList<Log> m_items;
+    FixedList<Log> m_items;
     ProviderSubscription m_subscription;
 };
 

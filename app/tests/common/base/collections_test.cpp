@@ -47,6 +47,59 @@ TEST(FixedList, CopyWithIsIndependent) {
     EXPECT_FALSE(copy.isSharedWith(source));
 }
 
+// Lists share their items: whichever list is appended to or shortened, every other one keeps
+// exactly what it had, also across the copies that a full storage makes.
+TEST(FixedList, EveryVersionStaysAsItWas) {
+    const FixedList<QString> base(3, {"a", "b"});
+    FixedList<QString> newer = base;
+    newer.add("c");
+    FixedList<QString> branch = base;
+    branch.add("x");
+    EXPECT_EQ(base.list(), (QStringList{"a", "b"}));
+    EXPECT_EQ(newer.list(), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(branch.list(), (QStringList{"a", "b", "x"}));
+    EXPECT_EQ(newer.withoutFirst(2).list(), (QStringList{"c"}));
+    EXPECT_EQ(newer.withoutFirst(9).size(), 0);
+
+    FixedList<int> growing(0);
+    std::vector<std::pair<FixedList<int>, int>> versions;
+    for (int i = 0; i < 500; ++i) {
+        growing.add(i);
+        versions.emplace_back(growing, i + 1);
+    }
+    for (const auto& [version, size] : versions) {
+        ASSERT_EQ(version.size(), size);
+        EXPECT_EQ(version[size - 1], size - 1);
+        EXPECT_EQ(version[0], 0);
+    }
+
+    FixedList<int> bounded(4);
+    for (int i = 0; i < 50; ++i) {
+        FixedList<int> before = bounded;
+        bounded.add(i);
+        EXPECT_EQ(bounded[bounded.size() - 1], i);
+        EXPECT_EQ(before.size(), std::min(i, 4));
+    }
+    EXPECT_EQ(bounded.list(), (QList<int>{46, 47, 48, 49}));
+
+    FixedList<int> moved = std::move(bounded);
+    EXPECT_TRUE(bounded.isEmpty()); // NOLINT(bugprone-use-after-move): a moved-from list is empty
+    EXPECT_EQ(moved.size(), 4);
+}
+
+// How a list came from an earlier one: drops from the front and appends, or nothing to say.
+TEST(FixedList, ChangesSinceAnEarlierList) {
+    FixedList<int> earlier(3, {1, 2});
+    FixedList<int> later = earlier;
+    later.add(3);
+    later.add(4);
+    EXPECT_EQ(later.changesSince(earlier), (std::pair<qsizetype, qsizetype>{1, 2}));
+    EXPECT_EQ(earlier.changesSince(earlier), (std::pair<qsizetype, qsizetype>{0, 0}));
+    EXPECT_FALSE(earlier.changesSince(later));
+    EXPECT_FALSE(FixedList<int>(3, {1, 2}).changesSince(earlier));
+    EXPECT_EQ(FixedList<int>(3, {1, 2}), earlier);
+}
+
 TEST(ListHelpers, CopyAndPutReplacesTheFirstMatchOrPrepends) {
     const QStringList list{"a1", "b1", "a2"};
     const auto startsWith = [](QChar c) { return [c](const QString& s) { return s[0] == c; }; };

@@ -117,6 +117,22 @@ TEST(DiagnosticLogRetention, RetainKeepsOrder) {
     EXPECT_EQ(retainRecentDiagnosticLogs({a, old, b}, kNow), (QList<Log>{a, b}));
 }
 
+// A line stamped here carries its time as a number, which is the time that counts; its text
+// names the same second.
+TEST(DiagnosticLogRetention, StampedLinesAreJudgedByTheirNumber) {
+    const Log stamped = Log::app("now");
+    ASSERT_TRUE(stamped.atMicros);
+    EXPECT_EQ(diagnosticLogTime(stamped), parseDiagnosticTimeMicros(stamped.dateTime));
+    EXPECT_EQ(*stamped.atMicros % 1'000'000, 0);
+    EXPECT_EQ(stamped, (Log{LogLevel::info, "now", stamped.dateTime}));
+
+    const Log numbered{LogLevel::info, "n", "not a time", kNow - 299 * kSecond};
+    EXPECT_TRUE(isRecentDiagnosticLog(numbered, kNow));
+    EXPECT_FALSE(isRecentDiagnosticLog(numbered, kNow + 2 * kSecond));
+    const Log text{LogLevel::info, "t", "not a time"};
+    EXPECT_EQ(retainRecentDiagnosticLogs({numbered, text}, kNow), (QList<Log>{numbered}));
+}
+
 class StartupBuffer : public testing::Test {
 protected:
     Log entry(const QString& payload, int64_t ageMicros = 0) {

@@ -117,6 +117,23 @@ TEST(InjectLandingProxy, PreferredGroupAndHttp) {
     EXPECT_FALSE(proxy.contains("password"));
 }
 
+// Rule lines are compared on their UTF-8 bytes, trimmed and lower-cased as QString does: the
+// ideographic and no-break spaces count as white space, an option may carry odd case, and a
+// target in other scripts stays as it is.
+TEST(InjectLandingProxy, RuleTargetsBeyondAscii) {
+    const Json config =
+        Json::parse(R"({"proxy-groups": [{"name": "\u00a0香港 Auto", "type": "select"}],
+        "rules": ["DOMAIN,a.com,\u3000香港 Auto\u00a0", "IP-CIDR,1.0.0.0/8,香港 Auto, No-Resolve ",
+                  "DOMAIN,b.com,香港 Auto2", "DOMAIN,c.com,香港\u3000Auto", "MATCH,DIRECT"]})");
+    const Json out = injectHostedLandingProxy(config, landing());
+    EXPECT_EQ(out["rules"], Json::parse(R"(["DOMAIN,a.com,__QUILL_LANDING_GROUP__",
+        "IP-CIDR,1.0.0.0/8,__QUILL_LANDING_GROUP__, No-Resolve ", "DOMAIN,b.com,香港 Auto2",
+        "DOMAIN,c.com,香港\u3000Auto", "MATCH,DIRECT"])"));
+    EXPECT_EQ(out["proxies"][0]["dialer-proxy"], "香港 Auto");
+    // The given map is left as it was.
+    EXPECT_EQ(config["rules"][0], "DOMAIN,a.com,\u3000香港 Auto\u00a0");
+}
+
 TEST(InjectLandingProxy, Failures) {
     struct Case {
         const char* config;

@@ -99,11 +99,11 @@ protected:
     void TearDown() override { test::await(m_service->destroy()); }
 
     // The core's answer to a configuration text.
-    QString setUp(const QString& yaml) {
+    QString setUp(const QByteArray& yaml) {
         const QString path = m_dir.filePath(QStringLiteral("runtime.yaml"));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(yaml.toUtf8());
+        file.write(yaml);
         file.close();
         return test::await(
             m_service->setupConfig(SetupParams{{}, QStringLiteral("http://127.0.0.1/ping"), path}));
@@ -158,7 +158,7 @@ TEST_F(RuntimeConfigCoreTest, TheCoreRefusesWhatAClashCoreRefuses) {
     };
     for (const auto& [label, yaml] : refused) {
         SCOPED_TRACE(label);
-        EXPECT_NE(setUp(QString::fromUtf8(yaml)), QString());
+        EXPECT_NE(setUp(QByteArray(yaml)), QString());
     }
 }
 

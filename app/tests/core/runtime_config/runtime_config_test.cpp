@@ -78,6 +78,7 @@ TEST_F(RuntimeConfigTest, ShadowsocksRemoval) {
         "proxies": [
             {"name": "hk-ss", "type": " SS ", "server": "a"},
             {"type": "shadowsocks", "server": "nameless"},
+            {"name": "kelvin", "type": "\u3000Shadowsoc\u212as", "server": "c"},
             {"name": "jp-vmess", "type": "vmess", "server": "b"},
             "odd"
         ],
@@ -87,7 +88,7 @@ TEST_F(RuntimeConfigTest, ShadowsocksRemoval) {
             "p3": {"type": "file", "path": "p3.yaml", "exclude-type": ["ss", "ss", "vless"]}
         },
         "proxy-groups": [
-            {"name": "Proxy", "type": "select", "proxies": ["hk-ss", "jp-vmess", "DIRECT"]},
+            {"name": "Proxy", "type": "select", "proxies": ["hk-ss", "kelvin", "jp-vmess", "DIRECT"]},
             {"name": "OnlySs", "type": "select", "proxies": ["hk-ss"]},
             {"name": "All", "type": "select", "include-all": true, "use": ["p1"]},
             {"name": "Typed", "type": "select", "proxies": ["jp-vmess"], "exclude-type": "ss"},
@@ -297,8 +298,11 @@ TEST_F(RuntimeConfigTest, EqualInputsGiveEqualTextAndKeyOrderChangesIt) {
     state.rawConfig = Json::parse(R"({"a": 1, "b": 2})");
     const RuntimeConfig first = makeRealProfile(state);
     EXPECT_EQ(first, makeRealProfile(state));
-    EXPECT_EQ(first.md5, toMd5(first.yaml));
+    EXPECT_EQ(first.md5, toMd5(QString::fromUtf8(first.yaml)));
     EXPECT_EQ(first.md5.size(), 32);
+    // The form that takes the state over gives the same text.
+    MakeRealProfileState taken = state;
+    EXPECT_EQ(makeRealProfile(std::move(taken)), first);
     state.rawConfig = Json::parse(R"({"b": 2, "a": 1})");
     EXPECT_NE(makeRealProfile(state).md5, first.md5);
 }
