@@ -193,12 +193,26 @@ bool processExists(pid_t pid) {
 }
 
 std::vector<pid_t> childrenOf(pid_t parent) {
+    // By each process's parent rather than the per-thread "children" lists: a child moves to
+    // another thread's list when the thread that started it ends, and a scan across the lists
+    // can miss it in passing.
     std::vector<pid_t> children;
-    for (const auto& task :
-         std::filesystem::directory_iterator("/proc/" + std::to_string(parent) + "/task")) {
-        std::istringstream ids(readFile(task.path() / "children"));
-        for (pid_t pid; ids >> pid;) {
-            children.push_back(pid);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        const std::string stat = readFile(entry.path() / "stat"); // empty once it has ended
+        // "pid (comm) state ppid ...": the command may hold spaces and parentheses.
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos) {
+            continue;
+        }
+        std::istringstream fields(stat.substr(close + 1));
+        char state = 0;
+        pid_t ppid = 0;
+        if (fields >> state >> ppid && ppid == parent) {
+            children.push_back(static_cast<pid_t>(std::stol(name)));
         }
     }
     return children;
