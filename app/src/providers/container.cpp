@@ -14,7 +14,30 @@ uint64_t nextBuildNumber() {
     thread_local uint64_t last = 0;
     return ++last;
 }
+
+// An edge of the last build watched again: what it watches is recorded anew.
+DependencyEdge& renewed(DependencyEdge* edge) {
+    edge->whole = false;
+    edge->selections.clear();
+    return *edge;
+}
 } // namespace
+
+bool DependencyEdge::wantsRebuild() const {
+    if (whole || selections.empty()) {
+        return true;
+    }
+    for (const auto& selection : selections) {
+        try {
+            if (selection->changed()) {
+                return true;
+            }
+        } catch (...) {
+            return true; // the rebuild reports it
+        }
+    }
+    return false;
+}
 
 ElementBase::ElementBase(ProviderContainer& container, const ProviderBase& provider)
     : m_container(container)
@@ -57,6 +80,7 @@ void ElementBase::rebuild() {
     m_diverged = false;
     m_buildNumber = nextBuildNumber();
     m_building = true;
+    ++m_buildCount;
     m_dirty = false;
     m_error = nullptr;
     Ref ref(m_container, *this);
@@ -78,16 +102,21 @@ void ElementBase::rebuild() {
     }
 }
 
-void ElementBase::addDependency(ElementBase& dependency) {
+DependencyEdge& ElementBase::addDependency(ElementBase& dependency) {
     if (dependency.m_watchedInBuild == m_buildNumber) {
-        return;
+        // Watched again in this build: the edge is among the ones this build has taken.
+        const size_t taken = m_diverged ? m_dependencies.size() : m_reused;
+        for (size_t i = taken; i-- > 0;) {
+            if (m_dependencies[i]->dependency == &dependency) {
+                return *m_dependencies[i];
+            }
+        }
     }
     dependency.m_watchedInBuild = m_buildNumber;
     if (!m_diverged) {
         if (m_reused < m_dependencies.size() &&
             m_dependencies[m_reused]->dependency == &dependency) {
-            ++m_reused;
-            return;
+            return renewed(m_dependencies[m_reused++]);
         }
         // The build departs from the last one's order: the edges not yet watched again wait
         // aside, to be taken over when watched later in this build.
@@ -102,18 +131,14 @@ void ElementBase::addDependency(ElementBase& dependency) {
             m_previous[at] = nullptr;
             m_previousHint = at + 1;
             m_dependencies.push_back(edge);
-            return;
+            return renewed(edge);
         }
     }
-    auto* edge = new DependencyEdge{this, &dependency, dependency.m_lastDependent, nullptr};
-    if (dependency.m_lastDependent) {
-        dependency.m_lastDependent->next = edge;
-    } else {
-        dependency.m_firstDependent = edge;
-    }
-    dependency.m_lastDependent = edge;
+    auto* edge = new DependencyEdge{this, &dependency};
+    attach(edge);
     ++dependency.m_dependentCount;
     m_dependencies.push_back(edge);
+    return *edge;
 }
 
 void ElementBase::settleDependencies() {
@@ -130,12 +155,47 @@ void ElementBase::settleDependencies() {
             unlink(edge);
         }
     }
+    for (auto* edge : m_dependencies) {
+        const std::optional<size_t> part = edge->wantedPart();
+        if (part != edge->part) {
+            detach(edge);
+            edge->part = part;
+            attach(edge);
+        }
+    }
+}
+
+void ElementBase::attach(DependencyEdge* edge) {
+    ElementBase& dep = *edge->dependency;
+    if (edge->part) {
+        dep.m_partDependents[*edge->part].push_back(edge);
+        return;
+    }
+    edge->previous = dep.m_lastDependent;
+    edge->next = nullptr;
+    (dep.m_lastDependent ? dep.m_lastDependent->next : dep.m_firstDependent) = edge;
+    dep.m_lastDependent = edge;
+}
+
+void ElementBase::detach(DependencyEdge* edge) {
+    ElementBase& dep = *edge->dependency;
+    if (edge->part) {
+        const auto bucket = dep.m_partDependents.find(*edge->part);
+        auto& edges = bucket->second;
+        *std::find(edges.begin(), edges.end(), edge) = edges.back();
+        edges.pop_back();
+        if (edges.empty()) {
+            dep.m_partDependents.erase(bucket);
+        }
+        return;
+    }
+    (edge->previous ? edge->previous->next : dep.m_firstDependent) = edge->next;
+    (edge->next ? edge->next->previous : dep.m_lastDependent) = edge->previous;
 }
 
 void ElementBase::unlink(DependencyEdge* edge) {
     ElementBase& dep = *edge->dependency;
-    (edge->previous ? edge->previous->next : dep.m_firstDependent) = edge->next;
-    (edge->next ? edge->next->previous : dep.m_lastDependent) = edge->previous;
+    detach(edge);
     --dep.m_dependentCount;
     delete edge;
     if (!dep.isHeld()) {
@@ -154,13 +214,37 @@ void ElementBase::clearDependencies() {
     }
 }
 
-void ElementBase::didChange(bool notify) {
+void ElementBase::consider(DependencyEdge* edge) {
+    ElementBase& dependent = *edge->dependent;
+    if (!dependent.m_dirty && edge->wantsRebuild()) {
+        dependent.m_container.markDirty(dependent);
+    }
+}
+
+void ElementBase::didChange(bool notify, std::span<const size_t> parts) {
     if (!m_built) {
         // The first value: whoever asked for it reads it directly.
         return;
     }
     for (auto* edge = m_firstDependent; edge; edge = edge->next) {
-        edge->dependent->m_container.markDirty(*edge->dependent);
+        consider(edge);
+    }
+    if (!m_partDependents.empty()) {
+        if (parts.empty()) {
+            for (const auto& [part, edges] : m_partDependents) {
+                for (auto* edge : edges) {
+                    consider(edge);
+                }
+            }
+        } else {
+            for (const size_t part : parts) {
+                if (const auto it = m_partDependents.find(part); it != m_partDependents.end()) {
+                    for (auto* edge : it->second) {
+                        consider(edge);
+                    }
+                }
+            }
+        }
     }
     if (notify) {
         m_container.queueNotification(*this);
@@ -184,16 +268,23 @@ void ElementBase::dispose() {
     m_ownSubscriptions.clear();
     clearDependencies();
     // Whoever still watches it (a scope's element outliving its container) lets go of the edge.
-    while (m_firstDependent) {
-        auto* edge = m_firstDependent;
-        auto& deps = edge->dependent->m_dependencies;
-        std::erase(deps, edge);
+    const auto release = [](DependencyEdge* edge) {
+        std::erase(edge->dependent->m_dependencies, edge);
         std::replace(edge->dependent->m_previous.begin(), edge->dependent->m_previous.end(), edge,
                      static_cast<DependencyEdge*>(nullptr));
-        m_firstDependent = edge->next;
         delete edge;
+    };
+    while (m_firstDependent) {
+        auto* edge = m_firstDependent;
+        m_firstDependent = edge->next;
+        release(edge);
     }
     m_lastDependent = nullptr;
+    for (auto& [part, edges] : std::exchange(m_partDependents, {})) {
+        for (auto* edge : edges) {
+            release(edge);
+        }
+    }
     m_dependentCount = 0;
 }
 
@@ -227,6 +318,15 @@ bool ProviderContainer::exists(const ProviderBase& p) const {
         return m_parent->exists(p);
     }
     return m_elements.contains(key);
+}
+
+size_t ProviderContainer::buildCount(const ProviderBase& p) const {
+    const auto key = p.key();
+    if (m_parent && !findOverride(key)) {
+        return m_parent->buildCount(p);
+    }
+    const auto it = m_elements.find(key);
+    return it == m_elements.end() ? 0 : it->second->m_buildCount;
 }
 
 ElementBase& ProviderContainer::element(const ProviderBase& p) {

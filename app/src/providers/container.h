@@ -20,6 +20,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -119,14 +121,43 @@ private:
     std::function<void()> m_close;
 };
 
+// What a build selected of one of its dependencies (Ref::select).
+class SelectionCheck {
+public:
+    explicit SelectionCheck(std::optional<size_t> part)
+        : m_part(part) {}
+    virtual ~SelectionCheck() = default;
+    // True when the part selected at build time differs in the dependency's state now.
+    virtual bool changed() = 0;
+    // The part of the dependency's state it reads, when the build named one (Ref::selectPart).
+    std::optional<size_t> part() const { return m_part; }
+
+private:
+    std::optional<size_t> m_part;
+};
+
 // A watch of one element (the dependent) on another (the dependency). The dependency keeps its
 // watchers in a list of these, in the order they first watched, so that an edge that a rebuild
-// keeps stays where it is and one that goes leaves in constant time.
+// keeps stays where it is and one that goes leaves in constant time. An edge whose only
+// selection reads one named part is kept in the dependency's index of parts instead, and looked
+// at only when a change touches that part or does not say which parts it touches.
 struct DependencyEdge {
     ElementBase* dependent = nullptr;
     ElementBase* dependency = nullptr;
     DependencyEdge* previous = nullptr;
     DependencyEdge* next = nullptr;
+    // What the build watches of the dependency: the whole state, or only what it selected.
+    bool whole = false;
+    std::vector<std::unique_ptr<SelectionCheck>> selections;
+    // The part the edge is indexed under; none while it is in the list.
+    std::optional<size_t> part;
+
+    // Whether the dependency's change concerns the dependent.
+    bool wantsRebuild() const;
+    // The part to index the edge under after its build.
+    std::optional<size_t> wantedPart() const {
+        return !whole && selections.size() == 1 ? selections.front()->part() : std::nullopt;
+    }
 };
 
 // The state of one provider in one container.
@@ -155,8 +186,8 @@ protected:
     void throwIfFailed() const;
     // Tells the container that the state changed: watchers are rebuilt in this wave, and with
     // notify the element's oldest untold change goes to its listeners in the wave's listener
-    // phase (deliverNext).
-    void didChange(bool notify);
+    // phase (deliverNext). parts, when not empty, are the only parts of the state that changed.
+    void didChange(bool notify, std::span<const size_t> parts = {});
     // Tells the listeners of the oldest untold change, or forgets it when the wave is dropped.
     virtual void deliverNext() = 0;
     virtual void dropNext() = 0;
@@ -170,10 +201,15 @@ private:
     friend class Ref;
 
     void rebuild();
-    void addDependency(ElementBase& dependency);
-    // Unlinks the dependencies of the last build that this one did not watch again.
+    // The edge of this build's watch of dependency, made or taken over from the last build.
+    DependencyEdge& addDependency(ElementBase& dependency);
+    // Unlinks the dependencies of the last build that this one did not watch again, and files
+    // each edge under the part it reads.
     void settleDependencies();
     void unlink(DependencyEdge* edge);
+    void detach(DependencyEdge* edge);
+    void attach(DependencyEdge* edge);
+    void consider(DependencyEdge* edge);
     void clearDependencies();
     void dispose();
 
@@ -195,10 +231,12 @@ private:
     uint64_t m_buildNumber = 0;
     DependencyEdge* m_firstDependent = nullptr;
     DependencyEdge* m_lastDependent = nullptr;
+    std::unordered_map<size_t, std::vector<DependencyEdge*>> m_partDependents;
     size_t m_dependentCount = 0;
     std::vector<std::function<void()>> m_onDispose;
     std::vector<ProviderSubscription> m_ownSubscriptions; // listens made while building
     int m_listenerCount = 0;
+    size_t m_buildCount = 0;
     int m_depth = 0;
     int m_dirtyDepth = 0;
     bool m_built = false;
@@ -241,6 +279,13 @@ public:
         return p.typedElement(*this).notifier();
     }
 
+    // The answer of an asynchronous provider's newest computation (async_provider.h); p is held
+    // until it answers.
+    template <class P>
+    auto future(const P& p) {
+        return p.typedElement(*this).future();
+    }
+
     // True when p has a live element in this container (or, when not overridden here, in the
     // parent).
     bool exists(const ProviderBase& p) const;
@@ -251,6 +296,10 @@ public:
 
     // Drops the auto-dispose elements that nothing holds now, without waiting for the event loop.
     void disposeUnheld();
+
+    // How many times p's state has been computed since its element was made; 0 without one. A
+    // count of rebuilds, for checking that a change reaches only what depends on it.
+    size_t buildCount(const ProviderBase& p) const;
 
 private:
     friend class ElementBase;
@@ -299,8 +348,24 @@ public:
     template <class P>
     const typename P::State& watch(const P& p) {
         auto& element = p.typedElement(m_container);
-        m_element.addDependency(element);
+        m_element.addDependency(element).whole = true;
         return element.value();
+    }
+
+    // What fn selects of p's state; this provider is rebuilt only when that selection changes
+    // (by ==), not on other changes of p. fn is kept and called again after each change of p, so
+    // it captures by value.
+    template <class P, class Fn>
+    auto select(const P& p, Fn fn) {
+        return selectIn(p, std::nullopt, std::move(fn));
+    }
+
+    // The same for a selection that reads only the named part of p's state (a key of a map, as
+    // p's notifier names it when it changes that part): changes that say they touch other parts
+    // are not even looked at.
+    template <class P, class Fn>
+    auto selectPart(const P& p, size_t part, Fn fn) {
+        return selectIn(p, part, std::move(fn));
     }
 
     template <class P>
@@ -330,6 +395,34 @@ public:
     ProviderContainer& container() const { return m_container; }
 
 private:
+    template <class E, class Fn, class Selected>
+    class Selection final : public SelectionCheck {
+    public:
+        Selection(std::optional<size_t> part, E& element, Fn fn, Selected selected)
+            : SelectionCheck(part)
+            , m_element(element)
+            , m_fn(std::move(fn))
+            , m_selected(std::move(selected)) {}
+        bool changed() override { return !(m_fn(m_element.value()) == m_selected); }
+
+    private:
+        E& m_element;
+        Fn m_fn;
+        Selected m_selected;
+    };
+
+    template <class P, class Fn>
+    auto selectIn(const P& p, std::optional<size_t> part, Fn fn) {
+        auto& element = p.typedElement(m_container);
+        DependencyEdge& edge = m_element.addDependency(element);
+        using Element = std::decay_t<decltype(element)>;
+        using Selected = std::decay_t<std::invoke_result_t<Fn&, const typename P::State&>>;
+        Selected selected = fn(element.value());
+        edge.selections.push_back(std::make_unique<Selection<Element, Fn, Selected>>(
+            part, element, std::move(fn), selected));
+        return selected;
+    }
+
     ProviderContainer& m_container;
     ElementBase& m_element;
 };

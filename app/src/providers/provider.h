@@ -443,6 +443,14 @@ protected:
             this->setValue(m_build(ref));
         }
     }
+    // A computed value is compared by content: an equal text or list computed anew is no change.
+    bool shouldNotify(const T& previous, const T& next) const override {
+        if constexpr (std::equality_comparable<T>) {
+            return !(previous == next);
+        } else {
+            return updateShouldNotify(previous, next);
+        }
+    }
 
 private:
     std::function<T(Ref&)> m_build;
