@@ -88,4 +88,12 @@ struct ColorRoleInfo {
 };
 extern const std::array<ColorRoleInfo, kColorRoleCount> kColorRoles;
 
+// The colour one step darker: its HSL lightness lowered by 0.05 (not below 0), hue, saturation and
+// alpha kept.
+uint32_t darkenColor(uint32_t argb);
+
+// The pure-black form of a dark scheme when enabled: surface black, surfaceContainer one darken
+// step lower, every other role kept. The scheme unchanged otherwise.
+ColorScheme toPureBlack(const ColorScheme& scheme, bool enabled);
+
 } // namespace app
