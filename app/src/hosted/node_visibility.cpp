@@ -1,5 +1,7 @@
 #include "hosted/node_visibility.h"
 
+#include "config/config_manager.h"
+#include "hosted/hosted_config_runtime.h"
 #include "hosted/ip_pool_names.h"
 
 #include <QRegularExpression>
@@ -33,6 +35,13 @@ std::optional<std::pair<QString, QString>> splitInternalName(const QString& name
 }
 
 } // namespace
+
+HostedVisibilitySwitches currentHostedVisibilitySwitches() {
+    const HostedConfigRuntime& runtime = hostedConfig();
+    const HostedNodeVisibility visibility = runtime.nodeVisibility();
+    return {runtime.site().enabled, configManager().config().features.remoteSsNodeVisibilityEnabled,
+            visibility.showSsNodes, visibility.showAutoSelect, visibility.showFallback};
+}
 
 QString normalizeHostedStrategyName(const QString& name) {
     static const QRegularExpression separators(QStringLiteral("[\\s_-]+"));

@@ -27,6 +27,11 @@ struct HostedVisibilitySwitches {
     bool showFallback = true;
 };
 
+// The switches in force now: hosted mode from the site settings, the brand's Shadowsocks rule and
+// the current resolved configuration's node visibility. Read when a value is computed; a newly
+// applied configuration is announced by hostedConfig().changes().
+HostedVisibilitySwitches currentHostedVisibilitySwitches();
+
 // Trimmed, lower-cased, runs of white space, "_" and "-" removed.
 QString normalizeHostedStrategyName(const QString& name);
 bool isHostedAutoSelectProxyName(const QString& name);
