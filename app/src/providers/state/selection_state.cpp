@@ -1,0 +1,133 @@
+#include "providers/state/selection_state.h"
+
+#include "common/data/string_ext.h"
+#include "hosted/delay_test_url.h"
+#include "hosted/node_visibility.h"
+#include "models/proxy_selection.h"
+#include "providers/app/runtime.h"
+#include "providers/config/settings.h"
+#include "providers/state/profile_state.h"
+#include "providers/state/proxies_state.h"
+
+namespace app {
+
+QString DelayRequest::debugText() const {
+    return QStringLiteral("(proxyName: ") + proxyName + QStringLiteral(", testUrl: ") +
+           testUrl.value_or(QStringLiteral("null")) + QLatin1Char(')');
+}
+
+namespace {
+
+bool isGroupType(const QString& type) {
+    for (const GroupType groupType : {GroupType::Selector, GroupType::URLTest, GroupType::Fallback,
+                                      GroupType::LoadBalance, GroupType::Relay}) {
+        if (type == enumName(groupType)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+const Provider<OrderedMap<QString, QString>> selectedMapProvider(
+    "selectedMapProvider",
+    [](Ref& ref) {
+        return ref.select(currentProfileProvider, [](const std::optional<Profile>& profile) {
+            return profile ? profile->selectedMap : OrderedMap<QString, QString>();
+        });
+    },
+    true);
+
+const ProviderFamily<std::optional<QString>, QString> proxyNameProvider(
+    "proxyNameProvider",
+    [](Ref& ref, const QString& groupName) {
+        return ref.select(selectedMapProvider,
+                          [groupName](const OrderedMap<QString, QString>& map) {
+                              const QString* stored = map.find(groupName);
+                              return stored ? std::optional(*stored) : std::nullopt;
+                          });
+    },
+    true);
+
+const ProviderFamily<std::optional<QString>, QString> selectedProxyNameProvider(
+    "selectedProxyNameProvider",
+    [](Ref& ref, const QString& groupName) -> std::optional<QString> {
+        ref.watch(hostedResolvedConfigChangesProvider);
+        const std::optional<QString> stored = ref.watch(proxyNameProvider(groupName));
+        const std::vector<Group>& groups = ref.watch(groupsProvider);
+        const Group* group = getGroup(groups, groupName);
+        if (!group) {
+            return std::nullopt;
+        }
+        QString name = group->getCurrentSelectedName(stored.value_or(QString()));
+        const HostedVisibilitySwitches switches = currentHostedVisibilitySwitches();
+        if (!shouldHideHostedUserProxies(switches.hostedEnabled, switches.showAutoSelect,
+                                         switches.showFallback, switches.showSsNodes)) {
+            return name;
+        }
+        const auto member = std::find_if(group->all.begin(), group->all.end(),
+                                         [&name](const Proxy& p) { return p.name == name; });
+        if (member != group->all.end() &&
+            isHostedUserProxyHidden(*member, switches,
+                                    hostedManagedShadowsocksProxyNames(groups))) {
+            return std::nullopt;
+        }
+        return name;
+    },
+    true);
+
+const ProviderFamily<SelectedProxyState, QString> realSelectedProxyStateProvider(
+    "realSelectedProxyStateProvider",
+    [](Ref& ref, const QString& name) {
+        const std::vector<Group>& groups = ref.watch(groupsProvider);
+        return computeRealSelectedProxyState(name, groups, ref.watch(selectedMapProvider));
+    },
+    true);
+
+const ProviderFamily<QString, Proxy> proxyDescProvider(
+    "proxyDescProvider",
+    [](Ref& ref, const Proxy& proxy) {
+        const std::vector<Group>& groups = ref.watch(groupsProvider);
+        if (!isGroupType(proxy.type) || !getGroup(groups, proxy.name)) {
+            return proxy.type;
+        }
+        const QString leaf = ref.watch(realSelectedProxyStateProvider(proxy.name)).proxyName;
+        // A walk that ends on a group (nothing chosen there, or a cycle) reached no proxy.
+        const bool reached = !leaf.isEmpty() && !getGroup(groups, leaf);
+        return proxy.type + QLatin1Char('(') + (reached ? leaf : QStringLiteral("*")) +
+               QLatin1Char(')');
+    },
+    true);
+
+const ProviderFamily<QString, std::optional<QString>> realTestUrlProvider(
+    "realTestUrlProvider",
+    [](Ref& ref, const std::optional<QString>& testUrl) {
+        const QString setting =
+            ref.select(appSettingProvider, [](const AppSettingProps& p) { return p.testUrl; });
+        return resolveClientDelayTestUrl(takeFirstValid(testUrl, {setting}),
+                                         currentHostedVisibilitySwitches().hostedEnabled);
+    },
+    true);
+
+const ProviderFamily<std::optional<int64_t>, DelayRequest> delayProvider(
+    "delayProvider",
+    [](Ref& ref, const DelayRequest& request) {
+        const QString effective = ref.watch(realTestUrlProvider(request.testUrl));
+        const std::vector<Group>& groups = ref.watch(groupsProvider);
+        const SelectedProxyState target =
+            computeDelayTargetState(request.proxyName, groups, ref.watch(selectedMapProvider));
+        const QString url =
+            resolveClientDelayTestUrl(takeFirstValid(target.testUrl, {effective}),
+                                      currentHostedVisibilitySwitches().hostedEnabled);
+        return ref.select(
+            delayDataSourceProvider,
+            [url, name = target.proxyName](const DelayMap& delays) -> std::optional<int64_t> {
+                const auto* byProxy = delays.find(url);
+                const auto* delay = byProxy ? byProxy->find(name) : nullptr;
+                return delay ? *delay : std::nullopt;
+            });
+    },
+    true);
+
+} // namespace app
