@@ -6,29 +6,13 @@
 #include "providers/config/settings.h"
 #include "providers/qml/logs_model.h"
 #include "providers/qml/qml_container.h"
+#include "providers/qml/view_theme_state.h"
+#include "providers/qml/watch_part.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>
 
 namespace app {
-
-namespace {
-
-// Emits signal when the selected part of p's state changes, not on other changes of p.
-template <class P, class Select, class Obj>
-void watchPart(std::vector<ProviderSubscription>& subs, ProviderContainer& container, const P& p,
-               Select select, Obj* object, void (Obj::*signal)()) {
-    subs.push_back(container.listen(p, [object, signal, select](const typename P::State& previous,
-                                                                const typename P::State& next) {
-        if (!(select(previous) == select(next))) {
-            emit(object->*signal)();
-        }
-    }));
-}
-
-const auto whole = [](const auto& v) { return v; };
-
-} // namespace
 
 SettingsState::SettingsState(ProviderContainer& container, QObject* parent)
     : QObject(parent)
@@ -85,12 +69,13 @@ int SettingsState::mixedPort() const {
 AppFlagsState::AppFlagsState(ProviderContainer& container, QObject* parent)
     : QObject(parent)
     , m_container(container) {
-    watchPart(m_subscriptions, container, initProvider, whole, this, &AppFlagsState::isInitChanged);
-    watchPart(m_subscriptions, container, currentPageLabelProvider, whole, this,
+    watchPart(m_subscriptions, container, initProvider, wholeState, this,
+              &AppFlagsState::isInitChanged);
+    watchPart(m_subscriptions, container, currentPageLabelProvider, wholeState, this,
               &AppFlagsState::currentPageChanged);
-    watchPart(m_subscriptions, container, loadingProvider(LoadingTag::profiles), whole, this,
+    watchPart(m_subscriptions, container, loadingProvider(LoadingTag::profiles), wholeState, this,
               &AppFlagsState::profilesLoadingChanged);
-    watchPart(m_subscriptions, container, loadingProvider(LoadingTag::proxies), whole, this,
+    watchPart(m_subscriptions, container, loadingProvider(LoadingTag::proxies), wholeState, this,
               &AppFlagsState::proxiesLoadingChanged);
 }
 
@@ -118,11 +103,11 @@ RuntimeState::RuntimeState(ProviderContainer& container, QObject* parent)
     : QObject(parent)
     , m_container(container)
     , m_logs(new LogsModel(container, this)) {
-    watchPart(m_subscriptions, container, coreStatusProvider, whole, this,
+    watchPart(m_subscriptions, container, coreStatusProvider, wholeState, this,
               &RuntimeState::coreStatusChanged);
-    watchPart(m_subscriptions, container, runTimeProvider, whole, this,
+    watchPart(m_subscriptions, container, runTimeProvider, wholeState, this,
               &RuntimeState::runTimeChanged);
-    watchPart(m_subscriptions, container, totalTrafficProvider, whole, this,
+    watchPart(m_subscriptions, container, totalTrafficProvider, wholeState, this,
               &RuntimeState::totalTrafficChanged);
 }
 
@@ -170,6 +155,8 @@ void registerStateTypes() {
     qmlRegisterSingletonType<SettingsState>(uri, 1, 0, "Settings", &SettingsState::create);
     qmlRegisterSingletonType<AppFlagsState>(uri, 1, 0, "AppFlags", &AppFlagsState::create);
     qmlRegisterSingletonType<RuntimeState>(uri, 1, 0, "Runtime", &RuntimeState::create);
+    qmlRegisterSingletonType<ViewState>(uri, 1, 0, "ViewState", &ViewState::create);
+    qmlRegisterSingletonType<ThemeState>(uri, 1, 0, "ThemeState", &ThemeState::create);
     qmlRegisterUncreatableType<LogsModel>(uri, 1, 0, "LogsModel",
                                           QStringLiteral("Reached through Runtime.logs"));
 }
