@@ -173,12 +173,10 @@ TEST(Flags, SamePageAndTwoBackBlocks) {
     EXPECT_FALSE(container.read(backBlockProvider));
 }
 
-TEST(Flags, RealTunEnableHeldOnlyByItsListener) {
+TEST(Flags, RealTunEnableKeepsItsValueWithoutAWatcher) {
+    // The live update reads it with nobody watching: it must still say TUN is on.
     ProviderContainer container(buildAppStateOverrides(AppState::initial(Brightness::dark, 0)));
-    container.notifier(realTunEnableProvider)->setState(true);
-    turnEventLoop();
     EXPECT_FALSE(container.read(realTunEnableProvider));
-    auto sub = container.listen(realTunEnableProvider, [](const bool&, const bool&) {});
     container.notifier(realTunEnableProvider)->setState(true);
     turnEventLoop();
     EXPECT_TRUE(container.read(realTunEnableProvider));

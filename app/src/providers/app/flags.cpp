@@ -14,7 +14,9 @@ const NotifierProvider<CurrentPageLabel> currentPageLabelProvider("currentPageLa
 const NotifierProvider<SortNum> sortNumProvider("sortNumProvider");
 const NotifierProvider<CheckIpNum> checkIpNumProvider("checkIpNumProvider");
 const NotifierProvider<SystemBrightness> systemBrightnessProvider("systemBrightnessProvider");
-const NotifierProvider<RealTunEnable> realTunEnableProvider("realTunEnableProvider", true);
+// Kept alive: read without a watcher, an auto-dispose switch would read false while TUN is on,
+// and the next live update would switch TUN off in the core.
+const NotifierProvider<RealTunEnable> realTunEnableProvider("realTunEnableProvider");
 const NotifierProvider<SystemUiOverlayStyleState>
     systemUiOverlayStyleStateProvider("systemUiOverlayStyleStateProvider");
 const NotifierProvider<HostedNodeSyncPending>
