@@ -118,8 +118,7 @@ void BM_ViewStatePlain(benchmark::State& state) {
             auto* byProxy = delays.find(kUrl);
             if (!byProxy) {
                 delays.insert(kUrl, {});
-                byProxy = const_cast<app::OrderedMap<QString, std::optional<int64_t>>*>(
-                    delays.find(kUrl));
+                byProxy = delays.find(kUrl);
             }
             byProxy->insert(name, round * 10 + i % 7);
             Card& card = cards[size_t(i)];

@@ -64,6 +64,10 @@ public:
         const auto i = indexOf(key);
         return i == npos ? nullptr : &m_entries[i].second;
     }
+    V* find(const K& key) {
+        const auto i = indexOf(key);
+        return i == npos ? nullptr : &m_entries[i].second;
+    }
     bool contains(const K& key) const { return indexOf(key) != npos; }
     V value(const K& key, const V& fallback = V{}) const {
         const V* v = find(key);

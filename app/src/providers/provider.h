@@ -101,7 +101,8 @@ public:
     }
 
     // Stores next; watchers and listeners hear of it only when shouldNotify(current, next).
-    void setValue(T next) {
+    // parts, when not empty, name the only parts of the state that changed (Ref::selectPart).
+    void setValue(T next, std::span<const size_t> parts = {}) {
         if (!m_value) {
             m_value = std::make_shared<T>(std::move(next));
             return;
@@ -113,14 +114,32 @@ public:
         }
         if (m_listeners.empty() || !isBuilt()) {
             assign(std::move(next));
-            didChange(false);
+            didChange(false, parts);
             return;
         }
         // The value before the change is kept for its listeners; the value after it is the
         // next change's previous one, or the current value.
         m_pending.push_back(std::move(m_value));
         m_value = std::make_shared<T>(std::move(next));
-        didChange(true);
+        didChange(true, parts);
+    }
+
+    // Changes the value with fn(T&), which returns whether it changed anything. In place when
+    // nothing keeps the value as it was (no listener, no untold change), else on a copy that is
+    // then stored as setValue does.
+    template <class Fn>
+    void modifyValue(Fn&& fn, std::span<const size_t> parts = {}) {
+        value();
+        if (m_listeners.empty() && m_pending.empty() && m_value.use_count() == 1 && isBuilt()) {
+            if (fn(*m_value)) {
+                didChange(false, parts);
+            }
+            return;
+        }
+        T copy = *m_value;
+        if (fn(copy)) {
+            setValue(std::move(copy), parts);
+        }
     }
 
 protected:
@@ -233,6 +252,15 @@ public:
     void setState(T next) {
         if (m_element && !m_element->isDisposed()) {
             m_element->setValue(std::move(next));
+        }
+    }
+    // Changes the state in place: fn(T&) returns whether it changed anything, and watchers and
+    // listeners hear of it only then. parts name the only parts of the state the change touched,
+    // so that selections of other parts (Ref::selectPart) are not looked at; none: any part.
+    template <class Fn>
+    void modify(Fn&& fn, std::initializer_list<size_t> parts = {}) {
+        if (m_element && !m_element->isDisposed()) {
+            m_element->modifyValue(std::forward<Fn>(fn), std::span(parts.begin(), parts.size()));
         }
     }
     // Sets fn(state) unless it equals the state.

@@ -7,6 +7,8 @@
 #include "support/async.h"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <numeric>
 
 namespace app {
 namespace {
@@ -111,6 +113,102 @@ TEST(Select, ComputedTextsAndListsCompareByContent) {
     setPair(c, 2, 1);
     EXPECT_EQ(texts, 1);
     EXPECT_EQ(lists, 1);
+}
+
+// A map whose changes name the key they touch.
+using Table = std::map<int, int>;
+class TableNotifier final : public Notifier<Table> {
+public:
+    void put(int key, int value) {
+        modify(
+            [&](Table& table) {
+                const auto it = table.find(key);
+                if (it != table.end() && it->second == value) {
+                    return false;
+                }
+                table[key] = value;
+                return true;
+            },
+            {size_t(key)});
+    }
+
+protected:
+    Table build(Ref&) override { return {}; }
+};
+const NotifierProvider<TableNotifier> tableProvider("tableProvider");
+
+TEST(SelectPart, OnlyTheSelectionsOfTheTouchedPartAreLookedAt) {
+    int looks = 0;
+    const ProviderFamily<int, int> cell("cell", [&looks](Ref& ref, const int& key) {
+        return ref.selectPart(tableProvider, size_t(key), [key, &looks](const Table& t) {
+            ++looks;
+            const auto it = t.find(key);
+            return it == t.end() ? -1 : it->second;
+        });
+    });
+    ProviderContainer c;
+    std::vector<ProviderSubscription> subs;
+    std::vector<int> told(100);
+    for (int key = 0; key < 100; ++key) {
+        subs.push_back(c.listen(cell(key), [&told, key](const int&, const int&) { ++told[key]; }));
+    }
+    auto table = c.notifier(tableProvider);
+    looks = 0;
+    table->put(7, 70);
+    EXPECT_EQ(looks, 2) << "the check of cell 7 and its rebuild";
+    EXPECT_EQ(c.read(cell(7)), 70);
+    EXPECT_EQ(told[7], 1);
+    table->put(7, 70);
+    EXPECT_EQ(looks, 2) << "an equal value is no change";
+
+    // A change that does not say what it touched: every selection is looked at, the changed
+    // ones rebuild.
+    looks = 0;
+    table->setState({{7, 70}, {8, 80}});
+    EXPECT_EQ(looks, 101);
+    EXPECT_EQ(c.read(cell(8)), 80);
+    EXPECT_EQ(told[8], 1);
+    EXPECT_EQ(std::accumulate(told.begin(), told.end(), 0), 2);
+}
+
+TEST(SelectPart, AWholeWatchOfTheSameProviderHearsEveryChange) {
+    // The build selects one part while the switch is off and also watches the whole while on.
+    const Provider<int> mixed("mixed", [](Ref& ref) {
+        const int part = ref.selectPart(tableProvider, 1,
+                                        [](const Table& t) { return t.contains(1) ? t.at(1) : 0; });
+        if (ref.watch(inputProvider) == 2) {
+            return part + int(ref.watch(tableProvider).size());
+        }
+        return part;
+    });
+    ProviderContainer c;
+    auto sub = c.listen(mixed, [](const int&, const int&) {});
+    auto table = c.notifier(tableProvider);
+    table->put(2, 5);
+    EXPECT_EQ(c.buildCount(mixed), 1u);
+    c.notifier(inputProvider)->setState(2);
+    EXPECT_EQ(c.read(mixed), 1);
+    table->put(3, 5);
+    EXPECT_EQ(c.read(mixed), 2) << "watched whole now";
+    c.notifier(inputProvider)->setState(1);
+    const size_t builds = c.buildCount(mixed);
+    table->put(4, 5);
+    EXPECT_EQ(c.buildCount(mixed), builds) << "back to the one part";
+    table->put(1, 9);
+    EXPECT_EQ(c.read(mixed), 9);
+}
+
+TEST(SelectPart, ListenersOfAChangedInPlaceStateSeeBothValues) {
+    ProviderContainer c;
+    std::vector<std::pair<Table, Table>> heard;
+    auto sub = c.listen(tableProvider, [&](const Table& previous, const Table& next) {
+        heard.emplace_back(previous, next);
+    });
+    c.notifier(tableProvider)->put(1, 10);
+    c.notifier(tableProvider)->put(1, 11);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[1].first, (Table{{1, 10}}));
+    EXPECT_EQ(heard[1].second, (Table{{1, 11}}));
 }
 
 // Answers handed out by the test, one completer per computation.

@@ -134,22 +134,26 @@ void Providers::setProvider(const std::optional<ExternalProvider>& provider) {
     setState(std::move(next));
 }
 
+size_t delayPart(const QString& url, const QString& proxyName) {
+    return hashCombine(qHash(url), qHash(proxyName));
+}
+
 void DelayDataSource::setDelay(const Delay& delay) {
-    const DelayMap& current = state();
-    std::optional<int64_t> stored;
-    if (const auto* inner = current.find(delay.url)) {
-        if (const auto* value = inner->find(delay.name)) {
-            stored = *value;
-        }
-    }
-    if (stored == delay.value) {
-        return;
-    }
-    DelayMap next = current;
-    auto inner = next.value(delay.url);
-    inner.insert(delay.name, delay.value);
-    next.insert(delay.url, std::move(inner));
-    setState(std::move(next));
+    modify(
+        [&delay](DelayMap& map) {
+            auto* byProxy = map.find(delay.url);
+            const std::optional<int64_t>* stored = byProxy ? byProxy->find(delay.name) : nullptr;
+            if ((stored ? *stored : std::nullopt) == delay.value) {
+                return false;
+            }
+            if (!byProxy) {
+                map.insert(delay.url, {});
+                byProxy = map.find(delay.url);
+            }
+            byProxy->insert(delay.name, delay.value);
+            return true;
+        },
+        {delayPart(delay.url, delay.name)});
 }
 
 } // namespace app

@@ -84,8 +84,12 @@ public:
 
 class Groups final : public RuntimeNotifier<std::vector<Group>> {};
 
+// The part of the delay map one result touches (Ref::selectPart).
+size_t delayPart(const QString& url, const QString& proxyName);
+
 class DelayDataSource final : public RuntimeNotifier<DelayMap> {
 public:
+    // Stores one result in place, telling only the selections of its part.
     void setDelay(const Delay& delay);
 };
 

@@ -120,8 +120,9 @@ const ProviderFamily<std::optional<int64_t>, DelayRequest> delayProvider(
         const QString url =
             resolveClientDelayTestUrl(takeFirstValid(target.testUrl, {effective}),
                                       currentHostedVisibilitySwitches().hostedEnabled);
-        return ref.select(
-            delayDataSourceProvider,
+        // Only a result for this proxy under this URL is looked at.
+        return ref.selectPart(
+            delayDataSourceProvider, delayPart(url, target.proxyName),
             [url, name = target.proxyName](const DelayMap& delays) -> std::optional<int64_t> {
                 const auto* byProxy = delays.find(url);
                 const auto* delay = byProxy ? byProxy->find(name) : nullptr;
