@@ -21,6 +21,7 @@ template <class T>
 class AsyncFunctionElement final : public TypedElement<AsyncValue<T>> {
 public:
     using State = AsyncValue<T>;
+    using Result = QCoro::Task<T>;
     using Build = std::function<QCoro::Task<T>(Ref&)>;
 
     AsyncFunctionElement(ProviderContainer& c, const ProviderBase& p, Build build)
@@ -156,97 +157,12 @@ private:
     std::shared_ptr<Shared> m_shared = std::make_shared<Shared>(Shared{this});
 };
 
-// A provider computed asynchronously from others.
+// Providers and families computed asynchronously from others.
 template <class T>
-class AsyncProvider final : public ProviderBase {
-public:
-    using State = AsyncValue<T>;
-    using Value = T;
-
-    AsyncProvider(QString name, std::function<QCoro::Task<T>(Ref&)> build, bool autoDispose = false)
-        : ProviderBase(std::move(name), autoDispose)
-        , m_build(std::move(build)) {}
-
-    AsyncFunctionElement<T>& typedElement(ProviderContainer& c) const {
-        return static_cast<AsyncFunctionElement<T>&>(c.element(*this));
-    }
-    std::unique_ptr<ElementBase> createElement(ProviderContainer& c) const override {
-        return std::make_unique<AsyncFunctionElement<T>>(c, *this, m_build);
-    }
-    Override overrideWithValue(State seed) const {
-        return overrideWith([seed](Ref&) { return seed; });
-    }
-    // Replaces the computation by a synchronous build of the whole state.
-    Override overrideWith(std::function<State(Ref&)> build) const {
-        return {key(), std::make_shared<const std::function<State(Ref&)>>(std::move(build))};
-    }
-
-private:
-    std::function<QCoro::Task<T>(Ref&)> m_build;
-};
-
+using AsyncProvider = ComputedProvider<AsyncFunctionElement<T>>;
 template <class T, class Arg>
-class AsyncProviderFamilyMember final : public ProviderBase {
-public:
-    using State = AsyncValue<T>;
-    using Value = T;
-    using Build = std::function<QCoro::Task<T>(Ref&, const Arg&)>;
-
-    AsyncProviderFamilyMember(const void* family, const QString& name, bool autoDispose, Arg arg,
-                              const Build* build)
-        : ProviderBase(name, autoDispose)
-        , m_family(family)
-        , m_arg(std::make_shared<detail::TypedArg<Arg>>(std::move(arg)))
-        , m_build(build) {}
-
-    const Arg& argument() const { return m_arg->value(); }
-    ProviderKey key() const override { return {m_family, m_arg}; }
-    QString toString() const override {
-        return name() + QLatin1Char('(') + m_arg->text() + QLatin1Char(')');
-    }
-    AsyncFunctionElement<T>& typedElement(ProviderContainer& c) const {
-        return static_cast<AsyncFunctionElement<T>&>(c.element(*this));
-    }
-    std::unique_ptr<ElementBase> createElement(ProviderContainer& c) const override {
-        return std::make_unique<AsyncFunctionElement<T>>(
-            c, *this,
-            [build = *m_build, arg = m_arg->value()](Ref& ref) { return build(ref, arg); });
-    }
-    Override overrideWithValue(State seed) const {
-        return overrideWith([seed](Ref&) { return seed; });
-    }
-    // Replaces the computation by a synchronous build of the whole state.
-    Override overrideWith(std::function<State(Ref&)> build) const {
-        return {key(), std::make_shared<const std::function<State(Ref&)>>(std::move(build))};
-    }
-
-private:
-    const void* m_family;
-    std::shared_ptr<const detail::TypedArg<Arg>> m_arg;
-    const Build* m_build;
-};
-
-// A family of asynchronous providers: one computation per argument.
+using AsyncProviderFamilyMember = ComputedFamilyMember<AsyncFunctionElement<T>, Arg>;
 template <class T, class Arg>
-class AsyncProviderFamily {
-public:
-    using Member = AsyncProviderFamilyMember<T, Arg>;
-
-    AsyncProviderFamily(QString name, typename Member::Build build, bool autoDispose = false)
-        : m_name(std::move(name))
-        , m_build(std::move(build))
-        , m_autoDispose(autoDispose) {}
-
-    Member operator()(Arg arg) const {
-        return Member(this, m_name, m_autoDispose, std::move(arg), &m_build);
-    }
-    const QString& name() const { return m_name; }
-    QString toString() const { return m_name; }
-
-private:
-    QString m_name;
-    typename Member::Build m_build;
-    bool m_autoDispose;
-};
+using AsyncProviderFamily = ComputedFamily<AsyncFunctionElement<T>, Arg>;
 
 } // namespace app

@@ -459,7 +459,11 @@ private:
 template <class T>
 class FunctionElement final : public TypedElement<T> {
 public:
-    FunctionElement(ProviderContainer& c, const ProviderBase& p, std::function<T(Ref&)> build)
+    using State = T;
+    using Result = T;
+    using Build = std::function<T(Ref&)>;
+
+    FunctionElement(ProviderContainer& c, const ProviderBase& p, Build build)
         : TypedElement<T>(c, p)
         , m_build(std::move(build)) {}
 
@@ -481,72 +485,86 @@ protected:
     }
 
 private:
-    std::function<T(Ref&)> m_build;
+    Build m_build;
 };
 
-// A provider computed from others: rebuilt after any provider it watches changes.
-template <class T>
-class Provider final : public ProviderBase {
-public:
-    using State = T;
+// The override of a computed provider's build: a function of Ref& giving the whole state.
+template <class State>
+Override computedOverride(ProviderKey key, std::function<State(Ref&)> build) {
+    return {std::move(key), std::make_shared<const std::function<State(Ref&)>>(std::move(build))};
+}
 
-    Provider(QString name, std::function<T(Ref&)> build, bool autoDispose = false)
+// A provider computed from others by an element E (FunctionElement, or the asynchronous one):
+// rebuilt after any provider it watches changes.
+template <class E>
+class ComputedProvider final : public ProviderBase {
+public:
+    using State = typename E::State;
+
+    ComputedProvider(QString name, typename E::Build build, bool autoDispose = false)
         : ProviderBase(std::move(name), autoDispose)
         , m_build(std::move(build)) {}
 
-    TypedElement<T>& typedElement(ProviderContainer& c) const {
-        return static_cast<TypedElement<T>&>(c.element(*this));
-    }
+    E& typedElement(ProviderContainer& c) const { return static_cast<E&>(c.element(*this)); }
     std::unique_ptr<ElementBase> createElement(ProviderContainer& c) const override {
-        return std::make_unique<FunctionElement<T>>(c, *this, m_build);
+        return std::make_unique<E>(c, *this, m_build);
     }
-    Override overrideWithValue(T seed) const {
-        return {key(),
-                std::make_shared<const std::function<T(Ref&)>>([seed](Ref&) { return seed; })};
+    Override overrideWithValue(State seed) const {
+        return overrideWith([seed](Ref&) { return seed; });
+    }
+    // Replaces the build by a synchronous one of the whole state.
+    Override overrideWith(std::function<State(Ref&)> build) const {
+        return computedOverride<State>(key(), std::move(build));
     }
 
 private:
-    std::function<T(Ref&)> m_build;
+    typename E::Build m_build;
 };
 
-template <class T, class Arg>
-class ProviderFamilyMember final : public ProviderBase {
+template <class E, class Arg>
+class ComputedFamilyMember final : public ProviderBase {
 public:
-    using State = T;
+    using State = typename E::State;
+    using Build = std::function<typename E::Result(Ref&, const Arg&)>;
 
-    ProviderFamilyMember(const void* family, const QString& name, bool autoDispose, Arg arg,
-                         const std::function<T(Ref&, const Arg&)>* build)
+    ComputedFamilyMember(const void* family, const QString& name, bool autoDispose, Arg arg,
+                         const Build* build)
         : ProviderBase(name, autoDispose)
         , m_family(family)
         , m_arg(std::make_shared<detail::TypedArg<Arg>>(std::move(arg)))
         , m_build(build) {}
 
+    const Arg& argument() const { return m_arg->value(); }
     ProviderKey key() const override { return {m_family, m_arg}; }
     QString toString() const override {
         return name() + QLatin1Char('(') + m_arg->text() + QLatin1Char(')');
     }
-    TypedElement<T>& typedElement(ProviderContainer& c) const {
-        return static_cast<TypedElement<T>&>(c.element(*this));
-    }
+    E& typedElement(ProviderContainer& c) const { return static_cast<E&>(c.element(*this)); }
     std::unique_ptr<ElementBase> createElement(ProviderContainer& c) const override {
-        return std::make_unique<FunctionElement<T>>(
-            c, *this,
-            [build = *m_build, arg = m_arg->value()](Ref& ref) { return build(ref, arg); });
+        return std::make_unique<E>(c, *this, [build = *m_build, arg = m_arg->value()](Ref& ref) {
+            return build(ref, arg);
+        });
+    }
+    Override overrideWithValue(State seed) const {
+        return overrideWith([seed](Ref&) { return seed; });
+    }
+    Override overrideWith(std::function<State(Ref&)> build) const {
+        return computedOverride<State>(key(), std::move(build));
     }
 
 private:
     const void* m_family;
     std::shared_ptr<const detail::TypedArg<Arg>> m_arg;
-    const std::function<T(Ref&, const Arg&)>* m_build;
+    const Build* m_build;
 };
 
-// A family of functional providers.
-template <class T, class Arg>
-class ProviderFamily {
+// A family of computed providers: one state per argument, equal arguments sharing one.
+template <class E, class Arg>
+class ComputedFamily {
 public:
-    using Member = ProviderFamilyMember<T, Arg>;
+    using Member = ComputedFamilyMember<E, Arg>;
 
-    ProviderFamily(QString name, std::function<T(Ref&, const Arg&)> build, bool autoDispose = false)
+    ComputedFamily(QString name, typename Member::Build build, bool autoDispose = false)
         : m_name(std::move(name))
         , m_build(std::move(build))
         , m_autoDispose(autoDispose) {}
@@ -559,8 +577,15 @@ public:
 
 private:
     QString m_name;
-    std::function<T(Ref&, const Arg&)> m_build;
+    typename Member::Build m_build;
     bool m_autoDispose;
 };
+
+template <class T>
+using Provider = ComputedProvider<FunctionElement<T>>;
+template <class T, class Arg>
+using ProviderFamilyMember = ComputedFamilyMember<FunctionElement<T>, Arg>;
+template <class T, class Arg>
+using ProviderFamily = ComputedFamily<FunctionElement<T>, Arg>;
 
 } // namespace app

@@ -8,6 +8,7 @@
 #include "common/storage/app_path.h"
 #include "common/storage/secure_file.h"
 #include "core/core_service.h"
+#include "core/stand_in_core.h"
 #include "support/async.h"
 #include "support/fake_paths.h"
 #include "support/files.h"
@@ -28,9 +29,6 @@
 namespace app {
 namespace {
 
-// The secret store in memory.
-using ControllerTestStorage = test::MemorySecretStore;
-
 // What the core was handed as a file while the request ran.
 struct HandedFile {
     QString path;
@@ -40,12 +38,10 @@ struct HandedFile {
 };
 
 // The real channel, with a look at each file path the core is handed before it goes out.
-class ObservingHandler : public CoreHandlerInterface {
+class ObservingHandler : public test::ForwardingHandler {
 public:
-    explicit ObservingHandler(CoreService& service)
-        : m_service(service) {}
+    using ForwardingHandler::ForwardingHandler;
 
-    Completer<> completer() const override { return m_service.completer(); }
     QCoro::Task<std::optional<CoreReply>> invoke(ActionMethod method, Json data,
                                                  Timeout timeout) override {
         if (method == ActionMethod::getConfig) {
@@ -53,16 +49,10 @@ public:
         } else if (method == ActionMethod::setupConfig) {
             look(toQ(parseJson(data.get<std::string>())["config-path"].get<std::string>()));
         }
-        return m_service.invoke(method, std::move(data), timeout);
+        return ForwardingHandler::invoke(method, std::move(data), timeout);
     }
-    QCoro::Task<QString> preload() override { return m_service.preload(); }
-    QCoro::Task<bool> shutdown(bool wait) override { return m_service.shutdown(wait); }
-    QCoro::Task<bool> destroy() override { return m_service.destroy(); }
 
     std::vector<HandedFile> handed;
-
-protected:
-    TimerSource& timers() override { return systemTimerSource(); }
 
 private:
     void look(const QString& path) {
@@ -74,73 +64,9 @@ private:
         file.content = test::contentOf(path);
         handed.push_back(file);
     }
-
-    CoreService& m_service;
 };
 
-class CoreControllerTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_root.isValid());
-        m_pathService->systemTemp = at("tmp");
-        m_pathService->support = test::FakePathService::answer(at("data"));
-        m_pathService->env["XDG_RUNTIME_DIR"] = at("run");
-        m_pathService->env["XDG_CONFIG_HOME"] = at("config");
-        QDir().mkpath(at("run"));
-        QDir().mkpath(at("tmp"));
-        m_paths = std::make_unique<AppPath>(m_pathService);
-        m_files = std::make_unique<SecureFileStore>(*m_paths, m_storage);
-        for (const QString& name : CoreController::geoFileNames()) {
-            test::put(at("seeds/") + name, "seed of " + name.toUtf8());
-        }
-
-        test::await(m_lib.init());
-        CoreService::Options options;
-        options.corePath = QStringLiteral(CORE_BINARY);
-        m_service = std::make_unique<CoreService>(
-            QStringLiteral("lumeri_ctl_%1").arg(QCoreApplication::applicationPid() % 10000),
-            options, m_lib);
-        test::await(m_service->ready());
-        m_handler = std::make_unique<ObservingHandler>(*m_service);
-        m_controller = std::make_unique<CoreController>(
-            *m_handler, CoreController::Options{m_paths.get(), m_files.get(), at("seeds")});
-    }
-
-    void TearDown() override {
-        if (m_service) {
-            test::await(m_service->destroy());
-        }
-    }
-
-    QString at(const QString& relative) const { return m_root.path() + "/" + relative; }
-    QString home() const { return m_paths->homeDir(); }
-    QString runDir() const { return m_paths->runtimeDir(); }
-    QStringList filesIn(const QString& dir) const {
-        return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    }
-
-    void startCore() {
-        test::await(m_controller->preload());
-        ASSERT_TRUE(test::await(m_controller->init(10)));
-    }
-
-    QString storeProfile(int64_t id, const QByteArray& yaml) {
-        const QString path = test::await(m_paths->getProfilePath(QString::number(id)));
-        test::await(m_files->writePath(path, yaml));
-        return path;
-    }
-
-    QTemporaryDir m_root;
-    std::shared_ptr<test::FakePathService> m_pathService =
-        std::make_shared<test::FakePathService>();
-    std::shared_ptr<ControllerTestStorage> m_storage = std::make_shared<ControllerTestStorage>();
-    std::unique_ptr<AppPath> m_paths;
-    std::unique_ptr<SecureFileStore> m_files;
-    IpcHostLib m_lib;
-    std::unique_ptr<CoreService> m_service;
-    std::unique_ptr<ObservingHandler> m_handler;
-    std::unique_ptr<CoreController> m_controller;
-};
+using CoreControllerTest = test::StandInCoreTest<ObservingHandler>;
 
 TEST_F(CoreControllerTest, InitSeedsOnlyMissingGeoFilesAndWipesPlaintextLeftovers) {
     test::put(home() + "/GEOIP.dat", "updated by the core");

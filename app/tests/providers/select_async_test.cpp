@@ -221,16 +221,21 @@ struct Answers {
     }
 };
 
+// A provider that is computed again when the input changes, each time answered by the test.
+AsyncProvider<QString> followingInput(Answers& answers) {
+    return AsyncProvider<QString>("p", [&answers](Ref& ref) {
+        ref.watch(inputProvider);
+        return answers.next();
+    });
+}
+
 QCoro::Task<QString> answerNow(QString text) {
     co_return text;
 }
 
 TEST(AsyncProvider, ALateAnswerNeverOverwritesANewerOne) {
     Answers answers;
-    const AsyncProvider<QString> p("p", [&](Ref& ref) {
-        ref.watch(inputProvider);
-        return answers.next();
-    });
+    const auto p = followingInput(answers);
     ProviderContainer c;
     std::vector<AsyncValue<QString>::Status> told;
     auto sub = c.listen(p, [&](const AsyncValue<QString>&, const AsyncValue<QString>& next) {
@@ -250,10 +255,7 @@ TEST(AsyncProvider, ALateAnswerNeverOverwritesANewerOne) {
 
 TEST(AsyncProvider, LoadingAgainAndErrorsKeepTheLastData) {
     Answers answers;
-    const AsyncProvider<QString> p("p", [&](Ref& ref) {
-        ref.watch(inputProvider);
-        return answers.next();
-    });
+    const auto p = followingInput(answers);
     ProviderContainer c;
     auto sub = c.listen(p, [](const AsyncValue<QString>&, const AsyncValue<QString>&) {});
     answers.pending[0].complete("good");
@@ -306,10 +308,7 @@ TEST(AsyncProvider, AwaitingHoldsAnAutoDisposeProviderUntilItAnswers) {
 
 TEST(AsyncProvider, AwaitingGetsTheNewestComputationsAnswerOrError) {
     Answers answers;
-    const AsyncProvider<QString> p("p", [&](Ref& ref) {
-        ref.watch(inputProvider);
-        return answers.next();
-    });
+    const auto p = followingInput(answers);
     ProviderContainer c;
     auto waiting = c.future(p);
     c.notifier(inputProvider)->setState(2);

@@ -1,11 +1,7 @@
 // A profile's setup state read from a real SQLite file, and its configuration as the stand-in
 // core parses it over the real channel.
 
-#include "common/async/timer_source.h"
-#include "common/storage/app_path.h"
-#include "common/storage/secure_file.h"
-#include "core/core_controller.h"
-#include "core/core_service.h"
+#include "core/stand_in_core.h"
 #include "database/db_test_support.h"
 #include "database/model_companions.h"
 #include "providers/config/settings.h"
@@ -13,9 +9,6 @@
 #include "providers/database/profiles.h"
 #include "providers/state/profile_state.h"
 #include "providers_test_support.h"
-#include "support/fake_paths.h"
-#include "support/files.h"
-#include "support/memory_secret_store.h"
 
 #include <QDateTime>
 
@@ -135,12 +128,10 @@ TEST_F(SetupStateTest, AFailingQueryIsTheProvidersError) {
 // ---- the profile as the core parses it ----
 
 // The real channel; a getConfig request can be held back until the test lets it go.
-class HoldingHandler : public CoreHandlerInterface {
+class HoldingHandler : public ForwardingHandler {
 public:
-    explicit HoldingHandler(CoreService& service)
-        : m_service(service) {}
+    using ForwardingHandler::ForwardingHandler;
 
-    Completer<> completer() const override { return m_service.completer(); }
     QCoro::Task<std::optional<CoreReply>> invoke(ActionMethod method, Json data,
                                                  Timeout timeout) override {
         const bool held = method == ActionMethod::getConfig && holdNext;
@@ -150,54 +141,23 @@ public:
             Completer<> gate = release;
             co_await gate;
         }
-        auto reply = m_service.invoke(method, std::move(data), timeout);
+        auto reply = ForwardingHandler::invoke(method, std::move(data), timeout);
         auto answer = co_await std::move(reply);
         heldAnswered = heldAnswered || held;
         co_return answer;
     }
-    QCoro::Task<QString> preload() override { return m_service.preload(); }
-    QCoro::Task<bool> shutdown(bool wait) override { return m_service.shutdown(wait); }
-    QCoro::Task<bool> destroy() override { return m_service.destroy(); }
 
     bool holdNext = false;
     bool holding = false;
     bool heldAnswered = false;
     Completer<> release;
-
-protected:
-    TimerSource& timers() override { return systemTimerSource(); }
-
-private:
-    CoreService& m_service;
 };
 
-class ClashConfigTest : public ::testing::Test {
+class ClashConfigTest : public StandInCoreTest<HoldingHandler> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_root.isValid());
-        m_pathService->systemTemp = at("tmp");
-        m_pathService->support = FakePathService::answer(at("data"));
-        m_pathService->env["XDG_RUNTIME_DIR"] = at("run");
-        m_pathService->env["XDG_CONFIG_HOME"] = at("config");
-        QDir().mkpath(at("run"));
-        QDir().mkpath(at("tmp"));
-        m_paths = std::make_unique<AppPath>(m_pathService);
-        m_files = std::make_unique<SecureFileStore>(*m_paths, m_storage);
-        for (const QString& name : CoreController::geoFileNames()) {
-            put(at("seeds/") + name, "seed of " + name.toUtf8());
-        }
-        await(m_lib.init());
-        CoreService::Options options;
-        options.corePath = QStringLiteral(CORE_BINARY);
-        m_service = std::make_unique<CoreService>(
-            QStringLiteral("lumeri_cfg_%1").arg(QCoreApplication::applicationPid() % 10000),
-            options, m_lib);
-        await(m_service->ready());
-        m_handler = std::make_unique<HoldingHandler>(*m_service);
-        m_controller = std::make_unique<CoreController>(
-            *m_handler, CoreController::Options{m_paths.get(), m_files.get(), at("seeds")});
-        await(m_controller->preload());
-        ASSERT_TRUE(await(m_controller->init(10)));
+        StandInCoreTest::SetUp();
+        startCore();
         m_container = std::make_unique<ProviderContainer>(std::vector<Override>{
             coreControllerProvider.overrideWithValue(m_controller.get()),
             databaseProvider.overrideWithValue(nullptr),
@@ -209,16 +169,7 @@ protected:
         if (m_handler && !m_handler->release.isCompleted()) {
             m_handler->release.complete();
         }
-        if (m_service) {
-            await(m_service->destroy());
-        }
-    }
-
-    QString at(const QString& relative) const { return m_root.path() + "/" + relative; }
-
-    void storeProfile(int64_t id, const QByteArray& yaml) {
-        const QString path = await(m_paths->getProfilePath(QString::number(id)));
-        await(m_files->writePath(path, yaml));
+        StandInCoreTest::TearDown();
     }
 
     // The profile updated: new content, a new update time.
@@ -237,15 +188,6 @@ protected:
         return m_container->read(clashConfigProvider(7));
     }
 
-    QTemporaryDir m_root;
-    std::shared_ptr<FakePathService> m_pathService = std::make_shared<FakePathService>();
-    std::shared_ptr<MemorySecretStore> m_storage = std::make_shared<MemorySecretStore>();
-    std::unique_ptr<AppPath> m_paths;
-    std::unique_ptr<SecureFileStore> m_files;
-    IpcHostLib m_lib;
-    std::unique_ptr<CoreService> m_service;
-    std::unique_ptr<HoldingHandler> m_handler;
-    std::unique_ptr<CoreController> m_controller;
     std::unique_ptr<ProviderContainer> m_container;
 };
 
@@ -300,10 +242,8 @@ TEST_F(ClashConfigTest, TwoQuickUpdatesEndWithTheNewerAnswer) {
     m_handler->release.complete();
     // The held first parse answers now, once its plaintext copy is wiped; it must not replace
     // the newer one.
-    const QString runDir = m_paths->runtimeDir();
     ASSERT_TRUE(waitUntil([&] {
-        return m_handler->heldAnswered &&
-               QDir(runDir).entryList(QDir::Files | QDir::Hidden).filter(".runtime-").isEmpty();
+        return m_handler->heldAnswered && filesIn(runDir()).filter(".runtime-").isEmpty();
     }));
     turnEventLoop();
     const auto& config = m_container->read(clashConfigProvider(7));

@@ -261,6 +261,20 @@ TEST(DisplayedGroups, HostedHidingOfStrategyEntries) {
     }
 }
 
+TEST(DisplayedGroups, ANewlyAppliedHostedConfigurationRecomputesThem) {
+    HostedModeScope hosted(true);
+    ViewFixture f;
+    f.setGroups({group("Proxy", GroupType::Selector, {node("Auto Select"), node("HK")})});
+    f.hold(currentGroupsStateProvider);
+    EXPECT_EQ(f.c().read(hostedResolvedConfigChangesProvider).status,
+              AsyncValue<HostedResolvedConfig>::Status::loading);
+    EXPECT_EQ(f.c().read(currentGroupsStateProvider).value[0].all.size(), 2u);
+    hostedConfig().apply(hostedConfig().current().copyWith(std::nullopt, false));
+    EXPECT_EQ(f.c().read(hostedResolvedConfigChangesProvider).status,
+              AsyncValue<HostedResolvedConfig>::Status::data);
+    EXPECT_EQ(names(f.c().read(currentGroupsStateProvider).value[0].all), QStringList{"HK"});
+}
+
 TEST(DisplayedGroups, SearchIgnoresCaseAndDropsEmptyGroups) {
     ViewFixture f;
     f.setGroups({group("A", GroupType::Selector, {node("HK 01"), node("hk-02"), node("JP")}),
