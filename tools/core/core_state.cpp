@@ -57,14 +57,28 @@ Json fieldOr(const Json& map, const char* key, Json fallback) {
 }
 
 QString proxyKind(const QString& type) {
-    static const std::map<QString, QString> kinds = {
-        {"ss", "Shadowsocks"},      {"ssr", "ShadowsocksR"},  {"vmess", "Vmess"},
-        {"vless", "Vless"},         {"trojan", "Trojan"},     {"http", "Http"},
-        {"socks5", "Socks5"},       {"snell", "Snell"},       {"hysteria", "Hysteria"},
-        {"hysteria2", "Hysteria2"}, {"tuic", "Tuic"},         {"wireguard", "WireGuard"},
-        {"direct", "Direct"},       {"reject", "Reject"},     {"select", "Selector"},
-        {"url-test", "URLTest"},    {"fallback", "Fallback"}, {"load-balance", "LoadBalance"},
-        {"relay", "Relay"}};
+    static const std::map<QString, QString> kinds = {{"ss", "Shadowsocks"},
+                                                     {"ssr", "ShadowsocksR"},
+                                                     {"vmess", "Vmess"},
+                                                     {"vless", "Vless"},
+                                                     {"trojan", "Trojan"},
+                                                     {"http", "Http"},
+                                                     {"socks5", "Socks5"},
+                                                     {"snell", "Snell"},
+                                                     {"hysteria", "Hysteria"},
+                                                     {"hysteria2", "Hysteria2"},
+                                                     {"tuic", "Tuic"},
+                                                     {"wireguard", "WireGuard"},
+                                                     {"direct", "Direct"},
+                                                     {"reject", "Reject"},
+                                                     {"reject-drop", "RejectDrop"},
+                                                     {"pass", "Pass"},
+                                                     {"compatible", "Compatible"},
+                                                     {"select", "Selector"},
+                                                     {"url-test", "URLTest"},
+                                                     {"fallback", "Fallback"},
+                                                     {"load-balance", "LoadBalance"},
+                                                     {"relay", "Relay"}};
     const auto it = kinds.find(type.toLower());
     return it != kinds.end() ? it->second : type;
 }
@@ -158,9 +172,52 @@ std::pair<std::string, std::string> ruleTypeAndTarget(const std::string& line,
     return {type, trimmed(line.substr(afterPayload + 1, end - afterPayload - 1))};
 }
 
+// The policies every configuration has, with their types.
+const std::vector<std::pair<std::string, std::string>>& builtInPolicies() {
+    static const std::vector<std::pair<std::string, std::string>> policies = {
+        {"DIRECT", "direct"},
+        {"REJECT", "reject"},
+        {"REJECT-DROP", "reject-drop"},
+        {"PASS", "pass"},
+        {"COMPATIBLE", "compatible"}};
+    return policies;
+}
+
+const std::vector<std::string> kBuiltIns = [] {
+    std::vector<std::string> names;
+    for (const auto& [name, type] : builtInPolicies()) {
+        names.push_back(name);
+    }
+    return names;
+}();
+
+// The group's members as the core lists them: its own, then, for an include-all group, every
+// node whose type it does not exclude.
+Json groupMembers(const Json& group, const Json& proxies) {
+    Json members = fieldOr(group, "proxies", Json::array());
+    const auto flagged = [&](const char* key) { return fieldOr(group, key, false) == true; };
+    if (!flagged("include-all") && !flagged("include-all-proxies")) {
+        return members;
+    }
+    QStringList excluded;
+    for (const QString& type : text(group, "exclude-type").split(QLatin1Char('|'))) {
+        excluded.push_back(type.trimmed().toLower());
+    }
+    for (const auto& [name, proxy] : proxies.items()) {
+        const QString type = text(proxy, "type").trimmed().toLower();
+        const bool builtIn = std::any_of(kBuiltIns.begin(), kBuiltIns.end(),
+                                         [&](const std::string& b) { return b == name; });
+        if (!builtIn && !excluded.contains(type) &&
+            std::find(members.begin(), members.end(), Json(name)) == members.end()) {
+            members.push_back(name);
+        }
+    }
+    return members;
+}
+
 // What the core refuses in a configuration it is set up with; empty when it takes it.
 std::string configError(const Json& config) {
-    std::set<std::string> names = {"DIRECT", "REJECT", "REJECT-DROP", "PASS", "COMPATIBLE"};
+    std::set<std::string> names(kBuiltIns.begin(), kBuiltIns.end());
     const auto section = [&](const char* key) -> const Json* {
         const auto it = config.find(key);
         return it == config.end() || it->is_null() ? nullptr : &*it;
@@ -191,6 +248,7 @@ std::string configError(const Json& config) {
             providers.insert(name);
         }
     }
+    const size_t nodeCount = names.size() - kBuiltIns.size();
     std::vector<const Json*> groups;
     if (const Json* list = section("proxy-groups")) {
         if (!list->is_array()) {
@@ -220,12 +278,14 @@ std::string configError(const Json& config) {
         };
         const Json members = listOf("proxies");
         const Json uses = listOf("use");
-        const bool all =
-            flag("include-all") || flag("include-all-proxies") || flag("include-all-providers");
         if (!members.is_array() || !uses.is_array()) {
             return "proxy group " + name + ": proxies or use is not a list";
         }
-        if (members.empty() && uses.empty() && !all) {
+        // What the include-all flags bring in; a group with nothing at all is refused.
+        const bool allNodes = flag("include-all") || flag("include-all-proxies");
+        const bool allProviders = flag("include-all") || flag("include-all-providers");
+        const bool included = (allNodes && nodeCount > 0) || (allProviders && !providers.empty());
+        if (members.empty() && uses.empty() && !included) {
             return "proxy group " + name + ": `use` or `proxies` missing";
         }
         for (const Json& member : members) {
@@ -337,10 +397,14 @@ bool CoreState::handle(const QString& method, const Json& data, Reply reply) {
             reply(false, false); // no virtual adapter here
         } else if (method == QLatin1String("validateConfigData") ||
                    method == QLatin1String("validateConfig")) {
+            // The same check as a set-up: a profile saved is one the core can run.
             try {
-                const Json parsed = app::parseYaml(data.is_string() ? data.get<std::string>() : "");
-                reply(parsed.is_object() || parsed.is_null() ? ""
-                                                             : "the configuration is not a map",
+                Json parsed = app::parseYaml(data.is_string() ? data.get<std::string>() : "");
+                if (parsed.is_null()) {
+                    parsed = Json::object();
+                }
+                reply(parsed.is_object() ? Json(configError(parsed))
+                                         : Json("the configuration is not a map"),
                       false);
             } catch (const std::exception& error) {
                 reply(errorText(error), false);
@@ -493,11 +557,11 @@ void CoreState::setupConfig(const Json& data, Reply reply) {
     }
     Json proxies = Json::object();
     Json groups = Json::object();
-    for (const char* builtIn : {"DIRECT", "REJECT"}) {
+    for (const auto& [name, type] : builtInPolicies()) {
         Json proxy = Json::object();
-        proxy["name"] = builtIn;
-        proxy["type"] = builtIn == std::string("DIRECT") ? "direct" : "reject";
-        proxies[builtIn] = proxy;
+        proxy["name"] = name;
+        proxy["type"] = type;
+        proxies[name] = proxy;
     }
     if (config.contains("proxies") && config["proxies"].is_array()) {
         for (const Json& proxy : config["proxies"]) {
@@ -506,26 +570,13 @@ void CoreState::setupConfig(const Json& data, Reply reply) {
             }
         }
     }
+    // configError has checked every member; an include-all group lists what it brings in.
     if (config.contains("proxy-groups") && config["proxy-groups"].is_array()) {
-        for (const Json& group : config["proxy-groups"]) {
-            if (!group.is_object() || text(group, "name").isEmpty()) {
-                continue;
-            }
-            for (const Json& member : fieldOr(group, "proxies", Json::array())) {
-                if (!member.is_string()) {
-                    return reply("a group member is not a name", false);
-                }
-            }
-            groups[toStd(text(group, "name"))] = group;
-        }
-    }
-    for (auto& [name, group] : groups.items()) {
-        for (const Json& member : fieldOr(group, "proxies", Json::array())) {
-            if (!proxies.contains(member.get<std::string>()) &&
-                !groups.contains(member.get<std::string>())) {
-                return reply("proxy group " + name + ": proxy " + member.get<std::string>() +
-                                 " not found",
-                             false);
+        for (Json group : config["proxy-groups"]) {
+            if (group.is_object() && !text(group, "name").isEmpty()) {
+                const std::string name = toStd(text(group, "name"));
+                group["proxies"] = groupMembers(group, proxies);
+                groups[name] = std::move(group);
             }
         }
     }

@@ -27,24 +27,32 @@ QString controllerErrorType(const std::exception& error) {
     return QStringLiteral("Exception");
 }
 
-// Seeds every missing geo file; stops at the first failure, leaving the files already written.
-void seedGeoFiles(const QString& home, const QString& seedDir) {
+// Seeds every missing geo file from the seeds at hand. A missing seed is not a failure: the core
+// fetches its geo data itself (its "geox-url"), so a new installation without seeds still starts.
+// Gives the names of the files left missing.
+QStringList seedGeoFiles(const QString& home, const QString& seedDir) {
     if (!QDir().mkpath(home)) {
         throw FileSystemException(
             platform::FileSystemError("Cannot create the directory", home, EACCES));
     }
+    QStringList missing;
     for (const QString& name : CoreController::geoFileNames()) {
         const QString target = QDir(home).filePath(name);
         if (platform::exists(target)) {
             continue;
         }
         QFile seed(seedDir + QLatin1Char('/') + name);
+        if (!seed.exists()) {
+            missing.push_back(name);
+            continue;
+        }
         if (!seed.open(QIODevice::ReadOnly)) {
             throw StateError(QStringLiteral("Cannot read the geo seed %1: %2")
                                  .arg(seed.fileName(), seed.errorString()));
         }
         FileExt::atomicWriteBlocking(target, seed.readAll());
     }
+    return missing;
 }
 
 } // namespace
@@ -73,12 +81,17 @@ QCoro::Task<bool> CoreController::init(int64_t version) {
 
 QCoro::Task<void> CoreController::initGeo() {
     const QString home = co_await m_paths.homeDirPath();
+    QStringList missing;
     try {
-        auto seed = [home, seedDir = m_geoSeedDir] { seedGeoFiles(home, seedDir); };
-        co_await runInBackground(std::move(seed));
+        auto seed = [home, seedDir = m_geoSeedDir] { return seedGeoFiles(home, seedDir); };
+        missing = co_await runInBackground(std::move(seed));
     } catch (const std::exception& error) {
         logError(QStringLiteral("Failed to initialize geo data: ") + errorText(error));
         throw;
+    }
+    if (!missing.isEmpty()) {
+        logWarning(QStringLiteral("No seed of the geo data %1: the core downloads it itself")
+                       .arg(missing.join(QStringLiteral(", "))));
     }
 }
 

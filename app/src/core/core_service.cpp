@@ -161,7 +161,13 @@ void CoreService::handleResult(const ActionResult& reply) {
     Handle handle = *it;
     if (reply.method == ActionMethod::getConfig) {
         if (reply.code == ResultType::error) {
-            handle.complete(CoreReply{Json(), normalizeCoreActionFailure(reply.data.json())});
+            // The caller gets the user's text; the core's own, with its line and column, is
+            // kept in the log.
+            const Json& detail = reply.data.json();
+            logWarning(
+                QStringLiteral("The core cannot read the profile: ") +
+                (detail.is_string() ? toQ(detail.get<std::string>()) : toQ(dumpJson(detail))));
+            handle.complete(CoreReply{Json(), normalizeCoreActionFailure(detail)});
         } else {
             handle.complete(CoreReply{reply.data.json(), std::nullopt});
         }

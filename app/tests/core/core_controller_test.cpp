@@ -12,6 +12,7 @@
 #include "support/async.h"
 #include "support/fake_paths.h"
 #include "support/files.h"
+#include "support/logged.h"
 #include "support/memory_secret_store.h"
 
 #include <QDir>
@@ -83,13 +84,33 @@ TEST_F(CoreControllerTest, InitSeedsOnlyMissingGeoFilesAndWipesPlaintextLeftover
     EXPECT_FALSE(QFile::exists(runDir() + "/config.yaml.runtime-9-9"));
 }
 
-TEST_F(CoreControllerTest, MissingSeedFailsAfterTheFilesBeforeIt) {
+TEST_F(CoreControllerTest, MissingSeedsAreLeftToTheCore) {
     QFile::remove(at("seeds/GEOSITE.dat"));
-    EXPECT_ANY_THROW(test::await(m_controller->initGeo()));
+    test::await(m_controller->initGeo());
     EXPECT_TRUE(QFile::exists(home() + "/GEOIP.metadb"));
-    EXPECT_TRUE(QFile::exists(home() + "/GEOIP.dat"));
     EXPECT_FALSE(QFile::exists(home() + "/GEOSITE.dat"));
-    EXPECT_FALSE(QFile::exists(home() + "/ASN.mmdb"));
+    EXPECT_TRUE(QFile::exists(home() + "/ASN.mmdb"));
+    EXPECT_TRUE(test::wasLogged("No seed of the geo data GEOSITE.dat"));
+
+    // A seed that exists but cannot be read still fails, naming it.
+    QFile::remove(home() + "/ASN.mmdb");
+    ASSERT_TRUE(QFile::setPermissions(at("seeds/ASN.mmdb"), QFileDevice::WriteOwner));
+    if (!QFile(at("seeds/ASN.mmdb")).open(QIODevice::ReadOnly)) { // root reads it anyway
+        EXPECT_THROW(test::await(m_controller->initGeo()), StateError);
+    }
+}
+
+// A new installation: a fresh data folder and no geo seeds at all, as the repository ships.
+TEST_F(CoreControllerTest, AFreshDataFolderWithoutSeedsStartsTheCore) {
+    m_controller = std::make_unique<CoreController>(
+        *m_handler, CoreController::Options{m_paths.get(), m_files.get(), at("no-seeds")});
+    startCore();
+    EXPECT_TRUE(m_controller->isCompleted());
+    EXPECT_EQ(filesIn(home()), QStringList());
+    const QString stored = test::await(m_paths->configFilePath());
+    test::await(m_files->writePath(stored, "mixed-port: 0\nrules: [\"MATCH,DIRECT\"]\n"));
+    EXPECT_EQ(test::await(m_controller->setupConfigFromSecureFile(stored, SetupParams{})),
+              QString());
 }
 
 TEST_F(CoreControllerTest, EncryptedProfileReachesTheCoreAsAPrivateCopyThatIsWiped) {
@@ -123,6 +144,8 @@ TEST_F(CoreControllerTest, CoreErrorsFailWithTheUserTextAndStillWipeTheCopy) {
     } catch (const StateError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("代理核心操作失败，请稍后重试"));
     }
+    // Where the core stopped reading is in the log.
+    EXPECT_TRUE(test::wasLogged("The core cannot read the profile: Invalid YAML at line 2"));
     ASSERT_EQ(m_handler->handed.size(), 1u);
     EXPECT_FALSE(QFile::exists(m_handler->handed[0].path));
 

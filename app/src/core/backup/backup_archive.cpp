@@ -2,6 +2,7 @@
 
 #include "common/async/background.h"
 #include "common/base/errors.h"
+#include "common/log/log.h"
 #include "common/storage/app_path.h"
 #include "common/storage/file_ext.h"
 #include "common/storage/secure_file.h"
@@ -9,6 +10,7 @@
 #include "database/database.h"
 #include "database/raw_records.h"
 #include "database/session.h"
+#include "l10n/l10n.h"
 #include "platform/aes_gcm.h"
 #include "platform/file_system.h"
 
@@ -29,7 +31,6 @@ namespace {
 
 constexpr const char* kBackupDatabaseEntry = "database.sqlite";
 constexpr const char* kBackupSettingsEntry = "config.json";
-constexpr const char* kInvalidBackupFile = "Invalid backup file";
 
 struct BackupZipCloser {
     void operator()(zip_t* archive) const { zip_discard(archive); }
@@ -44,8 +45,15 @@ QString backupZipError(zip_t* archive) {
     return QString::fromUtf8(zip_strerror(archive));
 }
 
+// An archive this client will not restore. The reason is for the log; the user is told the
+// catalogue's "invalid backup file" in their language.
+class BackupRefusal : public FormatError {
+public:
+    using FormatError::FormatError;
+};
+
 [[noreturn]] void refuseBackup(const QString& why) {
-    throw FormatError(QStringLiteral("%1: %2").arg(QLatin1String(kInvalidBackupFile), why));
+    throw BackupRefusal(why);
 }
 
 // The entry's parts when its name stays inside the restore folder; refusal otherwise. Empty and
@@ -431,11 +439,11 @@ QCoro::Task<MigrationData> restoreFrom(BackupLocations locations, SecureFileStor
             const QString settings =
                 locations.restoreDir + QLatin1Char('/') + QLatin1String(kBackupSettingsEntry);
             if (platform::entryKind(settings) != platform::EntryKind::file) {
-                throw FormatError(kInvalidBackupFile);
+                refuseBackup(QStringLiteral("the archive holds no settings"));
             }
             Json map = withFileErrors([&] { return parseJson(platform::readFile(settings)); });
             if (!map.is_object() && !map.is_null()) {
-                throw FormatError(kInvalidBackupFile);
+                refuseBackup(QStringLiteral("the settings are not a map"));
             }
             return map;
         };
@@ -499,6 +507,10 @@ QCoro::Task<MigrationData> restoreFrom(BackupLocations locations, SecureFileStor
             });
         };
         co_await runInBackground(std::move(commit));
+    } catch (const BackupRefusal& refusal) {
+        logWarning(QStringLiteral("The backup is refused: ") + refusal.message());
+        failure =
+            std::make_exception_ptr(FormatError(currentAppLocalizations().invalidBackupFile()));
     } catch (...) {
         failure = std::current_exception();
     }

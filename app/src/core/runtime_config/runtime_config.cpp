@@ -2,8 +2,10 @@
 
 #include "common/async/background.h"
 #include "common/base/errors.h"
+#include "common/base/loopback.h"
 #include "common/data/string_ext.h"
 #include "common/data/yaml_writer.h"
+#include "common/log/log.h"
 #include "core/runtime_config/config_text.h"
 #include "core/runtime_config/landing_proxy.h"
 
@@ -104,14 +106,48 @@ void confineProviders(Json& config, const char* key, const QString& kind,
     }
 }
 
-// A group that the Shadowsocks removal left without any member would be refused by the core;
-// it gets REJECT, so that its traffic is refused rather than silently sent out directly.
-void keepGroupUsable(Json& group) {
-    const bool hasProxies =
-        group.contains("proxies") && group["proxies"].is_array() && !group["proxies"].empty();
-    const bool hasUse = group.contains("use") && group["use"].is_array() && !group["use"].empty();
-    if (!hasProxies && !hasUse) {
-        group["proxies"] = Json::array({"REJECT"});
+bool nonEmptyList(const Json& group, const char* key) {
+    const auto it = group.find(key);
+    return it != group.end() && it->is_array() && !it->empty();
+}
+
+bool flagSet(const Json& group, const char* key) {
+    const auto it = group.find(key);
+    return it != group.end() && *it == Json(true);
+}
+
+// Whether the group still has a member for the core: its own list, its providers, or what its
+// include-all flags bring in.
+bool groupHasMembers(const Json& group, const GroupSupply& supply) {
+    const bool all = flagSet(group, "include-all");
+    return nonEmptyList(group, "proxies") || nonEmptyList(group, "use") ||
+           ((all || flagSet(group, "include-all-proxies")) && supply.nodes) ||
+           ((all || flagSet(group, "include-all-providers")) && supply.providers);
+}
+
+// A profile's inbound listeners stay on this machine while the user does not allow the LAN: a
+// downloaded profile must not open ports to the network behind the user's back. The core
+// listens on every interface when "listen" is absent.
+void confineListeners(Json& config) {
+    const auto listeners = config.find("listeners");
+    if (listeners == config.end() || !listeners->is_array()) {
+        return;
+    }
+    for (auto& listener : listeners->get_ref<Json::array_t&>()) {
+        if (!listener.is_object()) {
+            continue;
+        }
+        const auto listen = listener.find("listen");
+        const QString address = listen == listener.end() || listen->is_null()
+                                    ? QStringLiteral("0.0.0.0")
+                                    : valueText(*listen).trimmed();
+        if (isLoopbackHost(address)) {
+            continue;
+        }
+        listener["listen"] = "127.0.0.1";
+        logWarning(QStringLiteral("The profile's listener \"%1\" on %2 listens on 127.0.0.1: the "
+                                  "LAN is not allowed")
+                       .arg(valueText(listener.value("name", Json(""))), address));
     }
 }
 
@@ -182,7 +218,22 @@ QString withSsExcluded(const Json& value) {
     return parts.join(QLatin1Char('|'));
 }
 
-void filterProxyGroups(Json& groups, const RemovedNames& removedNames) {
+GroupSupply groupSupply(const Json& config, bool nodesRemoved) {
+    GroupSupply supply;
+    supply.nodesRemoved = nodesRemoved;
+    if (const auto proxies = config.find("proxies");
+        proxies != config.end() && proxies->is_array()) {
+        supply.nodes = std::any_of(proxies->begin(), proxies->end(),
+                                   [](const Json& item) { return item.is_object(); });
+    }
+    if (const auto providers = config.find("proxy-providers");
+        providers != config.end() && providers->is_object()) {
+        supply.providers = !providers->empty();
+    }
+    return supply;
+}
+
+void filterProxyGroups(Json& groups, const RemovedNames& removedNames, const GroupSupply& supply) {
     if (!groups.is_array()) {
         return;
     }
@@ -190,20 +241,32 @@ void filterProxyGroups(Json& groups, const RemovedNames& removedNames) {
         if (!group.is_object()) {
             continue;
         }
+        bool lostMembers = false;
         const auto proxies = group.find("proxies");
         if (proxies != group.end() && proxies->is_array() && !removedNames.empty()) {
-            std::erase_if(proxies->get_ref<Json::array_t&>(), [&](const Json& p) {
+            auto& list = proxies->get_ref<Json::array_t&>();
+            const size_t before = list.size();
+            std::erase_if(list, [&](const Json& p) {
                 return p.is_string() ? removedNames.contains(p.get_ref<const std::string&>())
                                      : removedNames.contains(configText(p));
             });
+            lostMembers = list.size() < before;
         }
-        for (const char* key : {"include-all", "include-all-proxies", "include-all-providers"}) {
-            if (group.contains(key) && group[key] == Json(true)) {
-                group[key] = false;
-            }
-        }
+        // The include-all flags stay: the exclusion below keeps the Shadowsocks nodes out of
+        // what they bring in, and the group keeps every other node.
         group["exclude-type"] = toStd(withSsExcluded(group.value("exclude-type", Json())));
-        keepGroupUsable(group);
+        const bool includesNodes =
+            flagSet(group, "include-all") || flagSet(group, "include-all-proxies");
+        if (groupHasMembers(group, supply) ||
+            !(lostMembers || (includesNodes && supply.nodesRemoved))) {
+            continue;
+        }
+        // Every member it had was a hidden Shadowsocks node: its traffic is refused rather than
+        // sent out directly, and the core would refuse an empty group.
+        group["proxies"] = Json::array({"REJECT"});
+        logWarning(QStringLiteral("Group \"%1\" held only Shadowsocks nodes, which are hidden: it "
+                                  "refuses its traffic")
+                       .arg(valueText(group.value("name", Json("")))));
     }
 }
 
@@ -256,6 +319,7 @@ Json makeRealProfileMap(Json config, const MakeRealProfileState& state) {
 
     // 1. Shadowsocks nodes hidden.
     RemovedNames removed;
+    bool nodesRemoved = false;
     if (state.removeSsNodes) {
         const auto proxies = config.find("proxies");
         if (proxies != config.end() && proxies->is_array()) {
@@ -263,6 +327,7 @@ Json makeRealProfileMap(Json config, const MakeRealProfileState& state) {
                 if (!item.is_object() || !isShadowsocks(item)) {
                     return false;
                 }
+                nodesRemoved = true;
                 const auto name = item.find("name");
                 if (name != item.end() && !name->is_null()) {
                     std::string text = configText(*name);
@@ -282,7 +347,7 @@ Json makeRealProfileMap(Json config, const MakeRealProfileState& state) {
             }
         }
         if (config.contains("proxy-groups")) {
-            filterProxyGroups(config["proxy-groups"], removed);
+            filterProxyGroups(config["proxy-groups"], removed, groupSupply(config, nodesRemoved));
         }
     }
 
@@ -313,6 +378,9 @@ Json makeRealProfileMap(Json config, const MakeRealProfileState& state) {
     config["find-process-mode"] = toJsonValue(patch.findProcessMode);
     config["allow-lan"] = patch.allowLan;
     config["mode"] = toJsonValue(patch.mode);
+    if (!patch.allowLan) {
+        confineListeners(config);
+    }
 
     // 4. TUN.
     {
@@ -435,7 +503,7 @@ Json makeRealProfileMap(Json config, const MakeRealProfileState& state) {
             groups.push_back(toJsonValue(g));
         }
         if (state.removeSsNodes) {
-            filterProxyGroups(groups, removed);
+            filterProxyGroups(groups, removed, groupSupply(config, nodesRemoved));
         }
         if (state.hostedManualHealthChecks) {
             for (auto& g : groups) {
@@ -454,13 +522,40 @@ QString encodeRuntimeYaml(const Json& value) {
     return yaml().encode(value);
 }
 
+QStringList legacyProfileKeys(const Json& raw) {
+    QStringList keys;
+    if (!raw.is_object()) {
+        return keys;
+    }
+    for (const auto& [old, current] :
+         {std::pair{"Proxy", "proxies"}, std::pair{"Proxy Group", "proxy-groups"},
+          std::pair{"Rule", "rules"}}) {
+        if (raw.contains(old) && !raw.contains(current)) {
+            keys.push_back(QLatin1String(old));
+        }
+    }
+    if (!keys.isEmpty()) {
+        logWarning(
+            QStringLiteral("The profile uses the old keys %1, which the core no longer reads: "
+                           "it sets up without them")
+                .arg(keys.join(QStringLiteral(", "))));
+    }
+    return keys;
+}
+
 RuntimeConfig makeRealProfile(const MakeRealProfileState& state) {
-    return encodeRuntimeConfig(makeRealProfileMap(state));
+    QStringList legacy = legacyProfileKeys(state.rawConfig.json());
+    RuntimeConfig out = encodeRuntimeConfig(makeRealProfileMap(state));
+    out.legacyKeys = std::move(legacy);
+    return out;
 }
 
 RuntimeConfig makeRealProfile(MakeRealProfileState&& state) {
     Json raw = std::move(state.rawConfig.json());
-    return encodeRuntimeConfig(makeRealProfileMap(std::move(raw), state));
+    QStringList legacy = legacyProfileKeys(raw);
+    RuntimeConfig out = encodeRuntimeConfig(makeRealProfileMap(std::move(raw), state));
+    out.legacyKeys = std::move(legacy);
+    return out;
 }
 
 RuntimeConfig encodeRuntimeConfig(const Json& config) {

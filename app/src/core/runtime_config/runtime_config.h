@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <unordered_set>
 
@@ -18,6 +19,9 @@ struct RuntimeConfig {
     // The YAML text as UTF-8, the form the core reads and the runtime file holds.
     QByteArray yaml;
     QString md5;
+    // The old key names ("Proxy", "Proxy Group", "Rule") the profile holds in place of the ones the
+    // core reads: it then sets up without those nodes, groups or rules, and the apply says so.
+    QStringList legacyKeys;
 
     bool operator==(const RuntimeConfig&) const = default;
 };
@@ -34,13 +38,23 @@ RuntimeConfig makeRealProfile(MakeRealProfileState&& state);
 // place (the state's own map is then not read).
 Json makeRealProfileMap(const MakeRealProfileState& state);
 Json makeRealProfileMap(Json config, const MakeRealProfileState& state);
+// The old key names of a profile whose new counterparts are absent, each logged as a warning.
+QStringList legacyProfileKeys(const Json& raw);
 // The YAML text of a final configuration map and its MD5.
 RuntimeConfig encodeRuntimeConfig(const Json& config);
 
 // The names (text forms, UTF-8) of the Shadowsocks nodes taken out of "proxies".
 using RemovedNames = std::unordered_set<std::string>;
+// What a group's include-all flags can still bring in after the Shadowsocks removal.
+struct GroupSupply {
+    bool nodes = false;        // "proxies" holds a node
+    bool providers = false;    // "proxy-providers" holds a provider
+    bool nodesRemoved = false; // the removal took a node out of "proxies"
+};
+GroupSupply groupSupply(const Json& config, bool nodesRemoved);
 // Leaves out removed Shadowsocks nodes of every group and excludes the type from them, in place.
-void filterProxyGroups(Json& groups, const RemovedNames& removedNames);
+// A group left with no member by the removal gets REJECT alone, and a warning names it.
+void filterProxyGroups(Json& groups, const RemovedNames& removedNames, const GroupSupply& supply);
 // The "exclude-type" text with "ss" and "shadowsocks" added.
 QString withSsExcluded(const Json& value);
 void disableHostedHealthChecks(Json& config);

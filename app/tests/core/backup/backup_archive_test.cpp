@@ -9,9 +9,11 @@
 #include "common/storage/secure_file.h"
 #include "database/database.h"
 #include "database/model_companions.h"
+#include "l10n/l10n.h"
 #include "support/async.h"
 #include "support/fake_paths.h"
 #include "support/files.h"
+#include "support/logged.h"
 #include "support/memory_secret_store.h"
 
 #include <QDir>
@@ -280,10 +282,20 @@ TEST_F(BackupArchiveTest, HostileArchivesAreRefusedAndNothingChanges) {
     };
     const QByteArray current = "current profile of b";
     test::put(b.at.profilesDir + "/1.yaml", current);
+    // The user is told in their language; the reason goes to the log.
+    AppLocalizations::load(Locale(QStringLiteral("ja")));
+    const auto refusal = [&](const BackupLimits& limits) {
+        try {
+            test::await(restoreFrom(b.at, *b.files, limits));
+        } catch (const FormatError& e) {
+            return e.message();
+        }
+        return QStringLiteral("restored");
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         buildZip(b.at.backupFile, c.items);
-        EXPECT_THROW(test::await(restoreFrom(b.at, *b.files, c.limits)), FormatError);
+        EXPECT_EQ(refusal(c.limits), QStringLiteral("無効なバックアップファイルです"));
         EXPECT_FALSE(QFile::exists(at("evil")));
         EXPECT_FALSE(QFile::exists(at("b/evil")));
         EXPECT_FALSE(QFile::exists(at("abs-evil")));
@@ -291,7 +303,10 @@ TEST_F(BackupArchiveTest, HostileArchivesAreRefusedAndNothingChanges) {
         EXPECT_EQ(test::contentOf(b.at.profilesDir + "/1.yaml"), current);
     }
     test::put(b.at.backupFile, "not a zip at all");
-    EXPECT_THROW(test::await(restoreFrom(b.at, *b.files)), FormatError);
+    EXPECT_EQ(refusal(BackupLimits{}), QStringLiteral("無効なバックアップファイルです"));
+    EXPECT_TRUE(test::wasLogged("The backup is refused: not a ZIP archive"));
+    EXPECT_TRUE(test::wasLogged("The backup is refused: the archive holds no settings"));
+    AppLocalizations::load(Locale(QStringLiteral("en")));
 }
 
 TEST_F(BackupArchiveTest, AFailedRestoreLeavesTheCurrentFilesAsTheyWere) {

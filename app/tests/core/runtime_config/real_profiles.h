@@ -128,4 +128,40 @@ rules:
   - MATCH,Proxy
 )";
 
+// A profile of the shapes public subscriptions take for hosted sites: groups that take every
+// node, a group of Shadowsocks nodes only, the built-in policies as members, and inbound
+// listeners of its own on every interface.
+inline constexpr const char* kIncludeAllProfile = R"(mixed-port: 7890
+allow-lan: false
+listeners:
+  - {name: ss-in, type: shadowsocks, port: 18388, listen: "::", cipher: aes-128-gcm, password: p}
+  - {name: mixed-in, type: mixed, port: 18001}
+  - {name: mixed-local, type: mixed, port: 18002, listen: 127.0.0.1}
+proxies:
+  - {name: 🇭🇰 HK-SS, type: ss, server: hk.example, port: 8388, cipher: aes-128-gcm, password: p}
+  - {name: 🇭🇰 HK-SS2, type: Shadowsocks, server: hk2.example, port: 8388, cipher: aes-128-gcm, password: p}
+  - {name: 🇯🇵 JP-Trojan, type: trojan, server: jp.example, port: 443, password: p}
+  - {name: 🇸🇬 SG-VMess, type: vmess, server: sg.example, port: 443, uuid: 8e2b0d2c-0000-4000-8000-000000000001, alterId: 0, cipher: auto}
+proxy-groups:
+  - {name: 🌐 所有节点, type: select, include-all: true}
+  - {name: ⚡ 自动, type: url-test, include-all-proxies: true, url: "http://t.example/204", interval: 300}
+  - {name: 🎯 SS专线, type: select, proxies: [🇭🇰 HK-SS, 🇭🇰 HK-SS2]}
+  - {name: 🛑 拦截, type: select, proxies: [REJECT-DROP, REJECT, PASS, COMPATIBLE, DIRECT]}
+rules:
+  - DOMAIN-SUFFIX,ads.example,🛑 拦截
+  - DOMAIN,ss.example,🎯 SS专线
+  - DOMAIN,auto.example,⚡ 自动
+  - MATCH,🌐 所有节点
+)";
+
+// The oldest profile layout, whose capitalised keys the core no longer reads.
+inline constexpr const char* kLegacyProfile = R"(port: 7890
+Proxy:
+  - {name: old, type: socks5, server: s.example, port: 1080}
+Proxy Group:
+  - {name: Old, type: select, proxies: [old]}
+Rule:
+  - MATCH,Old
+)";
+
 } // namespace app::test

@@ -9,6 +9,7 @@
 #include "core/runtime_config/real_profiles.h"
 #include "core/runtime_config/runtime_config.h"
 #include "support/async.h"
+#include "support/logged.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -75,6 +76,13 @@ const std::vector<GeneratorCase>& generatorCases() {
          }},
         {"a group left with no node after the Shadowsocks removal", test::kShadowsocksOnlyProfile,
          [](MakeRealProfileState& s) { s.removeSsNodes = true; }},
+        {"every node in groups, hosted", test::kIncludeAllProfile,
+         [](MakeRealProfileState& s) {
+             s.removeSsNodes = true;
+             s.hostedManualHealthChecks = true;
+         }},
+        {"every node in groups", test::kIncludeAllProfile, nullptr},
+        {"the oldest layout", test::kLegacyProfile, nullptr},
         {"an empty profile", "", nullptr},
     };
     return cases;
@@ -152,6 +160,14 @@ TEST_F(RuntimeConfigCoreTest, TheCoreRefusesWhatAClashCoreRefuses) {
         {"unknown rule set", "rules: ['RULE-SET,none,DIRECT']"},
         {"unbalanced logic rule", "rules: ['AND,((DOMAIN,a.com),DIRECT']"},
         {"empty group", "proxy-groups: [{name: G, type: select, proxies: []}]"},
+        {"a group naming a missing proxy",
+         "proxies: [{name: a, type: socks5, server: a, port: 1}]\n"
+         "proxy-groups: [{name: G, type: select, proxies: [a, gone]}]"},
+        {"include-all with nothing to include",
+         "proxy-groups: [{name: G, type: select, include-all: true}]"},
+        {"include-all-providers without providers",
+         "proxies: [{name: a, type: socks5, server: a, port: 1}]\n"
+         "proxy-groups: [{name: G, type: select, include-all-providers: true}]"},
         {"unknown provider", "proxy-groups: [{name: G, type: select, use: [p]}]"},
         {"duplicate name", "proxies: [{name: G, type: socks5, server: a, port: 1}]\n"
                            "proxy-groups: [{name: G, type: select, proxies: [DIRECT]}]"},
@@ -159,7 +175,80 @@ TEST_F(RuntimeConfigCoreTest, TheCoreRefusesWhatAClashCoreRefuses) {
     for (const auto& [label, yaml] : refused) {
         SCOPED_TRACE(label);
         EXPECT_NE(setUp(QByteArray(yaml)), QString());
+        // A profile is checked as strictly when it is saved.
+        EXPECT_NE(test::await(m_service->validateConfigData(QString::fromUtf8(yaml))), QString());
     }
+    const std::vector<std::pair<const char*, const char*>> accepted = {
+        {"built-in policies as members",
+         "proxy-groups: [{name: G, type: select, proxies: [PASS, REJECT-DROP, COMPATIBLE]}]\n"
+         "rules: ['MATCH,G']"},
+        {"include-all with a node", "proxies: [{name: a, type: socks5, server: a, port: 1}]\n"
+                                    "proxy-groups: [{name: G, type: select, include-all: true}]"},
+        {"a real profile", test::kRealProfile},
+    };
+    for (const auto& [label, yaml] : accepted) {
+        SCOPED_TRACE(label);
+        EXPECT_EQ(setUp(QByteArray(yaml)), QString());
+        EXPECT_EQ(test::await(m_service->validateConfigData(QString::fromUtf8(yaml))), QString());
+    }
+    EXPECT_EQ(test::await(m_service->validateConfigData(QString())), QString());
+    EXPECT_NE(test::await(m_service->validateConfigData(QStringLiteral("[1]"))), QString());
+    EXPECT_NE(test::await(m_service->validateConfigData(QStringLiteral("a: [unclosed"))),
+              QString());
+}
+
+// Groups that take every node keep every node but the hidden Shadowsocks ones, and the core
+// lists them; a group of Shadowsocks nodes alone refuses its traffic.
+TEST_F(RuntimeConfigCoreTest, IncludeAllGroupsKeepTheOtherNodesAfterTheShadowsocksRemoval) {
+    MakeRealProfileState state;
+    state.profilesPath = m_dir.filePath(QStringLiteral("profiles"));
+    state.profileId = 7;
+    state.rawConfig = parseYaml(std::string_view(test::kIncludeAllProfile));
+    state.removeSsNodes = true;
+    const RuntimeConfig out = test::await(makeRealProfileTask(state));
+    ASSERT_EQ(setUp(out.yaml), QString()) << out.yaml.toStdString();
+    const ProxiesData proxies = test::await(m_service->getProxies());
+    const Json& listed = proxies.proxies.json();
+    const auto members = [&](const char* group) {
+        QStringList names;
+        const auto it = listed.find(group);
+        if (it == listed.end()) {
+            return QStringList{QStringLiteral("(missing)")};
+        }
+        for (const Json& name : it->value("all", Json::array())) {
+            names.push_back(toQ(name.get<std::string>()));
+        }
+        return names;
+    };
+    const QStringList others{QStringLiteral("🇯🇵 JP-Trojan"), QStringLiteral("🇸🇬 SG-VMess")};
+    EXPECT_EQ(members("🌐 所有节点"), others);
+    EXPECT_EQ(members("⚡ 自动"), others);
+    EXPECT_EQ(members("🎯 SS专线"), QStringList{QStringLiteral("REJECT")});
+    EXPECT_EQ(members("🛑 拦截"),
+              (QStringList{"REJECT-DROP", "REJECT", "PASS", "COMPATIBLE", "DIRECT"}));
+    EXPECT_TRUE(test::wasLogged(QStringLiteral("Group \"🎯 SS专线\" held only Shadowsocks nodes")));
+}
+
+// With the LAN not allowed, the profile's own listeners listen on loopback only.
+TEST_F(RuntimeConfigCoreTest, AProfilesListenersStayOnLoopbackUnlessTheLanIsAllowed) {
+    for (const bool allowLan : {false, true}) {
+        SCOPED_TRACE(allowLan);
+        MakeRealProfileState state;
+        state.profilesPath = m_dir.filePath(QStringLiteral("profiles"));
+        state.rawConfig = parseYaml(std::string_view(test::kIncludeAllProfile));
+        state.realPatchConfig.allowLan = allowLan;
+        const RuntimeConfig out = test::await(makeRealProfileTask(state));
+        EXPECT_EQ(setUp(out.yaml), QString());
+        QStringList listens;
+        const Json config = parseYaml(out.yaml);
+        for (const Json& listener : config["listeners"]) {
+            listens.push_back(toQ(listener.value("listen", std::string("(absent)"))));
+        }
+        const QStringList expected = allowLan ? QStringList{"::", "(absent)", "127.0.0.1"}
+                                              : QStringList{"127.0.0.1", "127.0.0.1", "127.0.0.1"};
+        EXPECT_EQ(listens, expected);
+    }
+    EXPECT_TRUE(test::wasLogged(QStringLiteral("listener \"ss-in\" on :: listens on 127.0.0.1")));
 }
 
 } // namespace

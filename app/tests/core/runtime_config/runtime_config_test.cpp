@@ -5,6 +5,7 @@
 #include "common/data/yaml_reader.h"
 #include "core/runtime_config/real_profiles.h"
 #include "support/async.h"
+#include "support/logged.h"
 
 #include <gtest/gtest.h>
 
@@ -105,10 +106,25 @@ TEST_F(RuntimeConfigTest, ShadowsocksRemoval) {
     EXPECT_EQ(groups[0]["exclude-type"], "ss|shadowsocks");
     // A group left with nothing refuses its traffic instead of breaking the configuration.
     EXPECT_EQ(groups[1]["proxies"], Json::parse(R"(["REJECT"])"));
-    EXPECT_EQ(groups[2]["include-all"], false);
+    // Groups that take every node keep doing so: the exclusion keeps Shadowsocks out.
+    EXPECT_EQ(groups[2]["include-all"], true);
+    EXPECT_EQ(groups[2]["exclude-type"], "ss|shadowsocks");
     EXPECT_FALSE(groups[2].contains("proxies"));
     EXPECT_EQ(groups[3]["exclude-type"], "ss|shadowsocks");
     EXPECT_EQ(groups[4], 7);
+}
+
+// The oldest layout sets up as an empty configuration; the result says which keys were not read.
+TEST_F(RuntimeConfigTest, OldKeyNamesAreReportedWithTheResult) {
+    state.rawConfig = parseYaml(std::string_view(test::kLegacyProfile));
+    const RuntimeConfig out = makeRealProfile(state);
+    EXPECT_EQ(out.legacyKeys, (QStringList{"Proxy", "Proxy Group", "Rule"}));
+    EXPECT_TRUE(test::wasLogged("The profile uses the old keys Proxy, Proxy Group, Rule"));
+    EXPECT_EQ(parseYaml(out.yaml)["rules"], Json::array());
+
+    // A profile that has the new keys as well is read by them: nothing to report.
+    state.rawConfig = Json::parse(R"({"Rule": ["MATCH,DIRECT"], "rules": [], "proxies": []})");
+    EXPECT_EQ(makeRealProfile(state).legacyKeys, QStringList());
 }
 
 TEST_F(RuntimeConfigTest, HostedHealthChecksBecomeManual) {
