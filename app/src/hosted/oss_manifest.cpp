@@ -226,23 +226,9 @@ std::optional<HostedOssManifest> decodeHostedManifestPayload(const QString& body
         if (const auto hosts = tryDecodeHostedGatewayHosts(body, site.gatewaySiteKey)) {
             return parseHostedOssManifest(*hosts, true, clientName);
         }
-        // A site that can check a seal never takes an unsealed manifest: anyone on the path to
-        // object storage could write one.
-        if (site.zovikEncryptionRequired) {
-            const QString opened = HostedZovikCodec::fromEnvironment(site.zovikKeyId).decrypt(body);
-            return parseHostedOssManifest(opened, false, clientName);
-        }
-        if (!site.zovikKeyId.isEmpty() && !hostedZovikMasterKeySetting().isEmpty()) {
-            try {
-                const QString opened =
-                    HostedZovikCodec::fromEnvironment(site.zovikKeyId).decrypt(body);
-                return parseHostedOssManifest(opened, true, clientName);
-            } catch (const HostedZovikCryptoException&) {
-                return std::nullopt;
-            }
-        }
-        return std::nullopt;
     }
+    // A payload not sealed with the gateway key is judged like any other: in clear, unless the
+    // site requires the Zovik envelope (which then takes the remote configuration alone).
     if (site.zovikEncryptionRequired) {
         const QString opened = HostedZovikCodec::fromEnvironment(site.zovikKeyId).decrypt(body);
         return parseHostedOssManifest(opened, false, clientName);

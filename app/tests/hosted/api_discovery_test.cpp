@@ -1,4 +1,5 @@
 #include "hosted/api_discovery.h"
+#include "hosted/client_update_discovery.h"
 #include "hosted/oss_json_client.h"
 #include "hosted/oss_manifest.h"
 #include "hosted/zovik_crypto.h"
@@ -212,8 +213,8 @@ TEST_F(DiscoveryTest, TheAuthenticManifestWinsOverAHangingAndATamperedOne) {
 
 TEST_F(DiscoveryTest, FailureKindsAreRecordedAndNothingIsPublished) {
     const HostedResolvedConfig before = m_runtime.current();
-    // Every endpoint fails: tampered, unsealed on a site with a key, and HTML.
-    auto all = discovery(discoverySite({oss("tampered"), oss("clear"), oss("html")}, true, false));
+    // Every endpoint fails: tampered, unsealed on a site that requires the Zovik seal, and HTML.
+    auto all = discovery(discoverySite({oss("tampered"), oss("clear"), oss("html")}, true, true));
     EXPECT_FALSE(test::await(all.refreshRuntime()));
     EXPECT_EQ(all.lastFailureKind(), HostedDiscoveryFailureKind::ossEndpointsUnavailable);
     EXPECT_EQ(m_runtime.current(), before);
@@ -262,6 +263,53 @@ TEST_F(DiscoveryTest, UnreachableApiStillPublishesTheFirstCandidate) {
     manifest.urls = {QStringLiteral("http://api.example.com")};
     EXPECT_FALSE(test::await(direct.refreshRuntime(manifest)));
     EXPECT_EQ(direct.lastFailureKind(), HostedDiscoveryFailureKind::ossEndpointsUnavailable);
+}
+
+// The update check's discovery: the release of this platform from the manifest, which is also
+// applied to the runtime, unless the site settings changed since the discovery was made.
+TEST_F(DiscoveryTest, TheUpdateCheckReadsTheReleaseAndAppliesTheManifestToItsOwnSite) {
+    const HostedSiteConfig site = discoverySite({oss("valid")}, true, false);
+    HostedApiDiscoveryOptions options;
+    options.runtime = &m_runtime;
+    options.fallbackFactory = [] { return std::shared_ptr<BuiltinSsHostedRequestFallback>(); };
+    m_runtime.configure(site);
+    ASSERT_FALSE(m_runtime.remoteLoaded());
+
+    const HostedClientUpdateResult newer =
+        test::await(checkHostedClientUpdate("1.2.0", makeHostedClientUpdateDiscovery(options)));
+    EXPECT_EQ(newer.status, HostedClientUpdateStatus::updateAvailable);
+    ASSERT_TRUE(newer.version);
+    EXPECT_EQ(newer.version->version, "1.2.3");
+    EXPECT_EQ(newer.version->downloadUrl, "https://download.example.com/client");
+    EXPECT_FALSE(newer.mandatory);
+    EXPECT_TRUE(m_runtime.remoteLoaded());
+    EXPECT_EQ(m_runtime.apiBaseUrl(), m_peer.url());
+
+    EXPECT_EQ(
+        test::await(checkHostedClientUpdate("1.2.3", makeHostedClientUpdateDiscovery(options)))
+            .status,
+        HostedClientUpdateStatus::upToDate);
+
+    // Made for the site, applied after the settings moved on: the release is read, the
+    // runtime keeps its own settings.
+    HostedSiteConfig moved = site;
+    moved.website = QStringLiteral("https://moved.example.com");
+    options.config = site;
+    auto stale = makeHostedClientUpdateDiscovery(options);
+    m_runtime.configure(moved);
+    EXPECT_EQ(test::await(checkHostedClientUpdate("1.0.0", stale)).status,
+              HostedClientUpdateStatus::updateAvailable);
+    EXPECT_FALSE(m_runtime.remoteLoaded());
+    EXPECT_EQ(m_runtime.site(), moved);
+
+    // Discovery switched off: no check was possible.
+    HostedSiteConfig off = site;
+    off.ossDiscoveryEnabled = false;
+    options.config = off;
+    EXPECT_EQ(
+        test::await(checkHostedClientUpdate("1.0.0", makeHostedClientUpdateDiscovery(options)))
+            .status,
+        HostedClientUpdateStatus::unavailable);
 }
 
 TEST_F(DiscoveryTest, ZovikSealedManifestAndTheBrandsPoolKey) {

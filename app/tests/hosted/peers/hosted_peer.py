@@ -283,8 +283,11 @@ def manifest_cases(site_key, master, kid):
     add("hosts: tampered", flip_last(sealed_list), True, False, "none")
     add("hosts: another site's key", seal(gateway_key("another"), url_list.encode(),
                                           HOSTS_LABEL), True, False, "none")
-    add("hosts: clear manifest refused", config, True, False, "none")
-    add("hosts: clear url list refused", url_list, True, False, "none")
+    # A body not sealed with the site key is judged as a clear payload; demanding a seal is
+    # the Zovik requirement's business.
+    add("hosts: clear manifest", config, True, False, "usable", api)
+    add("hosts: clear url list", url_list, True, False, "usable", api)
+    add("hosts: clear manifest under a Zovik site", config, True, True, "error")
     add("hosts: zovik configuration", compact(zovik_object(master, kid, config.encode())), True,
         True, "usable", api)
     return cases
