@@ -5,6 +5,7 @@
 #include "common/log/log.h"
 #include "hosted/hosted_config_runtime.h"
 #include "hosted/ip_pool_names.h"
+#include "hosted/subscription_validation.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -295,10 +296,10 @@ QCoro::Task<QByteArray> applyHostedIpPoolToSubscription(
     if (!enabled) {
         manifest = nullptr;
     } else if (!manifest) {
+        // A handed future is the load: when it yields none, loading again would only repeat it.
         if (manifestFuture && *manifestFuture) {
             manifest = co_await (*manifestFuture)();
-        }
-        if (!manifest) {
+        } else {
             manifest = co_await service.loadManifest(refresh);
         }
     }
@@ -311,7 +312,11 @@ QCoro::Task<QByteArray> applyHostedIpPoolToSubscription(
     }
     const HostedIpPoolManifest used = withPool ? *manifest : HostedIpPoolManifest{1, 0, 0, {}};
     try {
-        const QString text = QString::fromUtf8(bytes);
+        const std::optional<QString> decoded = decodeStrictUtf8(bytes);
+        if (!decoded) {
+            throw FormatError(QStringLiteral("The subscription is not valid UTF-8."));
+        }
+        const QString& text = *decoded;
         const QString result = rewriteSubscription(text, used, excludeShadowsocks, replace);
         co_return result == text ? bytes : result.toUtf8();
     } catch (const std::exception& e) {

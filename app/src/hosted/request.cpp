@@ -189,6 +189,10 @@ Request::Request(Settings settings)
 
 Request::~Request() = default;
 
+void Request::setGlobalUserAgent(std::function<QString()> reader) {
+    m_settings.globalUserAgent = std::move(reader);
+}
+
 QCoro::Task<HostedHttpResponse> Request::getFileResponseForUrl(QString url,
                                                                std::optional<QString> userAgent) {
     const QString agent = normalizeSubscriptionUserAgent(

@@ -55,6 +55,9 @@ public:
     explicit Request(Settings settings);
     ~Request();
 
+    // The user's global user agent (GlobalState.ua) for downloads; start-up sets it on request().
+    void setGlobalUserAgent(std::function<QString()> reader);
+
     // GET along the running proxy with the normalised user agent; at most 20 MiB. Failures:
     // the localised "unknown network error" (also for the size), "network exception" for a
     // status outside 2xx, the HTTP client's own error for time-outs, connections, certificates

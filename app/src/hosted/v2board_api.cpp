@@ -6,7 +6,6 @@
 #include "hosted/hosted_api_errors.h"
 #include "hosted/hosted_site_config.h"
 
-#include <QUrlQuery>
 #include <typeinfo>
 
 namespace app {
@@ -184,13 +183,19 @@ QUrl V2BoardApi::resolve(const QString& path, const std::optional<Json>& query) 
     }
     url.setPath(joinApiPath(url.path(), path));
     if (query) {
-        QUrlQuery items;
+        // Every value percent-encoded in full: QUrlQuery would keep "+" and "%xx" as written,
+        // and the panel would read a trade number with "+" as one with a space.
+        QByteArray items;
         if (query->is_object()) {
             for (const auto& [key, value] : query->items()) {
-                items.addQueryItem(QString::fromStdString(key), jsonTextForm(value));
+                if (!items.isEmpty()) {
+                    items += '&';
+                }
+                items += QUrl::toPercentEncoding(QString::fromStdString(key)) + '=' +
+                         QUrl::toPercentEncoding(jsonTextForm(value));
             }
         }
-        url.setQuery(items);
+        url.setQuery(QString::fromLatin1(items), QUrl::StrictMode);
     }
     if (!url.isValid()) {
         failWith(hosted_messages::kRequestFailed);

@@ -279,6 +279,47 @@ TEST_F(IpPoolServiceTest, ATamperedCacheFileIsIgnoredAndRebuilt) {
 
 // The rewrite's worked example: P's candidates A:443, A:8443 and B:443 give two copies (A once),
 // the untouched original last, and a hidden fallback group named P.
+// The profile sync hands the load it already started: its empty answer is final, and a text
+// that is not UTF-8 is refused rather than rewritten with replacement characters.
+TEST_F(IpPoolServiceTest, ApplyTakesTheHandedLoadAndRefusesMalformedText) {
+    m_network = envelope(1, kNow - 10, kNow + 3600);
+    auto pool = service(std::make_shared<MemoryIpPoolCache>());
+    const HostedIpPoolRewriteInputs inputs{
+        pool.get(), [] { return HostedResolvedConfig::fromSiteConfig(HostedSiteConfig()); }};
+    ASSERT_TRUE(pool->runtimeEnabled());
+    const QByteArray bytes =
+        "proxies:\n  - {name: P, type: trojan, server: hk.example.com, port: 443}\n";
+    int handed = 0;
+    const auto none = [&handed]() -> QCoro::Task<HostedIpPoolManifestPtr> {
+        ++handed;
+        co_return HostedIpPoolManifestPtr();
+    };
+    EXPECT_EQ(test::await(applyHostedIpPoolToSubscription(bytes, false, false, false, nullptr, none,
+                                                          inputs)),
+              bytes);
+    EXPECT_EQ(handed, 1);
+    EXPECT_EQ(m_fetches, 0);
+    EXPECT_THROW(test::await(applyHostedIpPoolToSubscription(bytes, false, true, false, nullptr,
+                                                             none, inputs)),
+                 StateError);
+    EXPECT_EQ(m_fetches, 0);
+
+    // Without a handed load the service loads the signed manifest and the node is rewritten.
+    const QByteArray rewritten = test::await(
+        applyHostedIpPoolToSubscription(bytes, false, true, false, nullptr, {}, inputs));
+    EXPECT_EQ(m_fetches, 1);
+    EXPECT_TRUE(rewritten.contains("__quill_ip_pool__1__P"));
+
+    QByteArray malformed = bytes;
+    malformed.insert(malformed.indexOf("P,"), "\xff\xfe");
+    EXPECT_EQ(test::await(applyHostedIpPoolToSubscription(malformed, false, false, false, nullptr,
+                                                          {}, inputs)),
+              malformed);
+    EXPECT_THROW(test::await(applyHostedIpPoolToSubscription(malformed, false, true, false, nullptr,
+                                                             {}, inputs)),
+                 FormatError);
+}
+
 TEST(IpPoolRewrite, TheWorkedExample) {
     const QByteArray payload = QByteArray::fromStdString(manifestJson(1, kNow, kNow + 60).dump());
     const HostedIpPoolManifest manifest = parseHostedIpPoolManifest(payload);

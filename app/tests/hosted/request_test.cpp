@@ -1,6 +1,7 @@
 #include "hosted/ip_pool.h"
 #include "hosted/request.h"
 
+#include "common/base/constant.h"
 #include "l10n/l10n.h"
 #include "support/async.h"
 #include "support/local_https_server.h"
@@ -143,6 +144,24 @@ TEST_F(RequestTest, DownloadsAndTheirFailures) {
     };
     EXPECT_EQ(failure("/missing"), "Network exception, please check your connection and try again");
     EXPECT_EQ(failure("/huge"), "Unknown network error");
+}
+
+// The process-wide helper takes the user's user agent once start-up hands it over.
+TEST_F(RequestTest, TheUsersUserAgentReachesDownloads) {
+    const auto agentOf = [&](auto download) {
+        return std::get<QByteArray>(test::await(download()).data);
+    };
+    const QString url = at("/file").toString();
+    const QByteArray client = "agent=" + clientUserAgentForOperatingSystem().toUtf8();
+    EXPECT_EQ(agentOf([&] { return request().getFileResponseForUrl(url); }), client);
+    request().setGlobalUserAgent([] { return QStringLiteral(" clash.meta/1.18 "); });
+    EXPECT_EQ(agentOf([&] { return request().getFileResponseForUrl(url); }),
+              "agent=clash.meta/1.18");
+    EXPECT_EQ(std::get<QString>(test::await(request().getTextResponseForUrl(url)).data),
+              "agent=clash.meta/1.18");
+    request().setGlobalUserAgent([] { return QStringLiteral("bad\nagent"); });
+    EXPECT_EQ(agentOf([&] { return request().getFileResponseForUrl(url); }), client);
+    request().setGlobalUserAgent({});
 }
 
 // The IP pool's direct fetch shares this server: bounded, strict about status and UTF-8.

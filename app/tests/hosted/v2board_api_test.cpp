@@ -205,6 +205,15 @@ TEST_F(V2BoardApiTest, OrdersCarryTheirFieldsAndReadTheTradeNumber) {
     const auto orders = test::await(m_api->getOrders(auth));
     ASSERT_EQ(orders.size(), 1);
     EXPECT_EQ(orders[0].tradeNo, u"T1");
+
+    // Query values reach the panel exactly as given, "+" and "%" included.
+    for (const char* written : {"2026+01%41", "a b&c=d", "订单#1"}) {
+        SCOPED_TRACE(written);
+        EXPECT_EQ(test::await(m_api->checkOrder(auth, QString::fromUtf8(written))), 0);
+        const auto query = m_panel.lastParams("/api/v1/user/order/check");
+        ASSERT_EQ(query.count("trade_no"), 1u);
+        EXPECT_EQ(query.find("trade_no")->second, written);
+    }
 }
 
 TEST(V2BoardApiRules, ReplaySafeReadsLabelsAndCategories) {

@@ -288,6 +288,12 @@ private:
                 }
                 json(res, Json{{"data", list}});
             });
+        get("/api/v1/user/order/check",
+            [this](const httplib::Request& req, httplib::Response& res) {
+                if (userOf(req, res)) {
+                    json(res, Json{{"data", 0}});
+                }
+            });
         get("/api/v1/user/ticket/fetch",
             [this](const httplib::Request& req, httplib::Response& res) {
                 const auto email = userOf(req, res);
