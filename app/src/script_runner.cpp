@@ -1,10 +1,698 @@
-// The script runner: evaluates one overwrite script for the client in a process of its own.
+// The script runner: evaluates one overwrite script for the client in a process of its own, so
+// that the client can end it at the time limit even inside a regular-expression match (this
+// QuickJS's regular-expression engine never asks the interrupt handler). It links Qt Core, Qt
+// Network (for fetch) and QuickJS only: its start is part of every script's run.
 
-#include "common/script/javascript.h"
+#include "common/base/loopback.h"
+#include "common/script/script_protocol.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <list>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <quickjs.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace app {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Builds the object a fetch resolves to; evaluated once per runtime as an expression, so that it
+// leaves no global name behind.
+constexpr char kResponseFactory[] = R"JS((function (status, statusText, url, headerPairs, body) {
+  const map = new Map();
+  for (const [name, value] of headerPairs) {
+    const key = name.toLowerCase();
+    map.set(key, map.has(key) ? map.get(key) + ', ' + value : value);
+  }
+  const headers = {
+    get(name) { const v = map.get(String(name).toLowerCase()); return v === undefined ? null : v; },
+    has(name) { return map.has(String(name).toLowerCase()); },
+    forEach(fn) { map.forEach((v, k) => fn(v, k, headers)); },
+    entries() { return map.entries(); },
+    keys() { return map.keys(); },
+    values() { return map.values(); },
+    [Symbol.iterator]() { return map.entries(); },
+  };
+  return {
+    status, statusText, url, headers, ok: status >= 200 && status < 300,
+    text: async () => body,
+    json: async () => JSON.parse(body),
+  };
+}))JS";
+
+using ConsoleSink = std::function<void(ScriptConsoleLevel, const QString&)>;
+
+struct Outcome {
+    ScriptOutcomeKind kind = ScriptOutcomeKind::value;
+    Json value;
+    std::string message;
+};
+
+// The client's route for a script's fetches: through the running proxy's local port, except to
+// this machine's loopback.
+class FetchRoute final : public QNetworkProxyFactory {
+public:
+    explicit FetchRoute(int port)
+        : m_port(quint16(port)) {}
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override {
+        if (isLoopbackHost(query.url().host())) {
+            return {QNetworkProxy(QNetworkProxy::NoProxy)};
+        }
+        return {QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), m_port)};
+    }
+
+private:
+    quint16 m_port;
+};
+
+class Engine;
+
+// One fetch in flight: the reply and the functions that settle its promise.
+struct PendingFetch {
+    QPointer<QNetworkReply> reply;
+    JSValue resolve = JS_UNDEFINED;
+    JSValue reject = JS_UNDEFINED;
+    bool tooLarge = false;
+};
+
+class Engine {
+public:
+    Engine(const ScriptLimits& limits, std::optional<int> proxyPort, ConsoleSink consoleSink)
+        : m_limits(limits)
+        , m_proxyPort(proxyPort)
+        , m_console(std::move(consoleSink)) {
+        m_clock.start();
+        m_rt = JS_NewRuntime();
+        JS_SetMemoryLimit(m_rt, m_limits.memoryBytes);
+        JS_SetMaxStackSize(m_rt, size_t(1) << 20);
+        JS_SetInterruptHandler(m_rt, &Engine::interrupt, this);
+        m_ctx = JS_NewContext(m_rt);
+        JS_SetContextOpaque(m_ctx, this);
+        JSValue global = JS_GetGlobalObject(m_ctx);
+        JS_SetPropertyStr(m_ctx, global, "fetch",
+                          JS_NewCFunction(m_ctx, &Engine::fetchEntry, "fetch", 2));
+        JSValue console = JS_NewObject(m_ctx);
+        for (const auto& method : kConsoleMethods) {
+            JS_SetPropertyStr(m_ctx, console, method.name,
+                              JS_NewCFunctionMagic(m_ctx, &Engine::consoleEntry, method.name, 1,
+                                                   JS_CFUNC_generic_magic, int(method.level)));
+        }
+        JS_SetPropertyStr(m_ctx, global, "console", console);
+        JS_FreeValue(m_ctx, global);
+    }
+
+    ~Engine() {
+        for (auto& f : m_fetches) {
+            if (f.reply) {
+                f.reply->disconnect();
+                f.reply->abort();
+                delete f.reply.data();
+            }
+            JS_FreeValue(m_ctx, f.resolve);
+            JS_FreeValue(m_ctx, f.reject);
+        }
+        m_fetches.clear();
+        JS_FreeValue(m_ctx, m_settled);
+        JS_FreeValue(m_ctx, m_responseFactory);
+        delete m_network;
+        JS_FreeContext(m_ctx);
+        JS_FreeRuntime(m_rt);
+    }
+
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Outcome run(const std::string& source) {
+        JSValue value =
+            JS_Eval(m_ctx, source.c_str(), source.size(), "<input>", JS_EVAL_TYPE_GLOBAL);
+        if (JS_IsException(value)) {
+            return scriptError();
+        }
+        if (!awaitSettled(value)) {
+            return scriptError();
+        }
+        if (m_rejected) {
+            return {ScriptOutcomeKind::scriptError, {}, errorText(m_settled)};
+        }
+        return toObject(m_settled);
+    }
+
+private:
+    static int interrupt(JSRuntime*, void* opaque) {
+        return static_cast<Engine*>(opaque)->timedOut() ? 1 : 0;
+    }
+
+    bool timedOut() const { return m_clock.elapsed() >= m_limits.timeLimit.count(); }
+
+    std::string timeLimitText() const { return scriptTimeLimitText(m_limits.timeLimit); }
+
+    // The pending exception as the engine words it, with its stack when there is one.
+    Outcome scriptError() {
+        JSValue e = JS_GetException(m_ctx);
+        std::string text = timedOut() ? timeLimitText() : errorText(e);
+        JS_FreeValue(m_ctx, e);
+        if (!m_failure.empty()) {
+            text = m_failure;
+        }
+        return {ScriptOutcomeKind::scriptError, {}, text};
+    }
+
+    std::string toStdString(JSValueConst v) {
+        size_t len = 0;
+        const char* s = JS_ToCStringLen(m_ctx, &len, v);
+        if (!s) {
+            JSValue ignored = JS_GetException(m_ctx);
+            JS_FreeValue(m_ctx, ignored);
+            return {};
+        }
+        std::string out(s, len);
+        JS_FreeCString(m_ctx, s);
+        return out;
+    }
+
+    std::string errorText(JSValueConst e) {
+        std::string text = toStdString(e);
+        if (JS_IsError(m_ctx, e)) {
+            JSValue stack = JS_GetPropertyStr(m_ctx, e, "stack");
+            if (JS_IsString(stack)) {
+                const std::string s = toStdString(stack);
+                if (!s.empty()) {
+                    text += "\n" + s;
+                }
+            }
+            JS_FreeValue(m_ctx, stack);
+        }
+        if (text.empty()) {
+            text = "Script failed";
+        }
+        return text;
+    }
+
+    // Promise.resolve(value).then(settle, fail), then runs jobs and network events until one of
+    // the two has been called. False when the engine failed (the exception is pending).
+    bool awaitSettled(JSValue value) {
+        JSValue global = JS_GetGlobalObject(m_ctx);
+        JSValue promiseCtor = JS_GetPropertyStr(m_ctx, global, "Promise");
+        JS_FreeValue(m_ctx, global);
+        JSValue resolveFn = JS_GetPropertyStr(m_ctx, promiseCtor, "resolve");
+        JSValue promise = JS_Call(m_ctx, resolveFn, promiseCtor, 1, &value);
+        JS_FreeValue(m_ctx, resolveFn);
+        JS_FreeValue(m_ctx, promiseCtor);
+        JS_FreeValue(m_ctx, value);
+        if (JS_IsException(promise)) {
+            return false;
+        }
+        JSValue then = JS_GetPropertyStr(m_ctx, promise, "then");
+        JSValue callbacks[2] = {JS_NewCFunctionMagic(m_ctx, &Engine::settleEntry, "settle", 1,
+                                                     JS_CFUNC_generic_magic, 0),
+                                JS_NewCFunctionMagic(m_ctx, &Engine::settleEntry, "fail", 1,
+                                                     JS_CFUNC_generic_magic, 1)};
+        JSValue chained = JS_Call(m_ctx, then, promise, 2, callbacks);
+        JS_FreeValue(m_ctx, callbacks[0]);
+        JS_FreeValue(m_ctx, callbacks[1]);
+        JS_FreeValue(m_ctx, then);
+        JS_FreeValue(m_ctx, promise);
+        if (JS_IsException(chained)) {
+            return false;
+        }
+        JS_FreeValue(m_ctx, chained);
+
+        for (;;) {
+            for (;;) {
+                JSContext* jobCtx = nullptr;
+                const int r = JS_ExecutePendingJob(m_rt, &jobCtx);
+                if (r < 0) {
+                    return false;
+                }
+                if (r == 0) {
+                    break;
+                }
+            }
+            if (m_done) {
+                return true;
+            }
+            if (timedOut()) {
+                m_failure = timeLimitText();
+                JS_ThrowInternalError(m_ctx, "interrupted");
+                return false;
+            }
+            if (!waitForFetch()) {
+                m_failure = "Script result never settled";
+                JS_ThrowInternalError(m_ctx, "never settled");
+                return false;
+            }
+        }
+    }
+
+    static JSValue settleEntry(JSContext* ctx, JSValueConst, int argc, JSValueConst* argv,
+                               int magic) {
+        auto* self = static_cast<Engine*>(JS_GetContextOpaque(ctx));
+        if (!self->m_done) {
+            self->m_done = true;
+            self->m_rejected = magic == 1;
+            self->m_settled = argc > 0 ? JS_DupValue(ctx, argv[0]) : JS_UNDEFINED;
+        }
+        return JS_UNDEFINED;
+    }
+
+    // Converts the settled value into a map; anything but a plain object is a type error.
+    Outcome toObject(JSValueConst v) {
+        const auto typeError = [](const std::string& what) {
+            return Outcome{
+                ScriptOutcomeKind::typeError, {}, "main must return an object, got " + what};
+        };
+        if (!JS_IsObject(v) || JS_IsArray(m_ctx, v) || JS_IsFunction(m_ctx, v)) {
+            return typeError(describe(v));
+        }
+        JSValue json = JS_JSONStringify(m_ctx, v, JS_UNDEFINED, JS_UNDEFINED);
+        if (JS_IsException(json)) {
+            JSValue e = JS_GetException(m_ctx);
+            const std::string why = toStdString(e);
+            JS_FreeValue(m_ctx, e);
+            return typeError("a value without a JSON form (" + why + ")");
+        }
+        const std::string text = JS_IsString(json) ? toStdString(json) : std::string();
+        JS_FreeValue(m_ctx, json);
+        if (text.empty()) {
+            return typeError("a value without a JSON form");
+        }
+        Json parsed = Json::parse(text, nullptr, false);
+        if (parsed.is_discarded()) {
+            return typeError("a value without a JSON form");
+        }
+        if (!parsed.is_object()) {
+            return typeError(std::string(parsed.type_name()));
+        }
+        return {ScriptOutcomeKind::value, std::move(parsed), {}};
+    }
+
+    std::string describe(JSValueConst v) {
+        if (JS_IsNull(v)) {
+            return "null";
+        }
+        if (JS_IsArray(m_ctx, v)) {
+            return "array";
+        }
+        if (JS_IsFunction(m_ctx, v)) {
+            return "function";
+        }
+        switch (JS_VALUE_GET_TAG(v)) {
+        case JS_TAG_UNDEFINED:
+            return "undefined";
+        case JS_TAG_BOOL:
+            return "boolean";
+        case JS_TAG_STRING:
+            return "string";
+        case JS_TAG_INT:
+        case JS_TAG_FLOAT64:
+            return "number";
+        default:
+            return "a non-object value";
+        }
+    }
+
+    // ---- console ----
+
+    static JSValue consoleEntry(JSContext* ctx, JSValueConst, int argc, JSValueConst* argv,
+                                int magic) {
+        static_cast<Engine*>(JS_GetContextOpaque(ctx))
+            ->consoleLine(ScriptConsoleLevel(magic), argc, argv);
+        return JS_UNDEFINED;
+    }
+
+    // One log line of the client per call, its arguments joined by spaces as a browser's console
+    // shows them. A script that loops over console calls must not flood the log, so lines are cut
+    // and their number per evaluation is capped.
+    void consoleLine(ScriptConsoleLevel level, int argc, JSValueConst* argv) {
+        if (m_consoleLines > kMaxConsoleLines) {
+            return;
+        }
+        if (m_consoleLines++ == kMaxConsoleLines) {
+            m_console(ScriptConsoleLevel::warning,
+                      QStringLiteral("further console output of this script is left out"));
+            return;
+        }
+        std::string text;
+        for (int i = 0; i < argc && text.size() <= kMaxConsoleLineBytes; ++i) {
+            if (i > 0) {
+                text += ' ';
+            }
+            text += consoleText(argv[i]);
+        }
+        QString line = QString::fromStdString(text);
+        if (line.size() > kMaxConsoleLineChars) {
+            line.truncate(kMaxConsoleLineChars);
+            line += QStringLiteral(" [cut]");
+        }
+        m_console(level, line);
+    }
+
+    // Texts as they are, objects as their JSON form where they have one, anything else as
+    // String() makes it.
+    std::string consoleText(JSValueConst v) {
+        if (JS_IsObject(v) && !JS_IsFunction(m_ctx, v) && !JS_IsError(m_ctx, v)) {
+            JSValue json = JS_JSONStringify(m_ctx, v, JS_UNDEFINED, JS_UNDEFINED);
+            if (JS_IsString(json)) {
+                std::string out = toStdString(json);
+                JS_FreeValue(m_ctx, json);
+                return out;
+            }
+            if (JS_IsException(json)) {
+                JSValue ignored = JS_GetException(m_ctx);
+                JS_FreeValue(m_ctx, ignored);
+            }
+            JS_FreeValue(m_ctx, json);
+        }
+        return toStdString(v);
+    }
+
+    // ---- fetch ----
+
+    // RFC 7230 token characters: what a method and a header name may consist of.
+    static bool isToken(std::string_view text) {
+        static constexpr std::string_view kSymbols = "!#$%&'*+-.^_`|~";
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                   kSymbols.find(c) != std::string_view::npos;
+        });
+    }
+
+    // A header value must not end the header line or the request head early.
+    static bool isHeaderValue(std::string_view text) {
+        return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+    }
+
+    static JSValue fetchEntry(JSContext* ctx, JSValueConst, int argc, JSValueConst* argv) {
+        return static_cast<Engine*>(JS_GetContextOpaque(ctx))->fetch(argc, argv);
+    }
+
+    JSValue fetch(int argc, JSValueConst* argv) {
+        const QUrl url(QString::fromStdString(argc > 0 ? toStdString(argv[0]) : std::string()),
+                       QUrl::StrictMode);
+        const QString scheme = url.scheme().toLower();
+        if (!url.isValid() || url.host().isEmpty() ||
+            (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+            return JS_ThrowTypeError(m_ctx, "fetch accepts only http and https addresses");
+        }
+        QNetworkRequest request(url);
+        request.setTransferTimeout(int(m_limits.fetchTimeLimit.count()));
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::NoLessSafeRedirectPolicy);
+        QByteArray method = "GET";
+        QByteArray body;
+        if (argc > 1 && JS_IsObject(argv[1])) {
+            JSValue m = JS_GetPropertyStr(m_ctx, argv[1], "method");
+            if (!JS_IsUndefined(m)) {
+                const std::string text = toStdString(m);
+                if (!isToken(text)) {
+                    JS_FreeValue(m_ctx, m);
+                    return JS_ThrowTypeError(m_ctx, "fetch: the method must be an HTTP token");
+                }
+                method = QByteArray::fromStdString(text).toUpper();
+            }
+            JS_FreeValue(m_ctx, m);
+            JSValue b = JS_GetPropertyStr(m_ctx, argv[1], "body");
+            if (!JS_IsUndefined(b) && !JS_IsNull(b)) {
+                body = QByteArray::fromStdString(toStdString(b));
+            }
+            JS_FreeValue(m_ctx, b);
+            JSValue h = JS_GetPropertyStr(m_ctx, argv[1], "headers");
+            if (JS_IsObject(h) && !setHeaders(request, h)) {
+                JS_FreeValue(m_ctx, h);
+                return JS_EXCEPTION;
+            }
+            JS_FreeValue(m_ctx, h);
+        }
+
+        JSValue funcs[2];
+        JSValue promise = JS_NewPromiseCapability(m_ctx, funcs);
+        if (JS_IsException(promise)) {
+            return promise;
+        }
+        if (!m_network) {
+            m_network = new QNetworkAccessManager();
+            if (m_proxyPort) {
+                m_network->setProxyFactory(new FetchRoute(*m_proxyPort));
+            } else {
+                m_network->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+            }
+        }
+        QNetworkReply* reply = body.isEmpty() && method == "GET"
+                                   ? m_network->get(request)
+                                   : m_network->sendCustomRequest(request, method, body);
+        m_fetches.push_back({reply, funcs[0], funcs[1], false});
+        PendingFetch* pending = &m_fetches.back();
+        const qint64 max = m_limits.fetchMaxBytes;
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                         [pending, reply, max](qint64 received, qint64) {
+                             if (received > max && !pending->tooLarge) {
+                                 pending->tooLarge = true;
+                                 reply->abort();
+                             }
+                         });
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [pending, reply, max] {
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid() && length.toLongLong() > max && !pending->tooLarge) {
+                pending->tooLarge = true;
+                reply->abort();
+            }
+        });
+        return promise;
+    }
+
+    bool setHeaders(QNetworkRequest& request, JSValueConst headers) {
+        JSPropertyEnum* props = nullptr;
+        uint32_t count = 0;
+        if (JS_GetOwnPropertyNames(m_ctx, &props, &count, headers,
+                                   JS_GPN_STRING_MASK | JS_GPN_ENUM_ONLY) < 0) {
+            return false;
+        }
+        bool valid = true;
+        for (uint32_t i = 0; i < count && valid; ++i) {
+            JSValue nameValue = JS_AtomToString(m_ctx, props[i].atom);
+            const std::string name = toStdString(nameValue);
+            JS_FreeValue(m_ctx, nameValue);
+            JSValue value = JS_GetProperty(m_ctx, headers, props[i].atom);
+            const std::string text = toStdString(value);
+            JS_FreeValue(m_ctx, value);
+            if (!isToken(name)) {
+                JS_ThrowTypeError(m_ctx, "fetch: invalid header name");
+                valid = false;
+            } else if (!isHeaderValue(text)) {
+                JS_ThrowTypeError(m_ctx, "fetch: invalid value of header %s", name.c_str());
+                valid = false;
+            } else {
+                request.setRawHeader(QByteArray::fromStdString(name),
+                                     QByteArray::fromStdString(text));
+            }
+        }
+        for (uint32_t i = 0; i < count; ++i) {
+            JS_FreeAtom(m_ctx, props[i].atom);
+        }
+        js_free(m_ctx, props);
+        return valid;
+    }
+
+    // Runs network events until a fetch finishes and settles its promise, or the time is up.
+    // False when nothing is in flight, so that nothing could settle the script's promise.
+    bool waitForFetch() {
+        if (m_fetches.empty()) {
+            return false;
+        }
+        QEventLoop loop;
+        for (auto& f : m_fetches) {
+            if (f.reply && f.reply->isFinished()) {
+                finishFetch(f);
+                return true;
+            }
+            QObject::connect(f.reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        }
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+        deadline.start(std::max<qint64>(0, m_limits.timeLimit.count() - m_clock.elapsed()));
+        loop.exec();
+        for (auto it = m_fetches.begin(); it != m_fetches.end(); ++it) {
+            if (it->reply && it->reply->isFinished()) {
+                finishFetch(*it);
+                return true;
+            }
+        }
+        return true; // timed out: the caller sees it
+    }
+
+    void finishFetch(PendingFetch& f) {
+        QNetworkReply* reply = f.reply;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        JSValue arg;
+        JSValue settle;
+        if (f.tooLarge) {
+            arg = typeErrorValue("fetch: the answer is larger than " +
+                                 std::to_string(m_limits.fetchMaxBytes) + " bytes");
+            settle = f.reject;
+        } else if (!status.isValid()) {
+            arg = typeErrorValue("fetch failed: " + reply->errorString().toStdString());
+            settle = f.reject;
+        } else {
+            arg = response(reply, status.toInt());
+            settle = JS_IsException(arg) ? f.reject : f.resolve;
+            if (JS_IsException(arg)) {
+                arg = JS_GetException(m_ctx);
+            }
+        }
+        JSValue r = JS_Call(m_ctx, settle, JS_UNDEFINED, 1, &arg);
+        JS_FreeValue(m_ctx, r);
+        JS_FreeValue(m_ctx, arg);
+        JS_FreeValue(m_ctx, f.resolve);
+        JS_FreeValue(m_ctx, f.reject);
+        reply->deleteLater();
+        for (auto it = m_fetches.begin(); it != m_fetches.end(); ++it) {
+            if (&*it == &f) {
+                m_fetches.erase(it);
+                break;
+            }
+        }
+    }
+
+    JSValue typeErrorValue(const std::string& message) {
+        JS_ThrowTypeError(m_ctx, "%s", message.c_str());
+        return JS_GetException(m_ctx);
+    }
+
+    JSValue response(QNetworkReply* reply, int status) {
+        if (JS_IsUndefined(m_responseFactory)) {
+            m_responseFactory = JS_Eval(m_ctx, kResponseFactory, sizeof kResponseFactory - 1,
+                                        "<fetch>", JS_EVAL_TYPE_GLOBAL);
+            if (JS_IsException(m_responseFactory)) {
+                m_responseFactory = JS_UNDEFINED;
+                return JS_EXCEPTION;
+            }
+        }
+        const QByteArray body = reply->readAll();
+        JSValue pairs = JS_NewArray(m_ctx);
+        uint32_t i = 0;
+        for (const auto& [name, value] : reply->rawHeaderPairs()) {
+            JSValue pair = JS_NewArray(m_ctx);
+            JS_SetPropertyUint32(m_ctx, pair, 0, JS_NewStringLen(m_ctx, name.data(), name.size()));
+            JS_SetPropertyUint32(m_ctx, pair, 1,
+                                 JS_NewStringLen(m_ctx, value.data(), value.size()));
+            JS_SetPropertyUint32(m_ctx, pairs, i++, pair);
+        }
+        const QByteArray reason =
+            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
+        const QByteArray url = reply->url().toEncoded();
+        JSValue args[5] = {JS_NewInt32(m_ctx, status),
+                           JS_NewStringLen(m_ctx, reason.data(), reason.size()),
+                           JS_NewStringLen(m_ctx, url.data(), url.size()), pairs,
+                           JS_NewStringLen(m_ctx, body.data(), body.size())};
+        JSValue result = JS_Call(m_ctx, m_responseFactory, JS_UNDEFINED, 5, args);
+        for (auto& a : args) {
+            JS_FreeValue(m_ctx, a);
+        }
+        return result;
+    }
+
+    struct ConsoleMethod {
+        const char* name;
+        ScriptConsoleLevel level;
+    };
+    static constexpr ConsoleMethod kConsoleMethods[] = {{"log", ScriptConsoleLevel::info},
+                                                        {"info", ScriptConsoleLevel::info},
+                                                        {"debug", ScriptConsoleLevel::debug},
+                                                        {"warn", ScriptConsoleLevel::warning},
+                                                        {"error", ScriptConsoleLevel::error}};
+    static constexpr int kMaxConsoleLines = 1000;
+    static constexpr qsizetype kMaxConsoleLineChars = 4000;
+    static constexpr size_t kMaxConsoleLineBytes = 4 * kMaxConsoleLineChars;
+
+    ScriptLimits m_limits;
+    std::optional<int> m_proxyPort;
+    ConsoleSink m_console;
+    int m_consoleLines = 0;
+    QElapsedTimer m_clock;
+    JSRuntime* m_rt = nullptr;
+    JSContext* m_ctx = nullptr;
+    QNetworkAccessManager* m_network = nullptr;
+    std::list<PendingFetch> m_fetches;
+    JSValue m_responseFactory = JS_UNDEFINED;
+    JSValue m_settled = JS_UNDEFINED;
+    bool m_done = false;
+    bool m_rejected = false;
+    std::string m_failure;
+};
+
+void writeLine(const Json& line) {
+    const std::string text = line.dump(-1, ' ', true, Json::error_handler_t::replace) + "\n";
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+int runScriptRunner() {
+    // Never outlive the client, and never run for long past the limit even if nobody ends us.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    std::string input;
+    char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) {
+        input.append(buffer, n);
+    }
+    ScriptLimits limits;
+    std::string source;
+    std::optional<int> proxyPort;
+    try {
+        Json request = Json::parse(input);
+        source = request.at("source").get<std::string>();
+        limits.memoryBytes = request.at("memoryBytes").get<size_t>();
+        limits.timeLimit = std::chrono::milliseconds(request.at("timeLimitMs").get<int64_t>());
+        limits.fetchTimeLimit =
+            std::chrono::milliseconds(request.at("fetchTimeLimitMs").get<int64_t>());
+        limits.fetchMaxBytes = request.at("fetchMaxBytes").get<qint64>();
+        if (const auto port = request.find("proxyPort"); port != request.end()) {
+            proxyPort = port->get<int>();
+        }
+    } catch (const std::exception& e) {
+        writeLine({{"outcome", "scriptError"},
+                   {"message", std::string("Invalid script request: ") + e.what()}});
+        return 1;
+    }
+    alarm(unsigned((limits.timeLimit + kScriptRunnerGrace * 2).count() / 1000 + 1));
+    Outcome outcome;
+    {
+        Engine engine(limits, proxyPort, [](ScriptConsoleLevel level, const QString& text) {
+            writeLine({{"console", int(level)}, {"text", text.toStdString()}});
+        });
+        outcome = engine.run(source);
+    }
+    Json line = {{"outcome", kScriptOutcomeNames[int(outcome.kind)]}};
+    if (outcome.kind == ScriptOutcomeKind::value) {
+        line["value"] = std::move(outcome.value);
+    } else {
+        line["message"] = outcome.message;
+    }
+    writeLine(line);
+    return 0;
+}
+
+} // namespace
+
+} // namespace app
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);

@@ -13,24 +13,20 @@
 
 #include "common/base/errors.h"
 #include "common/data/json.h"
+#include "common/script/script_protocol.h"
 
 #include <QCoroTask>
 #include <QString>
 #include <chrono>
 #include <cstddef>
+#include <functional>
+#include <optional>
 
 namespace app {
 
 // The engine's own error text: an exception thrown or a promise rejected by the script, a syntax
 // error, running out of memory or time.
 APP_DECLARE_ERROR(ScriptError, Error)
-
-struct ScriptLimits {
-    size_t memoryBytes = size_t(256) << 20;
-    std::chrono::milliseconds timeLimit{30'000};
-    std::chrono::milliseconds fetchTimeLimit{15'000};
-    qint64 fetchMaxBytes = qint64(10) << 20;
-};
 
 // Puts an empty map under "proxy-providers" of `config` when it has none, then evaluates the
 // script followed by a call of its `main` with the configuration, waiting for a returned promise
@@ -43,9 +39,9 @@ inline constexpr const char* kScriptRunnerName = "script-runner";
 QString scriptRunnerPath();
 void setScriptRunnerPath(const QString& path);
 
-// The script runner's work (its main calls this after creating the application object): reads
-// one request from standard input, evaluates it and writes the console lines and the outcome to
-// standard output. Returns the exit status.
-int runScriptRunner();
+// The route of scripts' fetches: the local port of the running proxy, or none for direct (and
+// always direct to this machine's loopback). Read when each runner starts; start-up sets it.
+using ScriptFetchProxyReader = std::function<std::optional<int>()>;
+void setScriptFetchProxyReader(ScriptFetchProxyReader reader);
 
 } // namespace app

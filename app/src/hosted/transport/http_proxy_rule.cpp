@@ -1,9 +1,8 @@
 #include "hosted/transport/http_proxy_rule.h"
 
+#include "common/base/loopback.h"
 #include "common/log/log.h"
-
-#include <QHostAddress>
-#include <QRegularExpression>
+#include "common/script/javascript.h"
 
 namespace app {
 
@@ -21,29 +20,26 @@ void setHttpProxyInputsReader(HttpProxyInputsReader reader) {
 }
 
 QString localClientProxyForUri(const QUrl& uri, bool proxyRuns, int port) {
-    static const QRegularExpression brackets(QStringLiteral("^\\[|\\]$"));
-    QString host = uri.host(QUrl::FullyDecoded);
-    host.remove(brackets);
-    if (!proxyRuns) {
-        return QStringLiteral("DIRECT");
-    }
-    if (host.toLower() == QLatin1String("localhost")) {
-        return QStringLiteral("DIRECT");
-    }
-    QHostAddress address;
-    if (address.setAddress(host) && address.isLoopback()) {
+    if (!proxyRuns || isLoopbackHost(uri.host(QUrl::FullyDecoded))) {
         return QStringLiteral("DIRECT");
     }
     return QStringLiteral("PROXY 127.0.0.1:") + QString::number(port);
+}
+
+std::optional<int> runningProxyPort() {
+    const HttpProxyInputs inputs = inputsReader() ? inputsReader()() : HttpProxyInputs{};
+    if (!inputs.started || inputs.suspended) {
+        return std::nullopt;
+    }
+    return inputs.mixedPort;
 }
 
 QString handleFindProxy(const QUrl& uri, const std::function<void(const QString&)>& log) {
     if (uri.host() == QLatin1String("127.0.0.1")) {
         return QStringLiteral("DIRECT");
     }
-    const HttpProxyInputs inputs = inputsReader() ? inputsReader()() : HttpProxyInputs{};
-    const bool proxyRuns = inputs.started && !inputs.suspended;
-    const QString route = localClientProxyForUri(uri, proxyRuns, inputs.mixedPort);
+    const std::optional<int> port = runningProxyPort();
+    const QString route = localClientProxyForUri(uri, port.has_value(), port.value_or(0));
     const QString line =
         QStringLiteral("find %1://%2 route=%3").arg(uri.scheme(), uri.host(), route);
     if (log) {
@@ -66,11 +62,18 @@ QNetworkProxy proxyForRoute(const QString& route) {
 }
 
 QList<QNetworkProxy> VarnelHttpOverrides::queryProxy(const QNetworkProxyQuery& query) {
+    // The rule is for HTTP requests. Raw sockets (the IPv6 probe, the built-in route's upstream)
+    // go where they connect: through the core's own port they would loop or leak.
+    if (query.queryType() != QNetworkProxyQuery::UrlRequest) {
+        return {QNetworkProxy(QNetworkProxy::NoProxy)};
+    }
     return {proxyForRoute(handleFindProxy(query.url()))};
 }
 
 void VarnelHttpOverrides::install() {
     QNetworkProxyFactory::setApplicationProxyFactory(new VarnelHttpOverrides());
+    // The script runner is another process: each run is handed the route as it stands.
+    setScriptFetchProxyReader(runningProxyPort);
 }
 
 } // namespace app

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
 namespace app {
 
@@ -22,18 +23,22 @@ using HttpProxyInputsReader = std::function<HttpProxyInputs()>;
 // stopped.
 void setHttpProxyInputsReader(HttpProxyInputsReader reader);
 
+// The mixed port while the proxy runs (started and not suspended), else none.
+std::optional<int> runningProxyPort();
+
 // "DIRECT" or "PROXY 127.0.0.1:<port>" for a URL, from whether the proxy runs and its port.
 QString localClientProxyForUri(const QUrl& uri, bool proxyRuns, int port);
 
 // The route of one request: loopback 127.0.0.1 at once, else from the current inputs, logged.
 QString handleFindProxy(const QUrl& uri, const std::function<void(const QString&)>& log = nullptr);
 
-// The application-wide proxy factory that applies handleFindProxy to every request of a client
-// without its own proxy.
+// The application-wide proxy factory that applies handleFindProxy to every HTTP request of a
+// client without its own proxy; raw socket queries get no proxy.
 class VarnelHttpOverrides final : public QNetworkProxyFactory {
 public:
     QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override;
-    // Installs one instance for the application (Qt owns it from then on).
+    // Installs one instance for the application (Qt owns it from then on), and hands the script
+    // runner the same route.
     static void install();
 };
 

@@ -1,6 +1,12 @@
 #include "hosted/transport/http_proxy_rule.h"
 
+#include "support/async.h"
+
+#include <QNetworkAccessManager>
 #include <QNetworkProxyQuery>
+#include <QNetworkReply>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 namespace app {
@@ -65,6 +71,46 @@ TEST(HttpProxyRuleTest, TheFactoryGivesQtProxies) {
     EXPECT_EQ(proxied[0].type(), QNetworkProxy::NoProxy);
     EXPECT_EQ(proxyForRoute("PROXY 127.0.0.1:7899").port(), 7899);
     EXPECT_EQ(proxyForRoute("PROXY 127.0.0.1:7899").type(), QNetworkProxy::HttpProxy);
+    setHttpProxyInputsReader({});
+}
+
+// Installed for the process: HTTP requests go through the core's port, raw sockets (the IPv6
+// probe, the built-in route's upstream) go where they connect.
+TEST(HttpProxyRuleTest, InstalledItRoutesRequestsButNeverRawSockets) {
+    QTcpServer core;
+    QTcpServer target;
+    ASSERT_TRUE(core.listen(QHostAddress::LocalHost, 0));
+    ASSERT_TRUE(target.listen(QHostAddress::LocalHost, 0));
+    QByteArray coreSaw;
+    QObject::connect(&core, &QTcpServer::newConnection, &core, [&] {
+        QTcpSocket* peer = core.nextPendingConnection();
+        QObject::connect(peer, &QTcpSocket::readyRead, peer, [&, peer] {
+            coreSaw += peer->readAll();
+            peer->write("HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n\r\n");
+        });
+    });
+    const quint16 port = core.serverPort();
+    setHttpProxyInputsReader([port] { return HttpProxyInputs{true, false, port}; });
+    VarnelHttpOverrides::install();
+
+    VarnelHttpOverrides factory;
+    const auto raw = factory.queryProxy(QNetworkProxyQuery(
+        QStringLiteral("ipv6.example"), 443, QString(), QNetworkProxyQuery::TcpSocket));
+    ASSERT_EQ(raw.size(), 1);
+    EXPECT_EQ(raw[0].type(), QNetworkProxy::NoProxy);
+
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, target.serverPort());
+    EXPECT_TRUE(test::runUntil([&] { return target.hasPendingConnections(); }));
+    EXPECT_TRUE(coreSaw.isEmpty());
+
+    QNetworkAccessManager network;
+    std::unique_ptr<QNetworkReply> reply(
+        network.get(QNetworkRequest(QUrl(QStringLiteral("http://updates.example/check")))));
+    EXPECT_TRUE(test::runUntil([&] { return reply->isFinished(); }));
+    EXPECT_TRUE(coreSaw.startsWith("GET http://updates.example/check")) << coreSaw.toStdString();
+
+    QNetworkProxyFactory::setApplicationProxyFactory(nullptr);
     setHttpProxyInputsReader({});
 }
 
