@@ -11,10 +11,21 @@
 
 namespace app {
 
-const QString DiagnosticLogCrypto::kSupportPublicKey =
-    QStringLiteral("ohzUjr2IYewHjELaQMoewI8o56tESYpfXu-8uhOPHxQ");
-const QByteArray DiagnosticLogCrypto::kContextLabel =
-    QByteArrayLiteral("quillon.diagnostics.v1|X25519-HKDF-SHA256-A256GCM|support-2026-9");
+#ifndef APP_SUPPORT_PUBLIC_KEY
+#define APP_SUPPORT_PUBLIC_KEY ""
+#endif
+
+#define APP_DIAGNOSTICS_KEY_ID "support-2026-09"
+#define APP_DIAGNOSTICS_LABEL                                                                      \
+    "quillon.diagnostics/1|X25519-HKDF-SHA256-A256GCM|" APP_DIAGNOSTICS_KEY_ID
+static_assert(sizeof(APP_DIAGNOSTICS_LABEL) == 64 + 1, "the context label is 64 bytes");
+
+const QString DiagnosticLogCrypto::kKeyId = QStringLiteral(APP_DIAGNOSTICS_KEY_ID);
+const QByteArray DiagnosticLogCrypto::kContextLabel = QByteArrayLiteral(APP_DIAGNOSTICS_LABEL);
+
+QString DiagnosticLogCrypto::supportPublicKey() {
+    return QStringLiteral(APP_SUPPORT_PUBLIC_KEY);
+}
 
 namespace {
 
@@ -49,8 +60,17 @@ QString DiagnosticLogCrypto::b64(const QByteArray& bytes) {
         bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
+QString DiagnosticLogCrypto::seal(const QString& text) {
+    const QString key = supportPublicKey();
+    if (key.isEmpty()) {
+        throw StateError(QStringLiteral(
+            "This build has no support key (APP_SUPPORT_PUBLIC_KEY): diagnostics cannot be "
+            "sealed."));
+    }
+    return seal(text, key);
+}
+
 QString DiagnosticLogCrypto::seal(const QString& text, const QString& publicKey) {
-    static_assert(sizeof("quillon.diagnostics.v1|X25519-HKDF-SHA256-A256GCM|support-2026-9") == 65);
     QByteArray plaintext = text.toUtf8();
     if (plaintext.isEmpty() || plaintext.size() > kMaximumPayloadBytes) {
         throw FormatError("diagnostic payload size");
@@ -91,7 +111,7 @@ QString DiagnosticLogCrypto::seal(const QString& text, const QString& publicKey)
     envelope["format"] = "quillon.diagnostics";
     envelope["v"] = 1;
     envelope["alg"] = "X25519-HKDF-SHA256-A256GCM";
-    envelope["kid"] = "support-2026-09";
+    envelope["kid"] = APP_DIAGNOSTICS_KEY_ID;
     envelope["epk"] = toStd(b64(ephemeralPublic));
     envelope["salt"] = toStd(b64(salt));
     envelope["nonce"] = toStd(b64(nonce));

@@ -1,5 +1,6 @@
 #include "hosted/diagnostic_crypto.h"
 
+#include "common/base/errors.h"
 #include "common/data/json.h"
 
 #include <QProcess>
@@ -70,6 +71,22 @@ TEST(DiagnosticLogCrypto, ASealedExportOpensOnlyWithTheSupportKey) {
         EXPECT_NE(again[field], envelope[field]) << field;
     }
     EXPECT_EQ(DiagnosticLogCrypto::kContextLabel.size(), 64);
+}
+
+// The label names the key the export is sealed to, and the support key is the build's.
+TEST(DiagnosticLogCrypto, TheLabelAndTheKeyIdentifierAgree) {
+    const QString sealed = DiagnosticLogCrypto::seal(QStringLiteral("x"), kPublicKey);
+    const Json envelope = parseJson(sealed.toUtf8());
+    EXPECT_EQ(toQ(envelope["kid"].get<std::string>()), DiagnosticLogCrypto::kKeyId);
+    EXPECT_EQ(DiagnosticLogCrypto::kKeyId, "support-2026-09");
+    EXPECT_EQ(DiagnosticLogCrypto::kContextLabel.size(), 64);
+    EXPECT_TRUE(
+        DiagnosticLogCrypto::kContextLabel.endsWith("|" + DiagnosticLogCrypto::kKeyId.toLatin1()));
+    if (DiagnosticLogCrypto::supportPublicKey().isEmpty()) {
+        EXPECT_THROW(DiagnosticLogCrypto::seal(QStringLiteral("x")), StateError);
+    } else {
+        EXPECT_EQ(DiagnosticLogCrypto::supportPublicKey().size(), 43);
+    }
 }
 
 TEST(DiagnosticLogCrypto, PayloadSizeIsCountedInUtf8Bytes) {
