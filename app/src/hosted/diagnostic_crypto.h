@@ -11,7 +11,7 @@ namespace app {
 class DiagnosticLogCrypto {
 public:
     // The support team's public key (base64url without padding): the build setting
-    // APP_SUPPORT_PUBLIC_KEY, empty in a build without one. The private half never ships.
+    // APP_SUPPORT_PUBLIC_KEY, empty in a build given none. The private half never ships.
     static QString supportPublicKey();
     // The identifier of that key, carried as "kid".
     static const QString kKeyId;
