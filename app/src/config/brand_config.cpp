@@ -575,15 +575,13 @@ AppConfig AppConfig::fromJsonBytes(const QByteArray& utf8) {
     if (utf8.size() > kMaxBrandConfigBytes) {
         fail(QStringLiteral("Brand configuration is too large."));
     }
-    Json document;
-    try {
-        document = Json::parse(utf8.constBegin(), utf8.constEnd());
-    } catch (const Json::exception&) {
-        // Syntax errors, and numbers beyond what a double holds ("1e999"), which the decoder
-        // refuses with an error of its own.
+    // Syntax errors, nesting past the reader's cap, and numbers beyond what a double holds.
+    const std::optional<Json> document =
+        tryParseJson(std::string_view(utf8.constData(), size_t(utf8.size())));
+    if (!document) {
         fail(QStringLiteral("Brand configuration is not valid JSON."));
     }
-    return fromJson(Section::objectRule(document, QStringLiteral("root")));
+    return fromJson(Section::objectRule(*document, QStringLiteral("root")));
 }
 
 AppConfig AppConfig::fromJson(const Json& object) {

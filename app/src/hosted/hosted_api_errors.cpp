@@ -149,8 +149,8 @@ Json decodeBody(const Json& data) {
         return data;
     }
     const auto& text = data.get_ref<const std::string&>();
-    Json decoded = Json::parse(text, nullptr, false);
-    return decoded.is_discarded() ? data : decoded;
+    std::optional<Json> decoded = tryParseJson(text);
+    return decoded ? std::move(*decoded) : data;
 }
 
 bool isSafePlainApiMessage(const QString& text) {

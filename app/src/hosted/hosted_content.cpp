@@ -408,9 +408,10 @@ QString sanitizeHostedContent(const std::optional<QString>& content, int maxRune
     }
     QString text = source;
     const QByteArray utf8 = source.toUtf8();
-    const Json decoded = Json::parse(utf8.constBegin(), utf8.constEnd(), nullptr, false);
-    if (!decoded.is_discarded()) {
-        const QStringList pieces = extractPlanContentText(decoded);
+    const std::optional<Json> decoded =
+        tryParseJson(std::string_view(utf8.constData(), size_t(utf8.size())));
+    if (decoded) {
+        const QStringList pieces = extractPlanContentText(*decoded);
         if (!pieces.isEmpty()) {
             text = pieces.join(QStringLiteral(" \u00B7 "));
         }

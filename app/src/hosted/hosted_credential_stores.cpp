@@ -47,8 +47,9 @@ int64_t memberMillis(const Json& map, const char* key) {
     return ok ? value : 0;
 }
 
+// A discarded value when the text is not JSON.
 Json parseOrNull(const QString& text) {
-    return Json::parse(text.toStdString(), nullptr, false);
+    return tryParseJson(text.toStdString()).value_or(Json(Json::value_t::discarded));
 }
 
 } // namespace

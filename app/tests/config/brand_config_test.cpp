@@ -321,6 +321,7 @@ TEST(BrandConfig, DocumentLevelFailures) {
     EXPECT_EQ(failure("{"), "Brand configuration is not valid JSON.");
     EXPECT_EQ(failure("{\"a\": \"\xff\"}"), "Brand configuration is not valid JSON.");
     EXPECT_EQ(failure("{\"schemaVersion\": 1e999}"), "Brand configuration is not valid JSON.");
+    EXPECT_EQ(failure(QByteArray(100'000, '[')), "Brand configuration is not valid JSON.");
     EXPECT_EQ(failure("[]"), "root must be an object.");
     EXPECT_EQ(failure("null"), "root must be an object.");
 

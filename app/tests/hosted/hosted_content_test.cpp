@@ -143,6 +143,7 @@ TEST(HostedContent, HostileInputsFinish) {
         QString("<br ").repeated(n / 4),
         QString("<ul class='").repeated(n / 11) + ">",
         QString("[").repeated(n) + QString("]").repeated(n),
+        QString("{\"a\":").repeated(n / 5) + QString("[\"x\"]") + QString("}").repeated(n / 5),
     };
     for (const auto& input : inputs) {
         EXPECT_LE(sanitizeHostedContent(input, 8000).size(), 8001);

@@ -46,7 +46,9 @@ TEST_F(CredentialStoresTest, CredentialRoundTripsAndReadsLeniently) {
         std::optional<int64_t> validatedAt; // none: reads as no credential
         bool kept;
     };
+    const std::string deep = R"({"auth_data":)" + std::string(100'000, '[');
     const Case cases[] = {
+        {deep.c_str(), std::nullopt, false},
         {R"({"api_base_url":"u","auth_data":"a","validated_at_epoch_ms":42})", 42, true},
         {R"({"api_base_url":"u","auth_data":"a","validated_at_epoch_ms":"soon"})", 0, true},
         {R"({"auth_data":"a"})", 0, true},

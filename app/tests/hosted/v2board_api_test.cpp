@@ -169,10 +169,17 @@ TEST_F(V2BoardApiTest, AnswersOfTheWrongShapeAndRefusalsGetFixedMessages) {
         const char* contentType;
         QString message;
     };
+    // 100,000 nested arrays, as a body and as a JSON text inside a JSON string: each is refused
+    // as too deep instead of exhausting the stack of the reader and of every copy after it.
+    const std::string deep(100'000, '[');
+    const std::string deepInString = '"' + deep + '"';
     const Case cases[] = {
         {200, R"({"data":{"plan_id":1}})", "application/json", hosted_messages::kUnexpectedShape},
         {401, "", "text/plain", hosted_messages::kAbnormalAnswer},
         {200, R"({"message":"账号已封禁"})", "application/json", QString()},
+        {200, deep.c_str(), "application/json", hosted_messages::kUnexpectedShape},
+        {500, deep.c_str(), "application/json", QString()},
+        {400, deepInString.c_str(), "application/json", QString()},
     };
     for (const auto& c : cases) {
         m_panel.setOverride("/api/v1/user/info",

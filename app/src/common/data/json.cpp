@@ -173,6 +173,14 @@ Json parseJson(const QByteArray& text) {
     return parseJson(std::string_view(text.constData(), size_t(text.size())));
 }
 
+std::optional<Json> tryParseJson(std::string_view text) {
+    try {
+        return parseJson(text);
+    } catch (const FormatError&) {
+        return std::nullopt;
+    }
+}
+
 std::string dumpJson(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

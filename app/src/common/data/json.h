@@ -445,6 +445,8 @@ inline constexpr size_t kMaxJsonDepth = 512;
 // Parses JSON text; malformed or too deeply nested text throws FormatError.
 Json parseJson(std::string_view text);
 Json parseJson(const QByteArray& text);
+// The same reader for text that may not be JSON at all: nothing where parseJson would throw.
+std::optional<Json> tryParseJson(std::string_view text);
 // Compact JSON text (no white space), UTF-8.
 std::string dumpJson(const Json& value);
 

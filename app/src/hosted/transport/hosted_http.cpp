@@ -365,11 +365,12 @@ std::variant<QByteArray, QString, Json> decodeHostedBoundedPayload(const QByteAr
     const QString text = decoder.decode(bytes);
     if (type == HostedResponseType::json && contentType.toLower().contains("json") &&
         !text.trimmed().isEmpty()) {
-        try {
-            return Json::parse(bytes.constData(), bytes.constData() + bytes.size());
-        } catch (const std::exception&) {
-            return text;
+        // Text that is not JSON, or nests past the reader's cap, stays text for the checks.
+        if (std::optional<Json> json =
+                tryParseJson(std::string_view(bytes.constData(), size_t(bytes.size())))) {
+            return std::move(*json);
         }
+        return text;
     }
     return text;
 }
