@@ -17,6 +17,11 @@ QString localTimeText(int64_t micros) {
     return QDateTime::fromMSecsSinceEpoch(micros / 1000).toString(u"yyyy-MM-dd HH:mm:ss");
 }
 
+// The instant that localTimeText names: its whole second.
+int64_t wholeSecond(int64_t micros) {
+    return micros - ((micros % 1'000'000) + 1'000'000) % 1'000'000;
+}
+
 } // namespace
 
 CommonPrint::CommonPrint()
@@ -33,9 +38,11 @@ CommonPrint::CommonPrint(Options options)
     if (const QCoreApplication* application = QCoreApplication::instance()) {
         m_context->moveToThread(application->thread());
     }
+    const int64_t now = m_clock();
     m_buffer.add(Log{LogLevel::info,
                      QStringLiteral("[APP] application bootstrap diagnostics initialized"),
-                     localTimeText(m_clock())});
+                     localTimeText(now)},
+                 wholeSecond(now));
 }
 
 CommonPrint::~CommonPrint() {
@@ -53,13 +60,15 @@ void CommonPrint::log(const QString& text, LogLevel level) {
     const QString line = sanitizeDiagnosticText(QStringLiteral("[APP] ") + text);
     m_console.print(line);
     queueWrite(line, level);
-    const Log entry{level, line, localTimeText(m_clock())};
+    const int64_t now = m_clock();
+    const Log entry{level, line, localTimeText(now)};
+    const int64_t at = wholeSecond(now);
     if (onOwnerThread()) {
-        addToBuffer(entry);
+        addToBuffer(entry, at);
         return;
     }
     QMetaObject::invokeMethod(
-        m_context.get(), [this, entry] { addToBuffer(entry); }, Qt::QueuedConnection);
+        m_context.get(), [this, entry, at] { addToBuffer(entry, at); }, Qt::QueuedConnection);
 }
 
 void CommonPrint::persist(const QString& text, LogLevel level) {
@@ -67,16 +76,55 @@ void CommonPrint::persist(const QString& text, LogLevel level) {
 }
 
 void CommonPrint::queueWrite(const QString& text, LogLevel level) {
-    m_writes.post([this, text, level] { m_file.append(text, level); });
+    const int64_t now = m_clock();
+    std::shared_ptr<Batch> batch;
+    {
+        std::lock_guard lock(m_batchMutex);
+        const bool open = m_openBatch != nullptr;
+        if (!open) {
+            m_openBatch = std::make_shared<Batch>();
+        }
+        Batch& pending = *m_openBatch;
+        pending.records.push_back({text, level, now});
+        pending.chars += text.size();
+        // A line whose followers alone fill the file would be cut by its cap: drop it now.
+        while (pending.records.size() > 1 && pending.chars - pending.records.front().text.size() >=
+                                                 DiagnosticsLogFile::kMaxBytes) {
+            pending.chars -= pending.records.front().text.size();
+            pending.records.pop_front();
+        }
+        if (open) {
+            return;
+        }
+        batch = m_openBatch;
+    }
+    m_writes.post([this, batch] {
+        std::vector<DiagnosticsLogFile::Record> records;
+        {
+            std::lock_guard lock(m_batchMutex);
+            records.assign(std::make_move_iterator(batch->records.begin()),
+                           std::make_move_iterator(batch->records.end()));
+            batch->records.clear();
+            if (m_openBatch == batch) {
+                m_openBatch.reset();
+            }
+        }
+        m_file.append(records);
+    });
 }
 
-void CommonPrint::addToBuffer(const Log& entry) {
-    m_buffer.add(entry);
+void CommonPrint::sealBatch() {
+    std::lock_guard lock(m_batchMutex);
+    m_openBatch.reset();
+}
+
+void CommonPrint::addToBuffer(const Log& entry, int64_t atMicros) {
+    m_buffer.add(entry, atMicros);
     flushPending();
 }
 
 void CommonPrint::flushPending() {
-    if (m_flushing || m_buffer.snapshot().isEmpty()) {
+    if (m_flushing || m_buffer.isEmpty()) {
         return;
     }
     m_flushing = true;
@@ -95,10 +143,12 @@ QList<Log> CommonPrint::pendingLogs() {
 }
 
 QCoro::Task<std::optional<QString>> CommonPrint::readPersistent() {
+    sealBatch();
     co_return co_await m_writes.run([this] { return m_file.read(); });
 }
 
 QCoro::Task<void> CommonPrint::clearPersistentLogs() {
+    sealBatch();
     co_await m_writes.run([this] { m_file.clear(); });
     m_buffer.clear();
 }

@@ -9,7 +9,9 @@
 #include <QCoroTask>
 #include <QList>
 #include <QString>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class QObject;
@@ -66,9 +68,18 @@ public:
     void shutdown();
 
 private:
+    // Lines waiting for the writer, written with one append. Bounded: of a burst longer than
+    // the file keeps, only the tail could survive its cap anyway.
+    struct Batch {
+        std::deque<DiagnosticsLogFile::Record> records;
+        qsizetype chars = 0;
+    };
+
     bool onOwnerThread() const;
-    void addToBuffer(const Log& entry);
+    void addToBuffer(const Log& entry, int64_t atMicros);
     void queueWrite(const QString& text, LogLevel level);
+    // Lines logged from now on go to a new batch, written after the steps posted next.
+    void sealBatch();
 
     std::function<int64_t()> m_clock;
     ConsolePrinter m_console;
@@ -78,6 +89,8 @@ private:
     QThread* m_ownerThread;
     std::unique_ptr<QObject> m_context;
     DiagnosticsLogFile m_file;
+    std::mutex m_batchMutex;
+    std::shared_ptr<Batch> m_openBatch;
     SerialQueue m_writes; // after m_file: it stops, with every write done, before m_file goes
 };
 

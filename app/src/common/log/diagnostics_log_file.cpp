@@ -145,14 +145,21 @@ void DiagnosticsLogFile::forgetMirror() {
 }
 
 void DiagnosticsLogFile::append(const QString& text, LogLevel level) {
-    if (m_bases.isEmpty()) {
+    append({Record{text, level, m_clock()}});
+}
+
+void DiagnosticsLogFile::append(const std::vector<Record>& records) {
+    if (m_bases.isEmpty() || records.empty()) {
         return;
     }
     const QString file = path();
     const int64_t now = m_clock();
-    const QByteArray record = (formatIsoUtcMicros(now) + u' ' + levelName(level) + u' ' +
-                               sanitizeDiagnosticText(text) + u'\n')
-                                  .toUtf8();
+    QByteArray record;
+    for (const Record& line : records) {
+        record += (formatIsoUtcMicros(line.atMicros) + u' ' + levelName(line.level) + u' ' +
+                   sanitizeDiagnosticText(line.text) + u'\n')
+                      .toUtf8();
+    }
     if (!ensureLogsDir(logsDir(m_bases.front()))) {
         forgetMirror();
         return;

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace app {
 
@@ -22,6 +23,13 @@ public:
     static constexpr qint64 kMaxBytes = 2 * 1024 * 1024;
     static constexpr int64_t kPruneIntervalMicros = 30'000'000;
 
+    // One line to append, stamped when it was logged (microseconds since the Unix epoch).
+    struct Record {
+        QString text;
+        LogLevel level = LogLevel::info;
+        int64_t atMicros = 0;
+    };
+
     // The first base receives the appends; reads and clears visit every base.
     explicit DiagnosticsLogFile(QStringList bases = defaultBases(),
                                 std::function<int64_t()> clock = nowMicros);
@@ -31,7 +39,10 @@ public:
 
     QString path() const;
 
+    // Appends one record stamped now.
     void append(const QString& text, LogLevel level);
+    // Appends the records, in order, with one write.
+    void append(const std::vector<Record>& records);
     // The recent content of the diagnostics files (also the native log "android_native.log"
     // where one exists), writing the pruned text back; nothing when all are empty. On an error
     // the last known text.

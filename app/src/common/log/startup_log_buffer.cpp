@@ -10,34 +10,62 @@ StartupLogBuffer::StartupLogBuffer(std::function<int64_t()> clock, int capacity)
     : m_clock(std::move(clock))
     , m_capacity(capacity) {}
 
-void StartupLogBuffer::prune() {
-    const int64_t now = m_clock();
-    std::erase_if(m_entries, [now](const Log& log) { return !isRecentDiagnosticLog(log, now); });
+void StartupLogBuffer::pruneFront(int64_t cutoff) {
+    while (!m_entries.empty() && m_entries.front().atMicros < cutoff) {
+        m_entries.pop_front();
+    }
+}
+
+void StartupLogBuffer::pruneAll() {
+    const int64_t cutoff = m_clock() - kDiagnosticRetentionMicros;
+    std::erase_if(m_entries, [cutoff](const Entry& entry) { return entry.atMicros < cutoff; });
 }
 
 void StartupLogBuffer::add(const Log& log) {
-    prune();
-    m_entries.push_back(log);
+    if (const std::optional<int64_t> at = parseDiagnosticTimeMicros(log.dateTime)) {
+        add(log, *at);
+    } else {
+        pruneFront(m_clock() - kDiagnosticRetentionMicros);
+    }
+}
+
+void StartupLogBuffer::add(const Log& log, int64_t atMicros) {
+    const int64_t cutoff = m_clock() - kDiagnosticRetentionMicros;
+    pruneFront(cutoff);
+    if (atMicros < cutoff) {
+        return;
+    }
+    m_entries.push_back(Entry{log, atMicros, m_nextSerial++});
     while (m_entries.size() > size_t(m_capacity)) {
         m_entries.pop_front();
     }
 }
 
+bool StartupLogBuffer::isEmpty() {
+    pruneFront(m_clock() - kDiagnosticRetentionMicros);
+    return m_entries.empty();
+}
+
 QList<Log> StartupLogBuffer::snapshot() {
-    prune();
-    return QList<Log>(m_entries.begin(), m_entries.end());
+    pruneAll();
+    QList<Log> logs;
+    logs.reserve(qsizetype(m_entries.size()));
+    for (const Entry& entry : m_entries) {
+        logs.append(entry.log);
+    }
+    return logs;
 }
 
 void StartupLogBuffer::flush(const Sink& sink) {
-    prune();
+    pruneAll();
     // Only the entries present now: a line that the sink itself logs waits for the next flush.
     for (size_t remaining = m_entries.size(); remaining > 0 && !m_entries.empty(); --remaining) {
-        const Log entry = m_entries.front();
-        if (!sink(entry)) {
+        const Entry entry = m_entries.front();
+        if (!sink(entry.log)) {
             return;
         }
         // The sink may have logged (adding, possibly dropping the oldest) or cleared meanwhile.
-        if (!m_entries.empty() && m_entries.front() == entry) {
+        if (!m_entries.empty() && m_entries.front().serial == entry.serial) {
             m_entries.pop_front();
         }
     }

@@ -10,7 +10,9 @@
 namespace app {
 
 // The client's log lines that have not yet reached the in-app log list: at most capacity
-// entries, none older than five minutes, oldest first. Not thread-safe; its owner serialises.
+// entries, none older than five minutes, oldest first. Each entry's time is read once, when it
+// is added, so that adding a line costs the same however full the buffer is. Not thread-safe;
+// its owner serialises.
 class StartupLogBuffer {
 public:
     static constexpr int kCapacity = 200;
@@ -20,8 +22,14 @@ public:
 
     explicit StartupLogBuffer(std::function<int64_t()> clock = nowMicros, int capacity = kCapacity);
 
-    // Prunes, appends, then drops the oldest entries beyond the capacity.
+    // Prunes, appends, then drops the oldest entries beyond the capacity. An entry whose time
+    // does not parse is never recent and is not kept.
     void add(const Log& log);
+    // The same for an entry whose time the caller already holds (microseconds since the Unix
+    // epoch, of the instant that log.dateTime names).
+    void add(const Log& log, int64_t atMicros);
+    // Whether no recent entry is left.
+    bool isEmpty();
     // Prunes, then copies the entries.
     QList<Log> snapshot();
     // Prunes, then hands the entries present now to the sink, oldest first, removing each one
@@ -32,11 +40,22 @@ public:
     int capacity() const { return m_capacity; }
 
 private:
-    void prune();
+    struct Entry {
+        Log log;
+        int64_t atMicros = 0;
+        // Tells apart entries with equal content, so that a flush removes the one it handed over.
+        uint64_t serial = 0;
+    };
+
+    // Drops old entries from the front: lines arrive in time order, so that is where they are.
+    void pruneFront(int64_t cutoff);
+    // Drops every old entry, also one behind a newer one (the clock was set back).
+    void pruneAll();
 
     std::function<int64_t()> m_clock;
     int m_capacity;
-    std::deque<Log> m_entries;
+    std::deque<Entry> m_entries;
+    uint64_t m_nextSerial = 0;
 };
 
 } // namespace app
