@@ -38,6 +38,54 @@ void logStdoutLine(const QString& line) {
     }
 }
 
+StateError serviceGone() {
+    return StateError("The core service is gone");
+}
+
+// The one liveness rule of the service: each of its coroutines awaits through this, so that one
+// whose service went while it waited ends with serviceGone() and touches nothing of it.
+template <class T>
+QCoro::Task<T> unlessGone(std::shared_ptr<bool> alive, QCoro::Task<T> task) {
+    std::exception_ptr failure;
+    if constexpr (std::is_void_v<T>) {
+        try {
+            co_await std::move(task);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!*alive) {
+            throw serviceGone();
+        }
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    } else {
+        std::optional<T> value;
+        try {
+            value = co_await std::move(task);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!*alive) {
+            throw serviceGone();
+        }
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+        co_return std::move(*value);
+    }
+}
+
+template <class T>
+QCoro::Task<T> unlessGone(std::shared_ptr<bool> alive, Completer<T> signal) {
+    auto wait = [](Completer<T> awaited) -> QCoro::Task<T> { co_return co_await awaited; };
+    if constexpr (std::is_void_v<T>) {
+        co_await unlessGone(std::move(alive), wait(std::move(signal)));
+    } else {
+        co_return co_await unlessGone(std::move(alive), wait(std::move(signal)));
+    }
+}
+
 QString trimEnd(const QString& text) {
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1).isSpace()) {
@@ -47,6 +95,24 @@ QString trimEnd(const QString& text) {
 }
 
 } // namespace
+
+void CoreService::ParseFailures::failure(const QString& error) {
+    if (m_repeats++ == 0) {
+        logError(QStringLiteral("Failed to parse transport data: ") + error);
+    } else {
+        m_last = error;
+    }
+}
+
+void CoreService::ParseFailures::settle() {
+    if (m_repeats > 1) {
+        logError(QStringLiteral("Failed to parse transport data: %1 more messages, the last: %2")
+                     .arg(m_repeats - 1)
+                     .arg(m_last));
+    }
+    m_repeats = 0;
+    m_last.clear();
+}
 
 QCoro::Task<void> waitForCoreConnectionOrRollback(Completer<> connected,
                                                   std::function<QCoro::Task<void>()> rollback,
@@ -99,14 +165,11 @@ CoreService::~CoreService() {
 QCoro::Task<void> CoreService::setUp() {
     const auto alive = m_alive;
     try {
-        co_await m_transport.init();
+        co_await unlessGone(alive, m_transport.init());
     } catch (...) {
         if (*alive) {
             m_setUp.completeError(std::current_exception());
         }
-        co_return;
-    }
-    if (!*alive) {
         co_return;
     }
     m_transport.setDisconnectCallback([this] { onCoreDisconnected(); });
@@ -127,13 +190,13 @@ QCoro::Task<void> CoreService::receive(QByteArray payload) {
         if (decoder.hasError()) {
             throw FormatError("The core's message is not valid UTF-8");
         }
-        const ActionResult reply = co_await commonToJSON<ActionResult>(text.trimmed());
-        if (*alive) {
-            handleResult(reply);
-        }
+        const ActionResult reply =
+            co_await unlessGone(alive, commonToJSON<ActionResult>(text.trimmed()));
+        m_parseFailures.settle();
+        handleResult(reply);
     } catch (const std::exception& error) {
         if (*alive) {
-            logError(QStringLiteral("Failed to parse transport data: ") + errorText(error));
+            m_parseFailures.failure(errorText(error));
         }
     }
 }
@@ -269,17 +332,23 @@ QCoro::Task<QString> CoreService::preload() {
 }
 
 QCoro::Task<void> CoreService::start() {
-    co_await ready();
+    const auto alive = m_alive;
+    co_await unlessGone(alive, ready());
     if (m_child) {
-        co_await shutdown(false);
+        co_await unlessGone(alive, shutdown(false));
     }
-    const bool throughHelper = co_await startThroughHelper();
-    if (throughHelper) {
-        startLog();
-        co_return;
+    const bool throughHelper = co_await unlessGone(alive, startThroughHelper());
+    if (!throughHelper) {
+        co_await unlessGone(alive, startDirectly());
     }
-    co_await startDirectly();
     startLog();
+}
+
+void CoreService::expectCore(std::optional<qint64> pid) {
+    // Whoever was connected is dropped: a client that came before this start is never the core
+    // it waits for, so neither it nor a connected signal it left counts.
+    m_lib.expectPeer(pid);
+    m_transport.disconnected();
 }
 
 QCoro::Task<bool> CoreService::startThroughHelper() {
@@ -287,26 +356,29 @@ QCoro::Task<bool> CoreService::startThroughHelper() {
     if (!helper) {
         co_return false;
     }
-    const bool answered = co_await helper->ping();
+    const auto alive = m_alive;
+    const bool answered = co_await unlessGone(alive, helper->ping());
     if (!answered) {
         co_return false;
     }
     // The helper starts its own copy of the core, whose process id we cannot know: the peer
     // check falls back to the uid.
-    m_lib.setExpectedPeerPid(std::nullopt);
-    const bool accepted = co_await helper->startCore(m_options.corePath, m_lib.serverPath());
+    expectCore(std::nullopt);
+    const bool accepted =
+        co_await unlessGone(alive, helper->startCore(m_options.corePath, m_lib.serverPath()));
     if (!accepted) {
+        m_lib.refusePeers();
         co_return false;
     }
     auto rollback = [this, helper]() -> QCoro::Task<void> {
         const auto alive = m_alive;
-        co_await helper->stopCore();
-        if (*alive) {
-            m_transport.disconnected();
-        }
+        co_await unlessGone(alive, helper->stopCore());
+        m_transport.disconnected();
+        m_lib.refusePeers();
     };
-    co_await waitForCoreConnectionOrRollback(m_transport.connectedSignal(), rollback,
-                                             m_options.connectLimit, *m_timers);
+    co_await unlessGone(alive,
+                        waitForCoreConnectionOrRollback(m_transport.connectedSignal(), rollback,
+                                                        m_options.connectLimit, *m_timers));
     co_return true;
 }
 
@@ -350,7 +422,11 @@ QCoro::Task<void> CoreService::startDirectly() {
     // The peer check admits only this child; the id is known as soon as the fork is done, before
     // the event loop can take the child's connection.
     const qint64 pid = process->processId();
-    m_lib.setExpectedPeerPid(pid > 0 ? std::optional<qint64>(pid) : std::nullopt);
+    if (pid > 0) {
+        expectCore(pid);
+    } else {
+        m_lib.refusePeers();
+    }
     const auto alive = m_alive;
     // Started, or failed to start: whichever the process reports first.
     Completer<bool> startOutcome;
@@ -370,14 +446,11 @@ QCoro::Task<void> CoreService::startDirectly() {
     } else if (process->state() == QProcess::NotRunning) {
         startOutcome.complete(false);
     }
-    const bool started = co_await startOutcome;
-    if (!*alive) {
-        co_return;
-    }
+    const bool started = co_await unlessGone(alive, startOutcome);
     if (!started) {
         logError(QStringLiteral("Failed to start core process: ") + process->errorString());
-        m_lib.setExpectedPeerPid(std::nullopt);
-        co_await crashReport();
+        m_lib.refusePeers();
+        co_await unlessGone(alive, crashReport());
         throw StateError("Unable to start the core process");
     }
     QProcess* raw = process.get();
@@ -412,10 +485,7 @@ QCoro::Task<void> CoreService::startDirectly() {
         }
     };
     waitConnected(m_transport.connectedSignal(), outcome, m_options.connectLimit, m_timers);
-    const int result = co_await outcome;
-    if (!*alive) {
-        co_return;
-    }
+    const int result = co_await unlessGone(alive, outcome);
     QObject::disconnect(exited);
     if (result == kConnected) {
         co_return;
@@ -441,7 +511,7 @@ void CoreService::dropChild() {
         process->waitForFinished(5000);
     }
     process->deleteLater();
-    m_lib.setExpectedPeerPid(std::nullopt);
+    m_lib.refusePeers();
 }
 
 size_t CoreService::openRequestCount() const {
@@ -464,27 +534,29 @@ QCoro::Task<bool> CoreService::shutdown(bool waitForDisconnect) {
     const Completer<bool> disconnected = m_disconnected;
     const auto alive = m_alive;
     if (const auto helper = m_options.helper) {
-        co_await helper->stopCore();
-        if (!*alive) {
-            co_return false;
-        }
+        co_await unlessGone(alive, helper->stopCore());
     }
+    // Without a connected core no disconnection will be reported: there is nothing to wait for.
+    const bool connected = m_transport.isCompleted();
     m_transport.disconnected();
     dropChild();
+    m_lib.refusePeers();
     endPending();
-    if (waitForDisconnect) {
-        co_return co_await disconnected;
+    if (waitForDisconnect && (connected || disconnected.isCompleted())) {
+        co_return co_await unlessGone(alive, disconnected);
     }
     co_return true;
 }
 
 QCoro::Task<bool> CoreService::destroy() {
-    co_await shutdown(false);
-    co_await m_transport.close();
+    const auto alive = m_alive;
+    co_await unlessGone(alive, shutdown(false));
+    co_await unlessGone(alive, m_transport.close());
     co_return true;
 }
 
 void CoreService::onCoreDisconnected() {
+    m_parseFailures.settle();
     // Nothing that was asked of the core that went is answered now, nor sent to the next one.
     endPending();
     crashReport();
@@ -496,10 +568,8 @@ void CoreService::onCoreDisconnected() {
 QCoro::Task<void> CoreService::crashReport() {
     const auto alive = m_alive;
     if (const auto helper = m_options.helper) {
-        QString logs = sanitizeDiagnosticText(co_await helper->coreLogs()).trimmed();
-        if (!*alive) {
-            co_return;
-        }
+        const QString logs =
+            sanitizeDiagnosticText(co_await unlessGone(alive, helper->coreLogs())).trimmed();
         if (!logs.isEmpty()) {
             logWarning(QStringLiteral("Windows helper core diagnostics:\n") +
                        logs.right(kMaxHelperDiagnostics));

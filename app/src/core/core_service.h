@@ -66,11 +66,24 @@ private:
     struct ChildDeleter {
         void operator()(QProcess* process) const;
     };
+    // Unreadable messages in a row: the first is logged, the rest once with a count when a
+    // readable one comes or the core goes, so that a peer sending garbage cannot flood the log.
+    class ParseFailures {
+    public:
+        void failure(const QString& error);
+        void settle();
+
+    private:
+        int64_t m_repeats = 0;
+        QString m_last;
+    };
 
     QCoro::Task<void> setUp();
     QCoro::Task<void> receive(QByteArray payload);
     QCoro::Task<bool> startThroughHelper();
     QCoro::Task<void> startDirectly();
+    // Admits only the core about to connect (any of this user's when the id is unknown).
+    void expectCore(std::optional<qint64> pid);
     void watchOutput(QProcess* process);
     void onCoreDisconnected();
     QCoro::Task<void> crashReport();
@@ -86,6 +99,7 @@ private:
     Completer<bool> m_disconnected;
     Completer<> m_setUp;
     std::unique_ptr<QProcess, ChildDeleter> m_child;
+    ParseFailures m_parseFailures;
     // Coroutines and queued calls that outlive the service check this first.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

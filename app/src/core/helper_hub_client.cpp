@@ -44,10 +44,21 @@ HelperHubClient::request(QByteArray method, QString path, std::optional<QByteArr
     }
     std::unique_ptr<QNetworkReply> reply(
         m_network->sendCustomRequest(request, method, jsonBody.value_or(QByteArray())));
-    QTimer::singleShot(m_settings.limit, reply.get(), &QNetworkReply::abort);
-    co_await qCoro(reply.get()).waitForFinished();
+    QNetworkReply* const pending = reply.get();
+    QTimer::singleShot(m_settings.limit, pending, &QNetworkReply::abort);
+    QObject::connect(pending, &QNetworkReply::downloadProgress, pending,
+                     [pending](qint64 received) {
+                         if (received > kMaxAnswerBytes) {
+                             pending->abort();
+                         }
+                     });
+    co_await qCoro(pending).waitForFinished();
+    // An answer cut short, stopped at the limit or grown past its bound is no answer, whatever
+    // status its head carried. Every route answers 200 when it works, so a status the network
+    // layer counts as an error is a failure all the same.
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
+    if (reply->error() != QNetworkReply::NoError || !status.isValid() ||
+        reply->bytesAvailable() > kMaxAnswerBytes) {
         co_return std::nullopt;
     }
     co_return Answer{status.toInt(), reply->readAll()};

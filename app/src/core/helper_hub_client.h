@@ -12,7 +12,7 @@ namespace app {
 
 // The client's side of the helper's loopback hub: ping with the digest check, start and stop of
 // the core, and the core's recent output. Start, stop and logs carry the hub's caller secret.
-// Every call waits at most two seconds; a late answer counts as a failure.
+// Every call waits at most two seconds; a late, cut or oversized answer counts as a failure.
 class HelperHubClient {
 public:
     struct Settings {
@@ -26,6 +26,8 @@ public:
 
     // The longest core output that logs() gives: its last characters.
     static constexpr int kMaxLogCharacters = 32768;
+    // The longest answer taken; a longer one is a failure.
+    static constexpr qint64 kMaxAnswerBytes = 1024 * 1024;
 
     explicit HelperHubClient(Settings settings);
     ~HelperHubClient();

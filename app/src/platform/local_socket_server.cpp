@@ -76,15 +76,20 @@ void LocalSocketServer::listen(const QString& name, FrameHandler handler) {
     deliver(Ready);
 }
 
-void LocalSocketServer::stop() {
-    ++*m_generation;
+void LocalSocketServer::dropClient() {
     if (m_client) {
         m_client->disconnect(this);
         m_client->abort();
         m_client->deleteLater();
         m_client = nullptr;
     }
+    m_clientAnnounced = false;
     m_buffer.clear();
+}
+
+void LocalSocketServer::stop() {
+    ++*m_generation;
+    dropClient();
     if (m_server) {
         m_server->close();
         m_server.reset();
@@ -99,8 +104,19 @@ QString LocalSocketServer::serverPath() const {
     return isListening() ? m_server->fullServerName() : QString();
 }
 
-void LocalSocketServer::setExpectedPeerPid(std::optional<qint64> pid) {
-    m_expectedPid = pid;
+void LocalSocketServer::expectPeer(std::optional<qint64> pid) {
+    m_admission = pid ? Admission::process : Admission::sameUser;
+    m_expectedPid = pid.value_or(0);
+    ++*m_generation;
+    const bool announced = m_client && m_clientAnnounced;
+    dropClient();
+    if (announced) {
+        deliver(Disconnected);
+    }
+}
+
+void LocalSocketServer::refusePeers() {
+    m_admission = Admission::nobody;
 }
 
 void LocalSocketServer::send(const QByteArray& message) {
@@ -134,6 +150,10 @@ void LocalSocketServer::onNewConnection() {
             refuse(socket, QStringLiteral("another client is connected"));
             continue;
         }
+        if (m_admission == Admission::nobody) {
+            refuse(socket, QStringLiteral("no client is expected"));
+            continue;
+        }
         ucred credentials{};
         socklen_t length = sizeof credentials;
         if (::getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED,
@@ -146,10 +166,10 @@ void LocalSocketServer::onNewConnection() {
                    QStringLiteral("uid %1 is neither ours nor root's").arg(credentials.uid));
             continue;
         }
-        if (m_expectedPid && credentials.pid != *m_expectedPid) {
+        if (m_admission == Admission::process && credentials.pid != m_expectedPid) {
             refuse(socket, QStringLiteral("process %1 is not the core we started (%2)")
                                .arg(credentials.pid)
-                               .arg(*m_expectedPid));
+                               .arg(m_expectedPid));
             continue;
         }
         m_client = socket;
@@ -194,10 +214,7 @@ void LocalSocketServer::onClientGone() {
     if (!m_client) {
         return;
     }
-    m_client->disconnect(this);
-    m_client->deleteLater();
-    m_client = nullptr;
-    m_buffer.clear();
+    dropClient();
     deliver(Disconnected);
 }
 
@@ -208,7 +225,13 @@ void LocalSocketServer::deliver(char type, const QByteArray& payload) {
         this,
         [this, frame, generation = *m_generation, current = std::weak_ptr<int>(m_generation)] {
             const auto live = current.lock();
-            if (live && *live == generation && m_handler) {
+            if (!live || *live != generation) {
+                return;
+            }
+            if (frame.at(0) == Connected) {
+                m_clientAnnounced = m_client != nullptr;
+            }
+            if (m_handler) {
                 m_handler(frame);
             }
         },

@@ -14,8 +14,9 @@ namespace app::platform {
 
 // The server end of the channel to the proxy core: a Unix local socket in a private (0700)
 // directory of its own, which keeps other users out whatever the socket's name. One client at a
-// time; a client is accepted only when its uid is ours or root's and, while an expected process
-// id is set, when it is that process. Messages travel with a 4-byte big-endian length in front.
+// time, and only the one the caller expects: nobody until expectPeer is called, then that process
+// only, or any process of ours or root's when the caller cannot know the id. Messages travel
+// with a 4-byte big-endian length in front.
 //
 // What happens is reported as frames: a type byte and a payload (0 listening, 1 a client
 // connected, 2 it went, 3 one message from it, 4 a problem as UTF-8 text). Frames are delivered
@@ -44,8 +45,13 @@ public:
     // Writes one message to the connected client. Throws std::runtime_error without one.
     void send(const QByteArray& message);
 
-    // Only this process may connect while set (a child whose id the caller knows).
-    void setExpectedPeerPid(std::optional<qint64> pid);
+    // From now on admits only the process `pid` (a child whose id the caller knows) or, without
+    // one, any process whose uid is ours or root's. The client connected so far is dropped, with
+    // its frames not yet delivered: a client admitted under an earlier rule never counts as the
+    // one expected now. It is reported gone (Disconnected) when its connection had been reported.
+    void expectPeer(std::optional<qint64> pid);
+    // Admits nobody (the state after construction); a connected client stays.
+    void refusePeers();
 
     // Frames a message the way this server reads it (for clients written against it).
     static QByteArray frameMessage(const QByteArray& message);
@@ -56,13 +62,18 @@ private:
     void onClientGone();
     void deliver(char type, const QByteArray& payload = {});
     void refuse(QLocalSocket* socket, const QString& why);
+    void dropClient();
 
     std::unique_ptr<QLocalServer> m_server;
     QLocalSocket* m_client = nullptr;
     QByteArray m_buffer;
     FrameHandler m_handler;
     QString m_directory;
-    std::optional<qint64> m_expectedPid;
+    enum class Admission { nobody, process, sameUser };
+    Admission m_admission = Admission::nobody;
+    qint64 m_expectedPid = 0;
+    // The client's Connected frame has reached the handler.
+    bool m_clientAnnounced = false;
     // Frames go out through queued calls; a stop makes the ones still queued stale.
     std::shared_ptr<int> m_generation = std::make_shared<int>(0);
 };

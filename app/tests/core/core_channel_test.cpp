@@ -288,6 +288,58 @@ TEST_F(CoreChannelTest, ASecondClientIsRefusedWhileTheCoreIsConnected) {
     EXPECT_TRUE(test::await(m_service->init(InitParams{m_home.path(), 10}, QStringLiteral("key"))));
 }
 
+// A process of the same user on the core's socket: it connects and counts what it is sent until
+// the channel closes on it.
+const char* const kSquatter = R"(
+import socket, sys
+s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+s.connect(sys.argv[1])
+print("connected", flush=True)
+s.settimeout(20)
+received = 0
+try:
+    while True:
+        data = s.recv(65536)
+        if not data:
+            break
+        received += len(data)
+except OSError:
+    pass
+print(received, flush=True)
+)";
+
+// Before any start the squatter is refused; admitted under an earlier expectation (a helper's
+// core of unknown id) it is dropped by the next start. Either way the core the client started
+// gets the channel, with the secure-file key, and the squatter never reads a byte.
+TEST_F(CoreChannelTest, AnotherProcessOnTheSocketNeverTakesTheCoresPlace) {
+    for (const bool admittedEarlier : {false, true}) {
+        SCOPED_TRACE(admittedEarlier ? "admitted earlier" : "before any start");
+        if (admittedEarlier) {
+            m_lib.expectPeer(std::nullopt);
+        }
+        QProcess squatter;
+        squatter.start(QStringLiteral("python3"),
+                       {QStringLiteral("-c"), QString::fromUtf8(kSquatter), m_lib.serverPath()});
+        ASSERT_TRUE(squatter.waitForStarted());
+        ASSERT_TRUE(runUntil([&] { return squatter.canReadLine(); }));
+        EXPECT_EQ(squatter.readLine().trimmed(), "connected");
+        if (admittedEarlier) {
+            ASSERT_TRUE(runUntil([&] { return m_service->completer().isCompleted(); }));
+        } else {
+            runUntil([] { return false; }, 100ms);
+            EXPECT_FALSE(m_service->completer().isCompleted());
+        }
+
+        test::await(m_service->start());
+        EXPECT_TRUE(m_service->childPid().has_value());
+        EXPECT_TRUE(
+            test::await(m_service->init(InitParams{m_home.path(), 10}, QStringLiteral("key"))));
+        ASSERT_TRUE(runUntil([&] { return squatter.state() == QProcess::NotRunning; }));
+        EXPECT_EQ(squatter.readAll().trimmed(), "0");
+        EXPECT_TRUE(test::await(m_service->shutdown(true)));
+    }
+}
+
 bool wasLogged(const QString& text) {
     const QList<Log> logs = commonPrint().pendingLogs();
     return std::any_of(logs.begin(), logs.end(),

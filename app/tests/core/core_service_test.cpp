@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace app {
 namespace {
 
@@ -86,6 +88,8 @@ protected:
     }
 
     void connectCore() {
+        // The test plays the core itself.
+        m_lib.expectPeer(::getpid());
         m_core = std::make_unique<FakeCore>();
         m_core->connectTo(m_lib.serverPath());
         ASSERT_TRUE(runUntil([&] { return m_service->completer().isCompleted(); }));
@@ -337,6 +341,114 @@ TEST(CoreServiceHelperTest, AHelperStartWhoseCoreNeverConnectsIsRolledBack) {
     EXPECT_ANY_THROW(test::await(std::move(start)));
     EXPECT_EQ(stops, 1);
     EXPECT_FALSE(service.completer().isCompleted());
+}
+
+// A service that goes while its start waits: the start ends with an error of its own and nothing
+// of the service is touched after it went (AddressSanitizer watches).
+TEST(CoreServiceLifetimeTest, AServiceDestroyedWhileItsStartWaitsEndsTheStart) {
+    const QString digest(64, QLatin1Char('d'));
+    QTemporaryDir dir;
+    const QString sleeper = dir.filePath(QStringLiteral("sleeper.sh"));
+    QFile script(sleeper);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexec sleep 30\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    enum class Road { helperAnswer, helperCore, ownChild };
+    for (const Road road : {Road::helperAnswer, Road::helperCore, Road::ownChild}) {
+        SCOPED_TRACE(int(road));
+        std::atomic<bool> release{false};
+        std::atomic<int> pings{0};
+        std::atomic<int> starts{0};
+        test::LocalHttpServer hub;
+        hub.routes().Get("/ping", [&](const httplib::Request&, httplib::Response& response) {
+            ++pings;
+            while (road == Road::helperAnswer && !release) {
+                std::this_thread::sleep_for(5ms);
+            }
+            response.set_content(digest.toStdString(), "text/plain");
+        });
+        hub.routes().Post("/start", [&](const httplib::Request&, httplib::Response& response) {
+            ++starts;
+            response.set_content("", "text/plain");
+        });
+        hub.routes().Post("/stop", [&](const httplib::Request&, httplib::Response& response) {
+            response.set_content("", "text/plain");
+        });
+        hub.start();
+
+        test::ManualTimerSource timers;
+        IpcHostLib lib;
+        test::await(lib.init());
+        CoreService::Options options;
+        options.corePath = sleeper;
+        options.timers = &timers;
+        if (road != Road::ownChild) {
+            options.helper = std::make_shared<HelperHubClient>(HelperHubClient::Settings{
+                hub.port(), digest, QStringLiteral("caller-secret-0123")});
+        }
+        auto service = std::make_unique<CoreService>(QStringLiteral("lumeri_44"), options, lib);
+        test::await(service->ready());
+        auto start = service->start();
+        switch (road) {
+        case Road::helperAnswer:
+            ASSERT_TRUE(runUntil([&] { return pings == 1; }));
+            break;
+        case Road::helperCore:
+            ASSERT_TRUE(runUntil([&] { return starts == 1; }));
+            break;
+        case Road::ownChild:
+            ASSERT_TRUE(runUntil([&] { return service->childPid().has_value(); }));
+            break;
+        }
+        runUntil([] { return false; }, 50ms);
+        service.reset();
+        release = true;
+        try {
+            test::await(std::move(start));
+            ADD_FAILURE() << "no error";
+        } catch (const StateError& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("The core service is gone"));
+        }
+    }
+}
+
+TEST_F(CoreServiceTest, AShutdownThatWaitsForTheCoreResolvesAtOnceWithoutOne) {
+    EXPECT_TRUE(test::await(m_service->shutdown(true)));
+
+    // With a core connected it resolves when the core's disconnection is reported.
+    connectCore();
+    auto shutdown = m_service->shutdown(true);
+    runUntil([] { return false; }, 50ms);
+    m_core->drop();
+    EXPECT_TRUE(test::await(std::move(shutdown)));
+}
+
+// A peer that sends thousands of unreadable messages gets one log line for the first and one
+// with the count, not a line each.
+TEST_F(CoreServiceTest, RepeatedUnreadableMessagesAreLoggedOnceWithACount) {
+    connectCore();
+    // Lines of earlier tests are handed over first, to nobody.
+    commonPrint().setLogSink([](const Log&) { return true; });
+    commonPrint().flushPending();
+    QStringList failures;
+    commonPrint().setLogSink([&](const Log& log) {
+        if (log.payload.contains(QStringLiteral("Failed to parse transport data"))) {
+            failures.append(log.payload);
+        }
+        return true;
+    });
+    for (int i = 0; i < 2000; ++i) {
+        m_core->sendRaw("not json " + QByteArray::number(i));
+    }
+    auto request = sent(m_service->isInit());
+    m_core->reply(m_core->requests.back(), true);
+    EXPECT_TRUE(test::await(std::move(request)));
+    commonPrint().setLogSink(nullptr);
+    ASSERT_EQ(failures.size(), 2) << failures.join(u'\n').toStdString();
+    EXPECT_TRUE(failures[1].contains(QStringLiteral("1999 more messages")))
+        << failures[1].toStdString();
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "support/local_http_server.h"
 
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -98,6 +100,49 @@ TEST_F(HelperHubClientTest, LogsKeepTheirTailAndFailuresGiveNothing) {
     m_server.stop();
     EXPECT_FALSE(test::await(hub.ping()));
     EXPECT_EQ(test::await(hub.coreLogs()), QString());
+}
+
+// A hub whose answer head says 200 but whose body is cut, never comes or never ends: none of it
+// counts as an answer.
+TEST(HelperHubClientBrokenAnswers, ACutLateOrEndlessAnswerIsAFailure) {
+    struct Case {
+        const char* name;
+        QByteArray sent;
+        bool close;
+    };
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n";
+    const Case cases[] = {
+        {"cut", head + "Content-Length: 10\r\n\r\n", true},
+        {"late", head + "Content-Length: 5\r\n\r\n", false},
+        {"endless", head + "Content-Length: 4194304\r\n\r\n" + QByteArray(2 << 20, 'x'), false},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        QTcpServer hub;
+        ASSERT_TRUE(hub.listen(QHostAddress::LocalHost));
+        std::vector<std::unique_ptr<QTcpSocket>> peers;
+        QObject::connect(&hub, &QTcpServer::newConnection, [&] {
+            while (QTcpSocket* socket = hub.nextPendingConnection()) {
+                peers.emplace_back(socket);
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &entry] {
+                    if (!socket->readAll().contains("\r\n\r\n") ||
+                        socket->property("answered").toBool()) {
+                        return;
+                    }
+                    socket->setProperty("answered", true);
+                    socket->write(entry.sent);
+                    if (entry.close) {
+                        socket->disconnectFromHost();
+                    }
+                });
+            }
+        });
+        HelperHubClient client({hub.serverPort(), kDigest, QStringLiteral("caller-secret-0123"),
+                                std::chrono::milliseconds(300)});
+        EXPECT_FALSE(test::await(client.stopCore()));
+        EXPECT_FALSE(test::await(client.startCore(QStringLiteral("/c"), QStringLiteral("p"))));
+        EXPECT_EQ(test::await(client.coreLogs()), QString());
+    }
 }
 
 TEST(HelperToken, IsCreatedPrivateAndReadBackButNeverTakenFromALooseFile) {

@@ -35,6 +35,13 @@ protected:
         ASSERT_TRUE(spin([&] { return !m_frames.empty(); }));
         EXPECT_EQ(m_frames.front(), QByteArray(1, LocalSocketServer::Ready));
         m_frames.clear();
+        m_server.expectPeer(::getpid());
+    }
+
+    size_t countFrames(char type) const {
+        return size_t(
+            std::count_if(m_frames.begin(), m_frames.end(),
+                          [type](const QByteArray& frame) { return frame.at(0) == type; }));
     }
 
     bool sawFrame(char type) const {
@@ -106,7 +113,7 @@ TEST_F(LocalSocketServerTest, RefusesASecondClientAndAProcessThatIsNotTheExpecte
     first.disconnectFromServer();
     ASSERT_TRUE(spin([&] { return sawFrame(LocalSocketServer::Disconnected); }));
     m_frames.clear();
-    m_server.setExpectedPeerPid(::getpid() + 1);
+    m_server.expectPeer(::getpid() + 1);
     QLocalSocket stranger;
     stranger.connectToServer(m_server.serverPath());
     ASSERT_TRUE(spin([&] { return stranger.state() == QLocalSocket::UnconnectedState; }));
@@ -114,10 +121,44 @@ TEST_F(LocalSocketServerTest, RefusesASecondClientAndAProcessThatIsNotTheExpecte
     EXPECT_TRUE(m_frames.back().contains("is not the core we started"));
     EXPECT_FALSE(sawFrame(LocalSocketServer::Connected));
 
-    m_server.setExpectedPeerPid(::getpid());
+    m_server.expectPeer(::getpid());
     QLocalSocket expected;
     expected.connectToServer(m_server.serverPath());
     EXPECT_TRUE(spin([&] { return sawFrame(LocalSocketServer::Connected); }));
+}
+
+// A client that comes before anyone is expected is refused; one admitted under an earlier
+// expectation is dropped by the next, and its going is reported once.
+TEST_F(LocalSocketServerTest, AdmitsNobodyUntilToldAndANewExpectationDropsTheEarlierClient) {
+    LocalSocketServer fresh;
+    std::vector<QByteArray> frames;
+    fresh.listen(QStringLiteral("lumeri_8"),
+                 [&](const QByteArray& frame) { frames.push_back(frame); });
+    QLocalSocket early;
+    early.connectToServer(fresh.serverPath());
+    ASSERT_TRUE(spin([&] { return early.state() == QLocalSocket::UnconnectedState; }));
+    ASSERT_TRUE(spin([&] { return frames.size() >= 2; }));
+    EXPECT_EQ(frames[1].at(0), LocalSocketServer::Error);
+    EXPECT_TRUE(frames[1].contains("no client is expected"));
+
+    m_server.expectPeer(std::nullopt);
+    QLocalSocket earlier;
+    earlier.connectToServer(m_server.serverPath());
+    ASSERT_TRUE(spin([&] { return sawFrame(LocalSocketServer::Connected); }));
+    m_server.expectPeer(::getpid());
+    ASSERT_TRUE(spin([&] { return earlier.state() == QLocalSocket::UnconnectedState; }));
+    ASSERT_TRUE(spin([&] { return sawFrame(LocalSocketServer::Disconnected); }));
+    spin([] { return false; }, 100);
+    EXPECT_EQ(countFrames(LocalSocketServer::Disconnected), 1u);
+    EXPECT_THROW(m_server.send("nobody"), std::runtime_error);
+
+    // After refusePeers the connected client stays and no further one is admitted.
+    QLocalSocket admitted;
+    admitted.connectToServer(m_server.serverPath());
+    ASSERT_TRUE(spin([&] { return countFrames(LocalSocketServer::Connected) == 2; }));
+    m_server.refusePeers();
+    m_server.send("still here");
+    EXPECT_TRUE(spin([&] { return admitted.bytesAvailable() > 0; }));
 }
 
 TEST_F(LocalSocketServerTest, DropsAClientThatAnnouncesAnOversizedMessage) {

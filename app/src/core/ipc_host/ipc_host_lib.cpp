@@ -79,9 +79,15 @@ QString IpcHostLib::serverPath() const {
     return m_server->serverPath();
 }
 
-void IpcHostLib::setExpectedPeerPid(std::optional<qint64> pid) {
+void IpcHostLib::expectPeer(std::optional<qint64> pid) {
     requireInitialised();
-    m_server->setExpectedPeerPid(pid);
+    m_server->expectPeer(pid);
+}
+
+void IpcHostLib::refusePeers() {
+    if (m_server) {
+        m_server->refusePeers();
+    }
 }
 
 } // namespace app

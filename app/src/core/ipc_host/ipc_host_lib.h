@@ -56,8 +56,12 @@ public:
 
     // What a core is given to connect to: the server's full socket path (empty while stopped).
     QString serverPath() const;
-    // Admits only this process while set: the child the client started itself.
-    void setExpectedPeerPid(std::optional<qint64> pid);
+    // Admits only the process `pid` (the child the client started itself), or without one any
+    // process of this user or root (a core the helper started); drops the client connected so
+    // far. Until the first call nobody is admitted.
+    void expectPeer(std::optional<qint64> pid);
+    // Admits nobody; a connected client stays. Nothing to do before init().
+    void refusePeers();
 
 private:
     void requireInitialised() const;
