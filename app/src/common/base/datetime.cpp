@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <chrono>
+#include <cstdio>
 
 namespace app {
 
@@ -12,6 +13,28 @@ int64_t nowMicros() {
 }
 
 QString formatIsoUtcMicros(int64_t micros) {
+    // The diagnostics log stamps every line: the common years are written without the
+    // calendar machinery.
+    constexpr int64_t kYear10000 = 253'402'300'800'000'000;
+    if (micros >= 0 && micros < kYear10000) {
+        using namespace std::chrono;
+        const sys_days day = floor<days>(sys_time<microseconds>(microseconds(micros)));
+        const year_month_day date(day);
+        const int64_t inDay = micros - duration_cast<microseconds>(day.time_since_epoch()).count();
+        const int64_t seconds = inDay / 1'000'000;
+        const int64_t fraction = inDay % 1'000'000;
+        char text[40];
+        int length =
+            std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03d", int(date.year()),
+                          unsigned(date.month()), unsigned(date.day()), int(seconds / 3600),
+                          int(seconds / 60 % 60), int(seconds % 60), int(fraction / 1000));
+        if (fraction % 1000 != 0) {
+            length += std::snprintf(text + length, sizeof text - size_t(length), "%03d",
+                                    int(fraction % 1000));
+        }
+        text[length++] = 'Z';
+        return QString::fromLatin1(text, length);
+    }
     int64_t ms = micros / 1000;
     int64_t us = micros % 1000;
     if (us < 0) {

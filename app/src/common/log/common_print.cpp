@@ -7,19 +7,28 @@
 #include <QObject>
 #include <QThread>
 #include <cstdlib>
+#include <limits>
 
 namespace app {
 
 namespace {
 
-// The local time in the form the in-app log list shows.
-QString localTimeText(int64_t micros) {
-    return QDateTime::fromMSecsSinceEpoch(micros / 1000).toString(u"yyyy-MM-dd HH:mm:ss");
-}
-
 // The instant that localTimeText names: its whole second.
 int64_t wholeSecond(int64_t micros) {
     return micros - ((micros % 1'000'000) + 1'000'000) % 1'000'000;
+}
+
+// The local time in the form the in-app log list shows. A local time costs a look at the time
+// zone; lines come many to a second, so each thread keeps the text of the last second it made.
+QString localTimeText(int64_t micros) {
+    thread_local int64_t cachedSecond = std::numeric_limits<int64_t>::min();
+    thread_local QString cachedText;
+    const int64_t second = wholeSecond(micros);
+    if (second != cachedSecond) {
+        cachedText = QDateTime::fromMSecsSinceEpoch(second / 1000).toString(u"yyyy-MM-dd HH:mm:ss");
+        cachedSecond = second;
+    }
+    return cachedText;
 }
 
 } // namespace

@@ -154,12 +154,21 @@ void DiagnosticsLogFile::append(const std::vector<Record>& records) {
     }
     const QString file = path();
     const int64_t now = m_clock();
-    QByteArray record;
+    QString lines;
+    qsizetype length = 0;
     for (const Record& line : records) {
-        record += (formatIsoUtcMicros(line.atMicros) + u' ' + levelName(line.level) + u' ' +
-                   sanitizeDiagnosticText(line.text) + u'\n')
-                      .toUtf8();
+        length += line.text.size() + 40;
     }
+    lines.reserve(length);
+    for (const Record& line : records) {
+        lines += formatIsoUtcMicros(line.atMicros);
+        lines += u' ';
+        lines += levelName(line.level);
+        lines += u' ';
+        lines += sanitizeDiagnosticText(line.text);
+        lines += u'\n';
+    }
+    const QByteArray record = lines.toUtf8();
     if (!ensureLogsDir(logsDir(m_bases.front()))) {
         forgetMirror();
         return;
@@ -203,12 +212,11 @@ void DiagnosticsLogFile::append(const std::vector<Record>& records) {
     }
     if (m_mirror->size() > kMaxBytes) {
         // The cut may fall inside a line or a character; the next prune drops the broken start.
-        QByteArray tail = m_mirror->right(kMaxBytes);
-        if (!replaceFile(file, tail)) {
+        m_mirror->remove(0, m_mirror->size() - kMaxBytes);
+        if (!replaceFile(file, *m_mirror)) {
             forgetMirror();
             return;
         }
-        m_mirror = std::move(tail);
         m_unsynced = false;
     }
     m_lastTextIsMirror = true;

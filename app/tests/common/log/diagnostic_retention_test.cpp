@@ -4,6 +4,7 @@
 
 #include "support/qt_text.h"
 
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 namespace app {
@@ -198,6 +199,41 @@ TEST_F(StartupBuffer, AnEntryAddedByTheSinkWaitsForTheNextFlush) {
     m_buffer.flush(sink);
     EXPECT_EQ(taken, (QStringList{"a", "added"}));
     EXPECT_TRUE(m_buffer.snapshot().isEmpty());
+}
+
+} // namespace
+} // namespace app
+
+namespace app {
+namespace {
+
+// Every record's time: the calendar's own UTC text with the microseconds, read back exactly.
+TEST(DiagnosticRecordTime, IsTheUtcCalendarTextAndReadsBack) {
+    const int64_t instants[] = {0,
+                                1,
+                                999,
+                                1000,
+                                123'456'789,
+                                kNow,
+                                kNow + 654'321,
+                                1'709'208'000'000'000 - 1, // the end of 2024-02-29
+                                951'782'400'000'000,       // 2000-02-29
+                                253'402'300'799'999'999,   // the last microsecond of year 9999
+                                -1'500'000};
+    for (const int64_t at : instants) {
+        const int64_t millis = at >= 0 ? at / 1000 : (at - 999) / 1000;
+        const int64_t micros = at - millis * 1000;
+        QString expected = QDateTime::fromMSecsSinceEpoch(millis, QTimeZone::utc())
+                               .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+        if (micros != 0) {
+            expected += QStringLiteral("%1").arg(micros, 3, 10, QLatin1Char('0'));
+        }
+        expected += u'Z';
+        EXPECT_EQ(formatIsoUtcMicros(at), expected) << at;
+        if (at >= 0) {
+            EXPECT_EQ(parseDiagnosticTimeMicros(formatIsoUtcMicros(at)), at) << at;
+        }
+    }
 }
 
 } // namespace
