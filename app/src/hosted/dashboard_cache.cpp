@@ -5,6 +5,7 @@
 #include "common/log/log.h"
 #include "common/storage/app_path.h"
 #include "common/storage/file_ext.h"
+#include "hosted/hosted_records.h"
 #include "hosted/subscription_validation.h"
 #include "models/enum/enums.h"
 
@@ -208,8 +209,8 @@ std::optional<CacheEntry> decodeCacheEntry(const Json& item) {
     if (entry.key.isEmpty() || entry.key.size() > 800) {
         return std::nullopt;
     }
-    entry.savedAt =
-        savedAt->is_number_float() ? int64_t(savedAt->get<double>()) : savedAt->get<int64_t>();
+    // Saturated: a finite time beyond what 64 bits hold is no reason to refuse the entry.
+    entry.savedAt = hosted_json::asInt(*savedAt);
     int members = 0;
     for (const Json& group : *groups) {
         auto decoded = decodeCacheGroup(group, members);

@@ -82,11 +82,14 @@ HostedSessionController::authenticate(std::function<QCoro::Task<HostedAuthData>(
         m_credential = credential;
         std::exception_ptr validationFailure;
         try {
-            co_await refreshAccountDataSingleFlight(true);
-            if (!m_credential) {
+            // Validated under this sign-in's own generation: a refresh still in flight for an
+            // earlier credential (a restore that timed out) would end quietly for this one.
+            co_await refreshAccountData(true);
+            if (!m_credential || m_credential->authData != credential.authData || !m_account) {
                 throw StateError(QStringLiteral("Authenticated session validation was not saved."));
             }
             co_await m_in.credentialStore->write(*m_credential);
+            co_await clearSignOutMarker();
             m_credentialSealed = false;
             co_await NativeIosSessionBridge::save();
             co_await rememberLoginCredential(email, password);
@@ -102,6 +105,7 @@ HostedSessionController::authenticate(std::function<QCoro::Task<HostedAuthData>(
                 m_credentialSealed = false;
                 try {
                     co_await m_in.credentialStore->write(credential);
+                    co_await clearSignOutMarker();
                 } catch (const std::exception&) {
                     logWarning(QStringLiteral("Hosted credential could not be stored."));
                 }

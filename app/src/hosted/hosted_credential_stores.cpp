@@ -4,7 +4,10 @@
 #include "common/base/errors.h"
 #include "common/log/log.h"
 #include "common/storage/app_path.h"
+#include "platform/file_system.h"
 #include "platform/secret_store.h"
+
+#include <QFileInfo>
 
 #include <QUrl>
 #include <mutex>
@@ -354,6 +357,39 @@ QCoro::Task<void> SecureHostedLoginCredentialStore::writeAll(QList<HostedLoginCr
     const Json document = Json{{"version", 1}, {"credentials", std::move(list)}};
     QString text = QString::fromStdString(document.dump());
     co_await m_storage->write(kKey, std::move(text));
+}
+
+// --- sign-out marker ---
+
+FileHostedSignOutMarker::FileHostedSignOutMarker(std::function<QCoro::Task<QString>()> directory)
+    : m_directory(std::move(directory)) {}
+
+QCoro::Task<QString> FileHostedSignOutMarker::path() {
+    QString directory;
+    if (m_directory) {
+        directory = co_await m_directory();
+    } else {
+        directory = co_await appPath().homeDirPath();
+    }
+    co_return platform::joinPath(directory, kFileName);
+}
+
+QCoro::Task<bool> FileHostedSignOutMarker::isSet() {
+    const QString file = co_await path();
+    co_return platform::entryKind(file) != platform::EntryKind::missing;
+}
+
+QCoro::Task<void> FileHostedSignOutMarker::set() {
+    const QString file = co_await path();
+    platform::writeFile(file, QByteArray(), true);
+    platform::syncDirectory(QFileInfo(file).path());
+}
+
+QCoro::Task<void> FileHostedSignOutMarker::clear() {
+    const QString file = co_await path();
+    if (platform::entryKind(file) != platform::EntryKind::missing) {
+        platform::removeFile(file);
+    }
 }
 
 } // namespace app

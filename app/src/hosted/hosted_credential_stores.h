@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -146,6 +147,32 @@ public:
 private:
     QCoro::Task<void> writeAll(QList<HostedLoginCredential> logins);
     std::shared_ptr<HostedValueStorage> m_storage;
+};
+
+// A note kept beside the secret store, not in it: the user signed out but the stored credential
+// could not be deleted. While it stands a start restores no session and deletes the credential
+// again; a new sign-in takes it away.
+class HostedSignOutMarker {
+public:
+    virtual ~HostedSignOutMarker() = default;
+    virtual QCoro::Task<bool> isSet() = 0;
+    virtual QCoro::Task<void> set() = 0;
+    virtual QCoro::Task<void> clear() = 0;
+};
+
+// The marker as the file "hosted_signed_out" in the folder that `directory` gives (the client's
+// data folder by default). Failures of the file system propagate.
+class FileHostedSignOutMarker : public HostedSignOutMarker {
+public:
+    static inline const QString kFileName = QStringLiteral("hosted_signed_out");
+    explicit FileHostedSignOutMarker(std::function<QCoro::Task<QString>()> directory = {});
+    QCoro::Task<bool> isSet() override;
+    QCoro::Task<void> set() override;
+    QCoro::Task<void> clear() override;
+
+private:
+    QCoro::Task<QString> path();
+    std::function<QCoro::Task<QString>()> m_directory;
 };
 
 // Hands session data to a mobile extension on other platforms; here every call completes at

@@ -61,7 +61,8 @@ bool isPasswordSpecificLoginMessage(const QString& text) {
 }
 
 // Runs a task that nobody waits for, keeping its failure out of the event loop.
-QCoro::Task<void> detached(QCoro::Task<void> task) {
+template <class T>
+QCoro::Task<void> detached(QCoro::Task<T> task) {
     try {
         co_await task;
     } catch (const std::exception&) {
@@ -88,6 +89,9 @@ HostedSessionController::HostedSessionController(Inputs inputs)
         m_in.accountSnapshotStore
             ? m_in.accountSnapshotStore
             : std::make_shared<SecureHostedAccountSnapshotStore>(createHostedValueStorage());
+    if (!m_in.signOutMarker) {
+        m_in.signOutMarker = std::make_shared<FileHostedSignOutMarker>();
+    }
 }
 
 HostedSessionController::~HostedSessionController() {
@@ -224,7 +228,9 @@ HostedServiceAccessStatus HostedSessionController::serviceAccessStatus() const {
     }
     const int64_t expiry =
         m_subscription->expiredAt < 1 ? m_account->expiredAt : m_subscription->expiredAt;
-    if (expiry > 0 && expiry * 1000 < now()) {
+    // An expiry too far ahead to count in milliseconds (a saturated "never") has not passed.
+    constexpr int64_t kLastMillisecondSecond = std::numeric_limits<int64_t>::max() / 1000;
+    if (expiry > 0 && expiry <= kLastMillisecondSecond && expiry * 1000 < now()) {
         return S::expired;
     }
     if (m_account->transferEnable < 1 || m_subscription->transferEnable < 1 ||
@@ -366,8 +372,41 @@ QCoro::Task<void> HostedSessionController::initialize() {
     setBusy(false);
 }
 
+QCoro::Task<bool> HostedSessionController::finishEarlierSignOut() {
+    bool pending = false;
+    try {
+        pending = co_await m_in.signOutMarker->isSet();
+    } catch (const std::exception& error) {
+        logWarning(QStringLiteral("Hosted sign-out marker unreadable: ") + errorText(error));
+    }
+    if (!pending) {
+        co_return false;
+    }
+    logInfo(QStringLiteral("Hosted session not restored: it was signed out."));
+    try {
+        co_await m_in.credentialStore->clear();
+        co_await m_in.signOutMarker->clear();
+    } catch (const std::exception& error) {
+        logWarning(QStringLiteral("Hosted credential of a signed-out session still not deleted: ") +
+                   errorText(error));
+    }
+    co_return true;
+}
+
+QCoro::Task<void> HostedSessionController::clearSignOutMarker() {
+    try {
+        co_await m_in.signOutMarker->clear();
+    } catch (const std::exception& error) {
+        logWarning(QStringLiteral("Hosted sign-out marker could not be removed: ") +
+                   errorText(error));
+    }
+}
+
 QCoro::Task<void> HostedSessionController::initializeSteps() {
     co_await limited(loadSavedLoginCredentials(), kStoreReadLimit);
+    if (co_await finishEarlierSignOut()) {
+        co_return;
+    }
     std::optional<HostedCredential> stored;
     try {
         stored = co_await limited(m_in.credentialStore->read(), kStoreReadLimit);
@@ -434,7 +473,10 @@ QCoro::Task<bool> HostedSessionController::retryRestoreTrustedCredential() {
     m_loginFailureReference.reset();
     bool result = false;
     try {
-        const auto stored = co_await m_in.credentialStore->read();
+        std::optional<HostedCredential> stored;
+        if (!co_await finishEarlierSignOut()) {
+            stored = co_await m_in.credentialStore->read();
+        }
         if (!stored) {
             m_credentialSealed = false;
             m_offlineLeaseStartedAt.reset();
@@ -771,10 +813,14 @@ QCoro::Task<void> HostedSessionController::logout() {
             logInfo(QStringLiteral("Hosted panel sign-out failed; the local session is cleared."));
         }
     }
-    co_await clearLocalSession(false);
+    const Cleared cleared = co_await clearLocalSession(false);
+    if (cleared.credentialFailure) {
+        std::rethrow_exception(cleared.credentialFailure);
+    }
 }
 
-QCoro::Task<void> HostedSessionController::clearLocalSession(bool leaseExpired) {
+QCoro::Task<HostedSessionController::Cleared>
+HostedSessionController::clearLocalSession(bool leaseExpired) {
     ++m_generation;
     m_credential.reset();
     m_credentialSealed = false;
@@ -796,11 +842,23 @@ QCoro::Task<void> HostedSessionController::clearLocalSession(bool leaseExpired) 
     m_inviteErrorMessage.reset();
     m_loginDiagnostics.reset();
     m_loginFailureReference.reset();
-    // Every store is cleared even when one fails, so that no part of the session survives.
+    // Every store is cleared even when one fails, so that no part of the session survives; a
+    // credential that stays behind is marked as signed out so that no start restores it.
+    std::exception_ptr credentialFailure;
     try {
         co_await m_in.credentialStore->clear();
-    } catch (const std::exception&) {
-        logWarning(QStringLiteral("Hosted credential store could not be cleared."));
+    } catch (const std::exception& error) {
+        credentialFailure = std::current_exception();
+        logWarning(QStringLiteral("Hosted credential store could not be cleared: ") +
+                   errorText(error));
+    }
+    if (credentialFailure) {
+        try {
+            co_await m_in.signOutMarker->set();
+        } catch (const std::exception& error) {
+            logError(QStringLiteral("Hosted sign-out marker could not be written: ") +
+                     errorText(error));
+        }
     }
     detached([]() -> QCoro::Task<void> { co_await NativeIosSessionBridge::clear(); }());
     try {
@@ -816,6 +874,7 @@ QCoro::Task<void> HostedSessionController::clearLocalSession(bool leaseExpired) 
         }
     }
     notify();
+    co_return Cleared{credentialFailure};
 }
 
 void HostedSessionController::dispose() {

@@ -47,6 +47,8 @@ public:
         std::shared_ptr<HostedLoginCredentialStore> loginCredentialStore;
         // Built over a new createHostedValueStorage() when absent.
         std::shared_ptr<HostedAccountSnapshotStore> accountSnapshotStore;
+        // A file in the client's data folder when absent.
+        std::shared_ptr<HostedSignOutMarker> signOutMarker;
         std::chrono::milliseconds offlineLeaseDuration{0};
         // The local wall clock in milliseconds since the epoch; the system clock when empty.
         std::function<int64_t()> nowMilliseconds;
@@ -70,6 +72,8 @@ public:
     QCoro::Task<bool> retryInitialize();
     QCoro::Task<bool> retryRestoreTrustedCredential();
     QCoro::Task<bool> refresh();
+    // Ends the session. When the stored credential cannot be deleted, everything else is cleared,
+    // a sign-out marker keeps the next start from restoring it, and the store's error is thrown.
     QCoro::Task<void> logout();
     void dispose();
     QCoro::Task<bool> renewLeaseFromAccount();
@@ -177,7 +181,16 @@ private:
     QCoro::Task<void> refreshAccountDataSingleFlight(bool logoutOnUnauthorized);
     QCoro::Task<void> renewOfflineLease(std::optional<uint64_t> expectedGeneration);
     QCoro::Task<void> saveAccountSnapshot(HostedCredential credential);
-    QCoro::Task<void> clearLocalSession(bool leaseExpired = false);
+    // Everything is cleared whatever fails; a credential store that could not be cleared leaves
+    // the sign-out marker set and its error here.
+    struct Cleared {
+        std::exception_ptr credentialFailure;
+    };
+    QCoro::Task<Cleared> clearLocalSession(bool leaseExpired = false);
+    // True when an earlier sign-out could not delete the credential: it is deleted now (and the
+    // marker taken away once that worked) and nothing is restored.
+    QCoro::Task<bool> finishEarlierSignOut();
+    QCoro::Task<void> clearSignOutMarker();
     QCoro::Task<QString> refreshSubscriptionUrl();
     QCoro::Task<QString> refreshSubscriptionUrlSingleFlight();
     QCoro::Task<void> refreshDiscoveryQuietly();

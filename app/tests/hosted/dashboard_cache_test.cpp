@@ -131,6 +131,39 @@ TEST_F(DashboardCacheTest, AnyInvalidPartOfTheFileDiscardsIt) {
     EXPECT_EQ(parseJson(file())["entries"].size(), 1u);
 }
 
+// A save time beyond what 64 bits hold is kept saturated rather than converted undefined.
+TEST_F(DashboardCacheTest, AnOutOfRangeSaveTimeIsSaturated) {
+    DashboardGroupCache cache = cacheAt(path());
+    ASSERT_TRUE(save(cache, "p", {cacheGroup("G", 1)}));
+    const Json good = parseJson(file());
+    const struct {
+        Json savedAt;
+        int64_t kept;
+    } cases[] = {
+        {Json(1e300), std::numeric_limits<int64_t>::max()},
+        {Json(-1e300), std::numeric_limits<int64_t>::min()},
+        {Json(std::numeric_limits<uint64_t>::max()), std::numeric_limits<int64_t>::max()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.savedAt.dump());
+        Json changed = good;
+        changed["entries"][0]["savedAt"] = c.savedAt;
+        writeFile(QByteArray::fromStdString(changed.dump()));
+        EXPECT_TRUE(test::await(cache.loadSnapshot("p", kScope)));
+        // Written back as read when another partition is saved.
+        ASSERT_TRUE(save(cache, "q", {cacheGroup("G", 1)}));
+        const Json written = parseJson(file());
+        bool found = false;
+        for (const Json& entry : written["entries"]) {
+            if (entry["key"] == toStd(kScope + QChar(0) + "p")) {
+                EXPECT_EQ(entry["savedAt"].get<int64_t>(), c.kept);
+                found = true;
+            }
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
 TEST_F(DashboardCacheTest, AClearDropsSavesAskedForBeforeIt) {
     DashboardGroupCache cache = cacheAt(path());
     ASSERT_TRUE(save(cache, "p", {cacheGroup("G", 1)}));

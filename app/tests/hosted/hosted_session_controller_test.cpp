@@ -7,6 +7,8 @@
 #include "support/fake_v2board_panel.h"
 #include "support/manual_timer_source.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -82,6 +84,8 @@ protected:
             std::make_shared<SecureHostedLoginCredentialStore>(m_loginStorage);
         in.accountSnapshotStore =
             std::make_shared<SecureHostedAccountSnapshotStore>(m_snapshotStorage);
+        in.signOutMarker = std::make_shared<FileHostedSignOutMarker>(
+            [dir = m_markerDir.path()]() -> QCoro::Task<QString> { co_return dir; });
         in.offlineLeaseDuration = std::chrono::hours(24);
         in.nowMilliseconds = [this] { return m_now; };
         in.timers = &m_timers;
@@ -108,6 +112,7 @@ protected:
     std::shared_ptr<MemoryHostedValueStorage> m_snapshotStorage =
         std::make_shared<MemoryHostedValueStorage>();
     test::ManualTimerSource m_timers;
+    QTemporaryDir m_markerDir;
     int64_t m_now = 1'700'000'000'000;
     int m_dashboardClears = 0;
     int m_notifications = 0;
@@ -219,6 +224,28 @@ TEST_F(SessionTest, ARestoreAfterTheLeaseWithThePanelDownEndsTheSession) {
     EXPECT_EQ(storedCredential(), std::nullopt);
 }
 
+// An expiry too large to count in milliseconds (a panel's saturated "never") has not passed.
+TEST_F(SessionTest, AnExpiryFarBeyondAnyClockIsNotPassed) {
+    const struct {
+        int64_t expiredAt;
+        HostedServiceAccessStatus status;
+    } cases[] = {
+        {std::numeric_limits<int64_t>::max(), HostedServiceAccessStatus::active},
+        {std::numeric_limits<int64_t>::max() / 1000 + 1, HostedServiceAccessStatus::active},
+        {m_now / 1000 + 3600, HostedServiceAccessStatus::active},
+        {m_now / 1000 - 1, HostedServiceAccessStatus::expired},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expiredAt);
+        m_panel.addUser(kEmail.toStdString(),
+                        {.password = kPassword.toStdString(), .expiredAt = c.expiredAt});
+        start();
+        test::await(m_session->initialize());
+        ASSERT_TRUE(signIn());
+        EXPECT_EQ(m_session->serviceAccessStatus(), c.status);
+    }
+}
+
 TEST_F(SessionTest, SignOutClearsEveryStoreButTheRememberedLogins) {
     start();
     test::await(m_session->initialize());
@@ -238,7 +265,7 @@ TEST_F(SessionTest, SignOutClearsEveryStoreButTheRememberedLogins) {
     EXPECT_EQ(m_loginStorage->values.count(SecureHostedLoginCredentialStore::kKey), 1u);
 }
 
-// A store that fails does not leave the rest of the session behind.
+// A store that fails does not leave the rest of the session behind, and the failure is reported.
 TEST_F(SessionTest, ClearingTheSessionIsCompleteWhenTheCredentialStoreFails) {
     auto credentials = std::make_shared<MemoryHostedValueStorage>();
     m_credentialStorage = credentials;
@@ -247,12 +274,71 @@ TEST_F(SessionTest, ClearingTheSessionIsCompleteWhenTheCredentialStoreFails) {
     ASSERT_TRUE(signIn());
     credentials->failWrites = true;
     const int notifications = m_notifications;
-    EXPECT_NO_THROW(test::await(m_session->logout()));
+    EXPECT_THROW(test::await(m_session->logout()), platform::SecretStoreError);
     EXPECT_FALSE(m_session->isAuthenticated());
     EXPECT_FALSE(m_session->account().has_value());
     EXPECT_EQ(m_snapshotStorage->values.count(SecureHostedAccountSnapshotStore::kKey), 0u);
     EXPECT_EQ(m_dashboardClears, 1);
     EXPECT_GT(m_notifications, notifications);
+}
+
+// The credential lives in the platform store's fallback file (no Secret Service). The sign-out
+// happens while that file cannot be opened (its key is away): the failure is reported, and the
+// next start restores nothing and deletes the credential once the file opens again, instead of
+// bringing back the session the user ended. A later sign-in is restored as usual.
+TEST_F(SessionTest, ASignOutThatCannotDeleteTheCredentialIsNeverUndoneByARestart) {
+    QTemporaryDir fallback;
+    QTemporaryDir keys;
+    const QString keyDirectory = keys.filePath(QStringLiteral("k"));
+    m_credentialStorage = std::make_shared<PlatformHostedValueStorage>(
+        std::make_shared<platform::PlatformSecureValueStorage>(
+            fallback.path(), keyDirectory, std::make_shared<AbsentSecretService>()));
+    start();
+    test::await(m_session->initialize());
+    ASSERT_TRUE(signIn());
+    ASSERT_TRUE(storedCredential());
+
+    const QString keyFile = keyDirectory + u'/' + platform::EncryptedFileStorage::keyFileName();
+    const QString keyAway = keys.filePath(QStringLiteral("away"));
+    ASSERT_TRUE(QFile::rename(keyFile, keyAway));
+    EXPECT_THROW(test::await(m_session->logout()), platform::SecretStoreError);
+    EXPECT_FALSE(m_session->isAuthenticated());
+    QFile::remove(keyFile); // a key the failed calls may have made meanwhile
+    ASSERT_TRUE(QFile::rename(keyAway, keyFile));
+    ASSERT_TRUE(storedCredential()); // still there: the deletion failed
+
+    start();
+    test::await(m_session->initialize());
+    EXPECT_FALSE(m_session->isAuthenticated());
+    EXPECT_EQ(storedCredential(), std::nullopt);
+    EXPECT_FALSE(QFileInfo::exists(m_markerDir.filePath(FileHostedSignOutMarker::kFileName)));
+
+    ASSERT_TRUE(signIn());
+    start();
+    test::await(m_session->initialize());
+    EXPECT_TRUE(m_session->isAuthenticated());
+}
+
+// A sign-in while the restore's account refresh is still in flight (the restore gave up at its
+// time limit) validates its own credential: it ends with the account fetched, not quietly
+// without it.
+TEST_F(SessionTest, ASignInDuringARestoresRefreshFetchesItsOwnAccount) {
+    start();
+    test::await(m_session->initialize());
+    ASSERT_TRUE(signIn());
+    m_panel.setDelay("/api/v1/user/info", std::chrono::milliseconds(600));
+    const int before = m_panel.requests("/api/v1/user/info");
+    start();
+    auto restoring = m_session->initialize();
+    ASSERT_TRUE(test::runUntil([&] { return m_panel.requests("/api/v1/user/info") > before; }));
+    m_timers.advance(std::chrono::seconds(21));
+    test::await(std::move(restoring));
+    EXPECT_FALSE(m_session->busy());
+
+    ASSERT_TRUE(signIn());
+    ASSERT_TRUE(m_session->account().has_value());
+    EXPECT_EQ(m_session->account()->email, kEmail);
+    EXPECT_TRUE(m_session->subscription().has_value());
 }
 
 TEST_F(SessionTest, AListAnswerAfterASignOutIsDropped) {

@@ -304,7 +304,7 @@ QCoro::Task<std::optional<HostedLandingProxyConfig>> SecureHostedLandingProxySto
         } catch (const std::exception& e) {
             logWarning(QStringLiteral("stored landing proxy unreadable, removed (%1)")
                            .arg(errorTypeName(e)));
-            storage->write(entryKey(), QString());
+            storage->remove(entryKey());
             return std::nullopt;
         }
     };
@@ -319,9 +319,9 @@ QCoro::Task<> SecureHostedLandingProxyStore::write(HostedLandingProxyConfig conf
 }
 
 QCoro::Task<> SecureHostedLandingProxyStore::clear() {
-    // The store has no deletion of its own; an empty entry reads as none.
+    // Removed, not blanked: a copy an earlier run left in the fallback file goes as well.
     auto storage = m_storage;
-    auto job = [storage] { storage->write(entryKey(), QString()); };
+    auto job = [storage] { storage->remove(entryKey()); };
     co_await runInBackground(std::move(job));
 }
 

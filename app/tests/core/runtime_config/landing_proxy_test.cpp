@@ -4,6 +4,7 @@
 #include "support/async.h"
 #include "support/memory_secret_store.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -210,7 +211,7 @@ TEST(LandingProxyController, DamagedEntryIsDroppedAndFailuresReachTheCaller) {
     storage->values[key] = QStringLiteral("{not json");
     SecureHostedLandingProxyStore store(storage);
     EXPECT_EQ(test::await(store.read()), std::nullopt);
-    EXPECT_EQ(storage->values[key], QString());
+    EXPECT_EQ(storage->values.count(key), 0u);
 
     storage->values[key] = QStringLiteral("[1]");
     EXPECT_EQ(test::await(store.read()), std::nullopt);
@@ -220,6 +221,57 @@ TEST(LandingProxyController, DamagedEntryIsDroppedAndFailuresReachTheCaller) {
     HostedLandingProxyController controller{SecureHostedLandingProxyStore(storage)};
     EXPECT_THROW(test::await(controller.initialize()), platform::SecretStoreError);
     EXPECT_FALSE(controller.initialized());
+}
+
+// An entry that a run without the Secret Service left in the fallback file: a later run that has
+// the service clears it, or drops it as damaged, and a run without the service again finds
+// nothing (the desktop's real Secret Service under scripts/test).
+TEST(LandingProxyController, ClearAndDamageRemoveTheFallbackFileCopyToo) {
+    const QString key = SecureHostedLandingProxyStore::entryKey();
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "cleared");
+        QTemporaryDir fallback;
+        QTemporaryDir keys;
+        const auto withService = [&](std::shared_ptr<platform::SecureValueStorage> service) {
+            return std::make_shared<platform::PlatformSecureValueStorage>(
+                fallback.path(), keys.path() + "/keys", std::move(service));
+        };
+        auto absent = std::make_shared<MemoryStorage>();
+        absent->failing = true;
+        std::shared_ptr<platform::SecureValueStorage> service =
+            std::getenv("APP_TEST_SECRET_SERVICE")
+                ? std::shared_ptr<platform::SecureValueStorage>(
+                      std::make_shared<platform::SecretServiceStorage>())
+                : std::make_shared<MemoryStorage>();
+        service->remove(key);
+
+        HostedLandingProxyConfig good;
+        good.enabled = true;
+        good.server = QStringLiteral("land.example");
+        good.password = QStringLiteral("secret");
+        if (damaged) {
+            withService(absent)->write(key, QStringLiteral("{not json"));
+        } else {
+            test::await(SecureHostedLandingProxyStore(withService(absent)).write(good));
+        }
+        ASSERT_TRUE(
+            platform::EncryptedFileStorage(fallback.path(), keys.path() + "/keys").read(key));
+
+        HostedLandingProxyController later{SecureHostedLandingProxyStore(withService(service))};
+        test::await(later.initialize());
+        if (!damaged) {
+            EXPECT_EQ(later.config(), good);
+            test::await(later.clear());
+        }
+        EXPECT_EQ(platform::EncryptedFileStorage(fallback.path(), keys.path() + "/keys").read(key),
+                  std::nullopt);
+        EXPECT_EQ(service->read(key), std::nullopt);
+
+        HostedLandingProxyController withoutService{
+            SecureHostedLandingProxyStore(withService(absent))};
+        test::await(withoutService.initialize());
+        EXPECT_EQ(withoutService.config(), HostedLandingProxyConfig{});
+    }
 }
 
 } // namespace
