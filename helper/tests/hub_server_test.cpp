@@ -1,9 +1,12 @@
 #include "service/hub/hub_server.h"
+#include "service/hub/peer_user.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <future>
@@ -25,6 +28,7 @@ HubServerLimits smallLimits() {
     limits.idleTimeout = 300ms;
     limits.writeDeadline = 3s;
     limits.maxConnections = 8;
+    limits.maxConnectionsPerUser = 8;
     return limits;
 }
 
@@ -290,6 +294,59 @@ TEST_F(HubServerTest, ConnectionsPastTheCapWaitForAFreeOne) {
     EXPECT_FALSE(third.answersWithin(300ms)) << "served past the cap";
     first.close();
     EXPECT_TRUE(third.readToEnd().starts_with("HTTP/1.1 200 OK\r\n"));
+}
+
+// A user's connections beyond their share are closed at once rather than held in the queue; a
+// free slot of that user is taken again.
+TEST_F(HubServerTest, AUsersConnectionsBeyondTheirShareAreClosedAtOnce) {
+    HubServerLimits limits = smallLimits();
+    limits.maxConnectionsPerUser = 2;
+    limits.idleTimeout = 10s;
+    serve(limits);
+    Peer first(port);
+    Peer second(port);
+    std::this_thread::sleep_for(100ms);
+    Peer third(port);
+    const auto begin = Clock::now();
+    EXPECT_EQ(third.readToEnd(), "");
+    EXPECT_LT(Clock::now() - begin, 2s);
+    first.close();
+    std::this_thread::sleep_for(100ms);
+    Peer fourth(port);
+    fourth.send("GET /ping HTTP/1.1\r\nConnection: close\r\n\r\n");
+    EXPECT_TRUE(fourth.readToEnd().starts_with("HTTP/1.1 200 OK\r\n"));
+}
+
+// The user of a connection is the owner of the peer's socket, as the kernel records it.
+TEST(LoopbackPeerUser, IsTheOwnerOfThePeersSocket) {
+    const test::LoopbackListener listener;
+    const int client = test::connectLoopback(listener.port());
+    ASSERT_GE(client, 0);
+    const int accepted = ::accept(listener.fd(), nullptr, nullptr);
+    ASSERT_GE(accepted, 0);
+    EXPECT_EQ(loopbackPeerUser(accepted), ::geteuid());
+    ::close(accepted);
+    ::close(client);
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "another user's connection needs root";
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            ::_exit(2);
+        }
+        const int fd = test::connectLoopback(listener.port());
+        ::sleep(3);
+        ::close(fd);
+        ::_exit(0);
+    }
+    const int fromOther = ::accept(listener.fd(), nullptr, nullptr);
+    ASSERT_GE(fromOther, 0);
+    EXPECT_EQ(loopbackPeerUser(fromOther), uid_t(65534));
+    ::close(fromOther);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
 }
 
 TEST_F(HubServerTest, StopIsPromptWhileClientsAreSlowOrQuiet) {

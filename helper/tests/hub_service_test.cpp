@@ -413,12 +413,32 @@ TEST_F(HubServiceTest, TooManyHeaderLinesAreRefused) {
 }
 
 TEST_F(HubServiceTest, PingAnswersWhileSlowClientsDrip) {
-    const test::DrippingClients slow(port, 12, 2s);
-    ASSERT_EQ(slow.connected(), 12u);
+    // Fewer than one user's share, so that this user's own ping has a slot.
+    const test::DrippingClients slow(port, 6, 2s);
+    ASSERT_EQ(slow.connected(), 6u);
     std::this_thread::sleep_for(300ms); // The hub takes them all in.
     ASSERT_TRUE(pingAnswers(port));
     ASSERT_EQ(start(kCore, "while-dripping")->body, "");
     EXPECT_TRUE(logsEventually("core started with while-dripping")) << logs();
+}
+
+// One local user cannot keep another's requests waiting: with 32 dripping connections of this
+// user, and then 160 that reconnect as soon as they are closed, a ping of another user is
+// answered within the client's two seconds.
+TEST_F(HubServiceTest, OneUsersConnectionsNeverStarveAnotherUser) {
+    if (!test::pingAnsweredAs(65534, port, 2s).has_value()) {
+        GTEST_SKIP() << "acting as a second user needs root";
+    }
+    const test::DrippingClients slow(port, 32, 1s);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(test::pingAnsweredAs(65534, port, 2s), true);
+    const test::ReconnectingClients storm(port, 160);
+    std::this_thread::sleep_for(500ms);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(test::pingAnsweredAs(65534, port, 2s), true) << i;
+    }
+    // The connections beyond this user's share were closed at once and came back.
+    EXPECT_GT(storm.opened(), 200u);
 }
 
 TEST_F(HubServiceTest, TerminationIsPromptWhileSlowClientsDrip) {

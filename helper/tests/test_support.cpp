@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <openssl/evp.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -137,6 +138,74 @@ DrippingClients::~DrippingClients() {
     for (int fd : m_fds) {
         ::close(fd);
     }
+}
+
+ReconnectingClients::ReconnectingClients(uint16_t port, size_t count) {
+    m_thread = std::thread([this, port, count] {
+        std::vector<pollfd> fds;
+        for (size_t i = 0; i < count; ++i) {
+            fds.push_back({connectLoopback(port), POLLIN, 0});
+            ++m_opened;
+        }
+        while (!m_finished) {
+            if (::poll(fds.data(), fds.size(), 20) <= 0) {
+                continue;
+            }
+            for (pollfd& fd : fds) {
+                char sink[256];
+                if (fd.revents != 0 && ::recv(fd.fd, sink, sizeof sink, MSG_DONTWAIT) <= 0) {
+                    ::close(fd.fd);
+                    fd.fd = connectLoopback(port);
+                    ++m_opened;
+                }
+                fd.revents = 0;
+            }
+        }
+        for (const pollfd& fd : fds) {
+            ::close(fd.fd);
+        }
+    });
+}
+
+ReconnectingClients::~ReconnectingClients() {
+    m_finished = true;
+    m_thread.join();
+}
+
+std::optional<bool> pingAnsweredAs(uid_t user, uint16_t port, std::chrono::milliseconds limit) {
+    if (::geteuid() != 0) {
+        return std::nullopt;
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        return std::nullopt;
+    }
+    if (child == 0) {
+        // Only calls that are safe after a fork of a threaded process.
+        if (::setgid(user) != 0 || ::setuid(user) != 0) {
+            ::_exit(2);
+        }
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const timeval timeout{static_cast<time_t>(limit.count() / 1000),
+                              static_cast<suseconds_t>(limit.count() % 1000 * 1000)};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+        static const char request[] = "GET /ping HTTP/1.1\r\nConnection: close\r\n\r\n";
+        char answer[16] = {};
+        const bool answered =
+            ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::send(fd, request, sizeof request - 1, MSG_NOSIGNAL) > 0 &&
+            ::recv(fd, answer, 12, MSG_WAITALL) == 12 &&
+            std::string_view(answer, 12) == "HTTP/1.1 200";
+        ::_exit(answered ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 size_t flood(uint16_t port, const std::string& start, const std::string& piece, size_t limit) {

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -76,6 +77,28 @@ private:
     bool m_finished = false;
     std::thread m_thread;
 };
+
+// Connections that open and wait without a word; each one the peer closes is opened again at
+// once, until they go.
+class ReconnectingClients {
+public:
+    ReconnectingClients(uint16_t port, size_t count);
+    ReconnectingClients(const ReconnectingClients&) = delete;
+    ReconnectingClients& operator=(const ReconnectingClients&) = delete;
+    ~ReconnectingClients();
+
+    // How many connections were opened so far.
+    size_t opened() const { return m_opened; }
+
+private:
+    std::atomic<bool> m_finished{false};
+    std::atomic<size_t> m_opened{0};
+    std::thread m_thread;
+};
+
+// Whether GET /ping, sent by a process running as `user`, is answered with status 200 within
+// `limit`. Only root can take another user's id: nothing otherwise.
+std::optional<bool> pingAnsweredAs(uid_t user, uint16_t port, std::chrono::milliseconds limit);
 
 // Sends `start`, then `piece` over and over, until the peer closes the connection or `limit`
 // bytes have gone; returns the bytes sent.

@@ -79,7 +79,8 @@ void removeFile(const QString& path);
 // Removes a directory with everything below it, never following links.
 void removeTree(const QString& path);
 void removeDirectory(const QString& path);
-// Creates the directory and its missing parents with the default mode.
+// Creates the directory and its missing parents, each new one private (0700); existing ones are
+// left as they are.
 void createDirectories(const QString& path);
 // Creates the directory (parents with the default mode, the directory itself 0700) or takes an
 // existing one; either way it must be a real directory owned by this user, and it is left 0700.

@@ -90,6 +90,18 @@ TEST_F(FileSystemTest, CreateDirectoriesFailsBelowAFile) {
     EXPECT_TRUE(QFileInfo(at("x/y/z")).isDir());
 }
 
+// Every folder it makes is the user's alone, whatever the umask; one that exists keeps its mode.
+TEST_F(FileSystemTest, CreateDirectoriesMakesPrivateFolders) {
+    QDir().mkpath(at("shared"));
+    ::chmod(at("shared").toUtf8().constData(), 0755);
+    const mode_t before = ::umask(022);
+    fs::createDirectories(at("shared/profiles/nested"));
+    ::umask(before);
+    EXPECT_EQ(modeOf(at("shared")), 0755u);
+    EXPECT_EQ(modeOf(at("shared/profiles")), 0700u);
+    EXPECT_EQ(modeOf(at("shared/profiles/nested")), 0700u);
+}
+
 TEST_F(FileSystemTest, WalkReportsLinksWithoutEnteringThem) {
     put("tree/a/file", "1");
     put("outside/hidden", "2");

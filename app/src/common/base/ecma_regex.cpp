@@ -219,6 +219,15 @@ bool EcmaRegex::find(QStringView text, qsizetype from, Match& match) const {
     return search(text, from, match) == Outcome::match;
 }
 
+bool EcmaRegex::findOrThrow(QStringView text, qsizetype from, Match& match) const {
+    const Outcome outcome = search(text, from, match);
+    if (outcome == Outcome::gaveUp) {
+        throw RegexLimitError("the pattern matcher gave up on a text of " +
+                              std::to_string(text.size()) + " characters");
+    }
+    return outcome == Outcome::match;
+}
+
 bool EcmaRegex::contains(QStringView text) const {
     Match match;
     return find(text, 0, match);

@@ -50,6 +50,9 @@ public:
 
     // The first match at or after from. A matcher failure (a resource limit) counts as no match.
     bool find(QStringView text, qsizetype from, Match& match) const;
+    // The same, but a matcher that gives up throws RegexLimitError: for callers that must fail
+    // closed.
+    bool findOrThrow(QStringView text, qsizetype from, Match& match) const;
     bool contains(QStringView text) const;
 
     // Replaces every non-overlapping match, scanning from the start, by the template, in whose

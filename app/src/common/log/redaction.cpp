@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -17,7 +18,7 @@ namespace {
     u"refresh[_-]?token|id[_-]?token|api[_-]?key|client[_-]?secret|auth[_-]?data|credential|"      \
     u"secret|session[_-]?id|uuid|cookie|set-cookie|subscription(?:[_-]?(?:url|uri))?|"             \
     u"secure[_-]?file[_-]?key|private[_-]?key|pre[_-]?shared[_-]?key|psk|auth[_-]?str|"            \
-    u"obfs[_-]?password"
+    u"obfs[_-]?password|auth"
 
 // Values of a secret assignment: a quoted text, whose escaped characters (a quote among them) do
 // not end it, or a list of up to two levels, whose items may be quoted texts. Each piece of a
@@ -56,8 +57,10 @@ constexpr std::array<RuleSpec, 10> kRules{{
     // Quoted secret assignments keep their quote characters; a list becomes one "[REDACTED]".
     {u"((?:[\"']?(?:" APP_SECRET_NAMES u")[\"']?)\\s*[:=]\\s*)" APP_SECRET_VALUE, kCi,
      u"\1\2\3[REDACTED]\2\3"},
-    // Unquoted secret assignments.
-    {u"((?:" APP_SECRET_NAMES u")\\s*[:=]\\s*)[^,;\\s}\\]]+", kCi, u"\1[REDACTED]"},
+    // Unquoted secret assignments: the pattern finds the name and its separator; how far the
+    // value runs is decided by redactUnquotedValues (to the end of the line, or to the next "," or
+    // closing bracket inside a flow collection), since a value may hold spaces.
+    {u"((?:" APP_SECRET_NAMES u")\\s*[:=]\\s*)", kCi, u""},
     // Secret query parameters.
     {u"([?&](?:token|key|api_key|auth|password|passwd|secret|client_secret|access_token|"
      u"refresh_token|uuid)=)[^&#\\s]+",
@@ -168,6 +171,92 @@ uint16_t triggeredRules(QStringView text) {
     return quote ? found : uint16_t(found & ~rule(4));
 }
 
+constexpr size_t kUnquotedRule = 4;
+
+bool isLineEnd(char16_t c) {
+    return c == u'\n' || c == u'\r' || c == u'\u2028' || c == u'\u2029';
+}
+
+// Moves a scan of the flow collections open on the current line from `at` until it reaches `to`
+// and gives where it stopped (past `to` when a quoted text spans it): an opening bracket of a
+// flow mapping or sequence is pushed, its closing one pops it, a quoted text that ends on its
+// line is skipped whole, and a line end forgets everything.
+qsizetype scanFlow(QStringView text, qsizetype at, qsizetype to, std::vector<char16_t>& open) {
+    for (; at < to; ++at) {
+        const char16_t c = text[at].unicode();
+        if (isLineEnd(c)) {
+            open.clear();
+        } else if (c == u'{' || c == u'[') {
+            open.push_back(c);
+        } else if ((c == u'}' || c == u']') && !open.empty() &&
+                   open.back() == (c == u'}' ? u'{' : u'[')) {
+            open.pop_back();
+        } else if (c == u'"' || c == u'\'') {
+            for (qsizetype j = at + 1; j < text.size() && !isLineEnd(text[j].unicode()); ++j) {
+                if (text[j] == u'\\' && c == u'"') {
+                    ++j;
+                } else if (text[j] == c) {
+                    at = j;
+                    break;
+                }
+            }
+        }
+    }
+    return at;
+}
+
+// Replaces the value of every unquoted secret assignment that the pattern finds. The value runs
+// to the end of its line ("password: correct horse battery" is one secret); inside a flow mapping
+// or sequence, to the next "," or closing bracket of that collection; as a query parameter of a
+// link ("?token=" or "&auth="), to the next "&", "#" or white space. A value an earlier rule left
+// quoted and redacted is left alone.
+bool redactUnquotedValues(QString& text, const EcmaRegex& names) {
+    static const QString kRedacted = QStringLiteral("[REDACTED]");
+    QString out;
+    qsizetype copied = 0;
+    qsizetype scanned = 0;
+    std::vector<char16_t> open;
+    EcmaRegex::Match match;
+    qsizetype from = 0;
+    while (from < text.size() && names.findOrThrow(text, from, match)) {
+        const qsizetype start = match.end();
+        scanned = scanFlow(text, scanned, match.start(), open);
+        const char16_t closer = open.empty() ? 0 : (open.back() == u'{' ? u'}' : u']');
+        // A query parameter of a link ends where the query rule ends it.
+        const bool query = match.start() > 0 &&
+                           (text[match.start() - 1] == u'?' || text[match.start() - 1] == u'&');
+        qsizetype end = start;
+        while (end < text.size() && !isLineEnd(text[end].unicode())) {
+            const QChar c = text[end];
+            if (query ? (c == u'&' || c == u'#' || c.isSpace())
+                      : (closer && (c == u',' || c == closer))) {
+                break;
+            }
+            ++end;
+        }
+        const QStringView value = QStringView(text).mid(start, end - start);
+        const bool quotedRedacted =
+            value.size() >= kRedacted.size() + 2 && (value[0] == u'"' || value[0] == u'\'') &&
+            value.mid(1).startsWith(kRedacted) && value[kRedacted.size() + 1] == value[0];
+        if (quotedRedacted) {
+            from = start + kRedacted.size() + 2;
+            continue;
+        }
+        if (end > start) {
+            out += QStringView(text).mid(copied, start - copied);
+            out += kRedacted;
+            copied = end;
+        }
+        from = std::max(end, match.end() + (match.end() == match.start() ? 1 : 0));
+    }
+    if (copied == 0) {
+        return false;
+    }
+    out += QStringView(text).mid(copied);
+    text = std::move(out);
+    return true;
+}
+
 class Redactor {
 public:
     Redactor() {
@@ -188,7 +277,12 @@ public:
         QString out = text.toString();
         try {
             for (size_t i = 0; i < kRules.size(); ++i) {
-                if (rules & (1u << i)) {
+                if (!(rules & (1u << i))) {
+                    continue;
+                }
+                if (i == kUnquotedRule) {
+                    redactUnquotedValues(out, *m_rules[i]);
+                } else {
                     m_rules[i]->replaceAll(out, kRules[i].replacement, true);
                 }
             }

@@ -83,10 +83,12 @@ Envelope parseEnvelopeOrThrow(const QByteArray& text) {
 // older version, whose rewrite would destroy a file that a backup or a second look could still
 // recover. Older plaintext is YAML text, which holds no NUL; an envelope cut short, or with bytes
 // zeroed by a failing disk, still begins like one or holds NULs.
-bool mayBeEnvelope(const QByteArray& bytes) {
-    if (bytes.contains('\0')) {
+bool mayBeEnvelope(const QByteArray& file) {
+    if (file.contains('\0')) {
         return true;
     }
+    // A byte-order mark that an editor put in front changes nothing of what follows.
+    const QByteArray bytes = file.startsWith("\xEF\xBB\xBF") ? file.mid(3) : file;
     // The opening of an envelope, compared with JSON's white space between its tokens left out;
     // a text that ends inside this opening is an envelope cut short too.
     static const QByteArray opening = QByteArray(R"({"format":")") + kFormat + '"';

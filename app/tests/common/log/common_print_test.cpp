@@ -64,9 +64,9 @@ TEST_F(Logger, LogsARedactedLineToConsoleFileAndBuffer) {
     m_print->log(QStringLiteral("x"));
     m_print->log(QStringLiteral("login password=hunter2"), LogLevel::warning);
     EXPECT_EQ(m_console, (QStringList{"[APP] x", "[APP] login password=[REDACTED]"}));
-    // The file's copy is redacted a second time, which adds one "]" to an unquoted value.
+    // The file's copy is redacted a second time, which leaves a redacted value as it is.
     EXPECT_EQ(fileBytes(), record(0, "INFO", "[APP] x") +
-                               record(0, "WARNING", "[APP] login password=[REDACTED]]"));
+                               record(0, "WARNING", "[APP] login password=[REDACTED]"));
     const QList<Log> logs = m_print->pendingLogs();
     ASSERT_EQ(logs.size(), 3);
     EXPECT_EQ(logs[0].payload, kBootstrapLine);
@@ -84,7 +84,7 @@ TEST_F(Logger, MultiLineTextGivesOneConsoleLineEachAndContinuationLines) {
 
 TEST_F(Logger, PersistWritesTheFileOnly) {
     m_print->persist(QStringLiteral("[CORE] token=abc"), LogLevel::debug);
-    EXPECT_EQ(fileBytes(), record(0, "DEBUG", "[CORE] token=[REDACTED]]"));
+    EXPECT_EQ(fileBytes(), record(0, "DEBUG", "[CORE] token=[REDACTED]"));
     EXPECT_TRUE(m_console.isEmpty());
     EXPECT_EQ(payloads(), QStringList{kBootstrapLine});
 }

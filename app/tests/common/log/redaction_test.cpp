@@ -37,32 +37,48 @@ const RedactionCase kRedactionCases[] = {
     {"ServerAtLineStartAndSingleQuoted", "server='h.example'\nServer = h2,x",
      "server=[NODE_SERVER_REDACTED]\nServer = [NODE_SERVER_REDACTED],x"},
     {"ServerInsideAWordIsKept", "myserver=1.2.3.4", "myserver=1.2.3.4"},
-    {"AuthorizationHeaderGetsTheExtraBracket", "Authorization: Bearer abc.def",
-     "Authorization: [REDACTED]]"},
+    {"AuthorizationHeaderIsBlankedWhole", "Authorization: Bearer abc.def",
+     "Authorization: [REDACTED]"},
     {"IndentedProxyAuthorizationHeader",
-     "  Proxy-Authorization:\tBasic dXNlcg==", "  Proxy-Authorization:\t[REDACTED]]"},
-    {"CookieHeader", "Cookie: a=b; c=d", "Cookie: [REDACTED]]"},
-    {"SetCookieHeader", "x\nSet-Cookie: sid=1; Path=/\ny", "x\nSet-Cookie: [REDACTED]]\ny"},
+     "  Proxy-Authorization:\tBasic dXNlcg==", "  Proxy-Authorization:\t[REDACTED]"},
+    {"CookieHeader", "Cookie: a=b; c=d", "Cookie: [REDACTED]"},
+    {"SetCookieHeader", "x\nSet-Cookie: sid=1; Path=/\ny", "x\nSet-Cookie: [REDACTED]\ny"},
     {"HeaderBeforeCrLfKeepsTheLineEnd", "Authorization: x\r\nnext",
-     "Authorization: [REDACTED]]\r\nnext"},
+     "Authorization: [REDACTED]\r\nnext"},
     {"BearerInRunningText", "request failed with Bearer eyJhbGciOi.xyz_123 then retry",
      "request failed with Bearer [REDACTED] then retry"},
     {"BasicSchemeKeepsItsSpelling", "use bAsIc  dXNlcjpwYXNz!", "use bAsIc [REDACTED]!"},
     {"QuotedPasswordMemberKeepsQuotes", R"({"password": "hunter2", "user": "bob"})",
      R"({"password": "[REDACTED]", "user": "bob"})"},
-    {"QuotedValueAfterBareNameIsCutAgainByTheUnquotedRule", R"(password: "x y")",
-     R"(password: [REDACTED]]")"},
-    {"UnquotedPasswordStopsAtSemicolon", "login password=hunter2;next",
-     "login password=[REDACTED];next"},
-    {"UnquotedStopsAtCommaBraceAndBracket", "token:a,b passwd=c}d uuid = e]f",
-     "token:[REDACTED],b passwd=[REDACTED]}d uuid = [REDACTED]]f"},
-    {"SecretNameVariants", "Access-Token=1 refresh_token=2 IdToken=3 api-key=4 client_secret=5",
-     "Access-Token=[REDACTED] refresh_token=[REDACTED] IdToken=[REDACTED] api-key=[REDACTED] "
-     "client_secret=[REDACTED]"},
+    {"QuotedValueAfterBareNameKeepsItsQuotes", R"(password: "x y" token=z)",
+     R"(password: "[REDACTED]" token=[REDACTED])"},
+    {"UnquotedValueRunsToTheEndOfItsLine", "password: correct horse battery\nnext line",
+     "password: [REDACTED]\nnext line"},
+    {"UnquotedValuePastSemicolonsAndBrackets", "login password=hunter2;next} x], y",
+     "login password=[REDACTED]"},
+    {"UnquotedValueInAFlowMappingStopsAtItsComma", "{name: a, password: correct horse, port: 1}",
+     "{name: a, password: [REDACTED], port: 1}"},
+    {"UnquotedValueInAFlowMappingStopsAtItsClosingBrace", "- {name: a, token: x y} # z",
+     "- {name: a, token: [REDACTED]} # z"},
+    {"UnquotedValueInAFlowSequenceStopsAtItsCommaOrBracket", "[uuid = e f, x] [psk: g]",
+     "[uuid = [REDACTED], x] [psk: [REDACTED]]"},
+    {"NestedFlowCollectionsAndTheHysteriaAuth",
+     "proxies: [{name: n, auth: s p, up: 1}, {password: q}]",
+     "proxies: [{name: n, auth: [REDACTED], up: 1}, {password: [REDACTED]}]"},
+    {"ClosedFlowCollectionBeforeTheNameIsNoContext", "{a: 1} password: x, y}",
+     "{a: 1} password: [REDACTED]"},
+    {"BracketsInsideQuotesAreNoContext", R"(note "{" password: x, y)",
+     R"(note "{" password: [REDACTED])"},
+    {"SecretNameVariants",
+     "Access-Token=1\nrefresh_token=2\nIdToken=3\napi-key=4\nclient_secret=5\nAUTH: 6",
+     "Access-Token=[REDACTED]\nrefresh_token=[REDACTED]\nIdToken=[REDACTED]\napi-key=[REDACTED]\n"
+     "client_secret=[REDACTED]\nAUTH: [REDACTED]"},
     {"SecureFileKeyQuoted", R"({"version":10,"secureFileKey":"c2VjcmV0","x":1})",
      R"({"version":10,"secureFileKey":"[REDACTED]","x":1})"},
-    {"SecureFileKeyUnquoted", "secure_file_key=abc secure-file-key: def",
-     "secure_file_key=[REDACTED] secure-file-key: [REDACTED]"},
+    {"SecureFileKeyUnquoted", "secure_file_key=abc\nsecure-file-key: def",
+     "secure_file_key=[REDACTED]\nsecure-file-key: [REDACTED]"},
+    {"QueryParameterWithASecretNameStopsAtAmpersand", "GET /api?auth=abc&page=2 done",
+     "GET /api?auth=[REDACTED]&page=2 done"},
     {"QueryKeyStopsAtAmpersand", "GET /api?key=abc123&page=2#top",
      "GET /api?key=[REDACTED]&page=2#top"},
     {"SubscriptionLinkReplacedWholeWithItsBlankedQuery",
@@ -85,40 +101,41 @@ const RedactionCase kRedactionCases[] = {
     {"LoneSurrogateDoesNotStopRedaction",
      qs(u"password=\xD800"
         "abc x"),
-     "password=[REDACTED] x"},
+     "password=[REDACTED]"},
     {"NonBreakingSpaceIsWhiteSpace", qs(u"token:\u00a0abc"), qs(u"token:\u00a0[REDACTED]")},
     {"EscapedQuoteInsideAQuotedValue", R"({"password": "esc\"aped", "user": "bob"})",
      R"({"password": "[REDACTED]", "user": "bob"})"},
     {"OtherQuoteInsideAQuotedValue", R"({"token":"it's-hidden","n":1} secret='say "hi"' x)",
-     R"({"token":"[REDACTED]","n":1} secret=[REDACTED]]' x)"},
+     R"({"token":"[REDACTED]","n":1} secret='[REDACTED]' x)"},
     {"EscapedBackslashEndsTheValue", R"({"password":"a\\","user":"bob"})",
      R"({"password":"[REDACTED]","user":"bob"})"},
     {"ListValue", R"({"password": ["x", "y, z"], "n": 1})", R"({"password": [REDACTED], "n": 1})"},
     {"NestedListValue", R"({"psk": [["a"], ["b]"]], "n": 1})", R"({"psk": [REDACTED], "n": 1})"},
-    {"FlowListAfterABareNameIsCutAgainByTheUnquotedRule", "password: [a, b]",
-     "password: [REDACTED]]"},
+    {"FlowListAfterABareName", "password: [a, b]", "password: [REDACTED]"},
     {"ProxyCredentialKeys",
-     "private-key: aGVsbG8= pre-shared-key: c2Vj psk: k1 auth-str: s1 obfs-password: o1",
-     "private-key: [REDACTED] pre-shared-key: [REDACTED] psk: [REDACTED] auth-str: [REDACTED] "
+     "private-key: aGVsbG8=\npre-shared-key: c2Vj\npsk: k1\nauth-str: s1\nobfs-password: o1",
+     "private-key: [REDACTED]\npre-shared-key: [REDACTED]\npsk: [REDACTED]\nauth-str: [REDACTED]\n"
      "obfs-password: [REDACTED]"},
     {"ProxyCredentialKeysQuoted",
      R"({"private_key":"aGVsbG8=","preSharedKey":"c2Vj","PSK":"k1","auth_str":"s1",)"
      R"("obfs-password":"o1"})",
      R"({"private_key":"[REDACTED]","preSharedKey":"[REDACTED]","PSK":"[REDACTED]",)"
      R"("auth_str":"[REDACTED]","obfs-password":"[REDACTED]"})"},
+    {"HysteriaAuthQuoted", R"({"auth":"s3cret","up":10})", R"({"auth":"[REDACTED]","up":10})"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, Redaction, testing::ValuesIn(kRedactionCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Redaction, SecondPassAddsOneBracketOnlyForServerAndUnquotedValues) {
+TEST(Redaction, SecondPassAddsOneBracketOnlyForServerValues) {
     const struct {
         QString once;
         QString twice;
     } cases[] = {
         {"server=1.2.3.4", "server=[NODE_SERVER_REDACTED]]"},
-        {"password=abc", "password=[REDACTED]]"},
-        {"Authorization: x", "Authorization: [REDACTED]]"},
+        {"password=abc", "password=[REDACTED]"},
+        {"{password: a b, x: 1}", "{password: [REDACTED], x: 1}"},
+        {"Authorization: x", "Authorization: [REDACTED]"},
         {R"({"password":"x"})", R"({"password":"[REDACTED]"})"},
         {"use Bearer abc", "use Bearer [REDACTED]"},
         {"u?auth=1&b", "u?auth=[REDACTED]&b"},
@@ -151,6 +168,79 @@ TEST(Redaction, FailsClosedWhenTheMatcherGivesUp) {
     EXPECT_EQ(detail::sanitizeDiagnosticTextWithin(line, {}), redacted);
 }
 
+bool referenceLineEnd(wchar_t c) {
+    return c == L'\n' || c == L'\r' || c == 0x2028 || c == 0x2029;
+}
+
+// The unquoted assignments as stated: the value after a secret name and its separator runs to the
+// end of its line, or, inside a flow collection left open earlier on that line (brackets inside
+// quoted texts not counted), to that collection's next "," or closing bracket; a value an earlier
+// rule left as a quoted "[REDACTED]" stays; after "?" or "&" (a link's query) it stops at "&", "#"
+// or white space. Each context is worked out afresh from the line start.
+std::wstring referenceUnquotedValues(const std::wstring& text, const std::wregex& names) {
+    const std::wstring redacted = L"[REDACTED]";
+    std::wstring out;
+    size_t copied = 0;
+    size_t from = 0;
+    std::wsmatch m;
+    while (from < text.size() &&
+           std::regex_search(text.cbegin() + std::ptrdiff_t(from), text.cend(), m, names)) {
+        const size_t nameAt = from + size_t(m.position(0));
+        const size_t start = nameAt + size_t(m.length(0));
+        size_t lineStart = nameAt;
+        while (lineStart > 0 && !referenceLineEnd(text[lineStart - 1])) {
+            --lineStart;
+        }
+        std::vector<wchar_t> open;
+        for (size_t i = lineStart; i < nameAt; ++i) {
+            const wchar_t c = text[i];
+            if (c == L'{' || c == L'[') {
+                open.push_back(c);
+            } else if (c == L'}' || c == L']') {
+                if (!open.empty() && open.back() == (c == L'}' ? L'{' : L'[')) {
+                    open.pop_back();
+                }
+            } else if (c == L'"' || c == L'\'') {
+                size_t j = i + 1;
+                while (j < text.size() && !referenceLineEnd(text[j]) && text[j] != c) {
+                    j += (c == L'"' && text[j] == L'\\') ? 2 : 1;
+                }
+                if (j < text.size() && text[j] == c) {
+                    i = j;
+                }
+            }
+        }
+        const wchar_t closer = open.empty() ? 0 : open.back() == L'{' ? L'}' : L']';
+        const bool query = nameAt > 0 && (text[nameAt - 1] == L'?' || text[nameAt - 1] == L'&');
+        const std::wstring stops = query    ? L"&# \t\n\r\f\v"
+                                   : closer ? std::wstring{L',', closer}
+                                            : L"";
+        size_t end = start;
+        while (end < text.size() && !referenceLineEnd(text[end]) &&
+               stops.find(text[end]) == std::wstring::npos) {
+            ++end;
+        }
+        bool leftAlone = false;
+        for (const wchar_t quote : {L'"', L'\''}) {
+            leftAlone = leftAlone ||
+                        text.compare(start, redacted.size() + 2, quote + redacted + quote) == 0;
+        }
+        if (leftAlone) {
+            from = start + redacted.size() + 2;
+            continue;
+        }
+        from = end;
+        if (end == start) {
+            continue;
+        }
+        out.append(text, copied, start - copied);
+        out += redacted;
+        copied = end;
+    }
+    out.append(text, copied, std::wstring::npos);
+    return out;
+}
+
 // The ten rules written as the plain ECMAScript patterns, run by the standard library's engine:
 // an independent reading of the rules to hold the fast implementation against.
 std::wstring referenceRedaction(std::wstring text) {
@@ -162,7 +252,7 @@ std::wstring referenceRedaction(std::wstring text) {
         L"refresh[_-]?token|id[_-]?token|api[_-]?key|client[_-]?secret|auth[_-]?data|credential|"
         L"secret|session[_-]?id|uuid|cookie|set-cookie|subscription(?:[_-]?(?:url|uri))?|"
         L"secure[_-]?file[_-]?key|private[_-]?key|pre[_-]?shared[_-]?key|psk|auth[_-]?str|"
-        L"obfs[_-]?password";
+        L"obfs[_-]?password|auth";
     const std::wstring doubleQuoted = LR"("(?:[^"\\]|\\[\s\S])*")";
     const std::wstring singleQuoted = LR"('(?:[^'\\]|\\[\s\S])*')";
     const std::wstring items = LR"([^\]\["'\\]|\\[\s\S]|)" + doubleQuoted + L"|" + singleQuoted;
@@ -188,8 +278,7 @@ std::wstring referenceRedaction(std::wstring text) {
              const std::wstring quote = m[2].matched ? L"\"" : m[3].matched ? L"'" : L"";
              return m.str(1) + quote + L"[REDACTED]" + quote;
          }},
-        {std::wregex(LR"(((?:)" + secretNames + LR"()\s*[:=]\s*)[^,;\s}\]]+)", ECMAScript | icase),
-         [](const auto& m) { return m.str(1) + L"[REDACTED]"; }},
+        {std::wregex(L"(?:" + secretNames + LR"()\s*[:=]\s*)", ECMAScript | icase), nullptr},
         {std::wregex(
              LR"(([?&](?:token|key|api_key|auth|password|passwd|secret|client_secret|access_token|refresh_token|uuid)=)[^&#\s]+)",
              ECMAScript | icase),
@@ -206,6 +295,10 @@ std::wstring referenceRedaction(std::wstring text) {
          [](const auto& m) { return m.str(1) + L"[USER]"; }},
     };
     for (const auto& [pattern, build] : rules) {
+        if (!build) {
+            text = referenceUnquotedValues(text, pattern);
+            continue;
+        }
         std::wstring out;
         auto last = text.cbegin();
         for (std::wsregex_iterator it(text.cbegin(), text.cend(), pattern), end; it != end; ++it) {
@@ -283,7 +376,10 @@ TEST(Redaction, AgreesWithAPlainEcmaScriptEngineOnMixedFragments) {
                                                  L"Private_Key",
                                                  L"auth-str",
                                                  L"sessionid",
-                                                 L"credential"};
+                                                 L"credential",
+                                                 L"auth",
+                                                 L"{name: a, ",
+                                                 L" x y"};
     std::mt19937 random(20240501);
     std::uniform_int_distribution<size_t> pick(0, fragments.size() - 1);
     std::uniform_int_distribution<int> length(1, 14);

@@ -208,6 +208,9 @@ TEST_F(SecureFileTest, ADamagedEnvelopeIsReportedAndLeftAsItIs) {
         {"one byte zeroed", zeroedByte},
         {"spaced out and truncated", "  {\n \"format\" : \"varnel.secure-file\", \"v\": 1"},
         {"NUL bytes in text", QByteArray("mode: rule\n\0\0\0", 14)},
+        {"cut in half after a byte-order mark", "\xEF\xBB\xBF" + good.left(good.size() / 2)},
+        {"spaced out and cut after a byte-order mark",
+         "\xEF\xBB\xBF \n{\"format\":\"varnel.secure-file\",\"v\":1,"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

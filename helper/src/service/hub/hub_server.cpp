@@ -1,5 +1,7 @@
 #include "service/hub/hub_server.h"
 
+#include "service/hub/peer_user.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -306,8 +308,9 @@ private:
     bool m_writable = true;
 };
 
-HubServer::HubServer(HubServerLimits limits)
+HubServer::HubServer(HubServerLimits limits, PeerUser peerUser)
     : m_limits(limits)
+    , m_peerUser(peerUser ? std::move(peerUser) : PeerUser(loopbackPeerUser))
     , m_stopEvent(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
     , m_doneEvent(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     if (!m_stopEvent.valid() || !m_doneEvent.valid()) {
@@ -392,7 +395,16 @@ void HubServer::serve() {
             }
             continue;
         }
+        // One user's connections beyond their share are closed at once, before they take a
+        // thread: what they would wait for is everyone's turn.
+        const std::optional<uid_t> user = m_peerUser(socket.get());
+        const size_t held = size_t(std::count_if(m_workers.begin(), m_workers.end(),
+                                                 [&](const Worker& w) { return w.user == user; }));
+        if (held >= m_limits.maxConnectionsPerUser) {
+            continue; // The socket closes as it goes out of scope.
+        }
         Worker& worker = m_workers.emplace_back();
+        worker.user = user;
         try {
             worker.thread = std::thread([this, &worker, socket = std::move(socket)]() mutable {
                 serveConnection(std::move(socket));

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <optional>
 #include <thread>
 
 namespace helper {
@@ -33,6 +34,10 @@ struct HubServerLimits {
     std::chrono::milliseconds writeDeadline{10000};
     // Connections served at once; further ones wait in the listener's backlog.
     size_t maxConnections = 32;
+    // Connections served at once for one user of this machine (the owner of the peer's socket):
+    // a further one is closed at once, so that no user can hold every slot and keep the others'
+    // requests waiting.
+    size_t maxConnectionsPerUser = 8;
     size_t maxRequestsPerConnection = 5;
 };
 
@@ -42,7 +47,10 @@ struct HubServerLimits {
 // One thread serves each connection.
 class HubServer : private httplib::Server {
 public:
-    explicit HubServer(HubServerLimits limits = {});
+    // Who owns the peer of an accepted connection; the kernel's socket table by default.
+    using PeerUser = std::function<std::optional<uid_t>(int socket)>;
+
+    explicit HubServer(HubServerLimits limits = {}, PeerUser peerUser = {});
     ~HubServer() override;
     HubServer(const HubServer&) = delete;
     HubServer& operator=(const HubServer&) = delete;
@@ -67,12 +75,15 @@ private:
     struct Worker {
         std::thread thread;
         std::atomic<bool> done{false};
+        // Whose connection it serves; nothing when the peer's user could not be found.
+        std::optional<uid_t> user;
     };
 
     void serveConnection(FileDescriptor socket);
     void reapWorkers(bool all);
 
     HubServerLimits m_limits;
+    PeerUser m_peerUser;
     FileDescriptor m_listener;
     // Readable once stop() has been called: every wait of the server also waits on it.
     FileDescriptor m_stopEvent;
