@@ -30,6 +30,8 @@ if(APP_TESTS)
   # lrelease checks that Qt's translator tools read the message catalogues.
   find_package(Qt6 6.4 REQUIRED COMPONENTS LinguistTools)
   find_package(yaml-cpp REQUIRED)
+  # Tests make compressed answers (a gzip bomb) of their own.
+  find_package(ZLIB REQUIRED)
 endif()
 if(APP_BENCH)
   find_package(benchmark REQUIRED)

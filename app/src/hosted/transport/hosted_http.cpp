@@ -269,10 +269,27 @@ public:
             poke();
         });
         connect(reply, &QNetworkReply::finished, this, mark(&ReplyWatch::finished));
+        // A failure (a decompression bomb Qt stopped) wakes the request before the reply is done.
+        connect(reply, &QNetworkReply::errorOccurred, this, [this] { poke(); });
         connect(reply, &QObject::destroyed, this, mark(&ReplyWatch::finished));
         m_cancelCallback = m_token.onCancel([this] { poke(); });
     }
-    ~ReplyWatch() override { m_token.removeCallback(m_cancelCallback); }
+    ~ReplyWatch() override {
+        m_token.removeCallback(m_cancelCallback);
+        if (m_deadline) {
+            m_timers.cancel(*m_deadline);
+        }
+    }
+
+    // Ends every wait once `limit` has passed from now: expired() tells.
+    void setDeadline(std::chrono::milliseconds limit) {
+        m_deadline = m_timers.start(limit, [this] {
+            m_deadline.reset();
+            m_expired = true;
+            poke();
+        });
+    }
+    bool expired() const { return m_expired; }
 
     // Waits for the next change; false when the limit passed first.
     QCoro::Task<bool> wait(std::optional<std::chrono::milliseconds> limit) {
@@ -319,6 +336,8 @@ private:
     TimerSource& m_timers;
     int m_cancelCallback = 0;
     std::optional<Completer<void>> m_wake;
+    std::optional<TimerSource::TimerId> m_deadline;
+    bool m_expired = false;
 };
 
 HttpClientError replyError(QNetworkReply* reply) {
@@ -349,8 +368,21 @@ HttpClientError replyError(QNetworkReply* reply) {
     }
 }
 
-bool isTransportError(QNetworkReply::NetworkError error) {
-    return error != QNetworkReply::NoError && int(error) < 200;
+// A failure of the reply itself (cut, reset, a decompression bomb Qt stopped), as opposed to the
+// error Qt names after an error status that the caller accepted (judged on its own by then).
+// Below 400 no error is a status's; from 400 on, Qt's names of statuses are not failures.
+bool isReplyFailure(QNetworkReply::NetworkError error, int status) {
+    if (error == QNetworkReply::NoError) {
+        return false;
+    }
+    if (status < 400) {
+        return true;
+    }
+    const int code = int(error);
+    const bool statusName = (code >= 201 && code <= 299) || (code >= 401 && code <= 499) ||
+                            error == QNetworkReply::ProtocolInvalidOperationError ||
+                            error == QNetworkReply::ProxyAuthenticationRequiredError;
+    return !statusName;
 }
 
 } // namespace
@@ -399,6 +431,8 @@ requestHostedBoundedResponse(HostedHttpClient& client, QUrl url, std::optional<Q
     const auto sendTimeout = options.sendTimeout ? options.sendTimeout : base.sendTimeout;
     const auto receiveTimeout =
         options.receiveTimeout ? options.receiveTimeout : base.receiveTimeout;
+    const auto totalTimeout =
+        options.totalTimeout.value_or(base.totalTimeout.value_or(kHostedWholeRequestLimit));
     const auto validate = options.validateStatus
                               ? options.validateStatus
                               : (base.validateStatus ? base.validateStatus
@@ -421,6 +455,7 @@ requestHostedBoundedResponse(HostedHttpClient& client, QUrl url, std::optional<Q
     // Qt stops reading from the connection while this much is unread.
     reply->setReadBufferSize(256 * 1024);
     ReplyWatch watch(reply, cancelToken, client.time().timerSource());
+    watch.setDeadline(totalTimeout);
     struct Cleanup {
         ReplyWatch& watch;
         ~Cleanup() {
@@ -436,15 +471,22 @@ requestHostedBoundedResponse(HostedHttpClient& client, QUrl url, std::optional<Q
             throw cancelToken.error();
         }
     };
+    auto checkDeadline = [&](HttpErrorKind kind) {
+        if (watch.expired()) {
+            throw HttpClientError(kind, QStringLiteral("The request took longer than allowed."));
+        }
+    };
     auto phase = [&](bool ReplyWatch::*done, std::optional<std::chrono::milliseconds> limit,
                      HttpErrorKind kind) -> QCoro::Task<void> {
         while (!(watch.*done) && !watch.finished) {
             checkCancelled();
+            checkDeadline(kind);
             if (!co_await watch.wait(limit)) {
                 checkCancelled();
                 throw HttpClientError(kind, QStringLiteral("The request timed out."));
             }
         }
+        checkDeadline(kind);
     };
     QVariant status;
     try {
@@ -493,6 +535,11 @@ requestHostedBoundedResponse(HostedHttpClient& client, QUrl url, std::optional<Q
                 throw HttpClientError(HttpErrorKind::cancel,
                                       QStringLiteral("The client is closed."));
             }
+            checkDeadline(HttpErrorKind::receiveTimeout);
+            // The reply's own failure ends the wait at once, whatever it delivered before.
+            if (isReplyFailure(reply->error(), response.statusCode)) {
+                throw replyError(reply);
+            }
             if (reply->bytesAvailable() > 0) {
                 const QByteArray chunk = reply->read(64 * 1024);
                 if (body.size() + chunk.size() > maximumBytes) {
@@ -502,9 +549,6 @@ requestHostedBoundedResponse(HostedHttpClient& client, QUrl url, std::optional<Q
                 continue;
             }
             if (watch.finished || reply->isFinished()) {
-                if (isTransportError(reply->error())) {
-                    throw replyError(reply);
-                }
                 break;
             }
             if (!co_await watch.wait(receiveTimeout)) {

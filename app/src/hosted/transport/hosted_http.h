@@ -72,7 +72,12 @@ struct HostedHttpOptions {
     std::optional<std::chrono::milliseconds> connectTimeout;
     std::optional<std::chrono::milliseconds> sendTimeout;
     std::optional<std::chrono::milliseconds> receiveTimeout;
+    // The whole request, from sending to the last byte of the body: a peer that keeps each wait
+    // short (a byte a second) cannot hold it longer. kHostedWholeRequestLimit when absent.
+    std::optional<std::chrono::milliseconds> totalTimeout;
 };
+
+inline constexpr std::chrono::milliseconds kHostedWholeRequestLimit{180'000};
 
 class HostedResponseBodyGate;
 

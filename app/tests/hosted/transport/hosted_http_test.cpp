@@ -4,7 +4,12 @@
 #include "support/local_http_server.h"
 #include "transport_test_support.h"
 
+#include "support/manual_timer_source.h"
+
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
+#include <zlib.h>
 
 namespace app {
 namespace {
@@ -95,6 +100,109 @@ TEST_F(BoundedResponseTest, DecodesAsAsked) {
         EXPECT_EQ(e.kind(), HttpErrorKind::badResponse);
         EXPECT_EQ(e.statusCode(), std::optional<int>(503));
     }
+}
+
+// The body of a gzip answer whose content is `size` zero bytes: a few kilobytes that unpack to
+// far more than any limit.
+std::string gzipOfZeros(size_t size) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    const std::string zeros(1024 * 1024, '\0');
+    std::string out;
+    char buffer[64 * 1024];
+    for (size_t left = size; left > 0;) {
+        const size_t piece = std::min(left, zeros.size());
+        left -= piece;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        stream.avail_in = uInt(piece);
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream.avail_out = sizeof buffer;
+            deflate(&stream, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+            out.append(buffer, sizeof buffer - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
+// Peers that keep every single wait short: one drips a byte at a time, one sends a gzip bomb.
+// The request ends on its whole-request deadline, or as soon as the reply fails, not after a
+// wait that never comes (the clock here moves only when the test moves it).
+class HostilePeerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_server.routes().Get("/drip", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider(
+                "application/octet-stream", [this](size_t, httplib::DataSink& sink) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    ++m_dripped;
+                    return !m_stop && sink.write("#", 1);
+                });
+        });
+        const std::string bomb = gzipOfZeros(64 * 1024 * 1024);
+        m_server.routes().Get("/bomb", [bomb](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Content-Encoding", "gzip");
+            res.set_content(bomb, "application/octet-stream");
+        });
+        m_server.start();
+        m_client = createHostedDirectHttpClient({}, HostedTransportTime{&m_timers, {}});
+    }
+    void TearDown() override { m_stop = true; }
+
+    // Starts a bounded request for `path`; its outcome lands in `outcome`.
+    void start(const std::string& path) {
+        HostedHttpOptions options;
+        options.responseType = HostedResponseType::bytes;
+        options.receiveTimeout = std::chrono::seconds(30);
+        m_running = runInto(requestHostedBoundedResponse(
+                                *m_client, QUrl(QString::fromStdString(m_server.url(path))),
+                                std::nullopt, kHostedMaximumResponseBytes, options),
+                            m_outcome);
+    }
+    HttpClientError failure() {
+        try {
+            test::await(test::awaitCompleter(m_outcome));
+        } catch (const HttpClientError& e) {
+            return e;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "other error: " << e.what();
+        }
+        ADD_FAILURE() << "no HttpClientError";
+        return HttpClientError(HttpErrorKind::unknown, {});
+    }
+
+    test::LocalHttpServer m_server;
+    test::ManualTimerSource m_timers;
+    std::unique_ptr<HostedHttpClient> m_client;
+    std::atomic<int> m_dripped{0};
+    std::atomic<bool> m_stop{false};
+    Completer<HostedHttpResponse> m_outcome;
+    QCoro::Task<void> m_running;
+};
+
+TEST_F(HostilePeerTest, ADripEndsAtTheWholeRequestDeadline) {
+    start("/drip");
+    // Twenty seconds at a time, each with bytes in between: no single wait reaches its 30 s.
+    for (auto passed = std::chrono::seconds(0); !m_outcome.isCompleted();
+         passed += std::chrono::seconds(20)) {
+        ASSERT_LE(passed, kHostedWholeRequestLimit) << "still open past the deadline";
+        const int before = m_dripped;
+        ASSERT_TRUE(test::spinUntil([&] { return m_dripped > before + 1; }));
+        m_timers.advance(std::chrono::seconds(20));
+        test::spin(std::chrono::milliseconds(10));
+    }
+    const HttpClientError error = failure();
+    EXPECT_EQ(error.kind(), HttpErrorKind::receiveTimeout);
+    EXPECT_EQ(error.message(), QStringLiteral("The request took longer than allowed."));
+}
+
+TEST_F(HostilePeerTest, AGzipBombEndsWithTheRepliesOwnError) {
+    start("/bomb");
+    ASSERT_TRUE(test::spinUntil([&] { return m_outcome.isCompleted(); }));
+    const HttpClientError error = failure();
+    EXPECT_NE(error.kind(), HttpErrorKind::receiveTimeout);
+    EXPECT_NE(error.kind(), HttpErrorKind::cancel);
 }
 
 TEST(BodyGateTest, TwoBodiesAtATimeInArrivalOrder) {
