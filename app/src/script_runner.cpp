@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -400,6 +402,20 @@ private:
         return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
     }
 
+    // Headers that frame the request and name its target: the client sets them itself, as a
+    // browser's fetch does, so that a script cannot make one request read as another.
+    static bool isFramingHeader(std::string_view name) {
+        for (const std::string_view framing : {"host", "content-length", "transfer-encoding"}) {
+            if (name.size() == framing.size() &&
+                std::equal(name.begin(), name.end(), framing.begin(), [](char a, char b) {
+                    return std::tolower(static_cast<unsigned char>(a)) == b;
+                })) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     static JSValue fetchEntry(JSContext* ctx, JSValueConst, int argc, JSValueConst* argv) {
         return static_cast<Engine*>(JS_GetContextOpaque(ctx))->fetch(argc, argv);
     }
@@ -498,6 +514,10 @@ private:
                 valid = false;
             } else if (!isHeaderValue(text)) {
                 JS_ThrowTypeError(m_ctx, "fetch: invalid value of header %s", name.c_str());
+                valid = false;
+            } else if (isFramingHeader(name)) {
+                JS_ThrowTypeError(m_ctx, "fetch: the header %s is set by the client itself",
+                                  name.c_str());
                 valid = false;
             } else {
                 request.setRawHeader(QByteArray::fromStdString(name),

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QCoroProcess>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -41,17 +42,36 @@ QString& runnerPathOverride() {
 
 class RunnerOutput {
 public:
-    // Takes what the child wrote so far; complete lines are handled at once.
+    RunnerOutput(const QElapsedTimer& clock, qint64 maxLineBytes)
+        : m_clock(clock)
+        , m_maxLineBytes(maxLineBytes) {}
+
+    // Takes what the child wrote so far; complete lines are handled at once. A line longer than
+    // the bound is not kept: the output counts as overflowed.
     void take(const QByteArray& bytes) {
+        if (m_overflowed) {
+            return;
+        }
         m_pending += bytes;
         qsizetype start = 0;
         for (qsizetype end; (end = m_pending.indexOf('\n', start)) >= 0; start = end + 1) {
+            if (end - start > m_maxLineBytes) {
+                m_overflowed = true;
+                break;
+            }
             handle(QByteArrayView(m_pending).sliced(start, end - start));
         }
         m_pending.remove(0, start);
+        if (m_overflowed || m_pending.size() > m_maxLineBytes) {
+            m_overflowed = true;
+            m_pending = QByteArray();
+        }
     }
 
+    bool overflowed() const { return m_overflowed; }
     bool hasOutcome() const { return m_outcome.has_value(); }
+    // When the outcome came, on the clock of the evaluation.
+    std::chrono::milliseconds outcomeAt() const { return m_outcomeAt; }
 
     Json result() {
         Outcome& outcome = *m_outcome;
@@ -89,12 +109,17 @@ private:
             if (kind == kScriptOutcomeNames[i]) {
                 Json value = j.contains("value") ? std::move(j["value"]) : Json();
                 m_outcome = Outcome{ScriptOutcomeKind(i), std::move(value), j.value("message", "")};
+                m_outcomeAt = std::chrono::milliseconds(m_clock.elapsed());
             }
         }
     }
 
+    const QElapsedTimer& m_clock;
+    qint64 m_maxLineBytes;
     QByteArray m_pending;
+    bool m_overflowed = false;
     std::optional<Outcome> m_outcome;
+    std::chrono::milliseconds m_outcomeAt{0};
 };
 
 QCoro::Task<Json> evaluateInChild(std::string source, ScriptLimits limits) {
@@ -120,13 +145,19 @@ QCoro::Task<Json> evaluateInChild(std::string source, ScriptLimits limits) {
     QProcess process;
     process.setProgram(runner);
     process.setStandardErrorFile(QProcess::nullDevice());
-    RunnerOutput output;
-    QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
-                     [&] { output.take(process.readAllStandardOutput()); });
+    QElapsedTimer clock;
+    RunnerOutput output(clock, limits.resultMaxBytes);
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &process, [&] {
+        output.take(process.readAllStandardOutput());
+        if (output.overflowed()) {
+            process.kill();
+        }
+    });
     if (!co_await qCoro(process).start(QIODevice::ReadWrite, std::chrono::seconds(10))) {
         throw ScriptError("The script runner could not be started: " +
                           process.errorString().toStdString());
     }
+    clock.start();
     process.write(text.data(), qint64(text.size()));
     process.closeWriteChannel();
     const bool finished =
@@ -137,9 +168,18 @@ QCoro::Task<Json> evaluateInChild(std::string source, ScriptLimits limits) {
         throw ScriptError(scriptTimeLimitText(limits.timeLimit));
     }
     output.take(process.readAllStandardOutput());
+    if (output.overflowed()) {
+        throw ScriptError("The script's result is larger than " +
+                          std::to_string(limits.resultMaxBytes) + " bytes");
+    }
     if (!output.hasOutcome()) {
         throw ScriptError("The script runner ended without a result (exit status " +
                           std::to_string(process.exitCode()) + ")");
+    }
+    // The grace after the limit is for starting and reporting, not for the script: an outcome
+    // that comes after the limit is refused like one that never came.
+    if (output.outcomeAt() > limits.timeLimit) {
+        throw ScriptError(timeLimitText(limits.timeLimit));
     }
     co_return output.result();
 }

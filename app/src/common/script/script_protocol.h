@@ -20,6 +20,9 @@ struct ScriptLimits {
     std::chrono::milliseconds timeLimit{30'000};
     std::chrono::milliseconds fetchTimeLimit{15'000};
     qint64 fetchMaxBytes = qint64(10) << 20;
+    // The longest result (or console line) taken from the script runner, as JSON text: a result
+    // the engine can hold may still swell far beyond it in the client.
+    qint64 resultMaxBytes = qint64(32) << 20;
 };
 
 // The outcome kinds, in the order of their wire names.

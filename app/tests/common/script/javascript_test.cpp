@@ -5,6 +5,8 @@
 #include "support/local_http_server.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -195,6 +197,54 @@ TEST(HandleEvaluate, AMissingRunnerIsAScriptError) {
               Json::parse(R"({"proxy-providers": {}})"));
 }
 
+// A result the engine could hold but whose text would swell the client is refused without being
+// read whole.
+TEST(HandleEvaluate, AnOversizedResultIsRefused) {
+    ScriptLimits limits;
+    limits.resultMaxBytes = 1 << 20;
+    const auto script = [](int size) {
+        return "function main(c) { c.x = 'a'.repeat(" + std::to_string(size) + "); return c; }";
+    };
+    EXPECT_EQ(evaluate(script(1000), Json::object(), limits)["x"].get<std::string>().size(), 1000u);
+    const std::string message = failure<ScriptError>(script(3 << 20), Json::object(), limits);
+    EXPECT_NE(message.find("result is larger than 1048576 bytes"), std::string::npos) << message;
+}
+
+// A runner that answers only after the time limit (within the grace the client gives it to
+// start and report) has its answer refused.
+TEST(HandleEvaluate, AResultAfterTheTimeLimitIsRefused) {
+    QTemporaryDir dir;
+    const QString late = dir.filePath(QStringLiteral("late-runner"));
+    QFile script(late);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\ncat >/dev/null\nsleep \"$1\"\n"
+                 "echo '{\"outcome\":\"value\",\"value\":{\"late\":true}}'\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString runner = scriptRunnerPath();
+    ScriptLimits limits;
+    limits.timeLimit = 1s;
+    // The runner's delay comes from its name's wrapper: one that answers in time, one too late.
+    for (const auto& [delay, inTime] : {std::pair{"0", true}, std::pair{"1.6", false}}) {
+        const QString wrapper = dir.filePath(QStringLiteral("runner-") + delay);
+        QFile wrap(wrapper);
+        ASSERT_TRUE(wrap.open(QIODevice::WriteOnly));
+        wrap.write(("#!/bin/sh\nexec '" + late.toStdString() + "' " + delay + "\n").c_str());
+        wrap.close();
+        wrap.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        setScriptRunnerPath(wrapper);
+        const std::string message =
+            failure<ScriptError>("function main(c) { return c; }", Json::object(), limits);
+        setScriptRunnerPath(runner);
+        if (inTime) {
+            EXPECT_EQ(message, "") << delay;
+        } else {
+            EXPECT_NE(message.find("did not finish within 1 seconds"), std::string::npos)
+                << message;
+        }
+    }
+}
+
 TEST(HandleEvaluate, DoesNotBlockTheCallersThread) {
     bool timerFired = false;
     bool finished = false;
@@ -373,6 +423,11 @@ TEST_F(FetchTest, RefusesHeaderAndMethodTextThatWouldRewriteTheRequest) {
          R"({method: 'POST /other HTTP/1.1\r\nHost: x\r\n\r\nPOST', body: 'b'})"},
         {"space in the method", R"({method: 'POST /x', body: 'b'})"},
         {"empty method", R"({method: '', body: 'b'})"},
+        {"a Host of its own", R"({method: 'POST', headers: {'Host': 'other.example'}})"},
+        {"a length of its own",
+         R"({method: 'POST', headers: {'content-length': '1'}, body: 'bb'})"},
+        {"a transfer coding of its own",
+         R"({method: 'POST', headers: {'Transfer-Encoding': 'chunked'}, body: 'b'})"},
     };
     for (const auto& c : cases) {
         const Json result = evaluate(R"(
