@@ -32,6 +32,18 @@ Database::Database(const QString& path)
     , m_proxyGroupsDao(*m_connection)
     , m_iconRecordsDao(*m_connection) {}
 
+Database::Database(const QString& path, Foreign)
+    : m_connection(std::make_unique<Connection>(path,
+                                                [](Session& session) {
+                                                    session.distrustSchema();
+                                                    prepareSchema(session);
+                                                }))
+    , m_profilesDao(*m_connection)
+    , m_scriptsDao(*m_connection)
+    , m_rulesDao(*m_connection)
+    , m_proxyGroupsDao(*m_connection)
+    , m_iconRecordsDao(*m_connection) {}
+
 Database::~Database() = default;
 
 QCoro::Task<int64_t> Database::put(Companion row) {

@@ -20,8 +20,12 @@ public:
 
     // The file is opened by the first statement; the path is asked for then.
     explicit Database(Connection::PathResolver path);
-    // A database on a known file (the one inside an unpacked backup, a test's file).
+    // A database on a known file (a test's file).
     explicit Database(const QString& path);
+    // A database file that came from outside (the one inside an unpacked backup): opened with
+    // its schema distrusted (Session::distrustSchema).
+    struct Foreign {};
+    Database(const QString& path, Foreign);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

@@ -175,6 +175,18 @@ Session::~Session() {
     sqlite3_close(m_db);
 }
 
+void Session::distrustSchema() {
+    int trusted = 1;
+    int defensive = 0;
+    check(sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &trusted));
+    check(sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, &defensive));
+    exec("PRAGMA trusted_schema = OFF;");
+    if (trusted != 0 || defensive != 1) {
+        throw SqliteError(QStringLiteral("The database cannot be opened in its safe mode"),
+                          SQLITE_MISUSE);
+    }
+}
+
 void Session::fail() const {
     throw SqliteError(QString::fromUtf8(sqlite3_errmsg(m_db)), sqlite3_extended_errcode(m_db));
 }

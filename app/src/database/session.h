@@ -94,6 +94,10 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
+    // For a file that came from outside (a backup's database): its schema is not trusted to run
+    // functions with side effects from views, triggers and the like, and SQLite's defensive mode
+    // keeps statements from corrupting the file on purpose.
+    void distrustSchema();
     // Runs statements that take no parameters and return nothing.
     void exec(const std::string& sql);
     // A cached prepared statement of this text.

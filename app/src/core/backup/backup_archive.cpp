@@ -75,8 +75,10 @@ QStringList backupEntryParts(const QString& name) {
     return parts;
 }
 
-// Writes one entry's content to a new file, counting what it unpacks against the budget.
-void unpackBackupEntry(zip_t* archive, zip_uint64_t index, const QString& path, int64_t& budget) {
+// Writes one entry's content to a new file, counting what it unpacks against the archive's budget
+// and the entry's own bound.
+void unpackBackupEntry(zip_t* archive, zip_uint64_t index, const QString& path, int64_t& budget,
+                       int64_t entryLimit) {
     std::unique_ptr<zip_file_t, BackupZipFileCloser> entry(zip_fopen_index(archive, index, 0));
     if (!entry) {
         refuseBackup(QStringLiteral("an entry cannot be read: ") + backupZipError(archive));
@@ -102,8 +104,12 @@ void unpackBackupEntry(zip_t* archive, zip_uint64_t index, const QString& path, 
             break;
         }
         budget -= n;
+        entryLimit -= n;
         if (budget < 0) {
             refuseBackup(QStringLiteral("the archive unpacks to more than its limit"));
+        }
+        if (entryLimit < 0) {
+            refuseBackup(QStringLiteral("an entry is larger than its limit: ") + path);
         }
         for (zip_int64_t done = 0; done < n;) {
             const ssize_t written = ::write(fd, buffer + done, size_t(n - done));
@@ -119,6 +125,19 @@ void unpackBackupEntry(zip_t* archive, zip_uint64_t index, const QString& path, 
     }
 }
 
+// The most an entry may unpack to: the settings document and the profile and script files are
+// read whole, so each has a bound of its own; the rest (the database) shares the archive's.
+int64_t backupEntryLimit(const QStringList& parts, const BackupLimits& limits) {
+    if (parts.size() == 1 && parts[0] == QLatin1String(kBackupSettingsEntry)) {
+        return limits.maxSettingsBytes;
+    }
+    if (!parts.isEmpty() &&
+        (parts[0] == QLatin1String("profiles") || parts[0] == QLatin1String("scripts"))) {
+        return limits.maxFileBytes;
+    }
+    return limits.maxUnpackedBytes;
+}
+
 struct BackupSource {
     QString path;
     QString name; // the file name in the target folder
@@ -127,7 +146,7 @@ struct BackupSource {
 
 // Every rule, link and group of a database, as the restore hands them on.
 QCoro::Task<void> readBackupDatabase(const QString& path, MigrationData& out) {
-    Database database(path);
+    Database database(path, Database::Foreign{});
     std::exception_ptr failure;
     try {
         out.profiles = co_await database.profilesDao().query().get();
@@ -296,6 +315,7 @@ void unpackBackupArchive(const QString& archivePath, const QString& restoreDir,
         zip_uint64_t index;
         QStringList parts;
         bool directory;
+        int64_t limit;
     };
     std::vector<Planned> plan;
     int64_t declared = 0;
@@ -322,13 +342,19 @@ void unpackBackupArchive(const QString& archivePath, const QString& restoreDir,
         if (parts.isEmpty() && !directory) {
             refuseBackup(QStringLiteral("an entry has no name"));
         }
+        const int64_t limit = backupEntryLimit(parts, limits);
         if (stat.valid & ZIP_STAT_SIZE) {
-            declared += int64_t(std::min<zip_uint64_t>(stat.size, zip_uint64_t(INT64_MAX / 2)));
+            const auto size =
+                int64_t(std::min<zip_uint64_t>(stat.size, zip_uint64_t(INT64_MAX / 2)));
+            if (size > limit) {
+                refuseBackup(QStringLiteral("an entry is larger than its limit: ") + name);
+            }
+            declared += size;
             if (declared > limits.maxUnpackedBytes) {
                 refuseBackup(QStringLiteral("the archive unpacks to more than its limit"));
             }
         }
-        plan.push_back({i, parts, directory});
+        plan.push_back({i, parts, directory, limit});
     }
 
     FileSystemEntityExt::safeDeleteBlocking(restoreDir, true);
@@ -342,7 +368,7 @@ void unpackBackupArchive(const QString& archivePath, const QString& restoreDir,
                 continue;
             }
             withFileErrors([&] { platform::createDirectories(QFileInfo(path).path()); });
-            unpackBackupEntry(archive.get(), entry.index, path, budget);
+            unpackBackupEntry(archive.get(), entry.index, path, budget, entry.limit);
         }
     } catch (...) {
         FileSystemEntityExt::safeDeleteBlocking(restoreDir, true);
@@ -427,20 +453,176 @@ QCoro::Task<QString> backupTask(Json configMap, QStringList fileNames) {
     co_return archivePath;
 }
 
+namespace {
+
+std::function<void(int)>& restoreCommitHook() {
+    static std::function<void(int)> hook;
+    return hook;
+}
+
+QString restoreStagingDir(const BackupLocations& at) {
+    return at.restoreDir + QStringLiteral("-staging");
+}
+
+QString restoreJournalPath(const BackupLocations& at) {
+    return at.home + QStringLiteral("/restore-journal.json");
+}
+
+// One file of a commit: the staged file goes to the target; a file that stood there is kept as
+// `previous` (in the staging folder) until the commit is complete. No previous: a new file.
+struct RestoreMove {
+    QString staged;
+    QString target;
+    QString previous;
+};
+
+bool isBelow(const QString& path, const QString& dir) {
+    return path.startsWith(dir + QLatin1Char('/')) && !path.contains(QStringLiteral("/../")) &&
+           !path.contains(QStringLiteral("/./"));
+}
+
+void writeRestoreJournal(const QString& path, const std::vector<RestoreMove>& moves) {
+    Json list = Json::array();
+    for (const RestoreMove& move : moves) {
+        list.push_back(Json{{"staged", toStd(move.staged)},
+                            {"target", toStd(move.target)},
+                            {"previous", toStd(move.previous)}});
+    }
+    platform::replaceFile(path, QByteArray::fromStdString(dumpJson(Json{{"moves", list}})));
+}
+
+// The moves of a journal; refused when it names files outside the restore's own folders.
+std::vector<RestoreMove> readRestoreJournal(const BackupLocations& at) {
+    const Json journal = parseJson(platform::readFile(restoreJournalPath(at)));
+    std::vector<RestoreMove> moves;
+    const QString staging = restoreStagingDir(at);
+    for (const Json& item : journal.at("moves")) {
+        RestoreMove move{toQ(item.at("staged").get<std::string>()),
+                         toQ(item.at("target").get<std::string>()),
+                         toQ(item.at("previous").get<std::string>())};
+        if (!isBelow(move.staged, staging) ||
+            (!isBelow(move.target, at.profilesDir) && !isBelow(move.target, at.scriptsDir)) ||
+            (!move.previous.isEmpty() && !isBelow(move.previous, staging))) {
+            throw FormatError("The restore journal names a file outside the restore");
+        }
+        moves.push_back(std::move(move));
+    }
+    return moves;
+}
+
+// Undoes the moves in reverse, from whatever point the commit reached.
+void rollBackRestore(const std::vector<RestoreMove>& moves) {
+    for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
+        if (!it->previous.isEmpty()) {
+            if (platform::entryKind(it->previous) == platform::EntryKind::file) {
+                platform::renameFile(it->previous, it->target);
+            }
+        } else if (platform::entryKind(it->staged) != platform::EntryKind::file &&
+                   platform::entryKind(it->target) == platform::EntryKind::file) {
+            platform::removeFile(it->target);
+        }
+    }
+    for (const RestoreMove& move : moves) {
+        platform::syncDirectory(QFileInfo(move.target).path());
+    }
+}
+
+// Puts every staged file in place, the journal first so that a cut never leaves a mix of old and
+// new files for good; a failure on the way is undone at once.
+void commitRestore(const BackupLocations& at,
+                   const std::vector<std::pair<QString, QString>>& stagedToTarget) {
+    const QString staging = restoreStagingDir(at);
+    const QString journal = restoreJournalPath(at);
+    std::vector<RestoreMove> moves;
+    for (const auto& [staged, target] : stagedToTarget) {
+        QString previous;
+        if (platform::entryKind(target) == platform::EntryKind::file) {
+            const QString folder = QFileInfo(QFileInfo(target).path()).fileName();
+            previous = staging + QStringLiteral("/previous/") + folder + QLatin1Char('/') +
+                       QFileInfo(target).fileName();
+        }
+        moves.push_back({staged, target, previous});
+    }
+    writeRestoreJournal(journal, moves);
+    try {
+        int renames = 0;
+        const auto renamed = [&renames] {
+            if (const auto& hook = restoreCommitHook()) {
+                hook(++renames);
+            }
+        };
+        for (const RestoreMove& move : moves) {
+            platform::createDirectories(QFileInfo(move.target).path());
+            if (!move.previous.isEmpty()) {
+                platform::createDirectories(QFileInfo(move.previous).path());
+                platform::renameFile(move.target, move.previous);
+                renamed();
+            }
+            platform::renameFile(move.staged, move.target);
+            renamed();
+        }
+        for (const RestoreMove& move : moves) {
+            platform::syncDirectory(QFileInfo(move.target).path());
+        }
+        platform::removeFile(journal);
+        platform::syncDirectory(at.home);
+    } catch (...) {
+        // The journal stays when even the undo fails: the next start tries again.
+        rollBackRestore(moves);
+        platform::removeFile(journal);
+        throw;
+    }
+}
+
+// Leftovers of an earlier restore; a journal means its commit was cut short and is undone.
+void cleanUpEarlierRestore(const BackupLocations& at) {
+    const QString journal = restoreJournalPath(at);
+    if (platform::entryKind(journal) != platform::EntryKind::missing) {
+        try {
+            rollBackRestore(readRestoreJournal(at));
+            logWarning(QStringLiteral("An interrupted restore was undone"));
+        } catch (const FormatError& error) {
+            logWarning(QStringLiteral("The journal of an interrupted restore is unreadable: ") +
+                       errorText(error));
+        }
+        platform::removeFile(journal);
+        platform::syncDirectory(at.home);
+    }
+    FileSystemEntityExt::safeDeleteBlocking(restoreStagingDir(at), true);
+    FileSystemEntityExt::safeDeleteBlocking(at.restoreDir, true);
+}
+
+} // namespace
+
+void setRestoreCommitHookForTesting(std::function<void(int)> hook) {
+    restoreCommitHook() = std::move(hook);
+}
+
+void recoverInterruptedRestore(const BackupLocations& locations) {
+    withFileErrors([&] { cleanUpEarlierRestore(locations); });
+}
+
+QCoro::Task<void> recoverInterruptedRestoreTask() {
+    const BackupLocations locations = co_await BackupLocations::current();
+    auto recover = [locations] { recoverInterruptedRestore(locations); };
+    co_await runInBackground(std::move(recover));
+}
+
 QCoro::Task<MigrationData> restoreFrom(BackupLocations locations, SecureFileStore& files,
                                        BackupLimits limits) {
-    const QString staging = locations.restoreDir + QStringLiteral("-staging");
+    const QString staging = restoreStagingDir(locations);
     std::exception_ptr failure;
     MigrationData result;
     try {
-        auto unpack = [locations, limits, staging] {
-            FileSystemEntityExt::safeDeleteBlocking(staging, true);
+        auto unpack = [locations, limits] {
+            recoverInterruptedRestore(locations);
             unpackBackupArchive(locations.backupFile, locations.restoreDir, limits);
             const QString settings =
                 locations.restoreDir + QLatin1Char('/') + QLatin1String(kBackupSettingsEntry);
             if (platform::entryKind(settings) != platform::EntryKind::file) {
                 refuseBackup(QStringLiteral("the archive holds no settings"));
             }
+            // Unpacked within its bound: read whole.
             Json map = withFileErrors([&] { return parseJson(platform::readFile(settings)); });
             if (!map.is_object() && !map.is_null()) {
                 refuseBackup(QStringLiteral("the settings are not a map"));
@@ -474,6 +656,7 @@ QCoro::Task<MigrationData> restoreFrom(BackupLocations locations, SecureFileStor
         }
 
         // Every file staged in its final form beside the data before any current file changes.
+        const int64_t maxFileBytes = limits.maxFileBytes;
         std::vector<std::pair<QString, QString>> moves;
         for (const BackupSource& source : sources) {
             const QString folder =
@@ -487,24 +670,22 @@ QCoro::Task<MigrationData> restoreFrom(BackupLocations locations, SecureFileStor
                 co_await files.writePath(staged, bytes);
                 platform::wipeBytes(bytes);
             } else {
-                auto copy = [source, staged] {
-                    FileExt::atomicWriteBlocking(
-                        staged, withFileErrors([&] { return platform::readFile(source.path); }));
+                // A converted script was written from the bounded settings; an unpacked one was
+                // bounded as it came. Checked again before it is read whole.
+                auto copy = [source, staged, maxFileBytes] {
+                    withFileErrors([&] {
+                        if (platform::fileLength(source.path).value_or(0) > maxFileBytes) {
+                            refuseBackup(QStringLiteral("a script is larger than its limit"));
+                        }
+                        FileExt::atomicWriteBlocking(staged, platform::readFile(source.path));
+                    });
                 };
                 co_await runInBackground(std::move(copy));
             }
             moves.emplace_back(staged, target);
         }
-        auto commit = [moves] {
-            withFileErrors([&] {
-                for (const auto& [staged, target] : moves) {
-                    platform::createDirectories(QFileInfo(target).path());
-                    platform::renameFile(staged, target);
-                }
-                for (const auto& [staged, target] : moves) {
-                    platform::syncDirectory(QFileInfo(target).path());
-                }
-            });
+        auto commit = [locations, moves] {
+            withFileErrors([&] { commitRestore(locations, moves); });
         };
         co_await runInBackground(std::move(commit));
     } catch (const BackupRefusal& refusal) {
@@ -514,7 +695,14 @@ QCoro::Task<MigrationData> restoreFrom(BackupLocations locations, SecureFileStor
     } catch (...) {
         failure = std::current_exception();
     }
-    auto clean = [staging] { FileSystemEntityExt::safeDeleteBlocking(staging, true); };
+    // Nothing of the archive stays behind, least of all its plaintext profiles, unless a journal
+    // still needs the files it kept.
+    auto clean = [locations, staging] {
+        if (platform::entryKind(restoreJournalPath(locations)) == platform::EntryKind::missing) {
+            FileSystemEntityExt::safeDeleteBlocking(staging, true);
+        }
+        FileSystemEntityExt::safeDeleteBlocking(locations.restoreDir, true);
+    };
     co_await runInBackground(std::move(clean));
     if (failure) {
         std::rethrow_exception(failure);

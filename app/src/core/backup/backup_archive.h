@@ -3,8 +3,10 @@
 // The backup archive: a ZIP of the database, the settings document and the profile and script
 // files, and its restore. Profiles travel as plaintext so that an archive restores on another
 // installation, whose secure-file key differs; the restore encrypts them again. The restore
-// refuses archives that could write outside their folder or swamp the disk, and changes no
-// current file until everything in the archive has been read, converted and staged.
+// refuses archives that could write outside their folder or swamp the disk or the memory, and
+// changes no current file until everything in the archive has been read, converted and staged.
+// It then puts the staged files in place under a journal: a commit cut short (the process
+// killed) is undone by the next restore or by recoverInterruptedRestore at start-up.
 
 #include "common/data/json.h"
 #include "models/generation.h"
@@ -14,6 +16,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace app {
@@ -26,6 +29,10 @@ class SecureFileStore;
 struct BackupLimits {
     int64_t maxEntries = 10'000;
     int64_t maxUnpackedBytes = int64_t(1) << 30; // 1 GiB
+    // Each entry is held to its own bound, checked before and while it is unpacked: the settings
+    // document is read whole into memory, profile and script files are read whole as well.
+    int64_t maxSettingsBytes = int64_t(4) << 20; // 4 MiB
+    int64_t maxFileBytes = int64_t(16) << 20;    // 16 MiB, the largest profile
 
     bool operator==(const BackupLimits&) const = default;
 };
@@ -70,10 +77,20 @@ QCoro::Task<void> backupTo(QString archivePath, BackupLocations locations, Secur
 
 // Unpacks the archive at the backup path, reads its settings and records, and puts its profile
 // and script files into the data directory (profiles encrypted). An archive without a data
-// version goes through the old-settings migration. The restore folder is left for the caller to
-// delete.
+// version goes through the old-settings migration. The restore and staging folders are removed
+// on every road (the records are in the result).
 QCoro::Task<MigrationData> restoreTask();
 QCoro::Task<MigrationData> restoreFrom(BackupLocations locations, SecureFileStore& files,
                                        BackupLimits limits = {});
+
+// Undoes a restore whose commit was cut short (its journal is still there): every current file
+// it replaced comes back and every file it added goes; then its leftovers are removed. Nothing
+// to do after a clean run. Start-up calls it before anything reads the profiles.
+void recoverInterruptedRestore(const BackupLocations& locations);
+QCoro::Task<void> recoverInterruptedRestoreTask();
+
+// Runs after each rename of a restore's commit with the number done so far: tests stop the
+// process or fail the commit there. Empty by default.
+void setRestoreCommitHookForTesting(std::function<void(int)> hook);
 
 } // namespace app

@@ -85,10 +85,44 @@ QString oldScriptPath(const QString& root, const QString& id) {
     return root + QStringLiteral("/scripts/") + id + QStringLiteral(".js");
 }
 
+namespace {
+
+// Refuses old settings with more records of a kind than a real installation has.
+void checkOldRecordCounts(const Json& m) {
+    const auto check = [](size_t count, const char* kind) {
+        if (count > kMaxOldRecords) {
+            throw FormatError(
+                QStringLiteral("old settings: more than %1 %2").arg(kMaxOldRecords).arg(kind));
+        }
+    };
+    size_t scripts = listField(m, "scripts").size();
+    if (m.contains("scriptProps") && m["scriptProps"].is_object()) {
+        scripts += listField(m["scriptProps"], "scripts").size();
+    }
+    check(scripts, "scripts");
+    const Json& profiles = listField(m, "profiles");
+    check(profiles.size(), "profiles");
+    size_t rules = listField(m, "rules").size();
+    for (const Json& profile : profiles) {
+        if (profile.is_object() && profile.contains("overwrite") &&
+            profile["overwrite"].is_object() &&
+            profile["overwrite"].contains("standardOverwrite") &&
+            profile["overwrite"]["standardOverwrite"].is_object()) {
+            const Json& standard = profile["overwrite"]["standardOverwrite"];
+            rules += listField(standard, "addedRules").size();
+            rules += listField(standard, "disabledRuleIds").size();
+        }
+    }
+    check(rules, "rules");
+}
+
+} // namespace
+
 MigrationData oldToNow(Json m, const QString& sourceRoot, const QString& targetRoot) {
     if (!m.is_object()) {
         throw FormatError("old settings are not a map");
     }
+    checkOldRecordCounts(m);
     IdMap ids;
     MigrationData out;
 

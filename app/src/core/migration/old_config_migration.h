@@ -15,9 +15,14 @@ namespace app {
 // In a worker: the data directory is both source and target.
 QCoro::Task<MigrationData> oldToNowTask(Json configMap);
 
+// Records of one kind (scripts, profiles, rules) that old settings may hold: each script becomes
+// a file, so a small document of many tiny records would otherwise write files without end.
+inline constexpr size_t kMaxOldRecords = 10'000;
+
 // The conversion on the calling thread: profile files are read from sourceRoot and written,
-// like script files, under targetRoot. Shapes of the wrong kind fail with FormatError (or the
-// record reader's error); files already written stay.
+// like script files, under targetRoot. Shapes of the wrong kind, and more records of a kind than
+// kMaxOldRecords, fail with FormatError (or the record reader's error) before any file is
+// written; files already written stay on a later failure.
 MigrationData oldToNow(Json configMap, const QString& sourceRoot, const QString& targetRoot);
 
 QString oldProfilePath(const QString& root, const QString& id);

@@ -2,6 +2,7 @@
 // archive, and archives built to do harm.
 
 #include "core/backup/backup_archive.h"
+#include "core/migration/old_config_migration.h"
 
 #include "common/base/errors.h"
 #include "common/storage/app_path.h"
@@ -16,14 +17,18 @@
 #include "support/logged.h"
 #include "support/memory_secret_store.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <map>
 #include <mutex>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -266,6 +271,18 @@ TEST_F(BackupArchiveTest, HostileArchivesAreRefusedAndNothingChanges) {
         many.push_back({"scripts/" + std::to_string(i) + ".js", "x"});
     }
     many.push_back({"config.json", config});
+    // Old settings of many tiny inline scripts: each would become a file.
+    std::string tinyScripts = R"({"scripts": [)";
+    for (size_t i = 0; i <= kMaxOldRecords; ++i) {
+        tinyScripts += (i ? "," : "") + std::string(R"({"id":"s)") + std::to_string(i) +
+                       R"(","label":"l","content":""})";
+    }
+    tinyScripts += "]}";
+    BackupLimits smallEntries;
+    smallEntries.maxSettingsBytes = 1024;
+    smallEntries.maxFileBytes = 1024;
+    const QByteArray listy = QByteArray("[") + QByteArray("[],").repeated(1000) + "[]]";
+    const QByteArray large(2048, 'x');
     const std::vector<Case> cases = {
         {"dot-dot", {{"config.json", config}, {"../../evil", "x"}}, {}},
         {"dot-dot inside", {{"config.json", config}, {"profiles/../../../evil", "x"}}, {}},
@@ -279,6 +296,14 @@ TEST_F(BackupArchiveTest, HostileArchivesAreRefusedAndNothingChanges) {
         {"too many entries", many, {5, int64_t(1) << 30}},
         {"zip bomb", {{"config.json", config}, {"database.sqlite", bigZeros}}, {100, 1024 * 1024}},
         {"no settings", {{"database.sqlite", "x"}}, {}},
+        {"settings over their bound", {{"config.json", listy}}, smallEntries},
+        {"script over its bound", {{"config.json", config}, {"scripts/1.js", large}}, smallEntries},
+        {"profile over its bound",
+         {{"config.json", config}, {"profiles/1.yaml", large}},
+         smallEntries},
+        {"old settings with too many scripts",
+         {{"config.json", QByteArray::fromStdString(tinyScripts)}},
+         {}},
     };
     const QByteArray current = "current profile of b";
     test::put(b.at.profilesDir + "/1.yaml", current);
@@ -301,6 +326,9 @@ TEST_F(BackupArchiveTest, HostileArchivesAreRefusedAndNothingChanges) {
         EXPECT_FALSE(QFile::exists(at("abs-evil")));
         EXPECT_FALSE(QFileInfo(b.at.restoreDir + "/profiles/1.yaml").isSymLink());
         EXPECT_EQ(test::contentOf(b.at.profilesDir + "/1.yaml"), current);
+        EXPECT_FALSE(QDir(b.at.scriptsDir).exists());
+        EXPECT_FALSE(QDir(b.at.restoreDir).exists());
+        EXPECT_FALSE(QDir(b.at.home + "/restore-staging").exists());
     }
     test::put(b.at.backupFile, "not a zip at all");
     EXPECT_EQ(refusal(BackupLimits{}), QStringLiteral("無効なバックアップファイルです"));
@@ -334,6 +362,127 @@ TEST_F(BackupArchiveTest, AFailedRestoreLeavesTheCurrentFilesAsTheyWere) {
     EXPECT_FALSE(QFile::exists(b.at.profilesDir + "/2.yaml"));
     EXPECT_FALSE(QFile::exists(b.at.scriptsDir + "/20.js"));
     EXPECT_FALSE(QDir(b.at.home + "/restore-staging").exists());
+    // The refused archive's plaintext profiles do not stay behind in the restore folder.
+    EXPECT_FALSE(QDir(b.at.restoreDir).exists());
+}
+
+// An archive whose database reads through a virtual table from a view: a trusted schema would
+// run it, the restore's distrusted one refuses, and nothing changes.
+TEST_F(BackupArchiveTest, AnArchivesDatabaseIsReadWithItsSchemaDistrusted) {
+    fillA();
+    test::await(backupTo(b.at.backupFile, a.at, *a.files, Json::parse(R"({"version": 1})"),
+                         {"1.yaml", "2.yaml", "20.js"}));
+    // The archive's database, turned hostile.
+    const auto entries = readZip(b.at.backupFile);
+    const QString hostile = at("hostile.sqlite");
+    test::put(hostile, entries.at("database.sqlite"));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(hostile).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE VIRTUAL TABLE hidden USING fts4(x);"
+                           "INSERT INTO hidden VALUES ('x');"
+                           "ALTER TABLE scripts RENAME TO scripts_stored;"
+                           "CREATE VIEW scripts AS SELECT s.* FROM scripts_stored s, hidden;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    std::vector<ZipItem> items;
+    for (const auto& [name, bytes] : entries) {
+        items.push_back({name, name == "database.sqlite" ? test::contentOf(hostile) : bytes});
+    }
+    buildZip(b.at.backupFile, items);
+    const QByteArray current = "current profile of b";
+    test::put(b.at.profilesDir + "/1.yaml", current);
+    try {
+        test::await(restoreFrom(b.at, *b.files));
+        ADD_FAILURE() << "the hostile database was read";
+    } catch (const std::exception& error) {
+        EXPECT_NE(std::string(error.what()).find("unsafe use of virtual table"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(test::contentOf(b.at.profilesDir + "/1.yaml"), current);
+    EXPECT_FALSE(QFile::exists(b.at.scriptsDir + "/20.js"));
+}
+
+// The commit of a restore, cut at every point: failing there (an error on the way) or killed
+// there (the process gone, the next restore or start-up cleaning up), the current files are all
+// the old ones afterwards and the added ones are gone.
+class RestoreCommitTest : public BackupArchiveTest {
+protected:
+    void SetUp() override {
+        BackupArchiveTest::SetUp();
+        fillA();
+        test::await(backupTo(b.at.backupFile, a.at, *a.files, Json::parse(R"({"version": 1})"),
+                             {"1.yaml", "2.yaml", "20.js"}));
+        test::put(b.at.profilesDir + "/1.yaml", kOldOne);
+        test::put(b.at.profilesDir + "/2.yaml", kOldTwo);
+    }
+    void expectOldFiles() {
+        EXPECT_EQ(test::contentOf(b.at.profilesDir + "/1.yaml"), kOldOne);
+        EXPECT_EQ(test::contentOf(b.at.profilesDir + "/2.yaml"), kOldTwo);
+        EXPECT_FALSE(QFile::exists(b.at.scriptsDir + "/20.js"));
+        EXPECT_FALSE(QFile::exists(b.at.home + "/restore-journal.json"));
+        EXPECT_FALSE(QDir(b.at.home + "/restore-staging").exists());
+        EXPECT_FALSE(QDir(b.at.restoreDir).exists());
+    }
+
+    static inline const QByteArray kOldOne = "old profile one of b";
+    static inline const QByteArray kOldTwo = "old profile two of b";
+};
+
+// Two profiles replaced and a script added: five renames in all.
+TEST_F(RestoreCommitTest, AFailureOnTheWayIsUndoneAtOnce) {
+    for (const int failAt : {1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(failAt);
+        setRestoreCommitHookForTesting([failAt](int done) {
+            if (done == failAt) {
+                throw FileSystemException(platform::FileSystemError("Cannot rename", "x", EIO));
+            }
+        });
+        EXPECT_THROW(test::await(restoreFrom(b.at, *b.files)), FileSystemException);
+        setRestoreCommitHookForTesting({});
+        expectOldFiles();
+    }
+    test::await(restoreFrom(b.at, *b.files));
+    EXPECT_NE(test::contentOf(b.at.profilesDir + "/1.yaml"), kOldOne);
+    EXPECT_TRUE(QFile::exists(b.at.scriptsDir + "/20.js"));
+}
+
+// The process that restores: runs only when the kill test starts it, and dies at the rename the
+// test names.
+TEST(RestoreCommitKilled, Child) {
+    const QString root = qEnvironmentVariable("RESTORE_KILL_ROOT");
+    if (root.isEmpty()) {
+        GTEST_SKIP() << "started by RestoreCommitTest.AKillOnTheWayIsUndoneByTheNextStart";
+    }
+    const int killAt = qEnvironmentVariableIntValue("RESTORE_KILL_AT");
+    Installation b(root + "/b");
+    setRestoreCommitHookForTesting([killAt](int done) {
+        if (done == killAt) {
+            ::raise(SIGKILL);
+        }
+    });
+    test::await(restoreFrom(b.at, *b.files));
+}
+
+TEST_F(RestoreCommitTest, AKillOnTheWayIsUndoneByTheNextStart) {
+    for (const int killAt : {1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(killAt);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("RESTORE_KILL_ROOT", m_root.path());
+        env.insert("RESTORE_KILL_AT", QString::number(killAt));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=RestoreCommitKilled.Child"});
+        ASSERT_TRUE(child.waitForFinished(60'000));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
+        // Cut: the journal is there, and the files are a mix until start-up undoes it.
+        EXPECT_TRUE(QFile::exists(b.at.home + "/restore-journal.json"));
+        recoverInterruptedRestore(b.at);
+        expectOldFiles();
+    }
 }
 
 } // namespace
