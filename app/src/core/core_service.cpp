@@ -42,6 +42,16 @@ StateError serviceGone() {
     return StateError("The core service is gone");
 }
 
+// What an awaited step ended with, unless the service went meanwhile: then serviceGone().
+void resumeAlive(const std::shared_ptr<bool>& alive, const std::exception_ptr& failure) {
+    if (!*alive) {
+        throw serviceGone();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
 // The one liveness rule of the service: each of its coroutines awaits through this, so that one
 // whose service went while it waited ends with serviceGone() and touches nothing of it.
 template <class T>
@@ -53,12 +63,7 @@ QCoro::Task<T> unlessGone(std::shared_ptr<bool> alive, QCoro::Task<T> task) {
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!*alive) {
-            throw serviceGone();
-        }
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
+        resumeAlive(alive, failure);
     } else {
         std::optional<T> value;
         try {
@@ -66,12 +71,7 @@ QCoro::Task<T> unlessGone(std::shared_ptr<bool> alive, QCoro::Task<T> task) {
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!*alive) {
-            throw serviceGone();
-        }
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
+        resumeAlive(alive, failure);
         co_return std::move(*value);
     }
 }

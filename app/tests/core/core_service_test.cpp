@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <unistd.h>
 
 namespace app {
@@ -303,50 +304,72 @@ TEST_F(CoreServiceTest, TheSecureFileKeyTravelsOnlyInInitAndNeverReachesTheLog) 
     EXPECT_FALSE(logged(key));
 }
 
+// A helper's hub played by the test: ping answers its digest (held back while `holdPing` is set),
+// start and stop succeed, and every call is counted.
+class FakeHelperHub {
+public:
+    FakeHelperHub() {
+        m_server.routes().Get("/ping", [this](const httplib::Request&, httplib::Response& answer) {
+            ++pings;
+            while (holdPing) {
+                std::this_thread::sleep_for(5ms);
+            }
+            answer.set_content(kDigest.toStdString(), "text/plain");
+        });
+        m_server.routes().Post("/start",
+                               [this](const httplib::Request&, httplib::Response& answer) {
+                                   ++starts;
+                                   answer.set_content("", "text/plain");
+                               });
+        m_server.routes().Post("/stop", [this](const httplib::Request&, httplib::Response& answer) {
+            ++stops;
+            answer.set_content("", "text/plain");
+        });
+        m_server.start();
+    }
+    ~FakeHelperHub() { holdPing = false; }
+
+    std::shared_ptr<HelperHubClient> client() const {
+        return std::make_shared<HelperHubClient>(HelperHubClient::Settings{
+            m_server.port(), kDigest, QStringLiteral("caller-secret-0123")});
+    }
+
+    static inline const QString kDigest = QString(64, QLatin1Char('d'));
+    std::atomic<bool> holdPing{false};
+    std::atomic<int> pings{0};
+    std::atomic<int> starts{0};
+    std::atomic<int> stops{0};
+
+private:
+    test::LocalHttpServer m_server; // last: stops before the counters go
+};
+
 // A helper whose core never calls back: the start is undone through the helper and reported as
 // failed, without a second core started beside it.
 TEST(CoreServiceHelperTest, AHelperStartWhoseCoreNeverConnectsIsRolledBack) {
-    const QString digest(64, QLatin1Char('d'));
-    std::atomic<int> starts{0};
-    std::atomic<int> stops{0};
-    test::LocalHttpServer hub;
-    hub.routes().Get("/ping", [&](const httplib::Request&, httplib::Response& response) {
-        response.set_content(digest.toStdString(), "text/plain");
-    });
-    hub.routes().Post("/start", [&](const httplib::Request&, httplib::Response& response) {
-        ++starts;
-        response.set_content("", "text/plain");
-    });
-    hub.routes().Post("/stop", [&](const httplib::Request&, httplib::Response& response) {
-        ++stops;
-        response.set_content("", "text/plain");
-    });
-    hub.start();
-
+    FakeHelperHub hub;
     test::ManualTimerSource timers;
     IpcHostLib lib;
     test::await(lib.init());
     CoreService::Options options;
     options.corePath = QStringLiteral("/nonexistent/core");
     options.timers = &timers;
-    options.helper = std::make_shared<HelperHubClient>(
-        HelperHubClient::Settings{hub.port(), digest, QStringLiteral("caller-secret-0123")});
+    options.helper = hub.client();
     CoreService service(QStringLiteral("lumeri_43"), options, lib);
     test::await(service.ready());
 
     auto start = service.start();
-    ASSERT_TRUE(runUntil([&] { return starts == 1; }));
+    ASSERT_TRUE(runUntil([&] { return hub.starts == 1; }));
     runUntil([] { return false; }, 50ms);
     timers.advance(options.connectLimit + 1s);
     EXPECT_ANY_THROW(test::await(std::move(start)));
-    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(hub.stops, 1);
     EXPECT_FALSE(service.completer().isCompleted());
 }
 
 // A service that goes while its start waits: the start ends with an error of its own and nothing
 // of the service is touched after it went (AddressSanitizer watches).
 TEST(CoreServiceLifetimeTest, AServiceDestroyedWhileItsStartWaitsEndsTheStart) {
-    const QString digest(64, QLatin1Char('d'));
     QTemporaryDir dir;
     const QString sleeper = dir.filePath(QStringLiteral("sleeper.sh"));
     QFile script(sleeper);
@@ -358,26 +381,8 @@ TEST(CoreServiceLifetimeTest, AServiceDestroyedWhileItsStartWaitsEndsTheStart) {
     enum class Road { helperAnswer, helperCore, ownChild };
     for (const Road road : {Road::helperAnswer, Road::helperCore, Road::ownChild}) {
         SCOPED_TRACE(int(road));
-        std::atomic<bool> release{false};
-        std::atomic<int> pings{0};
-        std::atomic<int> starts{0};
-        test::LocalHttpServer hub;
-        hub.routes().Get("/ping", [&](const httplib::Request&, httplib::Response& response) {
-            ++pings;
-            while (road == Road::helperAnswer && !release) {
-                std::this_thread::sleep_for(5ms);
-            }
-            response.set_content(digest.toStdString(), "text/plain");
-        });
-        hub.routes().Post("/start", [&](const httplib::Request&, httplib::Response& response) {
-            ++starts;
-            response.set_content("", "text/plain");
-        });
-        hub.routes().Post("/stop", [&](const httplib::Request&, httplib::Response& response) {
-            response.set_content("", "text/plain");
-        });
-        hub.start();
-
+        FakeHelperHub hub;
+        hub.holdPing = road == Road::helperAnswer;
         test::ManualTimerSource timers;
         IpcHostLib lib;
         test::await(lib.init());
@@ -385,18 +390,17 @@ TEST(CoreServiceLifetimeTest, AServiceDestroyedWhileItsStartWaitsEndsTheStart) {
         options.corePath = sleeper;
         options.timers = &timers;
         if (road != Road::ownChild) {
-            options.helper = std::make_shared<HelperHubClient>(HelperHubClient::Settings{
-                hub.port(), digest, QStringLiteral("caller-secret-0123")});
+            options.helper = hub.client();
         }
         auto service = std::make_unique<CoreService>(QStringLiteral("lumeri_44"), options, lib);
         test::await(service->ready());
         auto start = service->start();
         switch (road) {
         case Road::helperAnswer:
-            ASSERT_TRUE(runUntil([&] { return pings == 1; }));
+            ASSERT_TRUE(runUntil([&] { return hub.pings == 1; }));
             break;
         case Road::helperCore:
-            ASSERT_TRUE(runUntil([&] { return starts == 1; }));
+            ASSERT_TRUE(runUntil([&] { return hub.starts == 1; }));
             break;
         case Road::ownChild:
             ASSERT_TRUE(runUntil([&] { return service->childPid().has_value(); }));
@@ -404,7 +408,7 @@ TEST(CoreServiceLifetimeTest, AServiceDestroyedWhileItsStartWaitsEndsTheStart) {
         }
         runUntil([] { return false; }, 50ms);
         service.reset();
-        release = true;
+        hub.holdPing = false;
         try {
             test::await(std::move(start));
             ADD_FAILURE() << "no error";
