@@ -6,6 +6,7 @@
 #include "core/core_digest.h"
 #include "core/core_service.h"
 #include "support/async.h"
+#include "support/files.h"
 #include "support/local_http_server.h"
 
 #include <QCoroNetworkReply>
@@ -349,11 +350,8 @@ bool wasLogged(const QString& text) {
 TEST_F(CoreChannelTest, ACoreThatCannotStartOrExitsBeforeConnectingFailsTheStart) {
     // A "core" that prints, leaves its last line without a line feed, and exits.
     const QString script = m_home.filePath(QStringLiteral("quitter.sh"));
-    QFile file(script);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\nprintf 'first line\\nlast words password=hunter2'\nexit 3\n");
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    test::putProgram(script,
+                     "#!/bin/sh\nprintf 'first line\\nlast words password=hunter2'\nexit 3\n");
 
     struct Case {
         QString corePath;

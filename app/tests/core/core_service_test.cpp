@@ -5,6 +5,7 @@
 #include "core/core_service.h"
 #include "platform/local_socket_server.h"
 #include "support/async.h"
+#include "support/files.h"
 #include "support/local_http_server.h"
 #include "support/manual_timer_source.h"
 
@@ -372,11 +373,7 @@ TEST(CoreServiceHelperTest, AHelperStartWhoseCoreNeverConnectsIsRolledBack) {
 TEST(CoreServiceLifetimeTest, AServiceDestroyedWhileItsStartWaitsEndsTheStart) {
     QTemporaryDir dir;
     const QString sleeper = dir.filePath(QStringLiteral("sleeper.sh"));
-    QFile script(sleeper);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nexec sleep 30\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    test::putProgram(sleeper, "#!/bin/sh\nexec sleep 30\n");
 
     enum class Road { helperAnswer, helperCore, ownChild };
     for (const Road road : {Road::helperAnswer, Road::helperCore, Road::ownChild}) {

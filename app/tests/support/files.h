@@ -23,4 +23,10 @@ inline void put(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
+// Writes a program (a shell script) that only its owner may read, change and run.
+inline void putProgram(const QString& path, const QByteArray& text) {
+    put(path, text);
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 } // namespace app::test

@@ -2,10 +2,10 @@
 #include "common/script/javascript.h"
 
 #include "support/async.h"
+#include "support/files.h"
 #include "support/local_http_server.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -214,25 +214,15 @@ TEST(HandleEvaluate, AnOversizedResultIsRefused) {
 // start and report) has its answer refused.
 TEST(HandleEvaluate, AResultAfterTheTimeLimitIsRefused) {
     QTemporaryDir dir;
-    const QString late = dir.filePath(QStringLiteral("late-runner"));
-    QFile script(late);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\ncat >/dev/null\nsleep \"$1\"\n"
-                 "echo '{\"outcome\":\"value\",\"value\":{\"late\":true}}'\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString runner = scriptRunnerPath();
     ScriptLimits limits;
     limits.timeLimit = 1s;
-    // The runner's delay comes from its name's wrapper: one that answers in time, one too late.
+    // A runner that answers at once, and one that answers after the limit.
     for (const auto& [delay, inTime] : {std::pair{"0", true}, std::pair{"1.6", false}}) {
-        const QString wrapper = dir.filePath(QStringLiteral("runner-") + delay);
-        QFile wrap(wrapper);
-        ASSERT_TRUE(wrap.open(QIODevice::WriteOnly));
-        wrap.write(("#!/bin/sh\nexec '" + late.toStdString() + "' " + delay + "\n").c_str());
-        wrap.close();
-        wrap.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        setScriptRunnerPath(wrapper);
+        const QString late = dir.filePath(QStringLiteral("runner-") + delay);
+        test::putProgram(late, QByteArray("#!/bin/sh\ncat >/dev/null\nsleep ") + delay +
+                                   "\necho '{\"outcome\":\"value\",\"value\":{\"late\":true}}'\n");
+        setScriptRunnerPath(late);
         const std::string message =
             failure<ScriptError>("function main(c) { return c; }", Json::object(), limits);
         setScriptRunnerPath(runner);
