@@ -317,7 +317,7 @@ QCoro::Task<bool> HostedSessionController::runListOperation(
         this->*errorField = text; // cleared again by the logout below
     }
     if (unauthorized && current) {
-        co_await logout();
+        co_await logoutRefusedCredential();
     }
     if (!rawApiMessage && errorField && current) {
         this->*errorField = text;

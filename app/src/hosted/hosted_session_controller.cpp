@@ -619,7 +619,7 @@ QCoro::Task<void> HostedSessionController::refreshAccountData(bool logoutOnUnaut
     }
     if (apiFailure) {
         if (logOut) {
-            co_await logout();
+            co_await logoutRefusedCredential();
         }
         std::rethrow_exception(apiFailure);
     }
@@ -816,6 +816,14 @@ QCoro::Task<void> HostedSessionController::logout() {
     const Cleared cleared = co_await clearLocalSession(false);
     if (cleared.credentialFailure) {
         std::rethrow_exception(cleared.credentialFailure);
+    }
+}
+
+QCoro::Task<void> HostedSessionController::logoutRefusedCredential() {
+    try {
+        co_await logout();
+    } catch (const std::exception&) {
+        // Logged, and the sign-out marker keeps the credential from being restored.
     }
 }
 

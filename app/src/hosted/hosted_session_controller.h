@@ -187,6 +187,9 @@ private:
         std::exception_ptr credentialFailure;
     };
     QCoro::Task<Cleared> clearLocalSession(bool leaseExpired = false);
+    // The sign-out the session makes by itself when the panel refuses its credential: a store
+    // that could not be cleared has been logged and marked, and the caller goes on.
+    QCoro::Task<void> logoutRefusedCredential();
     // True when an earlier sign-out could not delete the credential: it is deleted now (and the
     // marker taken away once that worked) and nothing is restored.
     QCoro::Task<bool> finishEarlierSignOut();

@@ -309,8 +309,7 @@ void createDirectories(const QString& path) {
     for (;;) {
         const qsizetype slash = path.indexOf(QLatin1Char('/'), from);
         const QString prefix = slash < 0 ? path : path.left(slash);
-        if (!prefix.isEmpty() &&
-            ::mkdir(native(prefix).constData(), kPrivateDirectoryMode) != 0) {
+        if (!prefix.isEmpty() && ::mkdir(native(prefix).constData(), kPrivateDirectoryMode) != 0) {
             const int code = errno;
             struct stat st {};
             if (code != EEXIST || ::stat(native(prefix).constData(), &st) != 0 ||

@@ -341,6 +341,23 @@ TEST_F(SessionTest, ASignInDuringARestoresRefreshFetchesItsOwnAccount) {
     EXPECT_TRUE(m_session->subscription().has_value());
 }
 
+// The panel refusing the credential signs the session out by itself; a store that cannot be
+// cleared then is marked, and the operation still ends as it should.
+TEST_F(SessionTest, ASignOutByThePanelWithAFailingStoreStillEndsTheOperation) {
+    auto credentials = std::make_shared<MemoryHostedValueStorage>();
+    m_credentialStorage = credentials;
+    start();
+    test::await(m_session->initialize());
+    ASSERT_TRUE(signIn());
+    credentials->failWrites = true;
+    m_panel.setOverride("/api/v1/user/ticket/fetch",
+                        FakeV2BoardPanel::Override{403, R"({"message":"expired"})"});
+    EXPECT_FALSE(test::await(m_session->refreshTickets()));
+    EXPECT_FALSE(m_session->ticketsBusy());
+    EXPECT_FALSE(m_session->isAuthenticated());
+    EXPECT_TRUE(QFileInfo::exists(m_markerDir.filePath(FileHostedSignOutMarker::kFileName)));
+}
+
 TEST_F(SessionTest, AListAnswerAfterASignOutIsDropped) {
     start();
     test::await(m_session->initialize());
