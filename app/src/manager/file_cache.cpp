@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -114,7 +115,22 @@ QCoro::Task<CachedFile> FileCache::download(QString url) {
                              r->abort();
                          }
                      });
+    // Shared with the timer, which may outlive this download when it is abandoned midway.
+    const auto expired = std::make_shared<bool>(false);
+    TimerSource& timers = m_options.timers ? *m_options.timers : systemTimerSource();
+    const TimerSource::TimerId deadline =
+        timers.start(m_options.totalTimeout, [expired, watched = QPointer(reply.get())] {
+            if (watched && !watched->isFinished()) {
+                *expired = true;
+                watched->abort();
+            }
+        });
     co_await qCoro(reply.get()).waitForFinished();
+    timers.cancel(deadline);
+    if (*expired) {
+        throw DownloadError(QStringLiteral("the download took longer than %1 s")
+                                .arg(m_options.totalTimeout.count() / 1000.0));
+    }
     if (tooLarge) {
         throw DownloadError(QStringLiteral("the answer is larger than %1 bytes").arg(max));
     }

@@ -4,6 +4,7 @@
 // with a validity time taken from the answer's Cache-Control max-age (no-cache and no-store make
 // it stale at once; without either, a default validity applies).
 
+#include "common/async/timer_source.h"
 #include "common/base/errors.h"
 
 #include <QCoroAsyncGenerator>
@@ -35,7 +36,13 @@ struct CachedFile {
 struct FileCacheOptions {
     std::chrono::seconds defaultValidity{std::chrono::hours(24 * 7)};
     qint64 maxBytes = qint64(20) << 20;
+    // The longest wait for the next bytes.
     std::chrono::milliseconds timeout{30'000};
+    // The whole download: a peer that keeps each wait short (a byte at a time) cannot hold it
+    // open longer.
+    std::chrono::milliseconds totalTimeout{120'000};
+    // The timers of the whole-download limit; the event loop's when absent.
+    TimerSource* timers = nullptr;
     // The current time; tests move it.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
 };

@@ -3,6 +3,7 @@
 #include "support/async.h"
 #include "support/files.h"
 #include "support/local_http_server.h"
+#include "support/manual_timer_source.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 namespace app {
 namespace {
@@ -32,6 +34,15 @@ protected:
               [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
         r.Get("/huge.png", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(4096, 'x'), "image/png");
+        });
+        // A byte now and then, each well within the wait for the next: only the limit on the
+        // whole download ends it.
+        r.Get("/drip.png", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("image/png", [this](size_t, httplib::DataSink& sink) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                ++m_dripped;
+                return !m_stopDripping && sink.write("#", 1);
+            });
         });
         m_server.start();
         m_options.now = [this] { return m_now; };
@@ -64,6 +75,8 @@ protected:
         return run;
     }
 
+    void TearDown() override { m_stopDripping = true; }
+
     std::string url(const std::string& path) const { return m_server.url(path); }
 
     test::LocalHttpServer m_server;
@@ -71,6 +84,8 @@ protected:
     FileCache::Options m_options;
     QDateTime m_now = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
     std::atomic<int> m_requests{0};
+    std::atomic<int> m_dripped{0};
+    std::atomic<bool> m_stopDripping{false};
     std::mutex m_mutex;
     std::string m_body = "v1";
     std::string m_cacheControl = "public, max-age=3600";
@@ -152,6 +167,29 @@ TEST_F(FileCacheTest, FailedDownloadsEndTheStreamQuietly) {
         EXPECT_THROW(test::await(cache.download(QString::fromStdString(address))), DownloadError)
             << address;
     }
+}
+
+// A peer that sends a byte now and then, never pausing for as long as one wait, is cut off at
+// the limit on the whole download, and nothing is cached.
+TEST_F(FileCacheTest, ADripEndsAtTheWholeDownloadLimit) {
+    test::ManualTimerSource timers;
+    m_options.timers = &timers;
+    m_options.totalTimeout = std::chrono::seconds(60);
+    FileCache cache(m_dir.path(), m_options);
+    auto download = cache.download(QString::fromStdString(url("/drip.png")));
+    ASSERT_TRUE(test::runUntil([&] { return m_dripped > 3; }));
+    timers.advance(std::chrono::seconds(59));
+    const int dripped = m_dripped;
+    ASSERT_TRUE(test::runUntil([&] { return m_dripped > dripped + 3; }));
+    timers.advance(std::chrono::seconds(1));
+    try {
+        test::await(std::move(download));
+        ADD_FAILURE() << "the drip was taken";
+    } catch (const DownloadError& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("longer than 60 s")))
+            << error.message().toStdString();
+    }
+    EXPECT_EQ(cache.lookup(QString::fromStdString(url("/drip.png"))), std::nullopt);
 }
 
 TEST_F(FileCacheTest, BrokenEntryCountsAsNone) {
