@@ -94,7 +94,7 @@ void CommonPrint::queueWrite(const QString& text, LogLevel level) {
             m_openBatch = std::make_shared<Batch>();
         }
         Batch& pending = *m_openBatch;
-        pending.records.push_back({text, level, now});
+        pending.records.push_back({text, level, now, true});
         pending.chars += text.size();
         // A line whose followers alone fill the file would be cut by its cap: drop it now.
         while (pending.records.size() > 1 && pending.chars - pending.records.front().text.size() >=

@@ -77,6 +77,7 @@ private:
 
     bool onOwnerThread() const;
     void addToBuffer(const Log& entry, int64_t atMicros);
+    // Queues a line for the file; the text is redacted already.
     void queueWrite(const QString& text, LogLevel level);
     // Lines logged from now on go to a new batch, written after the steps posted next.
     void sealBatch();

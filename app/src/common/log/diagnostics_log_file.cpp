@@ -165,7 +165,7 @@ void DiagnosticsLogFile::append(const std::vector<Record>& records) {
         lines += u' ';
         lines += levelName(line.level);
         lines += u' ';
-        lines += sanitizeDiagnosticText(line.text);
+        lines += line.redacted ? line.text : sanitizeDiagnosticText(line.text);
         lines += u'\n';
     }
     const QByteArray record = lines.toUtf8();

@@ -28,6 +28,8 @@ public:
         QString text;
         LogLevel level = LogLevel::info;
         int64_t atMicros = 0;
+        // The text has been through sanitizeDiagnosticText already (the logger's own lines).
+        bool redacted = false;
     };
 
     // The first base receives the appends; reads and clears visit every base.
