@@ -765,9 +765,11 @@ QCoro::Task<bool> HostedSessionController::refresh() {
 
 QCoro::Task<void> HostedSessionController::loadGuestConfig() {
     const uint64_t generation = m_generation;
+    // Start-up does not wait for it: the controller may be gone when the answer comes.
+    const auto alive = m_alive;
     try {
         const HostedGuestConfig config = co_await m_in.api->getGuestConfig();
-        if (!m_disposed && m_generation == generation) {
+        if (*alive && !m_disposed && m_generation == generation) {
             m_guestConfig = config;
             notify();
         }

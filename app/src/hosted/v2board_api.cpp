@@ -85,10 +85,86 @@ QByteArray encodeHostedForm(const Json& form) {
     return body;
 }
 
+class V2BoardApi::Pipeline {
+public:
+    Pipeline(std::function<QString()> apiBaseUrl, std::function<QStringList()> trustedApiBaseUrls,
+             std::shared_ptr<HostedPanelGateway> gateway, FallbackFactory fallbackFactory,
+             HostedTransportTime time);
+
+    QCoro::Task<Json> request(QString path, HostedApiRequest args);
+    QUrl resolve(const QString& path, const std::optional<Json>& query) const;
+    std::optional<std::chrono::milliseconds>
+    subscriptionAttemptTimeout(const QString& path, std::chrono::milliseconds start) const;
+    // Ends the requests in flight (as cancelled) and starts no further attempt.
+    void close();
+
+private:
+    struct Settings {
+        HostedHttpOptions options;
+        std::optional<QByteArray> body;
+        QString method; // upper-cased, with its default
+    };
+
+    QCoro::Task<std::optional<Json>> gatewayStage(const QString& path,
+                                                  const HostedApiRequest& args);
+    QCoro::Task<Json> directStage(const QString& path, const HostedApiRequest& args);
+    QCoro::Task<HostedHttpResponse> requestWithFallback(QUrl url, Settings settings);
+    QCoro::Task<HostedHttpResponse> requestAcrossDomains(QStringList domains, QUrl url,
+                                                         Settings settings);
+    QCoro::Task<HostedHttpResponse>
+    requestDirectOnce(QUrl url, Settings settings,
+                      std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+    QCoro::Task<HostedHttpResponse>
+    requestBuiltin(std::shared_ptr<BuiltinSsHostedRequestFallback> fallback, QUrl url,
+                   Settings settings, bool validate, const QString& apiPath,
+                   std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+    // The built-in route for the next attempt; none once closed.
+    std::shared_ptr<BuiltinSsHostedRequestFallback> builtinRoute() const;
+    // Throws the cancellation of a closed pipeline.
+    void requireOpen() const;
+    Settings settingsFor(const HostedApiRequest& args) const;
+    void logRoute(const QUrl& url, const QString& category, const QString& event,
+                  const QString& route, bool warning = false) const;
+
+    std::function<QString()> m_apiBaseUrl;
+    std::function<QStringList()> m_trustedApiBaseUrls;
+    std::shared_ptr<HostedPanelGateway> m_gateway;
+    FallbackFactory m_fallbackFactory;
+    HostedTransportTime m_time;
+    std::unique_ptr<HostedHttpClient> m_direct;
+    bool m_closed = false;
+};
+
 V2BoardApi::V2BoardApi(std::function<QString()> apiBaseUrl,
                        std::function<QStringList()> trustedApiBaseUrls,
                        std::shared_ptr<HostedPanelGateway> gateway, FallbackFactory fallbackFactory,
                        HostedTransportTime time)
+    : m_pipeline(std::make_shared<Pipeline>(std::move(apiBaseUrl), std::move(trustedApiBaseUrls),
+                                            std::move(gateway), std::move(fallbackFactory),
+                                            std::move(time))) {}
+
+V2BoardApi::~V2BoardApi() {
+    m_pipeline->close();
+}
+
+QCoro::Task<Json> V2BoardApi::request(QString path, HostedApiRequest args) {
+    const std::shared_ptr<Pipeline> pipeline = m_pipeline;
+    co_return co_await pipeline->request(std::move(path), std::move(args));
+}
+
+QUrl V2BoardApi::resolve(const QString& path, const std::optional<Json>& query) const {
+    return m_pipeline->resolve(path, query);
+}
+
+std::optional<std::chrono::milliseconds>
+V2BoardApi::subscriptionAttemptTimeout(const QString& path, std::chrono::milliseconds start) const {
+    return m_pipeline->subscriptionAttemptTimeout(path, start);
+}
+
+V2BoardApi::Pipeline::Pipeline(std::function<QString()> apiBaseUrl,
+                               std::function<QStringList()> trustedApiBaseUrls,
+                               std::shared_ptr<HostedPanelGateway> gateway,
+                               FallbackFactory fallbackFactory, HostedTransportTime time)
     : m_apiBaseUrl(std::move(apiBaseUrl))
     , m_trustedApiBaseUrls(std::move(trustedApiBaseUrls))
     , m_gateway(std::move(gateway))
@@ -101,7 +177,20 @@ V2BoardApi::V2BoardApi(std::function<QString()> apiBaseUrl,
     m_direct = createHostedDirectHttpClient(std::move(options), m_time);
 }
 
-V2BoardApi::~V2BoardApi() = default;
+void V2BoardApi::Pipeline::close() {
+    m_closed = true;
+    m_direct->close();
+}
+
+void V2BoardApi::Pipeline::requireOpen() const {
+    if (m_closed) {
+        throw HttpClientError(HttpErrorKind::cancel, QStringLiteral("The client is closed."));
+    }
+}
+
+std::shared_ptr<BuiltinSsHostedRequestFallback> V2BoardApi::Pipeline::builtinRoute() const {
+    return m_closed || !m_fallbackFactory ? nullptr : m_fallbackFactory();
+}
 
 bool V2BoardApi::isReplaySafeHostedApiRead(const QString& method, const QString& path) {
     const QString upper = method.toUpper();
@@ -163,8 +252,8 @@ QString V2BoardApi::statusCategory(int status) {
     return QStringLiteral("invalid");
 }
 
-void V2BoardApi::logRoute(const QUrl& url, const QString& category, const QString& event,
-                          const QString& route, bool warning) const {
+void V2BoardApi::Pipeline::logRoute(const QUrl& url, const QString& category, const QString& event,
+                                    const QString& route, bool warning) const {
     const QString line = QStringLiteral("Hosted route endpoint=") +
                          hostedEndpointLabel(url.path()) + QStringLiteral(" route=") + route +
                          QStringLiteral(" event=") + event + QStringLiteral(" category=") +
@@ -176,7 +265,7 @@ void V2BoardApi::logRoute(const QUrl& url, const QString& category, const QStrin
     }
 }
 
-QUrl V2BoardApi::resolve(const QString& path, const std::optional<Json>& query) const {
+QUrl V2BoardApi::Pipeline::resolve(const QString& path, const std::optional<Json>& query) const {
     QUrl url(m_apiBaseUrl(), QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty()) {
         failWith(hosted_messages::kRequestFailed);
@@ -204,7 +293,8 @@ QUrl V2BoardApi::resolve(const QString& path, const std::optional<Json>& query) 
 }
 
 std::optional<std::chrono::milliseconds>
-V2BoardApi::subscriptionAttemptTimeout(const QString& path, std::chrono::milliseconds start) const {
+V2BoardApi::Pipeline::subscriptionAttemptTimeout(const QString& path,
+                                                 std::chrono::milliseconds start) const {
     if (!path.endsWith(kSubscribePath)) {
         return std::nullopt;
     }
@@ -215,7 +305,8 @@ V2BoardApi::subscriptionAttemptTimeout(const QString& path, std::chrono::millise
     return std::min(remaining, kSubscriptionAttemptLimit);
 }
 
-V2BoardApi::Settings V2BoardApi::settingsFor(const HostedApiRequest& args) const {
+V2BoardApi::Pipeline::Settings
+V2BoardApi::Pipeline::settingsFor(const HostedApiRequest& args) const {
     Settings settings;
     settings.options.method = args.method;
     const auto header = [&settings](const char* name, const QByteArray& value) {
@@ -241,7 +332,7 @@ V2BoardApi::Settings V2BoardApi::settingsFor(const HostedApiRequest& args) const
     return settings;
 }
 
-QCoro::Task<Json> V2BoardApi::request(QString path, HostedApiRequest args) {
+QCoro::Task<Json> V2BoardApi::Pipeline::request(QString path, HostedApiRequest args) {
     if (m_gateway) {
         if (auto result = co_await gatewayStage(path, args)) {
             co_return std::move(*result);
@@ -250,8 +341,8 @@ QCoro::Task<Json> V2BoardApi::request(QString path, HostedApiRequest args) {
     co_return co_await directStage(path, args);
 }
 
-QCoro::Task<std::optional<Json>> V2BoardApi::gatewayStage(const QString& path,
-                                                          const HostedApiRequest& args) {
+QCoro::Task<std::optional<Json>> V2BoardApi::Pipeline::gatewayStage(const QString& path,
+                                                                    const HostedApiRequest& args) {
     QStringList bases;
     for (const QString& trusted : m_trustedApiBaseUrls()) {
         const auto normalized = normalizeHostedHttpsUrl(trusted);
@@ -276,6 +367,7 @@ QCoro::Task<std::optional<Json>> V2BoardApi::gatewayStage(const QString& path,
         bool anyUnavailable = false;
         for (const QString& base : bases) {
             try {
+                requireOpen();
                 Json result = co_await m_gateway->request(base, method, path, args.form, args.query,
                                                           args.authData);
                 co_return result;
@@ -312,6 +404,7 @@ QCoro::Task<std::optional<Json>> V2BoardApi::gatewayStage(const QString& path,
     bool probeUnavailable = false;
     for (const QString& base : bases) {
         try {
+            requireOpen();
             const Json probe =
                 co_await m_gateway->request(base, QStringLiteral("GET"), kGuestConfigPath,
                                             std::nullopt, std::nullopt, std::nullopt);
@@ -334,6 +427,7 @@ QCoro::Task<std::optional<Json>> V2BoardApi::gatewayStage(const QString& path,
         failWith(hosted_messages::kGatewaysFailed);
     }
     try {
+        requireOpen();
         Json result = co_await m_gateway->request(*chosen, method, path, args.form, args.query,
                                                   args.authData);
         co_return result;
@@ -348,7 +442,8 @@ QCoro::Task<std::optional<Json>> V2BoardApi::gatewayStage(const QString& path,
     }
 }
 
-QCoro::Task<Json> V2BoardApi::directStage(const QString& path, const HostedApiRequest& args) {
+QCoro::Task<Json> V2BoardApi::Pipeline::directStage(const QString& path,
+                                                    const HostedApiRequest& args) {
     try {
         const QUrl url = resolve(path, args.query);
         const Settings settings = settingsFor(args);
@@ -390,7 +485,8 @@ QCoro::Task<Json> V2BoardApi::directStage(const QString& path, const HostedApiRe
     }
 }
 
-QCoro::Task<HostedHttpResponse> V2BoardApi::requestWithFallback(QUrl url, Settings settings) {
+QCoro::Task<HostedHttpResponse> V2BoardApi::Pipeline::requestWithFallback(QUrl url,
+                                                                          Settings settings) {
     QStringList domains;
     for (const QString& trusted : m_trustedApiBaseUrls()) {
         if (const auto normalized = normalizeHostedHttpsUrl(trusted)) {
@@ -400,7 +496,7 @@ QCoro::Task<HostedHttpResponse> V2BoardApi::requestWithFallback(QUrl url, Settin
     if (!domains.isEmpty()) {
         co_return co_await requestAcrossDomains(domains, url, settings);
     }
-    const auto fallback = m_fallbackFactory ? m_fallbackFactory() : nullptr;
+    const auto fallback = builtinRoute();
     const bool replaySafe = isReplaySafeHostedApiRead(settings.method, url.path());
     if (!fallback) {
         co_return co_await requestDirectOnce(url, settings);
@@ -431,10 +527,9 @@ QCoro::Task<HostedHttpResponse> V2BoardApi::requestWithFallback(QUrl url, Settin
     co_return co_await requestBuiltin(fallback, url, settings, replaySafe, url.path());
 }
 
-QCoro::Task<HostedHttpResponse>
-V2BoardApi::requestBuiltin(std::shared_ptr<BuiltinSsHostedRequestFallback> fallback, QUrl url,
-                           Settings settings, bool validate, const QString& apiPath,
-                           std::optional<std::chrono::milliseconds> timeout) {
+QCoro::Task<HostedHttpResponse> V2BoardApi::Pipeline::requestBuiltin(
+    std::shared_ptr<BuiltinSsHostedRequestFallback> fallback, QUrl url, Settings settings,
+    bool validate, const QString& apiPath, std::optional<std::chrono::milliseconds> timeout) {
     HostedResponseValidator validator;
     if (validate) {
         validator =
@@ -470,8 +565,8 @@ V2BoardApi::requestBuiltin(std::shared_ptr<BuiltinSsHostedRequestFallback> fallb
     }
 }
 
-QCoro::Task<HostedHttpResponse> V2BoardApi::requestAcrossDomains(QStringList domains, QUrl url,
-                                                                 Settings settings) {
+QCoro::Task<HostedHttpResponse>
+V2BoardApi::Pipeline::requestAcrossDomains(QStringList domains, QUrl url, Settings settings) {
     const auto start = m_time.current();
     const QString apiPath = url.path();
     const bool replaySafe = isReplaySafeHostedApiRead(settings.method, apiPath);
@@ -541,7 +636,7 @@ QCoro::Task<HostedHttpResponse> V2BoardApi::requestAcrossDomains(QStringList dom
         }
     }
 
-    const auto fallback = m_fallbackFactory ? m_fallbackFactory() : nullptr;
+    const auto fallback = builtinRoute();
     if (fallback) {
         for (const QString& domain : domains) {
             const QUrl target = targetFor(domain);
@@ -593,8 +688,8 @@ QCoro::Task<HostedHttpResponse> V2BoardApi::requestAcrossDomains(QStringList dom
 }
 
 QCoro::Task<HostedHttpResponse>
-V2BoardApi::requestDirectOnce(QUrl url, Settings settings,
-                              std::optional<std::chrono::milliseconds> timeout) {
+V2BoardApi::Pipeline::requestDirectOnce(QUrl url, Settings settings,
+                                        std::optional<std::chrono::milliseconds> timeout) {
     logRoute(url,
              settings.options.method ? settings.options.method->toLower() : QStringLiteral("get"),
              QStringLiteral("attempt"), QStringLiteral("direct-single"));

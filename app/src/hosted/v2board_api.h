@@ -101,35 +101,10 @@ public:
     subscriptionAttemptTimeout(const QString& path, std::chrono::milliseconds start) const;
 
 private:
-    struct Settings {
-        HostedHttpOptions options;
-        std::optional<QByteArray> body;
-        QString method; // upper-cased, with its default
-    };
-
-    QCoro::Task<std::optional<Json>> gatewayStage(const QString& path,
-                                                  const HostedApiRequest& args);
-    QCoro::Task<Json> directStage(const QString& path, const HostedApiRequest& args);
-    QCoro::Task<HostedHttpResponse> requestWithFallback(QUrl url, Settings settings);
-    QCoro::Task<HostedHttpResponse> requestAcrossDomains(QStringList domains, QUrl url,
-                                                         Settings settings);
-    QCoro::Task<HostedHttpResponse>
-    requestDirectOnce(QUrl url, Settings settings,
-                      std::optional<std::chrono::milliseconds> timeout = std::nullopt);
-    QCoro::Task<HostedHttpResponse>
-    requestBuiltin(std::shared_ptr<BuiltinSsHostedRequestFallback> fallback, QUrl url,
-                   Settings settings, bool validate, const QString& apiPath,
-                   std::optional<std::chrono::milliseconds> timeout = std::nullopt);
-    Settings settingsFor(const HostedApiRequest& args) const;
-    void logRoute(const QUrl& url, const QString& category, const QString& event,
-                  const QString& route, bool warning = false) const;
-
-    std::function<QString()> m_apiBaseUrl;
-    std::function<QStringList()> m_trustedApiBaseUrls;
-    std::shared_ptr<HostedPanelGateway> m_gateway;
-    FallbackFactory m_fallbackFactory;
-    HostedTransportTime m_time;
-    std::unique_ptr<HostedHttpClient> m_direct;
+    // The state and steps of the pipeline, shared with every request in flight: a request that
+    // is still running when this object goes ends as cancelled instead of touching freed state.
+    class Pipeline;
+    std::shared_ptr<Pipeline> m_pipeline;
 };
 
 // The form body of a map: each value in its text form, percent-encoded, in the map's order.
