@@ -128,6 +128,18 @@ TEST_F(V2BoardApiTest, ReadsFailOverToTheNextDomainWhenOneCannotBeReached) {
 }
 
 // A write goes on to the next domain only when it never reached the panel: a 500 is reported.
+// An API object that goes while its request waits for the panel: the request ends as failed,
+// without trying the next domain, and touches nothing of the object (AddressSanitizer watches).
+TEST_F(V2BoardApiTest, ARequestWhoseApiObjectGoesEndsAsFailed) {
+    m_panel.setDelay("/api/v1/guest/comm/config", std::chrono::milliseconds(300));
+    auto api =
+        makeApi({m_panel.baseUrl(), QStringLiteral("https://127.0.0.1:%1").arg(closedPort())});
+    auto pending = api->getGuestConfig();
+    ASSERT_TRUE(test::runUntil([&] { return m_panel.requests("/api/v1/guest/comm/config") > 0; }));
+    api.reset();
+    EXPECT_THROW(test::await(std::move(pending)), HostedApiException);
+}
+
 TEST_F(V2BoardApiTest, AWriteAnswered500IsNeverRepeated) {
     FakeV2BoardPanel second;
     second.addUser("user@example.com", {.password = "pw"});
