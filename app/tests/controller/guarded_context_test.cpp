@@ -105,10 +105,10 @@ TEST_F(UncaughtErrors, QmlWarningsAreFrameworkErrorsNeverShown) {
     QQmlEngine engine;
     routeQmlWarnings(engine, m_reporter);
     QQmlComponent component(&engine);
-    component.setData("import QtQml\nQtObject { property int size: missingName.length }",
+    component.setData("import QtQuick\nQtObject { property int size: missingName.length }",
                       QUrl(QStringLiteral("file:///broken.qml")));
     std::unique_ptr<QObject> object(component.create());
-    ASSERT_TRUE(object);
+    ASSERT_TRUE(object) << component.errorString().toStdString();
     EXPECT_EQ(recordedSources(), QStringList{FatalErrorReporter::kUiFrameworkSource});
     EXPECT_EQ(m_presented, 0);
 }

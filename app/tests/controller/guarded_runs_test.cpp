@@ -1,7 +1,6 @@
-#include "common/log/common_print.h"
-#include "common/log/log_entry.h"
 #include "controller/controller_test_support.h"
 #include "support/async.h"
+#include "support/log_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +9,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::GlobalStateFixture;
-
-bool logged(const QString& text) {
-    const QList<Log> logs = commonPrint().pendingLogs();
-    return std::any_of(logs.begin(), logs.end(),
-                       [&](const Log& log) { return log.payload.contains(text); });
-}
 
 QCoro::Task<int> failWith(QString text) {
     throw StateError(text);
@@ -124,8 +117,8 @@ TEST_F(Dialogs, OpenUrlAsksFirstAndOffersOnlyWebLinks) {
             EXPECT_EQ(m_opened[0], QUrl(c.url));
         }
     }
-    EXPECT_TRUE(logged(QStringLiteral("openUrl ignored a link that is not http or https "
-                                      "(scheme \"javascript\")")));
+    EXPECT_TRUE(test::logged(QStringLiteral("openUrl ignored a link that is not http or https "
+                                            "(scheme \"javascript\")")));
 }
 
 TEST(MessageText, MarkupInAServerTextStaysText) {
@@ -207,8 +200,8 @@ TEST_F(GuardedRuns, AFailureIsLoggedAndShownInItsUserFacingFormNeverPassedOn) {
             EXPECT_EQ(m_feedback->notices[0].text, c.shown);
             EXPECT_TRUE(m_feedback->messages.empty());
         }
-        EXPECT_TRUE(logged(c.options.title.value_or(QStringLiteral("null")) +
-                           QStringLiteral(" ===> StateError: ") + c.error));
+        EXPECT_TRUE(test::logged(c.options.title.value_or(QStringLiteral("null")) +
+                                 QStringLiteral(" ===> StateError: ") + c.error));
     }
 }
 
