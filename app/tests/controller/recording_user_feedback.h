@@ -27,21 +27,11 @@ public:
     };
 
     QCoro::Task<std::optional<QVariant>> showDialog(CommonDialogRequest request) override {
-        Completer<std::optional<QVariant>> answer;
-        if (answerDialog) {
-            answer.complete(answerDialog(request));
-        }
-        dialogs.push_back({std::move(request), answer});
-        co_return co_await answer;
+        return record(dialogs, std::move(request), answerDialog);
     }
 
     QCoro::Task<std::optional<bool>> showMessage(MessageRequest request) override {
-        Completer<std::optional<bool>> answer;
-        if (answerMessage) {
-            answer.complete(answerMessage(request));
-        }
-        messages.push_back({std::move(request), answer});
-        co_return co_await answer;
+        return record(messages, std::move(request), answerMessage);
     }
 
     void showNotifier(const QString& text, std::optional<MessageAction> action) override {
@@ -66,6 +56,18 @@ public:
     std::vector<Dialog> dialogs;
     std::vector<Message> messages;
     std::vector<Notice> notices;
+
+private:
+    template <class Entry, class Request, class AutoAnswer>
+    static auto record(std::vector<Entry>& log, Request request, const AutoAnswer& autoAnswer)
+        -> QCoro::Task<std::remove_cvref_t<decltype(autoAnswer(request))>> {
+        decltype(Entry::answer) answer;
+        if (autoAnswer) {
+            answer.complete(autoAnswer(request));
+        }
+        log.push_back({std::move(request), answer});
+        co_return co_await answer;
+    }
 };
 
 } // namespace app::test
