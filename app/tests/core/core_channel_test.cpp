@@ -8,6 +8,7 @@
 #include "support/async.h"
 #include "support/files.h"
 #include "support/local_http_server.h"
+#include "support/log_lines.h"
 
 #include <QCoroNetworkReply>
 #include <QCryptographicHash>
@@ -341,12 +342,6 @@ TEST_F(CoreChannelTest, AnotherProcessOnTheSocketNeverTakesTheCoresPlace) {
     }
 }
 
-bool wasLogged(const QString& text) {
-    const QList<Log> logs = commonPrint().pendingLogs();
-    return std::any_of(logs.begin(), logs.end(),
-                       [&](const Log& log) { return log.payload.contains(text); });
-}
-
 TEST_F(CoreChannelTest, ACoreThatCannotStartOrExitsBeforeConnectingFailsTheStart) {
     // A "core" that prints, leaves its last line without a line feed, and exits.
     const QString script = m_home.filePath(QStringLiteral("quitter.sh"));
@@ -386,10 +381,10 @@ TEST_F(CoreChannelTest, ACoreThatCannotStartOrExitsBeforeConnectingFailsTheStart
         EXPECT_LT(clock.elapsed(), 10000);
         EXPECT_FALSE(m_service->childPid());
         for (const QString& line : entry.logLines) {
-            EXPECT_TRUE(runUntil([&] { return wasLogged(line); }, 2s)) << line.toStdString();
+            EXPECT_TRUE(runUntil([&] { return test::logged(line); }, 2s)) << line.toStdString();
         }
     }
-    EXPECT_FALSE(wasLogged(QStringLiteral("hunter2")));
+    EXPECT_FALSE(test::logged(QStringLiteral("hunter2")));
 }
 
 TEST_F(CoreChannelTest, StartsTheCoreThroughARunningHelper) {

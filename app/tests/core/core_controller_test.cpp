@@ -12,7 +12,7 @@
 #include "support/async.h"
 #include "support/fake_paths.h"
 #include "support/files.h"
-#include "support/logged.h"
+#include "support/log_lines.h"
 #include "support/memory_secret_store.h"
 
 #include <QDir>
@@ -90,7 +90,7 @@ TEST_F(CoreControllerTest, MissingSeedsAreLeftToTheCore) {
     EXPECT_TRUE(QFile::exists(home() + "/GEOIP.metadb"));
     EXPECT_FALSE(QFile::exists(home() + "/GEOSITE.dat"));
     EXPECT_TRUE(QFile::exists(home() + "/ASN.mmdb"));
-    EXPECT_TRUE(test::wasLogged("No seed of the geo data GEOSITE.dat"));
+    EXPECT_TRUE(test::logged("No seed of the geo data GEOSITE.dat"));
 
     // A seed that exists but cannot be read still fails, naming it.
     QFile::remove(home() + "/ASN.mmdb");
@@ -145,7 +145,7 @@ TEST_F(CoreControllerTest, CoreErrorsFailWithTheUserTextAndStillWipeTheCopy) {
         EXPECT_EQ(error.message(), QStringLiteral("代理核心操作失败，请稍后重试"));
     }
     // Where the core stopped reading is in the log.
-    EXPECT_TRUE(test::wasLogged("The core cannot read the profile: Invalid YAML at line 2"));
+    EXPECT_TRUE(test::logged("The core cannot read the profile: Invalid YAML at line 2"));
     ASSERT_EQ(m_handler->handed.size(), 1u);
     EXPECT_FALSE(QFile::exists(m_handler->handed[0].path));
 

@@ -7,6 +7,7 @@
 #include "support/async.h"
 #include "support/files.h"
 #include "support/local_http_server.h"
+#include "support/log_lines.h"
 #include "support/manual_timer_source.h"
 
 #include <QElapsedTimer>
@@ -27,12 +28,6 @@ namespace {
 using namespace std::chrono_literals;
 
 using test::runUntil;
-
-bool logged(const QString& text) {
-    const QList<Log> logs = commonPrint().pendingLogs();
-    return std::any_of(logs.begin(), logs.end(),
-                       [&](const Log& log) { return log.payload.contains(text); });
-}
 
 // A core played by the test: it connects, collects the requests it reads, and answers what and
 // when the test says.
@@ -209,7 +204,7 @@ TEST_F(CoreServiceTest, ARequestWithoutACoreGivesUpUnsentAfterTheConnectionWait)
     auto request = m_service->getProxies();
     m_timers.advance(10s);
     EXPECT_THROW(test::await(std::move(request)), StateError);
-    EXPECT_TRUE(logged(QStringLiteral("Invoke pre getProxies timeout")));
+    EXPECT_TRUE(test::logged(QStringLiteral("Invoke pre getProxies timeout")));
     connectCore();
     runUntil([] { return false; }, 100ms);
     EXPECT_TRUE(m_core->requests.empty());
@@ -258,7 +253,7 @@ TEST_F(CoreServiceTest, UnreadableMessagesAndBadEventsAreDropped) {
     m_core->event(Json::object({{"type", "loaded"}, {"data", "refused"}}), -1);
     m_core->event(Json::object({{"type", "loaded"}, {"data", "provider"}}));
     ASSERT_TRUE(runUntil([&] { return !m_events.empty(); }));
-    EXPECT_TRUE(logged(QStringLiteral("Failed to parse transport data")));
+    EXPECT_TRUE(test::logged(QStringLiteral("Failed to parse transport data")));
     ASSERT_EQ(m_events.size(), 1u);
     EXPECT_EQ(m_events[0], (CoreEvent{CoreEventType::loaded, Json("provider")}));
     m_core->reply(asked, true);
@@ -302,7 +297,7 @@ TEST_F(CoreServiceTest, TheSecureFileKeyTravelsOnlyInInitAndNeverReachesTheLog) 
     m_core->sendRaw("not json " + key.toUtf8());
     m_core->reply(m_core->requests.back(), true);
     EXPECT_TRUE(test::await(std::move(init)));
-    EXPECT_FALSE(logged(key));
+    EXPECT_FALSE(test::logged(key));
 }
 
 // A helper's hub played by the test: ping answers its digest (held back while `holdPing` is set),

@@ -4,6 +4,7 @@
 #include "common/log/common_print.h"
 #include "support/async.h"
 #include "support/local_https_server.h"
+#include "support/log_lines.h"
 #include "support/shadowsocks_server.h"
 
 #include <atomic>
@@ -16,12 +17,6 @@ const QString kHost = QStringLiteral("api.test.example");
 const QString kSsPassword = QStringLiteral("subscription-test-password");
 const std::string kSubscription =
     "proxies:\n  - {name: HK, type: trojan, server: hk.example.com, port: 443, password: p}\n";
-
-bool subscriptionLogged(const QString& text) {
-    const QList<Log> logs = commonPrint().pendingLogs();
-    return std::any_of(logs.begin(), logs.end(),
-                       [&](const Log& log) { return log.payload.contains(text); });
-}
 
 // A subscription server that the test names api.test.example on port 443 (through the
 // transport's target override), signed by the test CA.
@@ -137,7 +132,7 @@ TEST_F(SubscriptionDownloadTest, ThreeRedirectsAreFollowedAndAFourthIsRefused) {
 
     const FormatError e = downloadError<FormatError>(d, url("/hop/4"));
     EXPECT_EQ(e.message(), "Hosted subscription response is not a valid Clash configuration.");
-    EXPECT_TRUE(subscriptionLogged("event=validation-failed category=redirect-budget-"));
+    EXPECT_TRUE(test::logged("event=validation-failed category=redirect-budget-"));
 }
 
 TEST_F(SubscriptionDownloadTest, OversizedBodiesAreRefusedAtTheCap) {
@@ -155,7 +150,7 @@ TEST_F(SubscriptionDownloadTest, AnHtmlPageIsRefusedWithItsReason) {
     auto d = downloader();
     const FormatError e = downloadError<FormatError>(d, url("/html"));
     EXPECT_EQ(e.message(), "Hosted subscription response is not a valid Clash configuration.");
-    EXPECT_TRUE(subscriptionLogged("event=validation-failed category=html-type-html-size-tiny"));
+    EXPECT_TRUE(test::logged("event=validation-failed category=html-type-html-size-tiny"));
 }
 
 TEST_F(SubscriptionDownloadTest, ErrorsNameNeitherHostNorToken) {
@@ -201,7 +196,7 @@ TEST_F(SubscriptionDownloadTest, ADirectFailureFallsBackToTheBuiltinRoute) {
     m_refuseFirst = true; // the direct connection
     const HostedHttpResponse response = test::await(d.getFileResponseForUrl(url("/sub")));
     EXPECT_EQ(std::get<QByteArray>(response.data).toStdString(), kSubscription);
-    EXPECT_TRUE(subscriptionLogged("route=builtin-fallback event=success category=success"));
+    EXPECT_TRUE(test::logged("route=builtin-fallback event=success category=success"));
 }
 
 // The gateway route with a stand-in gateway.

@@ -11,6 +11,16 @@
 
 namespace app {
 
+// Lets task run on without waiting; its failure goes to the process's handler of uncaught
+// errors (setUncaughtTimerErrorHandler: the fatal-error report).
+void runUnawaited(QCoro::Task<void> task);
+
+// The task of an operation whose result nobody needs.
+template <class T>
+QCoro::Task<void> discardResult(QCoro::Task<T> task) {
+    co_await std::move(task);
+}
+
 // Resumes after delay.
 inline QCoro::Task<void> sleepFor(std::chrono::milliseconds delay,
                                   TimerSource& timers = systemTimerSource()) {

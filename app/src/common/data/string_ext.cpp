@@ -12,13 +12,22 @@ QString toMd5(const QString& text) {
         QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
-bool isUrl(const QString& text) {
+namespace {
+bool hasSchemeAndHost(const QString& text, std::initializer_list<QLatin1String> schemes) {
     const QUrl url(text);
-    const QString scheme = url.scheme();
     return url.isValid() &&
-           (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-            scheme == QLatin1String("ftp")) &&
+           std::find(schemes.begin(), schemes.end(), url.scheme()) != schemes.end() &&
            !url.host().isEmpty();
+}
+} // namespace
+
+bool isUrl(const QString& text) {
+    return hasSchemeAndHost(text,
+                            {QLatin1String("http"), QLatin1String("https"), QLatin1String("ftp")});
+}
+
+bool isWebUrl(const QString& text) {
+    return hasSchemeAndHost(text, {QLatin1String("http"), QLatin1String("https")});
 }
 
 bool isSvg(const QString& text) {

@@ -18,6 +18,9 @@ namespace app {
 QString toMd5(const QString& text);
 // True for an address with scheme "http", "https" or "ftp" and a host.
 bool isUrl(const QString& text);
+// True for an address with scheme "http" or "https" and a host: the only links the client opens
+// in a browser or fetches on a user's or a link's word (Qt would also read file: and qrc:).
+bool isWebUrl(const QString& text);
 // True when the text ends with ".svg".
 bool isSvg(const QString& text);
 // The bytes after the first "base64," (to the end of its line), decoded; none when there is

@@ -8,6 +8,7 @@
 // write would show an older list for a moment. Once the writes have landed, the query's next
 // answer (it always runs again after a write) brings the stored list.
 
+#include "common/async/future.h"
 #include "common/async/notifier.h"
 #include "database/database.h"
 #include "providers/provider.h"
@@ -35,16 +36,6 @@ QCoro::Task<void> withRollback(std::function<QCoro::Task<void>()> write,
         rollback(std::move(previous));
         std::rethrow_exception(error);
     }
-}
-
-// Lets task run on without waiting; its failure goes to the process's handler of uncaught
-// errors (the fatal-error report).
-void runUnawaited(QCoro::Task<void> task);
-
-// The task of a write whose result nobody needs.
-template <class T>
-QCoro::Task<void> discardResult(QCoro::Task<T> task) {
-    co_await std::move(task);
 }
 
 // Counts a list's writes on their way.

@@ -157,18 +157,26 @@ TEST(StringExtension, DigestsAndShapes) {
     EXPECT_EQ(toMd5(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(toMd5("中文"), "a7bac2239fcdcb3a067903d8077c4a07");
 
-    const std::vector<std::pair<QString, bool>> urls = {
-        {"https://example.com/path?q=1", true},
-        {"http://example.com", true},
-        {"ftp://files.example.com/a", true},
-        {"mailto:someone@example.com", false},
-        {"http://", false},
-        {"file:///etc/hosts", false},
-        {"HTTP://example.com", true},
-        {"not a url", false},
+    struct UrlCase {
+        QString text;
+        bool url;
+        bool web; // http or https only
     };
-    for (const auto& [text, expected] : urls) {
-        EXPECT_EQ(isUrl(text), expected) << text.toStdString();
+    const std::vector<UrlCase> urls = {
+        {"https://example.com/path?q=1", true, true},
+        {"http://example.com", true, true},
+        {"ftp://files.example.com/a", true, false},
+        {"mailto:someone@example.com", false, false},
+        {"http://", false, false},
+        {"file:///etc/hosts", false, false},
+        {"qrc:/assets/brand/config.json", false, false},
+        {"javascript:alert(1)", false, false},
+        {"HTTP://example.com", true, true},
+        {"not a url", false, false},
+    };
+    for (const auto& c : urls) {
+        EXPECT_EQ(isUrl(c.text), c.url) << c.text.toStdString();
+        EXPECT_EQ(isWebUrl(c.text), c.web) << c.text.toStdString();
     }
     EXPECT_TRUE(isSvg("icon.svg"));
     EXPECT_FALSE(isSvg("icon.SVG"));

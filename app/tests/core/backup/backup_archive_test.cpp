@@ -14,7 +14,7 @@
 #include "support/async.h"
 #include "support/fake_paths.h"
 #include "support/files.h"
-#include "support/logged.h"
+#include "support/log_lines.h"
 #include "support/memory_secret_store.h"
 
 #include <QCoreApplication>
@@ -332,8 +332,8 @@ TEST_F(BackupArchiveTest, HostileArchivesAreRefusedAndNothingChanges) {
     }
     test::put(b.at.backupFile, "not a zip at all");
     EXPECT_EQ(refusal(BackupLimits{}), QStringLiteral("無効なバックアップファイルです"));
-    EXPECT_TRUE(test::wasLogged("The backup is refused: not a ZIP archive"));
-    EXPECT_TRUE(test::wasLogged("The backup is refused: the archive holds no settings"));
+    EXPECT_TRUE(test::logged("The backup is refused: not a ZIP archive"));
+    EXPECT_TRUE(test::logged("The backup is refused: the archive holds no settings"));
     AppLocalizations::load(Locale(QStringLiteral("en")));
 }
 

@@ -9,7 +9,7 @@
 #include "core/runtime_config/real_profiles.h"
 #include "core/runtime_config/runtime_config.h"
 #include "support/async.h"
-#include "support/logged.h"
+#include "support/log_lines.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -226,7 +226,7 @@ TEST_F(RuntimeConfigCoreTest, IncludeAllGroupsKeepTheOtherNodesAfterTheShadowsoc
     EXPECT_EQ(members("🎯 SS专线"), QStringList{QStringLiteral("REJECT")});
     EXPECT_EQ(members("🛑 拦截"),
               (QStringList{"REJECT-DROP", "REJECT", "PASS", "COMPATIBLE", "DIRECT"}));
-    EXPECT_TRUE(test::wasLogged(QStringLiteral("Group \"🎯 SS专线\" held only Shadowsocks nodes")));
+    EXPECT_TRUE(test::logged(QStringLiteral("Group \"🎯 SS专线\" held only Shadowsocks nodes")));
 }
 
 // With the LAN not allowed, the profile's own listeners listen on loopback only.
@@ -248,7 +248,7 @@ TEST_F(RuntimeConfigCoreTest, AProfilesListenersStayOnLoopbackUnlessTheLanIsAllo
                                               : QStringList{"127.0.0.1", "127.0.0.1", "127.0.0.1"};
         EXPECT_EQ(listens, expected);
     }
-    EXPECT_TRUE(test::wasLogged(QStringLiteral("listener \"ss-in\" on :: listens on 127.0.0.1")));
+    EXPECT_TRUE(test::logged(QStringLiteral("listener \"ss-in\" on :: listens on 127.0.0.1")));
 }
 
 } // namespace

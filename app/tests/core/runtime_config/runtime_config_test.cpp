@@ -5,7 +5,7 @@
 #include "common/data/yaml_reader.h"
 #include "core/runtime_config/real_profiles.h"
 #include "support/async.h"
-#include "support/logged.h"
+#include "support/log_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +119,7 @@ TEST_F(RuntimeConfigTest, OldKeyNamesAreReportedWithTheResult) {
     state.rawConfig = parseYaml(std::string_view(test::kLegacyProfile));
     const RuntimeConfig out = makeRealProfile(state);
     EXPECT_EQ(out.legacyKeys, (QStringList{"Proxy", "Proxy Group", "Rule"}));
-    EXPECT_TRUE(test::wasLogged("The profile uses the old keys Proxy, Proxy Group, Rule"));
+    EXPECT_TRUE(test::logged("The profile uses the old keys Proxy, Proxy Group, Rule"));
     EXPECT_EQ(parseYaml(out.yaml)["rules"], Json::array());
 
     // A profile that has the new keys as well is read by them: nothing to report.

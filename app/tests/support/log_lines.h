@@ -1,7 +1,7 @@
 #pragma once
 
-// Whether the process-wide logger took a line holding the text (tests run without a sink, so
-// every line stays in the start-up buffer).
+// Whether the process-wide logger took a line containing text since it started (its start-up
+// buffer keeps every line in tests, where no sink takes them).
 
 #include "common/log/common_print.h"
 
@@ -10,7 +10,7 @@
 
 namespace app::test {
 
-inline bool wasLogged(const QString& text) {
+inline bool logged(const QString& text) {
     const QList<Log> logs = commonPrint().pendingLogs();
     return std::any_of(logs.begin(), logs.end(),
                        [&](const Log& log) { return log.payload.contains(text); });
