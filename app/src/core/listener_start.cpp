@@ -4,76 +4,23 @@
 #include "common/base/errors.h"
 #include "common/log/log.h"
 #include "core/core_controller.h"
+#include "core/port_probe.h"
 
 #include <QElapsedTimer>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace app {
 
 namespace {
 
 constexpr int kRecoveryAttempts = 3;
-constexpr int kPortTries = 5;
 constexpr int64_t kLowestUserPort = 1024;
 constexpr int64_t kHighestUserPort = 49151;
-
-class LoopbackSocket {
-public:
-    explicit LoopbackSocket(int type)
-        : m_fd(::socket(AF_INET, type | SOCK_CLOEXEC, 0)) {}
-    ~LoopbackSocket() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    LoopbackSocket(const LoopbackSocket&) = delete;
-    LoopbackSocket& operator=(const LoopbackSocket&) = delete;
-
-    bool bind(int port) const {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(uint16_t(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return m_fd >= 0 &&
-               ::bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    }
-    std::optional<int> port() const {
-        sockaddr_in address{};
-        socklen_t length = sizeof address;
-        if (::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            return std::nullopt;
-        }
-        return int(ntohs(address.sin_port));
-    }
-
-private:
-    int m_fd;
-};
 
 QString failureLine(const std::exception& e) {
     return errorText(e) + QLatin1Char('\n') + errorTypeName(e);
 }
 
 } // namespace
-
-std::optional<int> findAvailableMixedPort() {
-    for (int attempt = 0; attempt < kPortTries; ++attempt) {
-        // Both sockets close when they leave the scope, before the core binds the port.
-        LoopbackSocket tcp(SOCK_STREAM);
-        const auto port = tcp.bind(0) ? tcp.port() : std::nullopt;
-        if (!port) {
-            continue;
-        }
-        LoopbackSocket udp(SOCK_DGRAM);
-        if (udp.bind(*port)) {
-            return port;
-        }
-    }
-    return std::nullopt;
-}
 
 QCoro::Task<bool> startListenerWithPortRecovery(CoreController& core, MixedPortHooks hooks,
                                                 int64_t id) {

@@ -30,9 +30,6 @@ struct MixedPortHooks {
 QCoro::Task<bool> startListenerWithPortRecovery(CoreController& core, MixedPortHooks hooks,
                                                 int64_t id);
 
-// A loopback port free for TCP and UDP alike, or none after 5 tries.
-std::optional<int> findAvailableMixedPort();
-
 // The user's change of the mixed port: none on success or no change, else the text for the
 // dialog. The core's part runs under the profile-apply lock.
 QCoro::Task<std::optional<QString>> updateMixedPort(CoreController& core, MixedPortHooks hooks,

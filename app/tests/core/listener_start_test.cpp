@@ -1,4 +1,5 @@
 #include "core/listener_start.h"
+#include "core/port_probe.h"
 
 #include "common/async/async_mutex.h"
 #include "common/log/common_print.h"

@@ -4,6 +4,7 @@
 #include "core/proxy/proxy.h"
 #include "core/proxy/proxy_transition_barrier.h"
 #include "support/async.h"
+#include "support/fake_proxy_platform.h"
 #include "support/manual_timer_source.h"
 
 #include <QCoreApplication>
@@ -16,55 +17,6 @@ namespace {
 
 using test::await;
 using test::runUntil;
-
-// The plug-in's native half: records each call and answers as told; a held call waits until the
-// test releases it.
-class FakeProxyPlatform : public ProxyPlatform {
-public:
-    struct Call {
-        QString method;
-        int port = 0;
-        QStringList bypass;
-    };
-
-    QCoro::Task<std::optional<bool>> startProxy(int port, QStringList bypass) override {
-        calls.push_back({QStringLiteral("StartProxy"), port, bypass});
-        if (hold) {
-            const Completer<> gate = *hold;
-            co_await gate;
-        }
-        if (startFails) {
-            throw StateError("PlatformException(start failed)");
-        }
-        co_return startAnswer;
-    }
-    QCoro::Task<std::optional<bool>> stopProxy() override {
-        calls.push_back({QStringLiteral("StopProxy"), 0, {}});
-        if (holdStop) {
-            const Completer<> gate = *holdStop;
-            co_await gate;
-        }
-        co_return stopAnswer;
-    }
-    QCoro::Task<QString> actualSystemProxy() override { co_return QStringLiteral("read back"); }
-
-    QStringList methods() const {
-        QStringList list;
-        for (const auto& call : calls) {
-            list << (call.method == QLatin1String("StartProxy")
-                         ? QStringLiteral("StartProxy:%1").arg(call.port)
-                         : call.method);
-        }
-        return list;
-    }
-
-    std::vector<Call> calls;
-    std::optional<bool> startAnswer = true;
-    std::optional<bool> stopAnswer = true;
-    bool startFails = false;
-    std::optional<Completer<>> hold;
-    std::optional<Completer<>> holdStop;
-};
 
 // A loopback listener that answers the first request of every connection with a fixed answer,
 // as the core's mixed port would: one answer for CONNECT, one for plain requests.
@@ -147,7 +99,7 @@ protected:
         return runUntil([&] { return !manager->isDraining(); });
     }
 
-    std::shared_ptr<FakeProxyPlatform> platform = std::make_shared<FakeProxyPlatform>();
+    std::shared_ptr<test::FakeProxyPlatform> platform = std::make_shared<test::FakeProxyPlatform>();
     ProxyPlugin plugin;
     ProxyTransitionBarrier barrier;
     ProxyState current;
