@@ -60,4 +60,25 @@ QCoro::Task<bool> isLocalProxyPortAvailable(int port, bool allowLan) {
     co_return probe(port, allowLan);
 }
 
+std::optional<int> findAvailableMixedPort() {
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_port = 0;
+    any.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        Socket tcp(SOCK_STREAM);
+        sockaddr_in bound{};
+        socklen_t length = sizeof bound;
+        if (!bindTo(tcp, any) ||
+            ::getsockname(tcp.fd(), reinterpret_cast<sockaddr*>(&bound), &length) != 0) {
+            continue;
+        }
+        Socket udp(SOCK_DGRAM);
+        if (bindTo(udp, bound)) {
+            return int(ntohs(bound.sin_port));
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace app

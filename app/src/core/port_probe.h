@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <optional>
 
 namespace app {
 
@@ -9,5 +10,9 @@ namespace app {
 // 127.0.0.1 otherwise. Ports outside 1..65535 are not available. The probe's sockets are closed
 // before the answer comes back.
 QCoro::Task<bool> isLocalProxyPortAvailable(int port, bool allowLan);
+
+// A loopback port free for TCP and UDP alike, as the system hands one out, or none after 5
+// tries. Its sockets are closed before the answer comes back.
+std::optional<int> findAvailableMixedPort();
 
 } // namespace app

@@ -8,6 +8,7 @@
 #include "common/storage/app_path.h"
 #include "common/storage/secure_file.h"
 #include "core/core_controller.h"
+#include "core/core_events.h"
 #include "core/core_service.h"
 #include "support/async.h"
 #include "support/fake_paths.h"
@@ -62,6 +63,8 @@ protected:
         await(m_lib.init());
         CoreService::Options options;
         options.corePath = QStringLiteral(CORE_BINARY);
+        // Pushed events and crashes reach the process-wide manager, as in the client.
+        options.onEvent = [](const CoreEvent& event) { coreEventManager().sendEvent(event); };
         m_service = std::make_unique<CoreService>(
             QStringLiteral("lumeri_ctl_%1").arg(QCoreApplication::applicationPid() % 10000),
             options, m_lib);

@@ -1,0 +1,207 @@
+#include "platform/system_proxy.h"
+
+#include "support/files.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using app::platform::DesktopSystemProxy;
+using app::platform::makeGnomeProxyBackend;
+using app::platform::makeKdeProxyBackend;
+using app::platform::SystemProxyBackend;
+
+namespace {
+
+// The desktop's own `gsettings` tool on the same keyfile (GLib's keyfile backend under a scratch
+// XDG_CONFIG_HOME): what any GNOME program would read.
+class GSettingsTool {
+public:
+    explicit GSettingsTool(QString configHome)
+        : m_configHome(std::move(configHome)) {}
+
+    QString keyfile() const { return m_configHome + QStringLiteral("/glib-2.0/settings/keyfile"); }
+
+    QString run(const QStringList& args) const {
+        QProcess process;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_configHome);
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral("gsettings"), args);
+        EXPECT_TRUE(process.waitForFinished(10'000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    }
+    QString get(const QString& schema, const QString& key) const {
+        return run({QStringLiteral("get"), schema, key});
+    }
+    void set(const QString& schema, const QString& key, const QString& value) const {
+        run({QStringLiteral("set"), schema, key, value});
+    }
+
+private:
+    QString m_configHome;
+};
+
+const QString kRoot = QStringLiteral("org.gnome.system.proxy");
+const QString kHttp = QStringLiteral("org.gnome.system.proxy.http");
+const QString kSocks = QStringLiteral("org.gnome.system.proxy.socks");
+
+class GnomeSystemProxyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!makeGnomeProxyBackend()) {
+            GTEST_SKIP() << "gsettings-desktop-schemas is not installed";
+        }
+        if (QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty()) {
+            GTEST_SKIP() << "gsettings is not installed";
+        }
+        ASSERT_TRUE(m_dir.isValid());
+    }
+
+    std::unique_ptr<DesktopSystemProxy> makeProxy() {
+        const QString keyfile = tool.keyfile();
+        return std::make_unique<DesktopSystemProxy>(
+            guard(), makeGnomeProxyBackend(keyfile),
+            [keyfile](const QString&) { return makeGnomeProxyBackend(keyfile); });
+    }
+    QString guard() const { return m_dir.filePath(QStringLiteral("data/system_proxy.guard")); }
+
+    // The user's own proxy, as they set it in the desktop's settings.
+    void setUsersOwnProxy() {
+        tool.set(kRoot, QStringLiteral("mode"), QStringLiteral("manual"));
+        tool.set(kHttp, QStringLiteral("host"), QStringLiteral("proxy.corp.example"));
+        tool.set(kHttp, QStringLiteral("port"), QStringLiteral("3128"));
+        tool.set(kRoot, QStringLiteral("ignore-hosts"), QStringLiteral("['intranet.example']"));
+    }
+    void expectUsersOwnProxy() {
+        EXPECT_EQ(tool.get(kRoot, QStringLiteral("mode")), QStringLiteral("'manual'"));
+        EXPECT_EQ(tool.get(kHttp, QStringLiteral("host")), QStringLiteral("'proxy.corp.example'"));
+        EXPECT_EQ(tool.get(kHttp, QStringLiteral("port")), QStringLiteral("3128"));
+        EXPECT_EQ(tool.get(kRoot, QStringLiteral("ignore-hosts")),
+                  QStringLiteral("['intranet.example']"));
+        // Keys the user never set are back at their defaults, not at our values.
+        EXPECT_EQ(tool.get(kSocks, QStringLiteral("host")), QStringLiteral("''"));
+        EXPECT_EQ(tool.get(kSocks, QStringLiteral("port")), QStringLiteral("0"));
+    }
+    void expectPointedAtListener(int port) {
+        EXPECT_EQ(tool.get(kRoot, QStringLiteral("mode")), QStringLiteral("'manual'"));
+        for (const auto& schema : {kHttp, QStringLiteral("org.gnome.system.proxy.https"), kSocks}) {
+            EXPECT_EQ(tool.get(schema, QStringLiteral("host")), QStringLiteral("'127.0.0.1'"));
+            EXPECT_EQ(tool.get(schema, QStringLiteral("port")), QString::number(port));
+        }
+    }
+
+    QTemporaryDir m_dir;
+    GSettingsTool tool{m_dir.filePath(QStringLiteral("config"))};
+};
+
+TEST_F(GnomeSystemProxyTest, StartPointsTheDesktopAtTheListenerAndStopPutsTheUsersProxyBack) {
+    setUsersOwnProxy();
+    auto proxy = makeProxy();
+    ASSERT_TRUE(proxy->start(7890, {QStringLiteral("localhost"), QStringLiteral("*.lan")}));
+    expectPointedAtListener(7890);
+    EXPECT_EQ(tool.get(kRoot, QStringLiteral("ignore-hosts")),
+              QStringLiteral("['localhost', '*.lan']"));
+    EXPECT_TRUE(proxy->describe().contains(QStringLiteral("http.port=7890")));
+    struct stat info {};
+    ASSERT_EQ(::stat(guard().toLocal8Bit().constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    // A second start (a new port) keeps the user's settings in the guard, not ours.
+    ASSERT_TRUE(proxy->start(7891, {}));
+    expectPointedAtListener(7891);
+
+    ASSERT_TRUE(proxy->stop());
+    expectUsersOwnProxy();
+    EXPECT_FALSE(QFileInfo::exists(guard()));
+}
+
+TEST_F(GnomeSystemProxyTest, TheNextRunPutsBackWhatACrashLeft) {
+    setUsersOwnProxy();
+    makeProxy()->start(7890, {});
+    expectPointedAtListener(7890);
+    // The process died without stopping; the next run's first stop restores.
+    auto next = makeProxy();
+    ASSERT_TRUE(next->stop());
+    expectUsersOwnProxy();
+    EXPECT_FALSE(QFileInfo::exists(guard()));
+}
+
+TEST_F(GnomeSystemProxyTest, AStopWithNothingSavedTouchesNothing) {
+    setUsersOwnProxy();
+    const QByteArray before = app::test::contentOf(tool.keyfile());
+    EXPECT_TRUE(makeProxy()->stop());
+    EXPECT_EQ(app::test::contentOf(tool.keyfile()), before);
+}
+
+TEST_F(GnomeSystemProxyTest, AFreshDesktopGoesBackToItsDefaults) {
+    auto proxy = makeProxy();
+    ASSERT_TRUE(proxy->start(7890, {}));
+    ASSERT_TRUE(proxy->stop());
+    EXPECT_EQ(tool.get(kRoot, QStringLiteral("mode")), QStringLiteral("'none'"));
+    EXPECT_EQ(tool.get(kHttp, QStringLiteral("host")), QStringLiteral("''"));
+    EXPECT_EQ(tool.get(kHttp, QStringLiteral("port")), QStringLiteral("8080"));
+}
+
+TEST(DesktopSystemProxy, WithoutDesktopSettingsAStartAnswersFalseAndAStopTrue) {
+    QTemporaryDir dir;
+    DesktopSystemProxy proxy(dir.filePath(QStringLiteral("guard")), nullptr, nullptr);
+    EXPECT_FALSE(proxy.start(7890, {}));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("guard"))));
+    EXPECT_TRUE(proxy.stop());
+}
+
+TEST(DesktopSystemProxy, AnUnreadableGuardIsAnErrorAndStaysForTheUser) {
+    QTemporaryDir dir;
+    const QString guard = dir.filePath(QStringLiteral("guard"));
+    app::test::put(guard, "{not json");
+    DesktopSystemProxy proxy(guard, makeKdeProxyBackend(dir.filePath(QStringLiteral("kioslaverc"))),
+                             nullptr);
+    EXPECT_THROW(proxy.stop(), app::platform::SystemProxyError);
+    EXPECT_TRUE(QFileInfo::exists(guard));
+}
+
+TEST(KdeSystemProxy, StopLeavesTheUsersFileAsItWas) {
+    QTemporaryDir dir;
+    const QString rc = dir.filePath(QStringLiteral("config/kioslaverc"));
+    const QByteArray users =
+        "[Cookie Policy]\nCookieGlobalAdvice=Accept\n\n"
+        "[Proxy Settings]\nAuthMode=0\nProxyType=0\nhttpProxy=http://corp 3128\n\n"
+        "[Other]\nkey=value\n";
+    app::test::put(rc, users);
+    const QString guard = dir.filePath(QStringLiteral("guard"));
+    DesktopSystemProxy proxy(guard, makeKdeProxyBackend(rc), nullptr);
+
+    ASSERT_TRUE(proxy.start(7890, {QStringLiteral("localhost"), QStringLiteral("10.0.0.0/8")}));
+    const QString during = QString::fromUtf8(app::test::contentOf(rc));
+    EXPECT_TRUE(during.contains(QStringLiteral("ProxyType=1\n")));
+    EXPECT_TRUE(during.contains(QStringLiteral("httpProxy=http://127.0.0.1 7890\n")));
+    EXPECT_TRUE(during.contains(QStringLiteral("httpsProxy=http://127.0.0.1 7890\n")));
+    EXPECT_TRUE(during.contains(QStringLiteral("socksProxy=socks://127.0.0.1 7890\n")));
+    EXPECT_TRUE(during.contains(QStringLiteral("NoProxyFor=localhost,10.0.0.0/8\n")));
+    EXPECT_TRUE(during.contains(QStringLiteral("[Other]\nkey=value")));
+
+    ASSERT_TRUE(proxy.stop());
+    EXPECT_EQ(app::test::contentOf(rc), users);
+    EXPECT_FALSE(QFileInfo::exists(guard));
+}
+
+TEST(KdeSystemProxy, AFileWithoutProxySettingsLosesTheKeysAgain) {
+    QTemporaryDir dir;
+    const QString rc = dir.filePath(QStringLiteral("kioslaverc"));
+    DesktopSystemProxy proxy(dir.filePath(QStringLiteral("guard")), makeKdeProxyBackend(rc),
+                             nullptr);
+    ASSERT_TRUE(proxy.start(7890, {}));
+    ASSERT_TRUE(proxy.stop());
+    const QString after = QString::fromUtf8(app::test::contentOf(rc));
+    EXPECT_FALSE(after.contains(QStringLiteral("Proxy=")));
+    EXPECT_FALSE(after.contains(QStringLiteral("ProxyType")));
+}
+
+} // namespace
