@@ -29,7 +29,7 @@ endif()
 if(APP_TESTS)
   find_package(GTest REQUIRED)
   # lrelease checks that Qt's translator tools read the message catalogues.
-  find_package(Qt6 6.4 REQUIRED COMPONENTS LinguistTools)
+  find_package(Qt6 6.4 REQUIRED COMPONENTS LinguistTools QuickTest)
   find_package(yaml-cpp REQUIRED)
 endif()
 if(APP_BENCH)

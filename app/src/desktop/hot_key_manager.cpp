@@ -5,6 +5,8 @@
 #include "providers/config/settings.h"
 #include "window_ext/window_shortcuts.h"
 
+#include <QKeySequence>
+
 namespace app {
 
 std::vector<HotKeyAction> registrableHotKeys(const std::vector<HotKeyAction>& bindings) {
@@ -84,6 +86,10 @@ WindowShortcuts::WindowShortcuts(DesktopCommands& commands, QObject* parent)
 
 QKeyCombination WindowShortcuts::closeWindow() const {
     return controlSingleActivator();
+}
+
+QString WindowShortcuts::closeWindowSequence() const {
+    return QKeySequence(closeWindow()).toString(QKeySequence::PortableText);
 }
 
 void WindowShortcuts::closeWindowIntent() {

@@ -38,11 +38,13 @@ private:
 // closes the window or goes back.
 class WindowShortcuts : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QKeyCombination closeWindow READ closeWindow CONSTANT)
+    Q_PROPERTY(QString closeWindowSequence READ closeWindowSequence CONSTANT)
 
 public:
     explicit WindowShortcuts(DesktopCommands& commands, QObject* parent = nullptr);
     QKeyCombination closeWindow() const;
+    // The same as a portable key sequence for a QML Shortcut.
+    QString closeWindowSequence() const;
     // The close-window intent: save and hide, never exit.
     Q_INVOKABLE void closeWindowIntent();
 
