@@ -21,6 +21,7 @@ Item {
             objectName: "sidebar"
             visible: root.sidebarState.shown
             Layout.fillHeight: true
+            Layout.fillWidth: false
             Layout.preferredWidth: root.sidebarState.showLabels ? 96 : 72
             spacing: 8
 

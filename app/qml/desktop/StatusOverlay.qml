@@ -22,7 +22,12 @@ Item {
         x: overlay.width - width - 16
         y: overlay.topOffset + 12
         padding: 16
-        Material.elevation: 6
+        background: Rectangle {
+            radius: 12
+            color: overlay.Material.theme === Material.Dark ? "#3a3a3f" : "#f3f0f5"
+            border.width: 1
+            border.color: overlay.Material.theme === Material.Dark ? "#55555c" : "#dcd8e0"
+        }
 
         onMessageIdChanged: {
             card.x = Qt.binding(() => overlay.width - card.width - 16)

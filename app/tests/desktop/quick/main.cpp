@@ -3,12 +3,12 @@
 // DESKTOP_SCREENSHOTS=<folder> the tests also save their pictures there.
 
 #include "../desktop_fakes.h"
+#include "desktop/desktop_host.h"
 #include "desktop/hot_key_manager.h"
 #include "desktop/render.h"
 #include "desktop/sidebar_state.h"
 #include "desktop/status_manager.h"
 #include "desktop/window_header.h"
-#include "desktop/desktop_host.h"
 #include "l10n/l10n.h"
 #include "providers/state/layout.h"
 
