@@ -12,7 +12,7 @@
 namespace app::test {
 
 // Records each command as a line ("handleClose true", "changeMode global").
-class RecordingCommands final : public DesktopCommands {
+class RecordingCommands : public DesktopCommands {
 public:
     QStringList calls;
 

@@ -1,4 +1,8 @@
+#include "desktop/hot_key_manager.h"
+#include "desktop/window.h"
+#include "desktop_fakes.h"
 #include "platform/global_hot_keys.h"
+#include "providers/config/settings.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -84,6 +88,51 @@ TEST(X11HotKeysTest, AGrabbedCombinationRunsItsHandlerAlsoUnderNumLock) {
     hotKeys->unregisterAll();
     // Free again for another program.
     EXPECT_NO_THROW(other->registerHotKey("d", kGrabKeyK, {"control", "alt"}, [] {}));
+}
+
+// The view command as the controller runs it: hide a visible window, show a hidden one.
+class ViewToggle final : public test::RecordingCommands {
+public:
+    explicit ViewToggle(Window& window)
+        : m_window(window) {}
+    void updateVisible() override {
+        if (m_window.isVisible()) {
+            m_window.hide();
+        } else {
+            m_window.show();
+        }
+    }
+
+private:
+    Window& m_window;
+};
+
+TEST(X11HotKeysTest, TheViewHotKeyTogglesTheWindow) {
+    if (QStandardPaths::findExecutable("xdotool").isEmpty()) {
+        GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
+    }
+    XServer server;
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    auto hotKeys = platform::createX11HotKeys(server.display());
+    test::FakeWindowControl control;
+    Render render;
+    Window window(control, render);
+    ViewToggle commands(window);
+    ProviderContainer container;
+    container.notifier(hotKeyActionsProvider)
+        ->setState({HotKeyAction{
+            HotAction::view, kGrabKeyK, {KeyboardModifier::control, KeyboardModifier::shift}}});
+    HotKeyManager manager(container, *hotKeys, commands);
+    ASSERT_EQ(manager.registeredCount(), 1);
+
+    for (const bool expected : {true, false}) {
+        ASSERT_EQ(runXdotool(server.display(), {"key", "ctrl+shift+k"}), 0);
+        const QDeadlineTimer deadline(10000);
+        while (control.visible != expected && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        EXPECT_EQ(control.visible, expected);
+    }
 }
 
 TEST(X11HotKeysTest, NoDisplayOrAnUnknownKeyIsAClearError) {
