@@ -1,12 +1,16 @@
 #pragma once
 
 #include "desktop/desktop_commands.h"
+#include "desktop/window.h"
 #include "platform/global_hot_keys.h"
 #include "platform/tray_icon.h"
 #include "platform/window_control.h"
+#include "providers/container.h"
+#include "support/manual_timer_source.h"
 
 #include <QStringList>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <map>
 
 namespace app::test {
@@ -156,6 +160,17 @@ public:
         }
         registered.push_back({id, key, modifiers, std::move(onKeyDown)});
     }
+};
+
+// The window with its render switch on hand-moved timers, a command recorder and a container.
+struct DesktopFixture : ::testing::Test {
+    ManualTimerSource timers;
+    Throttler throttler{timers};
+    Render render{throttler};
+    FakeWindowControl control;
+    Window window{control, render};
+    RecordingCommands commands;
+    ProviderContainer container;
 };
 
 } // namespace app::test

@@ -35,7 +35,7 @@ QStringList menuLines(const std::vector<platform::TrayMenuItem>& menu) {
     return lines;
 }
 
-struct TrayFixture : ::testing::Test {
+struct TrayFixture : test::DesktopFixture {
     TrayFixture() { AppLocalizations::load(Locale(QStringLiteral("en"))); }
 
     void setRunning(bool running) {
@@ -50,13 +50,6 @@ struct TrayFixture : ::testing::Test {
         });
     }
 
-    test::ManualTimerSource timers;
-    Throttler throttler{timers};
-    Render render{throttler};
-    test::FakeWindowControl control;
-    Window window{control, render};
-    test::RecordingCommands commands;
-    ProviderContainer container;
     test::FakeTrayIcon icon;
     TrayManager tray{container, icon, window, commands, QStringLiteral("Lumeri")};
 };

@@ -36,15 +36,7 @@ TEST(WindowPlacement, CentresOnlyWithoutAPositionAndKeepsALostScreensPlaceUnused
     }
 }
 
-struct WindowFixture : ::testing::Test {
-    test::ManualTimerSource timers;
-    Throttler throttler{timers};
-    Render render{throttler};
-    test::FakeWindowControl control;
-    Window window{control, render};
-    test::RecordingCommands commands;
-    ProviderContainer container;
-};
+using WindowFixture = test::DesktopFixture;
 
 using WindowInit = WindowFixture;
 

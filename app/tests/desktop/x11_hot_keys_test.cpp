@@ -56,6 +56,15 @@ int runXdotool(const QString& display, const QStringList& args) {
     return xdotool.exitCode();
 }
 
+// Runs the event loop until done() holds or 10 s have passed (the X server's answer is real I/O).
+template <class F>
+void processEventsUntil(F done) {
+    const QDeadlineTimer deadline(10000);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+}
+
 TEST(X11HotKeysTest, AGrabbedCombinationRunsItsHandlerAlsoUnderNumLock) {
     if (QStandardPaths::findExecutable("xdotool").isEmpty()) {
         GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
@@ -75,10 +84,7 @@ TEST(X11HotKeysTest, AGrabbedCombinationRunsItsHandlerAlsoUnderNumLock) {
 
     const auto pressAndWait = [&](int expected) {
         ASSERT_EQ(runXdotool(server.display(), {"key", "ctrl+alt+k"}), 0);
-        const QDeadlineTimer deadline(10000);
-        while (presses < expected && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        }
+        processEventsUntil([&] { return presses >= expected; });
         EXPECT_EQ(presses, expected);
     };
     pressAndWait(1);
@@ -127,10 +133,7 @@ TEST(X11HotKeysTest, TheViewHotKeyTogglesTheWindow) {
 
     for (const bool expected : {true, false}) {
         ASSERT_EQ(runXdotool(server.display(), {"key", "ctrl+shift+k"}), 0);
-        const QDeadlineTimer deadline(10000);
-        while (control.visible != expected && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        }
+        processEventsUntil([&] { return control.visible == expected; });
         EXPECT_EQ(control.visible, expected);
     }
 }
