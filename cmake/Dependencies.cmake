@@ -11,6 +11,7 @@ pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-16)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 find_package(Threads REQUIRED)
 
 # The client's allocator: mimalloc in place of the C library's malloc for the whole process. The
@@ -29,7 +30,7 @@ endif()
 if(APP_TESTS)
   find_package(GTest REQUIRED)
   # lrelease checks that Qt's translator tools read the message catalogues.
-  find_package(Qt6 6.4 REQUIRED COMPONENTS LinguistTools)
+  find_package(Qt6 6.4 REQUIRED COMPONENTS LinguistTools QuickTest)
   find_package(yaml-cpp REQUIRED)
   # Tests make compressed answers (a gzip bomb) of their own.
   find_package(ZLIB REQUIRED)

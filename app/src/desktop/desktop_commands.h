@@ -1,0 +1,32 @@
+#pragma once
+
+#include "models/enum/enums.h"
+
+namespace app {
+
+// The application's commands that the desktop parts (window, header, tray, hot keys) call. The
+// controller implements them; tests record the calls.
+class DesktopCommands {
+public:
+    virtual ~DesktopCommands() = default;
+
+    // The system's close request or the header's close button (mayExit false: Ctrl+W, which always
+    // saves and hides).
+    virtual void handleClose(bool mayExit = true) = 0;
+    virtual void handleExit() = 0;
+    virtual void updateStart() = 0;
+    // The next routing mode.
+    virtual void updateMode() = 0;
+    virtual void changeMode(Mode mode) = 0;
+    // Hides a visible window, shows a hidden one.
+    virtual void updateVisible() = 0;
+    virtual void updateSystemProxy() = 0;
+    virtual void updateTun() = 0;
+    virtual void updateAutoLaunch() = 0;
+    // Writes the settings document 600 ms after the last request.
+    virtual void savePreferencesDebounce() = 0;
+    // Brings the launch-at-login entry in step with the setting.
+    virtual void applyAutoLaunch(bool enabled) = 0;
+};
+
+} // namespace app

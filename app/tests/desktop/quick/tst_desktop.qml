@@ -1,0 +1,148 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtTest
+import Lumeri.Desktop
+
+Item {
+    id: root
+    width: 1280
+    height: 800
+
+    Rectangle {
+        id: frame
+        anchors.fill: parent
+        color: Material.background
+        Material.theme: Material.Light
+
+        WindowHeaderContainer {
+            id: container
+            anchors.fill: parent
+
+            AppSidebar {
+                id: sidebar
+                anchors.fill: parent
+                Label {
+                    anchors.centerIn: parent
+                    text: "Page"
+                }
+            }
+        }
+        StatusOverlay {
+            id: overlay
+            anchors.fill: parent
+        }
+        PreBanner {
+            anchors.top: parent.top
+            anchors.right: parent.right
+        }
+    }
+
+    TestCase {
+        name: "Desktop"
+        when: windowShown
+
+        function find(name) {
+            const item = findChild(root, name)
+            verify(item, "no item " + name)
+            return item
+        }
+
+        function shoot(name) {
+            if (probe.screenshotDir.length === 0)
+                return
+            for (const size of [[1280, 800], [420, 860]]) {
+                for (const dark of [false, true]) {
+                    root.width = size[0]
+                    root.height = size[1]
+                    probe.setViewSize(size[0], size[1])
+                    frame.Material.theme = dark ? Material.Dark : Material.Light
+                    waitForRendering(root)
+                    wait(250)
+                    const file = probe.screenshotDir + "/desktop-" + name + "-" + size[0] + "x"
+                            + size[1] + "-" + (dark ? "dark" : "light") + ".png"
+                    grabImage(root).save(file)
+                }
+            }
+            root.width = 1280
+            root.height = 800
+            probe.setViewSize(1280, 800)
+            frame.Material.theme = Material.Light
+        }
+
+        function init() {
+            probe.clearCalls()
+            if (Desktop.header.pinned)
+                Desktop.header.togglePinned()
+            if (Desktop.header.maximized)
+                Desktop.header.toggleMaximized()
+        }
+
+        function test_headerButtons() {
+            const header = find("windowHeader")
+            compare(header.height, 40)
+            compare(find("pageArea").mapToItem(root, 0, 0).y, 40)
+
+            mouseClick(find("headerPin"))
+            verify(Desktop.header.pinned)
+            mouseClick(find("headerMaximize"))
+            verify(Desktop.header.maximized)
+            compare(find("headerMaximize").iconName, "filter_none")
+            shoot("header-pinned-maximised")
+            mouseDoubleClickSequence(header, 100, 20)
+            verify(!Desktop.header.maximized)
+            compare(find("headerMaximize").iconName, "crop_square")
+
+            // The window manager's own maximise shows too.
+            probe.maximizeBySystem(true)
+            compare(find("headerMaximize").iconName, "filter_none")
+            probe.maximizeBySystem(false)
+
+            mouseClick(find("headerClose"))
+            compare(probe.calls, ["handleClose true"])
+        }
+
+        function test_controlWClosesToTheTray() {
+            keyClick(Qt.Key_W, Qt.ControlModifier)
+            compare(probe.calls, ["handleClose false"])
+            keyClick(Qt.Key_W, Qt.ControlModifier | Qt.ShiftModifier)
+            keyClick(Qt.Key_Escape)
+            keyClick(Qt.Key_Back)
+            compare(probe.calls, ["handleClose false"])
+        }
+
+        function test_sidebar() {
+            const side = find("sidebar")
+            verify(side.visible)
+            const labels = Desktop.sidebar.showLabels
+            shoot(labels ? "sidebar-labels" : "sidebar-icons")
+            mouseClick(find("labelToggle"))
+            compare(Desktop.sidebar.showLabels, !labels)
+            shoot(labels ? "sidebar-icons" : "sidebar-labels")
+            mouseClick(find("labelToggle"))
+
+            const second = Desktop.sidebar.items[1]
+            mouseClick(find("destination_" + second.page))
+            compare(Desktop.sidebar.currentIndex, 1)
+            tryCompare(probe, "calls", [])
+
+            probe.setViewSize(420, 860)
+            verify(!side.visible)
+            probe.setViewSize(1280, 800)
+            verify(side.visible)
+        }
+
+        function test_statusCard() {
+            const card = find("statusCard")
+            Desktop.status.message("Profile updated: a long enough message to show how the card "
+                                   + "wraps its text over more than one line and cuts it with an "
+                                   + "ellipsis once it has taken three whole lines of the card, "
+                                   + "which this sentence, going on and on, certainly does.")
+            tryCompare(card, "visible", true)
+            verify(card.width <= 500)
+            verify(find("statusText").truncated)
+            shoot("status-card")
+            Desktop.status.cancelMessage(Desktop.status.currentId)
+            compare(Desktop.status.currentId, "")
+        }
+    }
+}
