@@ -1,4 +1,5 @@
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Network Gui Widgets Qml Quick QuickControls2 Svg Concurrent)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Network Gui Widgets Qml Quick QuickControls2 Svg
+  Concurrent ShaderTools)
 find_package(QCoro6 REQUIRED COMPONENTS Core Network)
 find_package(nlohmann_json 3.11 REQUIRED)
 find_package(OpenSSL 3 REQUIRED)
@@ -28,7 +29,7 @@ endif()
 if(APP_TESTS)
   find_package(GTest REQUIRED)
   # lrelease checks that Qt's translator tools read the message catalogues.
-  find_package(Qt6 6.4 REQUIRED COMPONENTS LinguistTools)
+  find_package(Qt6 6.4 REQUIRED COMPONENTS LinguistTools QuickTest Test)
   find_package(yaml-cpp REQUIRED)
 endif()
 if(APP_BENCH)

@@ -1,0 +1,10 @@
+import QtQuick
+import QtTest
+
+// Every kit test fails on any warning it logs.
+TestCase {
+    when: windowShown
+    function init() {
+        failOnWarning(/.?/)
+    }
+}
