@@ -51,14 +51,15 @@ bool pumpUntil(Done done, int ms) {
     return true;
 }
 
-// Counts the QML warnings of the run: the engine's own and what QML code logs.
+// Counts the warnings of the run: the engine's own and every warning logged through Qt, but for
+// the platform's remarks on the machine it runs on.
 int g_qmlWarnings = 0;
 
 void countQmlMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     const QByteArray category(context.category ? context.category : "");
-    const bool fromQml = category == "qml" || category == "js" || category.startsWith("qt.qml") ||
-                         (context.file && QByteArray(context.file).endsWith(".qml"));
-    if (fromQml && type != QtDebugMsg && type != QtInfoMsg) {
+    const bool platform = category.startsWith("qt.qpa") || category.startsWith("qt.rhi") ||
+                          message.startsWith(QLatin1String("QStandardPaths:"));
+    if (type != QtDebugMsg && type != QtInfoMsg && !platform) {
         ++g_qmlWarnings;
     }
     std::fprintf(stderr, "%s\n", qPrintable(message));

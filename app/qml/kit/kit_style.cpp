@@ -85,4 +85,20 @@ void KitStyle::resetIconColor() {
     assign(m_iconColor, std::optional<QColor>());
 }
 
+bool KitStyle::dragProxy() const {
+    if (m_dragProxy) {
+        return *m_dragProxy;
+    }
+    const KitStyle* up = inherited();
+    return up && up->dragProxy();
+}
+
+void KitStyle::setDragProxy(bool on) {
+    assign(m_dragProxy, std::optional(on));
+}
+
+void KitStyle::resetDragProxy() {
+    assign(m_dragProxy, std::optional<bool>());
+}
+
 } // namespace app::kit

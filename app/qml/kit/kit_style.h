@@ -40,6 +40,9 @@ public:
     QColor iconColor() const;
     void setIconColor(const QColor& color);
     void resetIconColor();
+    bool dragProxy() const;
+    void setDragProxy(bool on);
+    void resetDragProxy();
 
 signals:
     void changed();
@@ -56,6 +59,7 @@ private:
     std::optional<bool> m_compactFilled;
     std::optional<bool> m_compactIcon;
     std::optional<QColor> m_iconColor;
+    std::optional<bool> m_dragProxy;
 };
 
 } // namespace app::kit

@@ -8,7 +8,9 @@ namespace app::kit {
 
 namespace {
 
-// Lays the text out at width (unbounded when absent) and calls back with the layout.
+constexpr double kUnbounded = 1e9;
+
+// What laying the text out at a width (unbounded when absent) gave.
 struct Laid {
     double naturalWidth = 0;
     double widestLine = 0;
@@ -25,16 +27,15 @@ Laid layOut(const QString& text, const QFont& font, std::optional<double> width)
     Laid laid;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        if (width) {
-            line.setLineWidth(*width);
-        }
+        // A line is laid out only when given a width; an unbounded one gets the largest.
+        line.setLineWidth(width ? *width : kUnbounded);
         line.setPosition({0, laid.height});
         laid.height += line.height();
         laid.widestLine = std::max(laid.widestLine, double(line.naturalTextWidth()));
         ++laid.lines;
     }
     layout.endLayout();
-    laid.naturalWidth = layout.maximumWidth();
+    laid.naturalWidth = laid.widestLine;
     return laid;
 }
 

@@ -40,6 +40,8 @@ QFont typeScaleFont(TextStyle style, double textScale, const QString& family) {
     font.setPixelSize(std::max(1, int(std::lround(spec.size * textScale))));
     font.setWeight(QFont::Weight(spec.weight));
     font.setLetterSpacing(QFont::AbsoluteSpacing, spec.letterSpacing);
+    // Set, not inherited: Qt's Material style would capitalise every button's label.
+    font.setCapitalization(QFont::MixedCase);
     return font;
 }
 

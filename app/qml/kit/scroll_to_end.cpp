@@ -1,0 +1,152 @@
+#include "kit/scroll_to_end.h"
+
+#include "kit/motion.h"
+
+#include <QAbstractItemModel>
+#include <QEasingCurve>
+#include <QPropertyAnimation>
+#include <QTimer>
+
+namespace app::kit {
+
+namespace {
+
+double maxExtent(const QQuickItem* flickable) {
+    const double contentHeight = flickable->property("contentHeight").toDouble();
+    const double originY = flickable->property("originY").toDouble();
+    const double bottomMargin = flickable->property("bottomMargin").toDouble();
+    return originY + std::max(0.0, contentHeight + bottomMargin - flickable->height());
+}
+
+QEasingCurve easeOut() {
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    const CubicCurve c = kit::curve(Curve::easeOut);
+    curve.addCubicBezierSegment({c.x1, c.y1}, {c.x2, c.y2}, {1, 1});
+    return curve;
+}
+
+} // namespace
+
+ScrollToEndBox::ScrollToEndBox(QObject* parent)
+    : QObject(parent) {}
+
+ScrollToEndBox::~ScrollToEndBox() {
+    if (m_animation) {
+        m_animation->stop();
+    }
+}
+
+void ScrollToEndBox::setFlickable(QQuickItem* flickable) {
+    if (flickable == m_flickable) {
+        return;
+    }
+    disconnect(m_movement);
+    m_flickable = flickable;
+    // Flickable's movementStarted comes from the user's drag, flick or wheel only.
+    const int signal = flickable ? flickable->metaObject()->indexOfSignal("movementStarted()") : -1;
+    if (signal >= 0) {
+        m_movement = connect(flickable, flickable->metaObject()->method(signal), this,
+                             metaObject()->method(metaObject()->indexOfSlot("onUserMovement()")));
+    }
+    emit flickableChanged();
+}
+
+bool ScrollToEndBox::scrolling() const {
+    return m_animation && m_animation->state() == QAbstractAnimation::Running;
+}
+
+void ScrollToEndBox::setDataSource(const QVariant& source) {
+    const bool sameList = source.typeId() == QMetaType::QVariantList &&
+                          m_dataSource.typeId() == QMetaType::QVariantList &&
+                          source.toList() == m_dataSource.toList();
+    auto* model = qvariant_cast<QAbstractItemModel*>(source);
+    if (sameList || (model && model == m_model)) {
+        return;
+    }
+    for (const QMetaObject::Connection& c : m_modelConnections) {
+        disconnect(c);
+    }
+    m_modelConnections.clear();
+    m_model = model;
+    if (model) {
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+            m_modelConnections.append(
+                connect(model, signal, this, &ScrollToEndBox::onModelChanged));
+        }
+        m_modelConnections.append(
+            connect(model, &QAbstractItemModel::modelReset, this, &ScrollToEndBox::onModelChanged));
+    }
+    const bool hadSource = m_dataSource.isValid();
+    m_dataSource = source;
+    emit dataSourceChanged();
+    if (hadSource) {
+        onModelChanged();
+    }
+}
+
+void ScrollToEndBox::onModelChanged() {
+    if (m_enabled) {
+        startScroll(false);
+    }
+}
+
+void ScrollToEndBox::setEnabled(bool enabled) {
+    if (enabled == m_enabled) {
+        return;
+    }
+    m_enabled = enabled;
+    emit enabledChanged();
+    if (enabled) {
+        startScroll(true);
+    }
+}
+
+void ScrollToEndBox::scrollToEnd() {
+    startScroll(false);
+}
+
+void ScrollToEndBox::onUserMovement() {
+    if (!m_fastRunning) {
+        emit userScrolled();
+    }
+}
+
+void ScrollToEndBox::startScroll(bool fast) {
+    if (fast) {
+        m_fastRunning = true;
+    }
+    // After the current frame's layout, so that the list's extent includes the new entries.
+    QTimer::singleShot(0, this, [this, fast] {
+        QQuickItem* flickable = m_flickable;
+        if (!flickable || !flickable->window()) {
+            finishScroll(fast);
+            return;
+        }
+        flickable->ensurePolished();
+        const double target = maxExtent(flickable);
+        if (flickable->property("contentY").toDouble() == target) {
+            finishScroll(fast);
+            return;
+        }
+        // A scroll still running goes on; the newer one aims at the newer end.
+        auto* animation = new QPropertyAnimation(flickable, "contentY", this);
+        animation->setDuration(200);
+        animation->setEasingCurve(easeOut());
+        animation->setEndValue(target);
+        connect(animation, &QPropertyAnimation::finished, this,
+                [this, fast] { finishScroll(fast); });
+        m_animation = animation;
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+        emit scrollingChanged();
+    });
+}
+
+void ScrollToEndBox::finishScroll(bool fast) {
+    if (fast) {
+        m_fastRunning = false;
+    }
+    emit scrollingChanged();
+    emit scrolledToEnd();
+}
+
+} // namespace app::kit

@@ -1,0 +1,73 @@
+#pragma once
+
+// Keeps a live list at its end while entries arrive, and tells its owner when the user scrolls.
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+class QAbstractItemModel;
+class QPropertyAnimation;
+
+namespace app::kit {
+
+class ScrollToEndBox : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // The list: a Flickable, ListView or anything with contentY, contentHeight and originY.
+    Q_PROPERTY(QQuickItem* flickable READ flickable WRITE setFlickable NOTIFY flickableChanged)
+    // The entries shown: a list compared element by element, or a model whose row changes count
+    // as a new list.
+    Q_PROPERTY(QVariant dataSource READ dataSource WRITE setDataSource NOTIFY dataSourceChanged)
+    // Auto-scroll is on.
+    Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
+    Q_PROPERTY(bool scrolling READ scrolling NOTIFY scrollingChanged)
+
+public:
+    explicit ScrollToEndBox(QObject* parent = nullptr);
+    ~ScrollToEndBox() override;
+
+    QQuickItem* flickable() const { return m_flickable; }
+    void setFlickable(QQuickItem* flickable);
+    QVariant dataSource() const { return m_dataSource; }
+    void setDataSource(const QVariant& source);
+    bool enabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+    bool scrolling() const;
+
+    // After the current frame, moves the list to its end in 200 ms (ease-out) unless it is
+    // there; scrolledToEnd follows either way.
+    Q_INVOKABLE void scrollToEnd();
+
+signals:
+    void flickableChanged();
+    void dataSourceChanged();
+    void enabledChanged();
+    void scrollingChanged();
+    // The user scrolled the list (not while the scroll that enabling started runs).
+    void userScrolled();
+    // A scroll to the end has completed (moved or not).
+    void scrolledToEnd();
+
+private slots:
+    void onUserMovement();
+
+private:
+    void onModelChanged();
+    void startScroll(bool fast);
+    void finishScroll(bool fast);
+
+    QPointer<QQuickItem> m_flickable;
+    QVariant m_dataSource;
+    QPointer<QAbstractItemModel> m_model;
+    bool m_enabled = false;
+    // Set while the scroll that enabling started runs: user notifications are then ignored.
+    bool m_fastRunning = false;
+    QPointer<QPropertyAnimation> m_animation;
+    QList<QMetaObject::Connection> m_modelConnections;
+    QMetaObject::Connection m_movement;
+};
+
+} // namespace app::kit
