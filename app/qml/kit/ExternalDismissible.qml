@@ -57,7 +57,7 @@ Item {
         to: 400
         duration: 400
         onFinished: {
-            if (root.visible && root.parent)
+            if (root.parent)
                 root.dismissed()
             root.dismissing = false
         }

@@ -38,6 +38,7 @@ Item {
                     required property int index
                     readonly property bool selected: index === bar.selectedIndex
 
+                    objectName: "destination" + index
                     width: bar.destinations.length > 0 ? parent.width / bar.destinations.length : 0
                     height: 66
                     Accessible.role: Accessible.Button

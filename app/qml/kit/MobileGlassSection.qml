@@ -6,6 +6,7 @@ MobileGlassCard {
     id: section
 
     default property alias rows: column.data
+    readonly property int dividerCount: dividers.count
 
     radius: 25
     marginLeft: 20
@@ -22,8 +23,14 @@ MobileGlassCard {
         }
         Repeater {
             // The rows laid out: a Repeater among them has no height.
-            readonly property var laidOut: Array.prototype.filter.call(column.visibleChildren,
-                                                                   child => child.height > 0)
+            readonly property var laidOut: {
+                const rows = []
+                for (let i = 0; i < column.visibleChildren.length; ++i) {
+                    if (column.visibleChildren[i].height > 0)
+                        rows.push(column.visibleChildren[i])
+                }
+                return rows
+            }
             id: dividers
             model: Math.max(0, laidOut.length - 1)
             delegate: Rectangle {

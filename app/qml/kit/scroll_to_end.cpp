@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QEasingCurve>
+#include <QJSValue>
 #include <QPropertyAnimation>
 #include <QTimer>
 
@@ -55,7 +56,10 @@ bool ScrollToEndBox::scrolling() const {
     return m_animation && m_animation->state() == QAbstractAnimation::Running;
 }
 
-void ScrollToEndBox::setDataSource(const QVariant& source) {
+void ScrollToEndBox::setDataSource(const QVariant& given) {
+    // A list written in QML arrives as a script value; compare it as the list it is.
+    const QVariant source =
+        given.userType() == qMetaTypeId<QJSValue>() ? given.value<QJSValue>().toVariant() : given;
     const bool sameList = source.typeId() == QMetaType::QVariantList &&
                           m_dataSource.typeId() == QMetaType::QVariantList &&
                           source.toList() == m_dataSource.toList();
