@@ -17,6 +17,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 
@@ -158,6 +159,11 @@ int renderScreenshots(const std::vector<GalleryPage>& pages, const QString& dir)
                          qPrintable(hostComponent.errorString()));
             return 1;
         }
+        // Counted on the render thread.
+        std::atomic<int> frames = 0;
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; },
+            Qt::DirectConnection);
         for (const GalleryPage& page : pages) {
             const int warningsBefore = g_qmlWarnings;
             window->resize(shotSizes().front().size);
@@ -175,9 +181,14 @@ int renderScreenshots(const std::vector<GalleryPage>& pages, const QString& dir)
                 pumpUntil([&] { return window->size() == shot.size; }, 2000);
                 for (const bool dark : {false, true}) {
                     kit::Theme::instance().setDark(dark);
-                    // Enter animations run 300 ms when a page first shows; later only the
-                    // new layout or colours need a frame.
-                    pump(first ? 700 : 200);
+                    // Enter animations run 300 ms from a page's first frame, which software
+                    // OpenGL may take a while to draw; later only the new layout or colours need
+                    // a frame.
+                    if (first) {
+                        const int drawn = frames.load();
+                        pumpUntil([&] { return frames.load() > drawn; }, 10000);
+                    }
+                    pump(first ? 600 : 200);
                     first = false;
                     const QImage image = window->grabWindow();
                     const QString file =

@@ -25,6 +25,16 @@ const QRegularExpression& emojiPattern() {
 
 #undef APP_EMOJI_ELEMENT
 
+// Qt gives the digit of a keycap written with the presentation selector to the text font, so the
+// emoji font never sees the sequence; without the selector it draws the one keycap picture.
+QString shapedEmoji(const QString& sequence) {
+    if (sequence.size() == 3 && sequence.at(1) == QChar(0xFE0F) &&
+        sequence.at(2) == QChar(0x20E3)) {
+        return QString(sequence.at(0)) + QChar(0x20E3);
+    }
+    return sequence;
+}
+
 QString escaped(const QString& text) {
     QString out = text.toHtmlEscaped();
     out.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
@@ -39,7 +49,10 @@ double lineWidth(const std::vector<TextSpan>& spans, const QFont& font, const QS
         if (span.emoji) {
             QTextCharFormat format;
             format.setFontFamilies(QStringList{family});
-            formats.append({int(text.size()), int(span.text.size()), format});
+            const QString shaped = shapedEmoji(span.text);
+            formats.append({int(text.size()), int(shaped.size()), format});
+            text += shaped;
+            continue;
         }
         text += span.text;
     }
@@ -84,7 +97,7 @@ QString emojiMarkup(const std::vector<TextSpan>& spans, const QString& emojiFami
     for (const TextSpan& span : spans) {
         if (span.emoji) {
             out += QStringLiteral("<span style=\"font-family:'%1'\">%2</span>")
-                       .arg(emojiFamily, escaped(span.text));
+                       .arg(emojiFamily, escaped(shapedEmoji(span.text)));
         } else {
             out += escaped(span.text);
         }

@@ -90,6 +90,9 @@ TEST(EmojiText, MarkupEscapesTextAndNamesTheEmojiFamily) {
     EXPECT_TRUE(
         markup.contains(QStringLiteral("font-family:'Noto Color Emoji'\">\U0001F680</span>")));
     EXPECT_TRUE(markup.contains(QStringLiteral("white-space:pre-wrap")));
+    // A keycap reaches the emoji font whole: without the selector that sends its digit elsewhere.
+    const QString keycap = emojiMarkup(splitEmoji(QStringLiteral("1\uFE0F\u20E3")), kEmojiFamily);
+    EXPECT_TRUE(keycap.contains(QStringLiteral("'Noto Color Emoji'\">1\u20E3</span>")));
 }
 
 TEST(EmojiText, ElisionKeepsSequencesWhole) {

@@ -6,8 +6,11 @@ GalleryPage {
     id: page
     title: "Cards"
 
+    // Two cards across in the narrow window, three in the wide one.
+    readonly property real sampleWidth: page.narrow ? (page.width - 48 - 12) / 2 : 240
+
     component Sample: CommonCard {
-        width: 240
+        width: page.sampleWidth
         height: 120
         Text {
             x: 16
@@ -44,10 +47,10 @@ GalleryPage {
         }
     }
     Demo {
-        label: "Header with a long label and actions"
-        boxWidth: 300
+        label: "A long header label, animated in"
+        boxWidth: Math.min(300, page.width - 48)
         CommonCard {
-            width: 280
+            width: Math.min(280, page.width - 48)
             height: 96
             enterAnimated: true
             infoLabel: "A very long card header label that does not fit"
@@ -57,7 +60,11 @@ GalleryPage {
     Component {
         id: marker
         Item {
-            SelectIcon { anchors.centerIn: parent }
+            SelectIcon {
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.margins: 12
+            }
         }
     }
 }

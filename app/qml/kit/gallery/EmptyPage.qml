@@ -39,7 +39,7 @@ GalleryPage {
     }
     Demo {
         label: "Target icons: none, inline data, bad data, unreachable address"
-        boxWidth: 360
+        boxWidth: Math.min(420, page.width - 48)
         Row {
             spacing: 16
             CommonTargetIcon { width: 32; height: 32; icon: "" }

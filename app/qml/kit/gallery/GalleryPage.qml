@@ -32,6 +32,8 @@ Item {
             spacing: 16
 
             Text {
+                width: parent.width
+                wrapMode: Text.Wrap
                 text: page.title
                 font: Theme.headlineSmall
                 color: Theme.onSurface

@@ -92,11 +92,20 @@ Item {
                             color: Theme.onPrimary
                         }
                     }
+                    // A frosted pane over the right half, clear of the rounded corners.
                     BackdropBlur {
+                        id: pane
                         x: parent.width / 2
-                        width: parent.width / 2
-                        height: parent.height
+                        y: 14
+                        width: parent.width / 2 - 14
+                        height: parent.height - 28
                         source: stripes
+                    }
+                    Rectangle {
+                        anchors.fill: pane
+                        color: "transparent"
+                        border.color: Qt.rgba(1, 1, 1, 0.5)
+                        border.width: 1
                     }
                 }
             }

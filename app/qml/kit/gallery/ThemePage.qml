@@ -5,9 +5,28 @@ GalleryPage {
     id: page
     title: "Colours, type and icons"
 
+    component Swatch: Rectangle {
+        property string role
+        width: 164
+        height: 40
+        radius: 8
+        color: Theme[role]
+        border.color: Theme.outlineVariant
+        Text {
+            anchors.fill: parent
+            anchors.margins: 4
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+            text: parent.role
+            font: Theme.labelSmall
+            color: parent.color.hslLightness > 0.55 ? "black" : "white"
+        }
+    }
+
     Demo {
         label: "Scheme roles"
-        boxWidth: Math.min(560, page.width - 48)
+        boxWidth: Math.min(674, page.width - 48)
         Flow {
             width: parent.width
             spacing: 6
@@ -17,29 +36,21 @@ GalleryPage {
                     "error", "errorContainer", "surface", "surfaceContainerLow",
                     "surfaceContainer", "surfaceContainerHigh", "surfaceContainerHighest",
                     "outlineVariant"]
-                delegate: Rectangle {
+                delegate: Swatch {
                     required property string modelData
-                    width: 134
-                    height: 40
-                    radius: 8
-                    color: Theme[modelData]
-                    border.color: Theme.outlineVariant
-                    Text {
-                        anchors.centerIn: parent
-                        text: parent.modelData
-                        font: Theme.labelSmall
-                        color: parent.color.hslLightness > 0.55 ? "black" : "white"
-                    }
+                    role: modelData
                 }
             }
         }
     }
     Demo {
         label: "Derived containers"
-        Row {
+        boxWidth: Math.min(420, page.width - 48)
+        Flow {
+            width: parent.width
             spacing: 6
-            Rectangle { width: 134; height: 40; radius: 8; color: Theme.darken2SecondaryContainer }
-            Rectangle { width: 134; height: 40; radius: 8; color: Theme.darken3PrimaryContainer }
+            Swatch { role: "darken2SecondaryContainer"; width: 200 }
+            Swatch { role: "darken3PrimaryContainer"; width: 200 }
         }
     }
     Demo {

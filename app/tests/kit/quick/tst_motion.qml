@@ -32,6 +32,12 @@ KitTestCase {
         id: expandIcon
         CommonExpandIcon {}
     }
+    Component {
+        id: enterBox
+        FadeScaleEnterBox {
+            Rectangle { width: 200; height: 60; color: "green" }
+        }
+    }
 
     function slots(switcher) {
         let n = 0
@@ -96,5 +102,15 @@ KitTestCase {
         compare(icon.rotation, 180)
         icon.expanded = false
         tryCompare(icon, "rotation", 0, 1000)
+    }
+
+    function test_enterBoxFadesAndScalesInOnce() {
+        const box = createTemporaryObject(enterBox, test)
+        compare(box.width, 200)
+        compare(box.height, 60)
+        const holder = box.children[0]
+        verify(holder.opacity < 1)
+        tryCompare(holder, "opacity", 1, 1000)
+        tryCompare(holder, "scale", 1, 1000)
     }
 }
