@@ -26,6 +26,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <malloc.h>
+#ifdef APP_BENCH_MIMALLOC
+#include <mimalloc.h>
+#endif
 #include <memory>
 
 namespace {
@@ -85,9 +88,26 @@ ThemedWindow {
 
 // Heap bytes in use, in KiB: unlike the resident size it does not hide memory the previous
 // round freed and this one reused. Mesa's software renderer keeps its buffers on the heap too.
+// The benchmarks run on mimalloc, which the C library's counters do not see: there the blocks
+// in use of the main thread's heap (the basic render loop draws on that thread) are added up.
+#ifdef APP_BENCH_MIMALLOC
+bool addArea(const mi_heap_t*, const mi_heap_area_t* area, void*, size_t, void* sum) {
+    *static_cast<size_t*>(sum) += area->used * area->block_size;
+    return true;
+}
+
+long heapKiB() {
+    mi_heap_t* heap = mi_heap_get_backing();
+    mi_heap_collect(heap, false);
+    size_t sum = 0;
+    mi_heap_visit_blocks(heap, false, &addArea, &sum);
+    return long(sum / 1024);
+}
+#else
 long heapKiB() {
     return long(mallinfo2().uordblks / 1024);
 }
+#endif
 
 // Renders one frame and waits until it is on screen.
 void frame(QQuickWindow* window) {
@@ -174,6 +194,10 @@ int main(int argc, char** argv) {
         std::printf("%-44s %.2f (goal <= 3.00) %s\n", what, r, r <= 3.0 ? "met" : "MISSED");
     };
     const double plainTotal = plain.buildMs + plain.scrollMs;
+    ratio("MobileGlassCard build / Rectangle", glass.buildMs, plain.buildMs);
+    ratio("CommonCard build / Rectangle", common.buildMs, plain.buildMs);
+    ratio("MobileGlassCard scroll / Rectangle", glass.scrollMs, plain.scrollMs);
+    ratio("CommonCard scroll / Rectangle", common.scrollMs, plain.scrollMs);
     ratio("MobileGlassCard time / Rectangle", glass.buildMs + glass.scrollMs, plainTotal);
     ratio("CommonCard time / Rectangle", common.buildMs + common.scrollMs, plainTotal);
     ratio("MobileGlassCard memory / Rectangle", double(glass.memoryKiB),

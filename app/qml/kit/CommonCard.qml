@@ -71,21 +71,25 @@ T.AbstractButton {
         }
     }
 
+    // Lists hold hundreds of cards: the header, the marker and the enter animation are built only
+    // for the cards that use them.
     contentItem: Item {
-        implicitWidth: Math.max(header.visible ? header.implicitWidth : 0, body.implicitWidth)
-        implicitHeight: (header.visible ? header.implicitHeight : 0) + body.implicitHeight
+        implicitWidth: Math.max(header.item ? header.item.implicitWidth : 0, body.implicitWidth)
+        implicitHeight: (header.item ? header.item.implicitHeight : 0) + body.implicitHeight
 
-        InfoHeader {
+        Loader {
             id: header
-            visible: card.infoLabel.length > 0
+            active: card.infoLabel.length > 0
             width: parent.width
-            label: card.infoLabel
-            iconName: card.infoIcon
-            bottomPadding: 0
+            sourceComponent: InfoHeader {
+                label: card.infoLabel
+                iconName: card.infoIcon
+                bottomPadding: 0
+            }
         }
         Item {
             id: body
-            y: header.visible ? header.height : 0
+            y: header.item ? header.item.height : 0
             width: parent.width
             height: parent.height - y
             implicitWidth: childrenRect.width
@@ -98,8 +102,12 @@ T.AbstractButton {
         }
     }
 
-    FadeScaleEnter {
-        target: card
-        running: card.enterAnimated
+    Loader {
+        active: card.enterAnimated
+        sourceComponent: Item {
+            FadeScaleEnter {
+                target: card
+            }
+        }
     }
 }

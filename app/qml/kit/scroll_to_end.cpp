@@ -4,9 +4,11 @@
 
 #include <QAbstractItemModel>
 #include <QEasingCurve>
+#include <QElapsedTimer>
 #include <QJSValue>
-#include <QPropertyAnimation>
 #include <QTimer>
+
+#include <functional>
 
 namespace app::kit {
 
@@ -28,14 +30,60 @@ QEasingCurve easeOut() {
 
 } // namespace
 
+namespace {
+
+// One scroll to the end: 200 ms along the ease-out curve, a step every 16 ms. It runs on a plain
+// timer rather than Qt's animation timer, whose driver the scene graph starts and stops with its
+// windows and which then complains when the last animation of a closed window's turn ends.
+class EndScroll : public QObject {
+public:
+    EndScroll(QQuickItem* flickable, double target, QObject* parent)
+        : QObject(parent)
+        , m_flickable(flickable)
+        , m_from(flickable->property("contentY").toDouble())
+        , m_target(target) {
+        m_timer.setInterval(16);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, &EndScroll::step);
+    }
+
+    std::function<void()> onFinished;
+
+    void start() {
+        m_clock.start();
+        m_timer.start();
+    }
+
+private:
+    void step() {
+        const double t = std::min(1.0, double(m_clock.elapsed()) / kDurationMs);
+        if (m_flickable) {
+            m_flickable->setProperty("contentY",
+                                     m_from + (m_target - m_from) * m_curve.valueForProgress(t));
+        }
+        if (t >= 1.0 || !m_flickable) {
+            m_timer.stop();
+            onFinished();
+            deleteLater();
+        }
+    }
+
+    static constexpr double kDurationMs = 200;
+    QPointer<QQuickItem> m_flickable;
+    double m_from;
+    double m_target;
+    QEasingCurve m_curve = easeOut();
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+};
+
+} // namespace
+
 ScrollToEndBox::ScrollToEndBox(QObject* parent)
     : QObject(parent) {}
 
-ScrollToEndBox::~ScrollToEndBox() {
-    if (m_animation) {
-        m_animation->stop();
-    }
-}
+// The scrolls still running are children of the box and end with it.
+ScrollToEndBox::~ScrollToEndBox() = default;
 
 void ScrollToEndBox::setFlickable(QQuickItem* flickable) {
     if (flickable == m_flickable) {
@@ -53,7 +101,7 @@ void ScrollToEndBox::setFlickable(QQuickItem* flickable) {
 }
 
 bool ScrollToEndBox::scrolling() const {
-    return m_animation && m_animation->state() == QAbstractAnimation::Running;
+    return m_running > 0;
 }
 
 void ScrollToEndBox::setDataSource(const QVariant& given) {
@@ -133,14 +181,13 @@ void ScrollToEndBox::startScroll(bool fast) {
             return;
         }
         // A scroll still running goes on; the newer one aims at the newer end.
-        auto* animation = new QPropertyAnimation(flickable, "contentY", this);
-        animation->setDuration(200);
-        animation->setEasingCurve(easeOut());
-        animation->setEndValue(target);
-        connect(animation, &QPropertyAnimation::finished, this,
-                [this, fast] { finishScroll(fast); });
-        m_animation = animation;
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
+        auto* scroll = new EndScroll(flickable, target, this);
+        scroll->onFinished = [this, fast] {
+            --m_running;
+            finishScroll(fast);
+        };
+        ++m_running;
+        scroll->start();
         emit scrollingChanged();
     });
 }

@@ -9,7 +9,6 @@
 #include <QtQml/qqmlregistration.h>
 
 class QAbstractItemModel;
-class QPropertyAnimation;
 
 namespace app::kit {
 
@@ -65,7 +64,8 @@ private:
     bool m_enabled = false;
     // Set while the scroll that enabling started runs: user notifications are then ignored.
     bool m_fastRunning = false;
-    QPointer<QPropertyAnimation> m_animation;
+    // Scrolls to the end still moving the list; each aims at the end current when it started.
+    int m_running = 0;
     QList<QMetaObject::Connection> m_modelConnections;
     QMetaObject::Connection m_movement;
 };

@@ -2,11 +2,12 @@ import QtQuick
 import Lumeri.Kit
 
 GalleryPage {
+    id: page
     title: "Buttons and chips"
 
     Demo {
         label: "Filled, tonal, outlined, text"
-        boxWidth: 420
+        boxWidth: Math.min(420, page.width - 48)
         Flow {
             width: parent.width
             spacing: 8
@@ -19,7 +20,7 @@ GalleryPage {
     }
     Demo {
         label: "Disabled"
-        boxWidth: 420
+        boxWidth: Math.min(420, page.width - 48)
         Flow {
             width: parent.width
             spacing: 8
@@ -31,7 +32,7 @@ GalleryPage {
     }
     Demo {
         label: "Compact (CommonMinFilledButtonTheme)"
-        boxWidth: 420
+        boxWidth: Math.min(420, page.width - 48)
         CommonMinFilledButtonTheme {
             Row {
                 spacing: 8
@@ -42,7 +43,7 @@ GalleryPage {
     }
     Demo {
         label: "Icon buttons: standard, filled, tonal, outlined; compact"
-        boxWidth: 420
+        boxWidth: Math.min(420, page.width - 48)
         Row {
             spacing: 8
             IconButton { iconName: "refresh"; toolTip: "Refresh" }
@@ -62,7 +63,7 @@ GalleryPage {
     }
     Demo {
         label: "Chips: action and delete"
-        boxWidth: 420
+        boxWidth: Math.min(420, page.width - 48)
         Flow {
             width: parent.width
             spacing: 8
@@ -73,7 +74,7 @@ GalleryPage {
     }
     Demo {
         label: "More action button"
-        boxWidth: 360
+        boxWidth: Math.min(360, page.width - 48)
         Column {
             width: parent.width
             MoreActionButton { width: parent.width; label: "Custom proxy groups" }

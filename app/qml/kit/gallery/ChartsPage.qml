@@ -13,6 +13,9 @@ GalleryPage {
             infoIcon: "speed"
             LineChart {
                 anchors.fill: parent
+                anchors.leftMargin: 16
+                anchors.rightMargin: 16
+                anchors.bottomMargin: 16
                 points: [{"x": 0, "y": 2}, {"x": 1, "y": 8}, {"x": 2, "y": 5}, {"x": 3, "y": 12},
                     {"x": 4, "y": 7}, {"x": 5, "y": 15}, {"x": 6, "y": 9}, {"x": 7, "y": 11}]
             }

@@ -50,6 +50,20 @@ KitTestCase {
         SubscriptionInfoView { width: 200; hasInfo: true }
     }
     Component {
+        id: card
+        CommonCard {
+            property int presses: 0
+            width: 200
+            height: 100
+            onClicked: presses++
+            Rectangle { objectName: "content"; width: 40; height: 20 }
+        }
+    }
+    Component {
+        id: marker
+        Rectangle { objectName: "marker" }
+    }
+    Component {
         id: navigation
         MobileGlassNavigationBar {
             width: 400
@@ -123,5 +137,31 @@ KitTestCase {
         verify(!findChild(bar, "destination1").selected)
         bar.selectedIndex = 1
         verify(findChild(bar, "destination1").selected)
+    }
+
+    function test_cardBuildsHeaderAndMarkerOnlyWhenAsked() {
+        const plain = createTemporaryObject(card, test)
+        const content = findChild(plain, "content")
+        compare(content.mapToItem(plain, 0, 0).y, 0)
+        const headed = createTemporaryObject(card, test, {infoLabel: "Traffic", infoIcon: "speed"})
+        verify(findChild(headed, "content").mapToItem(headed, 0, 0).y > 0)
+
+        const selectable = createTemporaryObject(card, test, {selectWidget: marker})
+        compare(findChild(selectable, "marker"), null)
+        const at = findChild(selectable, "content").mapToItem(selectable, 0, 0)
+        selectable.isSelected = true
+        verify(findChild(selectable, "marker") !== null)
+        compare(findChild(selectable, "content").mapToItem(selectable, 0, 0), at)
+        selectable.isSelected = false
+        tryVerify(() => findChild(selectable, "marker") === null)
+    }
+
+    function test_disabledCardIgnoresPresses() {
+        const enabled = createTemporaryObject(card, test)
+        mouseClick(enabled)
+        compare(enabled.presses, 1)
+        const disabled = createTemporaryObject(card, test, {enabled: false})
+        mouseClick(disabled)
+        compare(disabled.presses, 0)
     }
 }
