@@ -59,15 +59,17 @@ T.Control {
             border.width: card.borderWidth
             Behavior on color { ColorAnimation { duration: 200 } }
         }
-        Ripple {
-            visible: card.tappable
-            width: parent.width
-            height: parent.height
-            clipRadius: card.radius
-            pressed: tap.pressed
-            anchor: card
-            active: tap.pressed
-            color: Theme.alpha(Theme.onSurface, 0.1)
+        // Pages hold many cards that take no taps: only a tappable card builds its ripple.
+        Loader {
+            anchors.fill: parent
+            active: card.tappable
+            sourceComponent: Ripple {
+                clipRadius: card.radius
+                pressed: tap.pressed
+                anchor: card
+                active: tap.pressed
+                color: Theme.alpha(Theme.onSurface, 0.1)
+            }
         }
     }
 
