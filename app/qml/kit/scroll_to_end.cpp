@@ -14,6 +14,10 @@ namespace app::kit {
 
 namespace {
 
+double minExtent(const QQuickItem* flickable) {
+    return flickable->property("originY").toDouble() - flickable->property("topMargin").toDouble();
+}
+
 double maxExtent(const QQuickItem* flickable) {
     const double contentHeight = flickable->property("contentHeight").toDouble();
     const double originY = flickable->property("originY").toDouble();
@@ -198,6 +202,49 @@ void ScrollToEndBox::finishScroll(bool fast) {
     }
     emit scrollingChanged();
     emit scrolledToEnd();
+}
+
+NextClampingScrollPhysics::NextClampingScrollPhysics(QObject* parent)
+    : QObject(parent) {}
+
+void NextClampingScrollPhysics::setFlickable(QQuickItem* flickable) {
+    if (flickable == m_flickable) {
+        return;
+    }
+    if (m_flickable) {
+        disconnect(m_flickable, nullptr, this, nullptr);
+    }
+    m_flickable = flickable;
+    if (flickable) {
+        // Flickable.StopAtBounds: no overscroll from a drag or a fling.
+        flickable->setProperty("boundsBehavior", 0);
+        // Signals looked up by name: anything with contentY and contentHeight will do.
+        const QMetaObject* meta = flickable->metaObject();
+        const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("clamp()"));
+        for (const char* signal :
+             {"contentHeightChanged()", "heightChanged()", "originYChanged()"}) {
+            if (const int index = meta->indexOfSignal(signal); index >= 0) {
+                connect(flickable, meta->method(index), this, slot);
+            }
+        }
+        clamp();
+    }
+    emit flickableChanged();
+}
+
+void NextClampingScrollPhysics::clamp() {
+    QQuickItem* flickable = m_flickable;
+    if (!flickable) {
+        return;
+    }
+    const double y = flickable->property("contentY").toDouble();
+    const double top = minExtent(flickable);
+    const double end = std::max(top, maxExtent(flickable));
+    if (y > end) {
+        flickable->setProperty("contentY", end);
+    } else if (y < top) {
+        flickable->setProperty("contentY", top);
+    }
 }
 
 } // namespace app::kit

@@ -70,4 +70,27 @@ private:
     QMetaObject::Connection m_movement;
 };
 
+// The scroll physics of live lists (requests, logs): clamped at both ends, and a list whose
+// content shrank below its offset is put back at its edge at once instead of easing back.
+class NextClampingScrollPhysics : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QQuickItem* flickable READ flickable WRITE setFlickable NOTIFY flickableChanged)
+
+public:
+    explicit NextClampingScrollPhysics(QObject* parent = nullptr);
+
+    QQuickItem* flickable() const { return m_flickable; }
+    void setFlickable(QQuickItem* flickable);
+
+signals:
+    void flickableChanged();
+
+private slots:
+    void clamp();
+
+private:
+    QPointer<QQuickItem> m_flickable;
+};
+
 } // namespace app::kit

@@ -33,6 +33,27 @@ KitTestCase {
         }
     }
 
+    Component {
+        id: clampedList
+        Flickable {
+            id: clamped
+            width: 200
+            height: 200
+            contentHeight: 1000
+            NextClampingScrollPhysics { flickable: clamped }
+        }
+    }
+
+    function test_shrunkContentIsPutBackAtItsEdgeAtOnce() {
+        const list = createTemporaryObject(clampedList, test)
+        compare(list.boundsBehavior, Flickable.StopAtBounds)
+        list.contentY = 800
+        list.contentHeight = 500
+        compare(list.contentY, 300)
+        list.contentHeight = 100
+        compare(list.contentY, 0)
+    }
+
     function atEnd(list) {
         return Math.abs(list.contentY - (list.originY + list.contentHeight - list.height)) < 0.5
     }
