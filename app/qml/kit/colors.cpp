@@ -21,15 +21,6 @@ uint32_t withOpacity(uint32_t argb, double fraction) {
     return withAlpha(argb, uint32_t(std::lround(a * 255.0)));
 }
 
-uint32_t darken(uint32_t argb) {
-    const QColor c = QColor::fromRgba(argb);
-    float h = 0, s = 0, l = 0, a = 0;
-    c.getHslF(&h, &s, &l, &a);
-    const float lighter = std::clamp(l - 0.05f, 0.0f, 1.0f);
-    // An achromatic colour reports hue -1; fromHslF wants it as such too.
-    return QColor::fromHslF(h, s, lighter, a).rgba();
-}
-
 uint32_t blendDarken(uint32_t argb, double amount, bool dark) {
     const uint32_t target = dark ? 0xFFFFFFFFu : 0xFF000000u;
     uint32_t out = 0;
@@ -48,16 +39,6 @@ uint32_t over(uint32_t top, uint32_t opaqueBackground) {
         out |= uint32_t(std::lround(t * a + b * (1 - a))) << shift;
     }
     return out;
-}
-
-ColorScheme toPureBlack(const ColorScheme& scheme, bool enabled) {
-    if (!enabled) {
-        return scheme;
-    }
-    ColorScheme black = scheme;
-    black.surface = 0xFF000000u;
-    black.surfaceContainer = darken(scheme.surfaceContainer);
-    return black;
 }
 
 } // namespace app::kit

@@ -47,8 +47,10 @@ constexpr uint32_t opacity80(uint32_t c) {
     return withAlpha(c, 204);
 }
 
-// One step (0.05) darker in HSL lightness, clamped at 0; hue, saturation and alpha kept.
-uint32_t darken(uint32_t argb);
+// One step (0.05) darker in HSL lightness and the pure-black scheme are the theme's own
+// (app::darkenColor, app::toPureBlack).
+using app::darkenColor;
+using app::toPureBlack;
 
 // Linear interpolation of every channel, alpha included, towards white in a dark theme and
 // towards black in a light one; amount 0 keeps the colour, 1 reaches the pole.
@@ -56,9 +58,5 @@ uint32_t blendDarken(uint32_t argb, double amount, bool dark);
 
 // The colour composited source-over on an opaque background: an opaque colour.
 uint32_t over(uint32_t top, uint32_t opaqueBackground);
-
-// The pure-black form of a dark scheme: surface black, surfaceContainer one step darker, the
-// rest kept. Unchanged when not enabled.
-ColorScheme toPureBlack(const ColorScheme& scheme, bool enabled);
 
 } // namespace app::kit

@@ -123,8 +123,11 @@ APP_KIT_OPACITY(opacity38)
 APP_KIT_OPACITY(opacity50)
 APP_KIT_OPACITY(opacity60)
 APP_KIT_OPACITY(opacity80)
-APP_KIT_OPACITY(darken)
 #undef APP_KIT_OPACITY
+
+QColor Theme::darken(const QColor& c) {
+    return rgba(darkenColor(argbOf(c)));
+}
 
 QColor Theme::blendDarken(const QColor& c, double amount) const {
     return rgba(kit::blendDarken(argbOf(c), amount, m_dark));

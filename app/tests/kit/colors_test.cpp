@@ -32,10 +32,10 @@ TEST(KitColors, FixedAlphasReplaceOnlyTheAlpha) {
 TEST(KitColors, DarkenStepsLightnessDownAndStopsAtBlack) {
     // Lightness 0.03 would go below 0: it stops at 0.
     const uint32_t nearBlack = QColor::fromHslF(0.6f, 0.5f, 0.03f).rgba();
-    EXPECT_FLOAT_EQ(lightnessOf(darken(nearBlack)), 0.0f);
-    EXPECT_NEAR(lightnessOf(darken(0xFFFFFFFFu)), 0.95, 0.003);
+    EXPECT_FLOAT_EQ(lightnessOf(darkenColor(nearBlack)), 0.0f);
+    EXPECT_NEAR(lightnessOf(darkenColor(0xFFFFFFFFu)), 0.95, 0.003);
     // Alpha stays.
-    EXPECT_EQ(alphaOf(darken(0x80FF0000u)), 0x80u);
+    EXPECT_EQ(alphaOf(darkenColor(0x80FF0000u)), 0x80u);
 }
 
 TEST(KitColors, BlendDarkenGoesTowardsTheThemesPole) {
@@ -52,7 +52,7 @@ TEST(KitColors, PureBlackRewritesOnlySurfaceAndSurfaceContainer) {
     EXPECT_EQ(toPureBlack(dark, false), dark);
     ColorScheme black = toPureBlack(dark, true);
     EXPECT_EQ(black.surface, 0xFF000000u);
-    EXPECT_EQ(black.surfaceContainer, darken(dark.surfaceContainer));
+    EXPECT_EQ(black.surfaceContainer, darkenColor(dark.surfaceContainer));
     black.surface = dark.surface;
     black.surfaceContainer = dark.surfaceContainer;
     EXPECT_EQ(black, dark);
