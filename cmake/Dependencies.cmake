@@ -1,4 +1,5 @@
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Network Gui Widgets Qml Quick QuickControls2 Svg Concurrent)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Network Gui Widgets Qml Quick QuickControls2 Svg
+  Concurrent ShaderTools)
 find_package(QCoro6 REQUIRED COMPONENTS Core Network)
 find_package(nlohmann_json 3.11 REQUIRED)
 find_package(OpenSSL 3 REQUIRED)
@@ -30,7 +31,7 @@ endif()
 if(APP_TESTS)
   find_package(GTest REQUIRED)
   # lrelease checks that Qt's translator tools read the message catalogues.
-  find_package(Qt6 6.4 REQUIRED COMPONENTS LinguistTools QuickTest)
+  find_package(Qt6 6.4 REQUIRED COMPONENTS LinguistTools QuickTest Test)
   find_package(yaml-cpp REQUIRED)
   # Tests make compressed answers (a gzip bomb) of their own.
   find_package(ZLIB REQUIRED)

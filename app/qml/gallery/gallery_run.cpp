@@ -1,0 +1,240 @@
+#include "gallery_run.h"
+
+#include "kit/theme.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+
+namespace app::gallery {
+
+namespace {
+
+const QString kImportPath = QStringLiteral("qrc:/qt/qml");
+
+QString fieldOf(const QJsonObject& object, const char* key) {
+    return object.value(QLatin1String(key)).toString();
+}
+
+// Runs the event loop for ms milliseconds.
+void pump(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the event loop until done() holds or ms milliseconds have passed.
+template <class Done>
+bool pumpUntil(Done done, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms) {
+            return false;
+        }
+        pump(10);
+    }
+    return true;
+}
+
+// Counts the warnings of the run: the engine's own and every warning logged through Qt, but for
+// the platform's remarks on the machine it runs on.
+int g_qmlWarnings = 0;
+
+void countQmlMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const QByteArray category(context.category ? context.category : "");
+    const bool platform = category.startsWith("qt.qpa") || category.startsWith("qt.rhi") ||
+                          message.startsWith(QLatin1String("QStandardPaths:"));
+    if (type != QtDebugMsg && type != QtInfoMsg && !platform) {
+        ++g_qmlWarnings;
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+void watchEngine(QQmlEngine& engine) {
+    engine.addImportPath(kImportPath);
+    QObject::connect(&engine, &QQmlEngine::warnings, &engine,
+                     [](const QList<QQmlError>& list) { g_qmlWarnings += int(list.size()); });
+}
+
+// The page host: the themed window with one page in a Loader.
+const char* const kHost = R"(
+import QtQuick
+import Lumeri.Kit
+
+ThemedWindow {
+    property alias source: loader.source
+    property alias status: loader.status
+    Loader { id: loader; anchors.fill: parent }
+}
+)";
+
+class ThemeSwitch : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    Q_INVOKABLE void setDark(bool dark) { kit::Theme::instance().setDark(dark); }
+};
+
+} // namespace
+
+bool readRegistries(std::vector<GalleryPage>& pages, QString& error) {
+    const QDir dir(QStringLiteral(":/gallery"));
+    const QStringList files = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    for (const QString& name : files) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = QStringLiteral("%1 cannot be read").arg(name);
+            return false;
+        }
+        QJsonParseError parseError;
+        const QJsonObject root = QJsonDocument::fromJson(file.readAll(), &parseError).object();
+        const QString module = fieldOf(root, "module");
+        const QString uri = fieldOf(root, "uri");
+        const QJsonArray list = root.value(QLatin1String("pages")).toArray();
+        if (parseError.error != QJsonParseError::NoError || module.isEmpty() || uri.isEmpty() ||
+            list.isEmpty()) {
+            error = QStringLiteral("%1 needs \"module\", \"uri\" and \"pages\"").arg(name);
+            return false;
+        }
+        const QString base = kImportPath + QLatin1Char('/') + QString(uri).replace('.', '/');
+        for (const QJsonValue& value : list) {
+            const QJsonObject page = value.toObject();
+            const QString pageName = fieldOf(page, "name");
+            const QString component = fieldOf(page, "component");
+            if (pageName.isEmpty() || component.isEmpty()) {
+                error = QStringLiteral("%1: a page needs \"name\" and \"component\"").arg(name);
+                return false;
+            }
+            const QString title = fieldOf(page, "title");
+            pages.push_back({module, pageName, title.isEmpty() ? pageName : title,
+                             QUrl(base + QLatin1Char('/') + component + QStringLiteral(".qml"))});
+        }
+    }
+    if (pages.empty()) {
+        error = QStringLiteral("no gallery page is registered");
+        return false;
+    }
+    return true;
+}
+
+const std::vector<ShotSize>& shotSizes() {
+    static const std::vector<ShotSize> sizes{{{1280, 800}, QStringLiteral("1280x800")},
+                                             {{420, 860}, QStringLiteral("420x860")}};
+    return sizes;
+}
+
+int renderScreenshots(const std::vector<GalleryPage>& pages, const QString& dir) {
+    if (!QDir().mkpath(dir)) {
+        std::fprintf(stderr, "gallery: cannot create %s\n", qPrintable(dir));
+        return 1;
+    }
+    qInstallMessageHandler(countQmlMessages);
+    int problems = 0;
+    {
+        QQmlEngine engine;
+        watchEngine(engine);
+        QQmlComponent hostComponent(&engine);
+        hostComponent.setData(kHost, QUrl(QStringLiteral("qrc:/gallery/Host.qml")));
+        std::unique_ptr<QObject> host(hostComponent.create());
+        auto* window = qobject_cast<QQuickWindow*>(host.get());
+        if (!window) {
+            std::fprintf(stderr, "gallery: the page host did not load: %s\n",
+                         qPrintable(hostComponent.errorString()));
+            return 1;
+        }
+        // Counted on the render thread.
+        std::atomic<int> frames = 0;
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; },
+            Qt::DirectConnection);
+        for (const GalleryPage& page : pages) {
+            const int warningsBefore = g_qmlWarnings;
+            window->resize(shotSizes().front().size);
+            window->show();
+            window->setProperty("source", page.source);
+            if (window->property("status").toInt() != QQmlComponent::Ready) {
+                std::fprintf(stderr, "gallery: %s-%s did not load\n", qPrintable(page.module),
+                             qPrintable(page.name));
+                ++problems;
+                continue;
+            }
+            bool first = true;
+            for (const ShotSize& shot : shotSizes()) {
+                window->resize(shot.size);
+                pumpUntil([&] { return window->size() == shot.size; }, 2000);
+                for (const bool dark : {false, true}) {
+                    kit::Theme::instance().setDark(dark);
+                    // Enter animations run 300 ms from a page's first frame, which software
+                    // OpenGL may take a while to draw; later only the new layout or colours need
+                    // a frame.
+                    if (first) {
+                        const int drawn = frames.load();
+                        pumpUntil([&] { return frames.load() > drawn; }, 10000);
+                    }
+                    pump(first ? 600 : 200);
+                    first = false;
+                    const QImage image = window->grabWindow();
+                    const QString file =
+                        QStringLiteral("%1/%2-%3-%4-%5.png")
+                            .arg(dir, page.module, page.name, shot.name,
+                                 dark ? QStringLiteral("dark") : QStringLiteral("light"));
+                    if (image.size() != shot.size * window->devicePixelRatio() ||
+                        !image.save(file)) {
+                        std::fprintf(stderr, "gallery: %s was not written\n", qPrintable(file));
+                        ++problems;
+                    }
+                }
+            }
+            kit::Theme::instance().setDark(false);
+            window->setProperty("source", QUrl());
+            pump(50);
+            if (g_qmlWarnings != warningsBefore) {
+                std::fprintf(stderr, "gallery: %s-%s logged %d QML warning(s)\n",
+                             qPrintable(page.module), qPrintable(page.name),
+                             g_qmlWarnings - warningsBefore);
+            }
+        }
+    }
+    qInstallMessageHandler(nullptr);
+    return problems + g_qmlWarnings;
+}
+
+int browse(const std::vector<GalleryPage>& pages) {
+    QQmlApplicationEngine engine;
+    engine.addImportPath(kImportPath);
+    QVariantList list;
+    for (const GalleryPage& page : pages) {
+        list.append(
+            QVariantMap{{QStringLiteral("title"), page.module + QStringLiteral(" · ") + page.title},
+                        {QStringLiteral("source"), page.source}});
+    }
+    ThemeSwitch themeSwitch;
+    engine.rootContext()->setContextProperty(QStringLiteral("galleryTheme"), &themeSwitch);
+    engine.setInitialProperties({{QStringLiteral("pages"), list}});
+    engine.load(QUrl(kImportPath + QStringLiteral("/Lumeri/Kit/Gallery/GalleryBrowser.qml")));
+    if (engine.rootObjects().isEmpty()) {
+        return 1;
+    }
+    return QGuiApplication::exec();
+}
+
+} // namespace app::gallery
+
+#include "gallery_run.moc"

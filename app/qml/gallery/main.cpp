@@ -1,0 +1,52 @@
+// The gallery of the client's screen elements: `gallery` shows every registered page in a window;
+// `gallery --screenshots DIR [--only module-page]` renders them into PNG files and exits with a
+// failure when a page logs a QML warning or does not load.
+
+#include "gallery_run.h"
+#include "l10n/app_localizations.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QQuickStyle>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("gallery"));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    app::AppLocalizations::load(app::Locale(QStringLiteral("en")));
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption shots(QStringLiteral("screenshots"),
+                                   QStringLiteral("Render every page into PNG files in <dir>."),
+                                   QStringLiteral("dir"));
+    const QCommandLineOption only(QStringLiteral("only"),
+                                  QStringLiteral("Only the pages named <module-page>."),
+                                  QStringLiteral("name"));
+    parser.addOption(shots);
+    parser.addOption(only);
+    parser.process(application);
+
+    std::vector<app::gallery::GalleryPage> pages;
+    QString error;
+    if (!app::gallery::readRegistries(pages, error)) {
+        std::fprintf(stderr, "gallery: %s\n", qPrintable(error));
+        return 2;
+    }
+    if (parser.isSet(only)) {
+        const QStringList wanted = parser.values(only);
+        std::erase_if(pages, [&](const app::gallery::GalleryPage& p) {
+            return !wanted.contains(p.module + QLatin1Char('-') + p.name);
+        });
+    }
+    if (parser.isSet(shots)) {
+        const int problems = app::gallery::renderScreenshots(pages, parser.value(shots));
+        if (problems) {
+            std::fprintf(stderr, "gallery: %d problem(s)\n", problems);
+        }
+        return problems ? 1 : 0;
+    }
+    return app::gallery::browse(pages);
+}

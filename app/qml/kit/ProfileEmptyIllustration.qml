@@ -1,0 +1,6 @@
+import QtQuick
+import Lumeri.Kit
+
+EmptyIllustration {
+    kind: "profile"
+}

@@ -1,0 +1,6 @@
+import QtQuick
+import Lumeri.Kit
+
+M3Button {
+    variant: M3Button.Text
+}

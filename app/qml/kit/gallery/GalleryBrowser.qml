@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Lumeri.Kit
+
+// The gallery program's window: the registered pages in a list, the chosen one beside it.
+ThemedWindow {
+    id: window
+
+    property var pages: []
+
+    width: 1280
+    height: 800
+    visible: true
+    title: "Gallery"
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ColumnLayout {
+            Layout.preferredWidth: 240
+            Layout.fillHeight: true
+            spacing: 0
+
+            Switch {
+                Layout.margins: 8
+                text: "Dark"
+                onToggled: galleryTheme.setDark(checked)
+            }
+            ListView {
+                id: list
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                model: window.pages
+                delegate: ItemDelegate {
+                    required property var modelData
+                    required property int index
+                    width: ListView.view.width
+                    text: modelData.title
+                    highlighted: ListView.isCurrentItem
+                    onClicked: list.currentIndex = index
+                }
+            }
+        }
+        Loader {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            source: list.currentIndex >= 0 && window.pages.length > 0
+                ? window.pages[list.currentIndex].source : ""
+        }
+    }
+}

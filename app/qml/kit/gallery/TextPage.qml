@@ -1,0 +1,84 @@
+import QtQuick
+import Lumeri.Kit
+
+GalleryPage {
+    title: "Text, numbers and subscription"
+
+    Demo {
+        label: "Emoji in names"
+        Column {
+            spacing: 6
+            EmojiText { text: "🇭🇰 Hong Kong 01"; font: Theme.bodyLarge }
+            EmojiText { text: "🇯🇵 Tokyo ❤ fast 1️⃣"; font: Theme.bodyLarge }
+            EmojiText { text: "👨‍👩‍👧 family 👍🏽"; font: Theme.bodyLarge }
+            EmojiText {
+                width: 180
+                text: "🇺🇸 Los Angeles premium line 02"
+                font: Theme.bodyLarge
+                elide: Text.ElideRight
+            }
+        }
+    }
+    Demo {
+        label: "Tooltip text: fits, and cut"
+        Column {
+            spacing: 6
+            TooltipText { width: 260; text: "Fits in one line"; font: Theme.bodyMedium; color: Theme.onSurface }
+            TooltipText {
+                width: 180
+                text: "A label that does not fit its width"
+                font: Theme.bodyMedium
+                color: Theme.onSurface
+                maximumLineCount: 1
+            }
+        }
+    }
+    Demo {
+        label: "Byte counts and numbers"
+        Column {
+            spacing: 4
+            Repeater {
+                model: [0, 1023, 1536, 1126, 1610612736, 107374182400]
+                delegate: Text {
+                    required property real modelData
+                    text: modelData + " → " + Format.traffic(modelData)
+                    font: Theme.toJetBrainsMono(Theme.bodyMedium)
+                    color: Theme.onSurface
+                }
+            }
+        }
+    }
+    Demo {
+        label: "Subscription usage"
+        Column {
+            width: 280
+            spacing: 12
+            SubscriptionInfoView {
+                width: parent.width
+                hasInfo: true
+                upload: 536870912
+                download: 1073741824
+                total: 107374182400
+                expire: 1740830400
+            }
+            SubscriptionInfoView {
+                width: parent.width
+                hasInfo: true
+                upload: 1073741824
+                download: 0
+                total: 10737418240
+                expire: 0
+            }
+        }
+    }
+    Demo {
+        label: "Line heights (Measure)"
+        Text {
+            text: "bodyMedium " + Theme.measure.bodyMediumHeight.toFixed(1)
+                  + " · titleSmall " + Theme.measure.titleSmallHeight.toFixed(1)
+                  + " · labelSmall " + Theme.measure.labelSmallHeight.toFixed(1)
+            font: Theme.bodySmall
+            color: Theme.onSurfaceVariant
+        }
+    }
+}

@@ -1,0 +1,137 @@
+#include "kit/icons.h"
+#include "kit/picture.h"
+#include "kit/target_icon.h"
+#include "manager/file_cache.h"
+
+#include "support/async.h"
+#include "support/local_http_server.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace app::kit {
+namespace {
+
+// A 16 × 16 PNG.
+const char* const kPng =
+    "iVBORw0KGgoAAAANSUhEUgAAABAAAAAQCAYAAAAf8/9hAAAAO0lEQVR4nGNgoAV4FsjwHxumSDNRhhDSjNcQYjVjNYRUzR"
+    "iGjBpABQMojkaqJCRiDcGrmZAhRGkmFQAAxihY+Mi0AvoAAAAASUVORK5CYII=";
+
+class TargetIconTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& routes = m_server.routes();
+        routes.set_keep_alive_max_count(1);
+        routes.Get("/icon.png", [this](const httplib::Request&, httplib::Response& res) {
+            ++m_requests;
+            res.set_content(QByteArray::fromBase64(kPng).toStdString(), "image/png");
+        });
+        routes.Get("/missing.png",
+                   [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        m_server.start();
+        m_cache = std::make_unique<FileCache>(m_dir.path());
+        setTargetIconServices({m_cache.get(), [this](const QString& url) { m_recorded << url; }});
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    }
+
+    void TearDown() override { setTargetIconServices({}); }
+
+    std::unique_ptr<QQuickItem> icon(const QString& text) {
+        QQmlComponent component(&m_engine);
+        component.setData(
+            QStringLiteral(
+                "import Lumeri.Kit\nCommonTargetIcon { width: 24; height: 24; icon: \"%1\" }")
+                .arg(text)
+                .toUtf8(),
+            QUrl::fromLocalFile(QDir::tempPath() + QStringLiteral("/icon.qml")));
+        std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem*>(component.create()));
+        EXPECT_TRUE(item) << component.errorString().toStdString();
+        return item;
+    }
+
+    static ImageCacheSource* sourceOf(QQuickItem* item) {
+        return item->findChild<ImageCacheSource*>();
+    }
+
+    // The fallback glyph is shown: a visible text of the fallback icon.
+    static bool showsFallback(QQuickItem* item) {
+        for (QQuickItem* child : item->findChildren<QQuickItem*>()) {
+            if (child->property("text").toString() == Icons::fallback() && child->isVisible()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static bool showsPicture(QQuickItem* item) {
+        for (Picture* picture : item->findChildren<Picture*>()) {
+            if (picture->status() == Picture::Ready && picture->isVisible()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    QString url(const char* path) const { return QString::fromStdString(m_server.url(path)); }
+
+    test::LocalHttpServer m_server;
+    QTemporaryDir m_dir;
+    std::unique_ptr<FileCache> m_cache;
+    QStringList m_recorded;
+    std::atomic<int> m_requests{0};
+    QQmlEngine m_engine;
+};
+
+TEST_F(TargetIconTest, DownloadedOnceRecordedOnceThenShownFromTheCache) {
+    const QString address = url("/icon.png");
+    auto first = icon(address);
+    ASSERT_TRUE(first);
+    ImageCacheSource* source = sourceOf(first.get());
+    ASSERT_TRUE(source);
+    ASSERT_TRUE(test::runUntil([&] { return !source->file().isEmpty(); }));
+    EXPECT_TRUE(showsPicture(first.get()));
+    EXPECT_FALSE(showsFallback(first.get()));
+    ASSERT_TRUE(test::runUntil([&] { return m_recorded.size() == 1; }));
+    EXPECT_EQ(m_recorded, QStringList{address});
+    EXPECT_EQ(m_requests, 1);
+
+    // Another icon of the address shows the cached copy at once, without a request or a record.
+    auto second = icon(address);
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(sourceOf(second.get())->file().isEmpty());
+    EXPECT_TRUE(showsPicture(second.get()));
+    test::runUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(m_requests, 1);
+    EXPECT_EQ(m_recorded.size(), 1);
+}
+
+TEST_F(TargetIconTest, FailuresAndOtherKindsShowTheFallback) {
+    auto missing = icon(url("/missing.png"));
+    ASSERT_TRUE(missing);
+    EXPECT_TRUE(showsFallback(missing.get()));
+    test::runUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(sourceOf(missing.get())->file().isEmpty());
+    EXPECT_TRUE(showsFallback(missing.get()));
+    EXPECT_TRUE(m_recorded.isEmpty());
+
+    auto none = icon(QString());
+    EXPECT_TRUE(showsFallback(none.get()));
+
+    auto inline_ = icon(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(kPng));
+    EXPECT_TRUE(showsPicture(inline_.get()));
+    EXPECT_FALSE(showsFallback(inline_.get()));
+
+    // Data that decodes but is no image.
+    auto broken = icon(QStringLiteral("data:image/png;base64,aGVsbG8="));
+    EXPECT_TRUE(showsFallback(broken.get()));
+    EXPECT_EQ(m_requests, 0);
+}
+
+} // namespace
+} // namespace app::kit
