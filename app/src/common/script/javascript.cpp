@@ -179,7 +179,7 @@ QCoro::Task<Json> evaluateInChild(std::string source, ScriptLimits limits) {
     // The grace after the limit is for starting and reporting, not for the script: an outcome
     // that comes after the limit is refused like one that never came.
     if (output.outcomeAt() > limits.timeLimit) {
-        throw ScriptError(timeLimitText(limits.timeLimit));
+        throw ScriptError(scriptTimeLimitText(limits.timeLimit));
     }
     co_return output.result();
 }
