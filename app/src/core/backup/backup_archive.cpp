@@ -639,7 +639,13 @@ QCoro::Task<MigrationData> restoreFrom(BackupLocations locations, SecureFileStor
             auto convert = [map, locations, staging] {
                 platform::ensurePrivateDirectory(staging);
                 const QString plain = staging + QStringLiteral("/plain");
-                MigrationData data = oldToNow(map, locations.restoreDir, plain);
+                MigrationData data;
+                try {
+                    data = oldToNow(map, locations.restoreDir, plain);
+                } catch (const FormatError& error) {
+                    // Unreadable old settings are the archive's fault, refused as any other.
+                    refuseBackup(errorText(error));
+                }
                 return std::pair{data, backupSourcesOf(data, plain, true)};
             };
             auto converted = co_await runInBackground(std::move(convert));
