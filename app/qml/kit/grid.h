@@ -3,7 +3,9 @@
 // The cell grid as QML items: Grid lays its GridItem children out on equal columns (see
 // grid_layout.h); each GridItem spans columns and either rows of the column pitch or, as a fit
 // tile, exactly its content's height. The grid is as wide as it is made and as high as its tiles
-// need; it clips only when it is given less height than that.
+// need; it clips only when it is given less height than that. Tiles are placed in the order of
+// the grid's children; a Repeater's model move only restacks its items, which Qt does not
+// announce, so a grid whose tiles move that way calls forceLayout() after the move.
 
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
