@@ -1,5 +1,7 @@
 #include "models/enum/enums.h"
 
+#include "models/hid_usage.h"
+
 #include <QStringList>
 
 namespace app {
@@ -223,16 +225,16 @@ SupportPlatform currentPlatform() {
 }
 
 const std::vector<PhysicalKey>& keyboardModifierPhysicalKeys(KeyboardModifier modifier) {
-    // Keyboard page 0x07; Fn has no usage there and takes the code hot-key stores use for it.
-    static const std::vector<PhysicalKey> alt{{0x000700e2, "Alt Left"}, {0x000700e6, "Alt Right"}};
-    static const std::vector<PhysicalKey> capsLock{{0x00070039, "Caps Lock"}};
-    static const std::vector<PhysicalKey> control{{0x000700e0, "Control Left"},
-                                                  {0x000700e4, "Control Right"}};
-    static const std::vector<PhysicalKey> fn{{0x00000012, "Fn"}};
-    static const std::vector<PhysicalKey> meta{{0x000700e3, "Meta Left"},
-                                               {0x000700e7, "Meta Right"}};
-    static const std::vector<PhysicalKey> shift{{0x000700e1, "Shift Left"},
-                                                {0x000700e5, "Shift Right"}};
+    static const std::vector<PhysicalKey> alt{{hid::kAltLeft, "Alt Left"},
+                                              {hid::kAltRight, "Alt Right"}};
+    static const std::vector<PhysicalKey> capsLock{{hid::kCapsLock, "Caps Lock"}};
+    static const std::vector<PhysicalKey> control{{hid::kControlLeft, "Control Left"},
+                                                  {hid::kControlRight, "Control Right"}};
+    static const std::vector<PhysicalKey> fn{{hid::kFn, "Fn"}};
+    static const std::vector<PhysicalKey> meta{{hid::kMetaLeft, "Meta Left"},
+                                               {hid::kMetaRight, "Meta Right"}};
+    static const std::vector<PhysicalKey> shift{{hid::kShiftLeft, "Shift Left"},
+                                                {hid::kShiftRight, "Shift Right"}};
     switch (modifier) {
     case KeyboardModifier::alt:
         return alt;
