@@ -4,6 +4,8 @@
 
 #include "gallery_run.h"
 #include "l10n/app_localizations.h"
+#include "providers/container.h"
+#include "providers/qml/qml_container.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -16,6 +18,9 @@ int main(int argc, char** argv) {
     QGuiApplication::setApplicationName(QStringLiteral("gallery"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     app::AppLocalizations::load(app::Locale(QStringLiteral("en")));
+    // The state the kit keeps in providers (selections, the back-block flag).
+    app::ProviderContainer container;
+    app::setQmlContainer(&container);
 
     QCommandLineParser parser;
     parser.addHelpOption();

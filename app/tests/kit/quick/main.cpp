@@ -3,6 +3,8 @@
 
 #include "kit/theme.h"
 #include "l10n/app_localizations.h"
+#include "providers/container.h"
+#include "providers/qml/qml_container.h"
 
 #include <QQmlEngine>
 #include <QQuickStyle>
@@ -38,8 +40,12 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // The state the kit keeps in providers (selections, the back-block flag).
+    app::ProviderContainer container;
+    app::setQmlContainer(&container);
     Setup setup;
     const int failed = quick_test_main_with_setup(argc, argv, "kit", QUICK_TEST_SOURCE_DIR, &setup);
+    app::setQmlContainer(nullptr);
     if (g_engineWarnings > 0) {
         std::fprintf(stderr, "%d QML warning(s): the run fails\n", g_engineWarnings);
         return failed ? failed : 1;

@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Controls as QQC
+import Lumeri.Kit
+
+// A modal bottom sheet of the narrow view: a bottom-edge drawer over the window, closed by a tap
+// outside, a downward drag or Escape; what it closes with (Navigator.pop from its content) goes
+// to the opener. It counts as a layer route of the opener's page stack, so pages pushed from it
+// go there.
+QQC.Drawer {
+    id: sheet
+
+    property Item stack
+    property Component content
+    property var contentProperties: ({})
+    property bool isScrollControlled: false
+    property color backgroundColor: Theme.surfaceContainerLow
+    property var resolveResult
+    property var result
+
+    edge: Qt.BottomEdge
+    width: parent ? parent.width : 0
+    height: {
+        const room = parent ? parent.height : 0
+        const wanted = host.implicitHeight > 0 ? host.implicitHeight : room * 9 / 16
+        return Math.min(wanted, isScrollControlled ? room : room * 9 / 16)
+    }
+    modal: true
+    dim: true
+    padding: 0
+    background: Rectangle {
+        color: sheet.backgroundColor
+        radius: 28
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 28
+            color: parent.color
+        }
+    }
+    onClosed: {
+        if (resolveResult)
+            resolveResult(result)
+        resolveResult = undefined
+        sheet.destroy()
+    }
+
+    contentItem: Item {
+        id: route
+        readonly property bool isStackRoute: true
+        readonly property string kind: "layer"
+        readonly property Item stack: sheet.stack
+        property bool closing: false
+        function close(value) {
+            if (closing)
+                return false
+            closing = true
+            sheet.result = value
+            sheet.close()
+            return true
+        }
+
+        SheetHost {
+            id: host
+            anchors.fill: parent
+            sheetType: SheetProvider.BottomSheet
+            content: sheet.content
+            contentProperties: sheet.contentProperties
+        }
+    }
+}

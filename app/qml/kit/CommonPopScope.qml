@@ -1,0 +1,50 @@
+import QtQuick
+import Lumeri.Kit
+
+// Lets a page decide what a back request does. Every back request to the page's route arrives
+// here refused; popDecision(scope) answers, at once or later (a value or a promise), whether the page
+// may close: true closes it once, if this scope is still shown; false keeps it.
+Item {
+    id: scope
+
+    property var popDecision: () => true
+    default property alias content: holder.data
+    readonly property Item route: Navigator.routeOf(scope)
+    property bool alive: true
+
+    implicitWidth: holder.childrenRect.width
+    implicitHeight: holder.childrenRect.height
+
+    function refusedPop() {
+        Promise.resolve(popDecision(scope)).then(allowed => {
+            if (allowed === true && alive && route)
+                Navigator.pop(scope)
+        })
+    }
+
+    onRouteChanged: register()
+    Component.onCompleted: register()
+    Component.onDestruction: {
+        alive = false
+        unregister()
+    }
+
+    property Item registeredRoute: null
+    function register() {
+        unregister()
+        if (route && alive) {
+            route.popScopes = route.popScopes.concat([scope])
+            registeredRoute = route
+        }
+    }
+    function unregister() {
+        if (registeredRoute)
+            registeredRoute.popScopes = registeredRoute.popScopes.filter(s => s !== scope)
+        registeredRoute = null
+    }
+
+    Item {
+        id: holder
+        anchors.fill: parent
+    }
+}

@@ -1,0 +1,34 @@
+import QtQuick
+import Lumeri.Kit
+
+// The layer that holds one dialog, centred, fading and scaling with its route.
+Item {
+    id: frame
+
+    property Item route
+    property Component dialog
+    property var dialogProperties: ({})
+    property Item dialogItem: null
+
+    anchors.fill: parent
+
+    FocusScope {
+        id: box
+        anchors.centerIn: parent
+        width: frame.dialogItem ? frame.dialogItem.width : 0
+        height: frame.dialogItem ? frame.dialogItem.height : 0
+        focus: true
+        opacity: frame.route ? KitLayout.dialogOpacity(frame.route.progress, frame.route.opening) : 1
+        scale: frame.route ? KitLayout.dialogScale(frame.route.progress, frame.route.opening) : 1
+    }
+
+    Component.onCompleted: {
+        if (!dialog)
+            return
+        dialogItem = dialog.createObject(box, dialogProperties)
+        if (!dialogItem)
+            console.warn("DialogFrame: the dialog did not load: " + dialog.errorString())
+        else
+            dialogItem.focus = true
+    }
+}

@@ -1,0 +1,24 @@
+import QtQuick
+import Lumeri.Kit
+
+// One page of a page view: made when it is first shown, and, with keep set, kept (with its
+// scroll position and state) while another page is shown; without keep it is made afresh each
+// time it is shown again.
+Item {
+    id: scope
+
+    property bool keep: false
+    // The page view shows this page now.
+    property bool current: false
+    property Component page
+    readonly property Item item: loader.item
+
+    Loader {
+        id: loader
+        anchors.fill: parent
+        property bool shownOnce: false
+        active: scope.current || (scope.keep && shownOnce)
+        sourceComponent: scope.page
+        onLoaded: shownOnce = true
+    }
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+// The working copy behind the list and map editor pages: the entries (texts, or key and value
+// pairs), the copy taken when the page opened, and the selection, which lives in the selection
+// provider under the page's own identifier and is dropped with the page. Rows are keyed by
+// position, since a stored list may hold a text twice; the selection is by text (by key).
+
+#include "providers/provider.h"
+
+#include <QAbstractListModel>
+#include <QSet>
+#include <QStringList>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <vector>
+
+namespace app {
+class ProviderContainer;
+}
+
+namespace app::kit {
+
+struct InputEntry {
+    QString key;   // the text of a list entry
+    QString value; // empty on the list page
+
+    bool operator==(const InputEntry&) const = default;
+};
+
+class InputListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    // Key and value pairs (the map page) instead of texts (the list page); set before load().
+    Q_PROPERTY(bool keyed READ keyed WRITE setKeyed NOTIFY keyedChanged)
+    Q_PROPERTY(int count READ count NOTIFY entriesChanged)
+    // The entries differ from those the page opened with (a reset is possible).
+    Q_PROPERTY(bool changed READ changed NOTIFY entriesChanged)
+    Q_PROPERTY(bool selecting READ selecting NOTIFY selectionChanged)
+    Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
+    Q_PROPERTY(QString pageId READ pageId CONSTANT)
+
+public:
+    enum Role { KeyRole = Qt::UserRole + 1, ValueRole, SelectedRole, PositionRole };
+
+    // The selection is kept in container's selection provider; without one, in the container
+    // the screens use.
+    explicit InputListModel(QObject* parent = nullptr);
+    InputListModel(ProviderContainer& container, QObject* parent = nullptr);
+    ~InputListModel() override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    bool keyed() const { return m_keyed; }
+    void setKeyed(bool keyed);
+    int count() const { return int(m_entries.size()); }
+    bool changed() const { return m_entries != m_origin; }
+    bool selecting() const { return !selection().isEmpty(); }
+    int selectedCount() const { return int(selection().size()); }
+    QString pageId() const { return m_pageId; }
+
+    const std::vector<InputEntry>& entries() const { return m_entries; }
+    QSet<QString> selection() const;
+
+    // Takes the stored value as the opening content: a list of texts; for the map page a list
+    // of [key, value] pairs or {key, value} objects, or an object (its keys in their order).
+    Q_INVOKABLE void load(const QVariant& stored);
+    // The edited value: the texts, or the [key, value] pairs in the page's order.
+    Q_INVOKABLE QVariantList result() const;
+
+    // The error under the field for a typed text (the value on the list page, the key on the
+    // map page), or an empty text: it must not equal another entry's; the row being edited
+    // (-1 when adding) may keep its own.
+    Q_INVOKABLE QString uniquenessError(const QString& text, int editingRow) const;
+
+    Q_INVOKABLE void add(const QString& key, const QString& value = {});
+    Q_INVOKABLE void edit(int row, const QString& key, const QString& value = {});
+    Q_INVOKABLE bool isSelected(int row) const;
+    Q_INVOKABLE void toggle(int row);
+    // Selects every entry, or clears the selection when every entry is selected already.
+    Q_INVOKABLE void selectAll();
+    // Removes the selected entries and clears the selection; no question asked.
+    Q_INVOKABLE void deleteSelected();
+    // Moves the entry at `from` to `to`, counted in the list without it.
+    Q_INVOKABLE void move(int from, int to);
+    // Back to the opening content.
+    Q_INVOKABLE void reset();
+    // A back request: clears a selection and answers false (stay), else answers true (leave).
+    Q_INVOKABLE bool handleBack();
+
+signals:
+    void keyedChanged();
+    void entriesChanged();
+    void selectionChanged();
+
+private:
+    void setEntries(std::vector<InputEntry> entries);
+    void setSelection(QSet<QString> selection);
+    void selectionDidChange();
+
+    ProviderContainer& m_container;
+    QString m_pageId;
+    bool m_keyed = false;
+    std::vector<InputEntry> m_entries;
+    std::vector<InputEntry> m_origin;
+    ProviderSubscription m_selectionWatch;
+};
+
+// Checks of the add and edit dialog's fields.
+class InputRules final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+    // The field's own error when it has one; else "<label> cannot be empty" for an empty text;
+    // else an empty text (valid).
+    Q_INVOKABLE static QString fieldError(const QString& text, const QString& label,
+                                          const QString& ownError);
+};
+
+} // namespace app::kit

@@ -1,0 +1,211 @@
+#include "kit/input_list_model.h"
+#include "kit/kit_layout.h"
+#include "kit/text_input_limits.h"
+#include "l10n/app_localizations.h"
+#include "providers/app/flags.h"
+#include "providers/container.h"
+
+#include <gtest/gtest.h>
+
+namespace app::kit {
+namespace {
+
+struct PopupCase {
+    const char* name;
+    QSizeF area;
+    QSizeF popup;
+    QPointF offset;
+    QPointF expected;
+};
+
+class PopupPlacementTest : public ::testing::TestWithParam<PopupCase> {};
+
+TEST_P(PopupPlacementTest, StaysInsideTheWindow) {
+    const PopupCase& c = GetParam();
+    EXPECT_EQ(popupPosition(c.area, c.popup, c.offset), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PopupPlacementTest,
+    ::testing::Values(
+        // The right edge hangs at the offset, the top at it.
+        PopupCase{"HangsFromTheOffset", {800, 600}, {200, 100}, {500, 50}, {300, 50}},
+        // Closer than 16 to the right edge: moved left to end 16 from it.
+        PopupCase{"KeepsFromTheRight", {800, 600}, {200, 100}, {900, 50}, {584, 50}},
+        // Below the bottom: lifted to end 16 above it.
+        PopupCase{"KeepsFromTheBottom", {800, 600}, {200, 100}, {500, 550}, {300, 484}},
+        // Left of or above the window: starts at 0.
+        PopupCase{"NeverPastTheLeftOrTop", {800, 600}, {200, 100}, {120, -30}, {0, 0}},
+        // Larger than the room: the empty range puts it at 0.
+        PopupCase{"LargerThanTheRoom", {300, 200}, {290, 190}, {400, 150}, {0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KitLayoutTest, MenuHangsFromTheAnchorsButton) {
+    EXPECT_EQ(popupAnchorOffset({100, 40}), QPointF(148, 32));
+}
+
+TEST(KitLayoutTest, DialogContentBoxFollowsTheView) {
+    EXPECT_EQ(dialogContentMaxHeight(420), 380);
+    EXPECT_EQ(dialogContentMaxHeight(900), 500);
+    EXPECT_EQ(dialogContentMaxHeight(30), 0);
+    EXPECT_EQ(dialogContentWidth(340), 300);
+    EXPECT_EQ(dialogContentWidth(1280), 300);
+    EXPECT_EQ(dialogContentWidth(320), 280);
+    EXPECT_EQ(dialogContentWidth(20), 0);
+}
+
+TEST(KitLayoutTest, SideSheetDeceleratesIntoView) {
+    EXPECT_EQ(sideSheetEased(0), 0);
+    EXPECT_EQ(sideSheetEased(1), 1);
+    // Half-way through, 89 % of the panel is in view already.
+    EXPECT_NEAR(sideSheetEased(0.5), 0.89, 0.005);
+    EXPECT_EQ(sideSheetLeft(1000, 360, 0), 1000);
+    EXPECT_EQ(sideSheetLeft(1000, 360, 1), 640);
+    // A panel wider than the page hangs out of its left edge.
+    EXPECT_EQ(sideSheetLeft(300, 360, 1), -60);
+    EXPECT_NEAR(sideSheetBarrierOpacity(1), 138 / 255.0, 1e-9);
+    EXPECT_EQ(sideSheetBarrierOpacity(0), 0);
+}
+
+TEST(KitLayoutTest, RowsAreRoundedByTheirPlace) {
+    using P = ItemPosition;
+    EXPECT_EQ(itemPositionOf(0, 1), P::StartAndEnd);
+    const std::vector<P::Position> three = {itemPositionOf(0, 3), itemPositionOf(1, 3),
+                                            itemPositionOf(2, 3)};
+    EXPECT_EQ(three, (std::vector<P::Position>{P::Start, P::Middle, P::End}));
+    EXPECT_EQ(sectionV3PositionOf(1, 3), P::None);
+    EXPECT_EQ(sectionV3PositionOf(2, 3), P::End);
+
+    struct Corners {
+        P::Position position;
+        double top, bottom;
+        bool divider;
+    };
+    for (const Corners c : {Corners{P::None, 0, 0, true}, Corners{P::Start, 24, 0, true},
+                            Corners{P::Middle, 0, 0, true}, Corners{P::End, 0, 24, false},
+                            Corners{P::StartAndEnd, 24, 24, false}}) {
+        SCOPED_TRACE(int(c.position));
+        EXPECT_EQ(topRadiusOf(c.position), c.top);
+        EXPECT_EQ(bottomRadiusOf(c.position), c.bottom);
+        EXPECT_EQ(dividerAfter(c.position, false, false), c.divider);
+        // An error row and a drag proxy never have a divider.
+        EXPECT_FALSE(dividerAfter(c.position, true, false));
+        EXPECT_FALSE(dividerAfter(c.position, false, true));
+    }
+}
+
+TEST(TextInputLimitsTest, CutsByCharactersAndKeepsDigits) {
+    EXPECT_EQ(limitText(QStringLiteral("abcdef"), 3), QStringLiteral("abc"));
+    EXPECT_EQ(limitText(QStringLiteral("ab"), 3), QStringLiteral("ab"));
+    EXPECT_EQ(limitText(QStringLiteral("ab"), 0), QString());
+    EXPECT_EQ(limitText(QStringLiteral("ab"), -1), QStringLiteral("ab"));
+    // A flag is one character of two code points pairs; it is never split.
+    const QString flags = QStringLiteral("\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7x");
+    EXPECT_EQ(limitText(flags, 1), QStringLiteral("\U0001F1E9\U0001F1EA"));
+    EXPECT_EQ(limitText(flags, 2), flags.left(8));
+    EXPECT_EQ(digitsOnlyText(QStringLiteral("7a8 ٣9")), QStringLiteral("789"));
+}
+
+class InputListModelTest : public ::testing::Test {
+protected:
+    void SetUp() override { AppLocalizations::load(Locale(QStringLiteral("en"))); }
+
+    QSet<QString> stored(const InputListModel& model) {
+        return container.read(itemsProvider(model.pageId()));
+    }
+
+    ProviderContainer container;
+};
+
+TEST_F(InputListModelTest, SelectionLivesUnderThePageAndBackClearsItFirst) {
+    InputListModel model(container);
+    InputListModel other(container);
+    model.load(QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    EXPECT_NE(model.pageId(), other.pageId());
+
+    model.toggle(1);
+    EXPECT_EQ(stored(model), QSet<QString>{QStringLiteral("b")});
+    EXPECT_TRUE(stored(other).isEmpty());
+    EXPECT_TRUE(model.selecting());
+
+    // The first back request only clears the selection; the second leaves.
+    EXPECT_FALSE(model.handleBack());
+    EXPECT_TRUE(stored(model).isEmpty());
+    EXPECT_TRUE(model.handleBack());
+
+    // Select-all twice clears again.
+    model.selectAll();
+    EXPECT_EQ(model.selectedCount(), 3);
+    model.selectAll();
+    EXPECT_EQ(model.selectedCount(), 0);
+}
+
+TEST_F(InputListModelTest, DeleteResetAndReorder) {
+    InputListModel model(container);
+    model.load(QStringList{QStringLiteral("a"), QStringLiteral("b")});
+    EXPECT_FALSE(model.changed());
+    model.selectAll();
+    model.deleteSelected();
+    EXPECT_EQ(model.count(), 0);
+    EXPECT_FALSE(model.selecting());
+    EXPECT_TRUE(model.changed());
+    model.reset();
+    EXPECT_EQ(model.result(), (QVariantList{QStringLiteral("a"), QStringLiteral("b")}));
+
+    // A reorder that restores the opening order is no change.
+    model.move(0, 1);
+    EXPECT_EQ(model.result(), (QVariantList{QStringLiteral("b"), QStringLiteral("a")}));
+    EXPECT_TRUE(model.changed());
+    model.move(1, 0);
+    EXPECT_FALSE(model.changed());
+}
+
+TEST_F(InputListModelTest, RepeatedTextsStayApartAndEditsKeepTheirRow) {
+    InputListModel model(container);
+    model.load(QStringList{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("x")});
+    // The second "x" is edited, not the first.
+    model.edit(2, QStringLiteral("z"));
+    EXPECT_EQ(model.result(),
+              (QVariantList{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}));
+}
+
+TEST_F(InputListModelTest, UniquenessNamesTheField) {
+    InputListModel list(container);
+    list.load(QStringList{QStringLiteral("a"), QStringLiteral("b")});
+    EXPECT_EQ(list.uniquenessError(QStringLiteral("a"), -1),
+              QStringLiteral("Current Value already exists"));
+    // Editing an entry may keep its own text, not another's.
+    EXPECT_EQ(list.uniquenessError(QStringLiteral("a"), 0), QString());
+    EXPECT_FALSE(list.uniquenessError(QStringLiteral("b"), 0).isEmpty());
+    EXPECT_EQ(list.uniquenessError(QStringLiteral("c"), -1), QString());
+
+    InputListModel map(container);
+    map.setKeyed(true);
+    map.load(QVariantMap{{QStringLiteral("k"), QStringLiteral("v")}});
+    EXPECT_EQ(map.uniquenessError(QStringLiteral("k"), -1),
+              QStringLiteral("Current Key already exists"));
+
+    EXPECT_EQ(InputRules::fieldError({}, QStringLiteral("Value"), {}),
+              QStringLiteral("Value cannot be empty"));
+    EXPECT_EQ(InputRules::fieldError({}, QStringLiteral("Value"), QStringLiteral("own")),
+              QStringLiteral("own"));
+    EXPECT_EQ(InputRules::fieldError(QStringLiteral(" "), QStringLiteral("Value"), {}), QString());
+}
+
+TEST_F(InputListModelTest, MapPairsCompareByValue) {
+    InputListModel map(container);
+    map.setKeyed(true);
+    map.load(QVariantList{QVariantList{QStringLiteral("h"), QStringLiteral("1.1.1.1")},
+                          QVariantList{QStringLiteral("g"), QStringLiteral("2.2.2.2")}});
+    // Saving a pair with the same texts is no change.
+    map.edit(0, QStringLiteral("h"), QStringLiteral("1.1.1.1"));
+    EXPECT_FALSE(map.changed());
+    map.add(QStringLiteral("n"), QStringLiteral("3.3.3.3"));
+    EXPECT_TRUE(map.changed());
+    const QVariantList result = map.result();
+    ASSERT_EQ(result.size(), 3);
+    EXPECT_EQ(result[2], QVariant(QVariantList{QStringLiteral("n"), QStringLiteral("3.3.3.3")}));
+}
+
+} // namespace
+} // namespace app::kit
