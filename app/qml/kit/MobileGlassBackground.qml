@@ -9,6 +9,8 @@ Item {
 
     default property alias content: holder.data
     readonly property bool dark: Theme.dark
+    // Pages that bring their own background look for this one among their ancestors.
+    readonly property bool isMobileGlassBackground: true
 
     clip: true
 

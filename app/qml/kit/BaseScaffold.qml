@@ -1,0 +1,7 @@
+import QtQuick
+import Lumeri.Kit
+
+// A page with only a title, actions and content.
+CommonScaffold {
+    isLoading: false
+}
