@@ -1,0 +1,113 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Lumeri.Kit
+
+// Edits one text. The first action is fixed when the dialog opens: Reset (closes with the reset
+// value, unchecked) when a reset value differs from the opening text, else Cancel (closes with
+// none). Submit (or Enter) checks the text and closes with it as typed, untrimmed.
+CommonDialog {
+    id: dialog
+
+    property string value
+    property string suffixText
+    property string labelText
+    property string hintText
+    property var resetValue
+    // text -> error text, or "" / undefined when valid.
+    property var validator: null
+    property int maxLength: -1
+    // Checks while the user types; otherwise only on submit and when the field loses focus.
+    property bool validateOnInteraction: true
+    property bool digitsOnly: false
+    property int inputMethodHints: Qt.ImhUrlCharactersOnly
+    readonly property bool offersReset: resetValue !== undefined && resetValue !== null
+                                        && resetValue !== value
+    readonly property alias field: field
+    property string error
+
+    function check() {
+        const message = validator ? validator(field.text) : ""
+        error = message ? message : ""
+        return error.length === 0
+    }
+
+    function submit() {
+        if (check())
+            close(field.text)
+    }
+
+    Component.onCompleted: {
+        // Decided once: typing does not change it.
+        firstAction.reset = offersReset
+        field.text = value
+        field.forceActiveFocus()
+    }
+
+    Text {
+        visible: dialog.labelText.length > 0
+        width: parent.width
+        bottomPadding: 4
+        text: dialog.labelText
+        font: Theme.bodySmall
+        color: Theme.primary
+    }
+    TextField {
+        id: field
+        objectName: "inputField"
+        width: parent.width
+        placeholderText: dialog.hintText.length > 0 ? dialog.hintText : dialog.labelText
+        inputMethodHints: dialog.inputMethodHints
+        rightPadding: suffix.visible ? suffix.width + 16 : 16
+        TextInputLimits.limit: dialog.maxLength
+        TextInputLimits.digitsOnly: dialog.digitsOnly
+        onTextEdited: if (dialog.validateOnInteraction) dialog.check()
+        onEditingFinished: dialog.check()
+        Keys.onReturnPressed: dialog.submit()
+        Keys.onEnterPressed: dialog.submit()
+        Text {
+            id: suffix
+            visible: dialog.suffixText.length > 0
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            text: dialog.suffixText
+            font: Theme.bodyLarge
+            color: Theme.onSurfaceVariant
+        }
+    }
+    Text {
+        objectName: "inputError"
+        visible: dialog.error.length > 0
+        width: parent.width
+        topPadding: 4
+        leftPadding: 16
+        text: dialog.error
+        font: Theme.bodySmall
+        color: Theme.error
+        wrapMode: Text.Wrap
+    }
+    Text {
+        visible: dialog.maxLength > 0
+        width: parent.width
+        topPadding: 4
+        horizontalAlignment: Text.AlignRight
+        text: field.length + "/" + dialog.maxLength
+        font: Theme.bodySmall
+        color: Theme.onSurfaceVariant
+    }
+
+    actions: [
+        TextButton {
+            id: firstAction
+            objectName: "inputFirstAction"
+            property bool reset: false
+            text: reset ? L10n.reset : L10n.cancel
+            onClicked: dialog.close(reset ? dialog.resetValue : undefined)
+        },
+        TextButton {
+            objectName: "inputSubmit"
+            text: L10n.submit
+            onClicked: dialog.submit()
+        }
+    ]
+}
