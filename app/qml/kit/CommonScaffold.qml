@@ -272,14 +272,10 @@ Item {
                 text: scaffold.title
                 elide: Text.ElideRight
                 color: Theme.onSurface
-                font: {
-                    if (!scaffold.mobile)
-                        return Theme.titleLarge
-                    const f = Qt.font(Theme.headlineSmall)
-                    f.weight = Font.ExtraBold
-                    f.letterSpacing = -0.5
-                    return f
-                }
+                font.family: scaffold.mobile ? Theme.headlineSmall.family : Theme.titleLarge.family
+                font.pixelSize: scaffold.mobile ? Theme.headlineSmall.pixelSize : Theme.titleLarge.pixelSize
+                font.weight: scaffold.mobile ? Font.ExtraBold : Theme.titleLarge.weight
+                font.letterSpacing: scaffold.mobile ? -0.5 : Theme.titleLarge.letterSpacing
             }
 
             TextField {
