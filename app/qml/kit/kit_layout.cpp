@@ -4,6 +4,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QtQml/qqml.h>
 
 #include <algorithm>
 
@@ -115,6 +116,20 @@ double bottomRadiusOf(ItemPosition::Position position) {
 bool dividerAfter(ItemPosition::Position position, bool isError, bool dragProxy) {
     return !isError && !dragProxy && position != ItemPosition::End &&
            position != ItemPosition::StartAndEnd;
+}
+
+void KitLayout::setItemPosition(QObject* item, int position) {
+    auto* attached =
+        item ? qobject_cast<ItemPosition*>(qmlAttachedPropertiesObject<ItemPosition>(item, true))
+             : nullptr;
+    if (!attached) {
+        return;
+    }
+    if (position == ItemPosition::None) {
+        attached->resetPosition();
+    } else {
+        attached->setPosition(ItemPosition::Position(position));
+    }
 }
 
 bool KitLayout::isMobileView(QQuickItem* item) {

@@ -114,6 +114,9 @@ public:
     Q_INVOKABLE static int sectionV3Position(int index, int count) {
         return kit::sectionV3PositionOf(index, count);
     }
+    // Tells an item (and the rows below it) its place in a group; None leaves it to the
+    // item's ancestors.
+    Q_INVOKABLE static void setItemPosition(QObject* item, int position);
     Q_INVOKABLE static double topRadius(int position) {
         return topRadiusOf(ItemPosition::Position(position));
     }

@@ -26,6 +26,8 @@ class KitStyle final : public QObject {
     // The colour of icons that set none of their own; invalid where nothing above sets one.
     Q_PROPERTY(
         QColor iconColor READ iconColor WRITE setIconColor RESET resetIconColor NOTIFY changed)
+    // Set around the floating copy of a row dragged in a reorderable list.
+    Q_PROPERTY(bool dragProxy READ dragProxy WRITE setDragProxy RESET resetDragProxy NOTIFY changed)
 
 public:
     explicit KitStyle(QObject* attachee);
