@@ -130,20 +130,9 @@ Item {
     Component.onCompleted: {
         privy.takeSearchState()
         if (!scrollView)
-            scrollView = findFlickable(bodyHolder)
+            scrollView = Navigator.firstFlickable(bodyHolder)
     }
 
-    function findFlickable(root) {
-        const queue = [root]
-        while (queue.length > 0) {
-            const item = queue.shift()
-            if (item !== root && item.contentY !== undefined && item.flicking !== undefined)
-                return item
-            for (let i = 0; i < item.children.length; ++i)
-                queue.push(item.children[i])
-        }
-        return null
-    }
 
     Connections {
         target: scaffold.Window.window

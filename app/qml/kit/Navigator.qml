@@ -84,6 +84,25 @@ QtObject {
         return stack.showDialog(dialog, properties, options)
     }
 
+    // The first flickable below an item, breadth first: the content whose scrolling a page's
+    // frame follows.
+    function firstFlickable(root) {
+        const queue = [root]
+        while (queue.length > 0) {
+            const item = queue.shift()
+            if (item !== root && item.contentY !== undefined && item.flicking !== undefined)
+                return item
+            for (let i = 0; i < item.children.length; ++i)
+                queue.push(item.children[i])
+        }
+        return null
+    }
+
+    // The rows a column shows, without the Repeaters that make them.
+    function shownRows(column) {
+        return Array.from(column.visibleChildren).filter(c => typeof c.itemAt !== "function")
+    }
+
     // The root item of the window an item is shown in.
     function windowRootOf(item) {
         let p = item

@@ -62,9 +62,18 @@ FocusScope {
     height: stack ? stack.height : 0
     focus: true
 
+    // A dismissal asks the route's guards first, as a back request does.
+    function dismiss() {
+        const scopes = popScopes.filter(s => s !== null)
+        if (scopes.length > 0)
+            scopes.forEach(s => s.refusedPop())
+        else
+            close(undefined)
+    }
+
     Keys.onEscapePressed: event => {
         if (kind === "layer" && dismissible && !closing)
-            close(undefined)
+            dismiss()
         else
             event.accepted = false
     }
@@ -98,7 +107,7 @@ FocusScope {
         opacity: route.kind === "layer" ? route.barrierOpacity(route.progress) : 0
         Accessible.role: Accessible.Button
         Accessible.name: "Dismiss"
-        Accessible.onPressAction: if (route.dismissible) route.close(undefined)
+        Accessible.onPressAction: if (route.dismissible) route.dismiss()
 
         MouseArea {
             anchors.fill: parent
@@ -106,7 +115,7 @@ FocusScope {
             acceptedButtons: Qt.AllButtons
             hoverEnabled: true
             onWheel: wheel => wheel.accepted = true
-            onClicked: if (route.dismissible) route.close(undefined)
+            onClicked: if (route.dismissible) route.dismiss()
         }
     }
 
