@@ -94,17 +94,17 @@ Item {
     Component {
         id: actionButton
         IconButton {
-            property var data
-            iconName: data.iconName
+            property var buttonData
+            iconName: buttonData.iconName
             variant: sheet.bottomSheet ? IconButton.Tonal : IconButton.Standard
-            onClicked: data.onPressed()
+            onClicked: buttonData.onPressed()
         }
     }
     // One button per action, made when the actions change.
     readonly property var actionButtons: {
         const made = []
         for (let i = 0; i < actions.length; ++i)
-            made.push(actionButton.createObject(sheet, {parent: null, data: actions[i]}))
+            made.push(actionButton.createObject(sheet, {parent: null, buttonData: actions[i]}))
         return made
     }
 

@@ -10,6 +10,9 @@ QQC.Drawer {
     id: sheet
 
     property Item stack
+    // The item that opened the sheet: when it goes (its page closed), the sheet goes too.
+    property Item opener
+    onOpenerChanged: if (!opener) sheet.close()
     property Component content
     property var contentProperties: ({})
     property bool isScrollControlled: false

@@ -1,11 +1,12 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import Lumeri.Kit
 
 // A popup menu: entries {label, iconName, onPressed, danger, subItems}. An entry's press closes
 // the popup, then runs it; an entry with sub-entries slides to its submenu (with a back arrow
 // and its title) instead. An entry without an action is dimmed and does nothing; a danger entry
 // is on-error on error.
-Rectangle {
+Item {
     id: menu
 
     property var items: []
@@ -19,11 +20,20 @@ Rectangle {
     implicitHeight: slide.implicitHeight
     width: implicitWidth
     height: implicitHeight
-    radius: 14
-    color: Theme.surfaceContainer
-    border.width: 1
-    border.color: Theme.alpha(Theme.outlineVariant, 0.6)
-    clip: true
+
+    // Raised (elevation 12) over the page.
+    RectangularGlow {
+        anchors.fill: parent
+        glowRadius: 10
+        spread: 0.1
+        cornerRadius: 14 + glowRadius
+        color: Theme.alpha(Theme.shadow, 0.22)
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 14
+        color: Theme.surfaceContainer
+    }
 
     function press(item) {
         if (item.subItems && item.subItems.length > 0) {
@@ -42,6 +52,8 @@ Rectangle {
     component Entries: Column {
         id: entries
         property var items: []
+        // Whether the first entry starts the menu (its top corners follow the menu's).
+        property bool atTop: true
         // The widest entry's natural width; every entry stretches to the menu's.
         readonly property real naturalWidth: {
             let widest = 200
@@ -71,9 +83,18 @@ Rectangle {
                 objectName: "menuEntry" + index
                 width: entries.width
                 height: Math.max(row.height + 32, 48)
-                color: danger ? Theme.error : Theme.surfaceContainer
-                Rectangle {
+                color: "transparent"
+                readonly property color fill: danger ? Theme.error : Theme.surfaceContainer
+                CornerRectangle {
                     anchors.fill: parent
+                    topRadius: entry.index === 0 && entries.atTop ? 14 : 0
+                    bottomRadius: entry.index === repeater.count - 1 ? 14 : 0
+                    color: entry.fill
+                }
+                CornerRectangle {
+                    anchors.fill: parent
+                    topRadius: entry.index === 0 && entries.atTop ? 14 : 0
+                    bottomRadius: entry.index === repeater.count - 1 ? 14 : 0
                     color: entry.foreground
                     opacity: !entry.active ? 0 : area.pressed ? 0.1 : area.containsMouse ? 0.08 : 0
                 }
@@ -156,6 +177,7 @@ Rectangle {
             }
             Entries {
                 id: subEntries
+                atTop: false
                 width: menu.width
                 items: menu.subItems
             }

@@ -9,7 +9,7 @@ Item {
 
     property string title
     property string subtitle
-    property var actions: []
+    property list<Item> actions
     property real leftPadding: Theme.mAp(16)
     property real topPadding: Theme.mAp(24)
     property real rightPadding: Theme.mAp(8)
@@ -46,6 +46,11 @@ Item {
         anchors.right: parent.right
         anchors.rightMargin: header.rightPadding
         anchors.verticalCenter: texts.verticalCenter
-        items: header.actions
+        items: {
+            const list = []
+            for (let i = 0; i < header.actions.length; ++i)
+                list.push(header.actions[i])
+            return list
+        }
     }
 }

@@ -154,7 +154,7 @@ QtObject {
         const component = kitComponent("BottomSheet")
         let resolveResult
         const result = new Promise(resolve => resolveResult = resolve)
-        const options = {parent: root, stack: stack, content: content,
+        const options = {parent: root, stack: stack, opener: from, content: content,
                          contentProperties: properties || {},
                          isScrollControlled: p.isScrollControlled === true,
                          resolveResult: resolveResult}

@@ -49,6 +49,15 @@ FocusScope {
         motion.start()
     }
 
+    // Ends a closing route's motion at once (when the page it belongs to changes form).
+    function finish() {
+        if (!closing)
+            return
+        motion.stop()
+        progress = 0
+        gone()
+    }
+
     function leave() {
         opening = false
         closing = true

@@ -75,7 +75,7 @@ KitTestCase {
         compare(ran, [])
         compare(o.stack.depth, 2)
         const danger = child(o.menu, "menuEntry3")
-        verify(Qt.colorEqual(danger.color, Theme.error))
+        verify(Qt.colorEqual(danger.fill, Theme.error))
         verify(Qt.colorEqual(danger.foreground, Theme.onError))
         mouseClick(child(o.menu, "menuEntry0"))
         compare(ran, ["edit"])
