@@ -92,29 +92,30 @@ KitTestCase {
 
     function test_submenuSlidesInAndItsEntryClosesAll() {
         const o = openMenu()
+        const slide = Array.from(o.menu.item.children).find(c => c.showSecond !== undefined)
+        verify(slide)
         mouseClick(child(o.menu, "menuEntry2"))
         compare(o.stack.depth, 2)
         const title = child(o.menu, "menuSubTitle")
-        tryVerify(() => title.visible && title.text === "More")
+        compare(title.text, "More")
+        tryCompare(slide, "progress", 1)
         mouseClick(child(o.menu, "menuBack"))
         tryVerify(() => !o.menu.item.showSub)
+        tryCompare(slide, "progress", 0)
         mouseClick(child(o.menu, "menuEntry2"))
-        tryVerify(() => o.menu.item.showSub)
-        // The submenu's first entry.
-        const entries = []
-        for (const name of ["menuEntry0"]) {
-            const all = []
-            const walk = item => {
-                if (item.objectName === name)
-                    all.push(item)
-                for (let i = 0; i < item.children.length; ++i)
-                    walk(item.children[i])
-            }
-            walk(o.menu)
-            entries.push(all.find(e => e.modelData.label === "Export"))
+        tryCompare(slide, "progress", 1)
+        // The submenu's entry: the one labelled "Export" among the entries shown.
+        const found = []
+        const walk = item => {
+            if (item.modelData !== undefined && item.modelData.label === "Export"
+                    && item.objectName === "menuEntry0")
+                found.push(item)
+            for (let i = 0; i < item.children.length; ++i)
+                walk(item.children[i])
         }
-        wait(300)
-        mouseClick(entries[0])
+        walk(o.menu)
+        compare(found.length, 1)
+        mouseClick(found[0])
         compare(ran, ["export"])
         tryCompare(o.stack, "depth", 1)
     }
