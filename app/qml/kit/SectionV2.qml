@@ -22,7 +22,7 @@ Column {
         CommonCardStyle {
             id: style
             filled: true
-            mobile: Theme.isMobileLayout(section.width)
+            mobile: Theme.isMobileLayout(Window.width)
         }
         Repeater {
             model: section.count
