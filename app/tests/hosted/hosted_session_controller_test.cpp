@@ -376,7 +376,7 @@ TEST_F(SessionTest, ARefreshNeverReleasesTheBusyFlagOfASignIn) {
     start();
     test::await(m_session->initialize());
     ASSERT_TRUE(signIn());
-    m_panel.setDelay("/api/v1/passport/auth/login", std::chrono::milliseconds(800));
+    m_panel.setDelay("/api/v1/passport/auth/login", std::chrono::milliseconds(3000));
     auto signingIn = m_session->login(kEmail, kPassword);
     ASSERT_TRUE(m_session->busy());
     EXPECT_FALSE(test::await(m_session->login(kEmail, kPassword))); // refused while busy

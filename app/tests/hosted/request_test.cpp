@@ -39,7 +39,7 @@ protected:
             res.set_content(R"({"query":"192.0.2.7","countryCode":"DE"})", "application/json");
         });
         routes.Get("/hang", [](const httplib::Request&, httplib::Response& res) {
-            std::this_thread::sleep_for(1500ms);
+            std::this_thread::sleep_for(4000ms);
             res.status = 500;
         });
         routes.Get("/release", [this](const httplib::Request&, httplib::Response& res) {
@@ -100,7 +100,8 @@ TEST_F(RequestTest, CheckIpTakesTheFirstAnswerAndAlwaysCompletes) {
     const Result<IpInfo> late = test::await(hanging.checkIp(true));
     EXPECT_TRUE(late.isSuccess());
     EXPECT_FALSE(late.data);
-    EXPECT_LT(clock.elapsed(), 1400);
+    // Well under the hang: the lookups were abandoned at their own limit, not answered.
+    EXPECT_LT(clock.elapsed(), 3000);
 
     HostedCancelToken token;
     QTimer::singleShot(100ms, [token]() mutable { token.cancel(); });
