@@ -67,9 +67,8 @@ void countQmlMessages(QtMsgType type, const QMessageLogContext& context, const Q
 }
 
 void watchEngine(QQmlEngine& engine) {
+    // The message handler counts the engine's warnings: it prints each of them.
     engine.addImportPath(kImportPath);
-    QObject::connect(&engine, &QQmlEngine::warnings, &engine,
-                     [](const QList<QQmlError>& list) { g_qmlWarnings += int(list.size()); });
 }
 
 // The page host: the themed window with one page in a Loader.

@@ -45,6 +45,10 @@ int main(int argc, char** argv) {
         std::erase_if(pages, [&](const app::gallery::GalleryPage& p) {
             return !wanted.contains(p.module + QLatin1Char('-') + p.name);
         });
+        if (pages.empty()) {
+            std::fprintf(stderr, "gallery: no page matches --only\n");
+            return 2;
+        }
     }
     if (parser.isSet(shots)) {
         const int problems = app::gallery::renderScreenshots(pages, parser.value(shots));

@@ -26,10 +26,6 @@ CommonScaffold {
 
     Component.onCompleted: entries.load(page.items)
 
-    function dialogComponent(name) {
-        return Qt.createComponent(name + ".qml")
-    }
-
     // The entries as the page leaves them: texts, or [key, value] pairs in the page's order.
     function result() {
         return entries.result()
@@ -60,7 +56,7 @@ CommonScaffold {
                 valueMaxLength: maxLength
             }
         }
-        Navigator.showDialog(page, dialogComponent("AddDialog"), properties).then(value => {
+        Navigator.showDialog(page, Navigator.kitComponent("AddDialog"), properties).then(value => {
             if (value === undefined)
                 return
             const key = keyed ? value[0] : value
@@ -73,7 +69,7 @@ CommonScaffold {
     }
 
     function askReset() {
-        Navigator.showDialog(page, dialogComponent("ConfirmDialog"),
+        Navigator.showDialog(page, Navigator.kitComponent("ConfirmDialog"),
                              {text: L10n.resetPageChangesTip}).then(sure => {
             if (sure === true)
                 entries.reset()

@@ -57,14 +57,14 @@ T.AbstractButton {
 
     function openOptions() {
         const d = delegate
-        Navigator.showDialog(row, dialogComponent("OptionsDialog"), {title: d.title, options: d.options,
+        Navigator.showDialog(row, Navigator.kitComponent("OptionsDialog"), {title: d.title, options: d.options,
                                                   value: d.value, textBuilder: d.textBuilder})
             .then(value => d.changed(value))
     }
 
     function openInput() {
         const d = delegate
-        Navigator.showDialog(row, dialogComponent("InputDialog"), {
+        Navigator.showDialog(row, Navigator.kitComponent("InputDialog"), {
             title: d.title, value: d.value, suffixText: d.suffixText, resetValue: d.resetValue,
             validator: d.validator, maxLength: d.maxLength, digitsOnly: d.digitsOnly,
             inputMethodHints: d.inputMethodHints
@@ -82,10 +82,6 @@ T.AbstractButton {
 
     // By URL, when first needed: OptionsDialog is made of ListItems, so naming its type here
     // would make the two files import each other.
-    function dialogComponent(name) {
-        return Qt.createComponent(name + ".qml")
-    }
-
     contentItem: Item {
         implicitWidth: contentRow.implicitWidth
         implicitHeight: contentRow.implicitHeight

@@ -1,5 +1,7 @@
 #include "kit/theme.h"
 
+#include "kit/kit_layout.h"
+
 #include "models/config.h"
 #include "theme/dynamic_scheme.h"
 
@@ -104,7 +106,7 @@ double Theme::mAp(double value) const {
 }
 
 bool Theme::isMobileLayout(double windowWidth) {
-    return windowWidth <= 600;
+    return windowWidth <= kMobileViewMaxWidth;
 }
 
 QColor Theme::alpha(const QColor& color, double fraction) {
