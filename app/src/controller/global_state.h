@@ -13,6 +13,7 @@
 #include "models/enum/enums.h"
 #include "models/runtime.h"
 #include "providers/app/flags.h"
+#include "providers/app/platform_colors.h"
 #include "providers/container.h"
 
 #include <QCoroTask>
@@ -103,7 +104,6 @@ using TaskValue = typename std::invoke_result_t<F&>::value_type;
 
 class GlobalState {
 public:
-    static constexpr uint32_t kDefaultAccentColor = 0xFF16A34A;
     // The dialog of the failures of an update of several items.
     static inline const QUrl kUpdatingMessagesDialog =
         QUrl(QStringLiteral("qrc:/qt/qml/Lumeri/App/UpdatingMessagesDialog.qml"));

@@ -24,8 +24,7 @@ TEST_F(GlobalStateFields, SetOnceFieldsRefuseASecondAssignmentAndAnEarlyRead) {
         {"coreSHA256", [&] { s.setCoreSHA256(QString(64, u'a')); }, [&] { s.coreSHA256(); }},
         {"packageInfo", [&] { s.setPackageInfo({QStringLiteral("1.2.3")}); },
          [&] { s.packageInfo(); }},
-        {"accentColor", [&] { s.setAccentColor(GlobalState::kDefaultAccentColor); },
-         [&] { s.accentColor(); }},
+        {"accentColor", [&] { s.setAccentColor(kDefaultAccentColor); }, [&] { s.accentColor(); }},
         {"container", [&] { s.setContainer(std::make_unique<ProviderContainer>()); },
          [&] { s.container(); }},
     };

@@ -14,6 +14,7 @@
 #include "platform/aes_gcm.h"
 #include "platform/file_system.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
 
@@ -477,8 +478,8 @@ struct RestoreMove {
 };
 
 bool isBelow(const QString& path, const QString& dir) {
-    return path.startsWith(dir + QLatin1Char('/')) && !path.contains(QStringLiteral("/../")) &&
-           !path.contains(QStringLiteral("/./"));
+    // A clean path only: no ".", ".." or empty part anywhere, the last one included.
+    return QDir::cleanPath(path) == path && path.startsWith(dir + QLatin1Char('/'));
 }
 
 void writeRestoreJournal(const QString& path, const std::vector<RestoreMove>& moves) {

@@ -56,7 +56,7 @@ QCoro::Task<QByteArray> readFirstLine(QTcpSocket& socket, milliseconds limit) {
     while (!socket.canReadLine()) {
         const auto left = limit - milliseconds(clock.elapsed());
         if (left <= milliseconds(0)) {
-            throw StateError("No answer within 3 seconds");
+            throw StateError(QStringLiteral("No answer within %1 ms").arg(limit.count()));
         }
         if (socket.state() != QAbstractSocket::ConnectedState) {
             if (socket.bytesAvailable() > 0) {
