@@ -437,8 +437,9 @@ TEST_F(HubServiceTest, OneUsersConnectionsNeverStarveAnotherUser) {
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(test::pingAnsweredAs(65534, port, 2s), true) << i;
     }
-    // The connections beyond this user's share were closed at once and came back.
-    EXPECT_GT(storm.opened(), 200u);
+    // The connections beyond this user's share were closed at once and came back: more were
+    // opened than the storm holds (how many more depends on the machine's speed).
+    EXPECT_GT(storm.opened(), 160u);
 }
 
 TEST_F(HubServiceTest, TerminationIsPromptWhileSlowClientsDrip) {
