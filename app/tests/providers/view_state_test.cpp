@@ -585,12 +585,6 @@ TEST(Navigation, ProxiesFlagLogsSettingAndCurrentIndex) {
     EXPECT_EQ(f.c().read(navigationStateProvider).currentIndex, bar().indexOf("tools"));
     f.c().notifier(currentPageLabelProvider)->setState(PageLabel::resources);
     EXPECT_EQ(f.c().read(navigationStateProvider).currentIndex, 0) << "not in the side bar";
-
-    const auto items = navigationItems(true, true, false);
-    ASSERT_EQ(items.size(), 9u);
-    EXPECT_EQ(items[0].icon, "dashboard");
-    EXPECT_FALSE(items[0].keep);
-    EXPECT_EQ(items[4].description, "requestsDesc");
 }
 
 // ---- theme, tray and lookups ----

@@ -5,65 +5,12 @@
 #include "providers/config/settings.h"
 #include "providers/database/profiles.h"
 #include "providers/state/layout.h"
+#include "providers/state/navigation.h"
 #include "providers/state/proxies_state.h"
 
 #include <algorithm>
 
 namespace app {
-
-namespace {
-
-using Modes = std::vector<NavigationItemMode>;
-
-NavigationItem item(const char* icon, PageLabel label, const char* description, bool keep,
-                    Modes modes) {
-    return {QString::fromLatin1(icon), label,
-            description ? std::optional(QString::fromLatin1(description)) : std::nullopt, keep,
-            std::move(modes)};
-}
-
-bool offeredIn(const NavigationItem& item, NavigationItemMode mode) {
-    return std::find(item.modes.begin(), item.modes.end(), mode) != item.modes.end();
-}
-
-} // namespace
-
-std::vector<NavigationItem> navigationItems(bool proxies, bool openLogs, bool hosted) {
-    using enum NavigationItemMode;
-    const Modes main{mobile, desktop};
-    return {
-        item("dashboard", PageLabel::dashboard, nullptr, false, main),
-        item("account_circle", PageLabel::account, nullptr, true, hosted ? main : Modes{}),
-        item("article", PageLabel::proxies, nullptr, true, proxies ? main : Modes{}),
-        item("folder", PageLabel::profiles, nullptr, true, hosted ? Modes{more} : main),
-        item("timeline", PageLabel::requests, "requestsDesc", true, {desktop, more}),
-        item("ballot", PageLabel::connections, "connectionsDesc", true, {desktop, more}),
-        item("storage", PageLabel::resources, "resourcesDesc", true, {more}),
-        item("adb", PageLabel::logs, "logsDesc", true, openLogs ? Modes{desktop, more} : Modes{}),
-        item("construction", PageLabel::tools, nullptr, true, {desktop, mobile}),
-    };
-}
-
-std::vector<NavigationItem> itemsForViewMode(const std::vector<NavigationItem>& items,
-                                             ViewMode viewMode) {
-    const NavigationItemMode wanted =
-        viewMode == ViewMode::mobile ? NavigationItemMode::mobile : NavigationItemMode::desktop;
-    std::vector<NavigationItem> kept;
-    std::copy_if(items.begin(), items.end(), std::back_inserter(kept),
-                 [wanted](const NavigationItem& i) { return offeredIn(i, wanted); });
-    return kept;
-}
-
-std::vector<NavigationItem> moreListItems(const std::vector<NavigationItem>& items,
-                                          ViewMode viewMode) {
-    std::vector<NavigationItem> kept;
-    std::copy_if(
-        items.begin(), items.end(), std::back_inserter(kept), [viewMode](const NavigationItem& i) {
-            return offeredIn(i, NavigationItemMode::more) &&
-                   (viewMode == ViewMode::mobile || !offeredIn(i, NavigationItemMode::desktop));
-        });
-    return kept;
-}
 
 const Provider<NavigationItemsState> navigationItemsStateProvider(
     "navigationItemsStateProvider",
@@ -76,7 +23,9 @@ const Provider<NavigationItemsState> navigationItemsStateProvider(
                                           [](const GroupsState& s) { return !s.value.empty(); });
         const bool proxies = ref.watch(initProvider) ? hasGroups : hasProfiles;
         return NavigationItemsState{
-            navigationItems(proxies, openLogs, currentHostedVisibilitySwitches().hostedEnabled)};
+            Navigation::getItems({.hasProxies = proxies,
+                                  .openLogs = openLogs,
+                                  .hosted = currentHostedVisibilitySwitches().hostedEnabled})};
     },
     true);
 
@@ -84,7 +33,7 @@ const Provider<NavigationItemsState> currentNavigationItemsStateProvider(
     "currentNavigationItemsStateProvider",
     [](Ref& ref) {
         const auto& items = ref.watch(navigationItemsStateProvider).value;
-        return NavigationItemsState{itemsForViewMode(items, ref.watch(viewModeProvider))};
+        return NavigationItemsState{Navigation::itemsOfView(items, ref.watch(viewModeProvider))};
     },
     true);
 
@@ -115,7 +64,7 @@ const Provider<MoreToolsSelectorState> moreToolsSelectorStateProvider(
         const ViewMode viewMode = ref.watch(viewModeProvider);
         auto items =
             ref.select(navigationItemsStateProvider, [viewMode](const NavigationItemsState& state) {
-                return moreListItems(state.value, viewMode);
+                return Navigation::moreItems(state.value, viewMode);
             });
         return MoreToolsSelectorState{std::move(items)};
     },

@@ -10,17 +10,6 @@
 
 namespace app {
 
-// The nine destinations in their fixed order, with the modes each is offered in. Icons are names
-// of the Material icon font; the screens map labels to pages.
-std::vector<NavigationItem> navigationItems(bool proxies, bool openLogs, bool hosted);
-// The items of the bottom bar (mobile) or of the side bar (laptop, desktop).
-std::vector<NavigationItem> itemsForViewMode(const std::vector<NavigationItem>& items,
-                                             ViewMode viewMode);
-// The items of the tools page's More list: those offered there and not in the side bar, or in
-// the mobile view mode all offered there.
-std::vector<NavigationItem> moreListItems(const std::vector<NavigationItem>& items,
-                                          ViewMode viewMode);
-
 extern const Provider<NavigationItemsState> navigationItemsStateProvider;
 extern const Provider<NavigationItemsState> currentNavigationItemsStateProvider;
 extern const Provider<NavigationState> navigationStateProvider;
