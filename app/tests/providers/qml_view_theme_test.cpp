@@ -72,7 +72,7 @@ TEST(QmlViewTheme, BindingsFollowLayoutAndSchemeAndIgnoreOtherChanges) {
     EXPECT_EQ(shell->property("primary").value<QColor>(), QColor::fromRgba(light.primary));
     EXPECT_EQ(shell->property("viaRole").value<QColor>(), QColor::fromRgba(light.primary));
     EXPECT_TRUE(shell->property("compact").toBool()) << "zero size before the first layout";
-    EXPECT_EQ(shell->property("firstIcon").toString(), "dashboard");
+    EXPECT_EQ(shell->property("firstIcon").toString(), "space_dashboard");
 
     // Dark mode: the brightness and the colours in force change once.
     setThemeMode(container, ThemeMode::dark);
