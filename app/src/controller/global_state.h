@@ -37,10 +37,6 @@ public:
     QString typeName() const override { return QStringLiteral("CoreStartupUnavailable"); }
 };
 
-// Runs a start-up step once at a time: callers that arrive while it runs share its outcome,
-// error included; nothing is kept afterwards, so a failed step can be tried again.
-class RetryableStartupFlight : public SingleFlight<void> {};
-
 // A field that is assigned once. Reading it before, or assigning it again, is a programming
 // error (StateError).
 template <class T>
@@ -214,7 +210,9 @@ private:
     bool m_initialStartPending = true;
     std::optional<QString> m_lastAppliedConfigMd5;
     bool m_isAttached = false;
-    RetryableStartupFlight m_attachFlight;
+    // The attach step once at a time: callers that arrive while it runs share its outcome, error
+    // included; nothing is kept afterwards, so a failed attach can be tried again.
+    SingleFlight<void> m_attachFlight;
     std::function<QCoro::Task<void>()> m_initApp;
 
     std::shared_ptr<DialogHost> m_dialogHost;

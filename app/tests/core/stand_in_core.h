@@ -104,7 +104,7 @@ protected:
     std::shared_ptr<MemorySecretStore> m_storage = std::make_shared<MemorySecretStore>();
     std::unique_ptr<AppPath> m_paths;
     std::unique_ptr<SecureFileStore> m_files;
-    IpcHostLib m_lib;
+    IpcHost m_lib;
     std::unique_ptr<CoreService> m_service;
     std::unique_ptr<Handler> m_handler;
     std::unique_ptr<CoreController> m_controller;
