@@ -4,6 +4,7 @@
 #include "common/base/datetime.h"
 #include "common/base/errors.h"
 #include "common/log/log.h"
+#include "common/script/javascript.h"
 #include "common/storage/app_path.h"
 #include "common/storage/secure_file.h"
 #include "config/config_manager.h"
@@ -14,6 +15,8 @@
 #include "core/listener_start.h"
 #include "core/proxy/proxy_transition_barrier.h"
 #include "core/runtime_config/runtime_config.h"
+#include "core/user_error_message.h"
+#include "hosted/connectivity_recovery.h"
 #include "hosted/hosted_config_runtime.h"
 #include "hosted/hosted_preferences.h"
 #include "hosted/hosted_session_controller.h"
@@ -22,6 +25,7 @@
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"
+#include "providers/database/profiles.h"
 #include "providers/state/profile_state.h"
 #include "providers/state/proxies_state.h"
 
@@ -34,6 +38,8 @@ namespace {
 const QString kUpdateConfigTag = QStringLiteral("updateConfig");
 const QString kApplyProfileTag = QStringLiteral("applyProfile");
 const QString kCoreNotReady = QStringLiteral("core configuration is not ready");
+// A full setup starts the logs and requests over, bounded lower than at launch.
+constexpr int kFullSetupListLimit = 500;
 
 QString boolText(bool value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
@@ -429,7 +435,7 @@ QCoro::Task<void> SetupAction::initStatus(ExecutionMarks marks) {
     co_await applyProfile(std::move(options), marks);
 }
 
-// --- profile application (stand-ins until the next commit) ---
+// --- profile application ---
 
 MixedPortHooks SetupAction::mixedPortHooks() {
     MixedPortHooks hooks;
@@ -469,52 +475,477 @@ QCoro::Task<void> SetupAction::applyProfileUnlocked(ApplyProfileOptions options,
     m_applyingCount -= 1;
 }
 
-QCoro::Task<void> SetupAction::setupConfig(ApplyProfileOptions, ExecutionMarks) {
-    co_return;
+SetupParams SetupAction::setupParams(const std::optional<Profile>& profile) const {
+    SetupParams params;
+    if (profile) {
+        params.selectedMap = profile->selectedMap;
+    } else {
+        const std::optional<Profile> current = m_container.read(currentProfileProvider);
+        params.selectedMap = current ? current->selectedMap : OrderedMap<QString, QString>();
+    }
+    params.testUrl = m_container.read(appSettingProvider).testUrl;
+    return params;
 }
 
-QCoro::Task<BuiltProfile> SetupAction::getProfile(PatchClashConfig, SetupState) {
-    co_return BuiltProfile{};
+QCoro::Task<void> SetupAction::setupConfig(ApplyProfileOptions options, ExecutionMarks marks) {
+    const SetupParams rollbackParams = setupParams(std::nullopt);
+    std::optional<Profile> profile = options.profileOverride
+                                         ? options.profileOverride
+                                         : m_container.read(currentProfileProvider);
+    if (profile) {
+        const std::optional<Profile> downloaded = co_await profile->checkAndUpdateAndCopy();
+        if (downloaded) {
+            profile = downloaded;
+            m_container.notifier(profilesProvider)->put(*downloaded);
+        }
+    }
+    logInfo(QStringLiteral("setup ===> ") +
+            (profile ? QString::number(profile->id) : QStringLiteral("null")));
+    if (!profile) {
+        logInfo(QStringLiteral("skip setup because no active profile is available"));
+        co_return;
+    }
+    PatchClashConfig patch = m_container.read(patchClashConfigProvider);
+    patch.tun.enable = m_container.read(realTunEnableProvider);
+    const SetupState setupState = co_await m_container.future(setupStateProvider(profile->id));
+    const BuiltProfile built = co_await getProfile(std::move(patch), setupState);
+    if (!built.legacyKeys.isEmpty()) {
+        // The core reads none of these: the user should know why nodes or rules are missing.
+        globalState().showNotifier(
+            AppLocalizations().profileLegacyKeys(built.legacyKeys.join(QStringLiteral(", "))));
+    }
+    if (!options.force && globalState().lastAppliedConfigMd5() == built.md5) {
+        co_return;
+    }
+    ConfigHandOver input;
+    input.text = built.text;
+    input.md5 = built.md5;
+    input.params = setupParams(profile);
+    input.rollbackParams = rollbackParams;
+    input.requireProxyGroups = options.requireProxyGroups;
+    input.preloadInvoke = options.preloadInvoke;
+    const Profile applied = *profile;
+    if (options.rethrowErrors) {
+        co_await handOver(std::move(input), applied, marks);
+        co_return;
+    }
+    auto guarded = [this, input = std::move(input), applied, marks]() -> QCoro::Task<void> {
+        co_await handOver(input, applied, marks);
+    };
+    const std::optional<LoadingTag> tag =
+        options.silence ? std::nullopt : std::optional(LoadingTag::proxies);
+    auto run = globalState().loadingRun(guarded, tag, LoadingRunOptions{.silence = true});
+    co_await run;
 }
 
-QCoro::Task<QString> SetupAction::getProfileWithId(int64_t) {
+QCoro::Task<void> SetupAction::handOver(ConfigHandOver input, Profile profile,
+                                        ExecutionMarks marks) {
+    ConfigHandOverHooks hooks;
+    hooks.loadGroups = [this, marks, selected = profile.selectedMap]() {
+        return m_hooks.loadGroups(marks, selected);
+    };
+    hooks.reconcile = [this, marks, profile](std::vector<Group> groups) {
+        return m_hooks.reconcileHiddenSelectionsUnlocked(marks, std::move(groups), profile);
+    };
+    hooks.publishedGroups = [this] { return m_container.read(groupsProvider); };
+    hooks.publishedProviders = [this] { return m_container.read(providersProvider); };
+    hooks.publishGroups = [this](std::vector<Group> groups) {
+        m_container.notifier(groupsProvider)->setState(std::move(groups));
+    };
+    hooks.publishProviders = [this](std::vector<ExternalProvider> providers) {
+        m_container.notifier(providersProvider)->setState(std::move(providers));
+    };
+    hooks.lastAppliedMd5 = [] { return globalState().lastAppliedConfigMd5().value_or(QString()); };
+    hooks.setLastAppliedMd5 = [](QString md5) {
+        globalState().setLastAppliedConfigMd5(
+            md5.isEmpty() ? std::nullopt : std::optional<QString>(std::move(md5)));
+    };
+    hooks.requestIpCheck = [this] { m_container.notifier(checkIpNumProvider)->add(); };
+    const AppPath& paths = m_options.paths ? *m_options.paths : appPath();
+    SecureFileStore& files = m_options.files ? *m_options.files : secureFileStore();
+    co_await performConfigHandOver(core(), files, paths, std::move(input), std::move(hooks));
+}
+
+QCoro::Task<BuiltProfile> SetupAction::getProfile(PatchClashConfig patch, SetupState setupState) {
+    if (!setupState.profileId) {
+        co_return BuiltProfile{};
+    }
+    const int64_t profileId = *setupState.profileId;
+    const QString ua = globalState().ua();
+    const NetworkProps network = m_container.read(networkSettingProvider);
+    const bool overrideDns = m_container.read(overrideDnsProvider);
+    Json rawConfig = co_await core().getConfig(profileId);
+    std::optional<QString> script;
+    std::vector<Rule> addedRules;
+    std::vector<ProxyGroup> proxyGroups;
+    std::vector<Rule> rules;
+    switch (setupState.overwriteType) {
+    case OverwriteType::script:
+        if (setupState.script) {
+            script = co_await setupState.script->content();
+        }
+        break;
+    case OverwriteType::standard:
+        addedRules = setupState.addedRules;
+        break;
+    case OverwriteType::custom:
+        proxyGroups = setupState.proxyGroups;
+        rules = setupState.rules;
+        break;
+    }
+    const bool hosted = hostedMode();
+    std::optional<Json> landing;
+    if (hosted && m_options.landingProxy) {
+        landing = m_options.landingProxy();
+    }
+    PatchClashConfig realPatch = patch;
+    realPatch.tun = patch.tun.getRealTun(network.routeMode);
+    if (landing) {
+        // The landing proxy only works with rules.
+        realPatch.mode = Mode::rule;
+    }
+    if (script && !script->isEmpty()) {
+        rawConfig = co_await handleEvaluate(*script, rawConfig);
+    }
+    MakeRealProfileState state;
+    const AppPath& paths = m_options.paths ? *m_options.paths : appPath();
+    state.profilesPath = co_await paths.profilesPath();
+    state.profileId = profileId;
+    state.rawConfig = std::move(rawConfig);
+    state.realPatchConfig = std::move(realPatch);
+    state.overrideDns = overrideDns;
+    state.appendSystemDns = network.appendSystemDns;
+    state.proxyGroups = std::move(proxyGroups);
+    state.rules = std::move(rules);
+    state.addedRules = std::move(addedRules);
+    state.defaultUA = ua;
+    state.removeSsNodes = hosted && brand().features.remoteSsNodeVisibilityEnabled &&
+                          !hostedConfig().nodeVisibility().showSsNodes;
+    state.hostedManualHealthChecks = hosted;
+    if (landing) {
+        state.landingProxy = std::move(*landing);
+    }
+    if (m_options.externalControllerSecret) {
+        state.externalControllerSecret = m_options.externalControllerSecret();
+    }
+    const RuntimeConfig config = co_await makeRealProfileTask(std::move(state));
+    co_return BuiltProfile{QString::fromUtf8(config.yaml), config.md5, config.legacyKeys};
+}
+
+QCoro::Task<QString> SetupAction::getProfileWithId(int64_t id) {
+    try {
+        const SetupState setupState = co_await m_container.future(setupStateProvider(id));
+        const BuiltProfile built =
+            co_await getProfile(m_container.read(patchClashConfigProvider), setupState);
+        co_return built.text;
+    } catch (const std::exception& e) {
+        globalState().showNotifier(userFacingErrorMessage(e));
+    }
     co_return QString();
 }
 
-void SetupAction::applyProfileDebounce() {}
-
-void SetupAction::autoApplyProfile() {}
-
-QCoro::Task<void> SetupAction::reapplyHostedProfileAfterNetworkRecovery(ExecutionMarks) {
-    co_return;
+// Applies started without a caller to hear of a failure run guarded: a profile that does not
+// build is the user's to know, not a fatal error.
+void SetupAction::applyUnawaited(ApplyProfileOptions options) {
+    auto apply = [this, alive = m_alive, options]() -> QCoro::Task<void> {
+        if (*alive) {
+            co_await applyProfile(options);
+        }
+    };
+    auto guarded = [apply]() -> QCoro::Task<void> { co_await globalState().safeRun(apply); };
+    runUnawaited(guarded());
 }
 
-QCoro::Task<Result<bool>> SetupAction::requestAdmin(bool tun, ExecutionMarks) {
+void SetupAction::applyProfileDebounce() {
+    m_debouncer.call(kApplyProfileTag, [this] {
+        ApplyProfileOptions options;
+        options.silence = true;
+        applyUnawaited(std::move(options));
+    });
+}
+
+void SetupAction::autoApplyProfile() {
+    std::weak_ptr<bool> alive = m_alive;
+    m_timers.start(std::chrono::milliseconds(0), [this, alive] {
+        if (const auto live = alive.lock(); live && *live) {
+            applyUnawaited({});
+        }
+    });
+}
+
+QCoro::Task<void> SetupAction::reapplyHostedProfileAfterNetworkRecovery(ExecutionMarks marks) {
+    auto reapply = [this, marks]() -> QCoro::Task<void> {
+        if (!m_container.read(currentProfileProvider)) {
+            throw StateError(QStringLiteral("No active profile is available for recovery"));
+        }
+        ApplyProfileOptions options;
+        options.force = true;
+        options.requireProxyGroups = true;
+        options.rethrowErrors = true;
+        options.silence = true;
+        co_await applyProfileUnlocked(std::move(options), marks);
+        hostedProfileApplyGeneration().markApplied();
+    };
+    auto locked = m_profileApplyMutex.synchronized(reapply);
+    co_await locked;
+}
+
+// --- TUN authorisation ---
+
+void SetupAction::switchTunOff() {
+    m_container.notifier(patchClashConfigProvider)->update([](PatchClashConfig config) {
+        config.tun.enable = false;
+        return config;
+    });
+}
+
+void SetupAction::setEffectiveTun(bool tun) {
+    m_container.notifier(realTunEnableProvider)->setState(tun);
+}
+
+QCoro::Task<Result<bool>> SetupAction::requestAdmin(bool tun, ExecutionMarks marks) {
+    bool effective = false;
+    for (;;) {
+        effective = m_container.read(realTunEnableProvider);
+        logInfo(QStringLiteral("[NETWORK] authorization requested: tun=%1 effective=%2")
+                    .arg(boolText(tun), boolText(effective)));
+        if (m_applyingCount == 0 || tun == effective) {
+            break;
+        }
+        // The new state is decided only after the application that is building or handing
+        // over a configuration.
+        logInfo(QStringLiteral("[NETWORK] authorization waiting for profile setup to finish"));
+        auto nothing = []() -> QCoro::Task<void> { co_return; };
+        auto drained = m_profileApplyMutex.synchronized(nothing);
+        co_await drained;
+    }
+    if (tun && !effective) {
+        AuthorizeCode code = AuthorizeCode::error;
+        try {
+            code = co_await authorizeCoreOnce();
+        } catch (const std::exception& e) {
+            logWarning(QStringLiteral("[NETWORK] core authorization threw: ") + errorText(e));
+        }
+        if (m_container.read(realTunEnableProvider)) {
+            // Another request finished the same work meanwhile.
+            co_return Result<bool>::success(true);
+        }
+        if (code == AuthorizeCode::error) {
+            logError(QStringLiteral("[NETWORK] core authorization failed; disabling TUN fallback"));
+            switchTunOff();
+            setEffectiveTun(false);
+            co_return Result<bool>::error(QStringLiteral("Core authorization failed"));
+        }
+        if (code == AuthorizeCode::success) {
+            logInfo(QStringLiteral("[NETWORK] core authorization succeeded"));
+            setEffectiveTun(true);
+            std::exception_ptr failure;
+            try {
+                co_await m_hooks.restartCore(marks, false);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (failure) {
+                logError(QStringLiteral("Unable to restart the authorized core: ") +
+                         errorMessage(failure));
+                setEffectiveTun(false);
+                switchTunOff();
+                co_return Result<bool>::error(errorMessage(failure));
+            }
+            if (m_container.read(coreStatusProvider) == CoreStatus::connected) {
+                co_return Result<bool>::success(true);
+            }
+            setEffectiveTun(false);
+            switchTunOff();
+            co_return Result<bool>::error(
+                QStringLiteral("Core restart failed after authorization"));
+        }
+        logInfo(QStringLiteral("[NETWORK] core authorization not required"));
+    }
+    setEffectiveTun(tun);
+    logInfo(
+        QStringLiteral("[NETWORK] effective capture state: tun=%1 systemProxy=%2")
+            .arg(boolText(tun), boolText(m_container.read(networkSettingProvider).systemProxy)));
     co_return Result<bool>::success(tun);
 }
 
 QCoro::Task<AuthorizeCode> SetupAction::authorizeCoreOnce() {
-    co_return AuthorizeCode::none;
+    CoreAuthorizer* authorizer = m_options.authorizer;
+    auto authorize = [authorizer]() -> QCoro::Task<AuthorizeCode> {
+        if (!authorizer) {
+            logWarning(QStringLiteral("[NETWORK] no service install is available on this system"));
+            co_return AuthorizeCode::error;
+        }
+        co_return co_await authorizer->authorizeCore();
+    };
+    auto shared = m_authorization.run(authorize);
+    co_return co_await shared;
 }
 
-void SetupAction::updateConfigDebounce() {}
+// --- live settings ---
 
-void SetupAction::fullSetup() {}
+void SetupAction::updateConfigDebounce() {
+    std::weak_ptr<bool> alive = m_alive;
+    m_debouncer.call(kUpdateConfigTag, [this, alive] {
+        if (const auto live = alive.lock(); !live || !*live) {
+            return;
+        }
+        auto update = [this]() -> QCoro::Task<void> { co_await runUpdateConfig(); };
+        auto guarded = [update]() -> QCoro::Task<void> { co_await globalState().safeRun(update); };
+        runUnawaited(guarded());
+    });
+}
+
+QCoro::Task<bool> SetupAction::coreReadyForUpdate() {
+    if (!initialized()) {
+        co_return false;
+    }
+    co_return co_await core().isInit();
+}
+
+QCoro::Task<void> SetupAction::runUpdateConfig() {
+    if (!co_await coreReadyForUpdate()) {
+        co_return;
+    }
+    const bool wanted = m_container.read(updateParamsProvider).tun.enable;
+    const Result<bool> admitted = co_await requestAdmin(wanted);
+    if (!admitted.isSuccess()) {
+        // TUN went off, which brings its own update.
+        co_return;
+    }
+    auto update = [this, wanted]() -> QCoro::Task<void> {
+        if (!co_await coreReadyForUpdate()) {
+            co_return;
+        }
+        UpdateParams params = m_container.read(updateParamsProvider);
+        // The wish changed while the authorisation ran: that change brings its own update.
+        if (params.tun.enable != wanted) {
+            co_return;
+        }
+        params.tun.enable = m_container.read(realTunEnableProvider);
+        const QString answer = co_await core().updateConfig(params);
+        if (answer == kCoreNotReady) {
+            co_return;
+        }
+        m_container.notifier(checkIpNumProvider)->add();
+        if (!answer.isEmpty()) {
+            throw StateError(answer);
+        }
+    };
+    auto locked = m_profileApplyMutex.synchronized(update);
+    co_await locked;
+}
+
+void SetupAction::fullSetup() {
+    if (skipFullSetupProfileId) {
+        const int64_t skipped = *skipFullSetupProfileId;
+        skipFullSetupProfileId.reset();
+        if (m_container.read(currentProfileIdProvider) == skipped) {
+            logInfo(QStringLiteral("skip duplicate full setup for ") + QString::number(skipped));
+            return;
+        }
+    }
+    if (!initialized()) {
+        return;
+    }
+    m_container.notifier(delayDataSourceProvider)->setState({});
+    ApplyProfileOptions options;
+    options.force = true;
+    applyUnawaited(std::move(options));
+    m_container.notifier(logsProvider)->setState(FixedList<Log>(kFullSetupListLimit));
+    m_container.notifier(requestsProvider)->setState(FixedList<TrackerInfo>(kFullSetupListLimit));
+}
 
 QCoro::Task<std::optional<QString>> SetupAction::updateMixedPort(int64_t port) {
     auto change = app::updateMixedPort(core(), mixedPortHooks(), m_profileApplyMutex, port);
     co_return co_await change;
 }
 
+// --- brand network policy ---
+
+AppConfig SetupAction::brand() const {
+    return m_options.brand ? m_options.brand() : configManager().config();
+}
+
 QCoro::Task<void> SetupAction::applyBrandNetworkPolicyBeforeStart() {
-    co_return;
+    if (!hostedMode()) {
+        co_return;
+    }
+    const std::shared_ptr<HostedSessionController> session =
+        m_options.hostedSession ? m_options.hostedSession() : hostedSession();
+    if (!session) {
+        throw StateError(QStringLiteral("Hosted session has not been initialized."));
+    }
+    if (!session->isAuthenticated() && !session->hasSealedCredential()) {
+        co_return;
+    }
+    const AppConfig config = brand();
+    const BrandNetwork& policy = config.network;
+    if (policy.policyRevision <= 0) {
+        co_return;
+    }
+    const int64_t stored =
+        co_await m_options.preferences->getBrandNetworkPolicyRevision(config.brand.id);
+    const bool defaultsApplied = stored < policy.policyRevision;
+    const bool ipv6 = co_await resolveBrandIpv6(policy.ipv6Mode);
+    m_container.notifier(patchClashConfigProvider)->update([ipv6](PatchClashConfig settings) {
+        settings.ipv6 = ipv6;
+        settings.dns.ipv6 = ipv6;
+        return settings;
+    });
+    if (defaultsApplied) {
+        co_await m_options.preferences->setBrandNetworkPolicyRevision(config.brand.id,
+                                                                      policy.policyRevision);
+    }
+    logInfo(
+        QStringLiteral("Brand network policy prepared: capture=%1, ipv6=%2, defaultsApplied=%3")
+            .arg(enumName(policy.desktopCaptureMode), boolText(ipv6), boolText(defaultsApplied)));
 }
 
 QCoro::Task<bool> SetupAction::resolveBrandIpv6(BrandIpv6Mode mode) {
-    co_return mode == BrandIpv6Mode::enabled;
+    if (mode == BrandIpv6Mode::disabled) {
+        co_return false;
+    }
+    if (mode == BrandIpv6Mode::enabled) {
+        co_return true;
+    }
+    const int64_t probeStart = now();
+    // A clock that went back also counts as fresh.
+    if (m_ipv6ProbeAt && m_ipv6ProbeResult && probeStart - *m_ipv6ProbeAt < kIpv6ProbeReuseMs) {
+        co_return *m_ipv6ProbeResult;
+    }
+    auto probe = m_options.detectIpv6 ? m_options.detectIpv6() : detectUsableIpv6();
+    const bool usable = co_await probe;
+    m_ipv6ProbeAt = probeStart;
+    m_ipv6ProbeResult = usable;
+    co_return usable;
 }
 
-void SetupAction::synchronizeHostedDesktopCaptureForMode() {}
+// --- mode ---
+
+void SetupAction::synchronizeHostedDesktopCaptureForMode() {
+    if (!hostedMode()) {
+        return;
+    }
+    const Mode mode = m_container.read(patchClashConfigProvider).mode;
+    const bool tun = mode == Mode::global;
+    const bool systemProxy = !tun;
+    if (m_container.read(patchClashConfigProvider).tun.enable == tun &&
+        m_container.read(networkSettingProvider).systemProxy == systemProxy) {
+        return;
+    }
+    logInfo(QStringLiteral("[NETWORK] hosted routing capture normalized mode=%1 tun=%2 "
+                           "systemProxy=%3")
+                .arg(enumName(mode), boolText(tun), boolText(systemProxy)));
+    m_container.notifier(patchClashConfigProvider)->update([tun](PatchClashConfig settings) {
+        settings.tun.enable = tun;
+        return settings;
+    });
+    m_container.notifier(networkSettingProvider)->update([systemProxy](NetworkProps props) {
+        props.systemProxy = systemProxy;
+        return props;
+    });
+}
 
 // --- provider ---
 

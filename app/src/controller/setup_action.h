@@ -19,6 +19,7 @@
 #include "common/async/timer_source.h"
 #include "config/brand_config.h"
 #include "controller/execution_marks.h"
+#include "core/config_hand_over.h"
 #include "core/listener_start.h"
 #include "models/core.h"
 #include "models/core_settings.h"
@@ -90,6 +91,10 @@ struct SetupActionOptions {
     std::function<AppConfig()> brand;
     // The IPv6 connectivity probe; detectUsableIpv6 with its default targets when none.
     std::function<QCoro::Task<bool>()> detectIpv6;
+    // The hosted landing proxy's configuration map while it is active; none when unset.
+    std::function<std::optional<Json>()> landingProxy;
+    // The core's external-controller secret; none leaves it empty.
+    std::function<QString()> externalControllerSecret;
 };
 
 // What applyProfile is asked to do.
@@ -110,6 +115,8 @@ struct ApplyProfileOptions {
 struct BuiltProfile {
     QString text;
     QString md5;
+    // Old key names the profile holds, which the core no longer reads.
+    QStringList legacyKeys;
     bool operator==(const BuiltProfile&) const = default;
 };
 
@@ -236,9 +243,14 @@ private:
     bool hostedMode() const;
 
     QCoro::Task<void> setupConfig(ApplyProfileOptions options, ExecutionMarks marks);
+    QCoro::Task<void> handOver(ConfigHandOver input, Profile profile, ExecutionMarks marks);
     SetupParams setupParams(const std::optional<Profile>& profile) const;
+    void applyUnawaited(ApplyProfileOptions options);
+    QCoro::Task<bool> coreReadyForUpdate();
     QCoro::Task<void> runUpdateConfig();
     void switchTunOff();
+    void setEffectiveTun(bool tun);
+    AppConfig brand() const;
     int64_t now() const;
 
     ProviderContainer& m_container;
