@@ -240,14 +240,9 @@ QCoro::Task<void> SetupAction::updateStatusUnlocked(bool start, bool isInit, Exe
 
 QCoro::Task<void> SetupAction::startUnlocked(int64_t id, bool isInit, ExecutionMarks marks) {
     if (hostedMode()) {
-        const std::shared_ptr<HostedSessionController> session =
-            m_options.hostedSession ? m_options.hostedSession() : hostedSession();
-        if (!session) {
-            throw StateError(QStringLiteral("Hosted session has not been initialized."));
-        }
+        const HostedSessionAccess session = requireHostedSession();
         // Before its initialisation ends the session cannot judge the lease yet.
-        if (session->initialized() &&
-            (!session->enforceOfflineLease() || !session->canUseService())) {
+        if (session.initialized() && (!session.enforceOfflineLease() || !session.canUseService())) {
             if (m_container.read(isStartProvider)) {
                 co_await handleStopUnlocked(id);
             }
@@ -281,11 +276,13 @@ QCoro::Task<void> SetupAction::startUnlocked(int64_t id, bool isInit, ExecutionM
     }
     m_startInProgress = false;
     if (!failure) {
-        if (*started) {
-            m_container.notifier(runTimeProvider)->setState(int64_t(0));
-        } else {
+        if (!*started) {
             handleRecoverableListenerFailure();
+        } else if (m_runtimeActive) {
+            m_container.notifier(runTimeProvider)->setState(int64_t(0));
         }
+        // Otherwise a stop inside the start (an unsafe selection) already ended the runtime:
+        // showing it as started would be wrong.
         co_return;
     }
     if (*started) {
@@ -492,7 +489,8 @@ QCoro::Task<void> SetupAction::setupConfig(ApplyProfileOptions options, Executio
     std::optional<Profile> profile = options.profileOverride
                                          ? options.profileOverride
                                          : m_container.read(currentProfileProvider);
-    if (profile) {
+    // A profile without a URL has nothing to download again.
+    if (profile && !profile->url.isEmpty()) {
         const std::optional<Profile> downloaded = co_await profile->checkAndUpdateAndCopy();
         if (downloaded) {
             profile = downloaded;
@@ -863,6 +861,25 @@ QCoro::Task<std::optional<QString>> SetupAction::updateMixedPort(int64_t port) {
 
 // --- brand network policy ---
 
+HostedSessionAccess SetupAction::requireHostedSession() const {
+    if (m_options.hostedSession) {
+        std::optional<HostedSessionAccess> access = m_options.hostedSession();
+        if (!access) {
+            throw StateError(QStringLiteral("Hosted session has not been initialized."));
+        }
+        return std::move(*access);
+    }
+    // Throws the same error before the session exists.
+    std::shared_ptr<HostedSessionController> session = hostedSession();
+    return HostedSessionAccess{
+        .initialized = [session] { return session->initialized(); },
+        .enforceOfflineLease = [session] { return session->enforceOfflineLease(); },
+        .canUseService = [session] { return session->canUseService(); },
+        .signedIn =
+            [session] { return session->isAuthenticated() || session->hasSealedCredential(); },
+    };
+}
+
 AppConfig SetupAction::brand() const {
     return m_options.brand ? m_options.brand() : configManager().config();
 }
@@ -871,12 +888,7 @@ QCoro::Task<void> SetupAction::applyBrandNetworkPolicyBeforeStart() {
     if (!hostedMode()) {
         co_return;
     }
-    const std::shared_ptr<HostedSessionController> session =
-        m_options.hostedSession ? m_options.hostedSession() : hostedSession();
-    if (!session) {
-        throw StateError(QStringLiteral("Hosted session has not been initialized."));
-    }
-    if (!session->isAuthenticated() && !session->hasSealedCredential()) {
+    if (!requireHostedSession().signedIn()) {
         co_return;
     }
     const AppConfig config = brand();

@@ -71,6 +71,17 @@ struct SetupActionHooks {
     std::function<void()> cancelPendingNetworkCheck;
 };
 
+// What the lifecycle asks of the hosted session.
+struct HostedSessionAccess {
+    // Its own initialisation has ended: only then can it judge the lease.
+    std::function<bool()> initialized;
+    // False when the offline lease has run out (the session then signs out).
+    std::function<bool()> enforceOfflineLease;
+    std::function<bool()> canUseService;
+    // Authenticated, or holding a sealed credential with a valid offline lease.
+    std::function<bool()> signedIn;
+};
+
 struct SetupActionOptions {
     TimerSource* timers = nullptr; // the event loop's when none
     // Wall-clock milliseconds since the epoch (start time, IPv6 probe age); now when none.
@@ -83,8 +94,8 @@ struct SetupActionOptions {
     // The desktop's elevated service install; without one, TUN cannot be authorised.
     CoreAuthorizer* authorizer = nullptr;
     HostedPreferences* preferences = nullptr; // a HostedPreferences on preferences() when none
-    // The hosted session; hostedSession() when none (it throws before the session exists).
-    std::function<std::shared_ptr<HostedSessionController>()> hostedSession;
+    // The hosted session; none when it does not exist yet. The process-wide session when unset.
+    std::function<std::optional<HostedSessionAccess>()> hostedSession;
     // Hosted mode; the hosted runtime's site switch when none.
     std::function<bool()> hostedMode;
     // The brand configuration; the configuration manager's when none.
@@ -251,6 +262,8 @@ private:
     void switchTunOff();
     void setEffectiveTun(bool tun);
     AppConfig brand() const;
+    // The hosted session; StateError "Hosted session has not been initialized." without one.
+    HostedSessionAccess requireHostedSession() const;
     int64_t now() const;
 
     ProviderContainer& m_container;
