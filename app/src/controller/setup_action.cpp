@@ -55,11 +55,12 @@ QString errorLine(const std::exception_ptr& error) {
     }
 }
 
+// The error's own text, without its type.
 QString errorMessage(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        return errorText(e);
+        return QString::fromUtf8(e.what());
     } catch (...) {
         return QStringLiteral("unknown error");
     }

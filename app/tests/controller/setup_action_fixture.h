@@ -151,6 +151,9 @@ protected:
     }
 
     void TearDown() override {
+        // Work started without a caller (debounced applies and updates) ends before the state
+        // it reports to goes.
+        settle();
         action.reset();
         m_kept.clear();
         feedback->dismissAll();
@@ -192,6 +195,16 @@ protected:
     }
 
     virtual SetupActionHooks hooks() { return {}; }
+
+    // Runs the loop until no apply, update, start or stop runs or waits.
+    void settle() {
+        runUntil([this] {
+            return !action || (!action->profileApplyMutex().isLocked() &&
+                               !action->runtimeLifecycleMutex().isLocked() &&
+                               action->applyingCount() == 0);
+        });
+        runUntil([] { return false; }, std::chrono::milliseconds(20));
+    }
 
     ProviderContainer& container() { return globalState().container(); }
     template <class P>
