@@ -22,6 +22,7 @@
 #include "hosted/hosted_session_controller.h"
 #include "hosted/ipv6_connectivity.h"
 #include "l10n/app_localizations.h"
+#include "manager/core_manager.h"
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"
@@ -958,6 +959,14 @@ void SetupAction::synchronizeHostedDesktopCaptureForMode() {
         props.systemProxy = systemProxy;
         return props;
     });
+}
+
+void bindCoreManagerActions(CoreManagerActions& actions, SetupAction& setup) {
+    actions.fullSetup = [&setup] { setup.fullSetup(); };
+    actions.updateConfigDebounce = [&setup] { setup.updateConfigDebounce(); };
+    actions.handleCoreInterrupted = [&setup] { setup.handleCoreInterrupted(); };
+    actions.runtimeRequestGeneration = [&setup] { return setup.runtimeRequestGeneration(); };
+    actions.lastRuntimeRequest = [&setup] { return setup.lastRuntimeRequest(); };
 }
 
 // --- provider ---

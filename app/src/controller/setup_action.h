@@ -42,6 +42,7 @@ namespace app {
 class AppPath;
 class CoreAuthorizer;
 class CoreController;
+struct CoreManagerActions;
 class HostedPreferences;
 class HostedSessionController;
 class ProxyTransitionBarrier;
@@ -294,6 +295,10 @@ private:
     // Timers and coroutines that outlive the action check this.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
+
+// Gives the core manager the lifecycle's side of its watches and of its crash recovery (the
+// restart itself is the core action's); setup must outlive the manager.
+void bindCoreManagerActions(CoreManagerActions& actions, SetupAction& setup);
 
 // The container's one SetupAction, created at first use and kept as long as the container.
 extern const Provider<std::shared_ptr<SetupAction>> setupActionProvider;
