@@ -509,13 +509,13 @@ QCoro::Task<void> SetupAction::setupConfig(ApplyProfileOptions options, Executio
     patch.tun.enable = m_container.read(realTunEnableProvider);
     const SetupState setupState = co_await m_container.future(setupStateProvider(profile->id));
     const BuiltProfile built = co_await getProfile(std::move(patch), setupState);
+    if (!options.force && globalState().lastAppliedConfigMd5() == built.md5) {
+        co_return;
+    }
     if (!built.legacyKeys.isEmpty()) {
         // The core reads none of these: the user should know why nodes or rules are missing.
         globalState().showNotifier(
             AppLocalizations().profileLegacyKeys(built.legacyKeys.join(QStringLiteral(", "))));
-    }
-    if (!options.force && globalState().lastAppliedConfigMd5() == built.md5) {
-        co_return;
     }
     ConfigHandOver input;
     input.text = built.text;

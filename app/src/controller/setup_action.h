@@ -296,11 +296,11 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
+// The container's one SetupAction, created at first use and kept as long as the container.
+extern const Provider<std::shared_ptr<SetupAction>> setupActionProvider;
+
 // Gives the core manager the lifecycle's side of its watches and of its crash recovery (the
 // restart itself is the core action's); setup must outlive the manager.
 void bindCoreManagerActions(CoreManagerActions& actions, SetupAction& setup);
-
-// The container's one SetupAction, created at first use and kept as long as the container.
-extern const Provider<std::shared_ptr<SetupAction>> setupActionProvider;
 
 } // namespace app

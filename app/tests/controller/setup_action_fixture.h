@@ -199,9 +199,9 @@ protected:
     // Runs the loop until no apply, update, start or stop runs or waits.
     void settle() {
         runUntil([this] {
-            return !action || (!action->profileApplyMutex().isLocked() &&
-                               !action->runtimeLifecycleMutex().isLocked() &&
-                               action->applyingCount() == 0);
+            return !action ||
+                   (!action->profileApplyMutex().isLocked() &&
+                    !action->runtimeLifecycleMutex().isLocked() && action->applyingCount() == 0);
         });
         runUntil([] { return false; }, std::chrono::milliseconds(20));
     }
@@ -227,29 +227,6 @@ protected:
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, quint16(port));
         return socket.waitForConnected(2000);
-    }
-
-    QString storedConfig() {
-        const QString path = await(m_paths->configFilePath());
-        return QFile::exists(path) ? QString::fromUtf8(await(m_files->readPath(path)))
-                                   : QStringLiteral("<none>");
-    }
-
-    // Every staged or plaintext configuration left in the data and run-time folders.
-    QStringList leftovers() const {
-        QStringList found;
-        for (const QString& dir : {home(), runDir()}) {
-            QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                const QString name = QFileInfo(it.next()).fileName();
-                for (const char* marker : {".candidate-", ".rollback-", ".runtime-"}) {
-                    if (name.contains(QLatin1String(marker))) {
-                        found << name;
-                    }
-                }
-            }
-        }
-        return found;
     }
 
     QStringList noticeTexts() const {
