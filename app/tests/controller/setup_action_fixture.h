@@ -15,7 +15,7 @@
 #include "core/proxy/proxy_transition_barrier.h"
 #include "core/stand_in_core.h"
 #include "database/database.h"
-#include "hosted/hosted_preferences.h"
+#include "hosted/site/hosted_preferences.h"
 #include "l10n/l10n.h"
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"

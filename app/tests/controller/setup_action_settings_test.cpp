@@ -1,7 +1,7 @@
 // Profile application, TUN authorisation, live setting updates, the full setup and the brand's
 // network policy, on a clock the test moves by hand.
 
-#include "hosted/connectivity_recovery.h"
+#include "hosted/subscription/connectivity_recovery.h"
 #include "setup_action_fixture.h"
 
 namespace app::test {
