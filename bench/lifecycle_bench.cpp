@@ -199,7 +199,8 @@ int main(int argc, char** argv) {
         const auto start = Clock::now();
         await(action.updateStatus(true));
         const bool active = await(barrier.waitForActive());
-        const double total = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double total =
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         if (!container.read(runTimeProvider) || !active) {
             std::printf("lifecycle_bench: the start did not end running (active=%d)\n", active);
             return 1;
