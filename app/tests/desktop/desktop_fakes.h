@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/async/completer.h"
 #include "desktop/desktop_commands.h"
 #include "desktop/window.h"
 #include "platform/global_hot_keys.h"
@@ -34,6 +35,24 @@ public:
     void savePreferencesDebounce() override { calls << "savePreferencesDebounce"; }
     void applyAutoLaunch(bool enabled) override {
         calls << QStringLiteral("applyAutoLaunch ") + (enabled ? "true" : "false");
+    }
+    void updateGroupsDebounce() override { calls << "updateGroupsDebounce"; }
+    void tryCheckIp() override { calls << "tryCheckIp"; }
+    void updateBrightness() override { calls << "updateBrightness"; }
+    void checkPermissions() override { calls << "checkPermissions"; }
+    // Each listener call ends when the test completes listenerDone (at once when it is none).
+    QCoro::Task<void> stopListener() override { return listener("stopListener"); }
+    QCoro::Task<void> startListener() override { return listener("startListener"); }
+
+    std::optional<Completer<void>> listenerDone;
+
+private:
+    QCoro::Task<void> listener(const char* name) {
+        calls << name;
+        if (listenerDone) {
+            const Completer<void> done = *listenerDone;
+            co_await done;
+        }
     }
 };
 
