@@ -13,6 +13,7 @@ pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-16)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+pkg_check_modules(ZXING REQUIRED IMPORTED_TARGET zxing)
 find_package(Threads REQUIRED)
 
 # The client's allocator: mimalloc in place of the C library's malloc for the whole process. The
