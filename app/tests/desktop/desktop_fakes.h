@@ -9,12 +9,45 @@
 #include "providers/container.h"
 #include "support/manual_timer_source.h"
 
+#include "platform/file_picker.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
+#include <thread>
 
 namespace app::test {
+
+// Runs the event loop until done holds or limit has passed; whether it holds.
+template <class Done>
+bool spinUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < limit.count()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+// Answers every file dialog at once with the path the test chose (none: cancelled).
+class AnsweringPicker final : public platform::FilePicker {
+public:
+    std::optional<QString> answer;
+    QStringList asked;
+
+    void pickOpenFile(const QString& folder, const QStringList& filters, Answer done) override {
+        asked << "open " + folder + " " + filters.join(",");
+        done(answer);
+    }
+    void pickSavePath(const QString& folder, const QString& name, Answer done) override {
+        asked << "save " + folder + " " + name;
+        done(answer);
+    }
+};
 
 // Records each command as a line ("handleClose true", "changeMode global").
 class RecordingCommands : public DesktopCommands {

@@ -1,0 +1,36 @@
+#pragma once
+
+// The desktop's light or dark preference: the XDG desktop portal's "color-scheme" setting, which
+// GNOME, KDE and others publish; light where no portal answers.
+
+#include <QDBusConnection>
+#include <QDBusVariant>
+#include <QObject>
+#include <functional>
+
+namespace app::platform {
+
+class ColorSchemeWatcher : public QObject {
+    Q_OBJECT
+
+public:
+    // Reads the preference at once and follows its changes on bus.
+    explicit ColorSchemeWatcher(QDBusConnection bus = QDBusConnection::sessionBus(),
+                                QObject* parent = nullptr);
+
+    bool prefersDark() const { return m_dark; }
+    // Called after each change of the preference.
+    void setHandler(std::function<void(bool dark)> handler) { m_handler = std::move(handler); }
+
+private Q_SLOTS:
+    void onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+
+private:
+    void apply(const QVariant& value);
+
+    QDBusConnection m_bus;
+    bool m_dark = false;
+    std::function<void(bool)> m_handler;
+};
+
+} // namespace app::platform
