@@ -41,8 +41,8 @@ ColorSchemeWatcher::ColorSchemeWatcher(QDBusConnection bus, QObject* parent)
     if (!m_bus.isConnected()) {
         return;
     }
-    m_bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                  SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    m_following = m_bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
+                                SLOT(onSettingChanged(QDBusMessage)));
     QDBusMessage read =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
     read << kGroup << kKey;
@@ -58,10 +58,11 @@ ColorSchemeWatcher::ColorSchemeWatcher(QDBusConnection bus, QObject* parent)
             });
 }
 
-void ColorSchemeWatcher::onSettingChanged(const QString& group, const QString& key,
-                                          const QDBusVariant& value) {
-    if (group == kGroup && key == kKey) {
-        apply(QVariant::fromValue(value));
+void ColorSchemeWatcher::onSettingChanged(const QDBusMessage& message) {
+    const QVariantList arguments = message.arguments();
+    if (arguments.size() == 3 && arguments[0].toString() == kGroup &&
+        arguments[1].toString() == kKey) {
+        apply(arguments[2]);
     }
 }
 

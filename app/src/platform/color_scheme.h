@@ -4,6 +4,7 @@
 // GNOME, KDE and others publish; light where no portal answers.
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusVariant>
 #include <QObject>
 #include <functional>
@@ -19,17 +20,20 @@ public:
                                 QObject* parent = nullptr);
 
     bool prefersDark() const { return m_dark; }
+    // Whether changes reach this watcher.
+    bool isFollowing() const { return m_following; }
     // Called after each change of the preference.
     void setHandler(std::function<void(bool dark)> handler) { m_handler = std::move(handler); }
 
 private Q_SLOTS:
-    void onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+    void onSettingChanged(const QDBusMessage& message);
 
 private:
     void apply(const QVariant& value);
 
     QDBusConnection m_bus;
     bool m_dark = false;
+    bool m_following = false;
     std::function<void(bool)> m_handler;
 };
 

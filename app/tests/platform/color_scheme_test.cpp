@@ -55,6 +55,7 @@ TEST_F(PrivateBus, TheSchemeFollowsThePortal) {
     ColorSchemeWatcher watcher(QDBusConnection::connectToBus(address, "client"));
     std::vector<bool> changes;
     watcher.setHandler([&](bool dark) { changes.push_back(dark); });
+    EXPECT_TRUE(watcher.isFollowing());
     ASSERT_TRUE(spinFor([&] { return watcher.prefersDark(); }));
 
     const auto publish = [&](uint scheme) {
