@@ -1,7 +1,7 @@
 #include "common/log/common_print.h"
 #include "desktop/diagnostics_export.h"
 #include "desktop_fakes.h"
-#include "hosted/diagnostic_crypto.h"
+#include "hosted/gateway/diagnostic_crypto.h"
 #include "l10n/l10n.h"
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"
@@ -33,9 +33,10 @@ std::optional<QString> openExport(const QByteArray& saved) {
         return std::nullopt;
     }
     QProcess python;
-    python.start("/usr/bin/python3",
-                 {qEnvironmentVariable("APP_SOURCE_DIR") + "/app/tests/hosted/diagnostic_opener.py",
-                  kSupportPrivateHex, QString::fromLatin1(DiagnosticLogCrypto::kContextLabel)});
+    python.start(
+        "/usr/bin/python3",
+        {qEnvironmentVariable("APP_SOURCE_DIR") + "/app/tests/hosted/gateway/diagnostic_opener.py",
+         kSupportPrivateHex, QString::fromLatin1(DiagnosticLogCrypto::kContextLabel)});
     python.write(saved.mid(firstBreak + 1));
     python.closeWriteChannel();
     EXPECT_TRUE(python.waitForFinished(20000));

@@ -1,6 +1,6 @@
 #include "providers/app/network_detection.h"
 
-#include "hosted/request.h"
+#include "hosted/transport/request.h"
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"

@@ -2,7 +2,7 @@
 
 #include "common/async/future.h"
 #include "common/log/log.h"
-#include "hosted/request.h"
+#include "hosted/transport/request.h"
 #include "models/enum/enums.h"
 #include "providers/app/flags.h"
 #include "providers/config/settings.h"
