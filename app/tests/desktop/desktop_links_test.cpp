@@ -1,6 +1,7 @@
 #include "desktop/desktop_links.h"
 #include "desktop_fakes.h"
 #include "providers/app/flags.h"
+#include "support/files.h"
 #include "support/qt_text.h"
 
 #include <QDir>
@@ -12,15 +13,7 @@ namespace app {
 namespace {
 
 QString readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-void writeAll(const QString& path, const QString& text) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text.toUtf8());
+    return QString::fromUtf8(test::contentOf(path));
 }
 
 struct DesktopEntriesFixture : ::testing::Test {
@@ -30,9 +23,9 @@ struct DesktopEntriesFixture : ::testing::Test {
 };
 
 TEST_F(DesktopEntriesFixture, SchemesPointAtTheExecutableAndOtherDefaultsStay) {
-    writeAll(home.filePath("config/mimeapps.list"),
-             "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"
-             "text/html=firefox.desktop\nx-scheme-handler/clash=other-client.desktop\n");
+    test::put(home.filePath("config/mimeapps.list"),
+              "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"
+              "text/html=firefox.desktop\nx-scheme-handler/clash=other-client.desktop\n");
     platform::XdgUrlSchemes schemes(place);
     EXPECT_TRUE(registerUrlSchemes(schemes).isEmpty());
     const QString entry = readAll(home.filePath("data/applications/org.lumeri.client.desktop"));
@@ -114,7 +107,7 @@ TEST_F(DesktopEntriesFixture, LaunchAtLoginReadsBackAndChangesOnlyWhenAsked) {
 }
 
 TEST_F(DesktopEntriesFixture, AnEntryThatCannotBeWrittenReadsAsOff) {
-    writeAll(home.filePath("config/autostart"), "a file where the folder belongs");
+    test::put(home.filePath("config/autostart"), "a file where the folder belongs");
     platform::XdgLaunchAtLogin entry(place);
     AutoLaunch autoLaunch(entry);
     EXPECT_FALSE(autoLaunch.enable());

@@ -6,6 +6,7 @@
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"
 #include "support/async.h"
+#include "support/files.h"
 #include "support/qt_text.h"
 
 #include <QDir>
@@ -47,11 +48,7 @@ std::optional<QString> openExport(const QByteArray& saved) {
 }
 
 void writeFile(const QString& path, const QByteArray& bytes, std::optional<int> ageSeconds = {}) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
+    test::put(path, bytes);
     if (ageSeconds) {
         const time_t when = time(nullptr) - *ageSeconds;
         const utimbuf times{when, when};
@@ -62,8 +59,7 @@ void writeFile(const QString& path, const QByteArray& bytes, std::optional<int> 
 // A fake command: a shell script that prints, fails or hangs.
 DiagnosticCommand script(const QTemporaryDir& dir, const QString& key, const QString& body) {
     const QString path = dir.filePath("bin/" + key);
-    writeFile(path, ("#!/bin/sh\n" + body + "\n").toUtf8());
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    test::putProgram(path, ("#!/bin/sh\n" + body + "\n").toUtf8());
     return {key, path, {}};
 }
 

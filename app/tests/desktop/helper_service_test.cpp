@@ -2,6 +2,7 @@
 #include "desktop/helper_service.h"
 #include "desktop_fakes.h"
 #include "support/async.h"
+#include "support/files.h"
 #include "support/log_lines.h"
 #include "support/manual_timer_source.h"
 
@@ -85,16 +86,9 @@ public:
                 startHub();
                 state = {true, true};
             }
-            writeFile(path, result);
+            test::put(path, result.toUtf8());
         }
         return run;
-    }
-
-    static void writeFile(const QString& path, const QString& text) {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text.toUtf8());
     }
 };
 
@@ -247,7 +241,7 @@ TEST_F(HelperServiceFixture, WithoutAFileItGivesUpAfter45SecondsAndALateFileGoes
 
     // The elevated helper writes after all: read by no one, removed by the next registration.
     const QString late = control.arguments.value(2);
-    FakeServiceControl::writeFile(late, "  OK\n");
+    test::put(late, "  OK\n");
     control.outcome = FakeServiceControl::Outcome::refuse;
     EXPECT_FALSE(drive(service.registerService()));
     EXPECT_FALSE(QFile::exists(late));
