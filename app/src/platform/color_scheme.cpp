@@ -1,6 +1,7 @@
 #include "platform/color_scheme.h"
 
 #include <QDBusArgument>
+#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -35,19 +36,22 @@ QVariant unwrap(QVariant value) {
 
 } // namespace
 
-ColorSchemeWatcher::ColorSchemeWatcher(QDBusConnection bus, QObject* parent)
+ColorSchemeWatcher::ColorSchemeWatcher(const QString& busAddress, QObject* parent)
     : QObject(parent)
-    , m_bus(std::move(bus)) {
-    if (!m_bus.isConnected()) {
+    , m_bus(std::make_unique<QDBusConnection>(
+          busAddress.isEmpty() ? QDBusConnection::sessionBus()
+                               : QDBusConnection::connectToBus(
+                                     busAddress, QStringLiteral("color-scheme:") + busAddress))) {
+    if (!m_bus->isConnected()) {
         return;
     }
-    m_following = m_bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                                SLOT(onSettingChanged(QDBusMessage)));
+    m_following = m_bus->connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"),
+                                 this, SLOT(onSettingChanged(QDBusMessage)));
     QDBusMessage read =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
     read << kGroup << kKey;
     // Asked without blocking: a portal that hangs must not hold the window up.
-    auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(read, 5000), this);
+    auto* pending = new QDBusPendingCallWatcher(m_bus->asyncCall(read, 5000), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher* call) {
                 call->deleteLater();
@@ -57,6 +61,8 @@ ColorSchemeWatcher::ColorSchemeWatcher(QDBusConnection bus, QObject* parent)
                 }
             });
 }
+
+ColorSchemeWatcher::~ColorSchemeWatcher() = default;
 
 void ColorSchemeWatcher::onSettingChanged(const QDBusMessage& message) {
     const QVariantList arguments = message.arguments();

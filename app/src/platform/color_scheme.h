@@ -3,11 +3,13 @@
 // The desktop's light or dark preference: the XDG desktop portal's "color-scheme" setting, which
 // GNOME, KDE and others publish; light where no portal answers.
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVariant>
 #include <QObject>
+#include <QString>
 #include <functional>
+#include <memory>
+
+class QDBusConnection;
+class QDBusMessage;
 
 namespace app::platform {
 
@@ -15,9 +17,10 @@ class ColorSchemeWatcher : public QObject {
     Q_OBJECT
 
 public:
-    // Reads the preference at once and follows its changes on bus.
-    explicit ColorSchemeWatcher(QDBusConnection bus = QDBusConnection::sessionBus(),
-                                QObject* parent = nullptr);
+    // Reads the preference at once and follows its changes on the session bus, or on the bus at
+    // busAddress.
+    explicit ColorSchemeWatcher(const QString& busAddress = {}, QObject* parent = nullptr);
+    ~ColorSchemeWatcher() override;
 
     bool prefersDark() const { return m_dark; }
     // Whether changes reach this watcher.
@@ -31,7 +34,7 @@ private Q_SLOTS:
 private:
     void apply(const QVariant& value);
 
-    QDBusConnection m_bus;
+    std::unique_ptr<QDBusConnection> m_bus;
     bool m_dark = false;
     bool m_following = false;
     std::function<void(bool)> m_handler;

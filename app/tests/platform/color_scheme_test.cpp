@@ -37,7 +37,7 @@ struct PrivateBus : ::testing::Test {
     }
     void TearDown() override {
         QDBusConnection::disconnectFromBus("portal");
-        QDBusConnection::disconnectFromBus("client");
+        QDBusConnection::disconnectFromBus("color-scheme:" + address);
         daemon.kill();
         daemon.waitForFinished();
     }
@@ -52,7 +52,7 @@ TEST_F(PrivateBus, TheSchemeFollowsThePortal) {
                                          QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(portalBus.registerService("org.freedesktop.portal.Desktop"));
 
-    ColorSchemeWatcher watcher(QDBusConnection::connectToBus(address, "client"));
+    ColorSchemeWatcher watcher(address);
     std::vector<bool> changes;
     watcher.setHandler([&](bool dark) { changes.push_back(dark); });
     EXPECT_TRUE(watcher.isFollowing());
@@ -75,7 +75,7 @@ TEST_F(PrivateBus, TheSchemeFollowsThePortal) {
 }
 
 TEST_F(PrivateBus, WithoutAPortalItIsLight) {
-    ColorSchemeWatcher watcher(QDBusConnection::connectToBus(address, "client"));
+    ColorSchemeWatcher watcher(address);
     spinFor([] { return false; }, 300);
     EXPECT_FALSE(watcher.prefersDark());
 }
