@@ -207,5 +207,29 @@ TEST_F(InputListModelTest, MapPairsCompareByValue) {
     EXPECT_EQ(result[2], QVariant(QVariantList{QStringLiteral("n"), QStringLiteral("3.3.3.3")}));
 }
 
+// A stored map goes through the page and back in its own order, integer-like keys included
+// (a script object would have put "1", "2" and "10" first, in numeric order).
+TEST_F(InputListModelTest, MapKeepsItsOrderThroughThePage) {
+    const OrderedMap<QString, QString> stored{{QStringLiteral("10"), QStringLiteral("a")},
+                                              {QStringLiteral("x"), QStringLiteral("b")},
+                                              {QStringLiteral("2"), QStringLiteral("c")}};
+    InputListModel map(container);
+    map.setKeyed(true);
+    map.load(InputListModel::pairsOf(stored));
+    EXPECT_FALSE(map.changed());
+    map.add(QStringLiteral("1"), QStringLiteral("d"));
+    map.move(3, 1);
+
+    const OrderedMap<QString, QString> edited = InputListModel::stringMap(map.result());
+    std::vector<QString> keys;
+    for (const auto& [key, value] : edited) {
+        keys.push_back(key);
+    }
+    EXPECT_EQ(keys, (std::vector<QString>{QStringLiteral("10"), QStringLiteral("1"),
+                                          QStringLiteral("x"), QStringLiteral("2")}));
+    EXPECT_EQ(edited.value(QStringLiteral("1")), QStringLiteral("d"));
+    EXPECT_EQ(InputListModel::pairsOf(edited), map.result());
+}
+
 } // namespace
 } // namespace app::kit
