@@ -80,13 +80,18 @@ TEST(KitLayoutTest, RowsAreRoundedByTheirPlace) {
         P::Position position;
         double top, bottom;
         bool divider;
+        // The border's edges shared with a neighbour are left out: one card per group.
+        bool openAbove, openBelow;
     };
-    for (const Corners c : {Corners{P::None, 0, 0, true}, Corners{P::Start, 24, 0, true},
-                            Corners{P::Middle, 0, 0, true}, Corners{P::End, 0, 24, false},
-                            Corners{P::StartAndEnd, 24, 24, false}}) {
+    for (const Corners c :
+         {Corners{P::None, 0, 0, true, true, true}, Corners{P::Start, 24, 0, true, false, true},
+          Corners{P::Middle, 0, 0, true, true, true}, Corners{P::End, 0, 24, false, true, false},
+          Corners{P::StartAndEnd, 24, 24, false, false, false}}) {
         SCOPED_TRACE(int(c.position));
         EXPECT_EQ(topRadiusOf(c.position), c.top);
         EXPECT_EQ(bottomRadiusOf(c.position), c.bottom);
+        EXPECT_EQ(borderOpenAbove(c.position), c.openAbove);
+        EXPECT_EQ(borderOpenBelow(c.position), c.openBelow);
         EXPECT_EQ(dividerAfter(c.position, false, false), c.divider);
         // An error row and a drag proxy never have a divider.
         EXPECT_FALSE(dividerAfter(c.position, true, false));
