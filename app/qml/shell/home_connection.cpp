@@ -12,6 +12,7 @@
 #include "l10n/l10n.h"
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
+#include "providers/config/settings.h"
 #include "providers/database/profiles.h"
 #include "providers/qml/qml_container.h"
 #include "providers/state/profile_state.h"
@@ -137,6 +138,11 @@ void HomeConnection::setLive(bool live) {
             runTimeProvider, [this](const std::optional<int64_t>&, const std::optional<int64_t>& t) {
                 setRunTime(t ? qint64(*t) : -1);
             }));
+        m_subscriptions.push_back(container.listen(
+            patchClashConfigProvider, [this](const PatchClashConfig&, const PatchClashConfig& c) {
+                setGlobal(c.mode == Mode::global);
+            }));
+        setGlobal(container.read(patchClashConfigProvider).mode == Mode::global);
         try {
             m_sessionListener = hostedSession()->addListener(refresh);
         } catch (const StateError&) {
@@ -324,6 +330,44 @@ void HomeConnection::showCompactFailure() {
     next.failureText = text;
     setFacts(next);
     globalState().showNotifier(text);
+}
+
+} // namespace app::shell
+
+namespace app::shell {
+
+void HomeConnection::setGlobal(bool on) {
+    if (on != m_global) {
+        m_global = on;
+        emit modeChanged();
+    }
+}
+
+void HomeConnection::setLandingLock(bool on) {
+    if (on != m_landingLock) {
+        m_landingLock = on;
+        emit modeChanged();
+    }
+}
+
+void HomeConnection::setRoutingMode(bool global) {
+    if (global && m_landingLock) {
+        return;
+    }
+    const Mode mode = global ? Mode::global : Mode::rule;
+    runUnawaited([](Mode mode) -> QCoro::Task<void> {
+        try {
+            auto changed =
+                requireCommand(shellCommands().changeDesktopRoutingMode, "changeDesktopRoutingMode")(
+                    mode);
+            co_await changed;
+        } catch (const std::exception& e) {
+            logWarning(QStringLiteral("Routing mode change failed (%1)").arg(errorTypeName(e)));
+        }
+    }(mode));
+    if (!m_live) {
+        setGlobal(global); // the gallery and the tests have no settings to follow
+    }
 }
 
 } // namespace app::shell

@@ -40,7 +40,7 @@ class HomeConnection : public QObject {
     Q_PROPERTY(QString coreStatus READ coreStatus WRITE setCoreStatus NOTIFY changed)
     Q_PROPERTY(bool verificationPending READ verificationPending WRITE setVerificationPending NOTIFY changed)
     // Milliseconds since the start, -1 while stopped.
-    Q_PROPERTY(qint64 runTime READ runTime WRITE setRunTime NOTIFY runTimeChanged)
+    Q_PROPERTY(double runTime READ runTimeValue WRITE setRunTimeValue NOTIFY runTimeChanged)
     // Derived.
     Q_PROPERTY(QString runTimeText READ runTimeText NOTIFY runTimeChanged)
     Q_PROPERTY(QString desktopStatus READ desktopStatus NOTIFY changed)
@@ -48,6 +48,8 @@ class HomeConnection : public QObject {
     Q_PROPERTY(bool desktopShowRunTime READ desktopShowRunTime NOTIFY changed)
     Q_PROPERTY(QString desktopNode READ desktopNode NOTIFY changed)
     Q_PROPERTY(QString desktopNodeFlag READ desktopNodeFlag NOTIFY changed)
+    // The node text without its leading flag, which the chip shows beside it.
+    Q_PROPERTY(QString desktopNodeName READ desktopNodeName NOTIFY changed)
     Q_PROPERTY(bool canToggle READ canToggle NOTIFY changed)
     Q_PROPERTY(bool desktopConnecting READ desktopConnecting NOTIFY changed)
     Q_PROPERTY(QString compactStatus READ compactStatus NOTIFY changed)
@@ -59,6 +61,9 @@ class HomeConnection : public QObject {
     // The node selector opens the account page rather than the node page.
     Q_PROPERTY(bool accountFirst READ accountFirst NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    // The routing mode is global; a configured landing proxy locks it to rule.
+    Q_PROPERTY(bool global READ global WRITE setGlobal NOTIFY modeChanged)
+    Q_PROPERTY(bool landingLock READ landingLock WRITE setLandingLock NOTIFY modeChanged)
     // How many toggles reached the controller (the screen tests read it).
     Q_PROPERTY(int toggleRuns READ toggleRuns NOTIFY toggleRunsChanged)
 
@@ -88,6 +93,8 @@ public:
     QString coreStatus() const;
     void setCoreStatus(const QString& status);
     qint64 runTime() const { return m_runTime; }
+    double runTimeValue() const { return double(m_runTime); }
+    void setRunTimeValue(double milliseconds) { setRunTime(qint64(milliseconds)); }
     void setRunTime(qint64 milliseconds);
 
     QString runTimeText() const;
@@ -96,6 +103,7 @@ public:
     bool desktopShowRunTime() const { return m_desktop.showRunTime; }
     QString desktopNode() const { return m_desktop.node; }
     QString desktopNodeFlag() const { return regionFlag(m_desktop.node); }
+    QString desktopNodeName() const { return nodeDisplayName(m_desktop.node); }
     bool canToggle() const { return m_desktop.canToggle; }
     bool desktopConnecting() const { return m_desktop.connecting; }
     QString compactStatus() const { return m_compact.status; }
@@ -107,6 +115,10 @@ public:
     bool accountFirst() const { return m_compact.accountFirst; }
     bool busy() const { return m_facts.busy; }
     int toggleRuns() const { return m_toggleRuns; }
+    bool global() const { return m_global; }
+    void setGlobal(bool on);
+    bool landingLock() const { return m_landingLock; }
+    void setLandingLock(bool on);
 
     const ConnectionFacts& facts() const { return m_facts; }
     void setFacts(const ConnectionFacts& facts);
@@ -116,12 +128,15 @@ public:
     Q_INVOKABLE void toggleDesktop();
     // The compact home's control: one toggle at a time, its failure text kept until the next.
     Q_INVOKABLE void toggleCompact();
+    // Smart split (rule) or global routing; global is ignored under the landing lock.
+    Q_INVOKABLE void setRoutingMode(bool global);
 
 signals:
     void liveChanged();
     void changed();
     void runTimeChanged();
     void toggleRunsChanged();
+    void modeChanged();
 
 private:
     template <class T>
@@ -147,6 +162,8 @@ private:
     DesktopConnectionView m_desktop;
     CompactConnectionView m_compact;
     int m_toggleRuns = 0;
+    bool m_global = false;
+    bool m_landingLock = false;
     std::vector<ProviderSubscription> m_subscriptions;
     int m_sessionListener = 0;
 };
