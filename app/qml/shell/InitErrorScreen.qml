@@ -1,10 +1,12 @@
 import QtQuick
 import QtQuick.Controls.Material
+import Lumeri.Kit
 import Lumeri.Shell
 
 // The only page of the bare frame after a failed start: what went wrong, the report's id, log
 // path and call record, and a button that copies them for the support team. Uses no provider,
-// catalogue or theme manager: the toolkit's default light theme and fixed texts.
+// catalogue or theme manager: the toolkit's default light theme and fixed texts; of the kit only
+// the icon font.
 Page {
     id: screen
     objectName: "initErrorScreen"
@@ -52,9 +54,9 @@ Page {
             Row {
                 width: parent.width
                 spacing: 12
-                Label {
-                    text: "⚠"
-                    font.pixelSize: 32
+                Icon {
+                    name: "warning"
+                    size: 32
                     color: screen.errorColor
                 }
                 Label {
@@ -126,21 +128,44 @@ Page {
         }
     }
 
-    RoundButton {
+    Rectangle {
         id: copyButton
         objectName: "initErrorCopy"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
+        width: copyRow.implicitWidth + 40
+        height: 56
         radius: 16
-        Material.background: screen.errorColor
-        Material.foreground: "white"
-        leftPadding: 20
-        rightPadding: 20
-        text: "⧉  复制错误信息"
-        onClicked: {
-            report.copy()
-            snack.show()
+        color: screen.errorColor
+        Accessible.role: Accessible.Button
+        Accessible.name: copyLabel.text
+        Row {
+            id: copyRow
+            anchors.centerIn: parent
+            spacing: 10
+            Icon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "content_copy"
+                size: 20
+                color: "white"
+            }
+            Label {
+                id: copyLabel
+                anchors.verticalCenter: parent.verticalCenter
+                text: "复制错误信息"
+                color: "white"
+                font.pixelSize: 14
+                font.weight: Font.Medium
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: {
+                report.copy()
+                snack.show()
+            }
         }
     }
 

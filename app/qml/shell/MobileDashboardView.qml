@@ -35,7 +35,7 @@ Item {
                 width: parent.width
                 spacing: 10
                 Text {
-                    width: parent.width - 2 * 46 - 2 * parent.spacing
+                    width: parent.width - (notices.visible ? 2 : 1) * (46 + parent.spacing)
                     anchors.verticalCenter: parent.verticalCenter
                     text: view.title
                     elide: Text.ElideRight
@@ -50,7 +50,9 @@ Item {
                     onClicked: view.themeToggleRequested()
                 }
                 MobileSquareIconButton {
+                    id: notices
                     objectName: "dashboardNoticeCenterButton"
+                    visible: ShellPages.has("notices")
                     iconName: "notifications"
                     toolTip: L10n.hostedNoticeCenter
                     onClicked: view.noticesRequested()

@@ -77,7 +77,18 @@ const SectionText kSectionTexts[kHostedDesktopSectionCount] = {
 } // namespace
 
 DesktopShell::DesktopShell(QObject* parent)
-    : QObject(parent) {}
+    : QObject(parent)
+    , m_offered(
+          [](const QString& section) { return !ShellPages::sectionPage(section).isEmpty(); }) {}
+
+void DesktopShell::setOffered(std::function<bool(const QString&)> offered) {
+    m_offered = std::move(offered);
+    emit sectionsChanged();
+}
+
+bool DesktopShell::isOffered(HostedDesktopSection section) const {
+    return m_offered(sectionName(section));
+}
 
 DesktopShell::~DesktopShell() {
     if (m_sessionListener) {
@@ -96,14 +107,14 @@ void DesktopShell::setLive(bool live) {
     m_subscriptions.clear();
     if (live) {
         ProviderContainer& container = qmlContainer();
-        m_subscriptions.push_back(container.listen(
-            currentPageLabelProvider, [this](const PageLabel&, const PageLabel& next) {
-                emit pageLabelChanged();
-                pageLabelChangedTo(next);
-            }));
+        m_subscriptions.push_back(container.listen(currentPageLabelProvider,
+                                                   [this](const PageLabel&, const PageLabel& next) {
+                                                       emit pageLabelChanged();
+                                                       pageLabelChangedTo(next);
+                                                   }));
         // TUN taking over the traffic makes the system proxy setting pointless: it goes off.
-        m_subscriptions.push_back(container.listen(
-            realTunEnableProvider, [](const bool& was, const bool& now) {
+        m_subscriptions.push_back(
+            container.listen(realTunEnableProvider, [](const bool& was, const bool& now) {
                 if (now && !was && qmlContainer().read(networkSettingProvider).systemProxy) {
                     qmlContainer().notifier(networkSettingProvider)->update([](NetworkProps p) {
                         p.systemProxy = false;
@@ -147,7 +158,9 @@ PageLabel DesktopShell::currentLabel() const {
     return m_live ? qmlContainer().read(currentPageLabelProvider) : m_ownLabel;
 }
 
-QString DesktopShell::pageLabel() const { return enumName(currentLabel()); }
+QString DesktopShell::pageLabel() const {
+    return enumName(currentLabel());
+}
 
 void DesktopShell::setPageLabel(const QString& label) {
     const auto parsed = enumFromName<PageLabel>(label.toStdString());
@@ -165,7 +178,7 @@ void DesktopShell::setPageLabel(const QString& label) {
 
 void DesktopShell::pageLabelChangedTo(PageLabel label) {
     const auto section = sectionForPageLabel(label);
-    if (m_syncing || !section || *section == m_selected) {
+    if (m_syncing || !section || *section == m_selected || !isOffered(*section)) {
         return;
     }
     m_selected = *section;
@@ -185,7 +198,7 @@ void DesktopShell::writePageLabel(PageLabel label) {
 
 void DesktopShell::selectSection(const QString& name) {
     const auto section = sectionFromName(name);
-    if (!section) {
+    if (!section || !isOffered(*section)) {
         return;
     }
     if (*section != m_selected) {
@@ -203,10 +216,10 @@ QVariantList DesktopShell::sections() const {
     QVariantList out;
     for (int i = 0; i < kHostedDesktopSectionCount; ++i) {
         const auto section = HostedDesktopSection(i);
-        const QUrl url = ShellPages::sectionPage(sectionName(section));
-        if (url.isEmpty()) {
+        if (!isOffered(section)) {
             continue; // its screen is not part of this build
         }
+        const QUrl url = ShellPages::sectionPage(sectionName(section));
         const SectionText& t = kSectionTexts[i];
         out.push_back(QVariantMap{{QStringLiteral("name"), sectionName(section)},
                                   {QStringLiteral("icon"), QLatin1String(t.icon)},
@@ -257,7 +270,9 @@ QString DesktopShell::planText() const {
     return trimmed.isEmpty() ? QStringLiteral("未购买套餐") : trimmed;
 }
 
-void DesktopShell::signOut() { runUnawaited(runSignOut()); }
+void DesktopShell::signOut() {
+    runUnawaited(runSignOut());
+}
 
 QCoro::Task<void> DesktopShell::runSignOut() {
     QPointer<DesktopShell> self(this);
@@ -270,7 +285,8 @@ QCoro::Task<void> DesktopShell::runSignOut() {
         auto asked = globalState().showMessage(QStringLiteral("确定要退出当前账号吗？"), options);
         answer = co_await asked;
     } catch (const std::exception& e) {
-        logWarning(QStringLiteral("Hosted sign-out confirmation failed (%1)").arg(errorTypeName(e)));
+        logWarning(
+            QStringLiteral("Hosted sign-out confirmation failed (%1)").arg(errorTypeName(e)));
         co_return;
     }
     if (!self || answer != true) {
@@ -300,7 +316,9 @@ QCoro::Task<void> DesktopShell::runSignOut() {
     }
 }
 
-void DesktopShell::openWebsite() { runUnawaited(runOpenWebsite()); }
+void DesktopShell::openWebsite() {
+    runUnawaited(runOpenWebsite());
+}
 
 QCoro::Task<void> DesktopShell::runOpenWebsite() {
     const AppLocalizations& l = currentAppLocalizations();

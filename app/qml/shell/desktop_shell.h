@@ -73,6 +73,8 @@ public:
 
     // The section a label change from elsewhere selects (none: the selection stays).
     void pageLabelChangedTo(PageLabel label);
+    // Which sections can be selected: by default those whose screen this build has.
+    void setOffered(std::function<bool(const QString& section)> offered);
 
 signals:
     void liveChanged();
@@ -88,6 +90,9 @@ private:
     QCoro::Task<void> runSignOut();
     QCoro::Task<void> runOpenWebsite();
 
+    bool isOffered(HostedDesktopSection section) const;
+
+    std::function<bool(const QString&)> m_offered;
     bool m_live = false;
     HostedDesktopSection m_selected = HostedDesktopSection::dashboard;
     bool m_syncing = false;

@@ -131,11 +131,11 @@ void HomeConnection::setLive(bool live) {
             setFacts(next);
         };
         m_subscriptions.push_back(container.listen(
-            connectionFactsProvider, [refresh](const ConnectionFacts&, const ConnectionFacts&) {
-                refresh();
-            }));
-        m_subscriptions.push_back(container.listen(
-            runTimeProvider, [this](const std::optional<int64_t>&, const std::optional<int64_t>& t) {
+            connectionFactsProvider,
+            [refresh](const ConnectionFacts&, const ConnectionFacts&) { refresh(); }));
+        m_subscriptions.push_back(
+            container.listen(runTimeProvider, [this](const std::optional<int64_t>&,
+                                                     const std::optional<int64_t>& t) {
                 setRunTime(t ? qint64(*t) : -1);
             }));
         m_subscriptions.push_back(container.listen(
@@ -154,7 +154,9 @@ void HomeConnection::setLive(bool live) {
     emit liveChanged();
 }
 
-QString HomeConnection::coreStatus() const { return enumName(m_facts.coreStatus); }
+QString HomeConnection::coreStatus() const {
+    return enumName(m_facts.coreStatus);
+}
 
 void HomeConnection::setCoreStatus(const QString& status) {
     for (CoreStatus s : {CoreStatus::connecting, CoreStatus::connected, CoreStatus::disconnected}) {
@@ -357,9 +359,8 @@ void HomeConnection::setRoutingMode(bool global) {
     const Mode mode = global ? Mode::global : Mode::rule;
     runUnawaited([](Mode mode) -> QCoro::Task<void> {
         try {
-            auto changed =
-                requireCommand(shellCommands().changeDesktopRoutingMode, "changeDesktopRoutingMode")(
-                    mode);
+            auto changed = requireCommand(shellCommands().changeDesktopRoutingMode,
+                                          "changeDesktopRoutingMode")(mode);
             co_await changed;
         } catch (const std::exception& e) {
             logWarning(QStringLiteral("Routing mode change failed (%1)").arg(errorTypeName(e)));

@@ -25,7 +25,8 @@ class HomeConnection : public QObject {
     // Inputs.
     Q_PROPERTY(bool live READ live WRITE setLive NOTIFY liveChanged)
     Q_PROPERTY(bool hostedMode READ hostedMode WRITE setHostedMode NOTIFY changed)
-    Q_PROPERTY(bool sessionInitialised READ sessionInitialised WRITE setSessionInitialised NOTIFY changed)
+    Q_PROPERTY(
+        bool sessionInitialised READ sessionInitialised WRITE setSessionInitialised NOTIFY changed)
     Q_PROPERTY(bool canUseService READ canUseService WRITE setCanUseService NOTIFY changed)
     Q_PROPERTY(bool profilesLoading READ profilesLoading WRITE setProfilesLoading NOTIFY changed)
     Q_PROPERTY(bool nodeSyncPending READ nodeSyncPending WRITE setNodeSyncPending NOTIFY changed)
@@ -38,7 +39,8 @@ class HomeConnection : public QObject {
     Q_PROPERTY(bool initialised READ initialised WRITE setInitialised NOTIFY changed)
     // "connecting", "connected" or "disconnected".
     Q_PROPERTY(QString coreStatus READ coreStatus WRITE setCoreStatus NOTIFY changed)
-    Q_PROPERTY(bool verificationPending READ verificationPending WRITE setVerificationPending NOTIFY changed)
+    Q_PROPERTY(bool verificationPending READ verificationPending WRITE setVerificationPending NOTIFY
+                   changed)
     // Milliseconds since the start, -1 while stopped.
     Q_PROPERTY(double runTime READ runTimeValue WRITE setRunTimeValue NOTIFY runTimeChanged)
     // Derived.
@@ -74,8 +76,12 @@ public:
     bool live() const { return m_live; }
     void setLive(bool live);
 #define HOME_FACT(type, name, setter)                                                              \
-    type name() const { return m_facts.name; }                                                     \
-    void setter(type value) { setFact(&ConnectionFacts::name, value); }
+    type name() const {                                                                            \
+        return m_facts.name;                                                                       \
+    }                                                                                              \
+    void setter(type value) {                                                                      \
+        setFact(&ConnectionFacts::name, value);                                                    \
+    }
     HOME_FACT(bool, hostedMode, setHostedMode)
     HOME_FACT(bool, sessionInitialised, setSessionInitialised)
     HOME_FACT(bool, canUseService, setCanUseService)
@@ -92,35 +98,81 @@ public:
 #undef HOME_FACT
     QString coreStatus() const;
     void setCoreStatus(const QString& status);
-    qint64 runTime() const { return m_runTime; }
-    double runTimeValue() const { return double(m_runTime); }
-    void setRunTimeValue(double milliseconds) { setRunTime(qint64(milliseconds)); }
+    qint64 runTime() const {
+        return m_runTime;
+    }
+    double runTimeValue() const {
+        return double(m_runTime);
+    }
+    void setRunTimeValue(double milliseconds) {
+        setRunTime(qint64(milliseconds));
+    }
     void setRunTime(qint64 milliseconds);
 
     QString runTimeText() const;
-    QString desktopStatus() const { return m_desktop.status; }
-    QString desktopHint() const { return m_desktop.hint; }
-    bool desktopShowRunTime() const { return m_desktop.showRunTime; }
-    QString desktopNode() const { return m_desktop.node; }
-    QString desktopNodeFlag() const { return regionFlag(m_desktop.node); }
-    QString desktopNodeName() const { return nodeDisplayName(m_desktop.node); }
-    bool canToggle() const { return m_desktop.canToggle; }
-    bool desktopConnecting() const { return m_desktop.connecting; }
-    QString compactStatus() const { return m_compact.status; }
-    QString compactHint() const { return m_compact.hint; }
-    bool compactShowRunTime() const { return m_compact.showRunTime; }
-    QString compactNode() const { return m_compact.node; }
-    bool controlEnabled() const { return m_compact.controlEnabled; }
-    bool compactConnecting() const { return m_compact.connecting; }
-    bool accountFirst() const { return m_compact.accountFirst; }
-    bool busy() const { return m_facts.busy; }
-    int toggleRuns() const { return m_toggleRuns; }
-    bool global() const { return m_global; }
+    QString desktopStatus() const {
+        return m_desktop.status;
+    }
+    QString desktopHint() const {
+        return m_desktop.hint;
+    }
+    bool desktopShowRunTime() const {
+        return m_desktop.showRunTime;
+    }
+    QString desktopNode() const {
+        return m_desktop.node;
+    }
+    QString desktopNodeFlag() const {
+        return regionFlag(m_desktop.node);
+    }
+    QString desktopNodeName() const {
+        return nodeDisplayName(m_desktop.node);
+    }
+    bool canToggle() const {
+        return m_desktop.canToggle;
+    }
+    bool desktopConnecting() const {
+        return m_desktop.connecting;
+    }
+    QString compactStatus() const {
+        return m_compact.status;
+    }
+    QString compactHint() const {
+        return m_compact.hint;
+    }
+    bool compactShowRunTime() const {
+        return m_compact.showRunTime;
+    }
+    QString compactNode() const {
+        return m_compact.node;
+    }
+    bool controlEnabled() const {
+        return m_compact.controlEnabled;
+    }
+    bool compactConnecting() const {
+        return m_compact.connecting;
+    }
+    bool accountFirst() const {
+        return m_compact.accountFirst;
+    }
+    bool busy() const {
+        return m_facts.busy;
+    }
+    int toggleRuns() const {
+        return m_toggleRuns;
+    }
+    bool global() const {
+        return m_global;
+    }
     void setGlobal(bool on);
-    bool landingLock() const { return m_landingLock; }
+    bool landingLock() const {
+        return m_landingLock;
+    }
     void setLandingLock(bool on);
 
-    const ConnectionFacts& facts() const { return m_facts; }
+    const ConnectionFacts& facts() const {
+        return m_facts;
+    }
     void setFacts(const ConnectionFacts& facts);
 
     // The desktop power button: of several taps within 300 ms only the last runs; start when the

@@ -31,8 +31,7 @@ void HomeNavigation::setLive(bool live) {
             navigationStateProvider,
             [this](const NavigationState&, const NavigationState&) { readLive(); }));
         m_subscriptions.push_back(container.listen(
-            hostedResolvedConfigChangesProvider,
-            [this](const auto&, const auto&) { readLive(); }));
+            hostedResolvedConfigChangesProvider, [this](const auto&, const auto&) { readLive(); }));
         readLive();
     }
     emit liveChanged();

@@ -23,7 +23,8 @@ class HomeNavigation : public QObject {
     Q_PROPERTY(bool mobile READ mobile WRITE setMobile NOTIFY changed)
     Q_PROPERTY(QString pageLabel READ pageLabel WRITE setPageLabel NOTIFY changed)
     // The navigation items of the view mode, {label, icon, keep}; set by hand without `live`.
-    Q_PROPERTY(QVariantList navigationItems READ navigationItems WRITE setNavigationItems NOTIFY changed)
+    Q_PROPERTY(
+        QVariantList navigationItems READ navigationItems WRITE setNavigationItems NOTIFY changed)
     // The items whose page this build has, with its url; an unknown label shows the first.
     Q_PROPERTY(QVariantList pages READ pages NOTIFY changed)
     Q_PROPERTY(int pageIndex READ pageIndex NOTIFY changed)

@@ -8,7 +8,9 @@
 
 namespace app::shell {
 
-QString InitErrorReport::userMessage() const { return userFacingErrorMessage(m_error); }
+QString InitErrorReport::userMessage() const {
+    return userFacingErrorMessage(m_error);
+}
 
 QString InitErrorReport::copyText() const {
     return initErrorCopyText(m_errorId,

@@ -60,7 +60,9 @@ void ProxyPortForm::validate() {
     emit changed();
 }
 
-void ProxyPortForm::save() { runUnawaited(saveTask()); }
+void ProxyPortForm::save() {
+    runUnawaited(saveTask());
+}
 
 QCoro::Task<void> ProxyPortForm::saveTask() {
     if (m_saving) {

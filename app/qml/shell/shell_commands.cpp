@@ -11,9 +11,13 @@ ShellCommands& commandsSlot() {
 }
 } // namespace
 
-void setShellCommands(ShellCommands commands) { commandsSlot() = std::move(commands); }
+void setShellCommands(ShellCommands commands) {
+    commandsSlot() = std::move(commands);
+}
 
-const ShellCommands& shellCommands() { return commandsSlot(); }
+const ShellCommands& shellCommands() {
+    return commandsSlot();
+}
 
 void throwMissingCommand(const char* name) {
     throw StateError(QStringLiteral("%1 is not available").arg(QLatin1String(name)));

@@ -58,7 +58,9 @@ QUrl urlOf(const QString& path) {
 
 } // namespace
 
-QUrl ShellPages::page(const QString& key) { return urlOf(pageTable().value(key)); }
+QUrl ShellPages::page(const QString& key) {
+    return urlOf(pageTable().value(key));
+}
 
 QUrl ShellPages::sectionPage(const QString& section) {
     return urlOf(sectionTable().value(section));

@@ -27,7 +27,9 @@ const RegionRow kRegions[] = {
     {"🇬🇧", "英国", "united kingdom", "uk"},
 };
 
-bool isAsciiLetter(QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z'); }
+bool isAsciiLetter(QChar c) {
+    return c >= QLatin1Char('a') && c <= QLatin1Char('z');
+}
 
 bool containsWord(const QString& lower, const QString& code) {
     for (qsizetype at = lower.indexOf(code); at >= 0; at = lower.indexOf(code, at + 1)) {
@@ -41,9 +43,13 @@ bool containsWord(const QString& lower, const QString& code) {
     return false;
 }
 
-bool isRegionalIndicator(char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
+bool isRegionalIndicator(char32_t c) {
+    return c >= 0x1F1E6 && c <= 0x1F1FF;
+}
 
-QString normalisedStrategyName(const QString& name) { return name.trimmed().toLower(); }
+QString normalisedStrategyName(const QString& name) {
+    return name.trimmed().toLower();
+}
 
 } // namespace
 
@@ -251,7 +257,8 @@ DesktopConnectionView desktopConnectionView(const ConnectionFacts& f, const AppL
         v.hint = busy ? l.hostedWaitForNodesBeforeConnect() : l.hostedNodeFetchFailed();
     } else if (v.coreReady) {
         v.showRunTime = f.started;
-        v.hint = f.started ? QStringLiteral("累计连接时间  ") : QStringLiteral("点击右侧按钮建立安全连接");
+        v.hint = f.started ? QStringLiteral("累计连接时间  ")
+                           : QStringLiteral("点击右侧按钮建立安全连接");
     } else {
         v.hint = l.hostedCoreRetryHint();
     }
@@ -275,8 +282,7 @@ CompactConnectionView compactConnectionView(const ConnectionFacts& f, const AppL
     const bool showNoNodes = none && !profilesLoading && !f.nodeSyncPending;
     const bool ready = coreReady(f);
     v.connecting = f.busy || f.coreStatus == CoreStatus::connecting;
-    v.controlEnabled =
-        !profilesLoading && !f.nodeSyncPending && !none && !v.connecting && canUse;
+    v.controlEnabled = !profilesLoading && !f.nodeSyncPending && !none && !v.connecting && canUse;
     v.showRunTime = f.started && canUse && !profilesLoading && !none && !v.connecting;
     v.accountFirst = profilesLoading || !canUse;
 
