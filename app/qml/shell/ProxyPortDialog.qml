@@ -13,7 +13,10 @@ CommonDialog {
     property ProxyPortForm form: ProxyPortForm {}
 
     title: L10n.proxyPort
-    Component.onCompleted: field.forceActiveFocus()
+    Component.onCompleted: {
+        field.text = form.text
+        field.forceActiveFocus()
+    }
 
     Connections {
         target: dialog.form
@@ -29,8 +32,8 @@ CommonDialog {
         inputMethodHints: Qt.ImhDigitsOnly
         TextInputLimits.limit: 5
         TextInputLimits.digitsOnly: true
-        text: dialog.form.text
-        onTextEdited: dialog.form.text = text
+        // After the limits have cut the text (they answer the same change).
+        onTextChanged: if (text !== dialog.form.text) dialog.form.text = text
         Keys.onReturnPressed: dialog.form.save()
         Keys.onEnterPressed: dialog.form.save()
     }
