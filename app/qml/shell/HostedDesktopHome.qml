@@ -277,6 +277,7 @@ Item {
             id: dashboardScreen
             DesktopDashboard {
                 connection: home.connection
+                shell: home.shell
                 onOpenNodes: home.shell.selectSection("nodes")
                 onOpenStore: home.shell.selectSection("store")
             }

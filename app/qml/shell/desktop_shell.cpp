@@ -133,25 +133,84 @@ void DesktopShell::setLive(bool live) {
 }
 
 void DesktopShell::readSession() {
-    QString email, plan;
+    AccountFacts facts;
     try {
         const auto session = hostedSession();
-        if (session->account()) {
-            email = session->account()->email;
+        if (const auto& account = session->account()) {
+            facts.hasAccount = true;
+            facts.email = account->email;
+            facts.balance = account->balance;
         }
-        if (session->subscription()) {
-            plan = session->subscription()->planName;
+        facts.currencySymbol = session->userConfig().currencySymbol;
+        if (const auto& subscription = session->subscription()) {
+            facts.hasSubscription = true;
+            facts.planName = subscription->planName;
+            facts.upload = subscription->upload;
+            facts.download = subscription->download;
+            facts.total = subscription->transferEnable;
+            facts.expiredAt = subscription->expiredAt;
         }
+        facts.active = session->serviceAccessStatus() == HostedServiceAccessStatus::active;
     } catch (const StateError&) {
     }
-    const QString site = hostedConfig().site().enabled ? hostedConfig().siteName()
-                                                       : configManager().config().brand.displayName;
-    if (email != m_email || plan != m_planName || site != m_siteName) {
-        m_email = email;
-        m_planName = plan;
-        m_siteName = site;
+    setAccount(facts);
+    setSiteName(hostedConfig().site().enabled ? hostedConfig().siteName()
+                                              : configManager().config().brand.displayName);
+}
+
+void DesktopShell::setAccount(const AccountFacts& facts) {
+    if (facts != m_account) {
+        m_account = facts;
         emit accountChanged();
     }
+}
+
+QVariantMap DesktopShell::accountMap() const {
+    const AccountFacts& f = m_account;
+    return {{QStringLiteral("email"), f.email},
+            {QStringLiteral("hasAccount"), f.hasAccount},
+            {QStringLiteral("balance"), double(f.balance)},
+            {QStringLiteral("currencySymbol"), f.currencySymbol},
+            {QStringLiteral("hasSubscription"), f.hasSubscription},
+            {QStringLiteral("planName"), f.planName},
+            {QStringLiteral("upload"), double(f.upload)},
+            {QStringLiteral("download"), double(f.download)},
+            {QStringLiteral("total"), double(f.total)},
+            {QStringLiteral("expiredAt"), double(f.expiredAt)},
+            {QStringLiteral("active"), f.active}};
+}
+
+void DesktopShell::setAccountMap(const QVariantMap& map) {
+    AccountFacts f;
+    f.email = map.value(QStringLiteral("email")).toString();
+    f.hasAccount = map.value(QStringLiteral("hasAccount"), !f.email.isEmpty()).toBool();
+    f.balance = int64_t(map.value(QStringLiteral("balance")).toDouble());
+    f.currencySymbol = map.value(QStringLiteral("currencySymbol")).toString();
+    f.planName = map.value(QStringLiteral("planName")).toString();
+    f.hasSubscription =
+        map.value(QStringLiteral("hasSubscription"), map.contains(QStringLiteral("total")))
+            .toBool();
+    f.upload = int64_t(map.value(QStringLiteral("upload")).toDouble());
+    f.download = int64_t(map.value(QStringLiteral("download")).toDouble());
+    f.total = int64_t(map.value(QStringLiteral("total")).toDouble());
+    f.expiredAt = int64_t(map.value(QStringLiteral("expiredAt")).toDouble());
+    f.active = map.value(QStringLiteral("active")).toBool();
+    setAccount(f);
+}
+
+QVariantMap DesktopShell::plan() const {
+    const PlanView v = planView(m_account);
+    return {{QStringLiteral("planName"), v.planName},
+            {QStringLiteral("status"), v.status},
+            {QStringLiteral("used"), v.used},
+            {QStringLiteral("remaining"), v.remaining},
+            {QStringLiteral("progress"), v.progress},
+            {QStringLiteral("totalLine"), v.totalLine},
+            {QStringLiteral("storeAction"), v.storeAction},
+            {QStringLiteral("email"), v.email},
+            {QStringLiteral("balance"), v.balance},
+            {QStringLiteral("accountCaption"), v.accountCaption},
+            {QStringLiteral("active"), m_account.active}};
 }
 
 PageLabel DesktopShell::currentLabel() const {
@@ -240,17 +299,17 @@ QString DesktopShell::subtitle() const {
 }
 
 void DesktopShell::setEmail(const QString& email) {
-    if (email != m_email) {
-        m_email = email;
-        emit accountChanged();
-    }
+    AccountFacts f = m_account;
+    f.email = email;
+    f.hasAccount = !email.isEmpty();
+    setAccount(f);
 }
 
 void DesktopShell::setPlanName(const QString& name) {
-    if (name != m_planName) {
-        m_planName = name;
-        emit accountChanged();
-    }
+    AccountFacts f = m_account;
+    f.planName = name;
+    f.hasSubscription = f.hasSubscription || !name.isEmpty();
+    setAccount(f);
 }
 
 void DesktopShell::setSiteName(const QString& name) {
@@ -261,13 +320,12 @@ void DesktopShell::setSiteName(const QString& name) {
 }
 
 QString DesktopShell::accountName() const {
-    const QString trimmed = m_email.trimmed();
+    const QString trimmed = m_account.email.trimmed();
     return trimmed.isEmpty() ? configManager().config().brand.displayName : trimmed;
 }
 
 QString DesktopShell::planText() const {
-    const QString trimmed = m_planName.trimmed();
-    return trimmed.isEmpty() ? QStringLiteral("未购买套餐") : trimmed;
+    return planView(m_account).planName;
 }
 
 void DesktopShell::signOut() {

@@ -41,6 +41,13 @@ class DesktopShell : public QObject {
     Q_PROPERTY(QString avatar READ avatar NOTIFY accountChanged)
     Q_PROPERTY(QString accountName READ accountName NOTIFY accountChanged)
     Q_PROPERTY(QString planText READ planText NOTIFY accountChanged)
+    // The account and plan facts as a map (email, hasAccount, balance, currencySymbol,
+    // hasSubscription, planName, upload, download, total, expiredAt, active); set by hand
+    // without `live`.
+    Q_PROPERTY(QVariantMap account READ accountMap WRITE setAccountMap NOTIFY accountChanged)
+    // What the panels show of them (planView): planName, status, used, remaining, progress,
+    // totalLine, storeAction, email, balance, accountCaption, active.
+    Q_PROPERTY(QVariantMap plan READ plan NOTIFY accountChanged)
 
 public:
     explicit DesktopShell(QObject* parent = nullptr);
@@ -54,15 +61,19 @@ public:
     QVariantList sections() const;
     QString title() const;
     QString subtitle() const;
-    QString email() const { return m_email; }
+    QString email() const { return m_account.email; }
     void setEmail(const QString& email);
-    QString planName() const { return m_planName; }
+    QString planName() const { return m_account.planName; }
     void setPlanName(const QString& name);
     QString siteName() const { return m_siteName; }
     void setSiteName(const QString& name);
-    QString avatar() const { return avatarLetter(m_email); }
+    QString avatar() const { return avatarLetter(m_account.email); }
     QString accountName() const;
     QString planText() const;
+    QVariantMap accountMap() const;
+    void setAccountMap(const QVariantMap& map);
+    QVariantMap plan() const;
+    void setAccount(const AccountFacts& facts);
 
     // Selects the section and writes its page label when that differs from the current one.
     Q_INVOKABLE void selectSection(const QString& name);
@@ -97,8 +108,7 @@ private:
     HostedDesktopSection m_selected = HostedDesktopSection::dashboard;
     bool m_syncing = false;
     PageLabel m_ownLabel = PageLabel::dashboard;
-    QString m_email;
-    QString m_planName;
+    AccountFacts m_account;
     QString m_siteName;
     std::vector<ProviderSubscription> m_subscriptions;
     int m_sessionListener = 0;

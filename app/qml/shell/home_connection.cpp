@@ -143,6 +143,15 @@ void HomeConnection::setLive(bool live) {
                 setGlobal(c.mode == Mode::global);
             }));
         setGlobal(container.read(patchClashConfigProvider).mode == Mode::global);
+        auto sample = [this](const FixedList<Traffic>& traffics) {
+            const Traffic newest = traffics.isEmpty() ? Traffic{} : traffics[traffics.size() - 1];
+            setUpload(newest.up);
+            setDownload(newest.down);
+        };
+        m_subscriptions.push_back(container.listen(
+            trafficsProvider,
+            [sample](const FixedList<Traffic>&, const FixedList<Traffic>& next) { sample(next); }));
+        sample(container.read(trafficsProvider));
         try {
             m_sessionListener = hostedSession()->addListener(refresh);
         } catch (const StateError&) {
@@ -342,6 +351,20 @@ void HomeConnection::setGlobal(bool on) {
     if (on != m_global) {
         m_global = on;
         emit modeChanged();
+    }
+}
+
+void HomeConnection::setUpload(double bytes) {
+    if (bytes != m_upload) {
+        m_upload = bytes;
+        emit trafficChanged();
+    }
+}
+
+void HomeConnection::setDownload(double bytes) {
+    if (bytes != m_download) {
+        m_download = bytes;
+        emit trafficChanged();
     }
 }
 

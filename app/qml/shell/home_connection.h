@@ -66,6 +66,9 @@ class HomeConnection : public QObject {
     // The routing mode is global; a configured landing proxy locks it to rule.
     Q_PROPERTY(bool global READ global WRITE setGlobal NOTIFY modeChanged)
     Q_PROPERTY(bool landingLock READ landingLock WRITE setLandingLock NOTIFY modeChanged)
+    // The newest traffic sample, bytes per second.
+    Q_PROPERTY(double upload READ upload WRITE setUpload NOTIFY trafficChanged)
+    Q_PROPERTY(double download READ download WRITE setDownload NOTIFY trafficChanged)
     // How many toggles reached the controller (the screen tests read it).
     Q_PROPERTY(int toggleRuns READ toggleRuns NOTIFY toggleRunsChanged)
 
@@ -161,6 +164,14 @@ public:
     int toggleRuns() const {
         return m_toggleRuns;
     }
+    double upload() const {
+        return m_upload;
+    }
+    void setUpload(double bytes);
+    double download() const {
+        return m_download;
+    }
+    void setDownload(double bytes);
     bool global() const {
         return m_global;
     }
@@ -189,6 +200,7 @@ signals:
     void runTimeChanged();
     void toggleRunsChanged();
     void modeChanged();
+    void trafficChanged();
 
 private:
     template <class T>
@@ -214,6 +226,8 @@ private:
     DesktopConnectionView m_desktop;
     CompactConnectionView m_compact;
     int m_toggleRuns = 0;
+    double m_upload = 0;
+    double m_download = 0;
     bool m_global = false;
     bool m_landingLock = false;
     std::vector<ProviderSubscription> m_subscriptions;

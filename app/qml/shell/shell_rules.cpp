@@ -402,6 +402,26 @@ QString formatExpiry(int64_t seconds) {
         QStringLiteral("yyyy-MM-dd"));
 }
 
+PlanView planView(const AccountFacts& f) {
+    PlanView v;
+    const int64_t total = f.hasSubscription ? f.total : 0;
+    const int64_t used = f.hasSubscription ? f.upload + f.download : 0;
+    const QString plan = f.hasSubscription ? f.planName.trimmed() : QString();
+    v.planName = plan.isEmpty() ? QStringLiteral("未购买套餐") : plan;
+    v.status = f.active ? QStringLiteral("正常") : QStringLiteral("需续费");
+    v.used = QStringLiteral("已用 ") + trafficText(double(used));
+    const int64_t remaining = total < 1 ? 0 : std::clamp<int64_t>(total - used, 0, total);
+    v.remaining = QStringLiteral("剩余 ") + trafficText(double(remaining));
+    v.progress = total < 1 ? 0.0 : std::clamp(double(used) / double(total), 0.0, 1.0);
+    v.totalLine = QStringLiteral("总流量 ") + trafficText(double(total)) +
+                  QStringLiteral("  ·  到期 ") + formatExpiry(f.hasSubscription ? f.expiredAt : 0);
+    v.storeAction = f.active ? QStringLiteral("续费套餐") : QStringLiteral("购买套餐");
+    v.email = f.hasAccount ? f.email : QStringLiteral("--");
+    v.balance = balanceText(f.currencySymbol, f.hasAccount ? f.balance : 0);
+    v.accountCaption = f.active ? QStringLiteral("账户状态正常") : QStringLiteral("账户需要处理");
+    return v;
+}
+
 // --- standard home ---
 
 QStringList compactBarLabels(const QStringList& navigationLabels, bool hostedMode) {

@@ -137,6 +137,36 @@ QString balanceText(const QString& currencySymbol, std::optional<int64_t> hundre
 // "长期有效" below 1, else the local date yyyy-MM-dd of the Unix seconds.
 QString formatExpiry(int64_t seconds);
 
+// The account and plan as the dashboard and the account section tell them.
+struct AccountFacts {
+    QString email;
+    bool hasAccount = false;
+    int64_t balance = 0; // hundredths
+    QString currencySymbol;
+    bool hasSubscription = false;
+    QString planName;
+    int64_t upload = 0;
+    int64_t download = 0;
+    int64_t total = 0;
+    int64_t expiredAt = 0;
+    bool active = false; // the service-access status is active
+    bool operator==(const AccountFacts&) const = default;
+};
+
+struct PlanView {
+    QString planName;    // "未购买套餐" without a plan
+    QString status;      // "正常" or "需续费"
+    QString used;        // "已用 1.5GB"
+    QString remaining;   // "剩余 98.5GB"
+    double progress = 0; // 0..1
+    QString totalLine;   // "总流量 100GB  ·  到期 2026-03-07"
+    QString storeAction; // "续费套餐" or "购买套餐"
+    QString email;       // "--" without an account
+    QString balance;
+    QString accountCaption;
+};
+PlanView planView(const AccountFacts& facts);
+
 // --- the standard home ---
 
 // The page labels the compact bar offers, in navigation order of the given labels.

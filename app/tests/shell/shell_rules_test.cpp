@@ -290,6 +290,38 @@ TEST(DesktopShellRules, AvatarBalanceAndExpiry) {
     EXPECT_EQ(formatExpiry(at), QStringLiteral("2026-03-07"));
 }
 
+TEST(DesktopShellRules, PlanAndAccountTexts) {
+    AccountFacts none;
+    PlanView v = planView(none);
+    EXPECT_EQ(v.planName, QStringLiteral("未购买套餐"));
+    EXPECT_EQ(v.status, QStringLiteral("需续费"));
+    EXPECT_EQ(v.remaining, QStringLiteral("剩余 0B"));
+    EXPECT_EQ(v.progress, 0.0);
+    EXPECT_EQ(v.totalLine, QStringLiteral("总流量 0B  ·  到期 长期有效"));
+    EXPECT_EQ(v.storeAction, QStringLiteral("购买套餐"));
+    EXPECT_EQ(v.email, QStringLiteral("--"));
+    EXPECT_EQ(v.balance, QStringLiteral("¥0.00"));
+
+    AccountFacts f;
+    f.hasAccount = true;
+    f.email = "mei@example.com";
+    f.balance = 1234;
+    f.hasSubscription = true;
+    f.planName = "  ";
+    f.upload = 600;
+    f.download = 900; // more than the total: remaining 0, progress 1
+    f.total = 1024;
+    f.active = true;
+    v = planView(f);
+    EXPECT_EQ(v.planName, QStringLiteral("未购买套餐"));
+    EXPECT_EQ(v.status, QStringLiteral("正常"));
+    EXPECT_EQ(v.remaining, QStringLiteral("剩余 0B"));
+    EXPECT_EQ(v.progress, 1.0);
+    EXPECT_EQ(v.storeAction, QStringLiteral("续费套餐"));
+    EXPECT_EQ(v.balance, QStringLiteral("¥12.34"));
+    EXPECT_EQ(v.accountCaption, QStringLiteral("账户状态正常"));
+}
+
 TEST(StandardHome, CompactBarOffersThreePagesByMode) {
     const QStringList items{"dashboard", "proxies", "profiles", "account", "tools", "logs"};
     EXPECT_EQ(compactBarLabels(items, true), (QStringList{"dashboard", "account", "tools"}));

@@ -2,13 +2,18 @@ import QtQuick
 import Lumeri.Kit
 import Lumeri.Shell
 
-// The compact home on its background with the compact bar, as the home page shows it.
+// The compact home after a failed connect: the failure stays under the status until the next
+// toggle.
 MobileGlassBackground {
     MobileDashboardView {
         anchors.fill: parent
         anchors.bottomMargin: bar.height
         title: "Lumeri Cloud"
-        connection: ConnectedFixture {}
+        connection: ConnectedFixture {
+            started: false
+            runTime: -1
+            Component.onCompleted: toggleCompact()
+        }
     }
     MobileGlassNavigationBar {
         id: bar

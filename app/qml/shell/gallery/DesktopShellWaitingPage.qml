@@ -2,7 +2,7 @@ import QtQuick
 import Lumeri.Shell
 
 // Signed in, the core is up, the nodes are still being fetched: the button waits.
-HostedDesktopHome {
+ShellFrame {
     shell: DesktopShell { siteName: "Lumeri Cloud" }
     connection: HomeConnection {
         sessionInitialised: true
