@@ -106,7 +106,7 @@ Item {
                         color: item.selected ? Theme.primary : Theme.onSurfaceVariant
                     }
                     Text {
-                        width: item.width - 60
+                        width: item.width - 50
                         elide: Text.ElideRight
                         anchors.verticalCenter: parent.verticalCenter
                         text: item.modelData.label
@@ -268,6 +268,7 @@ Item {
             height: parent.height - header.height
             active: home.shell.selected !== "dashboard"
             source: active ? urlOf(home.shell.selected) : ""
+            onLoaded: if (item.shell !== undefined) item.shell = home.shell
             function urlOf(name) {
                 const entry = home.shell.sections.find(s => s.name === name)
                 return entry ? entry.url : ""

@@ -384,13 +384,41 @@ QCoro::Task<void> DesktopShell::runOpenWebsite() {
     options.title = l.hostedOfficialWebsite();
     options.confirmText = QStringLiteral("打开");
     options.cancelText = QStringLiteral("取消");
-    auto asked = globalState().showMessage(l.hostedDesktopOpenWebsiteHint(), options);
-    const std::optional<bool> answer = co_await asked;
-    if (answer != true) {
-        co_return;
+    // A failure to ask or to open is logged: the page shows no outcome of its own.
+    try {
+        auto asked = globalState().showMessage(l.hostedDesktopOpenWebsiteHint(), options);
+        const std::optional<bool> answer = co_await asked;
+        if (answer != true) {
+            co_return;
+        }
+        auto opened = requireCommand(shellCommands().openWebsite, "openWebsite")();
+        co_await opened;
+    } catch (const std::exception& e) {
+        logWarning(QStringLiteral("Opening the website failed (%1)").arg(errorTypeName(e)));
     }
-    auto opened = requireCommand(shellCommands().openWebsite, "openWebsite")();
-    co_await opened;
+}
+
+} // namespace app::shell
+
+namespace app::shell {
+
+bool DesktopShell::supportChat() const {
+    return bool(shellCommands().openSupportChat);
+}
+
+void DesktopShell::openSupportChat() {
+    if (!supportChat()) {
+        return;
+    }
+    runUnawaited([]() -> QCoro::Task<void> {
+        try {
+            auto opened = shellCommands().openSupportChat();
+            co_await opened;
+        } catch (const std::exception& e) {
+            logWarning(
+                QStringLiteral("Opening the support chat failed (%1)").arg(errorTypeName(e)));
+        }
+    }());
 }
 
 } // namespace app::shell

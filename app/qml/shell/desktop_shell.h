@@ -81,6 +81,9 @@ public:
     Q_INVOKABLE void signOut();
     // Asks, then opens the official website in the browser.
     Q_INVOKABLE void openWebsite();
+    // The support chat, when the root offers one (supportChat).
+    Q_INVOKABLE void openSupportChat();
+    Q_INVOKABLE bool supportChat() const;
 
     // The section a label change from elsewhere selects (none: the selection stays).
     void pageLabelChangedTo(PageLabel label);

@@ -37,6 +37,8 @@ struct ShellCommands {
     std::function<QCoro::Task<void>()> logout;
     // SystemAction.handleClose: hides the window (minimise on exit) or quits.
     std::function<QCoro::Task<void>()> handleClose;
+    // openCrispSupport: the support chat as a pushed page; false when it could not open.
+    std::function<QCoro::Task<bool>()> openSupportChat;
     // openHostedOfficialWebsite with the guest configuration's app URL.
     std::function<QCoro::Task<void>()> openWebsite;
 };

@@ -44,6 +44,16 @@ Item {
         }
     }
     Component {
+        id: supportComponent
+        DesktopSupportPage { shell: DesktopShell {} }
+    }
+    Component {
+        id: accountComponent
+        DesktopAccountPage {
+            shell: DesktopShell { account: ({email: "mei@example.com", balance: 1234}) }
+        }
+    }
+    Component {
         id: portDialog
         ProxyPortDialog {}
     }
@@ -89,6 +99,35 @@ Item {
             compare(findChild(dashboard, "desktopConnectionStatus").text, "Connected")
             dashboard.connection.nodeSyncPending = true
             verify(!findChild(dashboard, "desktopConnectionButton").enabled)
+        }
+    }
+
+    TestCase {
+        name: "DesktopSections"
+        when: windowShown
+
+        function test_support_columns_data() {
+            return [{tag: "900", width: 900, columns: 3}, {tag: "899", width: 899, columns: 2}]
+        }
+        function test_support_columns(data) {
+            const page = createTemporaryObject(supportComponent, root, {width: data.width, height: 600})
+            compare(page.columns, data.columns)
+            compare(page.tileWidth, (data.width - 48 - (data.columns - 1) * 15) / data.columns)
+            // Only what this build can open: the website tile, no chat, tickets or notices.
+            verify(findChild(page, "desktopSupport-website") !== null)
+            compare(findChild(page, "desktopSupport-tickets"), null)
+        }
+
+        function test_account_bar_data() {
+            return [{tag: "760", width: 808, wide: true}, {tag: "759", width: 807, wide: false}]
+        }
+        function test_account_bar(data) {
+            // The section's width less its 24 padding on each side is the width that counts.
+            const page = createTemporaryObject(accountComponent, root, {width: data.width, height: 600})
+            compare(page.wide, data.wide)
+            const buttons = findChild(page, "desktopOrdersButtons")
+            compare(buttons.y > 0 && !data.wide, !data.wide)
+            compare(findChild(page, "desktopAccountBalance").value, "¥12.34")
         }
     }
 
