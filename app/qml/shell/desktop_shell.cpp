@@ -90,14 +90,7 @@ bool DesktopShell::isOffered(HostedDesktopSection section) const {
     return m_offered(sectionName(section));
 }
 
-DesktopShell::~DesktopShell() {
-    if (m_sessionListener) {
-        try {
-            hostedSession()->removeListener(m_sessionListener);
-        } catch (const StateError&) {
-        }
-    }
-}
+DesktopShell::~DesktopShell() = default;
 
 void DesktopShell::setLive(bool live) {
     if (live == m_live) {
@@ -122,10 +115,7 @@ void DesktopShell::setLive(bool live) {
                     });
                 }
             }));
-        try {
-            m_sessionListener = hostedSession()->addListener([this] { readSession(); });
-        } catch (const StateError&) {
-        }
+        m_session.start([this] { readSession(); });
         readSession();
         emit pageLabelChanged();
     }
@@ -159,8 +149,7 @@ void DesktopShell::readSession() {
 }
 
 void DesktopShell::setAccount(const AccountFacts& facts) {
-    if (facts != m_account) {
-        m_account = facts;
+    if (assignChanged(m_account, facts)) {
         emit accountChanged();
     }
 }
@@ -313,8 +302,7 @@ void DesktopShell::setPlanName(const QString& name) {
 }
 
 void DesktopShell::setSiteName(const QString& name) {
-    if (name != m_siteName) {
-        m_siteName = name;
+    if (assignChanged(m_siteName, name)) {
         emit accountChanged();
     }
 }

@@ -4,6 +4,7 @@
 // label both ways, the sections the build offers, the account card, sign-out and the website.
 
 #include "providers/container.h"
+#include "shell/session_listener.h"
 #include "shell/shell_rules.h"
 
 #include <QCoroTask>
@@ -114,7 +115,7 @@ private:
     AccountFacts m_account;
     QString m_siteName;
     std::vector<ProviderSubscription> m_subscriptions;
-    int m_sessionListener = 0;
+    SessionListener m_session;
 };
 
 } // namespace app::shell

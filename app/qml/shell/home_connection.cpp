@@ -99,14 +99,7 @@ HomeConnection::HomeConnection(QObject* parent)
     recompute();
 }
 
-HomeConnection::~HomeConnection() {
-    if (m_sessionListener) {
-        try {
-            hostedSession()->removeListener(m_sessionListener);
-        } catch (const StateError&) {
-        }
-    }
-}
+HomeConnection::~HomeConnection() = default;
 
 void HomeConnection::setLive(bool live) {
     if (live == m_live) {
@@ -114,6 +107,7 @@ void HomeConnection::setLive(bool live) {
     }
     m_live = live;
     m_subscriptions.clear();
+    m_session.stop();
     if (live) {
         ProviderContainer& container = qmlContainer();
         auto refresh = [this] {
@@ -152,10 +146,7 @@ void HomeConnection::setLive(bool live) {
             trafficsProvider,
             [sample](const FixedList<Traffic>&, const FixedList<Traffic>& next) { sample(next); }));
         sample(container.read(trafficsProvider));
-        try {
-            m_sessionListener = hostedSession()->addListener(refresh);
-        } catch (const StateError&) {
-        }
+        m_session.start(refresh);
         const auto& runTime = container.read(runTimeProvider);
         setRunTime(runTime ? qint64(*runTime) : -1);
         refresh();
@@ -176,11 +167,9 @@ void HomeConnection::setCoreStatus(const QString& status) {
 }
 
 void HomeConnection::setRunTime(qint64 milliseconds) {
-    if (milliseconds == m_runTime) {
-        return;
+    if (assignChanged(m_runTime, milliseconds)) {
+        emit runTimeChanged();
     }
-    m_runTime = milliseconds;
-    emit runTimeChanged();
 }
 
 QString HomeConnection::runTimeText() const {
@@ -348,29 +337,25 @@ void HomeConnection::showCompactFailure() {
 namespace app::shell {
 
 void HomeConnection::setGlobal(bool on) {
-    if (on != m_global) {
-        m_global = on;
+    if (assignChanged(m_global, on)) {
         emit modeChanged();
     }
 }
 
 void HomeConnection::setUpload(double bytes) {
-    if (bytes != m_upload) {
-        m_upload = bytes;
+    if (assignChanged(m_upload, bytes)) {
         emit trafficChanged();
     }
 }
 
 void HomeConnection::setDownload(double bytes) {
-    if (bytes != m_download) {
-        m_download = bytes;
+    if (assignChanged(m_download, bytes)) {
         emit trafficChanged();
     }
 }
 
 void HomeConnection::setLandingLock(bool on) {
-    if (on != m_landingLock) {
-        m_landingLock = on;
+    if (assignChanged(m_landingLock, on)) {
         emit modeChanged();
     }
 }

@@ -6,6 +6,7 @@
 
 #include "providers/container.h"
 #include "providers/provider.h"
+#include "shell/session_listener.h"
 #include "shell/shell_rules.h"
 
 #include <QCoroTask>
@@ -231,7 +232,7 @@ private:
     bool m_global = false;
     bool m_landingLock = false;
     std::vector<ProviderSubscription> m_subscriptions;
-    int m_sessionListener = 0;
+    SessionListener m_session;
 };
 
 } // namespace app::shell

@@ -8,6 +8,7 @@
 #include "providers/state/layout.h"
 #include "providers/state/navigation_state.h"
 #include "providers/state/proxies_state.h"
+#include "shell/session_listener.h"
 #include "shell/shell_commands.h"
 #include "shell/shell_pages.h"
 #include "shell/shell_rules.h"
@@ -54,15 +55,13 @@ void HomeNavigation::readLive() {
 }
 
 void HomeNavigation::setHostedMode(bool on) {
-    if (on != m_hostedMode) {
-        m_hostedMode = on;
+    if (assignChanged(m_hostedMode, on)) {
         emit changed();
     }
 }
 
 void HomeNavigation::setMobile(bool on) {
-    if (on != m_mobile) {
-        m_mobile = on;
+    if (assignChanged(m_mobile, on)) {
         emit changed();
     }
 }
