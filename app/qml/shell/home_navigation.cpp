@@ -1,7 +1,7 @@
 #include "shell/home_navigation.h"
 
 #include "common/async/future.h"
-#include "hosted/hosted_config_runtime.h"
+#include "hosted/site/hosted_config_runtime.h"
 #include "l10n/l10n.h"
 #include "providers/app/flags.h"
 #include "providers/qml/qml_container.h"

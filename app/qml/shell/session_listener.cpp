@@ -1,7 +1,7 @@
 #include "shell/session_listener.h"
 
 #include "common/base/errors.h"
-#include "hosted/hosted_session_controller.h"
+#include "hosted/session/hosted_session_controller.h"
 
 namespace app::shell {
 

@@ -1,6 +1,6 @@
 #include "shell/shell_rules.h"
 
-#include "hosted/node_visibility.h"
+#include "hosted/subscription/node_visibility.h"
 #include "l10n/app_localizations.h"
 
 #include <QDateTime>

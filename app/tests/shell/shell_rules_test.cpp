@@ -1,4 +1,4 @@
-#include "hosted/ip_pool_names.h"
+#include "hosted/subscription/ip_pool_names.h"
 #include "l10n/l10n.h"
 #include "shell/shell_rules.h"
 
