@@ -24,7 +24,7 @@
 #include "desktop/tray.h"
 #include "desktop/window.h"
 #include "desktop/window_header.h"
-#include "hosted/hosted_config_runtime.h"
+#include "hosted/site/hosted_config_runtime.h"
 #include "kit/theme.h"
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"

@@ -41,13 +41,22 @@ QCoro::Task<std::optional<bool>> QmlDialogHost::showMessage(MessageRequest reque
     co_return answer->toBool();
 }
 
-void QmlDialogHost::answer(int id, const QVariant& value) {
+std::optional<Completer<std::optional<QVariant>>> QmlDialogHost::take(int id) {
     auto it = m_open.find(id);
     if (it == m_open.end()) {
-        return;
+        return std::nullopt;
     }
     Completer<std::optional<QVariant>> completer = *it;
     m_open.erase(it);
+    return completer;
+}
+
+void QmlDialogHost::answer(int id, const QVariant& value) {
+    auto taken = take(id);
+    if (!taken) {
+        return;
+    }
+    Completer<std::optional<QVariant>> completer = *taken;
     QVariant plain = value;
     if (plain.metaType() == QMetaType::fromType<QJSValue>()) {
         plain = plain.value<QJSValue>().toVariant();
@@ -60,13 +69,11 @@ void QmlDialogHost::answer(int id, const QVariant& value) {
 }
 
 void QmlDialogHost::fail(int id, const QString& reason) {
-    auto it = m_open.find(id);
-    if (it == m_open.end()) {
+    auto taken = take(id);
+    if (!taken) {
         return;
     }
-    Completer<std::optional<QVariant>> completer = *it;
-    m_open.erase(it);
-    completer.completeError(std::make_exception_ptr(
+    taken->completeError(std::make_exception_ptr(
         StateError(QStringLiteral("The dialog could not be shown: ") + reason)));
 }
 

@@ -38,6 +38,9 @@ signals:
                          bool dismissible, bool filter);
 
 private:
+    // The open dialog's answer, taken out of the list; none for an id already answered.
+    std::optional<Completer<std::optional<QVariant>>> take(int id);
+
     int m_nextId = 0;
     QHash<int, Completer<std::optional<QVariant>>> m_open;
 };

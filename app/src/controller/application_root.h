@@ -9,11 +9,11 @@
 
 #include "common/async/async_mutex.h"
 #include "common/async/timer_source.h"
-#include "hosted/api_discovery.h"
-#include "hosted/connectivity_recovery.h"
-#include "hosted/hosted_client_update.h"
-#include "hosted/hosted_config_runtime.h"
-#include "hosted/hosted_session_controller.h"
+#include "hosted/discovery/api_discovery.h"
+#include "hosted/session/hosted_client_update.h"
+#include "hosted/session/hosted_session_controller.h"
+#include "hosted/site/hosted_config_runtime.h"
+#include "hosted/subscription/connectivity_recovery.h"
 #include "models/state.h"
 #include "providers/container.h"
 

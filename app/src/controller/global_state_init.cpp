@@ -6,7 +6,7 @@
 #include "controller/global_state.h"
 #include "core/core_digest.h"
 #include "database/database.h"
-#include "hosted/hosted_config_runtime.h"
+#include "hosted/site/hosted_config_runtime.h"
 #include "l10n/l10n.h"
 #include "models/migration.h"
 #include "providers/config/settings.h"

@@ -63,6 +63,12 @@ protected:
             test::await(earlier->login(QString::fromStdString(email), QStringLiteral("secret"))));
     }
 
+    static void signIn(HostedSessionController& session) {
+        test::await(session.initialize());
+        ASSERT_TRUE(test::await(
+            session.login(QStringLiteral("user@example.com"), QStringLiteral("secret"))));
+    }
+
     ApplicationRoot& makeRoot(std::shared_ptr<HostedSessionController> session,
                               bool hosted = true) {
         m_session = std::move(session);
@@ -268,9 +274,7 @@ TEST_P(LeaseTimers, RenewalIsAtMostHalfTheRemainingLease) {
     m_panel.addUser("user@example.com", {.password = "secret"});
     auto session = newSession(c.leaseHours);
     ApplicationRoot& root = makeRoot(session);
-    test::await(session->initialize());
-    ASSERT_TRUE(
-        test::await(session->login(QStringLiteral("user@example.com"), QStringLiteral("secret"))));
+    signIn(*session);
     ASSERT_TRUE(session->account());
     EXPECT_EQ(root.leaseExpiryDelay(), c.expiry);
     EXPECT_EQ(root.leaseRenewalDelay(), c.renewal);
@@ -286,9 +290,7 @@ TEST_F(RootFixture, ANotificationThatKeepsTheExpiryKeepsBothTimers) {
     m_panel.addUser("user@example.com", {.password = "secret"});
     auto session = newSession(10);
     ApplicationRoot& root = makeRoot(session);
-    test::await(session->initialize());
-    ASSERT_TRUE(
-        test::await(session->login(QStringLiteral("user@example.com"), QStringLiteral("secret"))));
+    signIn(*session);
     timers().advance(60'000ms);
     // Nothing moved the expiry: the timers were set once and run on.
     root.scheduleHostedOfflineLeaseTimers();
@@ -301,9 +303,7 @@ TEST_F(RootFixture, AnExpiryAlreadyPastEnforcesTheLeaseAtOnceAndSetsNoTimer) {
     m_panel.addUser("user@example.com", {.password = "secret"});
     auto session = newSession(1);
     ApplicationRoot& root = makeRoot(session);
-    test::await(session->initialize());
-    ASSERT_TRUE(
-        test::await(session->login(QStringLiteral("user@example.com"), QStringLiteral("secret"))));
+    signIn(*session);
     // The machine slept through the lease: the clock jumps without the timers firing.
     m_wallStart += 2 * 3'600'000;
     root.scheduleHostedOfflineLeaseTimers();

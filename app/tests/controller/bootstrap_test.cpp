@@ -3,7 +3,7 @@
 #include "common/base/brand.h"
 #include "config/config_manager.h"
 #include "controller/controller_test_support.h"
-#include "hosted/hosted_config_runtime.h"
+#include "hosted/site/hosted_config_runtime.h"
 #include "providers/config/settings.h"
 #include "support/async.h"
 #include "support/log_lines.h"
