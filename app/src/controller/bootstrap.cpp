@@ -7,7 +7,7 @@
 #include "controller/global_state.h"
 #include "controller/hosted_session_inputs.h"
 #include "core/backup/backup_archive.h"
-#include "core/ipc_host/ipc_host_lib.h"
+#include "core/ipc_host/ipc_host.h"
 #include "hosted/orlest/orlest_identifier.h"
 #include "hosted/session/client_update_discovery.h"
 #include "hosted/site/hosted_config_runtime.h"
@@ -101,7 +101,7 @@ BootstrapSteps::process(std::function<void()> showApplication,
     steps.configureOrlest = [](const AppConfig& config) {
         orlestIdentifierController().configure(config);
     };
-    steps.initIpcHost = [] { return IpcHostLib::instance().init(); };
+    steps.initIpcHost = [] { return IpcHost::instance().init(); };
     steps.createCore = createProcessCore;
     steps.recoverInterruptedRestore = recoverInterruptedRestoreTask;
     steps.osMajorVersion = [] { return systemMajorVersion(QSysInfo::kernelVersion()); };

@@ -115,6 +115,40 @@ void RootCommands::applyAutoLaunch(bool enabled) {
     }
 }
 
+void RootCommands::updateGroupsDebounce() {
+    runHandler(m_handlers.updateGroupsDebounce, "updateGroupsDebounce");
+}
+
+void RootCommands::tryCheckIp() {
+    runHandler(m_handlers.tryCheckIp, "tryCheckIp");
+}
+
+void RootCommands::updateBrightness() {
+    runHandler(m_handlers.updateBrightness, "updateBrightness");
+}
+
+void RootCommands::checkPermissions() {
+    runHandler(m_handlers.checkPermissions, "checkPermissions");
+}
+
+QCoro::Task<void> RootCommands::stopListener() {
+    if (m_handlers.stopListener) {
+        auto run = m_handlers.stopListener();
+        co_await run;
+    } else {
+        runHandler({}, "stopListener");
+    }
+}
+
+QCoro::Task<void> RootCommands::startListener() {
+    if (m_handlers.startListener) {
+        auto run = m_handlers.startListener();
+        co_await run;
+    } else {
+        runHandler({}, "startListener");
+    }
+}
+
 void StatusManagerNotifier::showNotifier(const QString& text, std::optional<MessageAction> action) {
     m_manager.showNotifier(text, std::move(action));
 }

@@ -48,6 +48,12 @@ struct RootCommandHandlers {
     std::function<void()> updateTun;
     std::function<void()> updateAutoLaunch;
     std::function<void(bool)> applyAutoLaunch;
+    std::function<void()> updateGroupsDebounce;
+    std::function<void()> tryCheckIp;
+    std::function<void()> updateBrightness;
+    std::function<void()> checkPermissions;
+    std::function<QCoro::Task<void>()> stopListener;
+    std::function<QCoro::Task<void>()> startListener;
 };
 
 class RootCommands final : public DesktopCommands {
@@ -68,6 +74,12 @@ public:
     void updateAutoLaunch() override;
     void savePreferencesDebounce() override;
     void applyAutoLaunch(bool enabled) override;
+    void updateGroupsDebounce() override;
+    void tryCheckIp() override;
+    void updateBrightness() override;
+    void checkPermissions() override;
+    QCoro::Task<void> stopListener() override;
+    QCoro::Task<void> startListener() override;
 
 private:
     ProviderContainer& m_container;

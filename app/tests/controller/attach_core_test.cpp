@@ -2,7 +2,7 @@
 #include "controller/controller_test_support.h"
 #include "controller/core_runtime.h"
 #include "core/core_service.h"
-#include "core/ipc_host/ipc_host_lib.h"
+#include "core/ipc_host/ipc_host.h"
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
 #include "support/async.h"
@@ -17,8 +17,8 @@ class AttachWithCore : public test::GlobalStateFixture {
 protected:
     void SetUp() override {
         GlobalStateFixture::SetUp();
-        if (!IpcHostLib::instance().isInitialised()) {
-            test::await(IpcHostLib::instance().init());
+        if (!IpcHost::instance().isInitialised()) {
+            test::await(IpcHost::instance().init());
         }
         useContainer();
         state().setInitApp([this]() { return runInitApp(state().container(), steps()); });

@@ -27,7 +27,9 @@
 #include "providers/state/proxies_state.h"
 
 #include <QDirIterator>
+#include <QHostAddress>
 #include <QSet>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 namespace app::test {
