@@ -213,27 +213,26 @@ QCoro::Task<QString> ProxiesAction::updateProvider(ExternalProvider provider) {
     }
 }
 
-QCoro::Task<void> ProxiesAction::stopForUnsafeSelection() {
+QCoro::Task<void> ProxiesAction::stopForUnsafeSelection(ExecutionMarks marks) {
     if (m_container.read(isStartProvider)) {
-        auto stopping = lifecycle().updateStatus(false);
+        auto stopping = lifecycle().updateStatus(false, false, marks);
         co_await std::move(stopping);
     }
 }
 
-QCoro::Task<std::vector<Group>>
-ProxiesAction::reconcileHostedHiddenProxySelections(std::vector<Group> groups,
-                                                    StillCurrent isStillCurrent) {
+QCoro::Task<std::vector<Group>> ProxiesAction::reconcileHostedHiddenProxySelections(
+    std::vector<Group> groups, StillCurrent isStillCurrent, ExecutionMarks marks) {
     std::function<QCoro::Task<std::vector<Group>>()> body = [&]() {
-        return reconcileHostedHiddenProxySelectionsUnlocked(std::move(groups),
-                                                            std::move(isStillCurrent));
+        return reconcileHostedHiddenProxySelectionsUnlocked(
+            std::move(groups), std::move(isStillCurrent), std::nullopt, marks);
     };
     auto locked = lifecycle().profileApplyMutex().synchronized(std::move(body));
     co_return co_await std::move(locked);
 }
 
 QCoro::Task<std::vector<Group>> ProxiesAction::reconcileHostedHiddenProxySelectionsUnlocked(
-    std::vector<Group> groups, StillCurrent isStillCurrent,
-    std::optional<Profile> profileOverride) {
+    std::vector<Group> groups, StillCurrent isStillCurrent, std::optional<Profile> profileOverride,
+    ExecutionMarks marks) {
     const HostedVisibilitySwitches switches = currentHostedVisibilitySwitches();
     if (!shouldHideHostedUserProxies(switches.hostedEnabled, switches.showAutoSelect,
                                      switches.showFallback, switches.showSsNodes)) {
@@ -256,7 +255,7 @@ QCoro::Task<std::vector<Group>> ProxiesAction::reconcileHostedHiddenProxySelecti
         }
         for (auto it = records.rbegin(); it != records.rend(); ++it) {
             if (it->originalName.isEmpty()) {
-                auto stopping = stopForUnsafeSelection();
+                auto stopping = stopForUnsafeSelection(marks);
                 co_await std::move(stopping);
                 continue;
             }
@@ -268,7 +267,7 @@ QCoro::Task<std::vector<Group>> ProxiesAction::reconcileHostedHiddenProxySelecti
                 undone = false;
             }
             if (!undone) {
-                auto stopping = stopForUnsafeSelection();
+                auto stopping = stopForUnsafeSelection(marks);
                 co_await std::move(stopping);
             }
         }
@@ -303,7 +302,7 @@ QCoro::Task<std::vector<Group>> ProxiesAction::reconcileHostedHiddenProxySelecti
         const std::optional<QString> replacement =
             preferredHostedVisibleProxyName(group.all, effective, switches, managed);
         if (!replacement) {
-            auto stopping = stopForUnsafeSelection();
+            auto stopping = stopForUnsafeSelection(marks);
             co_await std::move(stopping);
             if (selections.remove(group.name)) {
                 changed = true;
@@ -321,7 +320,7 @@ QCoro::Task<std::vector<Group>> ProxiesAction::reconcileHostedHiddenProxySelecti
             failure = std::current_exception();
         }
         if (failure) {
-            auto stopping = stopForUnsafeSelection();
+            auto stopping = stopForUnsafeSelection(marks);
             co_await std::move(stopping);
             result.push_back(group);
             logWarning(QStringLiteral("Unable to replace a hidden hosted proxy selection: ") +

@@ -4,6 +4,7 @@
 // groups, switches a group's proxy in the core, keeps the user's choices in the current profile
 // and, in hosted mode, keeps hidden nodes from ever staying selected.
 
+#include "controller/execution_marks.h"
 #include "models/core.h"
 #include "models/profile.h"
 #include "models/runtime.h"
@@ -53,19 +54,17 @@ public:
     // Moves every group whose selection is a hidden hosted node to a visible one, stopping the
     // runtime where a group has none. isStillCurrent answering false undoes the changes made so
     // far, newest first, and gives back groups unchanged.
-    QCoro::Task<std::vector<Group>>
-    reconcileHostedHiddenProxySelections(std::vector<Group> groups,
-                                         StillCurrent isStillCurrent = {});
+    QCoro::Task<std::vector<Group>> reconcileHostedHiddenProxySelections(
+        std::vector<Group> groups, StillCurrent isStillCurrent = {}, ExecutionMarks marks = {});
     // The same under the profile-apply mutex its caller holds.
-    QCoro::Task<std::vector<Group>>
-    reconcileHostedHiddenProxySelectionsUnlocked(std::vector<Group> groups,
-                                                 StillCurrent isStillCurrent = {},
-                                                 std::optional<Profile> profileOverride = {});
+    QCoro::Task<std::vector<Group>> reconcileHostedHiddenProxySelectionsUnlocked(
+        std::vector<Group> groups, StillCurrent isStillCurrent = {},
+        std::optional<Profile> profileOverride = {}, ExecutionMarks marks = {});
 
 private:
     CoreController& core() const;
     RuntimeLifecycle& lifecycle() const;
-    QCoro::Task<void> stopForUnsafeSelection();
+    QCoro::Task<void> stopForUnsafeSelection(ExecutionMarks marks);
 
     ProviderContainer& m_container;
     std::shared_ptr<Debouncer> m_debouncer;

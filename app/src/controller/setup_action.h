@@ -160,6 +160,8 @@ public:
     QCoro::Task<QString> getProfileWithId(int64_t id);
     // A quiet apply 600 ms after the last call, not forced.
     void applyProfileDebounce();
+    // Drops a pending debounced apply (a hosted sync applies by itself).
+    void cancelApplyProfileDebounce();
     // An apply with all defaults on the next loop turn.
     void autoApplyProfile();
     // The hosted profile again after the network came back; errors reach the caller.

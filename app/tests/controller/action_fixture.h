@@ -55,7 +55,8 @@ public:
     explicit RecordingLifecycle(ProviderContainer*& container)
         : m_container(container) {}
 
-    QCoro::Task<void> updateStatus(bool isStart, bool isInit) override {
+    QCoro::Task<void> updateStatus(bool isStart, bool isInit, ExecutionMarks marks) override {
+        statusMarks.push_back(marks);
         statusRequests.push_back(isStart);
         ++requestGeneration;
         lastRequest = isStart;
@@ -75,20 +76,21 @@ public:
     int64_t runtimeRequestGeneration() const override { return requestGeneration; }
     std::optional<bool> lastRuntimeRequest() const override { return lastRequest; }
     int pendingStartRequests() const override { return 0; }
-    QCoro::Task<void> applyProfile(bool force, bool rethrowErrors) override {
+    QCoro::Task<void> applyProfile(bool force, bool rethrowErrors, ExecutionMarks) override {
         ++applies;
         co_return;
     }
     void applyProfileDebounce() override { ++debouncedApplies; }
     void cancelApplyProfileDebounce() override { ++cancelledApplies; }
-    QCoro::Task<void> applyProfileUnlocked(Profile profile) override {
+    QCoro::Task<void> applyProfileUnlocked(Profile profile, ExecutionMarks) override {
         appliedProfiles.push_back(profile.id);
         co_return;
     }
     void skipFullSetupOnce(int64_t profileId) override { skippedFullSetup = profileId; }
-    QCoro::Task<bool> requestAdmin() override { co_return adminGranted; }
+    QCoro::Task<bool> requestAdmin(ExecutionMarks) override { co_return adminGranted; }
 
     std::vector<bool> statusRequests;
+    std::vector<ExecutionMarks> statusMarks;
     std::optional<int64_t> started;
     AsyncMutex mutex;
     int64_t requestGeneration = 0;
@@ -115,10 +117,11 @@ protected:
         globalState().setDialogHost(m_feedback);
         globalState().setStatusNotifier(m_feedback);
         m_db = std::make_unique<Database>(at("data/database.sqlite"));
-        m_clock = std::make_unique<ClockedContainer>(
-            std::vector<Override>{coreControllerProvider.overrideWithValue(m_controller.get()),
-                                  databaseProvider.overrideWithValue(m_db.get()),
-                                  runtimeLifecycleProvider.overrideWithValue(&m_lifecycle)});
+        m_clock = std::make_unique<ClockedContainer>(std::vector<Override>{
+            coreControllerProvider.overrideWithValue(m_controller.get()),
+            databaseProvider.overrideWithValue(m_db.get()),
+            runtimeLifecycleProvider.overrideWithValue(
+                std::shared_ptr<RuntimeLifecycle>(std::shared_ptr<void>(), &m_lifecycle))});
         m_containerPtr = m_clock->container.get();
         globalState().setContainer(std::move(m_clock->container));
         // The settings live while the settings document is watched, as in the client.

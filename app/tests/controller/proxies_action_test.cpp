@@ -124,7 +124,7 @@ TEST_F(ProxiesActionTest, AStaleRunUndoesItsChangesNewestFirstAndStoresNothing) 
 TEST_F(ProxiesActionTest, AGroupWithOnlyHiddenNodesStopsTheRunningRuntime) {
     runNodes(QStringLiteral("  - {name: OnlyAuto, type: select, proxies: [Auto]}\n"));
     useProfile(profileSelecting({{"OnlyAuto", "Auto"}, {"Proxy", "a"}, {"Other", "b"}}));
-    await(m_lifecycle.updateStatus(true, false));
+    await(m_lifecycle.updateStatus(true, false, {}));
     HostedHidingAuto hosted;
 
     const std::vector<Group> result = await(action->reconcileHostedHiddenProxySelections(loaded()));
