@@ -49,6 +49,7 @@ public:
     void skipFullSetupOnce(int64_t profileId) override {
         m_setup->skipFullSetupProfileId = profileId;
     }
+    void changeMode(Mode mode) override { m_setup->changeMode(mode); }
     QCoro::Task<bool> requestAdmin(ExecutionMarks marks) override {
         const bool tun = m_setup->container().read(patchClashConfigProvider).tun.enable;
         auto asking = m_setup->requestAdmin(tun, marks);

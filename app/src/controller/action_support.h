@@ -6,6 +6,7 @@
 #include "common/async/async_mutex.h"
 #include "common/async/debouncer.h"
 #include "controller/execution_marks.h"
+#include "models/enum/enums.h"
 #include "models/profile.h"
 #include "providers/provider.h"
 
@@ -51,6 +52,8 @@ public:
     virtual QCoro::Task<void> applyProfileUnlocked(Profile profile, ExecutionMarks marks = {}) = 0;
     // The full setup that the next change of the current id to id triggers is skipped once.
     virtual void skipFullSetupOnce(int64_t profileId) = 0;
+    // The routing-mode command of the mode switches (hosted GLOBAL selection and all).
+    virtual void changeMode(Mode mode) = 0;
     // Authorises the core for the current TUN wish; false when that was refused.
     virtual QCoro::Task<bool> requestAdmin(ExecutionMarks marks = {}) = 0;
 };

@@ -194,6 +194,15 @@ public:
 
     // Normalises the hosted desktop's capture switches to the routing mode.
     void synchronizeHostedDesktopCaptureForMode();
+    // Writes the routing mode; in hosted mode global waits for GLOBAL to point at a node the
+    // user may see. Returns at once.
+    void changeMode(Mode mode);
+    // The hosted desktop's routing switch: the mode and the capture pair (TUN for global, the
+    // system proxy otherwise); false when refused or superseded.
+    QCoro::Task<bool> changeDesktopRoutingMode(Mode mode);
+    // Points GLOBAL at a visible node and writes global; false when there is nothing to switch
+    // to, the switch failed, or a later mode change superseded generation.
+    QCoro::Task<bool> changeToHostedGlobalMode(int64_t generation);
 
     // --- state read and written by the other actions ---
 
@@ -283,6 +292,10 @@ private:
     // Timers and coroutines that outlive the action check this.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
+
+// selection when some member of group bears exactly that name; none otherwise.
+std::optional<QString> modeSwitchProxySelection(const std::optional<QString>& selection,
+                                                const Group& group);
 
 // The container's one SetupAction, created at first use and kept as long as the container.
 extern const Provider<std::shared_ptr<SetupAction>> setupActionProvider;

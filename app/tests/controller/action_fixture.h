@@ -20,6 +20,7 @@
 #include <QDateTime>
 #include <QTcpServer>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace app::test {
@@ -32,6 +33,9 @@ public:
     QCoro::Task<std::optional<CoreReply>> invoke(ActionMethod method, Json data,
                                                  Timeout timeout) override {
         ++calls[method];
+        if (refused.count(method)) {
+            throw StateError(QStringLiteral("refused by the test"));
+        }
         if (method == ActionMethod::changeProxy) {
             const Json params = data.is_string() ? Json::parse(data.get<std::string>()) : data;
             changes.push_back(QString::fromStdString(params.value("group-name", std::string())) +
@@ -46,7 +50,8 @@ public:
     }
 
     std::map<ActionMethod, int> calls;
-    QStringList changes; // "group=proxy" of each change request, in order
+    std::set<ActionMethod> refused; // these fail without reaching the core
+    QStringList changes;            // "group=proxy" of each change request, in order
 };
 
 // Starts and stops nothing but the run time, and remembers what it was asked.
@@ -87,6 +92,7 @@ public:
         co_return;
     }
     void skipFullSetupOnce(int64_t profileId) override { skippedFullSetup = profileId; }
+    void changeMode(Mode mode) override { modeChanges.push_back(mode); }
     QCoro::Task<bool> requestAdmin(ExecutionMarks) override { co_return adminGranted; }
 
     std::vector<bool> statusRequests;
@@ -102,6 +108,7 @@ public:
     std::vector<int64_t> appliedProfiles;
     std::optional<int64_t> skippedFullSetup;
     bool adminGranted = true;
+    std::vector<Mode> modeChanges;
 
 private:
     ProviderContainer*& m_container;
@@ -116,6 +123,10 @@ protected:
         m_previous = replaceGlobalStateForTesting(std::make_unique<GlobalState>());
         globalState().setDialogHost(m_feedback);
         globalState().setStatusNotifier(m_feedback);
+        globalState().setUrlOpener([this](const QUrl& url) {
+            m_opened.push_back(url);
+            return true;
+        });
         m_db = std::make_unique<Database>(at("data/database.sqlite"));
         m_clock = std::make_unique<ClockedContainer>(std::vector<Override>{
             coreControllerProvider.overrideWithValue(m_controller.get()),
@@ -183,6 +194,7 @@ protected:
     RecordingLifecycle m_lifecycle{m_containerPtr};
     std::vector<std::unique_ptr<QTcpServer>> m_listeners;
     ProviderSubscription m_settingsHold;
+    std::vector<QUrl> m_opened;
 
 private:
     std::unique_ptr<GlobalState> m_previous;
