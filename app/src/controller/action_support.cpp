@@ -3,6 +3,7 @@
 #include "common/base/errors.h"
 #include "controller/setup_action.h"
 #include "hosted/hosted_config_runtime.h"
+#include "hosted/request.h"
 #include "providers/app/clock.h"
 #include "providers/config/settings.h"
 
@@ -74,6 +75,23 @@ const Provider<std::shared_ptr<Debouncer>>
         TimerSource* timers = ref.read(clockProvider).timers;
         return std::make_shared<Debouncer>(timers ? *timers : systemTimerSource());
     });
+
+ProfileDownloader requestProfileDownloader() {
+    return [](QString url, std::optional<QString> userAgent) -> QCoro::Task<FileResponse> {
+        auto fetching = request().getFileResponseForUrl(std::move(url), std::move(userAgent));
+        const HostedHttpResponse response = co_await std::move(fetching);
+        FileResponse file;
+        if (const auto* bytes = std::get_if<QByteArray>(&response.data)) {
+            file.body = *bytes;
+        } else if (const auto* text = std::get_if<QString>(&response.data)) {
+            file.body = text->toUtf8();
+        }
+        for (const auto& header : response.headers) {
+            file.headers.push_back(header);
+        }
+        co_return file;
+    };
+}
 
 bool hostedModeEnabled() {
     return hostedConfig().site().enabled;

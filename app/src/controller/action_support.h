@@ -63,6 +63,10 @@ extern const Provider<std::shared_ptr<RuntimeLifecycle>> runtimeLifecycleProvide
 // The debouncer of the actions' tags, on the container's clock.
 extern const Provider<std::shared_ptr<Debouncer>> actionDebouncerProvider;
 
+// Profile downloads through the request helpers (request()): along the running proxy, with the
+// user's agent, at most 20 MiB.
+ProfileDownloader requestProfileDownloader();
+
 // Hosted mode: the site settings' switch.
 bool hostedModeEnabled();
 // The text of an error for a log line.

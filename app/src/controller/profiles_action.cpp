@@ -139,12 +139,13 @@ QCoro::Task<void> ProfilesAction::deleteProfile(int64_t id) {
 }
 
 QCoro::Task<void> ProfilesAction::clearEffect(int64_t id) {
-    auto locating = appPath().getProfilePath(QString::number(id));
+    const AppPath& paths = modelServices().appPaths();
+    auto locating = paths.getProfilePath(QString::number(id));
     const QString path = co_await std::move(locating);
     if (QFile::exists(path) && !QFile::remove(path)) {
         throw StateError(QStringLiteral("The profile file cannot be deleted"));
     }
-    auto locatingProviders = appPath().getProvidersDirPath(QString::number(id));
+    auto locatingProviders = paths.getProvidersDirPath(QString::number(id));
     const QString providers = co_await std::move(locatingProviders);
     auto deleting = m_container.read(coreControllerProvider)->deleteFile(providers);
     co_await std::move(deleting);
