@@ -22,6 +22,7 @@
 #include "hosted/hosted_session_controller.h"
 #include "hosted/ipv6_connectivity.h"
 #include "l10n/app_localizations.h"
+#include "manager/core_manager.h"
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"
@@ -55,11 +56,12 @@ QString errorLine(const std::exception_ptr& error) {
     }
 }
 
+// The error's own text, without its type.
 QString errorMessage(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        return errorText(e);
+        return QString::fromUtf8(e.what());
     } catch (...) {
         return QStringLiteral("unknown error");
     }
@@ -240,14 +242,9 @@ QCoro::Task<void> SetupAction::updateStatusUnlocked(bool start, bool isInit, Exe
 
 QCoro::Task<void> SetupAction::startUnlocked(int64_t id, bool isInit, ExecutionMarks marks) {
     if (hostedMode()) {
-        const std::shared_ptr<HostedSessionController> session =
-            m_options.hostedSession ? m_options.hostedSession() : hostedSession();
-        if (!session) {
-            throw StateError(QStringLiteral("Hosted session has not been initialized."));
-        }
+        const HostedSessionAccess session = requireHostedSession();
         // Before its initialisation ends the session cannot judge the lease yet.
-        if (session->initialized() &&
-            (!session->enforceOfflineLease() || !session->canUseService())) {
+        if (session.initialized() && (!session.enforceOfflineLease() || !session.canUseService())) {
             if (m_container.read(isStartProvider)) {
                 co_await handleStopUnlocked(id);
             }
@@ -281,11 +278,13 @@ QCoro::Task<void> SetupAction::startUnlocked(int64_t id, bool isInit, ExecutionM
     }
     m_startInProgress = false;
     if (!failure) {
-        if (*started) {
-            m_container.notifier(runTimeProvider)->setState(int64_t(0));
-        } else {
+        if (!*started) {
             handleRecoverableListenerFailure();
+        } else if (m_runtimeActive) {
+            m_container.notifier(runTimeProvider)->setState(int64_t(0));
         }
+        // Otherwise a stop inside the start (an unsafe selection) already ended the runtime:
+        // showing it as started would be wrong.
         co_return;
     }
     if (*started) {
@@ -492,7 +491,8 @@ QCoro::Task<void> SetupAction::setupConfig(ApplyProfileOptions options, Executio
     std::optional<Profile> profile = options.profileOverride
                                          ? options.profileOverride
                                          : m_container.read(currentProfileProvider);
-    if (profile) {
+    // A profile without a URL has nothing to download again.
+    if (profile && !profile->url.isEmpty()) {
         const std::optional<Profile> downloaded = co_await profile->checkAndUpdateAndCopy();
         if (downloaded) {
             profile = downloaded;
@@ -867,6 +867,25 @@ QCoro::Task<std::optional<QString>> SetupAction::updateMixedPort(int64_t port) {
 
 // --- brand network policy ---
 
+HostedSessionAccess SetupAction::requireHostedSession() const {
+    if (m_options.hostedSession) {
+        std::optional<HostedSessionAccess> access = m_options.hostedSession();
+        if (!access) {
+            throw StateError(QStringLiteral("Hosted session has not been initialized."));
+        }
+        return std::move(*access);
+    }
+    // Throws the same error before the session exists.
+    std::shared_ptr<HostedSessionController> session = hostedSession();
+    return HostedSessionAccess{
+        .initialized = [session] { return session->initialized(); },
+        .enforceOfflineLease = [session] { return session->enforceOfflineLease(); },
+        .canUseService = [session] { return session->canUseService(); },
+        .signedIn =
+            [session] { return session->isAuthenticated() || session->hasSealedCredential(); },
+    };
+}
+
 AppConfig SetupAction::brand() const {
     return m_options.brand ? m_options.brand() : configManager().config();
 }
@@ -875,12 +894,7 @@ QCoro::Task<void> SetupAction::applyBrandNetworkPolicyBeforeStart() {
     if (!hostedMode()) {
         co_return;
     }
-    const std::shared_ptr<HostedSessionController> session =
-        m_options.hostedSession ? m_options.hostedSession() : hostedSession();
-    if (!session) {
-        throw StateError(QStringLiteral("Hosted session has not been initialized."));
-    }
-    if (!session->isAuthenticated() && !session->hasSealedCredential()) {
+    if (!requireHostedSession().signedIn()) {
         co_return;
     }
     const AppConfig config = brand();
@@ -949,6 +963,14 @@ void SetupAction::synchronizeHostedDesktopCaptureForMode() {
         props.systemProxy = systemProxy;
         return props;
     });
+}
+
+void bindCoreManagerActions(CoreManagerActions& actions, SetupAction& setup) {
+    actions.fullSetup = [&setup] { setup.fullSetup(); };
+    actions.updateConfigDebounce = [&setup] { setup.updateConfigDebounce(); };
+    actions.handleCoreInterrupted = [&setup] { setup.handleCoreInterrupted(); };
+    actions.runtimeRequestGeneration = [&setup] { return setup.runtimeRequestGeneration(); };
+    actions.lastRuntimeRequest = [&setup] { return setup.lastRuntimeRequest(); };
 }
 
 // --- provider ---

@@ -42,6 +42,7 @@ namespace app {
 class AppPath;
 class CoreAuthorizer;
 class CoreController;
+struct CoreManagerActions;
 class HostedPreferences;
 class HostedSessionController;
 class ProxyTransitionBarrier;
@@ -71,6 +72,17 @@ struct SetupActionHooks {
     std::function<void()> cancelPendingNetworkCheck;
 };
 
+// What the lifecycle asks of the hosted session.
+struct HostedSessionAccess {
+    // Its own initialisation has ended: only then can it judge the lease.
+    std::function<bool()> initialized;
+    // False when the offline lease has run out (the session then signs out).
+    std::function<bool()> enforceOfflineLease;
+    std::function<bool()> canUseService;
+    // Authenticated, or holding a sealed credential with a valid offline lease.
+    std::function<bool()> signedIn;
+};
+
 struct SetupActionOptions {
     TimerSource* timers = nullptr; // the event loop's when none
     // Wall-clock milliseconds since the epoch (start time, IPv6 probe age); now when none.
@@ -83,8 +95,8 @@ struct SetupActionOptions {
     // The desktop's elevated service install; without one, TUN cannot be authorised.
     CoreAuthorizer* authorizer = nullptr;
     HostedPreferences* preferences = nullptr; // a HostedPreferences on preferences() when none
-    // The hosted session; hostedSession() when none (it throws before the session exists).
-    std::function<std::shared_ptr<HostedSessionController>()> hostedSession;
+    // The hosted session; none when it does not exist yet. The process-wide session when unset.
+    std::function<std::optional<HostedSessionAccess>()> hostedSession;
     // Hosted mode; the hosted runtime's site switch when none.
     std::function<bool()> hostedMode;
     // The brand configuration; the configuration manager's when none.
@@ -262,6 +274,8 @@ private:
     void switchTunOff();
     void setEffectiveTun(bool tun);
     AppConfig brand() const;
+    // The hosted session; StateError "Hosted session has not been initialized." without one.
+    HostedSessionAccess requireHostedSession() const;
     int64_t now() const;
 
     ProviderContainer& m_container;
@@ -296,6 +310,10 @@ private:
 // selection when some member of group bears exactly that name; none otherwise.
 std::optional<QString> modeSwitchProxySelection(const std::optional<QString>& selection,
                                                 const Group& group);
+
+// Gives the core manager the lifecycle's side of its watches and of its crash recovery (the
+// restart itself is the core action's); setup must outlive the manager.
+void bindCoreManagerActions(CoreManagerActions& actions, SetupAction& setup);
 
 // The container's one SetupAction, created at first use and kept as long as the container.
 extern const Provider<std::shared_ptr<SetupAction>> setupActionProvider;
