@@ -26,6 +26,8 @@
 #include "providers/state/profile_state.h"
 #include "providers/state/proxies_state.h"
 
+#include <QHostAddress>
+#include <QTcpSocket>
 #include <QDirIterator>
 #include <QSet>
 #include <gtest/gtest.h>
