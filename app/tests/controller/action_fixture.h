@@ -36,13 +36,24 @@ public:
         if (refused.count(method)) {
             throw StateError(QStringLiteral("refused by the test"));
         }
+        if (method == ActionMethod::deleteFile && !refuseDeletesWith.isEmpty()) {
+            co_return CoreReply{Json(refuseDeletesWith.toStdString()), std::nullopt};
+        }
         if (method == ActionMethod::changeProxy) {
             const Json params = data.is_string() ? Json::parse(data.get<std::string>()) : data;
             changes.push_back(QString::fromStdString(params.value("group-name", std::string())) +
                               "=" +
                               QString::fromStdString(params.value("proxy-name", std::string())));
         }
-        return ForwardingHandler::invoke(method, std::move(data), timeout);
+        co_return co_await ForwardingHandler::invoke(method, std::move(data), timeout);
+    }
+    // A core whose shutdown never returns, when hangDestroy is set.
+    QCoro::Task<bool> destroy() override {
+        if (hangDestroy) {
+            Completer<bool> never;
+            co_return co_await never;
+        }
+        co_return co_await ForwardingHandler::destroy();
     }
     int count(ActionMethod method) const {
         const auto it = calls.find(method);
@@ -51,7 +62,9 @@ public:
 
     std::map<ActionMethod, int> calls;
     std::set<ActionMethod> refused; // these fail without reaching the core
-    QStringList changes;            // "group=proxy" of each change request, in order
+    QString refuseDeletesWith;      // deletions answered with this text, not made
+    bool hangDestroy = false;
+    QStringList changes; // "group=proxy" of each change request, in order
 };
 
 // Starts and stops nothing but the run time, and remembers what it was asked.

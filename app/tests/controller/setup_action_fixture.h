@@ -26,10 +26,10 @@
 #include "providers/state/profile_state.h"
 #include "providers/state/proxies_state.h"
 
-#include <QHostAddress>
-#include <QTcpSocket>
 #include <QDirIterator>
+#include <QHostAddress>
 #include <QSet>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 namespace app::test {
@@ -201,9 +201,9 @@ protected:
     // Runs the loop until no apply, update, start or stop runs or waits.
     void settle() {
         runUntil([this] {
-            return !action || (!action->profileApplyMutex().isLocked() &&
-                               !action->runtimeLifecycleMutex().isLocked() &&
-                               action->applyingCount() == 0);
+            return !action ||
+                   (!action->profileApplyMutex().isLocked() &&
+                    !action->runtimeLifecycleMutex().isLocked() && action->applyingCount() == 0);
         });
         runUntil([] { return false; }, std::chrono::milliseconds(20));
     }
