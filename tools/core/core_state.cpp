@@ -507,7 +507,9 @@ bool CoreState::handle(const QString& method, const Json& data, Reply reply) {
         } else if (method == QLatin1String("deleteFile")) {
             const QString path = data.is_string() ? toQ(data.get<std::string>()) : QString();
             QFile file(path);
-            reply(!file.exists() || file.remove()
+            // A folder goes with everything in it, as the core's own deletion does.
+            const bool isFolder = QFileInfo(path).isDir() && !QFileInfo(path).isSymLink();
+            reply(!file.exists() || (isFolder ? QDir(path).removeRecursively() : file.remove())
                       ? Json("")
                       : Json(toStd(
                             QStringLiteral("cannot delete %1: %2").arg(path, file.errorString()))),

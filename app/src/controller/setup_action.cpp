@@ -664,6 +664,10 @@ void SetupAction::applyProfileDebounce() {
     });
 }
 
+void SetupAction::cancelApplyProfileDebounce() {
+    m_debouncer.cancel(kApplyProfileTag);
+}
+
 void SetupAction::autoApplyProfile() {
     std::weak_ptr<bool> alive = m_alive;
     m_timers.start(std::chrono::milliseconds(0), [this, alive] {

@@ -172,6 +172,8 @@ public:
     QCoro::Task<QString> getProfileWithId(int64_t id);
     // A quiet apply 600 ms after the last call, not forced.
     void applyProfileDebounce();
+    // Drops a pending debounced apply (a hosted sync applies by itself).
+    void cancelApplyProfileDebounce();
     // An apply with all defaults on the next loop turn.
     void autoApplyProfile();
     // The hosted profile again after the network came back; errors reach the caller.
@@ -204,6 +206,15 @@ public:
 
     // Normalises the hosted desktop's capture switches to the routing mode.
     void synchronizeHostedDesktopCaptureForMode();
+    // Writes the routing mode; in hosted mode global waits for GLOBAL to point at a node the
+    // user may see. Returns at once.
+    void changeMode(Mode mode);
+    // The hosted desktop's routing switch: the mode and the capture pair (TUN for global, the
+    // system proxy otherwise); false when refused or superseded.
+    QCoro::Task<bool> changeDesktopRoutingMode(Mode mode);
+    // Points GLOBAL at a visible node and writes global; false when there is nothing to switch
+    // to, the switch failed, or a later mode change superseded generation.
+    QCoro::Task<bool> changeToHostedGlobalMode(int64_t generation);
 
     // --- state read and written by the other actions ---
 
@@ -298,6 +309,11 @@ private:
 
 // The container's one SetupAction, created at first use and kept as long as the container.
 extern const Provider<std::shared_ptr<SetupAction>> setupActionProvider;
+
+// What a mode switch carries over: the given selection when some member of group bears exactly
+// that name; none otherwise.
+std::optional<QString> modeSwitchProxySelection(const std::optional<QString>& selection,
+                                                const Group& group);
 
 // Gives the core manager the lifecycle's side of its watches and of its crash recovery (the
 // restart itself is the core action's); setup must outlive the manager.
