@@ -2,8 +2,8 @@
 
 #include "common/base/errors.h"
 #include "controller/setup_action.h"
-#include "hosted/hosted_config_runtime.h"
-#include "hosted/request.h"
+#include "hosted/site/hosted_config_runtime.h"
+#include "hosted/transport/request.h"
 #include "providers/app/clock.h"
 #include "providers/config/settings.h"
 

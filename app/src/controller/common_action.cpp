@@ -7,7 +7,7 @@
 #include "controller/action_support.h"
 #include "controller/global_state.h"
 #include "core/core_controller.h"
-#include "hosted/request.h"
+#include "hosted/transport/request.h"
 #include "l10n/l10n.h"
 #include "providers/app/clock.h"
 #include "providers/app/flags.h"

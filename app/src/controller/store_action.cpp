@@ -12,7 +12,7 @@
 #include "core/core_controller.h"
 #include "core/tasks/background_tasks.h"
 #include "database/database.h"
-#include "hosted/hosted_session_controller.h"
+#include "hosted/session/hosted_session_controller.h"
 #include "models/services.h"
 #include "providers/config/settings.h"
 #include "providers/database/database_list.h"

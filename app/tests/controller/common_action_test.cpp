@@ -1,6 +1,6 @@
 #include "action_fixture.h"
 #include "controller/common_action.h"
-#include "hosted/hosted_config_runtime.h"
+#include "hosted/site/hosted_config_runtime.h"
 #include "providers/app/flags.h"
 #include "providers/config/settings.h"
 #include "providers/state/proxies_state.h"
