@@ -18,6 +18,8 @@ Item {
     // actions and search.
     property Component appBar
     property string title
+    // Drawn in the title's place (an editable title field), with the bar's title geometry.
+    property Component titleDelegate: null
     property bool isLoading: false
     // The page's app-bar actions.
     property list<Item> actions
@@ -250,7 +252,7 @@ Item {
             Text {
                 id: titleText
                 objectName: "scaffoldTitle"
-                visible: !privy.searching
+                visible: !privy.searching && scaffold.titleDelegate === null
                 readonly property bool centred: scaffold.mobile && scaffold.hasBackAction
                 anchors.verticalCenter: parent.verticalCenter
                 x: centred ? (parent.width - width) / 2
@@ -265,6 +267,15 @@ Item {
                 font.pixelSize: scaffold.mobile ? Theme.headlineSmall.pixelSize : Theme.titleLarge.pixelSize
                 font.weight: scaffold.mobile ? Font.ExtraBold : Theme.titleLarge.weight
                 font.letterSpacing: scaffold.mobile ? -0.5 : Theme.titleLarge.letterSpacing
+            }
+
+            Loader {
+                active: scaffold.titleDelegate !== null
+                visible: !privy.searching
+                sourceComponent: scaffold.titleDelegate
+                anchors.verticalCenter: parent.verticalCenter
+                x: leading.width > 0 ? leading.width : 16
+                width: Math.max(0, parent.width - x - actionBox.width - 8)
             }
 
             TextField {

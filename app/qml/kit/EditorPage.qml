@@ -1,0 +1,406 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Window
+import Lumeri.Kit
+
+// The full-page code editor. It owns no data: it starts from title and content, and hands the
+// current title and text to saveCallback(page, title, text) (absent: the page is read-only for
+// its whole life) and, on every back request, to popCallback(page, title, text), which answers
+// (at once or by a promise) whether the page may close. A content of undefined is still loading:
+// a cover lies over the text until the caller sets it. A later content replaces the text and
+// clears the history.
+CommonScaffold {
+    id: page
+    objectName: "editorPage"
+
+    property var content: undefined
+    // "yaml", "javascript" or "json": the first one colours the text.
+    property var languages: ["yaml"]
+    property bool supportRemoteDownload: false
+    property bool titleEditable: false
+    property var saveCallback: null
+    property var popCallback: null
+
+    readonly property bool readOnly: privy.readOnly
+    readonly property alias editor: area
+    readonly property alias search: search
+    readonly property alias findPanel: findPanel
+    readonly property alias contextMenu: contextMenu
+    readonly property string currentTitle: privy.currentTitle
+    readonly property bool changed: privy.textChanged || privy.currentTitle !== page.title
+
+    function openSearch() {
+        const selected = area.selectedText
+        if (selected.length > 0 && selected.indexOf("\u2029") < 0 && selected.indexOf("\n") < 0)
+            search.pattern = selected
+        search.active = true
+        search.search(area.selectionStart)
+        findPanel.field.forceActiveFocus()
+        findPanel.field.selectAll()
+    }
+
+    function closeSearch() {
+        search.active = false
+        area.forceActiveFocus()
+    }
+
+    function save() {
+        if (typeof page.saveCallback === "function" && page.changed)
+            page.saveCallback(page, privy.currentTitle, area.text)
+    }
+
+    function importFromUrl() {
+        Navigator.showDialog(page, Navigator.kitComponent("InputDialog"), {
+            title: L10n["import"],
+            labelText: L10n.url,
+            value: "",
+            maxLength: 2048,
+            validator: text => EditorTools.urlError(text)
+        }).then(value => {
+            if (typeof value === "string")
+                code.importUrl(value)
+        })
+    }
+
+    function importFromFile() {
+        code.importFile()
+    }
+
+    // The selection menu at point (in the editor's coordinates); nothing without items.
+    function showContextMenu(point) {
+        const items = EditorTools.menuItems(area.selectionStart, area.selectionEnd, area.length,
+                                            page.readOnly)
+        if (items.length === 0) {
+            contextMenu.close()
+            return
+        }
+        contextMenu.items = items
+        const anchor = area.selectionStart !== area.selectionEnd
+            ? area.positionToRectangle(area.selectionStart) : Qt.rect(point.x, point.y, 0, 0)
+        const p = area.mapToItem(editorArea, anchor.x, anchor.y)
+        contextMenu.anchorPoint = Qt.point(p.x, p.y)
+        contextMenu.anchorBottom = p.y + Math.max(anchor.height, 0)
+        contextMenu.open()
+    }
+
+    function runMenuItem(key) {
+        contextMenu.close()
+        if (key === "copy")
+            area.copy()
+        else if (key === "paste")
+            area.paste()
+        else if (key === "cut")
+            area.cut()
+        else if (key === "selectAll")
+            area.selectAll()
+    }
+
+    QtObject {
+        id: privy
+        // Decided once, when the page is made.
+        property bool readOnly: true
+        property string currentTitle: page.title
+        property string reference: ""
+        property bool textChanged: false
+        property bool loading: page.content === undefined || page.content === null
+
+        function compare() {
+            textChanged = !(area.length === reference.length && area.text === reference)
+        }
+
+        function takeContent() {
+            if (typeof page.content !== "string" || page.content === reference)
+                return
+            reference = page.content
+            area.text = page.content
+            compare()
+        }
+    }
+
+    Component.onCompleted: {
+        privy.readOnly = typeof page.saveCallback !== "function"
+        if (typeof page.content === "string") {
+            privy.reference = page.content
+            area.text = page.content
+        }
+        area.cursorPosition = 0
+    }
+    // A caller's new text lands after the next frame, so that the page shows first.
+    onContentChanged: Qt.callLater(privy.takeContent)
+
+    CommonPopScope {
+        popDecision: scope => typeof page.popCallback === "function"
+            ? page.popCallback(page, privy.currentTitle, area.text) : true
+    }
+
+    titleDelegate: Component {
+        TextField {
+            objectName: "editorTitle"
+            text: page.title
+            readOnly: !page.titleEditable
+            placeholderText: L10n.unnamed
+            maximumLength: 20
+            background: null
+            leftPadding: 0
+            font: page.mobile ? Theme.headlineSmall : Theme.titleLarge
+            color: Theme.onSurface
+            selectByMouse: page.titleEditable
+            onTextChanged: privy.currentTitle = text
+        }
+    }
+
+    actions: page.readOnly ? [moreBox] : [saveButton, moreBox]
+    property Item saveButton: IconButton {
+        objectName: "editorSave"
+        iconName: "save"
+        toolTip: L10n.save
+        enabled: page.changed
+        onClicked: page.save()
+    }
+    property Item moreBox: CommonPopupBox {
+        id: more
+        objectName: "editorMore"
+        popup: Component {
+            CommonPopupMenu {
+                objectName: "editorMenu"
+                items: {
+                    const list = [
+                        {label: L10n.search, iconName: "search", onPressed: () => page.openSearch()},
+                        {label: L10n.undo, iconName: "undo",
+                         onPressed: area.canUndo ? () => area.undo() : undefined},
+                        {label: L10n.redo, iconName: "redo",
+                         onPressed: area.canRedo ? () => area.redo() : undefined}
+                    ]
+                    if (page.supportRemoteDownload && !page.readOnly) {
+                        list.push({label: L10n.externalFetch, iconName: "cloud_download", subItems: [
+                            {label: L10n.importUrl, iconName: "link",
+                             onPressed: () => page.importFromUrl()},
+                            {label: L10n.importFile, iconName: "file_open",
+                             onPressed: () => page.importFromFile()}
+                        ]})
+                    }
+                    return list
+                }
+            }
+        }
+        IconButton {
+            objectName: "editorMoreButton"
+            iconName: "more_vert"
+            onClicked: more.open()
+        }
+    }
+
+    CodeDocument {
+        id: code
+        document: area.textDocument
+        language: page.languages.length > 0 ? String(page.languages[0]) : ""
+    }
+    CodeSearch {
+        id: search
+        document: area.textDocument
+        onResultChanged: {
+            if (hasResult) {
+                area.select(matchStart, matchEnd)
+                editorArea.reveal(area.positionToRectangle(matchStart))
+            }
+        }
+    }
+
+    FindPanel {
+        id: findPanel
+        objectName: "findPanel"
+        width: parent.width
+        search: search
+        mobile: page.mobile
+        onCloseRequested: page.closeSearch()
+    }
+
+    Rectangle {
+        id: editorArea
+        objectName: "editorArea"
+        y: findPanel.height
+        width: parent.width
+        height: parent.height - y
+        color: "#fafafa"
+        clip: true
+
+        readonly property real lineHeight: area.lineCount > 0 && area.contentHeight > 0
+                                           ? area.contentHeight / area.lineCount : metrics.height
+
+        // Scrolls the least that shows rect (in the text's coordinates).
+        function reveal(rect) {
+            const top = rect.y + area.topPadding
+            if (top < flick.contentY)
+                flick.contentY = Math.max(0, top - lineHeight)
+            else if (top + rect.height > flick.contentY + flick.height)
+                flick.contentY = top + rect.height - flick.height + lineHeight
+            const left = rect.x + area.leftPadding
+            if (left < flick.contentX)
+                flick.contentX = Math.max(0, left - 32)
+            else if (left > flick.contentX + flick.width - 32)
+                flick.contentX = left - flick.width + 64
+        }
+
+        FontMetrics {
+            id: metrics
+            font: area.font
+        }
+
+        // Line numbers of the lines in view only, so that a long text costs no more than a short.
+        Item {
+            id: gutter
+            objectName: "editorGutter"
+            width: metrics.advanceWidth("0") * Math.max(2, String(area.lineCount).length) + 24
+            height: parent.height
+            clip: true
+
+            readonly property int first: Math.max(0, Math.floor(
+                (flick.contentY - area.topPadding) / editorArea.lineHeight))
+            readonly property int shown: Math.max(0, Math.min(area.lineCount - first,
+                Math.ceil(height / editorArea.lineHeight) + 1))
+            readonly property int cursorLine: {
+                void area.text
+                return Math.floor(area.cursorRectangle.y / editorArea.lineHeight)
+            }
+
+            Repeater {
+                model: gutter.shown
+                Text {
+                    required property int index
+                    readonly property int line: gutter.first + index
+                    y: area.topPadding + line * editorArea.lineHeight - flick.contentY
+                    width: gutter.width - 12
+                    height: editorArea.lineHeight
+                    horizontalAlignment: Text.AlignRight
+                    verticalAlignment: Text.AlignVCenter
+                    text: line + 1
+                    font: area.font
+                    color: line === gutter.cursorLine ? "#383a42" : "#9d9d9f"
+                }
+            }
+        }
+
+        Flickable {
+            id: flick
+            objectName: "editorFlickable"
+            x: gutter.width
+            width: parent.width - x
+            height: parent.height
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+
+            TextArea.flickable: TextArea {
+                id: area
+                objectName: "editorText"
+                textFormat: TextEdit.PlainText
+                wrapMode: TextEdit.NoWrap
+                readOnly: page.readOnly
+                selectByMouse: true
+                persistentSelection: true
+                font.family: EditorTools.monospaceFamily()
+                font.pixelSize: Math.round(Theme.ap(Theme.bodyLarge.pixelSize))
+                color: "#383a42"
+                selectionColor: "#d0e0ff"
+                selectedTextColor: "#383a42"
+                leftPadding: 8
+                rightPadding: 24
+                topPadding: 8
+                bottomPadding: 24
+                background: null
+                onTextChanged: privy.compare()
+
+                Keys.onPressed: event => {
+                    if (event.matches(StandardKey.Find)) {
+                        page.openSearch()
+                        event.accepted = true
+                    } else if (event.matches(StandardKey.Save) && !page.readOnly) {
+                        page.save()
+                        event.accepted = true
+                    }
+                }
+
+                TapHandler {
+                    acceptedButtons: Qt.RightButton
+                    onTapped: (point, button) => page.showContextMenu(point.position)
+                }
+                TapHandler {
+                    acceptedDevices: PointerDevice.TouchScreen
+                    onLongPressed: page.showContextMenu(point.position)
+                }
+            }
+
+            ScrollBar.vertical: CommonScrollBar {}
+            ScrollBar.horizontal: CommonScrollBar {}
+        }
+
+        // The selection toolbar: one button per item, above the selection (below when no room).
+        Popup {
+            id: contextMenu
+            objectName: "editorContextMenu"
+            property var items: []
+            property point anchorPoint: Qt.point(0, 0)
+            property real anchorBottom: 0
+            x: Math.max(8, Math.min(anchorPoint.x, editorArea.width - width - 8))
+            y: anchorPoint.y - height - 8 >= 0 ? anchorPoint.y - height - 8 : anchorBottom + 8
+            padding: 4
+            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+            background: Rectangle {
+                radius: 10
+                color: Theme.surfaceContainerHigh
+                border.width: 1
+                border.color: Theme.outlineVariant
+            }
+            contentItem: Row {
+                spacing: 2
+                Repeater {
+                    model: contextMenu.items
+                    TextButton {
+                        required property string modelData
+                        objectName: "menu_" + modelData
+                        text: {
+                            void L10n.localeName
+                            return L10n[modelData]
+                        }
+                        onClicked: page.runMenuItem(modelData)
+                    }
+                }
+            }
+            // Rebuilt on every edit or selection change; gone once nothing is selected.
+            Connections {
+                target: area
+                enabled: contextMenu.opened
+                function rebuild() {
+                    const items = EditorTools.menuItems(area.selectionStart, area.selectionEnd,
+                                                        area.length, page.readOnly)
+                    if (items.length === 0 || area.selectionStart === area.selectionEnd)
+                        contextMenu.close()
+                    else
+                        contextMenu.items = items
+                }
+                function onTextChanged() { rebuild() }
+                function onSelectionStartChanged() { rebuild() }
+                function onSelectionEndChanged() { rebuild() }
+            }
+        }
+    }
+
+    // While the caller loads the text.
+    Rectangle {
+        objectName: "editorLoading"
+        anchors.fill: editorArea
+        color: Theme.surface
+        opacity: privy.loading ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 300 } }
+        Item {
+            anchors.centerIn: parent
+            width: 200
+            height: 200
+            CommonCircleLoading {
+                anchors.centerIn: parent
+                width: 48
+                height: 48
+            }
+        }
+    }
+}

@@ -1,0 +1,371 @@
+#include "kit/code_editor.h"
+
+#include "common/async/future.h"
+#include "common/base/errors.h"
+#include "common/data/string_ext.h"
+#include "common/log/log.h"
+#include "kit/editor_commands.h"
+#include "l10n/app_localizations.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+
+namespace app::kit {
+
+// ---- commands ----
+
+namespace {
+EditorCommands& editorCommandsSlot() {
+    static EditorCommands commands;
+    return commands;
+}
+} // namespace
+
+void setEditorCommands(EditorCommands commands) {
+    editorCommandsSlot() = std::move(commands);
+}
+
+const EditorCommands& editorCommands() {
+    return editorCommandsSlot();
+}
+
+QString readEditorImportFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw FormatError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    }
+    if (file.size() > editorImportMaxBytes) {
+        throw FormatError(
+            QStringLiteral("The file is too large (%1 bytes; at most 16 MiB)").arg(file.size()));
+    }
+    // Read one byte past the limit: a file that grows meanwhile is still refused.
+    const QByteArray bytes = file.read(editorImportMaxBytes + 1);
+    if (bytes.size() > editorImportMaxBytes) {
+        throw FormatError(QStringLiteral("The file is too large (at most 16 MiB)"));
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        throw FormatError(QStringLiteral("The file is not UTF-8 text"));
+    }
+    return text;
+}
+
+// ---- CodeDocument ----
+
+void CodeDocument::setDocument(QQuickTextDocument* document) {
+    if (m_document == document) {
+        return;
+    }
+    m_document = document;
+    setTextDocument(document ? document->textDocument() : nullptr);
+    emit documentChanged();
+}
+
+void CodeDocument::setTextDocument(QTextDocument* text) {
+    if (m_text == text) {
+        return;
+    }
+    m_text = text;
+    rebuildHighlighter();
+}
+
+void CodeDocument::setLanguage(const QString& language) {
+    if (m_language == language) {
+        return;
+    }
+    m_language = language;
+    rebuildHighlighter();
+    emit languageChanged();
+}
+
+void CodeDocument::rebuildHighlighter() {
+    delete m_highlighter;
+    QTextDocument* text = m_text;
+    if (!text) {
+        return;
+    }
+    if (m_language == u"yaml") {
+        m_highlighter = createCodeHighlighter(CodeLanguage::Yaml, text);
+    } else if (m_language == u"javascript") {
+        m_highlighter = createCodeHighlighter(CodeLanguage::JavaScript, text);
+    } else if (m_language == u"json") {
+        m_highlighter = createCodeHighlighter(CodeLanguage::Json, text);
+    }
+}
+
+void CodeDocument::replaceAll(const QString& text) {
+    if (!m_text) {
+        return;
+    }
+    QTextCursor cursor(m_text);
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+    cursor.endEditBlock();
+}
+
+void CodeDocument::importUrl(const QString& url) {
+    const QString error = EditorTools::urlError(url);
+    if (!error.isEmpty()) {
+        if (const auto& notify = editorCommands().notify) {
+            notify(error);
+        }
+        return;
+    }
+    auto load = [url]() -> QCoro::Task<std::optional<QString>> {
+        const auto& fetch = editorCommands().fetchText;
+        if (!fetch) {
+            throw StateError(QStringLiteral("fetchText is not available"));
+        }
+        co_return co_await fetch(url);
+    };
+    runUnawaited(runImport(load));
+}
+
+void CodeDocument::importFile() {
+    auto load = []() -> QCoro::Task<std::optional<QString>> {
+        const auto& pick = editorCommands().pickFile;
+        if (!pick) {
+            throw StateError(QStringLiteral("pickFile is not available"));
+        }
+        const std::optional<QString> path = co_await pick();
+        if (!path) {
+            co_return std::nullopt;
+        }
+        co_return readEditorImportFile(*path);
+    };
+    runUnawaited(runImport(load));
+}
+
+QCoro::Task<void>
+CodeDocument::runImport(std::function<QCoro::Task<std::optional<QString>>()> load) {
+    QPointer<CodeDocument> self(this);
+    ++m_importing;
+    emit importingChanged();
+    std::optional<QString> text;
+    QString failure;
+    try {
+        auto loading = load();
+        text = co_await std::move(loading);
+    } catch (const Error& e) {
+        failure = e.message();
+        logWarning(QStringLiteral("Editor import failed: ") + errorTextAndType(e));
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+        logWarning(QStringLiteral("Editor import failed: ") + errorTextAndType(e));
+    }
+    if (!self) {
+        co_return;
+    }
+    --m_importing;
+    emit importingChanged();
+    if (!failure.isEmpty()) {
+        if (const auto& notify = editorCommands().notify) {
+            notify(failure);
+        }
+        co_return;
+    }
+    if (text) {
+        replaceAll(*text);
+        emit imported();
+    }
+}
+
+// ---- search ----
+
+std::vector<CodeMatch> findCodeMatches(const QString& text, const QString& pattern,
+                                       bool caseSensitive, bool regex) {
+    std::vector<CodeMatch> matches;
+    if (pattern.isEmpty()) {
+        return matches;
+    }
+    if (regex) {
+        QRegularExpression expression(pattern, caseSensitive
+                                                   ? QRegularExpression::NoPatternOption
+                                                   : QRegularExpression::CaseInsensitiveOption);
+        if (!expression.isValid()) {
+            return matches;
+        }
+        auto it = expression.globalMatch(text);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch match = it.next();
+            // An empty match ("a*", "^") marks nothing to select.
+            if (match.capturedLength() > 0) {
+                matches.push_back({int(match.capturedStart()), int(match.capturedEnd())});
+            }
+        }
+        return matches;
+    }
+    const Qt::CaseSensitivity sensitivity = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (qsizetype at = text.indexOf(pattern, 0, sensitivity); at >= 0;
+         at = text.indexOf(pattern, at + pattern.size(), sensitivity)) {
+        matches.push_back({int(at), int(at + pattern.size())});
+    }
+    return matches;
+}
+
+void CodeSearch::setDocument(QQuickTextDocument* document) {
+    if (m_document == document) {
+        return;
+    }
+    m_document = document;
+    setTextDocument(document ? document->textDocument() : nullptr);
+    emit documentChanged();
+}
+
+void CodeSearch::setTextDocument(QTextDocument* text) {
+    if (m_text == text) {
+        return;
+    }
+    disconnect(m_contentsConnection);
+    m_text = text;
+    if (text) {
+        // Edits search again once per turn of the event loop, however many came.
+        m_contentsConnection = connect(text, &QTextDocument::contentsChanged, this, [this] {
+            if (!m_active || m_pending) {
+                return;
+            }
+            m_pending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_pending = false;
+                searchFromCurrent();
+            });
+        });
+    }
+    searchFromCurrent();
+}
+
+void CodeSearch::setActive(bool active) {
+    if (m_active == active) {
+        return;
+    }
+    m_active = active;
+    emit activeChanged();
+    searchFromCurrent();
+}
+
+void CodeSearch::setPattern(const QString& pattern) {
+    if (m_pattern == pattern) {
+        return;
+    }
+    m_pattern = pattern;
+    emit patternChanged();
+    searchFromCurrent();
+}
+
+void CodeSearch::setCaseSensitive(bool on) {
+    if (m_caseSensitive == on) {
+        return;
+    }
+    m_caseSensitive = on;
+    emit optionsChanged();
+    searchFromCurrent();
+}
+
+void CodeSearch::setRegex(bool on) {
+    if (m_regex == on) {
+        return;
+    }
+    m_regex = on;
+    emit optionsChanged();
+    searchFromCurrent();
+}
+
+void CodeSearch::searchFromCurrent() {
+    search(m_current >= 0 ? m_matches[size_t(m_current)].start : 0);
+}
+
+void CodeSearch::search(int position) {
+    std::vector<CodeMatch> matches;
+    if (m_active && m_text) {
+        matches = findCodeMatches(m_text->toPlainText(), m_pattern, m_caseSensitive, m_regex);
+    }
+    int current = -1;
+    if (!matches.empty()) {
+        const auto it = std::lower_bound(matches.begin(), matches.end(), position,
+                                         [](const CodeMatch& m, int p) { return m.start < p; });
+        current = it == matches.end() ? 0 : int(it - matches.begin());
+    }
+    if (matches == m_matches && current == m_current) {
+        return;
+    }
+    m_matches = std::move(matches);
+    m_current = current;
+    emit resultChanged();
+}
+
+void CodeSearch::next() {
+    if (m_matches.empty()) {
+        return;
+    }
+    m_current = (m_current + 1) % count();
+    emit resultChanged();
+}
+
+void CodeSearch::previous() {
+    if (m_matches.empty()) {
+        return;
+    }
+    m_current = (m_current + count() - 1) % count();
+    emit resultChanged();
+}
+
+// ---- rules ----
+
+QStringList EditorTools::menuItems(int selectionStart, int selectionEnd, int textLength,
+                                   bool readOnly) {
+    const bool selected = selectionEnd > selectionStart;
+    const bool wholeText = selectionStart <= 0 && selectionEnd >= textLength;
+    QStringList items;
+    if (selected) {
+        items << QStringLiteral("copy");
+    }
+    if (!readOnly) {
+        items << QStringLiteral("paste");
+    }
+    if (selected && !readOnly) {
+        items << QStringLiteral("cut");
+    }
+    if (selected && !wholeText) {
+        items << QStringLiteral("selectAll");
+    }
+    return items;
+}
+
+QString EditorTools::urlError(const QString& text) {
+    const AppLocalizations l10n;
+    if (text.isEmpty()) {
+        return l10n.emptyTip(l10n.value());
+    }
+    if (!isWebUrl(text)) {
+        return l10n.urlTip(l10n.value());
+    }
+    return {};
+}
+
+QString EditorTools::counterText(int current, int count) {
+    if (current < 0 || count <= 0) {
+        return AppLocalizations().none();
+    }
+    return QStringLiteral("%1/%2").arg(current + 1).arg(count);
+}
+
+QString EditorTools::monospaceFamily() {
+    static const QString family = [] {
+        const QString jetBrains = QStringLiteral("JetBrains Mono");
+        if (QFontDatabase::families().contains(jetBrains)) {
+            return jetBrains;
+        }
+        return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    }();
+    return family;
+}
+
+} // namespace app::kit

@@ -1,0 +1,164 @@
+#pragma once
+
+// The C++ side of the code editor (EditorPage): the highlighting and whole-text edits on the
+// TextArea's document, its search, and the rules of its menus and import dialog.
+
+#include "kit/code_highlighter.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QQuickTextDocument>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqml.h>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace app::kit {
+
+// A TextArea's document as code: coloured by language ("yaml", "javascript" or "json"; anything
+// else leaves it plain), replaced as a whole by imports.
+class CodeDocument : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QQuickTextDocument* document READ document WRITE setDocument NOTIFY documentChanged)
+    Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
+    Q_PROPERTY(bool importing READ importing NOTIFY importingChanged)
+
+public:
+    using QObject::QObject;
+
+    QQuickTextDocument* document() const { return m_document; }
+    void setDocument(QQuickTextDocument* document);
+    // The text itself, for a caller without a TextArea.
+    void setTextDocument(QTextDocument* text);
+    QString language() const { return m_language; }
+    void setLanguage(const QString& language);
+    bool importing() const { return m_importing > 0; }
+
+    // Replaces the whole text as one undoable edit.
+    Q_INVOKABLE void replaceAll(const QString& text);
+    // Downloads url (checked first) and replaces the text with the body; a failure is a status
+    // message and leaves the text.
+    Q_INVOKABLE void importUrl(const QString& url);
+    // Lets the user pick a file and replaces the text with it; cancelling does nothing.
+    Q_INVOKABLE void importFile();
+
+signals:
+    void documentChanged();
+    void languageChanged();
+    void importingChanged();
+    // After an import replaced the text.
+    void imported();
+
+private:
+    void rebuildHighlighter();
+    QCoro::Task<void> runImport(std::function<QCoro::Task<std::optional<QString>>()> load);
+
+    QPointer<QQuickTextDocument> m_document;
+    QPointer<QTextDocument> m_text;
+    QPointer<QSyntaxHighlighter> m_highlighter;
+    QString m_language;
+    int m_importing = 0;
+};
+
+struct CodeMatch {
+    int start = 0;
+    int end = 0;
+    bool operator==(const CodeMatch&) const = default;
+};
+
+// Every non-empty match of pattern in text, in order; none for an empty pattern or an invalid
+// regular expression.
+std::vector<CodeMatch> findCodeMatches(const QString& text, const QString& pattern,
+                                       bool caseSensitive, bool regex);
+
+// The editor's search: the matches of the pattern while find mode is on, a current one moved
+// by next and previous with wrapping. Edits search again, keeping the place.
+class CodeSearch : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QQuickTextDocument* document READ document WRITE setDocument NOTIFY documentChanged)
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
+    Q_PROPERTY(QString pattern READ pattern WRITE setPattern NOTIFY patternChanged)
+    Q_PROPERTY(bool caseSensitive READ caseSensitive WRITE setCaseSensitive NOTIFY optionsChanged)
+    Q_PROPERTY(bool regex READ regex WRITE setRegex NOTIFY optionsChanged)
+    Q_PROPERTY(int count READ count NOTIFY resultChanged)
+    // 0-based; -1 without a result.
+    Q_PROPERTY(int current READ current NOTIFY resultChanged)
+    Q_PROPERTY(int matchStart READ matchStart NOTIFY resultChanged)
+    Q_PROPERTY(int matchEnd READ matchEnd NOTIFY resultChanged)
+    Q_PROPERTY(bool hasResult READ hasResult NOTIFY resultChanged)
+
+public:
+    using QObject::QObject;
+
+    QQuickTextDocument* document() const { return m_document; }
+    void setDocument(QQuickTextDocument* document);
+    void setTextDocument(QTextDocument* text);
+    bool active() const { return m_active; }
+    void setActive(bool active);
+    QString pattern() const { return m_pattern; }
+    void setPattern(const QString& pattern);
+    bool caseSensitive() const { return m_caseSensitive; }
+    void setCaseSensitive(bool on);
+    bool regex() const { return m_regex; }
+    void setRegex(bool on);
+    int count() const { return int(m_matches.size()); }
+    int current() const { return m_current; }
+    int matchStart() const { return m_current >= 0 ? m_matches[size_t(m_current)].start : -1; }
+    int matchEnd() const { return m_current >= 0 ? m_matches[size_t(m_current)].end : -1; }
+    bool hasResult() const { return m_current >= 0; }
+
+    // Searches again; the current match is the first at or after position.
+    Q_INVOKABLE void search(int position);
+    Q_INVOKABLE void next();
+    Q_INVOKABLE void previous();
+
+signals:
+    void documentChanged();
+    void activeChanged();
+    void patternChanged();
+    void optionsChanged();
+    void resultChanged();
+
+private:
+    void searchFromCurrent();
+
+    QPointer<QQuickTextDocument> m_document;
+    QPointer<QTextDocument> m_text;
+    QMetaObject::Connection m_contentsConnection;
+    bool m_active = false;
+    bool m_caseSensitive = false;
+    bool m_regex = false;
+    bool m_pending = false;
+    QString m_pattern;
+    std::vector<CodeMatch> m_matches;
+    int m_current = -1;
+};
+
+// The rules EditorPage follows, kept here to be tested without a window.
+class EditorTools : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+
+    // The selection menu's items, in order ("copy", "paste", "cut", "selectAll"); empty shows
+    // no menu.
+    Q_INVOKABLE static QStringList menuItems(int selectionStart, int selectionEnd, int textLength,
+                                             bool readOnly);
+    // The import dialog's check: "" for an http or https address with a host.
+    Q_INVOKABLE static QString urlError(const QString& text);
+    // "n/m" for a result, else the localised "none".
+    Q_INVOKABLE static QString counterText(int current, int count);
+    // The family of the editor's font: JetBrains Mono where installed, else the system's
+    // fixed-width font.
+    Q_INVOKABLE static QString monospaceFamily();
+};
+
+} // namespace app::kit
