@@ -142,6 +142,9 @@ CommonScaffold {
             maximumLength: 20
             background: null
             leftPadding: 0
+            topPadding: 0
+            bottomPadding: 0
+            verticalAlignment: TextInput.AlignVCenter
             font: page.mobile ? Theme.headlineSmall : Theme.titleLarge
             color: Theme.onSurface
             selectByMouse: page.titleEditable
@@ -192,11 +195,13 @@ CommonScaffold {
 
     CodeDocument {
         id: code
+        objectName: "editorCode"
         document: area.textDocument
         language: page.languages.length > 0 ? String(page.languages[0]) : ""
     }
     CodeSearch {
         id: search
+        objectName: "editorSearch"
         document: area.textDocument
         onResultChanged: {
             if (hasResult) {

@@ -129,12 +129,16 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             IconButton {
                 objectName: "findPrevious"
+                // The pattern field keeps the keyboard.
+                focusPolicy: Qt.NoFocus
                 iconName: "arrow_upward"
                 enabled: panel.search.hasResult
                 onClicked: panel.search.previous()
             }
             IconButton {
                 objectName: "findNext"
+                // The pattern field keeps the keyboard.
+                focusPolicy: Qt.NoFocus
                 iconName: "arrow_downward"
                 enabled: panel.search.hasResult
                 onClicked: panel.search.next()

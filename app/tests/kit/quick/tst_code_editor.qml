@@ -1,0 +1,199 @@
+import QtQuick
+import QtTest
+import Lumeri.Kit
+
+KitTestCase {
+    id: test
+    name: "CodeEditor"
+    width: 900
+    height: 640
+
+    Component {
+        id: stackComponent
+        PageStack {
+            anchors.fill: parent
+            initialPage: Item {}
+        }
+    }
+
+    Component {
+        id: editorPage
+        EditorPage {}
+    }
+
+    function child(root, name) {
+        const found = findChild(root, name)
+        verify(found, name)
+        return found
+    }
+
+    function open(properties) {
+        const stack = createTemporaryObject(stackComponent, test)
+        Navigator.push(stack.currentPage, editorPage, properties)
+        tryCompare(stack.currentRoute, "progress", 1)
+        const page = stack.currentPage
+        return {stack: stack, page: page, area: child(page, "editorText")}
+    }
+
+    function typeAtEnd(o, text) {
+        o.area.forceActiveFocus()
+        o.area.cursorPosition = o.area.length
+        for (let i = 0; i < text.length; ++i)
+            keyClick(text[i])
+    }
+
+    function test_saveFollowsTheTextAndTheTitle() {
+        const saved = []
+        const o = open({title: "Profile", content: "a: 1\nb: 2", titleEditable: true,
+                        saveCallback: (page, title, text) => saved.push([title, text])})
+        const save = child(o.page, "editorSave")
+        verify(!save.enabled)
+        typeAtEnd(o, "3")
+        verify(save.enabled)
+        keyClick(Qt.Key_Backspace)
+        compare(o.area.text, "a: 1\nb: 2")
+        verify(!save.enabled, "typed back")
+
+        const title = child(o.page, "editorTitle")
+        title.forceActiveFocus()
+        title.cursorPosition = title.length
+        keyClick("X")
+        verify(save.enabled)
+        mouseClick(save)
+        compare(saved, [["ProfileX", "a: 1\nb: 2"]])
+        compare(o.stack.depth, 2, "the caller closes the page, not the save")
+
+        // At most 20 characters.
+        title.forceActiveFocus()
+        for (let i = 0; i < 20; ++i)
+            keyClick("y")
+        compare(title.text.length, 20)
+    }
+
+    function test_aLateContentReplacesTheTextWithoutHistory() {
+        const o = open({title: "Preview"})
+        const cover = child(o.page, "editorLoading")
+        verify(cover.visible)
+        compare(o.area.text, "")
+        o.page.content = "mode: rule"
+        tryCompare(o.area, "text", "mode: rule")
+        tryCompare(cover, "visible", false)
+        verify(!o.area.canUndo, "the loaded text is no edit")
+        verify(o.page.readOnly)
+        compare(o.page.actions.length, 1, "no save action when read-only")
+    }
+
+    function test_undoAfterAnImportRestoresTheTextInOneStep() {
+        const o = open({title: "Script", content: "old", languages: ["javascript"],
+                        saveCallback: () => {}})
+        typeAtEnd(o, "!")
+        child(o.page, "editorCode").replaceAll("const a = 1\nconst b = 2")
+        compare(o.area.text, "const a = 1\nconst b = 2")
+        verify(child(o.page, "editorSave").enabled)
+        o.area.undo()
+        compare(o.area.text, "old!")
+        o.area.undo()
+        compare(o.area.text, "old")
+        verify(!child(o.page, "editorSave").enabled)
+    }
+
+    function test_backAsksTheCallerEachTime() {
+        let asked = 0
+        let answer = false
+        const o = open({title: "t", content: "x", saveCallback: () => {},
+                        popCallback: (page, title, text) => {
+                            ++asked
+                            return Promise.resolve(answer)
+                        }})
+        verify(!o.stack.maybePop())
+        tryCompare(test, "dummy", 0)
+        wait(0)
+        compare(asked, 1)
+        compare(o.stack.depth, 2)
+        o.stack.maybePop()
+        wait(0)
+        compare(asked, 2)
+        compare(o.stack.depth, 2)
+        answer = true
+        o.stack.maybePop()
+        tryCompare(o.stack, "depth", 1)
+        compare(asked, 3)
+    }
+    property int dummy: 0
+
+    function test_selectionMenuByPageKind_data() {
+        return [
+            {tag: "editable, nothing selected", readOnly: false, from: 2, to: 2, items: ["paste"]},
+            {tag: "editable, all selected", readOnly: false, from: 0, to: 11,
+             items: ["copy", "paste", "cut"]},
+            {tag: "read-only, part selected", readOnly: true, from: 0, to: 4,
+             items: ["copy", "selectAll"]},
+            {tag: "read-only, nothing selected", readOnly: true, from: 2, to: 2, items: []}
+        ]
+    }
+
+    function test_selectionMenuByPageKind(data) {
+        const properties = {title: "t", content: "hello world"}
+        if (!data.readOnly)
+            properties.saveCallback = () => {}
+        const o = open(properties)
+        o.area.select(data.from, data.to)
+        mouseClick(o.area, 40, 12, Qt.RightButton)
+        const menu = child(o.page, "editorContextMenu")
+        if (data.items.length === 0) {
+            wait(50)
+            verify(!menu.visible)
+            return
+        }
+        tryCompare(menu, "opened", true)
+        compare(menu.items, data.items)
+        if (data.readOnly) {
+            mouseClick(child(menu.contentItem, "menu_selectAll"))
+            compare(o.area.selectedText, "hello world")
+            tryCompare(menu, "visible", false)
+        }
+    }
+
+    function test_searchCountsAndWraps() {
+        const o = open({title: "t", content: "one two one\nthree one", saveCallback: () => {}})
+        o.area.forceActiveFocus()
+        keySequence(StandardKey.Find)
+        const panel = child(o.page, "findPanel")
+        tryCompare(panel, "height", 60)
+        const counter = child(panel, "findCounter")
+        compare(counter.text, "none")
+        keyClick("o")
+        keyClick("n")
+        keyClick("e")
+        tryCompare(counter, "text", "1/3")
+        keyClick(Qt.Key_Return)
+        compare(counter.text, "2/3")
+        mouseClick(child(panel, "findNext"))
+        mouseClick(child(panel, "findNext"))
+        compare(counter.text, "1/3")
+        compare(o.area.selectedText, "one")
+        mouseClick(child(panel, "findRegex"))
+        keyClick(Qt.Key_Backspace)
+        keyClick(Qt.Key_Backspace)
+        keyClick(Qt.Key_Backspace)
+        keyClick("t")
+        keyClick("\\")
+        keyClick("w")
+        tryCompare(counter, "text", "1/2")
+        mouseClick(child(panel, "findClose"))
+        tryCompare(panel, "height", 0)
+    }
+
+    // Only the lines in view get a number.
+    function test_gutterDrawsTheVisibleLinesOnly() {
+        const lines = []
+        for (let i = 0; i < 2000; ++i)
+            lines.push("key" + i + ": " + i)
+        const o = open({title: "t", content: lines.join("\n")})
+        const gutter = child(o.page, "editorGutter")
+        verify(gutter.shown > 10 && gutter.shown < 60, gutter.shown)
+        const flick = child(o.page, "editorFlickable")
+        flick.contentY = o.area.topPadding + 1000.5 * (o.area.contentHeight / 2000)
+        tryCompare(gutter, "first", 1000)
+    }
+}
