@@ -25,6 +25,8 @@
 #include "desktop/window.h"
 #include "desktop/window_header.h"
 #include "hosted/site/hosted_config_runtime.h"
+#include "hosted/transport/request.h"
+#include "kit/editor_commands.h"
 #include "kit/theme.h"
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
@@ -61,6 +63,19 @@ ClientApplication::~ClientApplication() {
     m_chain.reset();
 }
 
+// The code editor's downloads and messages; its file picker comes with the desktop's pickers.
+void ClientApplication::installEditorCommands() {
+    kit::EditorCommands commands;
+    commands.fetchText = [](QString url) -> QCoro::Task<QString> {
+        auto fetching = request().getTextResponseForUrl(url);
+        const HostedHttpResponse response = co_await std::move(fetching);
+        const QString* text = std::get_if<QString>(&response.data);
+        co_return text ? *text : QString();
+    };
+    commands.notify = [](QString text) { globalState().showNotifier(text); };
+    kit::setEditorCommands(std::move(commands));
+}
+
 void ClientApplication::loadEngine() {
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -90,6 +105,7 @@ void ClientApplication::showApplication() {
     handlers.exit = [this] { runUnawaited(quit()); };
     m_chain = std::make_unique<DesktopChain>(container, std::move(handlers), chainOptions);
     state.setStatusNotifier(m_chain->notifier());
+    installEditorCommands();
 
     loadEngine();
     m_view->setTitle(brand.brand.displayName);

@@ -40,6 +40,7 @@ public:
 
 private:
     void loadEngine();
+    void installEditorCommands();
 
     bool m_quitting = false;
     bool m_firstFrameSeen = false;

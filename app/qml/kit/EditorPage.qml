@@ -102,6 +102,7 @@ CommonScaffold {
         property string currentTitle: page.title
         property string reference: ""
         property bool textChanged: false
+        property bool framed: false
         property bool loading: page.content === undefined || page.content === null
 
         function compare() {
@@ -127,6 +128,12 @@ CommonScaffold {
     }
     // A caller's new text lands after the next frame, so that the page shows first.
     onContentChanged: Qt.callLater(privy.takeContent)
+
+    Connections {
+        target: page.Window.window
+        enabled: !privy.framed
+        function onFrameSwapped() { privy.framed = true }
+    }
 
     CommonPopScope {
         popDecision: scope => typeof page.popCallback === "function"
@@ -197,7 +204,8 @@ CommonScaffold {
         id: code
         objectName: "editorCode"
         document: area.textDocument
-        language: page.languages.length > 0 ? String(page.languages[0]) : ""
+        // Colours come after the first frame: the text shows as fast as a bare TextArea's.
+        language: privy.framed && page.languages.length > 0 ? String(page.languages[0]) : ""
     }
     CodeSearch {
         id: search
@@ -263,10 +271,8 @@ CommonScaffold {
                 (flick.contentY - area.topPadding) / editorArea.lineHeight))
             readonly property int shown: Math.max(0, Math.min(area.lineCount - first,
                 Math.ceil(height / editorArea.lineHeight) + 1))
-            readonly property int cursorLine: {
-                void area.text
-                return Math.floor(area.cursorRectangle.y / editorArea.lineHeight)
-            }
+            readonly property int cursorLine: Math.floor(area.cursorRectangle.y
+                                                         / editorArea.lineHeight)
 
             Repeater {
                 model: gutter.shown

@@ -77,12 +77,14 @@ Item {
             selectByMouse: true
             text: panel.search.pattern
             onTextEdited: panel.search.pattern = text
-            Keys.onReturnPressed: event => {
+            // Enter moves to the next match and keeps the focus here.
+            function nextOnEnter(event) {
                 if (panel.search.hasResult)
                     panel.search.next()
                 event.accepted = true
             }
-            Keys.onEnterPressed: event => Keys.returnPressed(event)
+            Keys.onReturnPressed: event => nextOnEnter(event)
+            Keys.onEnterPressed: event => nextOnEnter(event)
             Keys.onEscapePressed: panel.closeRequested()
         }
         Row {
