@@ -50,12 +50,13 @@ const char* const kEditor = R"(
 import QtQuick
 import Lumeri.Kit
 ThemedWindow {
+    id: root
     width: 1280; height: 800
     required property string text
     EditorPage {
         anchors.fill: parent
         title: "Subscription"
-        content: parent.text
+        content: root.text
         saveCallback: () => {}
     }
 }
@@ -70,6 +71,12 @@ double firstFrame(QQmlEngine& engine, const char* source, const QString& text) {
         QElapsedTimer timer;
         timer.start();
         std::unique_ptr<QObject> root(component.createWithInitialProperties({{"text", text}}));
+        // Both screens must show the whole text: a fast frame of nothing measures nothing.
+        auto* area = root->findChild<QObject*>(QStringLiteral("editorText"));
+        if (area && area->property("length").toInt() != text.size()) {
+            std::fprintf(stderr, "the editor did not take the text\n");
+            std::exit(1);
+        }
         auto* window = qobject_cast<QQuickWindow*>(root.get());
         if (!window) {
             std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
