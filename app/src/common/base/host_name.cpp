@@ -19,7 +19,8 @@ bool isHexDigit(char16_t c, LetterCase letters) {
 } // namespace
 
 bool isDnsLabel(QStringView label, LetterCase letters) {
-    if (label.isEmpty() || label.size() > 63 || !isLetterOrDigit(label.front().unicode(), letters) ||
+    if (label.isEmpty() || label.size() > 63 ||
+        !isLetterOrDigit(label.front().unicode(), letters) ||
         !isLetterOrDigit(label.back().unicode(), letters)) {
         return false;
     }

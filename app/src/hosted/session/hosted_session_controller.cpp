@@ -485,8 +485,8 @@ QCoro::Task<bool> HostedSessionController::retryRestoreTrustedCredential() {
 }
 
 QCoro::Task<void> HostedSessionController::adoptTrustedCredential(HostedCredential credential,
-                                                                 bool deadlinePassed,
-                                                                 bool bounded) {
+                                                                  bool deadlinePassed,
+                                                                  bool bounded) {
     m_credential = std::move(credential);
     m_credentialSealed = false;
     std::exception_ptr failure;

@@ -12,17 +12,10 @@ TEST(HostName, HostsAndAddresses) {
         bool lowerOnly;
     };
     const Case cases[] = {
-        {"example.com", true, true},
-        {"Example.COM", true, false},
-        {"a-b.c", true, true},
-        {"-ab.c", false, false},
-        {"ab-.c", false, false},
-        {"a..b", false, false},
-        {"a_b.c", false, false},
-        {"127.0.0.1", true, true},
-        {"2001:db8::1", true, true},
-        {"fe80::1%eth0", false, false},
-        {"", false, false},
+        {"example.com", true, true},    {"Example.COM", true, false}, {"a-b.c", true, true},
+        {"-ab.c", false, false},        {"ab-.c", false, false},      {"a..b", false, false},
+        {"a_b.c", false, false},        {"127.0.0.1", true, true},    {"2001:db8::1", true, true},
+        {"fe80::1%eth0", false, false}, {"", false, false},
     };
     for (const auto& c : cases) {
         const QString host = QString::fromUtf8(c.host);
