@@ -76,7 +76,7 @@ Item {
         ScrollBar.vertical: CommonScrollBar { thumbVisible: true; trackVisible: true }
 
         delegate: Item {
-            id: item
+            id: entry
             required property int kind
             required property string groupName
             required property string groupType
@@ -90,19 +90,19 @@ Item {
 
             Loader {
                 anchors.fill: parent
-                sourceComponent: item.kind === 0 ? headerItem : item.kind === 2 ? rowItem : null
+                sourceComponent: entry.kind === 0 ? headerItem : entry.kind === 2 ? rowItem : null
             }
             Component {
                 id: headerItem
                 GroupHeader {
-                    groupName: item.groupName
-                    groupType: item.groupType
-                    selectedName: item.selectedName
-                    unfolded: item.unfolded
-                    testing: !!root.testing[item.groupName]
-                    onFoldRequested: root.fold(item.groupName)
-                    onLocateRequested: root.locate(item.groupName)
-                    onTestRequested: root.test(item.groupName)
+                    groupName: entry.groupName
+                    groupType: entry.groupType
+                    selectedName: entry.selectedName
+                    unfolded: entry.unfolded
+                    testing: !!root.testing[entry.groupName]
+                    onFoldRequested: root.fold(entry.groupName)
+                    onLocateRequested: root.locate(entry.groupName)
+                    onTestRequested: root.test(entry.groupName)
                 }
             }
             Component {
@@ -112,8 +112,8 @@ Item {
                     Repeater {
                         model: ProxyGroupModel {
                             id: slice
-                            groupName: item.groupName
-                            first: item.firstProxy
+                            groupName: entry.groupName
+                            first: entry.firstProxy
                             limit: layout.columns
                         }
                         Item {
@@ -127,8 +127,8 @@ Item {
                             required property int delayKind
                             required property string delayText
                             required property color delayColor
-                            width: (item.width - 8 * (layout.columns - 1)) / layout.columns
-                            height: item.height
+                            width: (entry.width - 8 * (layout.columns - 1)) / layout.columns
+                            height: entry.height
 
                             ProxyCard {
                                 anchors.fill: parent
@@ -158,7 +158,8 @@ Item {
         y: -(root.pinned ? root.pinned.offset : 0)
         width: root.width
         height: layout.headerHeight + 16 + 8
-        color: Theme.surface
+        // At the very top the copy lies over its own header and needs no backdrop.
+        color: list.contentY + list.topMargin > 0 ? Theme.surface : "transparent"
 
         GroupHeader {
             readonly property var info: root.pinned ? layout.group(root.pinned.index) : ({})

@@ -18,33 +18,32 @@ CommonScaffold {
     isLoading: page.loading
     searchState: ({onSearch: text => scaffold.page.search(text), autoAddSearch: true,
                    query: undefined})
-    actions: [
-        IconButton {
-            visible: scaffold.page.tabLayout
-            iconName: "my_location"
-            onClicked: if (layoutLoader.item && layoutLoader.item.scrollToGroupSelected)
-                layoutLoader.item.scrollToGroupSelected()
-        },
-        IconButton {
-            iconName: "more_vert"
-            onClicked: menu.open()
+    // Locate only where there are tabs; a hidden action would still take its place in the bar.
+    actions: page.tabLayout ? [locateButton, menuButton] : [menuButton]
+    property Item locateButton: IconButton {
+        iconName: "my_location"
+        onClicked: if (layoutLoader.item && layoutLoader.item.scrollToGroupSelected)
+            layoutLoader.item.scrollToGroupSelected()
+    }
+    property Item menuButton: IconButton {
+        iconName: "more_vert"
+        onClicked: menu.open()
 
-            Menu {
-                id: menu
-                y: parent.height + (scaffold.mobile ? 0 : 20)
-                MenuItem {
-                    text: L10n.settings
-                    onTriggered: scaffold.settingsRequested()
-                }
-                MenuItem {
-                    visible: scaffold.page.hasProviders
-                    height: visible ? implicitHeight : 0
-                    text: L10n.providers
-                    onTriggered: scaffold.providersRequested()
-                }
+        Menu {
+            id: menu
+            y: parent.height + (scaffold.mobile ? 0 : 20)
+            MenuItem {
+                text: L10n.settings
+                onTriggered: scaffold.settingsRequested()
+            }
+            MenuItem {
+                visible: scaffold.page.hasProviders
+                height: visible ? implicitHeight : 0
+                text: L10n.providers
+                onTriggered: scaffold.providersRequested()
             }
         }
-    ]
+    }
     // One press starts one run; the button is gone until the run has ended, failed or not.
     floatingActionButton: DelayTestButton {
         visible: scaffold.page.tabLayout
