@@ -1,34 +1,16 @@
 #include "proxies/proxies_list_model.h"
 
-#include "common/async/future.h"
-#include "common/base/errors.h"
-#include "common/log/log.h"
 #include "controller/delay_test/delay_test.h"
 #include "controller/proxies_action.h"
 #include "providers/config/settings.h"
 #include "providers/qml/qml_container.h"
 #include "providers/state/proxies_state.h"
 #include "providers/state/selection_state.h"
+#include "proxies/delay_run.h"
 
 #include <QPointer>
 
 namespace app::proxies {
-
-namespace {
-
-QCoro::Task<void> loggedGroupRun(QCoro::Task<void> run, QPointer<ProxiesListModel> model,
-                                 QString name) {
-    try {
-        co_await std::move(run);
-    } catch (const std::exception& error) {
-        logWarning(QStringLiteral("[APP] Delay test failed: ") + errorText(error));
-    }
-    if (model) {
-        emit model->testFinished(name);
-    }
-}
-
-} // namespace
 
 ProxiesListModel::ProxiesListModel(QObject* parent)
     : ProxiesListModel(qmlContainer(), parent) {}
@@ -185,8 +167,12 @@ void ProxiesListModel::testGroup(const QString& name) {
     const Group* group = groupNamed(name);
     std::vector<Proxy> proxies = group ? group->all : std::vector<Proxy>{};
     std::optional<QString> testUrl = group ? group->testUrl : std::nullopt;
-    runUnawaited(loggedGroupRun(delayTest(std::move(proxies), std::move(testUrl)),
-                                QPointer<ProxiesListModel>(this), name));
+    startDelayRun(delayTest(std::move(proxies), std::move(testUrl)),
+                  [model = QPointer<ProxiesListModel>(this), name] {
+                      if (model) {
+                          emit model->testFinished(name);
+                      }
+                  });
 }
 
 } // namespace app::proxies

@@ -1,8 +1,5 @@
 #include "proxies/proxy_group_model.h"
 
-#include "common/async/future.h"
-#include "common/base/errors.h"
-#include "common/log/log.h"
 #include "controller/delay_test/delay_test.h"
 #include "controller/global_state.h"
 #include "controller/profiles_action.h"
@@ -15,28 +12,12 @@
 #include "providers/qml/qml_container.h"
 #include "providers/state/proxies_state.h"
 #include "providers/state/selection_state.h"
+#include "proxies/delay_run.h"
 #include "proxies/proxies_rules.h"
 
 #include <QPointer>
 
 namespace app::proxies {
-
-namespace {
-
-// A delay test started from a screen: its failure is logged, never reported as fatal.
-QCoro::Task<void> loggedDelayRun(QCoro::Task<void> run, QPointer<ProxyGroupModel> model,
-                                 bool announce) {
-    try {
-        co_await std::move(run);
-    } catch (const std::exception& error) {
-        logWarning(QStringLiteral("[APP] Delay test failed: ") + errorText(error));
-    }
-    if (announce && model) {
-        emit model->testFinished();
-    }
-}
-
-} // namespace
 
 ProxyGroupModel::ProxyGroupModel(QObject* parent)
     : ProxyGroupModel(qmlContainer(), parent) {}
@@ -319,13 +300,16 @@ void ProxyGroupModel::testDelay(int row) {
     if (row < 0 || row >= count()) {
         return;
     }
-    runUnawaited(loggedDelayRun(proxyDelayTest(m_rows[size_t(row)], m_group.testUrl),
-                                QPointer<ProxyGroupModel>(this), false));
+    startDelayRun(proxyDelayTest(m_rows[size_t(row)], m_group.testUrl));
 }
 
 void ProxyGroupModel::testGroup() {
-    runUnawaited(loggedDelayRun(delayTest(m_group.all, m_group.testUrl),
-                                QPointer<ProxyGroupModel>(this), true));
+    startDelayRun(delayTest(m_group.all, m_group.testUrl),
+                  [model = QPointer<ProxyGroupModel>(this)] {
+                      if (model) {
+                          emit model->testFinished();
+                      }
+                  });
 }
 
 } // namespace app::proxies

@@ -1,6 +1,7 @@
 #include "controller/action_fixture.h"
 #include "controller/delay_test/delay_test.h"
 #include "controller/proxies_action.h"
+#include "providers/app/flags.h"
 #include "providers/state/selection_state.h"
 #include "proxies/proxies_rules.h"
 #include "proxies/proxy_group_model.h"
@@ -83,6 +84,8 @@ TEST_F(ProxyGroupModelTest, ThreeQuickTapsStoreEachChoiceAtOnceAndSendOneChangeT
         EXPECT_EQ(container().read(proxyNameProvider(QStringLiteral("Proxy"))), name);
     }
     timers().advance(std::chrono::milliseconds(600));
+    // The change ends with a new public-address check.
+    ASSERT_TRUE(runUntil([&] { return container().read(checkIpNumProvider) == 1; }));
     awaitTicking(container().read(proxiesActionProvider)->updateGroups());
 
     EXPECT_EQ(m_handler->changes, QStringList{QStringLiteral("Proxy=n0")});
