@@ -8,6 +8,7 @@
 #include "core/user_error_message.h"
 #include "hosted/site/hosted_config_runtime.h"
 #include "l10n/app_localizations.h"
+#include "providers/app/delay_writer.h"
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"
@@ -80,7 +81,8 @@ void CoreManager::onLog(const Log& log) {
 }
 
 void CoreManager::onDelay(const Delay& delay) {
-    m_container.notifier(delayDataSourceProvider)->setDelay(delay);
+    // Gathered with the other results of the moment: a large test run pushes thousands.
+    m_container.read(delayWriterProvider)->queue(delay);
     auto refresh = m_actions.updateGroupsDebounce;
     m_debouncer.call(
         enumName(FunctionTag::updateDelay), [refresh] { refresh(); }, kGroupsRefreshDelay);

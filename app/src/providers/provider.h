@@ -263,6 +263,13 @@ public:
             m_element->modifyValue(std::forward<Fn>(fn), std::span(parts.begin(), parts.size()));
         }
     }
+    // modify for a change whose parts are only known at run time (a batch of entries).
+    template <class Fn>
+    void modifyParts(Fn&& fn, std::span<const size_t> parts) {
+        if (m_element && !m_element->isDisposed()) {
+            m_element->modifyValue(std::forward<Fn>(fn), parts);
+        }
+    }
     // Sets fn(state) unless it equals the state.
     template <class Fn>
     void update(Fn&& fn) {

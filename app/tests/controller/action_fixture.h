@@ -45,6 +45,15 @@ public:
                               "=" +
                               QString::fromStdString(params.value("proxy-name", std::string())));
         }
+        if (method == ActionMethod::asyncTestDelay) {
+            const Json params = data.is_string() ? Json::parse(data.get<std::string>()) : data;
+            delayTests.push_back(QString::fromStdString(params.value("proxy-name", std::string())));
+            maxDelayTestsInFlight = std::max(maxDelayTestsInFlight, ++delayTestsInFlight);
+            auto forwarding = ForwardingHandler::invoke(method, std::move(data), timeout);
+            std::optional<CoreReply> reply = co_await std::move(forwarding);
+            --delayTestsInFlight;
+            co_return reply;
+        }
         co_return co_await ForwardingHandler::invoke(method, std::move(data), timeout);
     }
     // A core whose shutdown never returns, when hangDestroy is set.
@@ -64,7 +73,10 @@ public:
     std::set<ActionMethod> refused; // these fail without reaching the core
     QString refuseDeletesWith;      // deletions answered with this text, not made
     bool hangDestroy = false;
-    QStringList changes; // "group=proxy" of each change request, in order
+    QStringList changes;    // "group=proxy" of each change request, in order
+    QStringList delayTests; // the proxy of each delay request, in order
+    int delayTestsInFlight = 0;
+    int maxDelayTestsInFlight = 0;
 };
 
 // Starts and stops nothing but the run time, and remembers what it was asked.

@@ -2992,7 +2992,6 @@ You can disable this feature in settings.</translation>
     <message id="timeout">
         <source>Timeout</source>
         <translation>Timeout</translation>
-        <extra-reach>none</extra-reach>
     </message>
     <message id="toggle">
         <source>Toggle</source>

@@ -138,22 +138,47 @@ size_t delayPart(const QString& url, const QString& proxyName) {
     return hashCombine(qHash(url), qHash(proxyName));
 }
 
+namespace {
+
+bool storeDelay(DelayMap& map, const Delay& delay) {
+    auto* byProxy = map.find(delay.url);
+    const std::optional<int64_t>* stored = byProxy ? byProxy->find(delay.name) : nullptr;
+    if ((stored ? *stored : std::nullopt) == delay.value) {
+        return false;
+    }
+    if (!byProxy) {
+        map.insert(delay.url, {});
+        byProxy = map.find(delay.url);
+    }
+    byProxy->insert(delay.name, delay.value);
+    return true;
+}
+
+} // namespace
+
 void DelayDataSource::setDelay(const Delay& delay) {
-    modify(
-        [&delay](DelayMap& map) {
-            auto* byProxy = map.find(delay.url);
-            const std::optional<int64_t>* stored = byProxy ? byProxy->find(delay.name) : nullptr;
-            if ((stored ? *stored : std::nullopt) == delay.value) {
-                return false;
+    modify([&delay](DelayMap& map) { return storeDelay(map, delay); },
+           {delayPart(delay.url, delay.name)});
+}
+
+void DelayDataSource::setDelays(const std::vector<Delay>& delays) {
+    if (delays.empty()) {
+        return;
+    }
+    std::vector<size_t> parts;
+    parts.reserve(delays.size());
+    for (const Delay& delay : delays) {
+        parts.push_back(delayPart(delay.url, delay.name));
+    }
+    modifyParts(
+        [&delays](DelayMap& map) {
+            bool changed = false;
+            for (const Delay& delay : delays) {
+                changed = storeDelay(map, delay) || changed;
             }
-            if (!byProxy) {
-                map.insert(delay.url, {});
-                byProxy = map.find(delay.url);
-            }
-            byProxy->insert(delay.name, delay.value);
-            return true;
+            return changed;
         },
-        {delayPart(delay.url, delay.name)});
+        parts);
 }
 
 } // namespace app

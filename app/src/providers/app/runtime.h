@@ -91,6 +91,8 @@ class DelayDataSource final : public RuntimeNotifier<DelayMap> {
 public:
     // Stores one result in place, telling only the selections of its part.
     void setDelay(const Delay& delay);
+    // Stores several results as one change, telling only the selections of their parts.
+    void setDelays(const std::vector<Delay>& delays);
 };
 
 class CoreStatusNotifier final : public Notifier<CoreStatus> {

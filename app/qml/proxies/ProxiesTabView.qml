@@ -1,0 +1,134 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Lumeri.Kit
+import Lumeri.Proxies
+
+// The tab layout: one tab per shown group and under it that group's page. The tabs are made anew
+// only when the names change; a page is built the first time its tab is shown.
+Item {
+    id: root
+
+    required property ProxiesPageState page
+
+    readonly property int columns: page.columnsFor(width)
+    readonly property var currentView: pages.itemAt(tabs.currentIndex)
+        ? pages.itemAt(tabs.currentIndex).item : null
+
+    function scrollToGroupSelected() {
+        if (currentView)
+            currentView.scrollToSelected()
+    }
+    // Runs the current group's test; done() is called when it has ended.
+    function delayTestCurrentGroup(done) {
+        const view = currentView
+        if (!view || view.count === 0) {
+            done()
+            return
+        }
+        const finished = function() {
+            view.group.testFinished.disconnect(finished)
+            done()
+        }
+        view.group.testFinished.connect(finished)
+        view.testGroup()
+    }
+
+    NullStatus {
+        anchors.fill: parent
+        visible: root.page.groupNames.length === 0
+        label: L10n.nullTip(L10n.proxies)
+        illustration: Component { ProxyEmptyIllustration {} }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        visible: root.page.groupNames.length > 0
+        spacing: 0
+
+        Item {
+            Layout.fillWidth: true
+            Layout.preferredHeight: tabs.implicitHeight
+
+            TabBar {
+                id: tabs
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.leftMargin: 16
+                anchors.rightMargin: overflowing ? 32 : 16
+                readonly property bool overflowing: contentWidth > width
+                background: null
+                // A new set of tabs starts at the profile's current group.
+                Connections {
+                    target: root.page
+                    function onGroupNamesChanged() { tabs.currentIndex = root.page.initialIndex }
+                }
+                Component.onCompleted: currentIndex = root.page.initialIndex
+                onCurrentIndexChanged: {
+                    if (currentIndex >= 0 && currentIndex < root.page.groupNames.length)
+                        root.page.selectGroup(root.page.groupNames[currentIndex])
+                }
+
+                Repeater {
+                    model: root.page.groupNames
+                    TabButton {
+                        required property string modelData
+                        width: implicitWidth
+                        contentItem: EmojiText {
+                            text: modelData
+                            font: Theme.titleSmall
+                            color: tabs.currentItem === parent ? Theme.primary
+                                                               : Theme.onSurfaceVariant
+                        }
+                    }
+                }
+            }
+            IconButton {
+                visible: tabs.overflowing
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                iconName: Theme.isMobileLayout(Window.width) ? "expand_more" : "chevron_right"
+                onClicked: groupMenu.open()
+            }
+            Menu {
+                id: groupMenu
+                x: parent.width - width
+                Repeater {
+                    model: root.page.groupNames
+                    MenuItem {
+                        required property string modelData
+                        required property int index
+                        text: modelData
+                        checkable: true
+                        checked: index === tabs.currentIndex
+                        onTriggered: tabs.currentIndex = index
+                    }
+                }
+            }
+        }
+
+        StackLayout {
+            id: stack
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: tabs.currentIndex
+
+            Repeater {
+                id: pages
+                model: root.page.groupNames
+                Loader {
+                    required property string modelData
+                    required property int index
+                    // Built when first shown, kept while the names stay.
+                    active: index === stack.currentIndex || item !== null
+                    sourceComponent: ProxyGroupView {
+                        page: root.page
+                        groupName: modelData
+                        columns: root.columns
+                        cardType: root.page.cardType
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Lumeri.Kit
+import Lumeri.Proxies
+
+// The proxies page: the shown groups of the current profile as tabs (or one folding list), a
+// search over proxy names, locate and delay-test for the current group, and the menu of the
+// display settings and the providers. The sheets are opened by whoever hosts the page, through
+// settingsRequested and providersRequested.
+CommonScaffold {
+    id: scaffold
+
+    property ProxiesPageState page: ProxiesPageState {}
+    signal settingsRequested()
+    signal providersRequested()
+
+    title: L10n.proxies
+    isLoading: page.loading
+    searchState: ({onSearch: text => scaffold.page.search(text), autoAddSearch: true,
+                   query: undefined})
+    // Locate only where there are tabs; a hidden action would still take its place in the bar.
+    actions: page.tabLayout ? [locateButton, menuButton] : [menuButton]
+    property Item locateButton: IconButton {
+        iconName: "my_location"
+        onClicked: if (layoutLoader.item && layoutLoader.item.scrollToGroupSelected)
+            layoutLoader.item.scrollToGroupSelected()
+    }
+    property Item menuButton: IconButton {
+        iconName: "more_vert"
+        onClicked: menu.open()
+
+        Menu {
+            id: menu
+            y: parent.height + (scaffold.mobile ? 0 : 20)
+            MenuItem {
+                text: L10n.settings
+                onTriggered: scaffold.settingsRequested()
+            }
+            MenuItem {
+                visible: scaffold.page.hasProviders
+                height: visible ? implicitHeight : 0
+                text: L10n.providers
+                onTriggered: scaffold.providersRequested()
+            }
+        }
+    }
+    // One press starts one run; the button is gone until the run has ended, failed or not.
+    floatingActionButton: DelayTestButton {
+        visible: scaffold.page.tabLayout
+        onRun: done => {
+            if (layoutLoader.item && layoutLoader.item.delayTestCurrentGroup)
+                layoutLoader.item.delayTestCurrentGroup(done)
+            else
+                done()
+        }
+    }
+
+    Loader {
+        id: layoutLoader
+        anchors.fill: parent
+        sourceComponent: scaffold.page.tabLayout ? tabView : listView
+    }
+    Component {
+        id: tabView
+        ProxiesTabView { page: scaffold.page }
+    }
+    Component {
+        id: listView
+        ProxiesListView { page: scaffold.page }
+    }
+}

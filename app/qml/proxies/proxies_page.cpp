@@ -1,0 +1,150 @@
+#include "proxies/proxies_page.h"
+
+#include "controller/proxies_action.h"
+#include "kit/measure.h"
+#include "providers/app/flags.h"
+#include "providers/app/runtime.h"
+#include "providers/config/settings.h"
+#include "providers/qml/qml_container.h"
+#include "providers/state/proxies_state.h"
+#include "proxies/proxies_rules.h"
+
+#include <QHash>
+
+namespace app::proxies {
+
+namespace {
+
+using TabNames = VM2<QStringList, std::optional<QString>>;
+
+// Scroll positions of the group pages, for the life of the process.
+QHash<QString, double>& savedScrolls() {
+    static QHash<QString, double> positions;
+    return positions;
+}
+
+LineHeights linesOf(const kit::Measure* measure) {
+    if (!measure) {
+        return {};
+    }
+    return {measure->bodyMediumHeight(), measure->bodySmallHeight(), measure->labelSmallHeight(),
+            measure->titleMediumHeight()};
+}
+
+} // namespace
+
+ProxiesPageState::ProxiesPageState(QObject* parent)
+    : ProxiesPageState(qmlContainer(), parent) {}
+
+ProxiesPageState::ProxiesPageState(ProviderContainer& container, QObject* parent)
+    : QObject(parent)
+    , m_container(container) {
+    m_subscriptions.push_back(m_container.listen(
+        proxiesTabControllerStateProvider, [this](const TabNames&, const TabNames&) { onTabs(); }));
+    m_subscriptions.push_back(m_container.listen(
+        proxiesStyleSettingProvider,
+        [this](const ProxiesStyleProps&, const ProxiesStyleProps&) { emit styleChanged(); }));
+    m_subscriptions.push_back(
+        m_container.listen(providersProvider, [this](const std::vector<ExternalProvider>& before,
+                                                     const std::vector<ExternalProvider>& after) {
+            if (before.empty() != after.empty()) {
+                emit hasProvidersChanged();
+            }
+        }));
+    m_subscriptions.push_back(
+        m_container.listen(currentProfileIdProvider,
+                           [this](const std::optional<int64_t>&, const std::optional<int64_t>&) {
+                               emit profileKeyChanged();
+                           }));
+    m_subscriptions.push_back(
+        m_container.listen(loadingProvider(LoadingTag::proxies),
+                           [this](const bool&, const bool&) { emit loadingChanged(); }));
+    onTabs();
+}
+
+void ProxiesPageState::onTabs() {
+    const TabNames& state = m_container.read(proxiesTabControllerStateProvider);
+    const QString current = state.b.value_or(QString());
+    if (current != m_current) {
+        m_current = current;
+        emit currentGroupNameChanged();
+    }
+    // A change of the current group alone never moves the tabs.
+    if (state.a == m_names && !m_names.isEmpty()) {
+        return;
+    }
+    m_names = state.a;
+    m_initialIndex = currentTabIndex(m_names, state.b);
+    emit groupNamesChanged();
+    if (!m_names.isEmpty() && m_names[m_initialIndex] != current) {
+        selectGroup(m_names[m_initialIndex]);
+    }
+}
+
+bool ProxiesPageState::tabLayout() const {
+    return m_container.read(proxiesStyleSettingProvider).type == ProxiesType::tab;
+}
+
+int ProxiesPageState::cardType() const {
+    return int(m_container.read(proxiesStyleSettingProvider).cardType);
+}
+
+int ProxiesPageState::columnsLayout() const {
+    return int(m_container.read(proxiesStyleSettingProvider).layout);
+}
+
+int ProxiesPageState::iconStyle() const {
+    return int(m_container.read(proxiesStyleSettingProvider).iconStyle);
+}
+
+bool ProxiesPageState::hasProviders() const {
+    return !m_container.read(providersProvider).empty();
+}
+
+bool ProxiesPageState::loading() const {
+    return m_container.read(loadingProvider(LoadingTag::proxies));
+}
+
+QString ProxiesPageState::profileKey() const {
+    const std::optional<int64_t> id = m_container.read(currentProfileIdProvider);
+    return id ? QString::number(*id) : QStringLiteral("null");
+}
+
+void ProxiesPageState::selectGroup(const QString& name) {
+    // Without a profile there is nowhere to keep it.
+    if (m_names.contains(name) && m_container.read(currentProfileIdProvider)) {
+        m_container.read(proxiesActionProvider)->updateCurrentGroupName(name);
+    }
+}
+
+void ProxiesPageState::search(const QString& text) {
+    m_container.notifier(queryProvider(QueryTag::proxies))->setState(text);
+}
+
+double ProxiesPageState::itemHeight(int cardType, kit::Measure* measure) const {
+    return proxies::itemHeight(ProxyCardType(cardType), linesOf(measure));
+}
+
+double ProxiesPageState::listHeaderHeight(kit::Measure* measure) const {
+    return proxies::listHeaderHeight(linesOf(measure));
+}
+
+double ProxiesPageState::scrollToSelectedOffset(int index, int columns, double itemHeight) const {
+    return proxies::scrollToSelectedOffset(index, columns, itemHeight);
+}
+
+int ProxiesPageState::columnsFor(double width) const {
+    return int(proxiesColumnsForWidth(width, ProxiesLayout(columnsLayout())));
+}
+
+double ProxiesPageState::savedScroll(const QString& groupName) const {
+    return savedScrolls().value(tabPageKey(m_container.read(currentProfileIdProvider), groupName),
+                                0.0);
+}
+
+void ProxiesPageState::saveScroll(const QString& groupName, double position) {
+    savedScrolls().insert(tabPageKey(m_container.read(currentProfileIdProvider), groupName),
+                          position);
+}
+
+} // namespace app::proxies

@@ -1,0 +1,126 @@
+#include "controller/action_fixture.h"
+#include "controller/delay_test/delay_test.h"
+#include "controller/proxies_action.h"
+#include "providers/app/flags.h"
+#include "providers/state/selection_state.h"
+#include "proxies/proxies_rules.h"
+#include "proxies/proxy_group_model.h"
+
+#include <QSignalSpy>
+
+namespace app::test {
+namespace {
+
+using proxies::ProxyGroupModel;
+
+class ProxyGroupModelTest : public ActionFixture {
+protected:
+    // Three nodes on one listening port, a select group over them, an automatic group and a
+    // load-balance group.
+    void runGroups() {
+        const quint16 port = listener();
+        QString text = QStringLiteral("proxies:\n");
+        for (int i = 0; i < 3; ++i) {
+            text += QStringLiteral("  - {name: n%1, type: socks5, server: 127.0.0.1, port: %2}\n")
+                        .arg(i)
+                        .arg(port);
+        }
+        runConfig(text + QStringLiteral("proxy-groups:\n"
+                                        "  - {name: Proxy, type: select, proxies: [n0, n1, n2]}\n"
+                                        "  - {name: Auto, type: url-test, proxies: [n0, n1]}\n"
+                                        "  - {name: Spread, type: load-balance, proxies: [n2]}\n"));
+        useProfile(Profile::normal(QStringLiteral("p")));
+        loadGroups();
+    }
+
+    void loadGroups() {
+        auto action = container().read(proxiesActionProvider);
+        ASSERT_TRUE(awaitTicking(action->updateGroups()));
+    }
+
+    static int rowNamed(const ProxyGroupModel& model, const QString& name) {
+        for (int row = 0; row < model.rowCount(); ++row) {
+            if (model.data(model.index(row), ProxyGroupModel::NameRole).toString() == name) {
+                return row;
+            }
+        }
+        return -1;
+    }
+};
+
+TEST_F(ProxyGroupModelTest, ATestRunReachesOnlyTheDelayRolesOfTheTestedRowsWithoutAReset) {
+    runGroups();
+    ProxyGroupModel model(container());
+    model.setGroupName(QStringLiteral("Proxy"));
+    ASSERT_EQ(model.count(), 3);
+    const int resets = model.resets();
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    awaitTicking(delayTest({{"n1", "Socks5", {}}}));
+
+    ASSERT_FALSE(changed.isEmpty());
+    for (const QList<QVariant>& signal : changed) {
+        EXPECT_EQ(signal[0].toModelIndex().row(), 1);
+        EXPECT_TRUE(signal[2].value<QList<int>>().contains(ProxyGroupModel::DelayKindRole));
+    }
+    EXPECT_EQ(model.resets(), resets);
+    EXPECT_EQ(model.data(model.index(1), ProxyGroupModel::DelayKindRole).toInt(),
+              int(proxies::DelayKind::measured));
+    EXPECT_EQ(model.data(model.index(0), ProxyGroupModel::DelayKindRole).toInt(),
+              int(proxies::DelayKind::untested));
+    EXPECT_TRUE(model.data(model.index(1), ProxyGroupModel::DelayTextRole)
+                    .toString()
+                    .endsWith(QStringLiteral(" ms")));
+}
+
+TEST_F(ProxyGroupModelTest, ThreeQuickTapsStoreEachChoiceAtOnceAndSendOneChangeToTheCore) {
+    runGroups();
+    ProxyGroupModel model(container());
+    model.setGroupName(QStringLiteral("Proxy"));
+    m_handler->changes.clear();
+
+    for (const QString& name : {QStringLiteral("n1"), QStringLiteral("n2"), QStringLiteral("n0")}) {
+        model.choose(rowNamed(model, name));
+        EXPECT_EQ(container().read(proxyNameProvider(QStringLiteral("Proxy"))), name);
+    }
+    timers().advance(std::chrono::milliseconds(600));
+    // The change ends with a new public-address check.
+    ASSERT_TRUE(runUntil([&] { return container().read(checkIpNumProvider) == 1; }));
+    awaitTicking(container().read(proxiesActionProvider)->updateGroups());
+
+    EXPECT_EQ(m_handler->changes, QStringList{QStringLiteral("Proxy=n0")});
+    const std::vector<Group> groups = getGroups();
+    const Group* proxy = getGroup(groups, QStringLiteral("Proxy"));
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(proxy->now, QStringLiteral("n0"));
+    EXPECT_TRUE(
+        model.data(model.index(rowNamed(model, "n0")), ProxyGroupModel::SelectedRole).toBool());
+}
+
+TEST_F(ProxyGroupModelTest, TappingThePinnedProxyOfAnAutomaticGroupUnpinsIt) {
+    runGroups();
+    ProxyGroupModel model(container());
+    model.setGroupName(QStringLiteral("Auto"));
+    const int n1 = rowNamed(model, "n1");
+
+    model.choose(n1);
+    EXPECT_TRUE(model.data(model.index(n1), ProxyGroupModel::PinnedRole).toBool());
+    model.choose(n1);
+    EXPECT_EQ(container().read(proxyNameProvider(QStringLiteral("Auto"))), QString());
+    EXPECT_FALSE(model.data(model.index(n1), ProxyGroupModel::PinnedRole).toBool());
+}
+
+TEST_F(ProxyGroupModelTest, ALoadBalanceGroupCannotBeChosenAndSaysSo) {
+    runGroups();
+    ProxyGroupModel model(container());
+    model.setGroupName(QStringLiteral("Spread"));
+    ASSERT_EQ(model.count(), 1);
+    model.choose(0);
+    EXPECT_EQ(container().read(proxyNameProvider(QStringLiteral("Spread"))), std::nullopt);
+    ASSERT_FALSE(m_feedback->notices.empty());
+    EXPECT_EQ(m_feedback->notices.back().text,
+              QStringLiteral("The current proxy group cannot be selected."));
+}
+
+} // namespace
+} // namespace app::test
