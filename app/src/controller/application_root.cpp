@@ -4,6 +4,7 @@
 #include "common/base/errors.h"
 #include "common/log/fatal_error.h"
 #include "common/log/log.h"
+#include "config/config_manager.h"
 #include "controller/core_runtime.h"
 #include "controller/global_state.h"
 #include "core/core_controller.h"
@@ -11,6 +12,7 @@
 #include "core/runtime_config/landing_proxy.h"
 #include "hosted/orlest/orlest_identifier.h"
 #include "hosted/session/hosted_client_update.h"
+#include "hosted/site/hosted_preferences.h"
 #include "hosted/transport/builtin_fallback.h"
 #include "hosted/transport/transport_errors.h"
 #include "providers/app/flags.h"
@@ -101,6 +103,10 @@ RootServices defaultRootServices() {
         if (CoreController* core = processCoreController()) {
             co_await core->closeConnections();
         }
+    };
+    s.clearBrandNetworkPolicyRevision = []() -> QCoro::Task<void> {
+        HostedPreferences prefs;
+        co_await prefs.clearBrandNetworkPolicyRevision(configManager().config().brand.id);
     };
     s.closeFallbacks = closeHostedFallbacks;
     s.destroyCore = []() -> QCoro::Task<void> {
