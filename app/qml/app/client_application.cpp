@@ -33,6 +33,7 @@
 #include "desktop/window.h"
 #include "desktop/window_header.h"
 #include "hosted/discovery/api_discovery.h"
+#include "hosted/orlest/orlest_identifier.h"
 #include "hosted/session/hosted_session_controller.h"
 #include "hosted/site/hosted_config_runtime.h"
 #include "kit/theme.h"
@@ -186,7 +187,13 @@ void ClientApplication::showApplication() {
                       .gateScreen = [root] { return int(root->gateScreen()); },
                       .gateSource = root,
                       .authenticated = [root] { runUnawaited(root->handleHostedAuthenticated()); },
-                      .checkUpdate = [root] { runUnawaited(root->checkHostedUpdate()); }});
+                      .checkUpdate = [root] { runUnawaited(root->checkHostedUpdate()); },
+                      .activateService =
+                          [root] {
+                              if (const auto& profile = orlestIdentifierController().profile()) {
+                                  runUnawaited(root->activateOrlestService(*profile));
+                              }
+                          }});
     m_root->initState();
     // Back in the foreground: the hosted session renews its lease and retries its restore.
     QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, m_root.get(),
