@@ -296,24 +296,10 @@ QCoro::Task<void> ApplicationRoot::initializeAfterFirstFrame() {
         }
         std::optional<HostedDiscoveryFailureKind> discoveryFailure;
         if (hostedMode) {
-            Completer<> attached;
-            runUnawaited([](ApplicationRoot* root, Completer<> done) -> QCoro::Task<void> {
-                co_await root->attachHostedCoreBestEffort();
-                done.complete();
-            }(this, attached));
-            discoveryFailure = co_await initializeHostedSession();
+            auto starting = startHostedSessionAttaching(true);
+            discoveryFailure = co_await starting;
             if (alive.expired()) {
                 co_return;
-            }
-            auto attachWait = withTimeout<bool>(
-                [](Completer<> done) -> QCoro::Task<bool> {
-                    co_await done;
-                    co_return true;
-                }(attached),
-                [] {}, [] { return false; }, kAttachWait, timers());
-            if (!co_await attachWait) {
-                logWarning(QStringLiteral("hosted startup continued while VPN core attachment is "
-                                          "pending"));
             }
         } else {
             co_await m_services.attach();
@@ -397,6 +383,31 @@ void ApplicationRoot::initLink() {
 
 // --- Orlest service activation ---
 
+QCoro::Task<std::optional<HostedDiscoveryFailureKind>>
+ApplicationRoot::startHostedSessionAttaching(bool refreshDiscovery) {
+    const std::weak_ptr<bool> alive = m_alive;
+    Completer<> attached;
+    runUnawaited([](ApplicationRoot* root, Completer<> done) -> QCoro::Task<void> {
+        co_await root->attachHostedCoreBestEffort();
+        done.complete();
+    }(this, attached));
+    auto starting = initializeHostedSession(refreshDiscovery);
+    const std::optional<HostedDiscoveryFailureKind> failure = co_await starting;
+    if (alive.expired()) {
+        co_return failure;
+    }
+    auto attachWait = withTimeout<bool>(
+        [](Completer<> done) -> QCoro::Task<bool> {
+            co_await done;
+            co_return true;
+        }(attached),
+        [] {}, [] { return false; }, kAttachWait, timers());
+    if (!co_await attachWait) {
+        logWarning(QStringLiteral("hosted startup continued while VPN core attachment is pending"));
+    }
+    co_return failure;
+}
+
 QCoro::Task<void> ApplicationRoot::activateOrlestService(OrlestServiceProfile profile) {
     if (m_activatingOrlestService) {
         co_return;
@@ -413,25 +424,10 @@ QCoro::Task<void> ApplicationRoot::activateOrlestService(OrlestServiceProfile pr
         }
         m_services.applyOrlestService(activation);
         bindHostedSessionListeners(session());
-        Completer<> attached;
-        runUnawaited([](ApplicationRoot* root, Completer<> done) -> QCoro::Task<void> {
-            co_await root->attachHostedCoreBestEffort();
-            done.complete();
-        }(this, attached));
-        auto starting = initializeHostedSession(!activation.discovered);
+        auto starting = startHostedSessionAttaching(!activation.discovered);
         co_await starting;
         if (alive.expired()) {
             co_return;
-        }
-        auto attachWait = withTimeout<bool>(
-            [](Completer<> done) -> QCoro::Task<bool> {
-                co_await done;
-                co_return true;
-            }(attached),
-            [] {}, [] { return false; }, kAttachWait, timers());
-        if (!co_await attachWait) {
-            logWarning(QStringLiteral("hosted startup continued while VPN core attachment is "
-                                      "pending"));
         }
         const std::shared_ptr<HostedSessionController> s = session();
         signedIn = s->isAuthenticated() || s->hasSealedCredential();

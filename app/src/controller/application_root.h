@@ -161,6 +161,9 @@ public:
     QCoro::Task<std::optional<HostedDiscoveryFailureKind>>
     initializeHostedSession(bool refreshDiscovery = true);
     QCoro::Task<void> attachHostedCoreBestEffort();
+    // The session's start with the core's attachment beside it, waited for at most 3 s.
+    QCoro::Task<std::optional<HostedDiscoveryFailureKind>>
+    startHostedSessionAttaching(bool refreshDiscovery);
     QCoro::Task<void> checkHostedUpdate();
     QCoro::Task<void> handleHostedAuthenticated();
     void bindHostedSessionListeners(std::shared_ptr<HostedSessionController> session);
