@@ -52,6 +52,12 @@ void AppHost::authenticated() {
     }
 }
 
+void AppHost::activateService() {
+    if (m_parts.activateService) {
+        m_parts.activateService();
+    }
+}
+
 void AppHost::checkUpdate() {
     if (m_parts.checkUpdate) {
         m_parts.checkUpdate();

@@ -45,6 +45,8 @@ public:
         QObject* gateSource = nullptr;
         std::function<void()> authenticated;
         std::function<void()> checkUpdate;
+        // Activates the identifier's selected service (Orlest edition).
+        std::function<void()> activateService;
         QUrl homeUrl = modulePageUrl(QStringLiteral("Lumeri/Shell/HomePage.qml"));
         QUrl signInUrl = modulePageUrl(QStringLiteral("Lumeri/Account/AccountView.qml"));
         QUrl identifierUrl =
@@ -66,6 +68,8 @@ public:
     // The sign-in screen's callbacks.
     Q_INVOKABLE void authenticated();
     Q_INVOKABLE void checkUpdate();
+    // The identifier screen's activation of the service it resolved.
+    Q_INVOKABLE void activateService();
 
 signals:
     void gateChanged();

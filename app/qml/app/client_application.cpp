@@ -7,16 +7,24 @@
 #include "common/storage/file_ext.h"
 #include "common/storage/preferences.h"
 #include "config/config_manager.h"
+#include "controller/action_commands.h"
 #include "controller/application_root.h"
 #include "controller/attach_steps.h"
+#include "controller/common_action.h"
 #include "controller/core_runtime.h"
 #include "controller/desktop_chain.h"
+#include "controller/desktop_services.h"
 #include "controller/global_state.h"
 #include "controller/guarded_context.h"
+#include "controller/profiles_action.h"
+#include "controller/setup_action.h"
+#include "controller/system_action.h"
 #include "core/core_controller.h"
 #include "core/core_service.h"
 #include "desktop/desktop_host.h"
+#include "desktop/desktop_links.h"
 #include "desktop/hot_key_manager.h"
+#include "desktop/picker.h"
 #include "desktop/render.h"
 #include "desktop/sidebar_state.h"
 #include "desktop/status_manager.h"
@@ -24,6 +32,9 @@
 #include "desktop/tray.h"
 #include "desktop/window.h"
 #include "desktop/window_header.h"
+#include "hosted/discovery/api_discovery.h"
+#include "hosted/orlest/orlest_identifier.h"
+#include "hosted/session/hosted_session_controller.h"
 #include "hosted/site/hosted_config_runtime.h"
 #include "hosted/transport/request.h"
 #include "kit/editor_commands.h"
@@ -33,12 +44,18 @@
 #include "providers/qml/qml_container.h"
 #include "providers/qml/view_theme_state.h"
 #include "qml_dialog_host.h"
+#include "shell/shell_commands.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QThread>
+#include <QTimer>
+#include <unistd.h>
 
 namespace app {
 
@@ -56,10 +73,12 @@ void applyTheme(const ThemeState& state) {
 ClientApplication::ClientApplication() = default;
 
 ClientApplication::~ClientApplication() {
+    shell::setShellCommands({});
     m_root.reset();
     if (m_view) {
         m_view->hide();
     }
+    m_services.reset();
     m_chain.reset();
 }
 
@@ -101,8 +120,13 @@ void ClientApplication::showApplication() {
         QDir(appPath().homeDir()).filePath(QStringLiteral("system-proxy.guard.json"));
     chainOptions.core = processCoreController();
     chainOptions.hosted = hosted;
-    RootCommandHandlers handlers;
-    handlers.exit = [this] { runUnawaited(quit()); };
+    RootCommandHandlers handlers = actionCommandHandlers(
+        container,
+        {.exit = [this] { runUnawaited(quit()); },
+         .applyAutoLaunch =
+             [this](bool enabled) { m_services->autoLaunch().updateStatus(enabled); },
+         .platformDark = [this] { return m_services->prefersDark(); },
+         .afterNextFrame = [this](std::function<void()> run) { afterNextFrame(std::move(run)); }});
     m_chain = std::make_unique<DesktopChain>(container, std::move(handlers), chainOptions);
     state.setStatusNotifier(m_chain->notifier());
     installEditorCommands();
@@ -113,6 +137,26 @@ void ClientApplication::showApplication() {
     DesktopHost::install({m_chain->header(), &m_chain->sidebar(), &m_chain->status(),
                           &m_chain->render(), &m_chain->shortcuts(),
                           QUrl(QStringLiteral("qrc:/") + configManager().logoAssetPath())});
+
+    DesktopServices::Parts serviceParts;
+    serviceParts.container = &container;
+    serviceParts.commands = &m_chain->commands();
+    serviceParts.render = &m_chain->render();
+    serviceParts.onConnectivityChanged = [this](const std::vector<HostedLinkKind>& links) {
+        if (m_root) {
+            m_root->onConnectivityChanged(links);
+        }
+    };
+    serviceParts.afterNextFrame = [this](std::function<void()> run) {
+        afterNextFrame(std::move(run));
+    };
+    serviceParts.applicationId = brand.platforms.applicationId;
+    serviceParts.displayName = brand.brand.displayName;
+    serviceParts.executable = QCoreApplication::applicationFilePath();
+    m_services = std::make_unique<DesktopServices>(std::move(serviceParts));
+    // The platform's light or dark as it is now; its changes follow through the app state.
+    updateBrightness(container, m_services->prefersDark());
+    bindActions();
 
     m_theme = std::make_unique<ThemeState>(container);
     applyTheme(*m_theme);
@@ -134,9 +178,22 @@ void ClientApplication::showApplication() {
         const std::optional<QVariant> answer = co_await asked;
         co_return answer && answer->toBool();
     };
-    services.exit = []() -> QCoro::Task<void> {
-        QCoreApplication::quit();
-        co_return;
+    // The system action's exit: the proxy, the tray, the window and the core, behind its watchdog.
+    services.exit = [&container]() -> QCoro::Task<void> {
+        auto exiting = container.read(systemActionProvider)->handleExit();
+        co_await exiting;
+    };
+    bindActionServices(services, container);
+    services.listenLinks = [](std::function<void(QString)> callback) {
+        if (LinkChannel* channel = processLinkChannel()) {
+            channel->links().initAppLinksListen(
+                [callback = std::move(callback)](const QString& url) { callback(url); });
+        }
+    };
+    services.stopLinks = [] {
+        if (LinkChannel* channel = processLinkChannel()) {
+            channel->links().destroy();
+        }
     };
     m_root = std::make_unique<ApplicationRoot>(container, std::move(services));
     ApplicationRoot* root = m_root.get();
@@ -146,8 +203,21 @@ void ClientApplication::showApplication() {
                       .gateScreen = [root] { return int(root->gateScreen()); },
                       .gateSource = root,
                       .authenticated = [root] { runUnawaited(root->handleHostedAuthenticated()); },
-                      .checkUpdate = [root] { runUnawaited(root->checkHostedUpdate()); }});
+                      .checkUpdate = [root] { runUnawaited(root->checkHostedUpdate()); },
+                      .activateService =
+                          [root] {
+                              if (const auto& profile = orlestIdentifierController().profile()) {
+                                  runUnawaited(root->activateOrlestService(*profile));
+                              }
+                          }});
     m_root->initState();
+    // Back in the foreground: the hosted session renews its lease and retries its restore.
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, m_root.get(),
+                     [root](Qt::ApplicationState stateNow) {
+                         if (stateNow == Qt::ApplicationActive) {
+                             root->onResumed();
+                         }
+                     });
 
     state.setInitApp([this, &container]() { return runInitApp(container, attachSteps()); });
 
@@ -160,6 +230,135 @@ void ClientApplication::showApplication() {
         }
     });
     m_chain->window()->show();
+    if (LinkChannel* channel = processLinkChannel()) {
+        channel->setShowWindow([this] {
+            if (m_chain && m_chain->window()) {
+                m_chain->window()->show();
+            }
+        });
+    }
+    m_services->start();
+}
+
+void ClientApplication::afterNextFrame(std::function<void()> run) {
+    if (!m_view || !m_view->isExposed()) {
+        QTimer::singleShot(0, std::move(run));
+        return;
+    }
+    QObject::connect(m_view.get(), &QQuickWindow::frameSwapped, m_view.get(), std::move(run),
+                     Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    m_view->update();
+}
+
+void ClientApplication::bindActions() {
+    ProviderContainer& container = globalState().container();
+    ProviderContainer* c = &container;
+
+    SystemActionHooks system;
+    system.destroyTray = [this] {
+        if (m_chain && m_chain->tray()) {
+            m_chain->tray()->destroy();
+        }
+    };
+    system.updateTray = [this] {
+        if (m_chain && m_chain->tray()) {
+            m_chain->tray()->update();
+        }
+    };
+    const auto hide = [this] {
+        if (m_chain && m_chain->window()) {
+            m_chain->window()->hide();
+        }
+    };
+    system.closeWindow = [hide]() -> QCoro::Task<void> {
+        hide();
+        co_return;
+    };
+    system.showWindow = [this] {
+        if (m_chain && m_chain->window()) {
+            m_chain->window()->show();
+        }
+    };
+    system.hideWindow = hide;
+    system.back = hide;
+    system.isWindowVisible = [this]() -> std::optional<bool> {
+        if (m_chain && m_chain->window()) {
+            return m_chain->window()->isVisible();
+        }
+        return std::nullopt;
+    };
+    // On the UI thread the event loop ends and everything is torn down in order; the watchdog's
+    // thread ends the process at once, since the UI thread is stuck.
+    system.exitProcess = [] {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+            QCoreApplication::exit(0);
+        } else {
+            ::_exit(0);
+        }
+    };
+    container.read(systemActionProvider)->setHooks(std::move(system));
+    container.read(setupActionProvider)->setAuthorizer(&m_services->authorizer());
+
+    ProfilePickers pickers;
+    if (Picker* picker = m_services->picker()) {
+        pickers.pickFile = [picker] { return picker->pickerFile(); };
+        pickers.pickQrCode = [picker] { return picker->pickerConfigQRCode(); };
+    }
+    container.read(profilesActionProvider)->setPickers(std::move(pickers));
+
+    // The screens' commands. Connecting with verification and the core's restart belong to the
+    // core action, which sets them itself.
+    shell::ShellCommands commands;
+    commands.attach = [] { return globalState().attach(); };
+    commands.updateStatus = [c](bool start, bool isInit) -> QCoro::Task<void> {
+        auto updating = c->read(setupActionProvider)->updateStatus(start, isInit);
+        co_await updating;
+    };
+    commands.changeMode = [c](Mode mode) -> QCoro::Task<void> {
+        c->read(setupActionProvider)->changeMode(mode);
+        co_return;
+    };
+    commands.changeDesktopRoutingMode = [c](Mode mode) -> QCoro::Task<void> {
+        auto changing = c->read(setupActionProvider)->changeDesktopRoutingMode(mode);
+        co_await changing;
+    };
+    commands.updateMixedPort = [c](int port) {
+        return c->read(setupActionProvider)->updateMixedPort(port);
+    };
+    commands.toggleBrightness = [c] { toggleBrightness(*c); };
+    commands.disableCapture = [c] { return disableCapture(*c); };
+    commands.logout = []() -> QCoro::Task<void> {
+        if (std::shared_ptr<HostedSessionController> session = hostedSession()) {
+            auto leaving = session->logout();
+            co_await leaving;
+        }
+    };
+    commands.handleClose = [c]() -> QCoro::Task<void> {
+        auto closing = c->read(systemActionProvider)->handleClose();
+        co_await closing;
+    };
+    commands.openWebsite = []() -> QCoro::Task<void> {
+        std::optional<QString> appUrl;
+        if (std::shared_ptr<HostedSessionController> session = hostedSession()) {
+            if (session->guestConfig()) {
+                appUrl = session->guestConfig()->appUrl;
+            }
+        }
+        HostedWebsiteOpener opener{.refreshDiscovery = []() -> QCoro::Task<void> {
+                                       HostedApiDiscovery discovery;
+                                       auto refreshing = discovery.refreshRuntime();
+                                       co_await refreshing;
+                                   },
+                                   .openUrl =
+                                       [](const QUrl& url) {
+                                           const bool web =
+                                               url.scheme() == u"https" || url.scheme() == u"http";
+                                           return web && QDesktopServices::openUrl(url);
+                                       }};
+        auto opening = openHostedOfficialWebsite(appUrl, std::move(opener));
+        co_await opening;
+    };
+    shell::setShellCommands(std::move(commands));
 }
 
 AttachSteps ClientApplication::attachSteps() {
@@ -168,6 +367,12 @@ AttachSteps ClientApplication::attachSteps() {
         if (m_chain && m_chain->tray()) {
             m_chain->tray()->update();
         }
+    };
+    steps.autoUpdateProfiles = [] {
+        return globalState().container().read(profilesActionProvider)->autoUpdateProfiles();
+    };
+    steps.autoCheckUpdate = [] {
+        return globalState().container().read(commonActionProvider)->autoCheckUpdate();
     };
     steps.updateAutoLaunch = [this](bool enabled) { m_chain->commands().applyAutoLaunch(enabled); };
     steps.setWindowVisible = [this](bool show) {
@@ -189,6 +394,11 @@ AttachSteps ClientApplication::attachSteps() {
         const int64_t version = globalState().container().read(versionProvider);
         co_await processCoreController()->init(version);
     };
+    steps.initStatus = []() -> QCoro::Task<void> {
+        auto starting = globalState().container().read(setupActionProvider)->initStatus();
+        co_await starting;
+    };
+    steps.checkPermissions = [] { checkPermissions(globalState().container()); };
     return steps;
 }
 

@@ -7,6 +7,7 @@
 #include "common/log/fatal_error.h"
 
 #include <QCoroTask>
+#include <functional>
 #include <memory>
 
 class QQmlEngine;
@@ -15,6 +16,7 @@ class QQuickView;
 namespace app {
 
 class DesktopChain;
+class DesktopServices;
 class ApplicationRoot;
 class QmlDialogHost;
 class ThemeState;
@@ -41,6 +43,10 @@ public:
 private:
     void loadEngine();
     void installEditorCommands();
+    // Binds the actions to the desktop pieces and the screens' commands.
+    void bindActions();
+    // Runs a function after the next frame (at once on the next turn when nothing is drawn).
+    void afterNextFrame(std::function<void()> run);
 
     bool m_quitting = false;
     bool m_firstFrameSeen = false;
@@ -48,6 +54,7 @@ private:
     std::unique_ptr<QQuickView> m_view;
     std::shared_ptr<QmlDialogHost> m_dialogs;
     std::unique_ptr<DesktopChain> m_chain;
+    std::unique_ptr<DesktopServices> m_services;
     std::unique_ptr<ThemeState> m_theme;
     std::unique_ptr<TextScaleBinding> m_textScale;
     std::unique_ptr<ApplicationRoot> m_root;

@@ -4,13 +4,16 @@
 #include "common/base/errors.h"
 #include "common/log/fatal_error.h"
 #include "common/log/log.h"
+#include "config/config_manager.h"
 #include "controller/core_runtime.h"
 #include "controller/global_state.h"
+#include "controller/hosted_session_inputs.h"
 #include "core/core_controller.h"
 #include "core/core_events.h"
 #include "core/runtime_config/landing_proxy.h"
 #include "hosted/orlest/orlest_identifier.h"
 #include "hosted/session/hosted_client_update.h"
+#include "hosted/site/hosted_preferences.h"
 #include "hosted/transport/builtin_fallback.h"
 #include "hosted/transport/transport_errors.h"
 #include "providers/app/flags.h"
@@ -102,6 +105,39 @@ RootServices defaultRootServices() {
             co_await core->closeConnections();
         }
     };
+    s.clearBrandNetworkPolicyRevision = []() -> QCoro::Task<void> {
+        HostedPreferences prefs;
+        co_await prefs.clearBrandNetworkPolicyRevision(configManager().config().brand.id);
+    };
+    s.initializeIdentifier = [] { return orlestIdentifierController().initialize(); };
+    s.resolveOrlestService = [](OrlestServiceProfile profile) -> QCoro::Task<OrlestActivation> {
+        const AppConfig& brand = configManager().config();
+        OrlestActivation activation{.site = orlestSiteConfig(profile, brand),
+                                    .resolved = orlestResolvedConfig(profile, brand)};
+        try {
+            auto fetching = withTimeout<std::optional<HostedOssManifest>>(
+                orlestIdentifierController().fetchServiceManifest(), [] {},
+                [] { return std::optional<HostedOssManifest>(); }, milliseconds(12'000),
+                systemTimerSource());
+            const std::optional<HostedOssManifest> manifest = co_await fetching;
+            if (manifest) {
+                HostedApiDiscovery discovery({.config = activation.site});
+                auto resolving = discovery.resolveManifest(*manifest, profile.apiDomains);
+                activation.resolved = co_await resolving;
+                activation.discovered = true;
+            }
+        } catch (...) {
+            logWarning(QStringLiteral("Orlest service API discovery skipped (%1)")
+                           .arg(failureType(std::current_exception())));
+        }
+        co_return activation;
+    };
+    s.applyOrlestService = [](const OrlestActivation& activation) {
+        hostedConfig().configure(activation.site);
+        hostedConfig().apply(activation.resolved);
+        prepareHostedSession(hostedSessionInputs(configManager().config().security));
+    };
+    s.resetIdentifierSelection = [] { return orlestIdentifierController().resetSelection(); };
     s.closeFallbacks = closeHostedFallbacks;
     s.destroyCore = []() -> QCoro::Task<void> {
         if (CoreController* core = processCoreController()) {
@@ -175,6 +211,11 @@ void ApplicationRoot::setPage(PageLabel page) {
 }
 
 void ApplicationRoot::initState() {
+    if (m_services.orlestEdition && m_services.orlestEdition()) {
+        // The gate follows the identifier as it follows the session.
+        connect(&orlestIdentifierController(), &OrlestIdentifierController::changed, this,
+                &ApplicationRoot::gateChanged);
+    }
     if (!hosted()) {
         return;
     }
@@ -234,30 +275,31 @@ QCoro::Task<void> ApplicationRoot::initializeAfterFirstFrame() {
             co_return;
         }
         if (m_services.orlestEdition && m_services.orlestEdition()) {
-            // The identifier entry chooses the service; its activation runs from the gate.
+            // A service restored by the identifier is activated at once; otherwise the gate's
+            // identifier entry chooses one and activates it.
+            std::optional<OrlestServiceProfile> restored;
+            if (m_services.initializeIdentifier) {
+                restored = co_await m_services.initializeIdentifier();
+            }
+            if (alive.expired()) {
+                co_return;
+            }
+            emit gateChanged();
+            if (restored) {
+                co_await activateOrlestService(*restored);
+                if (alive.expired()) {
+                    co_return;
+                }
+            }
             initLink();
             co_return;
         }
         std::optional<HostedDiscoveryFailureKind> discoveryFailure;
         if (hostedMode) {
-            Completer<> attached;
-            runUnawaited([](ApplicationRoot* root, Completer<> done) -> QCoro::Task<void> {
-                co_await root->attachHostedCoreBestEffort();
-                done.complete();
-            }(this, attached));
-            discoveryFailure = co_await initializeHostedSession();
+            auto starting = startHostedSessionAttaching(true);
+            discoveryFailure = co_await starting;
             if (alive.expired()) {
                 co_return;
-            }
-            auto attachWait = withTimeout<bool>(
-                [](Completer<> done) -> QCoro::Task<bool> {
-                    co_await done;
-                    co_return true;
-                }(attached),
-                [] {}, [] { return false; }, kAttachWait, timers());
-            if (!co_await attachWait) {
-                logWarning(QStringLiteral("hosted startup continued while VPN core attachment is "
-                                          "pending"));
             }
         } else {
             co_await m_services.attach();
@@ -337,6 +379,91 @@ void ApplicationRoot::initLink() {
                 }
             }(this, alive, std::move(url)));
     });
+}
+
+// --- Orlest service activation ---
+
+QCoro::Task<std::optional<HostedDiscoveryFailureKind>>
+ApplicationRoot::startHostedSessionAttaching(bool refreshDiscovery) {
+    const std::weak_ptr<bool> alive = m_alive;
+    Completer<> attached;
+    runUnawaited([](ApplicationRoot* root, Completer<> done) -> QCoro::Task<void> {
+        co_await root->attachHostedCoreBestEffort();
+        done.complete();
+    }(this, attached));
+    auto starting = initializeHostedSession(refreshDiscovery);
+    const std::optional<HostedDiscoveryFailureKind> failure = co_await starting;
+    if (alive.expired()) {
+        co_return failure;
+    }
+    auto attachWait = withTimeout<bool>(
+        [](Completer<> done) -> QCoro::Task<bool> {
+            co_await done;
+            co_return true;
+        }(attached),
+        [] {}, [] { return false; }, kAttachWait, timers());
+    if (!co_await attachWait) {
+        logWarning(QStringLiteral("hosted startup continued while VPN core attachment is pending"));
+    }
+    co_return failure;
+}
+
+QCoro::Task<void> ApplicationRoot::activateOrlestService(OrlestServiceProfile profile) {
+    if (m_activatingOrlestService) {
+        co_return;
+    }
+    m_activatingOrlestService = true;
+    const std::weak_ptr<bool> alive = m_alive;
+    bool signedIn = false;
+    std::exception_ptr failure;
+    std::function<QCoro::Task<void>()> activate = [this, alive, profile,
+                                                   &signedIn]() -> QCoro::Task<void> {
+        const OrlestActivation activation = co_await m_services.resolveOrlestService(profile);
+        if (alive.expired()) {
+            co_return;
+        }
+        m_services.applyOrlestService(activation);
+        bindHostedSessionListeners(session());
+        auto starting = startHostedSessionAttaching(!activation.discovered);
+        co_await starting;
+        if (alive.expired()) {
+            co_return;
+        }
+        const std::shared_ptr<HostedSessionController> s = session();
+        signedIn = s->isAuthenticated() || s->hasSealedCredential();
+        setPage(signedIn ? PageLabel::dashboard : PageLabel::account);
+    };
+    try {
+        auto run = m_hostedMutex.synchronized(activate);
+        co_await run;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (alive.expired()) {
+        co_return;
+    }
+    if (failure) {
+        logWarning(
+            QStringLiteral("Orlest service activation failed (%1)").arg(failureType(failure)));
+        signedIn = false;
+        if (m_services.resetIdentifierSelection) {
+            co_await m_services.resetIdentifierSelection();
+        }
+        if (alive.expired()) {
+            co_return;
+        }
+        if (m_mounted) {
+            notify(QStringLiteral("站点暂时无法连接，请稍后重试"));
+        }
+    }
+    // The sync takes the hosted lock itself, once the activation has let it go.
+    if (signedIn) {
+        startSync();
+    }
+    m_activatingOrlestService = false;
+    if (m_mounted) {
+        emit gateChanged();
+    }
 }
 
 // --- connectivity and lifecycle ---

@@ -10,6 +10,7 @@
 #include "common/async/async_mutex.h"
 #include "common/async/timer_source.h"
 #include "hosted/discovery/api_discovery.h"
+#include "hosted/orlest/orlest_directory.h"
 #include "hosted/session/hosted_client_update.h"
 #include "hosted/session/hosted_session_controller.h"
 #include "hosted/site/hosted_config_runtime.h"
@@ -46,6 +47,14 @@ GateScreen hostedGateScreen(const GateInputs& inputs);
 
 // The notification of a discovery failure kind.
 QString hostedDiscoveryFailureText(HostedDiscoveryFailureKind kind);
+
+// What activating an Orlest service applies: the service's site settings and the configuration
+// to publish (its manifest's when one was fetched and resolved, else the profile's own domains).
+struct OrlestActivation {
+    HostedSiteConfig site;
+    HostedResolvedConfig resolved;
+    bool discovered = false;
+};
 
 // What the root calls outside itself. The process's own are set by defaultRootServices(); a
 // service left empty there is one a later part of the client provides (each says so).
@@ -85,6 +94,15 @@ struct RootServices {
     std::function<void()> updateLocalIp;
     std::function<QCoro::Task<void>()> clearBrandNetworkPolicyRevision;
     std::function<void()> syncSupportChatUser;
+
+    // The Orlest edition: the identifier controller's start (its restored service, if any), the
+    // activation's resolution (never fails: a manifest that cannot be had leaves the profile's
+    // own domains), the runtime's configuration with a new session prepared as at start-up, and
+    // the reset of the selection after a failed activation.
+    std::function<QCoro::Task<std::optional<OrlestServiceProfile>>()> initializeIdentifier;
+    std::function<QCoro::Task<OrlestActivation>(OrlestServiceProfile)> resolveOrlestService;
+    std::function<void(const OrlestActivation&)> applyOrlestService;
+    std::function<QCoro::Task<void>()> resetIdentifierSelection;
 
     // Deep links: listen calls back with the URL of every install-config link.
     std::function<void(std::function<void(QString)>)> listenLinks;
@@ -129,6 +147,12 @@ public:
     // The gate's choice now.
     GateScreen gateScreen() const;
 
+    // Turns the chosen service into the hosted runtime's settings, a new session and a started
+    // one; a second request while one runs is dropped. Never fails: a failure resets the
+    // selection and says so.
+    QCoro::Task<void> activateOrlestService(OrlestServiceProfile profile);
+    bool activatingOrlestService() const { return m_activatingOrlestService; }
+
     // --- connectivity and lifecycle ---
     void onConnectivityChanged(const std::vector<HostedLinkKind>& links);
     void onResumed();
@@ -137,6 +161,9 @@ public:
     QCoro::Task<std::optional<HostedDiscoveryFailureKind>>
     initializeHostedSession(bool refreshDiscovery = true);
     QCoro::Task<void> attachHostedCoreBestEffort();
+    // The session's start with the core's attachment beside it, waited for at most 3 s.
+    QCoro::Task<std::optional<HostedDiscoveryFailureKind>>
+    startHostedSessionAttaching(bool refreshDiscovery);
     QCoro::Task<void> checkHostedUpdate();
     QCoro::Task<void> handleHostedAuthenticated();
     void bindHostedSessionListeners(std::shared_ptr<HostedSessionController> session);
@@ -200,6 +227,7 @@ private:
     bool m_enforcingLeaseExpiry = false;
     bool m_renewingLease = false;
     bool m_linksListening = false;
+    bool m_activatingOrlestService = false;
     // Coroutines and timers that outlive the root find it gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -4,6 +4,7 @@
 #include "common/log/log.h"
 #include "config/config_manager.h"
 #include "controller/core_runtime.h"
+#include "controller/desktop_services.h"
 #include "controller/global_state.h"
 #include "controller/hosted_session_inputs.h"
 #include "core/backup/backup_archive.h"
@@ -18,6 +19,7 @@
 #include "providers/state/profile_state.h"
 #include "providers/state/proxies_state.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -97,7 +99,14 @@ BootstrapSteps::process(std::function<void()> showApplication,
                         std::function<void(const FatalErrorReport&)> showStartupError) {
     BootstrapSteps steps;
     steps.loadBrand = [] { return configManager().load(); };
-    steps.handOverToRunningInstance = []() -> QCoro::Task<bool> { co_return false; };
+    steps.handOverToRunningInstance = []() -> QCoro::Task<bool> {
+        // One running client per user and brand, its socket in the private run-time folder.
+        const QString folder =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
+                .filePath(configManager().config().brand.id);
+        LinkChannel& channel = createProcessLinkChannel(folder, QStringLiteral("instance"));
+        co_return channel.handOverOrListen(QCoreApplication::arguments());
+    };
     steps.configureOrlest = [](const AppConfig& config) {
         orlestIdentifierController().configure(config);
     };

@@ -143,6 +143,8 @@ public:
     SetupAction& operator=(const SetupAction&) = delete;
 
     void setHooks(SetupActionHooks hooks);
+    // The desktop's elevated service install, once start-up has made it.
+    void setAuthorizer(CoreAuthorizer* authorizer) { m_options.authorizer = authorizer; }
 
     // --- lifecycle ---
 

@@ -54,8 +54,11 @@ CoreManager::CoreManager(ProviderContainer& container, CoreController& core,
                 m_actions.updateConfigDebounce();
             }
         }));
-    // The core is told the log setting at once and on every change, also when logs go off.
-    m_core.startLog();
+    // The core is told the log setting at once and on every change, also when logs go off. A
+    // core that is not connected yet hears it when its channel starts it.
+    if (m_container.read(coreStatusProvider) == CoreStatus::connected) {
+        m_core.startLog();
+    }
     m_subscriptions.push_back(m_container.listen(
         appSettingProvider, [this](const AppSettingProps& previous, const AppSettingProps& next) {
             if (previous.openLogs != next.openLogs) {

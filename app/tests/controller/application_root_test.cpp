@@ -69,8 +69,8 @@ protected:
             session.login(QStringLiteral("user@example.com"), QStringLiteral("secret"))));
     }
 
-    ApplicationRoot& makeRoot(std::shared_ptr<HostedSessionController> session,
-                              bool hosted = true) {
+    ApplicationRoot& makeRoot(std::shared_ptr<HostedSessionController> session, bool hosted = true,
+                              std::function<void(RootServices&)> more = {}) {
         m_session = std::move(session);
         RootServices s;
         s.timers = &timers();
@@ -94,6 +94,9 @@ protected:
         s.listenLinks = [this](std::function<void(QString)> callback) {
             m_linkCallback = std::move(callback);
         };
+        if (more) {
+            more(s);
+        }
         m_root = std::make_unique<ApplicationRoot>(state().container(), std::move(s));
         m_root->initState();
         return *m_root;
@@ -194,6 +197,91 @@ TEST_F(RootFixture, AnActiveAccountOpensTheDashboardAndSyncsItsSubscription) {
     EXPECT_EQ(m_syncedUrls.size(), 1);
     EXPECT_TRUE(m_notices.isEmpty());
     EXPECT_EQ(m_attaches, 1);
+}
+
+// --- Orlest service activation ---
+
+class OrlestActivationTest : public RootFixture {
+protected:
+    // The root with an activation that hands over a new session of the fake panel.
+    ApplicationRoot& makeActivatingRoot() {
+        ApplicationRoot& root = makeRoot(newSession(), true, [this](RootServices& s) {
+            s.resolveOrlestService = [this](OrlestServiceProfile) -> QCoro::Task<OrlestActivation> {
+                ++m_resolves;
+                if (m_resolveGate) {
+                    co_await *m_resolveGate;
+                }
+                co_return OrlestActivation{.site = m_runtime->site(),
+                                           .resolved = m_runtime->current(),
+                                           .discovered = true};
+            };
+            s.applyOrlestService = [this](const OrlestActivation&) {
+                if (m_applyFails) {
+                    throw StateError("the site cannot be configured");
+                }
+                m_session = newSession();
+                ++m_applies;
+            };
+            s.resetIdentifierSelection = [this]() -> QCoro::Task<void> {
+                ++m_resets;
+                co_return;
+            };
+        });
+        QObject::connect(&root, &ApplicationRoot::gateChanged, [this] { ++m_gateChanges; });
+        return root;
+    }
+
+    OrlestServiceProfile m_profile{.serviceId = QStringLiteral("svc"),
+                                   .apiDomains = {QStringLiteral("api.example")}};
+    std::optional<Completer<>> m_resolveGate;
+    bool m_applyFails = false;
+    int m_resolves = 0;
+    int m_applies = 0;
+    int m_resets = 0;
+    int m_gateChanges = 0;
+};
+
+TEST_F(OrlestActivationTest, ASignedInAccountOfTheNewServiceOpensTheDashboardAndSyncs) {
+    m_panel.addUser("user@example.com", {.password = "secret"});
+    signInEarlier("user@example.com");
+    ApplicationRoot& root = makeActivatingRoot();
+    const std::shared_ptr<HostedSessionController> before = m_session;
+    test::await(root.activateOrlestService(m_profile));
+    EXPECT_EQ(m_applies, 1);
+    EXPECT_NE(m_session, before) << "the activation prepares a session of its own";
+    EXPECT_TRUE(m_session->initialized());
+    EXPECT_EQ(page(), PageLabel::dashboard);
+    ASSERT_TRUE(test::runUntil([this] { return !m_syncedUrls.isEmpty(); }));
+    EXPECT_FALSE(root.activatingOrlestService());
+    EXPECT_GE(m_gateChanges, 1) << "the gate hears of the new session";
+    EXPECT_TRUE(m_notices.isEmpty());
+}
+
+TEST_F(OrlestActivationTest, ASecondRequestWhileOneRunsIsDropped) {
+    ApplicationRoot& root = makeActivatingRoot();
+    m_resolveGate.emplace();
+    auto first = root.activateOrlestService(m_profile);
+    auto second = root.activateOrlestService(m_profile);
+    test::await(second);
+    EXPECT_TRUE(root.activatingOrlestService());
+    m_resolveGate->complete();
+    test::await(first);
+    EXPECT_EQ(m_resolves, 1);
+    EXPECT_EQ(m_applies, 1);
+    EXPECT_EQ(page(), PageLabel::account) << "the new session has no account";
+}
+
+TEST_F(OrlestActivationTest, AFailedActivationResetsTheSelectionAndSaysSoOnce) {
+    ApplicationRoot& root = makeActivatingRoot();
+    const PageLabel before = page();
+    m_applyFails = true;
+    test::await(root.activateOrlestService(m_profile));
+    EXPECT_EQ(m_resets, 1);
+    EXPECT_EQ(m_notices, QStringList{QStringLiteral("站点暂时无法连接，请稍后重试")});
+    EXPECT_EQ(page(), before);
+    EXPECT_FALSE(root.activatingOrlestService());
+    EXPECT_EQ(m_gateChanges, 1);
+    EXPECT_TRUE(m_syncedUrls.isEmpty());
 }
 
 TEST_F(RootFixture, OutsideHostedModeACoreThatNeverConnectsSaysSoAndListensForNoLinks) {

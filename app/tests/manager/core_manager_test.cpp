@@ -107,6 +107,14 @@ TEST_F(CoreManagerTest, WatchesTheProfileTheLiveSettingsAndTheLogSwitch) {
     container.notifier(appSettingProvider)->setState(settings);
     EXPECT_TRUE(test::runUntil([&] { return m_handler->startLogs == 3; }));
 
+    // A manager made while the core is still coming up leaves the log setting to the core's
+    // start, instead of a request that waits out its time limit.
+    manager.reset();
+    container.notifier(coreStatusProvider)->setState(CoreStatus::connecting);
+    makeManager();
+    container.notifier(coreStatusProvider)->setState(CoreStatus::connected);
+    EXPECT_EQ(m_handler->startLogs, 3);
+
     // A profile that is current only for a moment is not set up.
     container.notifier(currentProfileIdProvider)->setState(1);
     container.notifier(currentProfileIdProvider)->setState(2);

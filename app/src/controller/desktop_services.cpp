@@ -1,0 +1,230 @@
+#include "controller/desktop_services.h"
+
+#include "common/base/brand.h"
+#include "common/base/constant.h"
+#include "common/base/errors.h"
+#include "common/log/log.h"
+#include "common/storage/app_path.h"
+#include "controller/global_state.h"
+#include "core/core_digest.h"
+#include "core/helper_hub_client.h"
+#include "desktop/app_state_manager.h"
+#include "desktop/connectivity_manager.h"
+#include "desktop/desktop_links.h"
+#include "desktop/helper_service.h"
+#include "desktop/picker.h"
+#include "platform/color_scheme.h"
+#include "platform/desktop_entries.h"
+#include "platform/service_control.h"
+#include "platform/single_instance.h"
+#include "providers/app/network_detection.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace app {
+
+QString startLink(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QUrl url(arguments[i]);
+        if (url.isValid() && urlSchemes().contains(url.scheme(), Qt::CaseInsensitive)) {
+            return arguments[i];
+        }
+    }
+    return {};
+}
+
+std::vector<HostedLinkKind>
+hostedLinkKinds(const std::vector<platform::ConnectivityResult>& kinds) {
+    std::vector<HostedLinkKind> links;
+    for (platform::ConnectivityResult kind : kinds) {
+        switch (kind) {
+        case platform::ConnectivityResult::wifi:
+            links.push_back(HostedLinkKind::wifi);
+            break;
+        case platform::ConnectivityResult::ethernet:
+            links.push_back(HostedLinkKind::ethernet);
+            break;
+        case platform::ConnectivityResult::vpn:
+            links.push_back(HostedLinkKind::vpn);
+            break;
+        case platform::ConnectivityResult::none:
+            links.push_back(HostedLinkKind::none);
+            break;
+        }
+    }
+    return links;
+}
+
+// --- link channel ---
+
+LinkChannel::LinkChannel(QString folder, QString name)
+    : m_instance(std::make_unique<platform::SingleInstance>(std::move(folder), std::move(name)))
+    , m_links([this] {
+        if (m_showWindow) {
+            m_showWindow();
+        }
+    }) {
+    QObject::connect(m_instance.get(), &platform::SingleInstance::messageReceived, &m_links,
+                     &LinkManager::receive);
+}
+
+LinkChannel::~LinkChannel() = default;
+
+bool LinkChannel::handOverOrListen(const QStringList& arguments) {
+    const QString link = startLink(arguments);
+    if (m_instance->sendToPrimary(link)) {
+        logInfo(QStringLiteral("The running client took this start's arguments"));
+        return true;
+    }
+    if (!m_instance->listen()) {
+        logWarning(QStringLiteral("Links of later starts cannot reach this client: the socket in "
+                                  "the private run-time folder is unavailable"));
+    }
+    if (!link.isEmpty()) {
+        m_links.receive(link);
+    }
+    return false;
+}
+
+namespace {
+std::unique_ptr<LinkChannel>& linkChannelSlot() {
+    static std::unique_ptr<LinkChannel> channel;
+    return channel;
+}
+} // namespace
+
+LinkChannel* processLinkChannel() {
+    return linkChannelSlot().get();
+}
+
+LinkChannel& createProcessLinkChannel(QString folder, QString name) {
+    if (linkChannelSlot()) {
+        throw StateError("The link channel has already been created");
+    }
+    linkChannelSlot() = std::make_unique<LinkChannel>(std::move(folder), std::move(name));
+    return *linkChannelSlot();
+}
+
+// --- services ---
+
+namespace {
+
+platform::DesktopEntryPlace entryPlace(const DesktopServices::Parts& parts) {
+    return {.applicationsDir =
+                QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                    .filePath(QStringLiteral("applications")),
+            .configDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+            .applicationId = parts.applicationId,
+            .displayName = parts.displayName,
+            .executable = parts.executable};
+}
+
+HelperService::Settings helperSettings() {
+    const QString tokenFile = QDir(appPath().homeDir()).filePath(QStringLiteral("helper.token"));
+    HelperService::Settings settings;
+    settings.serviceName = appHelperService();
+    settings.port = helperPort();
+    settings.helperPath = appPath().helperPath();
+    settings.tempDir = QDir::tempPath();
+    settings.tokenFile = tokenFile;
+    settings.ping = [tokenFile]() -> QCoro::Task<bool> {
+        std::optional<QString> token;
+        try {
+            token = loadOrCreateHelperToken(tokenFile);
+        } catch (const std::exception& e) {
+            logWarning(
+                QStringLiteral("The helper's token is unavailable (%1)").arg(errorTypeName(e)));
+        }
+        HelperHubClient hub(
+            {.port = helperPort(), .expectedCoreDigest = expectedCoreDigest(), .token = token});
+        auto pinging = hub.ping();
+        co_return co_await pinging;
+    };
+    settings.nowMicros = [] { return QDateTime::currentMSecsSinceEpoch() * 1000; };
+    return settings;
+}
+
+class HelperAuthorizer final : public CoreAuthorizer {
+public:
+    explicit HelperAuthorizer(HelperService& helper)
+        : m_helper(helper) {}
+    QCoro::Task<AuthorizeCode> authorizeCore() override {
+        auto authorizing = m_helper.authorizeCore();
+        co_return co_await authorizing;
+    }
+
+private:
+    HelperService& m_helper;
+};
+
+QCoro::Task<QString> downloadsFolder() {
+    co_return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+}
+
+} // namespace
+
+DesktopServices::DesktopServices(Parts parts)
+    : m_parts(std::move(parts)) {
+    const platform::DesktopEntryPlace place = entryPlace(m_parts);
+    if (!m_parts.colorScheme) {
+        m_parts.colorScheme = std::make_unique<platform::ColorSchemeWatcher>();
+    }
+    if (!m_parts.connectivity) {
+        m_parts.connectivity = std::make_unique<platform::ConnectivityMonitor>();
+    }
+    if (!m_parts.urlSchemes) {
+        m_parts.urlSchemes = std::make_unique<platform::XdgUrlSchemes>(place);
+    }
+    if (!m_parts.launchAtLogin) {
+        m_parts.launchAtLogin = std::make_unique<platform::XdgLaunchAtLogin>(place);
+    }
+    if (!m_parts.serviceControl) {
+        m_parts.serviceControl = std::make_unique<platform::SystemdServiceControl>();
+    }
+    m_appState = std::make_unique<AppStateManager>(
+        *m_parts.container, *m_parts.commands, *m_parts.render,
+        AppStateManager::Hooks{
+            .startNetworkCheck =
+                [c = m_parts.container] { c->notifier(networkDetectionProvider)->startCheck(); },
+            .afterNextFrame = m_parts.afterNextFrame});
+    m_connectivity = std::make_unique<ConnectivityManager>(
+        *m_parts.container, [handler = m_parts.onConnectivityChanged](
+                                const std::vector<platform::ConnectivityResult>& kinds) {
+            if (handler) {
+                handler(hostedLinkKinds(kinds));
+            }
+        });
+    m_autoLaunch = std::make_unique<AutoLaunch>(*m_parts.launchAtLogin);
+    m_helper = std::make_unique<HelperService>(*m_parts.serviceControl, helperSettings());
+    m_authorizer = std::make_unique<HelperAuthorizer>(*m_helper);
+    if (m_parts.filePicker) {
+        m_picker = std::make_unique<Picker>(*m_parts.filePicker, downloadsFolder);
+    }
+}
+
+DesktopServices::~DesktopServices() {
+    m_connectivity.reset();
+    if (m_parts.colorScheme) {
+        m_parts.colorScheme->setHandler({});
+    }
+}
+
+void DesktopServices::start() {
+    m_appState->followApplication();
+    AppStateManager* appState = m_appState.get();
+    m_parts.colorScheme->setHandler([appState](bool) { appState->onBrightnessChanged(); });
+    m_followingNetwork = m_connectivity->follow(*m_parts.connectivity);
+    if (!m_followingNetwork) {
+        logWarning(QStringLiteral("Network changes cannot be followed on this system"));
+    }
+    registerUrlSchemes(*m_parts.urlSchemes);
+}
+
+bool DesktopServices::prefersDark() const {
+    return m_parts.colorScheme->prefersDark();
+}
+
+} // namespace app

@@ -1,0 +1,125 @@
+#pragma once
+
+// The desktop services the running client starts around its window: the link channel between
+// starts (one running client per user; a later start hands its link over and ends), the
+// application-state and colour-scheme reactions, the network-change feed of the application
+// root, the URL schemes and the launch-at-login entry, the helper service's installation and the
+// file dialogs' pickers.
+
+#include "controller/core_authorizer.h"
+#include "desktop/link_manager.h"
+#include "hosted/subscription/connectivity_recovery.h"
+#include "platform/color_scheme.h"
+#include "platform/connectivity.h"
+#include "platform/desktop_entries.h"
+#include "platform/service_control.h"
+#include "providers/container.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace app {
+
+namespace platform {
+class SingleInstance;
+class FilePicker;
+} // namespace platform
+
+class AppStateManager;
+class AutoLaunch;
+class ConnectivityManager;
+class DesktopCommands;
+class HelperService;
+class Picker;
+class Render;
+
+// The link of a start's command line: the first argument whose scheme is one of ours; empty
+// when there is none.
+QString startLink(const QStringList& arguments);
+
+// The network kinds as the application root reads them.
+std::vector<HostedLinkKind> hostedLinkKinds(const std::vector<platform::ConnectivityResult>& kinds);
+
+// One running client per user, and the links that reach it.
+class LinkChannel {
+public:
+    // folder: private to the user (made 0700); name: the socket's name in it.
+    LinkChannel(QString folder, QString name);
+    ~LinkChannel();
+
+    // A running client took this start's link (or, without one, was asked for its window):
+    // true, and this process has nothing more to do. Otherwise this process becomes the
+    // running client (a socket that cannot be made is a warning: links of later starts are then
+    // lost) and keeps its own link for the first subscription.
+    bool handOverOrListen(const QStringList& arguments);
+
+    LinkManager& links() { return m_links; }
+    // What a later start without a link asks for.
+    void setShowWindow(std::function<void()> show) { m_showWindow = std::move(show); }
+
+private:
+    std::unique_ptr<platform::SingleInstance> m_instance;
+    std::function<void()> m_showWindow;
+    LinkManager m_links;
+};
+
+// The process's channel, made by the start-up step that asks for a running client; null before.
+LinkChannel* processLinkChannel();
+LinkChannel& createProcessLinkChannel(QString folder, QString name);
+
+class DesktopServices {
+public:
+    struct Parts {
+        ProviderContainer* container = nullptr;
+        DesktopCommands* commands = nullptr;
+        Render* render = nullptr;
+        // The application root's network-change handler.
+        std::function<void(const std::vector<HostedLinkKind>&)> onConnectivityChanged;
+        std::function<void(std::function<void()>)> afterNextFrame;
+        // Platform pieces; the Linux ones when null (tests give fakes).
+        std::unique_ptr<platform::ColorSchemeWatcher> colorScheme;
+        std::unique_ptr<platform::ConnectivityMonitor> connectivity;
+        std::unique_ptr<platform::UrlSchemes> urlSchemes;
+        std::unique_ptr<platform::LaunchAtLogin> launchAtLogin;
+        std::unique_ptr<platform::ServiceControl> serviceControl;
+        platform::FilePicker* filePicker = nullptr;
+        // The desktop entry's names (Linux pieces only).
+        QString applicationId;
+        QString displayName;
+        QString executable;
+    };
+
+    explicit DesktopServices(Parts parts);
+    ~DesktopServices();
+    DesktopServices(const DesktopServices&) = delete;
+    DesktopServices& operator=(const DesktopServices&) = delete;
+
+    // Follows the application state, the colour scheme and the network from now on, and
+    // registers the URL schemes (a failure is a warning).
+    void start();
+
+    bool prefersDark() const;
+    AutoLaunch& autoLaunch() { return *m_autoLaunch; }
+    HelperService& helperService() { return *m_helper; }
+    // The helper service's installation as the setup action asks for it.
+    CoreAuthorizer& authorizer() { return *m_authorizer; }
+    // Null without a file picker.
+    Picker* picker() { return m_picker.get(); }
+    AppStateManager& appState() { return *m_appState; }
+    bool followingNetwork() const { return m_followingNetwork; }
+
+private:
+    Parts m_parts;
+    std::unique_ptr<AppStateManager> m_appState;
+    std::unique_ptr<ConnectivityManager> m_connectivity;
+    std::unique_ptr<AutoLaunch> m_autoLaunch;
+    std::unique_ptr<HelperService> m_helper;
+    std::unique_ptr<CoreAuthorizer> m_authorizer;
+    std::unique_ptr<Picker> m_picker;
+    bool m_followingNetwork = false;
+};
+
+} // namespace app

@@ -1,0 +1,116 @@
+// The application root's dialog host under Qt Quick Test on the offscreen platform: requests
+// from C++ open through Main.qml's presenter on a page stack, and each answer goes back to its
+// own caller. A QML warning fails the run.
+
+#include "app/qml_dialog_host.h"
+#include "common/async/future.h"
+#include "l10n/app_localizations.h"
+#include "providers/container.h"
+#include "providers/qml/qml_container.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QtQuickTest/quicktest.h>
+#include <cstdio>
+
+namespace {
+
+int g_engineWarnings = 0;
+
+// Asks the host as the client's global prompts do and records each caller's answer:
+// "<tag>=true", "<tag>=false" or "<tag>=none" (dismissed).
+class Driver : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QStringList answers READ answers NOTIFY answersChanged)
+    Q_PROPERTY(QObject* host READ host CONSTANT)
+
+public:
+    QStringList answers() const { return m_answers; }
+    QObject* host() { return &m_host; }
+
+    Q_INVOKABLE void askMessage(const QString& tag, const QString& text) {
+        app::runUnawaited(message(tag, text));
+    }
+    Q_INVOKABLE void askLink(const QString& tag, const QString& url) {
+        app::runUnawaited(link(tag, url));
+    }
+    Q_INVOKABLE void clear() {
+        m_answers.clear();
+        emit answersChanged();
+    }
+
+signals:
+    void answersChanged();
+
+private:
+    QCoro::Task<void> message(QString tag, QString text) {
+        auto shown = m_host.showMessage({.title = QStringLiteral("tip"),
+                                         .message = text,
+                                         .confirmText = QStringLiteral("Confirm"),
+                                         .cancelText = QStringLiteral("Cancel")});
+        const std::optional<bool> answer = co_await shown;
+        record(tag, answer ? QVariant(*answer) : QVariant());
+    }
+    QCoro::Task<void> link(QString tag, QString url) {
+        auto shown =
+            m_host.showDialog({QUrl(QStringLiteral("qrc:/qt/qml/Lumeri/App/LinkConfirmDialog.qml")),
+                               {{QStringLiteral("url"), url}}});
+        const std::optional<QVariant> answer = co_await shown;
+        record(tag, answer.value_or(QVariant()));
+    }
+    void record(const QString& tag, const QVariant& answer) {
+        m_answers << tag + u'=' +
+                         (answer.isValid()
+                              ? (answer.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
+                              : QStringLiteral("none"));
+        emit answersChanged();
+    }
+
+    app::QmlDialogHost m_host;
+    QStringList m_answers;
+};
+
+class Setup : public QObject {
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable() {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        app::AppLocalizations::load(app::Locale(QStringLiteral("en")));
+    }
+
+    void qmlEngineAvailable(QQmlEngine* engine) {
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine->rootContext()->setContextProperty(QStringLiteral("driver"), &m_driver);
+        connect(engine, &QQmlEngine::warnings, engine, [](const QList<QQmlError>& warnings) {
+            for (const QQmlError& w : warnings) {
+                std::fprintf(stderr, "QML warning: %s\n", qPrintable(w.toString()));
+            }
+            g_engineWarnings += int(warnings.size());
+        });
+    }
+
+private:
+    Driver m_driver;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    app::ProviderContainer container;
+    app::setQmlContainer(&container);
+    Setup setup;
+    const int failed = quick_test_main_with_setup(argc, argv, "app", QUICK_TEST_SOURCE_DIR, &setup);
+    app::setQmlContainer(nullptr);
+    if (g_engineWarnings > 0) {
+        std::fprintf(stderr, "%d QML warning(s): the run fails\n", g_engineWarnings);
+        return failed ? failed : 1;
+    }
+    return failed;
+}
+
+#include "main.moc"

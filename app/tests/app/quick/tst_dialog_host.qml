@@ -1,0 +1,97 @@
+import QtQuick
+import QtTest
+import Lumeri.Kit
+import Lumeri.App
+
+// The root's dialog host as Main.qml shows it: the presenter opens every request on the root
+// page stack, and each answer (confirm, cancel, a tap on the barrier) reaches its own caller.
+Item {
+    id: window
+    width: 800
+    height: 600
+
+    PageStack {
+        id: navigator
+        anchors.fill: parent
+        initialPage: Component {
+            Item {}
+        }
+    }
+
+    DialogPresenter {
+        host: driver.host
+    }
+
+    TestCase {
+        name: "DialogHost"
+        when: windowShown
+
+        function init() {
+            driver.clear()
+        }
+
+        function cleanup() {
+            tryCompare(navigator, "depth", 1)
+        }
+
+        function openDialog(name, count) {
+            tryVerify(() => dialogs(name).length === (count || 1))
+            const all = dialogs(name)
+            const dialog = all[all.length - 1]
+            tryCompare(navigator.currentRoute, "progress", 1)
+            return dialog
+        }
+
+        function dialogs(name) {
+            const found = []
+            const visit = item => {
+                if (item.objectName === name)
+                    found.push(item)
+                for (let i = 0; i < item.children.length; ++i)
+                    visit(item.children[i])
+            }
+            visit(navigator)
+            return found
+        }
+
+        function test_theMessageDialogShowsItsTextAsItStandsAndAnswersEachButton() {
+            driver.askMessage("a", "<b>not bold</b> <img src=\"http://192.0.2.1/x.png\">")
+            let dialog = openDialog("messageDialog")
+            const text = findChild(dialog, "messageText")
+            compare(text.textFormat, TextEdit.PlainText)
+            compare(text.text, "<b>not bold</b> <img src=\"http://192.0.2.1/x.png\">")
+            mouseClick(findChild(dialog, "messageConfirm"))
+            tryCompare(driver, "answers", ["a=true"])
+
+            tryCompare(navigator, "depth", 1)
+            driver.askMessage("b", "text")
+            dialog = openDialog("messageDialog")
+            mouseClick(findChild(dialog, "messageCancel"))
+            tryCompare(driver, "answers", ["a=true", "b=false"])
+        }
+
+        function test_aDismissedDialogAnswersNothing() {
+            driver.askLink("link", "https://example.com/a.yaml")
+            const dialog = openDialog("linkConfirmDialog")
+            compare(findChild(dialog, "linkUrl").text, "https://example.com/a.yaml")
+            // A tap on the barrier, far from the dialog.
+            mouseClick(navigator, 5, 5)
+            tryCompare(driver, "answers", ["link=none"])
+        }
+
+        function test_twoOpenDialogsAnswerTheirOwnCallers() {
+            driver.askMessage("first", "one")
+            openDialog("messageDialog")
+            driver.askLink("second", "https://example.com/b.yaml")
+            const link = openDialog("linkConfirmDialog")
+            compare(dialogs("messageDialog").length, 1)
+            // The newest is on top and answers first; the older one waits under it.
+            mouseClick(findChild(link, "linkConfirm"))
+            tryCompare(driver, "answers", ["second=true"])
+            tryCompare(navigator, "depth", 2)
+            const message = openDialog("messageDialog")
+            mouseClick(findChild(message, "messageCancel"))
+            tryCompare(driver, "answers", ["second=true", "first=false"])
+        }
+    }
+}

@@ -1,0 +1,233 @@
+#include "action_fixture.h"
+#include "controller/action_commands.h"
+#include "controller/desktop_services.h"
+#include "providers/app/flags.h"
+#include "providers/app/network_detection.h"
+#include "providers/config/settings.h"
+#include "providers/state/theme_tray.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <future>
+
+namespace app {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool spinUntilDone(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < limit.count()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
+}
+
+// The desktop's commands as the client binds them, over the real actions and a recording
+// lifecycle.
+class ActionCommandsTest : public test::ActionFixture {
+protected:
+    void SetUp() override {
+        ActionFixture::SetUp();
+        ActionCommandParts parts;
+        parts.exit = [this] { ++exits; };
+        parts.applyAutoLaunch = [this](bool enabled) { autoLaunch.push_back(enabled); };
+        parts.platformDark = [this] { return platformDark; };
+        parts.afterNextFrame = [this](std::function<void()> run) {
+            afterFrame.push_back(std::move(run));
+        };
+        commands =
+            std::make_unique<RootCommands>(container(), actionCommandHandlers(container(), parts));
+    }
+    void TearDown() override {
+        commands.reset();
+        ActionFixture::TearDown();
+    }
+
+    void drawFrame() {
+        for (auto& run : std::exchange(afterFrame, {})) {
+            run();
+        }
+    }
+
+    std::unique_ptr<RootCommands> commands;
+    int exits = 0;
+    std::vector<bool> autoLaunch;
+    bool platformDark = false;
+    std::vector<std::function<void()>> afterFrame;
+};
+
+// Each command reaches the action that carries it out, and only that one.
+TEST_F(ActionCommandsTest, EveryDesktopCommandReachesItsAction) {
+    struct Case {
+        const char* name;
+        std::function<void(RootCommands&)> run;
+        std::function<void()> expect;
+    };
+    const std::vector<Case> cases = {
+        {"updateStart", [](RootCommands& c) { c.updateStart(); },
+         [&] { EXPECT_EQ(m_lifecycle.statusRequests, std::vector<bool>{true}); }},
+        {"updateMode", [](RootCommands& c) { c.updateMode(); },
+         [&] { EXPECT_EQ(container().read(patchClashConfigProvider).mode, Mode::global); }},
+        {"changeMode", [](RootCommands& c) { c.changeMode(Mode::direct); },
+         [&] { EXPECT_EQ(m_lifecycle.modeChanges, std::vector<Mode>{Mode::direct}); }},
+        {"updateSystemProxy", [](RootCommands& c) { c.updateSystemProxy(); },
+         [&] { EXPECT_FALSE(container().read(networkSettingProvider).systemProxy); }},
+        {"updateTun", [](RootCommands& c) { c.updateTun(); },
+         [&] { EXPECT_TRUE(container().read(patchClashConfigProvider).tun.enable); }},
+        {"updateAutoLaunch", [](RootCommands& c) { c.updateAutoLaunch(); },
+         [&] { EXPECT_TRUE(container().read(appSettingProvider).autoLaunch); }},
+        {"applyAutoLaunch", [](RootCommands& c) { c.applyAutoLaunch(true); },
+         [&] { EXPECT_EQ(autoLaunch, std::vector<bool>{true}); }},
+        {"handleExit", [](RootCommands& c) { c.handleExit(); }, [&] { EXPECT_EQ(exits, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh start for each: the defaults (rule, system proxy on, TUN and autostart off).
+        m_lifecycle.statusRequests.clear();
+        m_lifecycle.modeChanges.clear();
+        autoLaunch.clear();
+        exits = 0;
+        container().notifier(patchClashConfigProvider)->update([](PatchClashConfig config) {
+            config.mode = Mode::rule;
+            config.tun.enable = false;
+            return config;
+        });
+        container().notifier(networkSettingProvider)->update([](NetworkProps props) {
+            props.systemProxy = true;
+            return props;
+        });
+        container().notifier(appSettingProvider)->update([](AppSettingProps props) {
+            props.autoLaunch = false;
+            return props;
+        });
+        c.run(*commands);
+        spinUntilDone([] { return false; }, 30ms);
+        c.expect();
+    }
+}
+
+TEST_F(ActionCommandsTest, TheBrightnessIsReadWhenTheFrameIsDrawnAndTheLastReadingWins) {
+    container().notifier(systemBrightnessProvider)->setState(Brightness::dark);
+    commands->updateBrightness();
+    platformDark = true;
+    commands->updateBrightness();
+    platformDark = false;
+    EXPECT_EQ(container().read(systemBrightnessProvider), Brightness::dark);
+    drawFrame();
+    EXPECT_EQ(container().read(systemBrightnessProvider), Brightness::light);
+}
+
+TEST_F(ActionCommandsTest, AnAddressCheckIsAskedOnlyWhenNoneIsKnownAndNoneRuns) {
+    // The check itself is not started in this test: its state is given.
+    struct Case {
+        NetworkDetectionState state;
+        int64_t asked;
+    };
+    const std::vector<Case> cases = {
+        {{.isLoading = false, .ipInfo = std::nullopt}, 1},
+        {{.isLoading = true, .ipInfo = std::nullopt}, 0},
+        {{.isLoading = false, .ipInfo = IpInfo{.ip = QStringLiteral("192.0.2.1")}}, 0},
+    };
+    for (const Case& c : cases) {
+        ProviderContainer checks({networkDetectionProvider.overrideWithValue(c.state)});
+        tryCheckIp(checks);
+        EXPECT_EQ(checks.read(checkIpNumProvider), c.asked);
+    }
+}
+
+TEST_F(ActionCommandsTest, TheRootStopsTheProxyAndSetsRuleRoutingThroughTheLifecycle) {
+    RootServices services;
+    bindActionServices(services, container());
+    test::await(services.stopProxy());
+    services.setRuleRouting();
+    EXPECT_EQ(m_lifecycle.statusRequests, std::vector<bool>{false});
+    EXPECT_EQ(m_lifecycle.modeChanges, std::vector<Mode>{Mode::rule});
+}
+
+TEST_F(ActionCommandsTest, TheHeaderToggleFixesTheOppositeOfTheBrightnessInForce) {
+    container().notifier(systemBrightnessProvider)->setState(Brightness::dark);
+    container().notifier(themeSettingProvider)->update([](ThemeProps props) {
+        props.themeMode = ThemeMode::system;
+        return props;
+    });
+    toggleBrightness(container());
+    EXPECT_EQ(container().read(themeSettingProvider).themeMode, ThemeMode::light);
+    toggleBrightness(container());
+    EXPECT_EQ(container().read(themeSettingProvider).themeMode, ThemeMode::dark);
+}
+
+TEST_F(ActionCommandsTest, SignOutCleanupTurnsEveryCaptureOff) {
+    container().notifier(patchClashConfigProvider)->update([](PatchClashConfig config) {
+        config.tun.enable = true;
+        return config;
+    });
+    container().notifier(realTunEnableProvider)->setState(true);
+    container().notifier(vpnSettingProvider)->update([](VpnProps props) {
+        props.systemProxy = true;
+        return props;
+    });
+    test::await(disableCapture(container()));
+    EXPECT_FALSE(container().read(patchClashConfigProvider).tun.enable);
+    EXPECT_FALSE(container().read(realTunEnableProvider));
+    EXPECT_FALSE(container().read(networkSettingProvider).systemProxy);
+    EXPECT_FALSE(container().read(vpnSettingProvider).systemProxy);
+}
+
+// --- links between starts ---
+
+TEST(StartLink, TheFirstArgumentWithOneOfOurSchemesIsTheLink) {
+    const QString link = QStringLiteral("clash://install-config?url=https%3A%2F%2Fa.example");
+    EXPECT_EQ(startLink({"app", "--silent", "https://a.example", link, "varnel://x"}), link);
+    EXPECT_EQ(startLink({"app", "https://a.example"}), QString());
+    EXPECT_EQ(startLink({link}), QString()); // the program's own name is no link
+}
+
+class LinkChannelTest : public ::testing::Test {
+protected:
+    // A later start in a thread of its own, as a second process would be: whether it handed over.
+    bool startAgain(const QStringList& arguments) {
+        auto handed = std::async(std::launch::async, [this, arguments] {
+            LinkChannel later(folder, QStringLiteral("instance"));
+            return later.handOverOrListen(arguments);
+        });
+        EXPECT_TRUE(
+            spinUntilDone([&] { return handed.wait_for(0s) == std::future_status::ready; }));
+        return handed.get();
+    }
+
+    QTemporaryDir runtime;
+    QString folder = runtime.filePath(QStringLiteral("brand"));
+};
+
+TEST_F(LinkChannelTest, ALaterStartHandsItsLinkToTheRunningClientAndEnds) {
+    LinkChannel first(folder, QStringLiteral("instance"));
+    int shown = 0;
+    first.setShowWindow([&] { ++shown; });
+    // The first start's own link waits for the root's subscription.
+    ASSERT_FALSE(first.handOverOrListen(
+        {"app", "clash://install-config?url=https%3A%2F%2Fown.example%2Fa.yaml"}));
+    QStringList urls;
+    first.links().initAppLinksListen([&](const QString& url) { urls << url; });
+    EXPECT_EQ(urls, QStringList{"https://own.example/a.yaml"});
+
+    EXPECT_TRUE(startAgain({"app", "clashmeta://install-config?url=https%3A%2F%2Fb.example"}));
+    ASSERT_TRUE(spinUntilDone([&] { return urls.size() == 2; }));
+    EXPECT_EQ(urls.last(), "https://b.example");
+
+    // Without a link the running client shows its window.
+    EXPECT_TRUE(startAgain({"app"}));
+    ASSERT_TRUE(spinUntilDone([&] { return shown == 1; }));
+    EXPECT_EQ(urls.size(), 2);
+}
+
+TEST_F(LinkChannelTest, WithoutARunningClientTheStartBecomesIt) {
+    LinkChannel only(folder, QStringLiteral("instance"));
+    EXPECT_FALSE(only.handOverOrListen({"app"}));
+    EXPECT_TRUE(startAgain({"app"}));
+}
+
+} // namespace
+} // namespace app
