@@ -15,13 +15,15 @@ public:
     }
     QCoro::Task<QString> preload() override {
         if (neverConnects) {
-            Completer<QString> never;
-            co_return co_await never;
+            const Completer<QString> held = never;
+            co_return co_await held;
         }
         co_return co_await CountingHandler::preload();
     }
     int shutdowns = 0;
     bool neverConnects = false;
+    // Answered only when the case ends, so that no waiter is left behind.
+    Completer<QString> never;
 };
 
 class CoreActionTest : public ActionFixture {
@@ -31,6 +33,19 @@ protected:
         action = container().read(coreActionProvider);
     }
     CoreStatus status() { return container().read(coreStatusProvider); }
+
+    // Runs a restart with the clock moving, except while the real core process is still
+    // connecting: a loaded machine must not make the 15 s limit pass before it could answer.
+    void awaitRestart(QCoro::Task<void>&& task) {
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [this] {
+            if (m_controller->isCompleted() || status() != CoreStatus::connecting) {
+                timers().advance(std::chrono::milliseconds(50));
+            }
+        });
+        ticker.start(1);
+        await(std::move(task));
+    }
 
     std::shared_ptr<CoreAction> action;
 };
@@ -52,8 +67,8 @@ TEST_F(CoreActionTest, TwoRestartsShareOneAndALaterRestoreRequestStartsTheRuntim
     container().notifier(coreStatusProvider)->setState(CoreStatus::connected);
     auto first = action->restartCore(false);
     auto second = action->restartCore(true);
-    awaitTicking(std::move(first));
-    awaitTicking(std::move(second));
+    awaitRestart(std::move(first));
+    awaitRestart(std::move(second));
     EXPECT_EQ(status(), CoreStatus::connected);
     // One restart: the runtime came back once, as the second caller asked.
     EXPECT_EQ(m_lifecycle.statusRequests, std::vector<bool>{true});
@@ -67,7 +82,7 @@ TEST_F(CoreActionTest, AStopAskedDuringARestartLeavesTheRuntimeStopped) {
     container().notifier(coreStatusProvider)->setState(CoreStatus::connected);
     auto restarting = action->restartCore(true);
     await(m_lifecycle.updateStatus(false, false, {}));
-    awaitTicking(std::move(restarting));
+    awaitRestart(std::move(restarting));
     EXPECT_EQ(m_lifecycle.statusRequests, std::vector<bool>{false});
     EXPECT_EQ(m_lifecycle.applies, 1);
 }
@@ -104,6 +119,8 @@ TEST_F(CoreActionTest, ACoreThatNeverConnectsIsGivenUpAt15sWithOneNotification) 
     EXPECT_FALSE(await(std::move(connecting)));
     EXPECT_EQ(scoped.read(coreStatusProvider), CoreStatus::disconnected);
     EXPECT_EQ(m_feedback->notices.size(), 1u);
+    silent.never.complete(QStringLiteral("gone"));
+    runUntil([] { return false; }, std::chrono::milliseconds(20));
 }
 
 } // namespace
