@@ -66,6 +66,9 @@ extern const Provider<std::shared_ptr<Debouncer>> actionDebouncerProvider;
 // Profile downloads through the request helpers (request()): along the running proxy, with the
 // user's agent, at most 20 MiB.
 ProfileDownloader requestProfileDownloader();
+// A downloaded file as the profile update reads it.
+struct HostedHttpResponse;
+FileResponse fileResponseOf(const HostedHttpResponse& response);
 
 // Hosted mode: the site settings' switch.
 bool hostedModeEnabled();

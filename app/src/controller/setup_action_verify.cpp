@@ -29,16 +29,6 @@ QString verifyErrorLines(const std::exception_ptr& error) {
     }
 }
 
-QString verifyErrorText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return errorText(e);
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 } // namespace
 
 QCoro::Task<void> SetupAction::connectAndVerify() {
@@ -113,7 +103,7 @@ QCoro::Task<void> SetupAction::connectAndVerifyUnlocked() {
     } catch (const ConnectionVerificationException&) {
     } catch (...) {
         failure = std::make_exception_ptr(ConnectionVerificationException(
-            startupFailureReason(tunRequested), verifyErrorText(failure)));
+            startupFailureReason(tunRequested), errorLogText(failure)));
     }
     m_container.notifier(connectionVerificationPendingProvider)->setState(false);
     std::rethrow_exception(failure);
@@ -197,7 +187,7 @@ QCoro::Task<void> SetupAction::verifyConnectionCapture(bool tunRequested) {
         logWarning(QStringLiteral("[NETWORK] device traffic probe failed error=") +
                    verifyErrorLines(error));
         throw ConnectionVerificationException(ConnectionFailureReason::nodeUnavailable,
-                                              verifyErrorText(error));
+                                              errorLogText(error));
     }
     if (!result.isSuccess() || !result.data) {
         throw ConnectionVerificationException(ConnectionFailureReason::nodeUnavailable,
@@ -242,7 +232,7 @@ QCoro::Task<void> SetupAction::confirmSelectedProxy(QString groupName, GroupType
         logWarning(QStringLiteral("[NETWORK] unable to confirm selected proxy: ") +
                    verifyErrorLines(failure));
         throw ConnectionVerificationException(ConnectionFailureReason::nodeUnavailable,
-                                              verifyErrorText(failure));
+                                              errorLogText(failure));
     }
     logInfo(QStringLiteral("[NETWORK] selected proxy confirmed for connection"));
 }
@@ -265,7 +255,7 @@ QCoro::Task<std::optional<Traffic>> SetupAction::readTotalTraffic() {
         co_return co_await std::move(reading);
     } catch (...) {
         logWarning(QStringLiteral("[NETWORK] unable to read traffic baseline: ") +
-                   verifyErrorText(std::current_exception()));
+                   errorLogText(std::current_exception()));
     }
     co_return std::nullopt;
 }
