@@ -245,10 +245,12 @@ protected:
         return contents;
     }
 
-    // The records as the database keeps them: by id, update times to the second.
+    // The records as the database keeps them: by id, update times to the second, the list's
+    // own order keys (a replaced list numbers its entries) left out.
     static std::map<int64_t, std::string> stored(std::vector<Profile> list) {
         std::map<int64_t, std::string> records;
         for (Profile& profile : list) {
+            profile.order.reset();
             if (profile.lastUpdateDate) {
                 profile.lastUpdateDate = QDateTime::fromSecsSinceEpoch(
                     profile.lastUpdateDate->toSecsSinceEpoch(), profile.lastUpdateDate->timeSpec());
