@@ -3,12 +3,15 @@
 #include "common/async/future.h"
 #include "common/log/log.h"
 #include "controller/action_support.h"
+#include "controller/common_action.h"
 #include "controller/global_state.h"
 #include "controller/proxies_action.h"
+#include "controller/setup_action.h"
 #include "core/core_controller.h"
 #include "core/user_error_message.h"
 #include "providers/app/clock.h"
 #include "providers/app/flags.h"
+#include "providers/app/network_detection.h"
 #include "providers/app/runtime.h"
 #include "providers/state/profile_state.h"
 #include "providers/state/proxies_state.h"
@@ -312,6 +315,33 @@ QCoro::Task<bool> CoreAction::waitUntilReady(bool requireProfile) {
     }
     timers().cancel(deadline);
     co_return ready;
+}
+
+SetupActionHooks containerSetupActionHooks(ProviderContainer& container) {
+    ProviderContainer* c = &container;
+    SetupActionHooks hooks;
+    hooks.tryStartCore = [c](ExecutionMarks marks) {
+        return c->read(coreActionProvider)->tryStartCore(marks);
+    };
+    hooks.restartCore = [c](ExecutionMarks marks, bool restore) {
+        return c->read(coreActionProvider)->restartCore(restore, marks);
+    };
+    hooks.loadGroups = [c](ExecutionMarks,
+                           std::optional<OrderedMap<QString, QString>> selectedMap) {
+        return c->read(proxiesActionProvider)->loadGroups(std::move(selectedMap));
+    };
+    hooks.reconcileHiddenSelectionsUnlocked = [c](ExecutionMarks marks, std::vector<Group> groups,
+                                                  std::optional<Profile> profileOverride) {
+        return c->read(proxiesActionProvider)
+            ->reconcileHostedHiddenProxySelectionsUnlocked(std::move(groups), {},
+                                                           std::move(profileOverride), marks);
+    };
+    hooks.updateRunTime = [c] { c->read(commonActionProvider)->updateRunTime(); };
+    hooks.updateTraffic = [c] { return c->read(commonActionProvider)->updateTraffic(); };
+    hooks.cancelPendingNetworkCheck = [c] {
+        c->notifier(networkDetectionProvider)->cancelPendingCheck();
+    };
+    return hooks;
 }
 
 } // namespace app

@@ -8,6 +8,7 @@
 #include "common/storage/app_path.h"
 #include "common/storage/secure_file.h"
 #include "config/config_manager.h"
+#include "controller/core_action.h"
 #include "controller/core_authorizer.h"
 #include "controller/global_state.h"
 #include "core/config_hand_over.h"
@@ -976,7 +977,12 @@ void bindCoreManagerActions(CoreManagerActions& actions, SetupAction& setup) {
 // --- provider ---
 
 const Provider<std::shared_ptr<SetupAction>> setupActionProvider(
-    "setupActionProvider", [](Ref& ref) { return std::make_shared<SetupAction>(ref.container()); },
+    "setupActionProvider",
+    [](Ref& ref) {
+        auto setup = std::make_shared<SetupAction>(ref.container());
+        setup->setHooks(containerSetupActionHooks(ref.container()));
+        return setup;
+    },
     false);
 
 } // namespace app
