@@ -110,4 +110,14 @@ QString errorLogText(const std::exception_ptr& error) {
     }
 }
 
+QString errorLogLines(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return errorText(e) + QLatin1Char('\n') + errorTypeName(e);
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
 } // namespace app

@@ -74,5 +74,7 @@ FileResponse fileResponseOf(const HostedHttpResponse& response);
 bool hostedModeEnabled();
 // The text of an error for a log line.
 QString errorLogText(const std::exception_ptr& error);
+// The text, a line break and the error's kind, for a warning that tells where it came from.
+QString errorLogLines(const std::exception_ptr& error);
 
 } // namespace app

@@ -16,21 +16,6 @@
 
 namespace app {
 
-namespace {
-
-// The line that follows a failure in the verification's warnings: its kind.
-QString verifyErrorLines(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return errorText(e) + QLatin1Char('\n') + errorTypeName(e);
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
-} // namespace
-
 QCoro::Task<void> SetupAction::connectAndVerify() {
     if (verifiedConnectTask) {
         const Completer<> running = *verifiedConnectTask;
@@ -95,7 +80,7 @@ QCoro::Task<void> SetupAction::connectAndVerifyUnlocked() {
             co_await std::move(stopping);
         } catch (...) {
             logError(QStringLiteral("[NETWORK] verified connection rollback failed: ") +
-                     verifyErrorLines(std::current_exception()));
+                     errorLogLines(std::current_exception()));
         }
     }
     try {
@@ -185,7 +170,7 @@ QCoro::Task<void> SetupAction::verifyConnectionCapture(bool tunRequested) {
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         logWarning(QStringLiteral("[NETWORK] device traffic probe failed error=") +
-                   verifyErrorLines(error));
+                   errorLogLines(error));
         throw ConnectionVerificationException(ConnectionFailureReason::nodeUnavailable,
                                               errorLogText(error));
     }
@@ -230,7 +215,7 @@ QCoro::Task<void> SetupAction::confirmSelectedProxy(QString groupName, GroupType
     }
     if (failure) {
         logWarning(QStringLiteral("[NETWORK] unable to confirm selected proxy: ") +
-                   verifyErrorLines(failure));
+                   errorLogLines(failure));
         throw ConnectionVerificationException(ConnectionFailureReason::nodeUnavailable,
                                               errorLogText(failure));
     }

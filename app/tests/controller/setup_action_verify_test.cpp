@@ -2,8 +2,8 @@
 // loopback lookup server through the core's mixed port, and the core's own counters decide
 // whether traffic moved.
 
-#include "hosted/site/hosted_config_runtime.h"
 #include "hosted/transport/request.h"
+#include "hosted_hiding.h"
 #include "providers/app/network_detection.h"
 #include "setup_action_fixture.h"
 #include "support/local_http_server.h"
@@ -15,18 +15,6 @@ namespace app::test {
 namespace {
 
 using std::chrono::milliseconds;
-
-// Hosted visibility with the automatic-selection entries hidden, while it lives.
-class HidingAutoSelect {
-public:
-    HidingAutoSelect() {
-        HostedSiteConfig::Values values;
-        values.enabled = true;
-        hostedConfig().configure(HostedSiteConfig(values));
-        hostedConfig().apply(hostedConfig().current().copyWith(std::nullopt, false));
-    }
-    ~HidingAutoSelect() { hostedConfig().configure(HostedSiteConfig()); }
-};
 
 class VerifiedConnectTest : public SetupActionFixture {
 public:
@@ -153,7 +141,7 @@ TEST_F(VerifiedConnectTest, ACoreManagedGroupGetsNoChangeRequest) {
 }
 
 TEST_F(VerifiedConnectTest, AHiddenSelectionHasNoNodeAndStopsTheRuntimeAgain) {
-    HidingAutoSelect hiding;
+    HostedHidingAuto hiding;
     useConfig(QStringLiteral("proxies:\n"
                              "  - {name: alpha, type: socks5, server: 127.0.0.1, port: 9}\n"
                              "proxy-groups:\n"
