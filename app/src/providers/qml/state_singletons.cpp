@@ -12,6 +12,8 @@
 #include <QJSEngine>
 #include <QQmlEngine>
 
+void qml_register_types_Lumeri_State();
+
 namespace app {
 
 SettingsState::SettingsState(ProviderContainer& container, QObject* parent)
@@ -151,14 +153,8 @@ ProviderContainer& qmlContainer() {
 }
 
 void registerStateTypes() {
-    constexpr const char* uri = "Lumeri.State";
-    qmlRegisterSingletonType<SettingsState>(uri, 1, 0, "Settings", &SettingsState::create);
-    qmlRegisterSingletonType<AppFlagsState>(uri, 1, 0, "AppFlags", &AppFlagsState::create);
-    qmlRegisterSingletonType<RuntimeState>(uri, 1, 0, "Runtime", &RuntimeState::create);
-    qmlRegisterSingletonType<ViewState>(uri, 1, 0, "ViewState", &ViewState::create);
-    qmlRegisterSingletonType<ThemeState>(uri, 1, 0, "ThemeState", &ThemeState::create);
-    qmlRegisterUncreatableType<LogsModel>(uri, 1, 0, "LogsModel",
-                                          QStringLiteral("Reached through Runtime.logs"));
+    // The generated registration lives in a static library: calling it keeps it linked.
+    qml_register_types_Lumeri_State();
 }
 
 } // namespace app
