@@ -329,8 +329,8 @@ TEST_F(HostedSyncTest, TwoTapsShareOneDownloadAndANodeRefreshDuringASyncRunsOneF
 }
 
 TEST_F(HostedSyncTest, OnlyAnHttpsLinkWithAHostIsSynced) {
-    for (const QString link : {QStringLiteral("http://sub.panel.test/s"),
-                               QStringLiteral("https:///s"), QStringLiteral("not a link")}) {
+    for (const QString& link : {QStringLiteral("http://sub.panel.test/s"),
+                                QStringLiteral("https:///s"), QStringLiteral("not a link")}) {
         EXPECT_THROW(awaitTicking(action->syncHostedProfile(kName, link)), FormatError)
             << link.toStdString();
     }
