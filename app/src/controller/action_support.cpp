@@ -76,20 +76,23 @@ const Provider<std::shared_ptr<Debouncer>>
         return std::make_shared<Debouncer>(timers ? *timers : systemTimerSource());
     });
 
+FileResponse fileResponseOf(const HostedHttpResponse& response) {
+    FileResponse file;
+    if (const auto* bytes = std::get_if<QByteArray>(&response.data)) {
+        file.body = *bytes;
+    } else if (const auto* text = std::get_if<QString>(&response.data)) {
+        file.body = text->toUtf8();
+    }
+    for (const auto& header : response.headers) {
+        file.headers.push_back(header);
+    }
+    return file;
+}
+
 ProfileDownloader requestProfileDownloader() {
     return [](QString url, std::optional<QString> userAgent) -> QCoro::Task<FileResponse> {
         auto fetching = request().getFileResponseForUrl(std::move(url), std::move(userAgent));
-        const HostedHttpResponse response = co_await std::move(fetching);
-        FileResponse file;
-        if (const auto* bytes = std::get_if<QByteArray>(&response.data)) {
-            file.body = *bytes;
-        } else if (const auto* text = std::get_if<QString>(&response.data)) {
-            file.body = text->toUtf8();
-        }
-        for (const auto& header : response.headers) {
-            file.headers.push_back(header);
-        }
-        co_return file;
+        co_return fileResponseOf(co_await std::move(fetching));
     };
 }
 
@@ -102,6 +105,16 @@ QString errorLogText(const std::exception_ptr& error) {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
         return errorText(e);
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+QString errorLogLines(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return errorText(e) + QLatin1Char('\n') + errorTypeName(e);
     } catch (...) {
         return QStringLiteral("unknown error");
     }

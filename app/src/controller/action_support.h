@@ -66,10 +66,15 @@ extern const Provider<std::shared_ptr<Debouncer>> actionDebouncerProvider;
 // Profile downloads through the request helpers (request()): along the running proxy, with the
 // user's agent, at most 20 MiB.
 ProfileDownloader requestProfileDownloader();
+// A downloaded file as the profile update reads it.
+struct HostedHttpResponse;
+FileResponse fileResponseOf(const HostedHttpResponse& response);
 
 // Hosted mode: the site settings' switch.
 bool hostedModeEnabled();
 // The text of an error for a log line.
 QString errorLogText(const std::exception_ptr& error);
+// The text, a line break and the error's kind, for a warning that tells where it came from.
+QString errorLogLines(const std::exception_ptr& error);
 
 } // namespace app

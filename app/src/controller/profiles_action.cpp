@@ -40,6 +40,10 @@ bool isProfileDownloadUrl(const QString& url) {
 ProfilesAction::ProfilesAction(ProviderContainer& container)
     : m_container(container) {}
 
+ProfilesAction::~ProfilesAction() {
+    *m_alive = false;
+}
+
 RuntimeLifecycle& ProfilesAction::lifecycle() const {
     return *m_container.read(runtimeLifecycleProvider);
 }

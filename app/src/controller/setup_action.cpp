@@ -8,6 +8,8 @@
 #include "common/storage/app_path.h"
 #include "common/storage/secure_file.h"
 #include "config/config_manager.h"
+#include "controller/action_support.h"
+#include "controller/core_action.h"
 #include "controller/core_authorizer.h"
 #include "controller/global_state.h"
 #include "core/config_hand_over.h"
@@ -44,16 +46,6 @@ constexpr int kFullSetupListLimit = 500;
 
 QString boolText(bool value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-QString errorLine(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return errorText(e) + QLatin1Char('\n') + errorTypeName(e);
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
 }
 
 // The error's own text, without its type.
@@ -296,7 +288,7 @@ QCoro::Task<void> SetupAction::startUnlocked(int64_t id, bool isInit, ExecutionM
         } catch (...) {
             logError(QStringLiteral("[NETWORK] lifecycle start cleanup failed id=%1 error=%2")
                          .arg(id)
-                         .arg(errorLine(std::current_exception())));
+                         .arg(errorLogLines(std::current_exception())));
         }
         // The listener is down: the start time and the poll go with it, or the next tick would
         // show the runtime running again.
@@ -397,7 +389,7 @@ QCoro::Task<void> SetupAction::handleStopUnlocked(int64_t id) {
         logError(QStringLiteral("[NETWORK] stopListener failed id=%1 elapsed_ms=%2 error=%3")
                      .arg(id)
                      .arg(clock.elapsed())
-                     .arg(errorLine(failure)));
+                     .arg(errorLogLines(failure)));
         std::rethrow_exception(failure);
     }
 }
@@ -976,7 +968,12 @@ void bindCoreManagerActions(CoreManagerActions& actions, SetupAction& setup) {
 // --- provider ---
 
 const Provider<std::shared_ptr<SetupAction>> setupActionProvider(
-    "setupActionProvider", [](Ref& ref) { return std::make_shared<SetupAction>(ref.container()); },
+    "setupActionProvider",
+    [](Ref& ref) {
+        auto setup = std::make_shared<SetupAction>(ref.container());
+        setup->setHooks(containerSetupActionHooks(ref.container()));
+        return setup;
+    },
     false);
 
 } // namespace app

@@ -21,6 +21,7 @@
 #include "controller/execution_marks.h"
 #include "core/config_hand_over.h"
 #include "core/listener_start.h"
+#include "hosted/transport/connection_verification.h"
 #include "models/core.h"
 #include "models/core_settings.h"
 #include "models/generation.h"
@@ -107,6 +108,9 @@ struct SetupActionOptions {
     std::function<std::optional<Json>()> landingProxy;
     // The core's external-controller secret; none leaves it empty.
     std::function<QString()> externalControllerSecret;
+    // The public-address check of a verified connect; request().checkIp when none.
+    std::function<QCoro::Task<Result<IpInfo>>(bool bypassAppProxy, std::optional<int> proxyPort)>
+        checkIp;
 };
 
 // What applyProfile is asked to do.
@@ -218,6 +222,23 @@ public:
     // to, the switch failed, or a later mode change superseded generation.
     QCoro::Task<bool> changeToHostedGlobalMode(int64_t generation);
 
+    // Starts the runtime and proves that device traffic leaves through the selected proxy; on
+    // failure stops it again and fails with ConnectionVerificationException. Presses during an
+    // attempt share it; nothing happens while the runtime already runs.
+    QCoro::Task<void> connectAndVerify();
+    // The proof alone, for a runtime that has just started.
+    QCoro::Task<void> verifyConnectionCapture(bool tunRequested);
+    QCoro::Task<Result<IpInfo>> checkIpForConnection(bool bypassAppProxy,
+                                                     std::optional<int> proxyPort);
+    // Asks the screens for a fresh address check when none is known or running.
+    void tryCheckIp();
+
+    static constexpr std::chrono::milliseconds kConfirmLimit{10000};
+    static constexpr std::chrono::milliseconds kProbeLimit{15000};
+    static constexpr std::chrono::milliseconds kTrafficReadLimit{3000};
+    static constexpr int kTrafficReads = 8;
+    static constexpr std::chrono::milliseconds kTrafficReadPause{250};
+
     // --- state read and written by the other actions ---
 
     // Profile applications, live updates, port changes, hosted syncs, node refreshes and
@@ -248,6 +269,15 @@ public:
     TimerSource& timers() const { return m_timers; }
 
 private:
+    QCoro::Task<void> connectAndVerifyUnlocked();
+    QCoro::Task<void> runVerifiedConnect(Completer<> done, uint64_t serial);
+    QCoro::Task<void> confirmSelectedProxy(QString groupName, GroupType type, QString proxyName);
+    // The core's total counters within 3 s; none on any error.
+    QCoro::Task<std::optional<Traffic>> readTotalTraffic();
+    QCoro::Task<bool> trafficProbeAdvanced(std::optional<Traffic> baseline);
+    bool hasActiveCapture() const;
+    ConnectionFailureReason startupFailureReason(bool tunRequested) const;
+
     void recordRuntimeRequest(bool start);
     // Queues one start or stop operation on the lifecycle lock and settles done with its outcome.
     QCoro::Task<void> queueOperation(std::shared_ptr<bool> alive, bool start, bool isInit,
@@ -302,6 +332,7 @@ private:
     std::optional<Completer<>> m_activeStartRequest;
     uint64_t m_activeStartSerial = 0;
     uint64_t m_startRequestSerial = 0;
+    uint64_t m_verifiedConnectSerial = 0;
     int64_t m_pendingStartRequests = 0;
     int64_t m_runtimeRequestGeneration = 0;
     std::optional<bool> m_lastRuntimeRequest;

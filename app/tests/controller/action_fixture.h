@@ -114,6 +114,9 @@ public:
     void cancelApplyProfileDebounce() override { ++cancelledApplies; }
     QCoro::Task<void> applyProfileUnlocked(Profile profile, ExecutionMarks) override {
         appliedProfiles.push_back(profile.id);
+        if (refuseApplies) {
+            throw StateError(QStringLiteral("apply refused"));
+        }
         co_return;
     }
     void skipFullSetupOnce(int64_t profileId) override { skippedFullSetup = profileId; }
@@ -131,6 +134,7 @@ public:
     int debouncedApplies = 0;
     int cancelledApplies = 0;
     std::vector<int64_t> appliedProfiles;
+    bool refuseApplies = false;
     std::optional<int64_t> skippedFullSetup;
     bool adminGranted = true;
     std::vector<Mode> modeChanges;

@@ -8,6 +8,7 @@
 #include "support/log_lines.h"
 
 #include <QFile>
+#include <QUrlQuery>
 #include <atomic>
 
 namespace app::test {
@@ -27,10 +28,12 @@ protected:
         };
         m_server.routes().Get("/sub", [this](const httplib::Request&, httplib::Response& res) {
             ++downloads;
-            res.set_content("proxies:\n  - {name: a, type: socks5, server: 127.0.0.1, port: 1}\n"
-                            "proxy-groups:\n  - {name: P, type: select, proxies: [a]}\n"
-                            "rules: [\"MATCH,P\"]\n",
-                            "text/yaml");
+            res.set_content(
+                std::string(downloadsChanged ? "# changed\n" : "") +
+                    "proxies:\n  - {name: a, type: socks5, server: 127.0.0.1, port: 1}\n"
+                    "proxy-groups:\n  - {name: P, type: select, proxies: [a]}\n"
+                    "rules: [\"MATCH,P\"]\n",
+                "text/yaml");
         });
         m_server.start();
         action = container().read(profilesActionProvider);
@@ -53,6 +56,7 @@ protected:
 
     LocalHttpServer m_server;
     std::atomic<int> downloads{0};
+    std::atomic<bool> downloadsChanged{false};
     std::optional<QString> pickedFile;
     int poppedToRoot = 0;
     std::shared_ptr<ProfilesAction> action;
@@ -195,6 +199,143 @@ TEST_F(ProfilesActionTest, SelectingTheSameProxyAgainWritesNothing) {
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(container().read(currentProfileProvider)->selectedMap.value("P"),
               QStringLiteral("b"));
+}
+
+// --- the hosted subscription ---
+
+// The account's subscription is an https link; the downloader given to the action takes it to
+// the loopback server's "/sub" with the same query.
+class HostedSyncTest : public ProfilesActionTest {
+protected:
+    void SetUp() override {
+        ProfilesActionTest::SetUp();
+        globalState().setInitApp([]() -> QCoro::Task<void> { co_return; });
+        // The recording lifecycle applies nothing; the core counts as holding a configuration.
+        globalState().setLastAppliedConfigMd5(QStringLiteral("applied"));
+        action->setSubscriptionDownloader(
+            [this](QString url, std::optional<QString>) -> QCoro::Task<FileResponse> {
+                const QUrl asked(url);
+                requested.push_back(asked);
+                httplib::Client client("127.0.0.1", m_server.port());
+                const std::string path =
+                    "/sub" + (asked.hasQuery() ? "?" + asked.query().toStdString() : "");
+                const auto answer = client.Get(path);
+                if (!answer || answer->status != 200) {
+                    throw StateError(QStringLiteral("subscription unavailable"));
+                }
+                FileResponse response;
+                response.body = QByteArray::fromStdString(answer->body);
+                co_return response;
+            });
+        runConfig(QStringLiteral("proxies:\n"
+                                 "  - {name: a, type: socks5, server: 127.0.0.1, port: %1}\n"
+                                 "proxy-groups:\n  - {name: P, type: select, proxies: [a]}\n")
+                      .arg(listener()));
+    }
+
+    Profile sync() { return awaitTicking(action->syncHostedProfile(kName, kLink)); }
+
+    // Every profile's file as the user would read it; "-" for a missing one.
+    std::map<int64_t, QByteArray> files() {
+        std::map<int64_t, QByteArray> contents;
+        for (const Profile& profile : profiles()) {
+            const QString path = await(profile.getFile(false));
+            contents[profile.id] = QFile::exists(path) ? await(m_files->readPath(path)) : "-";
+        }
+        return contents;
+    }
+
+    // The records as the database keeps them: by id, update times to the second, the list's
+    // own order keys (a replaced list numbers its entries) left out.
+    static std::map<int64_t, std::string> stored(std::vector<Profile> list) {
+        std::map<int64_t, std::string> records;
+        for (Profile& profile : list) {
+            profile.order.reset();
+            if (profile.lastUpdateDate) {
+                profile.lastUpdateDate = QDateTime::fromSecsSinceEpoch(
+                    profile.lastUpdateDate->toSecsSinceEpoch(), profile.lastUpdateDate->timeSpec());
+            }
+            records[profile.id] = toJson(profile).dump();
+        }
+        return records;
+    }
+
+    const QString kName = QStringLiteral("Lumeri");
+    const QString kLink = QStringLiteral("https://sub.panel.test/s?token=t1");
+    std::vector<QUrl> requested;
+};
+
+TEST_F(HostedSyncTest, TheFirstSyncCreatesTheProfileAppliesItOnceAndSkipsTheFullSetupOnce) {
+    const Profile stored = sync();
+    ASSERT_EQ(profiles().size(), 1u);
+    EXPECT_EQ(profiles().at(0).label, kName);
+    EXPECT_EQ(profiles().at(0).url, QString());
+    EXPECT_FALSE(profiles().at(0).autoUpdate);
+    EXPECT_EQ(currentId(), stored.id);
+    EXPECT_EQ(m_lifecycle.appliedProfiles, std::vector<int64_t>{stored.id});
+    EXPECT_EQ(m_lifecycle.skippedFullSetup, stored.id);
+    ASSERT_EQ(requested.size(), 1u);
+    EXPECT_EQ(QUrlQuery(requested.at(0)).queryItemValue(QStringLiteral("flag")), "meta");
+    EXPECT_EQ(QUrlQuery(requested.at(0)).queryItemValue(QStringLiteral("token")), "t1");
+}
+
+TEST_F(HostedSyncTest, ASecondSyncUpdatesTheProfileInPlaceAndKeepsItsSelections) {
+    const Profile first = sync();
+    Profile chosen = profiles().at(0);
+    chosen.selectedMap.insert(QStringLiteral("P"), QStringLiteral("a"));
+    await(container().notifier(profilesProvider)->putAwaited(chosen));
+    globalState().setLastAppliedConfigMd5(QStringLiteral("applied"));
+    const Profile second = sync();
+    EXPECT_EQ(second.id, first.id);
+    ASSERT_EQ(profiles().size(), 1u);
+    EXPECT_EQ(profiles().at(0).selectedMap.value(QStringLiteral("P")), "a");
+    EXPECT_EQ(m_lifecycle.appliedProfiles, (std::vector<int64_t>{first.id, first.id}));
+    EXPECT_EQ(requested.size(), 2u);
+}
+
+TEST_F(HostedSyncTest, AFailureAfterTheDownloadPutsFilesListAndCurrentIdBack) {
+    sync();
+    // Another profile beside the hosted one, with a file of its own.
+    Profile other = Profile::normal(QStringLiteral("other"));
+    other = await(other.saveFile(QByteArray("proxies: []\nrules: [\"MATCH,DIRECT\"]\n")));
+    await(container().notifier(profilesProvider)->putAwaited(other));
+    globalState().setLastAppliedConfigMd5(QStringLiteral("applied"));
+    const std::vector<Profile> listBefore = profiles();
+    ASSERT_EQ(listBefore.size(), 2u);
+    const std::map<int64_t, QByteArray> filesBefore = files();
+    const std::optional<int64_t> currentBefore = currentId();
+
+    // The subscription changed on the server, and then the core refuses to take it.
+    downloadsChanged = true;
+    m_lifecycle.refuseApplies = true;
+    EXPECT_THROW(sync(), StateError);
+    EXPECT_EQ(stored(profiles()), stored(listBefore));
+    EXPECT_EQ(files(), filesBefore);
+    EXPECT_EQ(currentId(), currentBefore);
+}
+
+TEST_F(HostedSyncTest, TwoTapsShareOneDownloadAndANodeRefreshDuringASyncRunsOneForcedSyncAfterIt) {
+    auto first = action->syncHostedProfile(kName, kLink);
+    auto second = action->syncHostedProfile(kName, kLink);
+    auto refresh = action->syncHostedProfileForNodeRefresh(kName, kLink);
+    auto refreshAgain = action->syncHostedProfileForNodeRefresh(kName, kLink);
+    const Profile a = awaitTicking(std::move(first));
+    const Profile b = awaitTicking(std::move(second));
+    awaitTicking(std::move(refresh));
+    awaitTicking(std::move(refreshAgain));
+    EXPECT_EQ(a.id, b.id);
+    EXPECT_EQ(requested.size(), 2u);
+    EXPECT_EQ(profiles().size(), 1u);
+}
+
+TEST_F(HostedSyncTest, OnlyAnHttpsLinkWithAHostIsSynced) {
+    for (const QString& link : {QStringLiteral("http://sub.panel.test/s"),
+                                QStringLiteral("https:///s"), QStringLiteral("not a link")}) {
+        EXPECT_THROW(awaitTicking(action->syncHostedProfile(kName, link)), FormatError)
+            << link.toStdString();
+    }
+    EXPECT_TRUE(requested.empty());
+    EXPECT_TRUE(profiles().empty());
 }
 
 } // namespace

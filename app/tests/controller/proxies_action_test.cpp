@@ -1,24 +1,13 @@
 #include "action_fixture.h"
 #include "controller/proxies_action.h"
 #include "hosted/site/hosted_config_runtime.h"
+#include "hosted_hiding.h"
 #include "providers/app/flags.h"
 #include "providers/config/settings.h"
 #include "support/log_lines.h"
 
 namespace app::test {
 namespace {
-
-// Hosted mode with the automatic-selection entries hidden, for one test.
-class HostedHidingAuto {
-public:
-    HostedHidingAuto() {
-        HostedSiteConfig::Values values;
-        values.enabled = true;
-        hostedConfig().configure(HostedSiteConfig(values));
-        hostedConfig().apply(hostedConfig().current().copyWith(std::nullopt, false));
-    }
-    ~HostedHidingAuto() { hostedConfig().configure(HostedSiteConfig()); }
-};
 
 class ProxiesActionTest : public ActionFixture {
 protected:
