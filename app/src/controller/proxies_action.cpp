@@ -95,8 +95,18 @@ QCoro::Task<bool> ProxiesAction::updateGroups() {
     }
 }
 
+QCoro::Task<void> ProxiesAction::refreshKeptAlive(std::shared_ptr<ProxiesAction> self) {
+    auto refreshing = self->updateGroups();
+    co_await std::move(refreshing);
+}
+
 void ProxiesAction::updateGroupsDebounce() {
-    m_debouncer->call(kUpdateGroupsTag, [this] { runUnawaited(discardResult(updateGroups())); });
+    std::weak_ptr<ProxiesAction> weak = weak_from_this();
+    m_debouncer->call(kUpdateGroupsTag, [weak] {
+        if (auto self = weak.lock()) {
+            runUnawaited(refreshKeptAlive(std::move(self)));
+        }
+    });
 }
 
 namespace {
@@ -143,14 +153,23 @@ QCoro::Task<void> ProxiesAction::changeProxy(QString group, QString proxy) {
     m_container.notifier(checkIpNumProvider)->add();
 }
 
+QCoro::Task<void> ProxiesAction::changeKeptAlive(std::shared_ptr<ProxiesAction> self, QString group,
+                                                 QString proxy) {
+    std::function<QCoro::Task<void>()> change = [self, group, proxy]() -> QCoro::Task<void> {
+        auto changing = self->changeProxy(group, proxy);
+        co_await std::move(changing);
+        self->updateGroupsDebounce();
+    };
+    auto running = globalState().safeRun(std::move(change));
+    co_await std::move(running);
+}
+
 void ProxiesAction::changeProxyDebounce(QString group, QString proxy) {
-    m_debouncer->call(kChangeProxyTag, [this, group, proxy] {
-        std::function<QCoro::Task<void>()> change = [this, group, proxy]() -> QCoro::Task<void> {
-            auto changing = changeProxy(group, proxy);
-            co_await std::move(changing);
-            updateGroupsDebounce();
-        };
-        runUnawaited(discardResult(globalState().safeRun(std::move(change))));
+    std::weak_ptr<ProxiesAction> weak = weak_from_this();
+    m_debouncer->call(kChangeProxyTag, [weak, group, proxy] {
+        if (auto self = weak.lock()) {
+            runUnawaited(changeKeptAlive(std::move(self), group, proxy));
+        }
     });
 }
 

@@ -24,7 +24,8 @@ class Debouncer;
 class RuntimeLifecycle;
 class TimerSource;
 
-class ProxiesAction {
+// Made shared (its provider): debounced work keeps it alive until that work ends.
+class ProxiesAction : public std::enable_shared_from_this<ProxiesAction> {
 public:
     using StillCurrent = std::function<bool()>;
 
@@ -65,6 +66,9 @@ private:
     CoreController& core() const;
     RuntimeLifecycle& lifecycle() const;
     QCoro::Task<void> stopForUnsafeSelection(ExecutionMarks marks);
+    static QCoro::Task<void> refreshKeptAlive(std::shared_ptr<ProxiesAction> self);
+    static QCoro::Task<void> changeKeptAlive(std::shared_ptr<ProxiesAction> self, QString group,
+                                             QString proxy);
 
     ProviderContainer& m_container;
     std::shared_ptr<Debouncer> m_debouncer;
