@@ -184,6 +184,9 @@ public:
     // Asks before opening a link in the browser. Only http and https links with a host are
     // offered; anything else is logged and ignored.
     QCoro::Task<void> openUrl(QString url);
+    // Opens an address the user has already chosen (a download, a payment page) in its
+    // application without asking; false when the platform could not.
+    bool openExternal(const QUrl& url) const { return m_urlOpener(url); }
 
     // --- guarded runs ---
 

@@ -4,6 +4,7 @@
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"
+#include "providers/qml/hosted_session_state.h"
 #include "providers/qml/logs_model.h"
 #include "providers/qml/qml_container.h"
 #include "providers/qml/view_theme_state.h"
@@ -157,6 +158,8 @@ void registerStateTypes() {
     qmlRegisterSingletonType<RuntimeState>(uri, 1, 0, "Runtime", &RuntimeState::create);
     qmlRegisterSingletonType<ViewState>(uri, 1, 0, "ViewState", &ViewState::create);
     qmlRegisterSingletonType<ThemeState>(uri, 1, 0, "ThemeState", &ThemeState::create);
+    qmlRegisterSingletonType<HostedSessionState>(uri, 1, 0, "HostedSession",
+                                                 &HostedSessionState::create);
     qmlRegisterUncreatableType<LogsModel>(uri, 1, 0, "LogsModel",
                                           QStringLiteral("Reached through Runtime.logs"));
 }
