@@ -1,7 +1,7 @@
 // The brand reader on any bytes: it either reads a configuration or fails with a FormatError,
 // and what it reads survives its own document form and the hosted site rules.
 #include "config/brand_config.h"
-#include "hosted/hosted_site_config.h"
+#include "hosted/site/hosted_site_config.h"
 
 #include <cstdlib>
 

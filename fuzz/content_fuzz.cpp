@@ -1,5 +1,5 @@
 // The content sanitiser and the plan-feature reader on any text: bounded, single-line results.
-#include "hosted/hosted_content.h"
+#include "hosted/panel/hosted_content.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // The gateway envelope's readers on any bytes: opening an envelope fails only with the
 // envelope's own error, strict base64url reads back exactly what it accepts, the signature
 // cutter keeps what it promises, and whatever is sealed opens again unchanged.
-#include "hosted/gateway_crypto.h"
+#include "hosted/gateway/gateway_crypto.h"
 
 #include <cstdlib>
 

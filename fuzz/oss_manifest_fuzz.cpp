@@ -1,9 +1,9 @@
 // The object-storage manifest reader on any text: parsing never fails, the decoding chain fails
 // only when a required Zovik envelope does not open, and a usable manifest's API bases are in
 // their normal form.
-#include "hosted/hosted_site_config.h"
-#include "hosted/oss_manifest.h"
-#include "hosted/zovik_crypto.h"
+#include "hosted/discovery/oss_manifest.h"
+#include "hosted/gateway/zovik_crypto.h"
+#include "hosted/site/hosted_site_config.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 // Every panel record reader, error rule and shape check on any JSON value (or any text): they
 // give a value or the record format error, never anything else.
-#include "hosted/hosted_commerce_records.h"
+#include "hosted/panel/hosted_commerce_records.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // The Zovik opener on any text: it fails only with its one exception and what it opens is a
 // JSON object; reading a master key setting fails the same way.
 #include "common/data/json.h"
-#include "hosted/zovik_crypto.h"
+#include "hosted/gateway/zovik_crypto.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #include "common/storage/secure_file.h"
 #include "core/runtime_config/landing_proxy.h"
-#include "hosted/node_visibility.h"
+#include "hosted/subscription/node_visibility.h"
 #include "platform/secret_store.h"
 
 #include <cstdio>

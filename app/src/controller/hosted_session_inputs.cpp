@@ -1,8 +1,8 @@
 #include "controller/hosted_session_inputs.h"
 
-#include "hosted/api_discovery.h"
-#include "hosted/dashboard_cache.h"
-#include "hosted/gateway_adapters.h"
+#include "hosted/discovery/api_discovery.h"
+#include "hosted/subscription/dashboard_cache.h"
+#include "hosted/subscription/gateway_adapters.h"
 
 namespace app {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "config/brand_config.h"
-#include "hosted/hosted_config_runtime.h"
-#include "hosted/hosted_session_controller.h"
+#include "hosted/session/hosted_session_controller.h"
+#include "hosted/site/hosted_config_runtime.h"
 
 namespace app {
 

@@ -6,7 +6,7 @@
 #include "common/log/log.h"
 #include "core/core_controller.h"
 #include "core/user_error_message.h"
-#include "hosted/hosted_config_runtime.h"
+#include "hosted/site/hosted_config_runtime.h"
 #include "l10n/app_localizations.h"
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"

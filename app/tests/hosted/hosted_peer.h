@@ -4,7 +4,7 @@
 // and tampered messages they print, and their HTTPS server of the gateway and object storage.
 
 #include "common/data/json.h"
-#include "hosted/gateway_crypto.h"
+#include "hosted/gateway/gateway_crypto.h"
 #include "support/local_https_server.h"
 
 #include <QFile>

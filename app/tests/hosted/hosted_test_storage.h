@@ -2,7 +2,7 @@
 
 // A HostedValueStorage in memory that counts its calls and can be made to fail.
 
-#include "hosted/hosted_credential_stores.h"
+#include "hosted/session/hosted_credential_stores.h"
 #include "platform/secret_store.h"
 
 #include <map>

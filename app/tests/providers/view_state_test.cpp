@@ -1,9 +1,9 @@
 // The derived view state: layout, displayed groups, choices and delays, navigation, theme, tray
 // and the custom-overwrite validity flags; and that a change reaches only what depends on it.
 
-#include "hosted/delay_test_url.h"
-#include "hosted/hosted_config_runtime.h"
-#include "hosted/ip_pool_names.h"
+#include "hosted/site/hosted_config_runtime.h"
+#include "hosted/subscription/delay_test_url.h"
+#include "hosted/subscription/ip_pool_names.h"
 #include "providers/app/flags.h"
 #include "providers/app/platform_colors.h"
 #include "providers/app/runtime.h"

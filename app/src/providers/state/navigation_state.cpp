@@ -1,6 +1,6 @@
 #include "providers/state/navigation_state.h"
 
-#include "hosted/node_visibility.h"
+#include "hosted/subscription/node_visibility.h"
 #include "providers/app/flags.h"
 #include "providers/config/settings.h"
 #include "providers/database/profiles.h"

@@ -1,7 +1,7 @@
 #include "providers/state/profile_state.h"
 
 #include "core/core_controller.h"
-#include "hosted/hosted_config_runtime.h"
+#include "hosted/site/hosted_config_runtime.h"
 #include "providers/app/flags.h"
 #include "providers/config/settings.h"
 #include "providers/database/database_list.h"

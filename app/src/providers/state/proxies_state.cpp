@@ -1,7 +1,7 @@
 #include "providers/state/proxies_state.h"
 
-#include "hosted/hosted_config_runtime.h"
-#include "hosted/ip_pool_names.h"
+#include "hosted/site/hosted_config_runtime.h"
+#include "hosted/subscription/ip_pool_names.h"
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"

@@ -5,8 +5,8 @@
 // IP pool's candidates folded into one entry per node, no current choice), the search filter,
 // the list and tab layouts, the column count, the unfolded groups, and the running flags.
 
-#include "hosted/hosted_site_config.h"
-#include "hosted/node_visibility.h"
+#include "hosted/site/hosted_site_config.h"
+#include "hosted/subscription/node_visibility.h"
 #include "models/state.h"
 #include "providers/provider.h"
 

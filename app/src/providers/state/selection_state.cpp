@@ -1,8 +1,8 @@
 #include "providers/state/selection_state.h"
 
 #include "common/data/string_ext.h"
-#include "hosted/delay_test_url.h"
-#include "hosted/node_visibility.h"
+#include "hosted/subscription/delay_test_url.h"
+#include "hosted/subscription/node_visibility.h"
 #include "models/proxy_selection.h"
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"

@@ -1,6 +1,6 @@
 #include "providers/state/theme_tray.h"
 
-#include "hosted/node_visibility.h"
+#include "hosted/subscription/node_visibility.h"
 #include "providers/app/flags.h"
 #include "providers/app/platform_colors.h"
 #include "providers/app/runtime.h"

@@ -1,0 +1,435 @@
+#include "hosted/panel/hosted_api_errors.h"
+
+#include <initializer_list>
+
+namespace app {
+
+namespace hosted_messages {
+const QStringList& allowed() {
+    static const QStringList messages{
+        kMissingCredential, kRecordFormat,     kNoInAppOrders,   kInvalidRenewal, kOrderMissing,
+        kInvalidSignInLink, kAbnormalAnswer,   kUnexpectedShape, kRequestFailed,  kNotRegistered,
+        kWrongPassword,     kWrongCredentials, kSuspended,       kUnavailable,    kBadSubmission,
+        kNoEndpoint,        kTimeout,          kAllRoutesDown,   kGatewaysFailed, kCannotConnect,
+        kStateChanged,      kTooManyRequests,  kServerError,     kCertificate,    kCancelled,
+    };
+    return messages;
+}
+} // namespace hosted_messages
+
+void throwHostedRecordFormatError() {
+    throw HostedApiException(hosted_messages::kRecordFormat);
+}
+
+QString jsonTextForm(const Json& value) {
+    switch (value.type()) {
+    case Json::value_t::null:
+    case Json::value_t::discarded:
+        return {};
+    case Json::value_t::string:
+        return QString::fromStdString(value.get_ref<const std::string&>());
+    case Json::value_t::boolean:
+        return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+    default:
+        return QString::fromStdString(value.dump());
+    }
+}
+
+namespace hosted_api {
+
+namespace {
+
+bool containsAny(const QString& text, std::initializer_list<const char16_t*> words) {
+    for (const char16_t* word : words) {
+        if (text.contains(QStringView(word))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool holds(const Json& map, const char* key) {
+    return map.is_object() && map.contains(key);
+}
+
+bool holdsAny(const Json& map, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        if (holds(map, key)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool hasHostedMapKeys(const Json& item, std::initializer_list<const char*> keys) {
+    if (!item.is_object()) {
+        return false;
+    }
+    for (const char* key : keys) {
+        if (!item.contains(key)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isHostedList(const Json& value, std::initializer_list<const char*> itemKeys) {
+    if (!value.is_array()) {
+        return false;
+    }
+    for (const auto& item : value) {
+        if (!hasHostedMapKeys(item, itemKeys)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isHostedNamedList(const Json& start, std::initializer_list<const char*> names,
+                       std::initializer_list<const char*> itemKeys) {
+    const Json* value = &start;
+    for (int i = 0; i < 3 && value->is_object(); ++i) {
+        const Json* next = nullptr;
+        for (const char* name : names) {
+            if (value->contains(name)) {
+                next = &value->at(name);
+                break;
+            }
+        }
+        if (!next || next->is_null()) {
+            return false;
+        }
+        value = next;
+    }
+    return isHostedList(*value, itemKeys);
+}
+
+bool isFlagValue(const Json& value) {
+    if (value.is_boolean()) {
+        return true;
+    }
+    if (value.is_number_integer()) {
+        return value.get<int64_t>() == 0 || value.get<int64_t>() == 1;
+    }
+    if (value.is_string()) {
+        const QString text = jsonTextForm(value).trimmed().toLower();
+        return text == u"0" || text == u"1" || text == u"true" || text == u"false";
+    }
+    return false;
+}
+
+bool isHostedGuestConfigMap(const Json& payload) {
+    static constexpr std::initializer_list<const char*> kFlags = {
+        "is_email_verify", "is_invite_force", "is_recaptcha", "recaptcha_enable"};
+    if (!holdsAny(payload, kFlags)) {
+        return false;
+    }
+    for (const char* key : kFlags) {
+        if (payload.contains(key) && !isFlagValue(payload.at(key))) {
+            return false;
+        }
+    }
+    for (const char* key : {"app_description", "app_url", "logo", "recaptcha_site_key"}) {
+        if (payload.contains(key) && !payload.at(key).is_null() && !payload.at(key).is_string()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool hasNonBlankText(const Json& map, const char* key) {
+    return holds(map, key) && map.at(key).is_string() &&
+           !jsonTextForm(map.at(key)).trimmed().isEmpty();
+}
+
+} // namespace
+
+Json decodeBody(const Json& data) {
+    if (!data.is_string()) {
+        return data;
+    }
+    const auto& text = data.get_ref<const std::string&>();
+    std::optional<Json> decoded = tryParseJson(text);
+    return decoded ? std::move(*decoded) : data;
+}
+
+bool isSafePlainApiMessage(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed.size() > 500) {
+        return false;
+    }
+    const QString lower = trimmed.toLower();
+    return !containsAny(lower, {u"<html", u"<!doctype", u"<body"});
+}
+
+std::optional<QString> normalizeHostedApiMessage(const QString& text, std::optional<int> status) {
+    using namespace hosted_messages;
+    const QString trimmed = text.trimmed();
+    if (!isSafePlainApiMessage(trimmed)) {
+        return std::nullopt;
+    }
+    const QString lower = trimmed.toLower();
+    if (containsAny(lower, {u"account not found", u"user not found", u"email not found",
+                            u"account does not exist", u"user does not exist",
+                            u"email does not exist", u"not registered", u"unregistered"}) ||
+        containsAny(trimmed,
+                    {u"账号不存在", u"帐号不存在", u"账户不存在", u"用户不存在", u"邮箱不存在",
+                     u"账号未注册", u"帐号未注册", u"账户未注册", u"邮箱未注册"})) {
+        return kNotRegistered;
+    }
+    // "disabled", "forbidden" and "blocked" also describe features and requests ("registration
+    // disabled"); they mean a suspended account only where the text speaks of one.
+    if (containsAny(lower, {u"banned", u"suspended"}) ||
+        (containsAny(lower, {u"disabled", u"forbidden", u"blocked"}) &&
+         containsAny(lower, {u"account", u"user"})) ||
+        containsAny(trimmed, {u"封禁", u"停止使用", u"已禁用"})) {
+        return kSuspended;
+    }
+    if (containsAny(lower, {u"incorrect email or password", u"invalid credentials",
+                            u"invalid login", u"incorrect email"}) ||
+        containsAny(trimmed, {u"账号或密码", u"邮箱或密码"})) {
+        return kWrongCredentials;
+    }
+    if ((lower.contains(u"password") &&
+         containsAny(lower, {u"incorrect", u"wrong", u"invalid", u"mismatch", u"error"})) ||
+        containsAny(trimmed, {u"密码错误", u"密码不正确"})) {
+        return kWrongPassword;
+    }
+    if (status == 401 || lower.contains(u"credential")) {
+        return kWrongCredentials;
+    }
+    if (containsAny(lower, {u"too many", u"rate limit"})) {
+        return kTooManyRequests;
+    }
+    if (containsAny(lower, {u"temporarily unavailable", u"service unavailable",
+                            u"internal server error", u"upstream connect error"})) {
+        return kUnavailable;
+    }
+    return std::nullopt;
+}
+
+QString hostedApiStatusErrorMessage(std::optional<int> status) {
+    using namespace hosted_messages;
+    if (!status) {
+        return kRequestFailed;
+    }
+    const int s = *status;
+    if (s == 401) {
+        return kWrongCredentials;
+    }
+    if (s == 403) {
+        return kSuspended;
+    }
+    if (s >= 500) {
+        return kUnavailable;
+    }
+    if (s == 400 || s == 422) {
+        return kBadSubmission;
+    }
+    if (s == 404) {
+        return kNoEndpoint;
+    }
+    if (s == 408) {
+        return kTimeout;
+    }
+    if (s == 409) {
+        return kStateChanged;
+    }
+    if (s == 429) {
+        return kTooManyRequests;
+    }
+    return kRequestFailed;
+}
+
+QString networkErrorMessage(HostedHttpErrorKind kind) {
+    using namespace hosted_messages;
+    switch (kind) {
+    case HostedHttpErrorKind::badCertificate:
+        return kCertificate;
+    case HostedHttpErrorKind::cancel:
+        return kCancelled;
+    case HostedHttpErrorKind::connectionTimeout:
+    case HostedHttpErrorKind::sendTimeout:
+    case HostedHttpErrorKind::receiveTimeout:
+        return kTimeout;
+    case HostedHttpErrorKind::badResponse:
+        return kUnavailable;
+    case HostedHttpErrorKind::connectionError:
+    case HostedHttpErrorKind::unknown:
+        break;
+    }
+    return kCannotConnect;
+}
+
+QString errorMessage(const Json& body, const std::optional<QString>& statusMessage,
+                     std::optional<int> status) {
+    QStringList candidates;
+    const Json* current = &body;
+    for (int level = 0; level < 3 && current->is_object(); ++level) {
+        for (const char* key : {"message", "error"}) {
+            const auto it = current->find(key);
+            if (it != current->end() && !it->is_null()) {
+                candidates << jsonTextForm(*it);
+            }
+        }
+        const auto errors = current->find("errors");
+        if (errors != current->end() && errors->is_object() && !errors->empty()) {
+            const Json& first = errors->begin().value();
+            if (first.is_array()) {
+                if (!first.empty()) {
+                    candidates << jsonTextForm(first.front());
+                }
+            } else {
+                candidates << jsonTextForm(first);
+            }
+        }
+        const auto data = current->find("data");
+        if (data == current->end()) {
+            break;
+        }
+        current = &*data;
+    }
+    if (body.is_string()) {
+        candidates << jsonTextForm(body);
+    }
+    // Only texts fit to show count: an empty answer or an HTML page says nothing, and its
+    // status speaks instead.
+    candidates.removeIf([](const QString& text) { return !isSafePlainApiMessage(text); });
+    for (const auto& candidate : candidates) {
+        if (auto message = normalizeHostedApiMessage(candidate, status)) {
+            return *message;
+        }
+    }
+    if (!candidates.isEmpty()) {
+        return hosted_messages::kServerError;
+    }
+    if (auto message = normalizeHostedApiMessage(statusMessage.value_or(QString()), status)) {
+        return *message;
+    }
+    return hostedApiStatusErrorMessage(status);
+}
+
+HostedApiException sanitizedHostedApiException(const HostedApiException& error) {
+    std::optional<int> status = error.statusCode();
+    if (status && (*status < 100 || *status > 599)) {
+        status.reset();
+    }
+    const QString message = hosted_messages::allowed().contains(error.message())
+                                ? error.message()
+                                : hostedApiStatusErrorMessage(status);
+    return HostedApiException(message, status);
+}
+
+bool isMeaningfulHostedApiError(const Json& value, int depth) {
+    if (depth > 3 || value.is_null()) {
+        return false;
+    }
+    if (value.is_string()) {
+        return isSafePlainApiMessage(jsonTextForm(value));
+    }
+    if (value.is_array() || value.is_object()) {
+        for (const auto& element : value) {
+            if (isMeaningfulHostedApiError(element, depth + 1)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool isStructuredHostedApiErrorBody(const Json& body) {
+    // Iterative over "data": a deeply nested body must not exhaust the stack.
+    const Json* current = &body;
+    while (current->is_object()) {
+        for (const char* key : {"message", "error", "errors"}) {
+            const auto it = current->find(key);
+            if (it != current->end() && isMeaningfulHostedApiError(*it)) {
+                return true;
+            }
+        }
+        const auto data = current->find("data");
+        if (data == current->end()) {
+            return false;
+        }
+        current = &*data;
+    }
+    return false;
+}
+
+bool isExpectedHostedApiSuccessResponse(std::optional<int> status, const Json& rawBody,
+                                        const QString& path) {
+    const int code = status.value_or(0);
+    if (code < 200 || code > 299) {
+        return false;
+    }
+    const Json body = decodeBody(rawBody);
+    const Json* payload = &body;
+    for (int i = 0;
+         i < 3 && payload->is_object() && payload->size() == 1 && payload->contains("data"); ++i) {
+        payload = &payload->at("data");
+    }
+    const Json& p = *payload;
+    const auto ends = [&](const char* suffix) { return path.endsWith(QLatin1String(suffix)); };
+    if (ends("/guest/comm/config")) {
+        return isHostedGuestConfigMap(p);
+    }
+    if (ends("/passport/auth/login") || ends("/passport/auth/register")) {
+        return holds(p, "auth_data") && !jsonTextForm(p.at("auth_data")).trimmed().isEmpty();
+    }
+    if (ends("/user/info")) {
+        return hasNonBlankText(p, "email") &&
+               holdsAny(p, {"transfer_enable", "expired_at", "plan_id", "banned"});
+    }
+    if (ends("/user/getSubscribe")) {
+        return holdsAny(p, {"subscribe_url", "token", "transfer_enable", "u", "d", "expired_at",
+                            "plan_id", "email"});
+    }
+    if (ends("/user/plan/fetch")) {
+        return isHostedList(p, {"id", "name"});
+    }
+    if (ends("/user/order/fetch")) {
+        return isHostedList(p, {"trade_no", "status"});
+    }
+    if (ends("/user/order/getPaymentMethod")) {
+        return isHostedList(p, {"id", "name"});
+    }
+    if (ends("/user/ticket/fetch")) {
+        return isHostedNamedList(p, {"tickets", "data"}, {"id", "subject"});
+    }
+    if (ends("/user/notice/fetch")) {
+        return isHostedNamedList(p, {"notices", "data"}, {"id", "title"});
+    }
+    if (ends("/user/invite/fetch")) {
+        if (!holdsAny(p, {"codes", "stat", "registered_users"})) {
+            return false;
+        }
+        const auto codes = p.find("codes");
+        return codes == p.end() || codes->is_null() || isHostedList(*codes, {"id", "code"});
+    }
+    if (ends("/user/invite/details")) {
+        return isHostedNamedList(p, {"records", "items", "data"}, {"id", "trade_no"});
+    }
+    if (ends("/user/order/detail")) {
+        return holds(p, "trade_no") && holds(p, "status");
+    }
+    if (ends("/user/order/check")) {
+        return p.is_number_integer();
+    }
+    if (ends("/user/comm/config")) {
+        return holdsAny(p, {"currency", "currency_symbol", "withdraw_methods",
+                            "commission_distribution_enable"});
+    }
+    if (ends("/client/app/getVersion")) {
+        for (const char* key : {"version", "android_version", "windows_version", "macos_version"}) {
+            if (hasNonBlankText(p, key)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    return holds(body, "data");
+}
+
+} // namespace hosted_api
+
+} // namespace app

@@ -1,0 +1,15 @@
+#include "hosted/subscription/delay_test_url.h"
+
+#include "hosted/site/hosted_site_config.h"
+
+namespace app {
+
+QString resolveClientDelayTestUrl(const QString& url, bool hosted) {
+    const QString trimmed = url.trimmed();
+    if (!hosted) {
+        return trimmed;
+    }
+    return normalizeHostedHttpsUrl(trimmed).value_or(kHostedDelayTestFallbackUrl);
+}
+
+} // namespace app
