@@ -4,7 +4,7 @@
 // buying or renewing helps, offers the plan store. The application root calls it after its
 // first frame when the status is neither active nor unavailable; the sign-in schedules it.
 
-#include "hosted/hosted_session_controller.h"
+#include "hosted/session/hosted_session_controller.h"
 
 #include <QCoroTask>
 

@@ -4,7 +4,7 @@
 // and tests put in its place: each hook has a working default or, where the action lives in a
 // layer not built yet, does nothing until start-up sets it.
 
-#include "hosted/hosted_session_controller.h"
+#include "hosted/session/hosted_session_controller.h"
 
 #include <QCoroTask>
 #include <QString>

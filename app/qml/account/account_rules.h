@@ -4,9 +4,9 @@
 // their tables are tested on their own: money, traffic, reset days, percentages, validators,
 // typed amounts, order badges and filters, the store's layout and the service-access prompt.
 
-#include "hosted/hosted_commerce_records.h"
-#include "hosted/hosted_records.h"
-#include "hosted/hosted_session_controller.h"
+#include "hosted/panel/hosted_commerce_records.h"
+#include "hosted/panel/hosted_records.h"
+#include "hosted/session/hosted_session_controller.h"
 
 #include <QDate>
 #include <QList>

@@ -7,7 +7,7 @@
 
 #include "account/account_rules.h"
 #include "common/async/timer_source.h"
-#include "hosted/hosted_session_controller.h"
+#include "hosted/session/hosted_session_controller.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -4,7 +4,7 @@
 #include "account/account_rules.h"
 #include "common/async/future.h"
 #include "controller/global_state.h"
-#include "hosted/hosted_config_runtime.h"
+#include "hosted/site/hosted_config_runtime.h"
 #include "l10n/date_format.h"
 #include "l10n/l10n.h"
 

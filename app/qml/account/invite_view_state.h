@@ -4,7 +4,7 @@
 // that code, the five overview figures, the commission tab's transfer and withdrawal through
 // their dialogs, and the commission records. Everything else lives in the session.
 
-#include "hosted/hosted_session_controller.h"
+#include "hosted/session/hosted_session_controller.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -4,7 +4,7 @@
 #include "account/account_rules.h"
 #include "account/payment_dialog_state.h"
 #include "common/async/future.h"
-#include "hosted/hosted_api_errors.h"
+#include "hosted/panel/hosted_api_errors.h"
 #include "l10n/l10n.h"
 
 #include <QPointer>

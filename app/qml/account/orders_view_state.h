@@ -3,7 +3,7 @@
 // The order history's state: its own list of the account's orders (a failed reload keeps the
 // old one), the filter by order number or plan name, and each order as the list shows it.
 
-#include "hosted/hosted_session_controller.h"
+#include "hosted/session/hosted_session_controller.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -5,7 +5,7 @@
 // completed. The dialog creates one and closes when it emits finished(true).
 
 #include "common/async/timer_source.h"
-#include "hosted/hosted_session_controller.h"
+#include "hosted/session/hosted_session_controller.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -5,7 +5,7 @@
 #include "account/payment_dialog_state.h"
 #include "common/async/future.h"
 #include "controller/global_state.h"
-#include "hosted/hosted_api_errors.h"
+#include "hosted/panel/hosted_api_errors.h"
 
 #include <QPointer>
 #include <QUrl>

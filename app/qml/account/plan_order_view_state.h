@@ -4,7 +4,7 @@
 // the fee each adds, and the purchase: the replacement and pending-order questions, the order,
 // and the payment dialog. The page closes with true once the dialog reports the order paid.
 
-#include "hosted/hosted_session_controller.h"
+#include "hosted/session/hosted_session_controller.h"
 
 #include <QCoroTask>
 #include <QObject>

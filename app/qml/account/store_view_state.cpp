@@ -3,7 +3,7 @@
 #include "account/account_hooks.h"
 #include "account/account_rules.h"
 #include "common/async/future.h"
-#include "hosted/hosted_content.h"
+#include "hosted/panel/hosted_content.h"
 #include "l10n/l10n.h"
 
 namespace app::account {

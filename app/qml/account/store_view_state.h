@@ -4,7 +4,7 @@
 // feature lines or their fall-backs) and the layout rules of its list and grid. The store keeps
 // no data of its own; it follows the session's announcements.
 
-#include "hosted/hosted_session_controller.h"
+#include "hosted/session/hosted_session_controller.h"
 
 #include <QObject>
 #include <QVariantList>

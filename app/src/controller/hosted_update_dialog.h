@@ -5,7 +5,7 @@
 // coordinator makes sure only one prompt is open and that an automatic check shows a version
 // once per run. The client opens the download page; it downloads and runs nothing itself.
 
-#include "hosted/hosted_client_update.h"
+#include "hosted/session/hosted_client_update.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -6,8 +6,8 @@
 
 #include "account/account_hooks.h"
 #include "controller/controller_test_support.h"
-#include "hosted/hosted_session_controller.h"
 #include "hosted/hosted_test_storage.h"
+#include "hosted/session/hosted_session_controller.h"
 #include "support/async.h"
 #include "support/fake_v2board_panel.h"
 #include "support/manual_timer_source.h"

@@ -2,7 +2,7 @@
 
 #include "account/account_hooks.h"
 #include "common/async/future.h"
-#include "hosted/hosted_panel_gateway.h"
+#include "hosted/panel/hosted_panel_gateway.h"
 
 #include <QDateTime>
 #include <QPointer>

@@ -4,7 +4,7 @@
 // in one of a few situations (signed out, a failed sign-in, an active or expired plan, an
 // account that could not load), which the account screens of a gallery page then show.
 
-#include "hosted/hosted_session_controller.h"
+#include "hosted/session/hosted_session_controller.h"
 
 #include <QObject>
 #include <QQmlParserStatus>

@@ -5,7 +5,7 @@
 // Screens with flows of their own (sign-in, store, invite ...) hold the session through this
 // singleton's session() and run their coroutines in C++.
 
-#include "hosted/hosted_session_controller.h"
+#include "hosted/session/hosted_session_controller.h"
 
 #include <QObject>
 #include <QStringList>
