@@ -132,7 +132,7 @@ std::vector<double> blockingRoundTrips(const QString& path, qsizetype size, int 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     constexpr int kRoundTrips = 3000;
-    app::IpcHostLib lib;
+    app::IpcHost lib;
     app::test::await(lib.init());
     app::CoreService::Options options;
     options.corePath = QStringLiteral(CORE_BINARY);

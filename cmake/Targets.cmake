@@ -79,6 +79,8 @@ function(app_quick_tests name)
   target_link_libraries(${target} PRIVATE Qt6::QuickTest Qt6::Quick Qt6::QuickControls2
     ${A_MODULES})
   target_compile_definitions(${target} PRIVATE QUICK_TEST_SOURCE_DIR="${dir}")
+  # The header-only stand-ins of app/tests/support (a clock moved by hand).
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/app/tests)
   app_target_defaults(${target})
   app_unoptimised_tests(${target})
   app_import_qml_modules(${target} ${A_MODULES})

@@ -1,9 +1,14 @@
+#include "app/client_application.h"
+#include "common/async/future.h"
 #include "common/storage/secure_file.h"
+#include "controller/bootstrap.h"
+#include "controller/guarded_context.h"
 #include "core/runtime_config/landing_proxy.h"
 #include "hosted/subscription/node_visibility.h"
 #include "platform/secret_store.h"
 
-#include <cstdio>
+#include <QQuickStyle>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -31,10 +36,32 @@ void installStartupHooks() {
     app::installHostedIpPoolGroupRule();
 }
 
+// Start-up runs inside the event loop, so that every step can wait for its answers; a second
+// start that handed its arguments over ends with 0.
+QCoro::Task<void> startUp(app::ClientApplication& client) {
+    auto steps = app::BootstrapSteps::process(
+        [&client] { client.showApplication(); },
+        [&client](const app::FatalErrorReport& report) { client.showStartupError(report); });
+    const app::BootstrapOutcome outcome = co_await app::bootstrapApplication(std::move(steps));
+    if (outcome == app::BootstrapOutcome::handedOver) {
+        QCoreApplication::exit(0);
+    }
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // Every event handler and every unawaited task runs guarded from here on.
+    app::GuardedApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("app"));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    app::installGuardedContext();
     installStartupHooks();
-    std::puts("The client's start-up is not built yet.");
-    return 0;
+    int status = 0;
+    {
+        app::ClientApplication client;
+        QTimer::singleShot(0, &application, [&client] { app::runUnawaited(startUp(client)); });
+        status = application.exec();
+    }
+    return status;
 }

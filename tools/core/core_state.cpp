@@ -183,13 +183,11 @@ const std::vector<std::pair<std::string, std::string>>& builtInPolicies() {
     return policies;
 }
 
-const std::vector<std::string> kBuiltIns = [] {
-    std::vector<std::string> names;
-    for (const auto& [name, type] : builtInPolicies()) {
-        names.push_back(name);
-    }
-    return names;
-}();
+bool isBuiltInPolicy(const std::string& name) {
+    const auto& policies = builtInPolicies();
+    return std::any_of(policies.begin(), policies.end(),
+                       [&](const auto& policy) { return policy.first == name; });
+}
 
 // The group's members as the core lists them: its own, then, for an include-all group, every
 // node whose type it does not exclude.
@@ -205,9 +203,7 @@ Json groupMembers(const Json& group, const Json& proxies) {
     }
     for (const auto& [name, proxy] : proxies.items()) {
         const QString type = text(proxy, "type").trimmed().toLower();
-        const bool builtIn = std::any_of(kBuiltIns.begin(), kBuiltIns.end(),
-                                         [&](const std::string& b) { return b == name; });
-        if (!builtIn && !excluded.contains(type) &&
+        if (!isBuiltInPolicy(name) && !excluded.contains(type) &&
             std::find(members.begin(), members.end(), Json(name)) == members.end()) {
             members.push_back(name);
         }
@@ -217,7 +213,10 @@ Json groupMembers(const Json& group, const Json& proxies) {
 
 // What the core refuses in a configuration it is set up with; empty when it takes it.
 std::string configError(const Json& config) {
-    std::set<std::string> names(kBuiltIns.begin(), kBuiltIns.end());
+    std::set<std::string> names;
+    for (const auto& [name, type] : builtInPolicies()) {
+        names.insert(name);
+    }
     const auto section = [&](const char* key) -> const Json* {
         const auto it = config.find(key);
         return it == config.end() || it->is_null() ? nullptr : &*it;
@@ -248,7 +247,7 @@ std::string configError(const Json& config) {
             providers.insert(name);
         }
     }
-    const size_t nodeCount = names.size() - kBuiltIns.size();
+    const size_t nodeCount = names.size() - builtInPolicies().size();
     std::vector<const Json*> groups;
     if (const Json* list = section("proxy-groups")) {
         if (!list->is_array()) {
@@ -508,7 +507,9 @@ bool CoreState::handle(const QString& method, const Json& data, Reply reply) {
         } else if (method == QLatin1String("deleteFile")) {
             const QString path = data.is_string() ? toQ(data.get<std::string>()) : QString();
             QFile file(path);
-            reply(!file.exists() || file.remove()
+            // A folder goes with everything in it, as the core's own deletion does.
+            const bool isFolder = QFileInfo(path).isDir() && !QFileInfo(path).isSymLink();
+            reply(!file.exists() || (isFolder ? QDir(path).removeRecursively() : file.remove())
                       ? Json("")
                       : Json(toStd(
                             QStringLiteral("cannot delete %1: %2").arg(path, file.errorString()))),

@@ -1,20 +1,22 @@
 import QtQuick
 import Lumeri.Desktop
-import QtQuick.Controls.Material
+import Lumeri.Kit
 
 // The brand's logo on a rounded tile.
 Rectangle {
+    property url logo: Desktop.logo
+
     implicitWidth: 46
     implicitHeight: 46
     radius: 12
-    color: Qt.rgba(Material.accent.r, Material.accent.g, Material.accent.b, 0.12)
+    color: Theme.secondaryContainer
 
     Image {
         anchors.centerIn: parent
         width: 34
         height: 34
         sourceSize: Qt.size(68, 68)
-        source: Desktop.logo
+        source: parent.logo
         fillMode: Image.PreserveAspectFit
         smooth: true
     }

@@ -1,8 +1,8 @@
 import QtQuick
-import Lumeri.Desktop
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Lumeri.Desktop
+import Lumeri.Kit
 
 // The home page's sidebar on wide windows: the logo, the page destinations and the button that
 // shows or hides their labels. In the mobile view mode the page area is shown alone.
@@ -10,7 +10,9 @@ Item {
     id: root
 
     default property alias content: pageArea.data
-    readonly property var sidebarState: Desktop.sidebar
+    // The destinations, the current one and the label switch.
+    property var sidebarState: Desktop.sidebar
+    property alias logo: icon.logo
 
     RowLayout {
         anchors.fill: parent
@@ -22,12 +24,14 @@ Item {
             visible: root.sidebarState.shown
             Layout.fillHeight: true
             Layout.fillWidth: false
-            Layout.preferredWidth: root.sidebarState.showLabels ? 96 : 72
+            Layout.preferredWidth: root.sidebarState.showLabels ? 96 : 80
             spacing: 8
 
             AppIcon {
+                id: icon
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 12
+                Layout.bottomMargin: 8
             }
             ListView {
                 id: rail
@@ -35,7 +39,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true
-                spacing: 4
+                spacing: root.sidebarState.showLabels ? 4 : 12
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: null
                 model: root.sidebarState.items
@@ -47,35 +51,38 @@ Item {
 
                     objectName: "destination_" + modelData.page
                     width: rail.width
-                    height: root.sidebarState.showLabels ? 64 : 48
+                    height: root.sidebarState.showLabels ? 60 : 32
                     padding: 0
                     background: null
                     onClicked: root.sidebarState.toPage(index)
+                    Accessible.name: modelData.label
 
                     contentItem: Column {
                         spacing: 4
-                        topPadding: 4
                         Rectangle {
                             anchors.horizontalCenter: parent.horizontalCenter
                             width: 56
                             height: 32
                             radius: 16
-                            color: destination.selected ? Qt.rgba(Material.accent.r, Material.accent.g, Material.accent.b, 0.25)
-                                                        : "transparent"
-                            DesktopIcon {
+                            color: destination.selected ? Theme.secondaryContainer
+                                 : destination.hovered ? Theme.alpha(Theme.onSurface, 0.08)
+                                 : "transparent"
+                            Icon {
                                 anchors.centerIn: parent
                                 name: destination.modelData.icon
                                 size: 24
-                                color: destination.selected ? Material.accent : Material.foreground
+                                color: destination.selected ? Theme.onSecondaryContainer
+                                                            : Theme.onSurfaceVariant
                             }
                         }
-                        Label {
+                        Text {
                             visible: root.sidebarState.showLabels
                             width: destination.width
                             horizontalAlignment: Text.AlignHCenter
                             text: destination.modelData.label
-                            font.pixelSize: 12
-                            font.weight: destination.selected ? Font.DemiBold : Font.Normal
+                            font: destination.selected ? Theme.withWeight(Theme.labelMedium, Font.Bold)
+                                                       : Theme.labelMedium
+                            color: destination.selected ? Theme.onSurface : Theme.onSurfaceVariant
                             elide: Text.ElideRight
                         }
                     }

@@ -1,22 +1,9 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
+import Lumeri.Kit
 
-// One of the header's window buttons: an icon in a 40 x 40 hit area.
-ToolButton {
-    id: button
-
-    property string iconName
-    property real iconSize: 20
-    property color iconColor: Material.foreground
-
-    implicitWidth: 40
-    implicitHeight: 40
-    padding: 0
+// One of the header's window buttons: a standard icon button that never takes the keyboard
+// focus from the page.
+IconButton {
     focusPolicy: Qt.NoFocus
-    contentItem: DesktopIcon {
-        name: button.iconName
-        size: button.iconSize
-        color: button.iconColor
-    }
+    iconSize: 20
 }

@@ -1,12 +1,14 @@
 import QtQuick
 import Lumeri.Desktop
-import QtQuick.Controls.Material
+import Lumeri.Kit
 
 // A "PRE" band across the top-right corner while the application has not finished starting.
 Item {
     id: banner
 
-    visible: Desktop.preRelease
+    property bool shown: Desktop.preRelease
+
+    visible: shown
     clip: true
     width: 80
     height: 80
@@ -14,17 +16,16 @@ Item {
     Rectangle {
         width: 120
         height: 22
-        x: banner.width - 84
-        y: 14
+        // Centred on the corner's diagonal, 30 in from each edge.
+        x: banner.width - 90
+        y: 19
         rotation: 45
-        color: Material.color(Material.Red, Material.Shade700)
+        color: Theme.error
         Text {
             anchors.centerIn: parent
             text: "PRE"
-            color: "white"
-            font.pixelSize: 12
-            font.bold: true
-            font.letterSpacing: 1
+            color: Theme.onError
+            font: Theme.withWeight(Theme.labelMedium, Font.Bold)
         }
     }
 }

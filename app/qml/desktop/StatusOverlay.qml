@@ -1,14 +1,16 @@
 import QtQuick
-import Lumeri.Desktop
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Lumeri.Desktop
+import Lumeri.Kit
 
 // The status message on screen, a card at the top right over everything below: three lines at
 // most, an optional button, swiped away sideways.
 Item {
     id: overlay
 
-    readonly property var status: Desktop.status
+    // The message queue: currentId, currentText, currentActionLabel and its two commands.
+    property var status: Desktop.status
     property real topOffset: 40
 
     Pane {
@@ -22,11 +24,21 @@ Item {
         x: overlay.width - width - 16
         y: overlay.topOffset + 12
         padding: 16
+        rightPadding: action.visible ? 8 : 16
+        topPadding: action.visible ? 8 : 14
+        bottomPadding: action.visible ? 8 : 14
         background: Rectangle {
             radius: 12
-            color: overlay.Material.theme === Material.Dark ? "#3a3a3f" : "#f3f0f5"
-            border.width: 1
-            border.color: overlay.Material.theme === Material.Dark ? "#55555c" : "#dcd8e0"
+            color: Theme.inverseSurface
+            // A faint shadow keeps the card off pages of the same tone.
+            Rectangle {
+                z: -1
+                anchors.fill: parent
+                anchors.topMargin: 2
+                anchors.bottomMargin: -2
+                radius: parent.radius
+                color: Theme.alpha(Theme.shadow, 0.18)
+            }
         }
 
         onMessageIdChanged: {
@@ -47,19 +59,28 @@ Item {
 
         contentItem: Row {
             spacing: 12
-            Label {
+            Text {
                 objectName: "statusText"
                 width: card.availableWidth - (action.visible ? action.width + 12 : 0)
                 anchors.verticalCenter: parent.verticalCenter
                 text: overlay.status.currentText
+                textFormat: Text.PlainText
+                font: Theme.bodyMedium
+                color: Theme.onInverseSurface
                 wrapMode: Text.Wrap
                 maximumLineCount: 3
                 elide: Text.ElideRight
             }
+            // On the inverse surface the button takes the inverse primary colour.
             Button {
                 id: action
                 objectName: "statusAction"
                 flat: true
+                topInset: 0
+                bottomInset: 0
+                implicitHeight: 36
+                font: Theme.labelLarge
+                Material.foreground: Theme.inversePrimary
                 visible: overlay.status.currentActionLabel.length > 0
                 text: overlay.status.currentActionLabel
                 anchors.verticalCenter: parent.verticalCenter

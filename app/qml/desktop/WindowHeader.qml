@@ -1,17 +1,19 @@
 import QtQuick
-import Lumeri.Desktop
-import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Lumeri.Desktop
+import Lumeri.Kit
 
 // The band across the top of the frameless window: drag it to move the window, double-click it
 // to maximise or restore; pin, minimise, maximise and close at its right end.
 Rectangle {
     id: header
 
-    readonly property var windowState: Desktop.header
+    // The window's header state (maximized, pinned and the window commands).
+    property var windowState: Desktop.header
 
+    implicitHeight: 40
     height: 40
-    color: Qt.rgba(Material.accent.r, Material.accent.g, Material.accent.b, 0.15)
+    color: Theme.opacity15(Theme.secondary)
 
     MouseArea {
         property bool dragging: false
@@ -31,16 +33,17 @@ Rectangle {
 
     RowLayout {
         anchors.right: parent.right
+        anchors.rightMargin: 4
         anchors.verticalCenter: parent.verticalCenter
         spacing: 0
 
         HeaderButton {
             objectName: "headerPin"
             iconName: "push_pin"
-            // Unpinned, the pin lies tilted and faint.
+            // The icon font has one pin: unpinned, it lies tilted and faint.
             rotation: header.windowState.pinned ? 0 : 45
-            opacity: header.windowState.pinned ? 1 : 0.6
-            iconColor: header.windowState.pinned ? Material.accent : Material.foreground
+            iconColor: header.windowState.pinned ? Theme.primary
+                                                 : Theme.alpha(Theme.onSurfaceVariant, 0.6)
             onClicked: header.windowState.togglePinned()
         }
         HeaderButton {
@@ -51,7 +54,6 @@ Rectangle {
         HeaderButton {
             objectName: "headerMaximize"
             iconName: header.windowState.maximized ? "filter_none" : "crop_square"
-            iconSize: 20
             onClicked: header.windowState.toggleMaximized()
         }
         HeaderButton {

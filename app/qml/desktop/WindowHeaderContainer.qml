@@ -7,6 +7,9 @@ Item {
     id: container
 
     default property alias content: page.data
+    property alias windowState: header.windowState
+    // The close shortcut's sequence and intent.
+    property var shortcuts: Desktop.shortcuts
 
     Item {
         id: page
@@ -14,15 +17,16 @@ Item {
         anchors.topMargin: 40
     }
     WindowHeader {
+        id: header
         objectName: "windowHeader"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
     }
     Shortcut {
-        sequence: Desktop.shortcuts.closeWindowSequence
+        sequence: container.shortcuts.closeWindowSequence
         context: Qt.WindowShortcut
         autoRepeat: true
-        onActivated: Desktop.shortcuts.closeWindowIntent()
+        onActivated: container.shortcuts.closeWindowIntent()
     }
 }

@@ -3,7 +3,8 @@ import Lumeri.Kit
 
 // A row of app-bar actions: `space` between them (4 by default) and 8 after the last, also when
 // there are none. With glass (the narrow look) each action sits in a 46 × 46 glass card, 10
-// apart, with 20 after the last. The items are shown where they are given, not copied.
+// apart, with 20 after the last; a wider action (a text button) gets a card 7 wider on each side
+// instead of spilling out of its square. The items are shown where they are given, not copied.
 Row {
     id: row
 
@@ -20,7 +21,8 @@ Row {
             id: cell
             required property Item modelData
             anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-            width: row && row.glass ? 46 : modelData ? modelData.width : 0
+            readonly property real actionWidth: modelData ? modelData.width : 0
+            width: row && row.glass ? (actionWidth > 46 ? actionWidth + 14 : 46) : actionWidth
             height: row && row.glass ? 46 : modelData ? modelData.height : 0
 
             MobileGlassCard {

@@ -24,6 +24,8 @@ T.AbstractButton {
     property string infoIcon
     // The corner radius; by default 28 in the mobile look and 14 in the desktop look.
     property real radius: mobile ? 28 : 14
+    // Another scheme than the theme's for the card's colours (a tile previewing a seed colour).
+    property SchemeColors scheme: null
     default property alias content: body.data
 
     readonly property bool mobile: Theme.isMobileLayout(Window.width)
@@ -46,6 +48,7 @@ T.AbstractButton {
         error: card.isError
         active: card.hovered || card.visualFocus || card.down
         enabled: card.enabled
+        scheme: card.scheme
     }
 
     background: Rectangle {

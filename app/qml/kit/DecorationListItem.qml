@@ -6,7 +6,8 @@ import Lumeri.Kit
 
 // A row of a grouped card: a filled card rounded 24 at the top when it starts its group
 // (ItemPosition start or startAndEnd) and at the bottom when it ends it, with a divider under
-// it except after the last row, under an error row or on a drag proxy. The floating copy of a
+// it except after the last row, under an error row or on a drag proxy. Its border (the narrow
+// look's) leaves out the edges shared with its neighbours, so the group reads as one card. The floating copy of a
 // dragged row (KitStyle.dragProxy) is square, undivided and not pressable.
 T.AbstractButton {
     id: row
@@ -57,6 +58,8 @@ T.AbstractButton {
             anchors.fill: parent
             topRadius: KitLayout.topRadius(row.position)
             bottomRadius: KitLayout.bottomRadius(row.position)
+            openTop: !row.dragProxy && KitLayout.borderOpenAbove(row.position)
+            openBottom: !row.dragProxy && KitLayout.borderOpenBelow(row.position)
             color: style.background
             borderColor: style.border
             borderWidth: style.borderWidth

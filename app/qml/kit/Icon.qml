@@ -22,8 +22,9 @@ Text {
     Accessible.ignored: true
 
     property bool completed: false
+    // Asks the table itself: `known` may not have followed a new name yet when this runs.
     function checkName() {
-        if (name.length > 0 && !known)
+        if (name.length > 0 && !Icons.has(name))
             console.warn("Icon: no glyph named " + name)
     }
     onNameChanged: if (completed) checkName()

@@ -3,7 +3,7 @@ import Lumeri.Kit
 
 // Edits a list of texts on a copy: add, edit, select (a tap toggles while selecting), delete,
 // select all, reorder by a long press and drag, and reset after a question. A back request first
-// clears a selection; the next one closes the page with the list (Navigator's promise). Rows are
+// clears a selection; the next one closes the page with its entries (Navigator's promise). Rows are
 // keyed by position, so a stored list may repeat a text.
 CommonScaffold {
     id: page
@@ -30,11 +30,6 @@ CommonScaffold {
     function result() {
         return entries.result()
     }
-    // What the page closes with.
-    function leaveValue() {
-        return result()
-    }
-
     // Adds (row -1) or edits the entry at row, whose texts are key and value.
     function openEditor(row, key, value) {
         const editing = row >= 0
@@ -108,7 +103,7 @@ CommonScaffold {
     CommonPopScope {
         popDecision: () => {
             if (entries.handleBack())
-                Navigator.pop(page, page.leaveValue())
+                Navigator.pop(page, page.result())
             return false
         }
     }

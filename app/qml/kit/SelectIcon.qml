@@ -3,10 +3,11 @@ import Lumeri.Kit
 
 // The selection marker of a card: a check in an inversePrimary circle, in the card's icon colour.
 Rectangle {
+    property color circleColor: Theme.inversePrimary
     implicitWidth: 24
     implicitHeight: 24
     radius: width / 2
-    color: Theme.inversePrimary
+    color: circleColor
     Behavior on color { ColorAnimation { duration: 200 } }
 
     Icon {

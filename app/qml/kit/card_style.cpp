@@ -1,6 +1,7 @@
 #include "kit/card_style.h"
 
 #include "kit/colors.h"
+#include "kit/scheme_colors.h"
 #include "kit/theme.h"
 
 namespace app::kit {
@@ -95,12 +96,25 @@ CommonCardStyle::CommonCardStyle(QObject* parent)
     update();
 }
 
+void CommonCardStyle::setScheme(SchemeColors* scheme) {
+    if (scheme == m_scheme) {
+        return;
+    }
+    disconnect(m_schemeWatch);
+    m_scheme = scheme;
+    if (scheme) {
+        m_schemeWatch =
+            connect(scheme, &SchemeColors::schemeChanged, this, &CommonCardStyle::update);
+    }
+    emit inputsChanged();
+}
+
 void CommonCardStyle::update() {
     const Theme& theme = Theme::instance();
     const CardColors colors =
         commonCardColors({m_filled ? CardType::filled : CardType::plain, m_mobile, m_selected,
                           m_error, m_active, m_enabled, theme.dark()},
-                         theme.scheme());
+                         m_scheme ? m_scheme->scheme() : theme.scheme());
     if (colors != m_colors) {
         m_colors = colors;
         emit colorsChanged();

@@ -3,10 +3,12 @@
 // The colours of a CommonCard: one function of the card's type and look, its selected, error,
 // active (hovered, focused or pressed) and enabled states, and the theme.
 
+#include "kit/scheme_colors.h"
 #include "theme/color_scheme.h"
 
 #include <QColor>
 #include <QObject>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
@@ -43,7 +45,7 @@ constexpr double defaultCardRadius(bool mobile) {
 }
 
 // The colours for QML: set the inputs, bind to the outputs. The scheme and brightness come from
-// the Theme and are followed.
+// the Theme and are followed, or from `scheme` when one is set (a card previewing another seed).
 class CommonCardStyle : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -53,6 +55,7 @@ class CommonCardStyle : public QObject {
     Q_PROPERTY(bool error MEMBER m_error NOTIFY inputsChanged)
     Q_PROPERTY(bool active MEMBER m_active NOTIFY inputsChanged)
     Q_PROPERTY(bool enabled MEMBER m_enabled NOTIFY inputsChanged)
+    Q_PROPERTY(app::kit::SchemeColors* scheme READ scheme WRITE setScheme NOTIFY inputsChanged)
     Q_PROPERTY(QColor background READ background NOTIFY colorsChanged)
     Q_PROPERTY(QColor border READ border NOTIFY colorsChanged)
     Q_PROPERTY(double borderWidth READ borderWidth NOTIFY colorsChanged)
@@ -62,6 +65,8 @@ class CommonCardStyle : public QObject {
 public:
     explicit CommonCardStyle(QObject* parent = nullptr);
 
+    SchemeColors* scheme() const { return m_scheme; }
+    void setScheme(SchemeColors* scheme);
     QColor background() const { return QColor::fromRgba(m_colors.background); }
     QColor border() const { return QColor::fromRgba(m_colors.border); }
     double borderWidth() const { return m_colors.borderWidth; }
@@ -81,6 +86,8 @@ private:
     bool m_error = false;
     bool m_active = false;
     bool m_enabled = true;
+    QPointer<SchemeColors> m_scheme;
+    QMetaObject::Connection m_schemeWatch;
     CardColors m_colors;
 };
 

@@ -1,5 +1,6 @@
 #include "kit/common_tab_bar.h"
 
+#include "kit/kit_timers.h"
 #include "kit/segmented_layout.h"
 
 #include <QFontMetricsF>
@@ -22,7 +23,8 @@ namespace sg = segmented;
 // A pointer moved this far horizontally starts a drag: a mouse at once, a finger past the slop.
 constexpr double kMouseDragSlop = 1;
 constexpr double kTouchSlop = 18;
-constexpr int kLongPressMillis = 500;
+constexpr std::chrono::milliseconds kLongPress{500};
+const QString kLongPressTag = QStringLiteral("longPress");
 // Room around the thumb in its texture for the rim and the anti-aliased edge.
 constexpr double kThumbTexturePad = sg::kRimGrowth + 1;
 
@@ -61,20 +63,13 @@ struct CommonTabBar::Segment {
 };
 
 CommonTabBar::CommonTabBar(QQuickItem* parent)
-    : QQuickItem(parent) {
+    : QQuickItem(parent)
+    , m_longPress(kitTimers()) {
     setFlag(ItemHasContents);
     setAcceptedMouseButtons(Qt::LeftButton);
     setAcceptTouchEvents(true);
     // The thumb reaches one pixel past the first and last segment; the row clips it.
     setClip(true);
-    m_longPress.setSingleShot(true);
-    m_longPress.setInterval(kLongPressMillis);
-    // A long press hands the pointer to the drag.
-    connect(&m_longPress, &QTimer::timeout, this, [this] {
-        if (m_pointerDown && !m_dragAccepted && !m_tapFailed) {
-            acceptDrag();
-        }
-    });
     m_thumbRun = std::make_unique<SpringRun>([this](double) { refreshThumb(); });
     m_thumbScaleRun = std::make_unique<SpringRun>([this](double) {
         emit thumbScaleChanged();
@@ -533,13 +528,20 @@ void CommonTabBar::pointerDown(QPointF position, bool touch) {
     m_tapFailed = false;
     m_touch = touch;
     m_downPosition = position;
-    m_longPress.start();
+    m_longPress.call(
+        kLongPressTag,
+        [this] {
+            if (m_pointerDown && !m_dragAccepted && !m_tapFailed) {
+                acceptDrag();
+            }
+        },
+        kLongPress);
     onDown(position);
 }
 
 void CommonTabBar::acceptDrag() {
     m_dragAccepted = true;
-    m_longPress.stop();
+    m_longPress.cancel(kLongPressTag);
     setKeepMouseGrab(true);
     setKeepTouchGrab(true);
 }
@@ -555,7 +557,7 @@ void CommonTabBar::pointerMove(QPointF position) {
         } else {
             if (std::hypot(moved.x(), moved.y()) > kTouchSlop) {
                 m_tapFailed = true;
-                m_longPress.stop();
+                m_longPress.cancel(kLongPressTag);
             }
             return;
         }
@@ -568,7 +570,7 @@ void CommonTabBar::pointerUp(QPointF position) {
         return;
     }
     m_pointerDown = false;
-    m_longPress.stop();
+    m_longPress.cancel(kLongPressTag);
     setKeepMouseGrab(false);
     setKeepTouchGrab(false);
     if (m_dragAccepted) {
@@ -587,7 +589,7 @@ void CommonTabBar::pointerCancel() {
         return;
     }
     m_pointerDown = false;
-    m_longPress.stop();
+    m_longPress.cancel(kLongPressTag);
     setKeepMouseGrab(false);
     setKeepTouchGrab(false);
     onCancel();

@@ -6,6 +6,7 @@
 // segments out itself, tests hits itself and draws the thumb as one scene-graph node, so a slide
 // repaints and never lays out again. It never changes groupValue: it asks through valueChanged.
 
+#include "common/async/debouncer.h"
 #include "kit/spring.h"
 
 #include <QColor>
@@ -13,7 +14,6 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QStringList>
-#include <QTimer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -165,7 +165,8 @@ private:
     // The pointer went too far for a tap before the drag won.
     bool m_tapFailed = false;
     QPointF m_downPosition;
-    QTimer m_longPress;
+    // The long press that hands the pointer to the drag, on the kit's timers.
+    Debouncer m_longPress;
 
     std::unique_ptr<SpringRun> m_thumbRun;
     std::unique_ptr<SpringRun> m_thumbScaleRun;

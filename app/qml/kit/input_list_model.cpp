@@ -120,6 +120,23 @@ QVariantList InputListModel::result() const {
     return list;
 }
 
+QVariantList InputListModel::pairsOf(const OrderedMap<QString, QString>& map) {
+    QVariantList pairs;
+    pairs.reserve(qsizetype(map.size()));
+    for (const auto& [key, value] : map) {
+        pairs.append(QVariant(QVariantList{key, value}));
+    }
+    return pairs;
+}
+
+OrderedMap<QString, QString> InputListModel::stringMap(const QVariant& pairs) {
+    OrderedMap<QString, QString> map;
+    for (InputEntry& entry : entriesOf(pairs, true)) {
+        map.insert(std::move(entry.key), std::move(entry.value));
+    }
+    return map;
+}
+
 QString InputListModel::uniquenessError(const QString& text, int editingRow) const {
     if (editingRow >= 0 && editingRow < count() && m_entries[size_t(editingRow)].key == text) {
         return {};

@@ -5,6 +5,7 @@
 // provider under the page's own identifier and is dropped with the page. Rows are keyed by
 // position, since a stored list may hold a text twice; the selection is by text (by key).
 
+#include "models/values.h"
 #include "providers/provider.h"
 
 #include <QAbstractListModel>
@@ -66,10 +67,18 @@ public:
     QSet<QString> selection() const;
 
     // Takes the stored value as the opening content: a list of texts; for the map page a list
-    // of [key, value] pairs or {key, value} objects, or an object (its keys in their order).
+    // of [key, value] pairs or {key, value} objects (pairsOf() makes them from a stored map), or
+    // an object for hand-written maps: a script object lists integer-like keys first, in
+    // numeric order, so stored maps never come that way.
     Q_INVOKABLE void load(const QVariant& stored);
-    // The edited value: the texts, or the [key, value] pairs in the page's order.
+    // The edited value: the texts, or the [key, value] pairs in the page's order (stringMap()
+    // turns them into the stored map).
     Q_INVOKABLE QVariantList result() const;
+
+    // A stored map as the map page takes it, and the map page's result as a stored map, in the
+    // page's order; a later pair with an earlier key replaces its value in place.
+    static QVariantList pairsOf(const OrderedMap<QString, QString>& map);
+    static OrderedMap<QString, QString> stringMap(const QVariant& pairs);
 
     // The error under the field for a typed text (the value on the list page, the key on the
     // map page), or an empty text: it must not equal another entry's; the row being edited

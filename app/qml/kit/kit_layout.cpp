@@ -113,6 +113,14 @@ double bottomRadiusOf(ItemPosition::Position position) {
                                                                                   : 0;
 }
 
+bool borderOpenAbove(ItemPosition::Position position) {
+    return topRadiusOf(position) == 0;
+}
+
+bool borderOpenBelow(ItemPosition::Position position) {
+    return bottomRadiusOf(position) == 0;
+}
+
 bool dividerAfter(ItemPosition::Position position, bool isError, bool dragProxy) {
     return !isError && !dragProxy && position != ItemPosition::End &&
            position != ItemPosition::StartAndEnd;

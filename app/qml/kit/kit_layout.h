@@ -57,6 +57,10 @@ ItemPosition::Position sectionV3PositionOf(int index, int count);
 // The corner radius a row takes at its top and bottom, and whether a divider follows it.
 double topRadiusOf(ItemPosition::Position position);
 double bottomRadiusOf(ItemPosition::Position position);
+// A grouped row's border leaves out the edges it shares with its neighbours (every edge but the
+// group's own top and bottom), so the rows of a group read as one card.
+bool borderOpenAbove(ItemPosition::Position position);
+bool borderOpenBelow(ItemPosition::Position position);
 bool dividerAfter(ItemPosition::Position position, bool isError, bool dragProxy);
 
 class KitLayout final : public QObject {
@@ -122,6 +126,12 @@ public:
     }
     Q_INVOKABLE static double bottomRadius(int position) {
         return bottomRadiusOf(ItemPosition::Position(position));
+    }
+    Q_INVOKABLE static bool borderOpenAbove(int position) {
+        return kit::borderOpenAbove(ItemPosition::Position(position));
+    }
+    Q_INVOKABLE static bool borderOpenBelow(int position) {
+        return kit::borderOpenBelow(ItemPosition::Position(position));
     }
     Q_INVOKABLE static bool dividerAfter(int position, bool isError, bool dragProxy) {
         return kit::dividerAfter(ItemPosition::Position(position), isError, dragProxy);

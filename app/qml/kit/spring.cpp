@@ -5,8 +5,9 @@
 namespace app::kit {
 
 SpringSimulation::SpringSimulation(SpringDescription spring, double start, double end,
-                                   double velocity)
-    : m_end(end) {
+                                   double velocity, SpringTolerance tolerance)
+    : m_end(end)
+    , m_tolerance(tolerance) {
     const double distance = start - end;
     const double m = spring.mass;
     const double c = spring.damping;
@@ -68,7 +69,7 @@ double SpringSimulation::dx(double t) const {
 }
 
 bool SpringSimulation::isDone(double t) const {
-    return std::abs(x(t) - m_end) < kTolerance && std::abs(dx(t)) < kTolerance;
+    return std::abs(x(t) - m_end) < m_tolerance.distance && std::abs(dx(t)) < m_tolerance.velocity;
 }
 
 int SpringSimulation::settleMillis() const {
@@ -80,12 +81,22 @@ const SpringSimulation& thumbSpringSimulation() {
     return simulation;
 }
 
+const SpringSimulation& dropSpringSimulation() {
+    static const SpringSimulation simulation(kDropSpring, 0, 1, 0, {0.5, 0.01});
+    return simulation;
+}
+
 SpringRun::SpringRun(std::function<void(double)> onStep, QObject* parent)
+    : SpringRun(thumbSpringSimulation(), std::move(onStep), parent) {}
+
+SpringRun::SpringRun(const SpringSimulation& simulation, std::function<void(double)> onStep,
+                     QObject* parent)
     : QAbstractAnimation(parent)
+    , m_simulation(simulation)
     , m_onStep(std::move(onStep)) {}
 
 int SpringRun::duration() const {
-    return thumbSpringSimulation().settleMillis();
+    return m_simulation.settleMillis();
 }
 
 void SpringRun::restart() {
@@ -95,7 +106,7 @@ void SpringRun::restart() {
 }
 
 void SpringRun::updateCurrentTime(int currentTime) {
-    m_progress = currentTime >= duration() ? 1.0 : thumbSpringSimulation().x(currentTime / 1000.0);
+    m_progress = currentTime >= duration() ? 1.0 : m_simulation.x(currentTime / 1000.0);
     m_onStep(m_progress);
 }
 

@@ -17,12 +17,16 @@ struct SpringDescription {
     double damping = 1;
 };
 
+// Distance from the end and speed below which a spring counts as at rest.
+struct SpringTolerance {
+    double distance = 1e-3;
+    double velocity = 1e-3;
+};
+
 class SpringSimulation {
 public:
-    // Distance and speed below which the spring counts as at rest.
-    static constexpr double kTolerance = 1e-3;
-
-    SpringSimulation(SpringDescription spring, double start, double end, double velocity);
+    SpringSimulation(SpringDescription spring, double start, double end, double velocity,
+                     SpringTolerance tolerance = {});
 
     double x(double seconds) const;
     double dx(double seconds) const;
@@ -34,6 +38,7 @@ private:
     enum class Kind { critical, overdamped, underdamped };
     Kind m_kind;
     double m_end;
+    SpringTolerance m_tolerance;
     // The solution of x'' = -(k x + c x') / m for the distance to the end: two rates and two
     // coefficients whose meaning depends on the kind.
     double m_r1 = 0;
@@ -48,11 +53,18 @@ inline constexpr SpringDescription kThumbSpring{1.0, 503.551, 44.8799};
 // The one process-wide run of it from 0 to 1 at rest.
 const SpringSimulation& thumbSpringSimulation();
 
-// Runs progress from 0 to 1 along the thumb spring, from the start each time start() is called.
-// Each step calls onStep with the progress; the last one is exactly 1.
+// The editable grid's drop: a card flies to its slot on this spring from rest, done within 0.5
+// of the end and slower than 0.01.
+inline constexpr SpringDescription kDropSpring{1.0, 100.0, 10.0};
+const SpringSimulation& dropSpringSimulation();
+
+// Runs progress from 0 to 1 along a spring (the thumb spring unless told), from the start each
+// time restart() is called. Each step calls onStep with the progress; the last one is exactly 1.
 class SpringRun final : public QAbstractAnimation {
 public:
     explicit SpringRun(std::function<void(double)> onStep, QObject* parent = nullptr);
+    SpringRun(const SpringSimulation& simulation, std::function<void(double)> onStep,
+              QObject* parent = nullptr);
 
     int duration() const override;
     double progress() const { return m_progress; }
@@ -64,6 +76,7 @@ protected:
     void updateCurrentTime(int currentTime) override;
 
 private:
+    const SpringSimulation& m_simulation;
     std::function<void(double)> m_onStep;
     double m_progress = 0;
 };

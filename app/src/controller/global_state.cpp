@@ -113,6 +113,17 @@ GlobalState::showAllUpdatingMessagesDialog(std::vector<UpdatingMessage> messages
     co_return answer->toBool();
 }
 
+QCoro::Task<bool> GlobalState::showDisclaimer() {
+    const AppLocalizations& l10n = currentAppLocalizations();
+    const QVariantMap properties{{QStringLiteral("title"), l10n.disclaimer()},
+                                 {QStringLiteral("message"), l10n.disclaimerDesc()},
+                                 {QStringLiteral("exitText"), l10n.exit()},
+                                 {QStringLiteral("agreeText"), l10n.agree()}};
+    auto shown = showCommonDialog(kDisclaimerDialog, properties, {.dismissible = false});
+    const std::optional<QVariant> answer = co_await shown;
+    co_return answer && answer->toBool();
+}
+
 QCoro::Task<void> GlobalState::openUrl(QString url) {
     if (!isWebUrl(url)) {
         // The scheme only: the rest of a link may carry a token.

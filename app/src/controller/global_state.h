@@ -10,6 +10,7 @@
 #include "common/base/constant.h"
 #include "common/base/errors.h"
 #include "manager/user_feedback.h"
+#include "models/config.h"
 #include "models/enum/enums.h"
 #include "models/runtime.h"
 #include "providers/app/flags.h"
@@ -36,10 +37,6 @@ public:
         : StateError("VPN core startup is unavailable") {}
     QString typeName() const override { return QStringLiteral("CoreStartupUnavailable"); }
 };
-
-// Runs a start-up step once at a time: callers that arrive while it runs share its outcome,
-// error included; nothing is kept afterwards, so a failed step can be tried again.
-class RetryableStartupFlight : public SingleFlight<void> {};
 
 // A field that is assigned once. Reading it before, or assigning it again, is a programming
 // error (StateError).
@@ -90,6 +87,25 @@ struct SafeRunOptions {
     std::function<void()> onEnd;
 };
 
+class Preferences;
+class Migration;
+class Database;
+
+// What init reads and where; the process's own stores by default (tests name their own).
+struct GlobalStateInitOptions {
+    Preferences* preferences = nullptr; // preferences()
+    Migration* migration = nullptr;     // migration()
+    Database* database = nullptr;       // database()
+    // Hosted mode; the site settings' switch when empty.
+    std::function<bool()> hostedMode;
+    // The platform's accent colour (ARGB), none when it offers none; read outside hosted mode.
+    std::function<std::optional<uint32_t>()> platformAccentColor;
+    // The platform's package version (QCoreApplication::applicationVersion() by default).
+    std::function<QString()> packageVersion;
+    // Overrides the container is made with before the start-up ones (the core's controller).
+    std::vector<Override> overrides;
+};
+
 struct LoadingRunOptions {
     bool silence = false;
     std::optional<QString> title;
@@ -107,6 +123,8 @@ public:
     // The dialog of the failures of an update of several items.
     static inline const QUrl kUpdatingMessagesDialog =
         QUrl(QStringLiteral("qrc:/qt/qml/Lumeri/App/UpdatingMessagesDialog.qml"));
+    static inline const QUrl kDisclaimerDialog =
+        QUrl(QStringLiteral("qrc:/qt/qml/Lumeri/App/DisclaimerDialog.qml"));
 
     GlobalState();
     ~GlobalState();
@@ -147,6 +165,17 @@ public:
 
     bool isAttached() const { return m_isAttached; }
 
+    // --- start-up ---
+
+    // Once, at start-up: the core digest, the package information, the stored settings (migrated,
+    // and in hosted mode with unified delay on), the provider container seeded from them, the
+    // profiles, the message catalogue and the window's start geometry. Fails with the
+    // migration's error when the stored settings cannot be read; a second call fails too.
+    QCoro::Task<void> init(int64_t osMajorVersion, GlobalStateInitOptions options = {});
+    // The window's size and place at start: the stored ones, in hosted mode at least 950 x 700
+    // when smaller than 900 x 640.
+    const WindowProps& startWindowProps() const { return m_startWindowProps; }
+
     // --- attach ---
 
     // The steps that bring the running client to life (tray, updates, prompts, the core);
@@ -181,12 +210,14 @@ public:
     void showNotifier(const QString& text, std::optional<MessageAction> action = std::nullopt);
     QCoro::Task<std::optional<bool>>
     showAllUpdatingMessagesDialog(std::vector<UpdatingMessage> messages);
+    // The disclaimer, which the barrier cannot dismiss: true when the user agreed.
+    QCoro::Task<bool> showDisclaimer();
     // Asks before opening a link in the browser. Only http and https links with a host are
     // offered; anything else is logged and ignored.
     QCoro::Task<void> openUrl(QString url);
-    // Opens an address the user has already chosen (a download, a payment page) in its
-    // application without asking; false when the platform could not.
-    bool openExternal(const QUrl& url) const { return m_urlOpener(url); }
+    // Opens an address the user has already chosen (a dialog's confirm, a download, a payment
+    // page) in its application without asking again; false when the platform could not.
+    bool openExternal(const QUrl& url) const { return m_urlOpener && m_urlOpener(url); }
 
     // --- guarded runs ---
 
@@ -204,6 +235,8 @@ public:
                LoadingRunOptions options = {});
 
 private:
+    QCoro::Task<std::unique_ptr<ProviderContainer>>
+    initData(int64_t osMajorVersion, GlobalStateInitOptions options, bool hosted);
     QCoro::Task<bool> runGuarded(std::function<QCoro::Task<void>()> body, SafeRunOptions options);
     void showFailure(std::exception_ptr error, const SafeRunOptions& options);
     std::shared_ptr<DialogHost> requireDialogHost(const std::shared_ptr<DialogHost>& context) const;
@@ -217,7 +250,10 @@ private:
     bool m_initialStartPending = true;
     std::optional<QString> m_lastAppliedConfigMd5;
     bool m_isAttached = false;
-    RetryableStartupFlight m_attachFlight;
+    WindowProps m_startWindowProps;
+    // The attach step once at a time: callers that arrive while it runs share its outcome, error
+    // included; nothing is kept afterwards, so a failed attach can be tried again.
+    SingleFlight<void> m_attachFlight;
     std::function<QCoro::Task<void>()> m_initApp;
 
     std::shared_ptr<DialogHost> m_dialogHost;

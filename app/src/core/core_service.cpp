@@ -94,6 +94,22 @@ QString trimEnd(const QString& text) {
     return text.left(end);
 }
 
+// Sends once the core is connected, if the service is still alive and the sender still wants it
+// sent then: a request that a dropped channel or a shutdown ended never reaches the next core.
+QCoro::Task<void> sendOnceConnected(Completer<> connected, QString message,
+                                    std::weak_ptr<bool> alive, IPCCoreTransport* transport,
+                                    std::function<bool()> wanted) {
+    try {
+        co_await connected;
+    } catch (...) {
+        co_return;
+    }
+    const auto live = alive.lock();
+    if (live && *live && wanted()) {
+        transport->send(message);
+    }
+}
+
 } // namespace
 
 void CoreService::ParseFailures::failure(const QString& error) {
@@ -140,11 +156,11 @@ void CoreService::ChildDeleter::operator()(QProcess* process) const {
     delete process;
 }
 
-CoreService::CoreService(QString pipeName, Options options, IpcHostLib& lib)
+CoreService::CoreService(QString pipeName, Options options, IpcHost& host)
     : m_options(std::move(options))
     , m_timers(m_options.timers ? m_options.timers : &systemTimerSource())
-    , m_lib(lib)
-    , m_transport(std::move(pipeName), lib) {
+    , m_host(host)
+    , m_transport(std::move(pipeName), host) {
     setUp();
 }
 
@@ -269,20 +285,8 @@ QCoro::Task<std::optional<CoreReply>> CoreService::invoke(ActionMethod method, J
     if (m_transport.isCompleted()) {
         m_transport.send(text);
     } else {
-        auto sendLater = [](Completer<> connected, Handle waiting, QString message,
-                            std::weak_ptr<bool> alive,
-                            IPCCoreTransport* transport) -> QCoro::Task<void> {
-            try {
-                co_await connected;
-            } catch (...) {
-                co_return;
-            }
-            const auto live = alive.lock();
-            if (live && *live && !waiting.isCompleted()) {
-                transport->send(message);
-            }
-        };
-        sendLater(m_transport.connectedSignal(), handle, text, m_alive, &m_transport);
+        sendOnceConnected(m_transport.connectedSignal(), text, m_alive, &m_transport,
+                          [handle] { return !handle.isCompleted(); });
     }
 
     auto pending = m_pending;
@@ -304,19 +308,8 @@ void CoreService::sendMessage(QString text) {
         m_transport.send(text);
         return;
     }
-    auto sendLater = [](Completer<> connected, QString message, std::weak_ptr<bool> alive,
-                        IPCCoreTransport* transport) -> QCoro::Task<void> {
-        try {
-            co_await connected;
-        } catch (...) {
-            co_return;
-        }
-        const auto live = alive.lock();
-        if (live && *live) {
-            transport->send(message);
-        }
-    };
-    sendLater(m_transport.connectedSignal(), std::move(text), m_alive, &m_transport);
+    sendOnceConnected(m_transport.connectedSignal(), std::move(text), m_alive, &m_transport,
+                      [] { return true; });
 }
 
 void CoreService::endPending() {
@@ -347,7 +340,7 @@ QCoro::Task<void> CoreService::start() {
 void CoreService::expectCore(std::optional<qint64> pid) {
     // Whoever was connected is dropped: a client that came before this start is never the core
     // it waits for, so neither it nor a connected signal it left counts.
-    m_lib.expectPeer(pid);
+    m_host.expectPeer(pid);
     m_transport.disconnected();
 }
 
@@ -365,16 +358,16 @@ QCoro::Task<bool> CoreService::startThroughHelper() {
     // check falls back to the uid.
     expectCore(std::nullopt);
     const bool accepted =
-        co_await unlessGone(alive, helper->startCore(m_options.corePath, m_lib.serverPath()));
+        co_await unlessGone(alive, helper->startCore(m_options.corePath, m_host.serverPath()));
     if (!accepted) {
-        m_lib.refusePeers();
+        m_host.refusePeers();
         co_return false;
     }
     auto rollback = [this, helper]() -> QCoro::Task<void> {
         const auto alive = m_alive;
         co_await unlessGone(alive, helper->stopCore());
         m_transport.disconnected();
-        m_lib.refusePeers();
+        m_host.refusePeers();
     };
     co_await unlessGone(alive,
                         waitForCoreConnectionOrRollback(m_transport.connectedSignal(), rollback,
@@ -418,14 +411,14 @@ QCoro::Task<void> CoreService::startDirectly() {
     process->setProcessChannelMode(QProcess::SeparateChannels);
     process->setInputChannelMode(QProcess::ManagedInputChannel);
     watchOutput(process.get());
-    process->start(m_options.corePath, {m_lib.serverPath()});
+    process->start(m_options.corePath, {m_host.serverPath()});
     // The peer check admits only this child; the id is known as soon as the fork is done, before
     // the event loop can take the child's connection.
     const qint64 pid = process->processId();
     if (pid > 0) {
         expectCore(pid);
     } else {
-        m_lib.refusePeers();
+        m_host.refusePeers();
     }
     const auto alive = m_alive;
     // Started, or failed to start: whichever the process reports first.
@@ -449,7 +442,7 @@ QCoro::Task<void> CoreService::startDirectly() {
     const bool started = co_await unlessGone(alive, startOutcome);
     if (!started) {
         logError(QStringLiteral("Failed to start core process: ") + process->errorString());
-        m_lib.refusePeers();
+        m_host.refusePeers();
         co_await unlessGone(alive, crashReport());
         throw StateError("Unable to start the core process");
     }
@@ -500,6 +493,7 @@ QCoro::Task<void> CoreService::startDirectly() {
 }
 
 void CoreService::dropChild() {
+    m_host.refusePeers();
     if (!m_child) {
         return;
     }
@@ -511,7 +505,6 @@ void CoreService::dropChild() {
         process->waitForFinished(5000);
     }
     process->deleteLater();
-    m_lib.refusePeers();
 }
 
 size_t CoreService::openRequestCount() const {
@@ -540,7 +533,6 @@ QCoro::Task<bool> CoreService::shutdown(bool waitForDisconnect) {
     const bool connected = m_transport.isCompleted();
     m_transport.disconnected();
     dropChild();
-    m_lib.refusePeers();
     endPending();
     if (waitForDisconnect && (connected || disconnected.isCompleted())) {
         co_return co_await unlessGone(alive, disconnected);

@@ -32,7 +32,7 @@ public:
     };
 
     // Starts the pipe server (without waiting for it).
-    CoreService(QString pipeName, Options options, IpcHostLib& lib = IpcHostLib::instance());
+    CoreService(QString pipeName, Options options, IpcHost& host = IpcHost::instance());
     ~CoreService() override;
 
     // Waits until the pipe server listens (construction started it).
@@ -89,11 +89,12 @@ private:
     QCoro::Task<void> crashReport();
     void emitEvent(CoreEvent event);
     void endPending();
+    // Ends the child process, if any, and admits no peer until the next start.
     void dropChild();
 
     Options m_options;
     TimerSource* m_timers;
-    IpcHostLib& m_lib;
+    IpcHost& m_host;
     IPCCoreTransport m_transport;
     std::shared_ptr<QHash<QString, Handle>> m_pending = std::make_shared<QHash<QString, Handle>>();
     Completer<bool> m_disconnected;

@@ -1,5 +1,6 @@
 #include "core/helper_hub_client.h"
 
+#include "common/base/base64url.h"
 #include "common/base/errors.h"
 #include "common/data/json.h"
 
@@ -143,8 +144,7 @@ QString loadOrCreateHelperToken(const QString& path) {
     if (RAND_bytes(reinterpret_cast<unsigned char*>(random.data()), int(random.size())) != 1) {
         throw StateError("Cannot draw a random helper secret");
     }
-    const QByteArray token =
-        random.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    const QByteArray token = toBase64Url(random);
     // A fresh file, private from its creation, then moved over whatever stood there.
     const QByteArray candidate = native + ".tmp-" + QByteArray::number(::getpid());
     ::unlink(candidate.constData());

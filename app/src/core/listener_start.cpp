@@ -16,10 +16,6 @@ constexpr int kRecoveryAttempts = 3;
 constexpr int64_t kLowestUserPort = 1024;
 constexpr int64_t kHighestUserPort = 49151;
 
-QString failureLine(const std::exception& e) {
-    return errorText(e) + QLatin1Char('\n') + errorTypeName(e);
-}
-
 } // namespace
 
 QCoro::Task<bool> startListenerWithPortRecovery(CoreController& core, MixedPortHooks hooks,
@@ -34,7 +30,7 @@ QCoro::Task<bool> startListenerWithPortRecovery(CoreController& core, MixedPortH
         logError(QStringLiteral("[NETWORK] startListener failed id=%1 elapsed_ms=%2 error=%3")
                      .arg(id)
                      .arg(clock.elapsed())
-                     .arg(failureLine(e)));
+                     .arg(errorTextAndType(e)));
         co_return false;
     }
     const QString completed = QStringLiteral("[NETWORK] startListener completed id=%1 result=%2 "

@@ -20,7 +20,7 @@ constexpr std::array<KeywordRule, 5> kKeywordRules{{
     {{u"timed out", u"timeout", u"deadline exceeded"}, u"网络请求超时，请检查网络后重试"},
     {{u"connection refused", u"connection reset", u"connection closed", u"could not connect",
       u"unable to connect", u"socketexception"},
-     u"无法连接服务器，请检查网络后重试"},
+     kConnectionUserErrorMessage},
     {{u"unauthorized", u"forbidden", u"invalid token", u"token expired"},
      u"登录状态已失效，请重新登录"},
     {{u"tun", u"vpn"}, u"VPN模式启动失败，请检查系统权限或关闭其他VPN后重试"},

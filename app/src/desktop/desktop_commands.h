@@ -2,6 +2,8 @@
 
 #include "models/enum/enums.h"
 
+#include <QCoroTask>
+
 namespace app {
 
 // The application's commands that the desktop parts (window, header, tray, hot keys) call. The
@@ -27,6 +29,17 @@ public:
     virtual void savePreferencesDebounce() = 0;
     // Brings the launch-at-login entry in step with the setting.
     virtual void applyAutoLaunch(bool enabled) = 0;
+    // Reloads the proxy groups from the core 600 ms after the last request.
+    virtual void updateGroupsDebounce() = 0;
+    // Asks for a network check when no address is known and none is running.
+    virtual void tryCheckIp() = 0;
+    // Stores the platform's light or dark after the next frame.
+    virtual void updateBrightness() = 0;
+    // The platform's permission checks, not awaited.
+    virtual void checkPermissions() = 0;
+    // The core's local listener, while the proxy runs.
+    virtual QCoro::Task<void> stopListener() = 0;
+    virtual QCoro::Task<void> startListener() = 0;
 };
 
 } // namespace app

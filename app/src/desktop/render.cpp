@@ -11,6 +11,10 @@ Render::Render(Throttler& throttler, QObject* parent)
     : QObject(parent)
     , m_throttler(throttler) {}
 
+Render::~Render() {
+    m_throttler.cancel(kRenderPauseTag);
+}
+
 void Render::setWindow(QQuickWindow* window) {
     m_window = window;
 }

@@ -20,6 +20,8 @@ public:
     static constexpr std::chrono::seconds kPauseDelay{5};
 
     explicit Render(Throttler& throttler = app::throttler(), QObject* parent = nullptr);
+    // A pause still pending is dropped with it.
+    ~Render() override;
 
     // The window whose frames stop; none in tests.
     void setWindow(QQuickWindow* window);

@@ -2,6 +2,7 @@
 
 #include "common/base/utils.h"
 #include "common/log/log.h"
+#include "core/user_error_message.h"
 
 namespace app {
 
@@ -17,8 +18,8 @@ StatusManager::~StatusManager() {
 
 void StatusManager::showNotifier(const QString& text, std::optional<MessageAction> action) {
     const QString trimmed = text.trimmed();
-    if (trimmed == QStringLiteral("无法连接服务器，请检查网络后重试") ||
-        trimmed == QStringLiteral("操作失败，请稍后重试")) {
+    if (trimmed == QStringView(kConnectionUserErrorMessage) ||
+        trimmed == kDefaultUserErrorMessage) {
         logInfo(QStringLiteral("notification suppressed: ") + text);
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/async/timer_source.h"
+#include "manager/user_feedback.h"
 #include "models/state.h"
 
 #include <QObject>
@@ -12,7 +13,7 @@ namespace app {
 
 // Short messages shown one at a time, each for its 3 s from the moment it appears, in the order
 // given. The two generic failure texts are only logged.
-class StatusManager : public QObject {
+class StatusManager : public QObject, public StatusNotifier {
     Q_OBJECT
     // The message on screen: empty id when none.
     Q_PROPERTY(QString currentId READ currentId NOTIFY currentChanged)
@@ -23,7 +24,8 @@ public:
     explicit StatusManager(TimerSource& timers = systemTimerSource(), QObject* parent = nullptr);
     ~StatusManager() override;
 
-    void showNotifier(const QString& text, std::optional<MessageAction> action = std::nullopt);
+    void showNotifier(const QString& text,
+                      std::optional<MessageAction> action = std::nullopt) override;
     Q_INVOKABLE void message(const QString& text) { showNotifier(text); }
 
     // The user swiped the message away.

@@ -30,6 +30,9 @@ struct DashboardWidgetsCodec {
     static void read(const Json& j, std::vector<DashboardWidget>& out);
 };
 
+// The endpoint that answers 204: what a delay test asks unless told otherwise.
+inline const QString kDefaultTestUrl = QStringLiteral("https://www.gstatic.com/generate_204");
+
 struct AppSettingProps {
     std::optional<QString> locale; // "zh_CN"; none: the system language
     std::vector<DashboardWidget> dashboardWidgets = defaultDashboardWidgets();
@@ -39,7 +42,7 @@ struct AppSettingProps {
     bool autoRun = false;
     bool openLogs = false;
     bool closeConnections = true;
-    QString testUrl = QStringLiteral("https://www.gstatic.com/generate_204");
+    QString testUrl = kDefaultTestUrl;
     bool isAnimateToPage = true;
     bool autoCheckUpdate = true;
     bool showLabel = false;

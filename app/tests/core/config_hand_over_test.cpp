@@ -94,27 +94,6 @@ protected:
         names.removeAll(QStringLiteral("GLOBAL"));
         return names;
     }
-    QString storedConfig() {
-        const QString path = test::await(m_paths->configFilePath());
-        return QFile::exists(path) ? QString::fromUtf8(test::await(m_files->readPath(path)))
-                                   : QStringLiteral("<none>");
-    }
-    // Every staged or plaintext file left in the data and run-time folders.
-    QStringList leftovers() const {
-        QStringList found;
-        for (const QString& dir : {home(), runDir()}) {
-            QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                const QString name = QFileInfo(it.next()).fileName();
-                if (name.contains(QStringLiteral(".candidate-")) ||
-                    name.contains(QStringLiteral(".rollback-")) ||
-                    name.contains(QStringLiteral(".runtime-"))) {
-                    found << name;
-                }
-            }
-        }
-        return found;
-    }
     // A first configuration that the core accepted.
     void handOverPrevious() {
         handOver(a, QStringLiteral("md5-a"));

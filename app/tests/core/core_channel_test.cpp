@@ -133,7 +133,7 @@ protected:
     }
 
     QTemporaryDir m_home;
-    IpcHostLib m_lib;
+    IpcHost m_lib;
     std::unique_ptr<CoreService> m_service;
     std::vector<CoreEvent> m_events;
 };

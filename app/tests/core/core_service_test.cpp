@@ -136,7 +136,7 @@ protected:
     }
 
     test::ManualTimerSource m_timers;
-    IpcHostLib m_lib;
+    IpcHost m_lib;
     std::unique_ptr<CoreService> m_service;
     std::unique_ptr<FakeCore> m_core;
     std::vector<CoreEvent> m_events;
@@ -345,7 +345,7 @@ private:
 TEST(CoreServiceHelperTest, AHelperStartWhoseCoreNeverConnectsIsRolledBack) {
     FakeHelperHub hub;
     test::ManualTimerSource timers;
-    IpcHostLib lib;
+    IpcHost lib;
     test::await(lib.init());
     CoreService::Options options;
     options.corePath = QStringLiteral("/nonexistent/core");
@@ -376,7 +376,7 @@ TEST(CoreServiceLifetimeTest, AServiceDestroyedWhileItsStartWaitsEndsTheStart) {
         FakeHelperHub hub;
         hub.holdPing = road == Road::helperAnswer;
         test::ManualTimerSource timers;
-        IpcHostLib lib;
+        IpcHost lib;
         test::await(lib.init());
         CoreService::Options options;
         options.corePath = sleeper;

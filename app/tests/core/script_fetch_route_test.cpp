@@ -73,7 +73,7 @@ protected:
 
     QTemporaryDir m_dir;
     test::LocalHttpServer m_web;
-    IpcHostLib m_lib;
+    IpcHost m_lib;
     std::unique_ptr<CoreService> m_service;
     quint16 m_mixedPort = 0;
 };

@@ -17,6 +17,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -92,6 +94,30 @@ protected:
         ASSERT_TRUE(await(m_controller->init(10)));
     }
 
+    // "config.yaml" decrypted, "<none>" when there is none.
+    QString storedConfig() {
+        const QString path = await(m_paths->configFilePath());
+        return QFile::exists(path) ? QString::fromUtf8(await(m_files->readPath(path)))
+                                   : QStringLiteral("<none>");
+    }
+    // Every staged or plaintext configuration left in the data and run-time folders.
+    QStringList leftovers() const {
+        QStringList found;
+        for (const QString& dir : {home(), runDir()}) {
+            QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString name = QFileInfo(it.next()).fileName();
+                for (const char* marker : {".candidate-", ".rollback-", ".runtime-"}) {
+                    if (name.contains(QLatin1String(marker))) {
+                        found << name;
+                        break;
+                    }
+                }
+            }
+        }
+        return found;
+    }
+
     // Writes the profile's file encrypted, as a download would; its path.
     QString storeProfile(int64_t id, const QByteArray& yaml) {
         const QString path = await(m_paths->getProfilePath(QString::number(id)));
@@ -104,7 +130,7 @@ protected:
     std::shared_ptr<MemorySecretStore> m_storage = std::make_shared<MemorySecretStore>();
     std::unique_ptr<AppPath> m_paths;
     std::unique_ptr<SecureFileStore> m_files;
-    IpcHostLib m_lib;
+    IpcHost m_lib;
     std::unique_ptr<CoreService> m_service;
     std::unique_ptr<Handler> m_handler;
     std::unique_ptr<CoreController> m_controller;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/async/completer.h"
 #include "desktop/desktop_commands.h"
 #include "desktop/window.h"
 #include "platform/global_hot_keys.h"
@@ -8,12 +9,45 @@
 #include "providers/container.h"
 #include "support/manual_timer_source.h"
 
+#include "platform/file_picker.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
+#include <thread>
 
 namespace app::test {
+
+// Runs the event loop until done holds or limit has passed; whether it holds.
+template <class Done>
+bool spinUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < limit.count()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+// Answers every file dialog at once with the path the test chose (none: cancelled).
+class AnsweringPicker final : public platform::FilePicker {
+public:
+    std::optional<QString> answer;
+    QStringList asked;
+
+    void pickOpenFile(const QString& folder, const QStringList& filters, Answer done) override {
+        asked << "open " + folder + " " + filters.join(",");
+        done(answer);
+    }
+    void pickSavePath(const QString& folder, const QString& name, Answer done) override {
+        asked << "save " + folder + " " + name;
+        done(answer);
+    }
+};
 
 // Records each command as a line ("handleClose true", "changeMode global").
 class RecordingCommands : public DesktopCommands {
@@ -34,6 +68,24 @@ public:
     void savePreferencesDebounce() override { calls << "savePreferencesDebounce"; }
     void applyAutoLaunch(bool enabled) override {
         calls << QStringLiteral("applyAutoLaunch ") + (enabled ? "true" : "false");
+    }
+    void updateGroupsDebounce() override { calls << "updateGroupsDebounce"; }
+    void tryCheckIp() override { calls << "tryCheckIp"; }
+    void updateBrightness() override { calls << "updateBrightness"; }
+    void checkPermissions() override { calls << "checkPermissions"; }
+    // Each listener call ends when the test completes listenerDone (at once when it is none).
+    QCoro::Task<void> stopListener() override { return listener("stopListener"); }
+    QCoro::Task<void> startListener() override { return listener("startListener"); }
+
+    std::optional<Completer<void>> listenerDone;
+
+private:
+    QCoro::Task<void> listener(const char* name) {
+        calls << name;
+        if (listenerDone) {
+            const Completer<void> done = *listenerDone;
+            co_await done;
+        }
     }
 };
 

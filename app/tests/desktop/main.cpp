@@ -1,13 +1,37 @@
+#include "platform/single_instance.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 #include <openssl/crypto.h>
+#include <string_view>
+
+namespace app::test {
+int runConnectivitySteps();
+}
 
 // The tray's menu and the window need a widget application (offscreen, also when the tests are
 // only listed).
 int main(int argc, char** argv) {
+    // "--send-link <folder> <name> <link>": a later start of the client, for the single-instance
+    // tests.
+    if (argc == 5 && std::string_view(argv[1]) == "--send-link") {
+        QCoreApplication app(argc, argv);
+        app::platform::SingleInstance instance(QString::fromLocal8Bit(argv[2]),
+                                               QString::fromLocal8Bit(argv[3]));
+        return instance.sendToPrimary(QString::fromLocal8Bit(argv[4])) ? 0 : 3;
+    }
+    // "--connectivity-steps": link changes inside a network namespace, for the connectivity test.
+    if (argc == 2 && std::string_view(argv[1]) == "--connectivity-steps") {
+        QCoreApplication app(argc, argv);
+        return app::test::runConnectivitySteps();
+    }
     OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // Tests that read files of the source tree find it here unless the caller says otherwise.
+    if (qEnvironmentVariableIsEmpty("APP_SOURCE_DIR")) {
+        qputenv("APP_SOURCE_DIR", APP_SOURCE_DIR_DEFAULT);
     }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

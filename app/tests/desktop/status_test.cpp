@@ -14,12 +14,14 @@ using namespace std::chrono_literals;
 struct StatusFixture : ::testing::Test {
     test::ManualTimerSource timers;
     StatusManager status{timers};
+    // How the rest of the client reaches it.
+    StatusNotifier& notifier = status;
 };
 
 TEST_F(StatusFixture, MessagesAppearOneAfterAnotherForThreeSecondsEach) {
-    status.showNotifier("one");
-    status.showNotifier("two");
-    status.showNotifier("three");
+    notifier.showNotifier("one", std::nullopt);
+    notifier.showNotifier("two", std::nullopt);
+    notifier.showNotifier("three", std::nullopt);
     QStringList seen;
     for (int i = 0; i < 3; ++i) {
         seen << status.currentText();

@@ -80,13 +80,18 @@ TEST(KitLayoutTest, RowsAreRoundedByTheirPlace) {
         P::Position position;
         double top, bottom;
         bool divider;
+        // The border's edges shared with a neighbour are left out: one card per group.
+        bool openAbove, openBelow;
     };
-    for (const Corners c : {Corners{P::None, 0, 0, true}, Corners{P::Start, 24, 0, true},
-                            Corners{P::Middle, 0, 0, true}, Corners{P::End, 0, 24, false},
-                            Corners{P::StartAndEnd, 24, 24, false}}) {
+    for (const Corners c :
+         {Corners{P::None, 0, 0, true, true, true}, Corners{P::Start, 24, 0, true, false, true},
+          Corners{P::Middle, 0, 0, true, true, true}, Corners{P::End, 0, 24, false, true, false},
+          Corners{P::StartAndEnd, 24, 24, false, false, false}}) {
         SCOPED_TRACE(int(c.position));
         EXPECT_EQ(topRadiusOf(c.position), c.top);
         EXPECT_EQ(bottomRadiusOf(c.position), c.bottom);
+        EXPECT_EQ(borderOpenAbove(c.position), c.openAbove);
+        EXPECT_EQ(borderOpenBelow(c.position), c.openBelow);
         EXPECT_EQ(dividerAfter(c.position, false, false), c.divider);
         // An error row and a drag proxy never have a divider.
         EXPECT_FALSE(dividerAfter(c.position, true, false));
@@ -205,6 +210,30 @@ TEST_F(InputListModelTest, MapPairsCompareByValue) {
     const QVariantList result = map.result();
     ASSERT_EQ(result.size(), 3);
     EXPECT_EQ(result[2], QVariant(QVariantList{QStringLiteral("n"), QStringLiteral("3.3.3.3")}));
+}
+
+// A stored map goes through the page and back in its own order, integer-like keys included
+// (a script object would have put "1", "2" and "10" first, in numeric order).
+TEST_F(InputListModelTest, MapKeepsItsOrderThroughThePage) {
+    const OrderedMap<QString, QString> stored{{QStringLiteral("10"), QStringLiteral("a")},
+                                              {QStringLiteral("x"), QStringLiteral("b")},
+                                              {QStringLiteral("2"), QStringLiteral("c")}};
+    InputListModel map(container);
+    map.setKeyed(true);
+    map.load(InputListModel::pairsOf(stored));
+    EXPECT_FALSE(map.changed());
+    map.add(QStringLiteral("1"), QStringLiteral("d"));
+    map.move(3, 1);
+
+    const OrderedMap<QString, QString> edited = InputListModel::stringMap(map.result());
+    std::vector<QString> keys;
+    for (const auto& [key, value] : edited) {
+        keys.push_back(key);
+    }
+    EXPECT_EQ(keys, (std::vector<QString>{QStringLiteral("10"), QStringLiteral("1"),
+                                          QStringLiteral("x"), QStringLiteral("2")}));
+    EXPECT_EQ(edited.value(QStringLiteral("1")), QStringLiteral("d"));
+    EXPECT_EQ(InputListModel::pairsOf(edited), map.result());
 }
 
 } // namespace

@@ -28,8 +28,8 @@ TEST(Spring, ThumbSpringIsTheCriticallyDampedClosedForm) {
     // At rest within a millisecond of the closed form's own settling time.
     int closedSettle = 0;
     const auto closedDone = [&](double t) {
-        return (1 + omega * t) * std::exp(-omega * t) < SpringSimulation::kTolerance &&
-               omega * omega * t * std::exp(-omega * t) < SpringSimulation::kTolerance;
+        return (1 + omega * t) * std::exp(-omega * t) < SpringTolerance{}.distance &&
+               omega * omega * t * std::exp(-omega * t) < SpringTolerance{}.distance;
     };
     while (!closedDone(closedSettle / 1000.0)) {
         ++closedSettle;

@@ -71,18 +71,18 @@ TEST(Catalogues, KeysFallIntoTheirClassesInTheirNumbers) {
         }
     }
     const std::map<std::string, int> expected{
-        {"all", 755},
+        {"all", 756},
         {"plain", 722},
-        {"parametrised", 33},
+        {"parametrised", 34},
         {"hosted plain", 196},
         {"hosted parametrised", 7},
         {"client plain", 526},
-        {"client parametrised", 26},
+        {"client parametrised", 27},
         {"accessor", 599},
         {"by name only", 31},
         {"accessor and by name", 10},
         {"unreached", 92},
-        {"method", 30},
+        {"method", 31},
         {"unreached parametrised", 3},
         {"plural", 5},
     };

@@ -422,7 +422,7 @@ TEST(Selection, EffectiveTestUrl) {
         p.testUrl = QString();
         return p;
     });
-    EXPECT_EQ(h.c().read(realTestUrlProvider(std::nullopt)), kHostedDelayTestFallbackUrl);
+    EXPECT_EQ(h.c().read(realTestUrlProvider(std::nullopt)), kDefaultTestUrl);
 }
 
 // ---- silence: a change reaches only what depends on it ----

@@ -16,6 +16,6 @@ PageStack {
         }
     }
     Component.onCompleted: Navigator.push(stack.currentPage, mapPage, {
-        items: {"example.com": "93.184.216.34", "localhost": "127.0.0.1"}
+        items: [["example.com", "93.184.216.34"], ["localhost", "127.0.0.1"]]
     })
 }

@@ -17,6 +17,10 @@ QString errorTypeName(const std::exception& e) {
     return QString::fromUtf8(status == 0 && demangled ? demangled.get() : mangled);
 }
 
+QString errorTextAndType(const std::exception& e) {
+    return errorText(e) + QLatin1Char('\n') + errorTypeName(e);
+}
+
 QString errorText(const std::exception& e) {
     if (auto* own = dynamic_cast<const Error*>(&e)) {
         return own->text();

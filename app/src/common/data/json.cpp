@@ -185,4 +185,16 @@ std::string dumpJson(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+QString jsonText(const Json& value) {
+    switch (value.type()) {
+    case Json::value_t::null:
+    case Json::value_t::discarded:
+        return {};
+    case Json::value_t::string:
+        return QString::fromStdString(value.get_ref<const std::string&>());
+    default:
+        return QString::fromStdString(dumpJson(value));
+    }
+}
+
 } // namespace app

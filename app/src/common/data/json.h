@@ -449,5 +449,8 @@ Json parseJson(const QByteArray& text);
 std::optional<Json> tryParseJson(std::string_view text);
 // Compact JSON text (no white space), UTF-8.
 std::string dumpJson(const Json& value);
+// The text form of a value read leniently: a text as it is, nothing for null, else its JSON
+// ("true", "42", "0.5", "[1]").
+QString jsonText(const Json& value);
 
 } // namespace app

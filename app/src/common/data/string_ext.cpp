@@ -8,8 +8,11 @@
 namespace app {
 
 QString toMd5(const QString& text) {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+    return toMd5OfBytes(text.toUtf8());
+}
+
+QString toMd5OfBytes(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
 
 namespace {

@@ -14,8 +14,9 @@
 
 namespace app {
 
-// MD5 of the text's UTF-8 bytes, 32 lower-case hexadecimal digits.
+// MD5 of the text's UTF-8 bytes, or of the bytes, in 32 lower-case hexadecimal digits.
 QString toMd5(const QString& text);
+QString toMd5OfBytes(const QByteArray& bytes);
 // True for an address with scheme "http", "https" or "ftp" and a host.
 bool isUrl(const QString& text);
 // True for an address with scheme "http" or "https" and a host: the only links the client opens

@@ -7,31 +7,8 @@
 #include <QObject>
 #include <QThread>
 #include <cstdlib>
-#include <limits>
 
 namespace app {
-
-namespace {
-
-// The instant that localTimeText names: its whole second.
-int64_t wholeSecond(int64_t micros) {
-    return micros - ((micros % 1'000'000) + 1'000'000) % 1'000'000;
-}
-
-// The local time in the form the in-app log list shows. A local time costs a look at the time
-// zone; lines come many to a second, so each thread keeps the text of the last second it made.
-QString localTimeText(int64_t micros) {
-    thread_local int64_t cachedSecond = std::numeric_limits<int64_t>::min();
-    thread_local QString cachedText;
-    const int64_t second = wholeSecond(micros);
-    if (second != cachedSecond) {
-        cachedText = QDateTime::fromMSecsSinceEpoch(second / 1000).toString(u"yyyy-MM-dd HH:mm:ss");
-        cachedSecond = second;
-    }
-    return cachedText;
-}
-
-} // namespace
 
 CommonPrint::CommonPrint()
     : CommonPrint(Options{}) {}
@@ -47,11 +24,10 @@ CommonPrint::CommonPrint(Options options)
     if (const QCoreApplication* application = QCoreApplication::instance()) {
         m_context->moveToThread(application->thread());
     }
-    const int64_t now = m_clock();
+    Log::Stamp now = Log::stampAt(m_clock());
     m_buffer.add(Log{LogLevel::info,
                      QStringLiteral("[APP] application bootstrap diagnostics initialized"),
-                     localTimeText(now)},
-                 wholeSecond(now));
+                     std::move(now.dateTime), now.atMicros});
 }
 
 CommonPrint::~CommonPrint() {
@@ -68,24 +44,24 @@ bool CommonPrint::onOwnerThread() const {
 void CommonPrint::log(const QString& text, LogLevel level) {
     const QString line = sanitizeDiagnosticText(QStringLiteral("[APP] ") + text);
     m_console.print(line);
-    queueWrite(line, level);
     const int64_t now = m_clock();
-    const Log entry{level, line, localTimeText(now)};
-    const int64_t at = wholeSecond(now);
+    queueWrite(line, level, now);
+    Log::Stamp stamp = Log::stampAt(now);
+    Log entry{level, line, std::move(stamp.dateTime), stamp.atMicros};
     if (onOwnerThread()) {
-        addToBuffer(entry, at);
+        addToBuffer(entry);
         return;
     }
     QMetaObject::invokeMethod(
-        m_context.get(), [this, entry, at] { addToBuffer(entry, at); }, Qt::QueuedConnection);
+        m_context.get(), [this, entry = std::move(entry)] { addToBuffer(entry); },
+        Qt::QueuedConnection);
 }
 
 void CommonPrint::persist(const QString& text, LogLevel level) {
-    queueWrite(sanitizeDiagnosticText(text), level);
+    queueWrite(sanitizeDiagnosticText(text), level, m_clock());
 }
 
-void CommonPrint::queueWrite(const QString& text, LogLevel level) {
-    const int64_t now = m_clock();
+void CommonPrint::queueWrite(const QString& text, LogLevel level, int64_t now) {
     std::shared_ptr<Batch> batch;
     {
         std::lock_guard lock(m_batchMutex);
@@ -127,8 +103,8 @@ void CommonPrint::sealBatch() {
     m_openBatch.reset();
 }
 
-void CommonPrint::addToBuffer(const Log& entry, int64_t atMicros) {
-    m_buffer.add(entry, atMicros);
+void CommonPrint::addToBuffer(const Log& entry) {
+    m_buffer.add(entry);
     flushPending();
 }
 

@@ -76,9 +76,9 @@ private:
     };
 
     bool onOwnerThread() const;
-    void addToBuffer(const Log& entry, int64_t atMicros);
+    void addToBuffer(const Log& entry);
     // Queues a line for the file; the text is redacted already.
-    void queueWrite(const QString& text, LogLevel level);
+    void queueWrite(const QString& text, LogLevel level, int64_t now);
     // Lines logged from now on go to a new batch, written after the steps posted next.
     void sealBatch();
 

@@ -38,18 +38,18 @@ struct Log {
         return Log{LogLevel::info, payload, std::move(now.dateTime), now.atMicros};
     }
     static QString logTimeNow() { return stampNow().dateTime; }
-    // The current second as a log line's time and as a number. Lines arrive many to a second:
-    // the text of the second is made once.
-    static Stamp stampNow() {
-        const qint64 ms = QDateTime::currentMSecsSinceEpoch();
-        const qint64 second = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
-        thread_local qint64 cachedSecond = std::numeric_limits<qint64>::min();
+    static Stamp stampNow() { return stampAt(QDateTime::currentMSecsSinceEpoch() * 1000); }
+    // The whole second of an instant (microseconds since the Unix epoch) as a log line's time and
+    // as a number. Lines arrive many to a second: each thread makes the text of a second once.
+    static Stamp stampAt(int64_t micros) {
+        const int64_t second = micros - ((micros % 1'000'000) + 1'000'000) % 1'000'000;
+        thread_local int64_t cachedSecond = std::numeric_limits<int64_t>::min();
         thread_local QString cachedText;
         if (second != cachedSecond) {
-            cachedText = showFull(QDateTime::fromMSecsSinceEpoch(second * 1000));
+            cachedText = showFull(QDateTime::fromMSecsSinceEpoch(second / 1000));
             cachedSecond = second;
         }
-        return {cachedText, second * 1'000'000};
+        return {cachedText, second};
     }
 
     bool operator==(const Log& other) const {

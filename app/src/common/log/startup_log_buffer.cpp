@@ -11,31 +11,26 @@ StartupLogBuffer::StartupLogBuffer(std::function<int64_t()> clock, int capacity)
     , m_capacity(capacity) {}
 
 void StartupLogBuffer::pruneFront(int64_t cutoff) {
-    while (!m_entries.empty() && m_entries.front().atMicros < cutoff) {
+    while (!m_entries.empty() && *m_entries.front().log.atMicros < cutoff) {
         m_entries.pop_front();
     }
 }
 
 void StartupLogBuffer::pruneAll() {
     const int64_t cutoff = m_clock() - kDiagnosticRetentionMicros;
-    std::erase_if(m_entries, [cutoff](const Entry& entry) { return entry.atMicros < cutoff; });
+    std::erase_if(m_entries, [cutoff](const Entry& entry) { return *entry.log.atMicros < cutoff; });
 }
 
 void StartupLogBuffer::add(const Log& log) {
-    if (const std::optional<int64_t> at = parseDiagnosticTimeMicros(log.dateTime)) {
-        add(log, *at);
-    } else {
-        pruneFront(m_clock() - kDiagnosticRetentionMicros);
-    }
-}
-
-void StartupLogBuffer::add(const Log& log, int64_t atMicros) {
     const int64_t cutoff = m_clock() - kDiagnosticRetentionMicros;
     pruneFront(cutoff);
-    if (atMicros < cutoff) {
+    const std::optional<int64_t> at = diagnosticLogTime(log);
+    if (!at || *at < cutoff) {
         return;
     }
-    m_entries.push_back(Entry{log, atMicros, m_nextSerial++});
+    Entry entry{log, m_nextSerial++};
+    entry.log.atMicros = at;
+    m_entries.push_back(std::move(entry));
     while (m_entries.size() > size_t(m_capacity)) {
         m_entries.pop_front();
     }

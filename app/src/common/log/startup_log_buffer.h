@@ -22,12 +22,10 @@ public:
 
     explicit StartupLogBuffer(std::function<int64_t()> clock = nowMicros, int capacity = kCapacity);
 
-    // Prunes, appends, then drops the oldest entries beyond the capacity. An entry whose time
-    // does not parse is never recent and is not kept.
+    // Prunes, appends, then drops the oldest entries beyond the capacity. An entry's instant is
+    // its atMicros, else its parsed time; one whose time does not parse is never recent and is
+    // not kept.
     void add(const Log& log);
-    // The same for an entry whose time the caller already holds (microseconds since the Unix
-    // epoch, of the instant that log.dateTime names).
-    void add(const Log& log, int64_t atMicros);
     // Whether no recent entry is left.
     bool isEmpty();
     // Prunes, then copies the entries.
@@ -41,8 +39,7 @@ public:
 
 private:
     struct Entry {
-        Log log;
-        int64_t atMicros = 0;
+        Log log; // with its instant in atMicros
         // Tells apart entries with equal content, so that a flush removes the one it handed over.
         uint64_t serial = 0;
     };

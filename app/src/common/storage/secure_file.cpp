@@ -1,6 +1,7 @@
 #include "common/storage/secure_file.h"
 
 #include "common/async/background.h"
+#include "common/base/base64url.h"
 #include "common/base/brand.h"
 #include "common/data/json.h"
 #include "common/log/common_print.h"
@@ -19,29 +20,17 @@ namespace {
 
 using namespace secure_file;
 
-QByteArray toBase64Url(const QByteArray& bytes) {
-    return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-}
-
-// A non-empty base64url text without "=", padded here before decoding.
+// The bytes of a strict base64url text (decodeBase64UrlStrict).
 QByteArray decodeField(const Json& value) {
     if (!value.is_string()) {
         throw SecureFileException(kInvalidBytes);
     }
     const auto& text = value.get_ref<const std::string&>();
-    if (text.empty() || text.find('=') != std::string::npos) {
-        throw SecureFileException(kInvalidBytes);
-    }
-    QByteArray padded = QByteArray::fromStdString(text);
-    while (padded.size() % 4 != 0) {
-        padded.append('=');
-    }
-    auto decoded = QByteArray::fromBase64Encoding(
-        padded, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    auto decoded = decodeBase64UrlStrict(QByteArrayView(text.data(), qsizetype(text.size())));
     if (!decoded) {
         throw SecureFileException(kInvalidBytes);
     }
-    return *decoded;
+    return std::move(*decoded);
 }
 
 const QByteArray& associatedData() {
@@ -270,7 +259,7 @@ QCoro::Task<QByteArray> SecureFileStore::key() {
                         return {decodeKey(*stored), nullptr};
                     }
                     QByteArray fresh = platform::secureRandomBytes(platform::kAesGcmKeyLength);
-                    storage->write(entry, QString::fromLatin1(toBase64Url(fresh)));
+                    storage->write(entry, encodeBase64Url(fresh));
                     return {fresh, nullptr};
                 } catch (...) {
                     return {{}, std::current_exception()};
@@ -412,7 +401,7 @@ QCoro::Task<void> SecureFileStore::cleanupRuntimeFiles(QString directory) {
 }
 
 QCoro::Task<QString> SecureFileStore::keyForCore() {
-    co_return QString::fromLatin1(toBase64Url(co_await key()));
+    co_return encodeBase64Url(co_await key());
 }
 
 SecureFileStore& secureFileStore() {

@@ -15,9 +15,9 @@ void abandon(Completer<>& signal, const char* what) {
 }
 } // namespace
 
-IPCCoreTransport::IPCCoreTransport(QString pipeName, IpcHostLib& lib)
+IPCCoreTransport::IPCCoreTransport(QString pipeName, IpcHost& host)
     : m_pipeName(std::move(pipeName))
-    , m_lib(lib) {}
+    , m_host(host) {}
 
 IPCCoreTransport::~IPCCoreTransport() {
     m_subscription.cancel();
@@ -28,7 +28,7 @@ IPCCoreTransport::~IPCCoreTransport() {
 
 QCoro::Task<void> IPCCoreTransport::init() {
     try {
-        m_subscription = m_lib.restartIpcServer(
+        m_subscription = m_host.restartIpcServer(
             m_pipeName, [this](const QByteArray& frame) { handleFrame(frame); });
     } catch (const std::exception& error) {
         logError(QStringLiteral("Failed to start IPC server: ") + errorText(error));
@@ -89,7 +89,7 @@ void IPCCoreTransport::setDataListener(DataListener listener) {
 }
 
 void IPCCoreTransport::send(const QString& text) {
-    auto sending = m_lib.sendIpcMessage(text.toUtf8());
+    auto sending = m_host.sendIpcMessage(text.toUtf8());
     // The host writes synchronously; a failure is already known once the call returns.
     [](QCoro::Task<void> task) -> QCoro::Task<void> {
         try {
@@ -109,7 +109,7 @@ void IPCCoreTransport::disconnected() {
 QCoro::Task<void> IPCCoreTransport::close() {
     m_subscription.cancel();
     m_subscription = {};
-    co_await m_lib.stopIpcServer();
+    co_await m_host.stopIpcServer();
     abandon(m_ready, "The IPC server was closed");
     abandon(m_connected, "The IPC server was closed");
     m_ready = Completer<>();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/async/completer.h"
-#include "core/ipc_host/ipc_host_lib.h"
+#include "core/ipc_host/ipc_host.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -17,7 +17,7 @@ class IPCCoreTransport {
 public:
     using DataListener = std::function<void(const QByteArray&)>;
 
-    explicit IPCCoreTransport(QString pipeName, IpcHostLib& lib = IpcHostLib::instance());
+    explicit IPCCoreTransport(QString pipeName, IpcHost& host = IpcHost::instance());
     IPCCoreTransport(const IPCCoreTransport&) = delete;
     IPCCoreTransport& operator=(const IPCCoreTransport&) = delete;
     ~IPCCoreTransport();
@@ -45,8 +45,8 @@ public:
 
 private:
     QString m_pipeName;
-    IpcHostLib& m_lib;
-    IpcHostLib::FrameSubscription m_subscription;
+    IpcHost& m_host;
+    IpcHost::FrameSubscription m_subscription;
     Completer<> m_ready;
     Completer<> m_connected;
     std::function<void()> m_onDisconnect;

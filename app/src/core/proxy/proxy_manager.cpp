@@ -44,11 +44,6 @@ QString boolText(bool value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-QString failureText(const std::exception& e) {
-    // No stack traces here: the error's type stands in the second line.
-    return errorText(e) + QLatin1Char('\n') + errorTypeName(e);
-}
-
 // The first line the peer sends, within the limit; fails when the peer closes or stays silent.
 QCoro::Task<QByteArray> readFirstLine(QTcpSocket& socket, milliseconds limit) {
     QElapsedTimer clock;
@@ -262,7 +257,7 @@ QCoro::Task<bool> ProxyManager::updateProxy(ProxyState state) {
         logError(QStringLiteral("[NETWORK] system proxy %1 failed elapsed_ms=%2 error=%3")
                      .arg(action)
                      .arg(clock.elapsed())
-                     .arg(failureText(e)));
+                     .arg(errorTextAndType(e)));
         failure = std::current_exception();
     }
     if (failure) {

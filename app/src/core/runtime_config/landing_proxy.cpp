@@ -14,16 +14,6 @@ namespace app {
 
 namespace {
 
-QString landingText(const Json& v) {
-    if (v.is_string()) {
-        return toQ(v.get<std::string>());
-    }
-    if (v.is_null()) {
-        return {};
-    }
-    return toQ(v.dump());
-}
-
 // The text form of a value here: a text as it is, nothing for null, else its JSON.
 std::string landingConfigText(const Json& v) {
     if (v.is_string()) {
@@ -181,19 +171,19 @@ HostedLandingProxyConfig HostedLandingProxyConfig::fromJson(const Json& map) {
     if (protocol.is_string() && protocol.get<std::string>() == "http") {
         c.protocol = HostedLandingProtocol::http;
     }
-    c.name = landingText(field("name")).trimmed();
-    c.server = landingText(field("server")).trimmed();
-    c.entryGroupName = landingText(field("entry_group_name")).trimmed();
+    c.name = jsonText(field("name")).trimmed();
+    c.server = jsonText(field("server")).trimmed();
+    c.entryGroupName = jsonText(field("entry_group_name")).trimmed();
     const Json port = field("port");
     if (!port.is_null()) {
         bool ok = false;
-        const qlonglong parsed = landingText(port).toLongLong(&ok);
+        const qlonglong parsed = jsonText(port).toLongLong(&ok);
         if (ok) {
             c.port = parsed;
         }
     }
-    c.username = landingText(field("username"));
-    c.password = landingText(field("password"));
+    c.username = jsonText(field("username"));
+    c.password = jsonText(field("password"));
     c.udp = field("udp") != Json(false);
     return c;
 }

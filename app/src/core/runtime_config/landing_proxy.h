@@ -81,7 +81,7 @@ public:
 
     const HostedLandingProxyConfig& config() const { return m_config; }
     bool initialized() const { return m_initialized; }
-    bool isConfigured() const { return m_config.isActive(); }
+    bool isActive() const { return m_config.isActive(); }
     // The current config's JSON map while it is active, else null.
     Json activeConfigMap() const;
 

@@ -9,7 +9,6 @@
 #include "core/runtime_config/config_text.h"
 #include "core/runtime_config/landing_proxy.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QRegularExpression>
 #include <QStringList>
@@ -543,14 +542,7 @@ QStringList legacyProfileKeys(const Json& raw) {
     return keys;
 }
 
-RuntimeConfig makeRealProfile(const MakeRealProfileState& state) {
-    QStringList legacy = legacyProfileKeys(state.rawConfig.json());
-    RuntimeConfig out = encodeRuntimeConfig(makeRealProfileMap(state));
-    out.legacyKeys = std::move(legacy);
-    return out;
-}
-
-RuntimeConfig makeRealProfile(MakeRealProfileState&& state) {
+RuntimeConfig makeRealProfile(MakeRealProfileState state) {
     Json raw = std::move(state.rawConfig.json());
     QStringList legacy = legacyProfileKeys(raw);
     RuntimeConfig out = encodeRuntimeConfig(makeRealProfileMap(std::move(raw), state));
@@ -562,8 +554,7 @@ RuntimeConfig encodeRuntimeConfig(const Json& config) {
     RuntimeConfig out;
     const std::string text = yaml().encodeUtf8(config);
     out.yaml = QByteArray(text.data(), qsizetype(text.size()));
-    out.md5 =
-        QString::fromLatin1(QCryptographicHash::hash(out.yaml, QCryptographicHash::Md5).toHex());
+    out.md5 = toMd5OfBytes(out.yaml);
     return out;
 }
 

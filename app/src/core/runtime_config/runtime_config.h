@@ -30,10 +30,9 @@ struct RuntimeConfig {
 // configuration that cannot be handled fail with FormatError; nothing partial is returned.
 QCoro::Task<RuntimeConfig> makeRealProfileTask(MakeRealProfileState state);
 
-// The generation itself, on the calling thread. The second form rewrites the state's own
-// configuration map in place instead of a copy of it.
-RuntimeConfig makeRealProfile(const MakeRealProfileState& state);
-RuntimeConfig makeRealProfile(MakeRealProfileState&& state);
+// The generation itself, on the calling thread. It rewrites the state's own configuration map in
+// place: a caller that keeps its state passes a copy.
+RuntimeConfig makeRealProfile(MakeRealProfileState state);
 // The final configuration map, before encoding: of the state's map, or of config given in its
 // place (the state's own map is then not read).
 Json makeRealProfileMap(const MakeRealProfileState& state);

@@ -1,6 +1,7 @@
 #include "hosted/discovery/api_discovery.h"
 
 #include "common/async/completer.h"
+#include "common/async/settle.h"
 #include "common/async/timer_source.h"
 #include "common/log/log.h"
 #include "config/config_manager.h"
@@ -18,25 +19,6 @@ QCoro::Task<void> discoverySettle(QCoro::Task<T> task, Completer<T> into) {
     } catch (...) {
         into.completeError(std::current_exception());
     }
-}
-
-// Waits for source at most limit; true when it completed in time.
-template <class T>
-QCoro::Task<bool> discoveryWithin(Completer<T> source, std::chrono::milliseconds limit,
-                                  TimerSource& timers) {
-    Completer<void> woken;
-    auto wakeOnDone = [](Completer<T> watched, Completer<void> wake) -> QCoro::Task<void> {
-        try {
-            co_await watched;
-        } catch (...) {
-        }
-        wake.safeCompleter();
-    };
-    wakeOnDone(source, woken);
-    const auto timer = timers.start(limit, [woken]() mutable { woken.safeCompleter(); });
-    co_await woken;
-    timers.cancel(timer);
-    co_return source.isCompleted();
 }
 
 HostedBuiltinProxyRecord discoveryProxyRecord(const BrandBuiltinProxy& proxy) {
@@ -333,7 +315,7 @@ HostedApiDiscovery::refreshRuntime(std::optional<HostedOssManifest> manifest, bo
         Completer<std::optional<HostedOssManifest>> fetched;
         discoverySettle(fetchHostedManifest(m_json, m_config, m_clientName), fetched);
         if (requestTimeout &&
-            !co_await discoveryWithin(fetched, *requestTimeout, m_time.timerSource())) {
+            !co_await settleWithin(fetched, *requestTimeout, m_time.timerSource())) {
             error = std::make_exception_ptr(TimeoutError("OSS discovery timed out."));
         } else {
             try {
@@ -481,7 +463,7 @@ HostedApiDiscovery::probeThroughBuiltinProxy(QStringList candidates, BrandBuilti
                         attempt);
         const auto limit = std::min(kBuiltinProbeAttempt,
                                     std::chrono::duration_cast<std::chrono::milliseconds>(left));
-        const bool done = co_await discoveryWithin(attempt, limit, m_time.timerSource());
+        const bool done = co_await settleWithin(attempt, limit, m_time.timerSource());
         std::exception_ptr error;
         if (done) {
             try {

@@ -1,5 +1,6 @@
 #include "hosted/gateway/diagnostic_crypto.h"
 
+#include "common/base/base64url.h"
 #include "common/base/errors.h"
 #include "common/data/json.h"
 #include "platform/aes_gcm.h"
@@ -56,8 +57,7 @@ QByteArray diagnosticHkdf(const QByteArray& secret, const QByteArray& salt,
 } // namespace
 
 QString DiagnosticLogCrypto::b64(const QByteArray& bytes) {
-    return QString::fromLatin1(
-        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    return encodeBase64Url(bytes);
 }
 
 QString DiagnosticLogCrypto::seal(const QString& text) {
@@ -78,11 +78,8 @@ QString DiagnosticLogCrypto::seal(const QString& text, const QString& publicKey)
     if (sodium_init() < 0) {
         throw std::runtime_error("libsodium is unavailable");
     }
-    QByteArray padded = publicKey.toLatin1();
-    while (padded.size() < 44) {
-        padded.append('=');
-    }
-    const QByteArray supportKey = QByteArray::fromBase64(padded, QByteArray::Base64UrlEncoding);
+    const QByteArray supportKey =
+        decodeBase64UrlStrict(QStringView(publicKey)).value_or(QByteArray());
     if (supportKey.size() != crypto_scalarmult_BYTES) {
         throw std::runtime_error("invalid support key");
     }

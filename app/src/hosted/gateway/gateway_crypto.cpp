@@ -27,12 +27,6 @@ void gatewayEnsureSodium() {
     });
 }
 
-bool isBase64UrlChar(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' ||
-           u == '_';
-}
-
 QByteArray gatewaySha256(const QByteArray& data) {
     QByteArray digest(32, '\0');
     unsigned int size = 0;
@@ -62,36 +56,6 @@ bool isHex64(QStringView text) {
 }
 
 } // namespace
-
-QString encodeBase64Url(const QByteArray& bytes) {
-    return QString::fromLatin1(
-        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-}
-
-std::optional<QByteArray> decodeBase64UrlStrict(QStringView text) {
-    if (text.isEmpty() || text.size() % 4 == 1) {
-        return std::nullopt;
-    }
-    for (const QChar c : text) {
-        if (!isBase64UrlChar(c)) {
-            return std::nullopt;
-        }
-    }
-    QByteArray padded = text.toLatin1();
-    while (padded.size() % 4 != 0) {
-        padded.append('=');
-    }
-    const auto decoded = QByteArray::fromBase64Encoding(
-        padded, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded) {
-        return std::nullopt;
-    }
-    // A last character with bits set beyond the bytes would decode to the same bytes.
-    if (encodeBase64Url(*decoded) != text) {
-        return std::nullopt;
-    }
-    return *decoded;
-}
 
 HostedGatewayCrypto::HostedGatewayCrypto(const QString& siteKey) {
     if (siteKey.trimmed().isEmpty() || siteKey.size() > 512) {

@@ -4,6 +4,7 @@
 // JSON object), the HMAC-SHA256 signatures of requests and responses, strict base64url and the
 // cutter that takes the trailing "sig" member out of a response before it is verified.
 
+#include "common/base/base64url.h"
 #include "common/base/errors.h"
 
 #include <QByteArray>
@@ -19,12 +20,6 @@ APP_DECLARE_ERROR(HostedGatewayCryptoException, Error)
 inline constexpr qint64 kHostedGatewayMaximumPayloadBytes = 2'097'152;
 inline constexpr qint64 kHostedGatewayMaximumDecryptBytes = 20'971'520;
 inline const QString kHostedGatewayCipherName = QStringLiteral("xchacha20poly1305-ietf");
-
-// Base64url without "=".
-QString encodeBase64Url(const QByteArray& bytes);
-// Strict base64url: the URL-safe alphabet only, no "=", no length of 1 modulo 4, and only texts
-// that encode back to themselves; none otherwise.
-std::optional<QByteArray> decodeBase64UrlStrict(QStringView text);
 
 // Immutable after construction; safe to share between calls.
 class HostedGatewayCrypto {

@@ -37,10 +37,6 @@ const Json* orlestFirstMember(const Json& object, std::initializer_list<const ch
 }
 
 // A value as text: a string as it is, anything else as it prints.
-QString orlestTextForm(const Json& value) {
-    return value.is_string() ? toQ(value.get<std::string>()) : toQ(dumpJson(value));
-}
-
 bool isOrlestId(const QString& id) {
     static const QRegularExpression pattern(QStringLiteral("^[a-z0-9][a-z0-9._-]{0,63}$"));
     return pattern.match(id).hasMatch();
@@ -51,7 +47,7 @@ int64_t orlestInteger(const Json* value) {
         return value->get<int64_t>();
     }
     bool ok = false;
-    const qlonglong parsed = value ? orlestTextForm(*value).trimmed().toLongLong(&ok) : 0;
+    const qlonglong parsed = value ? jsonText(*value).trimmed().toLongLong(&ok) : 0;
     return ok ? parsed : 0;
 }
 
@@ -59,7 +55,7 @@ QString orlestText(const Json* value, const QString& fallback) {
     if (!value) {
         return fallback;
     }
-    const QString text = orlestTextForm(*value).trimmed();
+    const QString text = jsonText(*value).trimmed();
     return text.isEmpty() ? fallback : text.left(kOrlestMaxText);
 }
 
@@ -67,7 +63,7 @@ std::optional<QString> orlestOptionalHttps(const Json* value) {
     if (!value) {
         return std::nullopt;
     }
-    const QString text = orlestTextForm(*value).trimmed();
+    const QString text = jsonText(*value).trimmed();
     return text.isEmpty() ? std::nullopt : normalizeHostedHttpsUrl(text);
 }
 
@@ -149,7 +145,7 @@ OrlestServiceProfile readOrlestService(const QString& id, const Json& service,
         orlestText(orlestMember(service, "user_agent_product"), config.brand.userAgentProduct);
     profile.logoUrl = orlestOptionalHttps(orlestMember(service, "logo_url")).value_or(QString());
     if (const Json* crisp = orlestFirstMember(service, {"crisp_website_id", "crispWebsiteId"})) {
-        profile.crispWebsiteId = orlestTextForm(*crisp).trimmed().toLower();
+        profile.crispWebsiteId = jsonText(*crisp).trimmed().toLower();
         static const QRegularExpression uuid(
             QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
         if (!profile.crispWebsiteId.isEmpty() && !uuid.match(profile.crispWebsiteId).hasMatch()) {
@@ -223,7 +219,7 @@ OrlestDirectory parseOrlestDirectory(const Json& value, const AppConfig& config,
     QMap<QString, QString> mapping;
     for (const auto& [key, target] : codes->items()) {
         const QString code = normalizeOrlestCode(toQ(key));
-        const QString id = normalizeOrlestCode(orlestTextForm(target));
+        const QString id = normalizeOrlestCode(jsonText(target));
         if (!isOrlestId(code) || !profiles.contains(id)) {
             orlestFail("识别码映射无效。");
         }

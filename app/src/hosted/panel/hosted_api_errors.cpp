@@ -21,20 +21,6 @@ void throwHostedRecordFormatError() {
     throw HostedApiException(hosted_messages::kRecordFormat);
 }
 
-QString jsonTextForm(const Json& value) {
-    switch (value.type()) {
-    case Json::value_t::null:
-    case Json::value_t::discarded:
-        return {};
-    case Json::value_t::string:
-        return QString::fromStdString(value.get_ref<const std::string&>());
-    case Json::value_t::boolean:
-        return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-    default:
-        return QString::fromStdString(value.dump());
-    }
-}
-
 namespace hosted_api {
 
 namespace {
@@ -112,7 +98,7 @@ bool isFlagValue(const Json& value) {
         return value.get<int64_t>() == 0 || value.get<int64_t>() == 1;
     }
     if (value.is_string()) {
-        const QString text = jsonTextForm(value).trimmed().toLower();
+        const QString text = jsonText(value).trimmed().toLower();
         return text == u"0" || text == u"1" || text == u"true" || text == u"false";
     }
     return false;
@@ -138,8 +124,7 @@ bool isHostedGuestConfigMap(const Json& payload) {
 }
 
 bool hasNonBlankText(const Json& map, const char* key) {
-    return holds(map, key) && map.at(key).is_string() &&
-           !jsonTextForm(map.at(key)).trimmed().isEmpty();
+    return holds(map, key) && map.at(key).is_string() && !jsonText(map.at(key)).trimmed().isEmpty();
 }
 
 } // namespace
@@ -269,7 +254,7 @@ QString errorMessage(const Json& body, const std::optional<QString>& statusMessa
         for (const char* key : {"message", "error"}) {
             const auto it = current->find(key);
             if (it != current->end() && !it->is_null()) {
-                candidates << jsonTextForm(*it);
+                candidates << jsonText(*it);
             }
         }
         const auto errors = current->find("errors");
@@ -277,10 +262,10 @@ QString errorMessage(const Json& body, const std::optional<QString>& statusMessa
             const Json& first = errors->begin().value();
             if (first.is_array()) {
                 if (!first.empty()) {
-                    candidates << jsonTextForm(first.front());
+                    candidates << jsonText(first.front());
                 }
             } else {
-                candidates << jsonTextForm(first);
+                candidates << jsonText(first);
             }
         }
         const auto data = current->find("data");
@@ -290,7 +275,7 @@ QString errorMessage(const Json& body, const std::optional<QString>& statusMessa
         current = &*data;
     }
     if (body.is_string()) {
-        candidates << jsonTextForm(body);
+        candidates << jsonText(body);
     }
     // Only texts fit to show count: an empty answer or an HTML page says nothing, and its
     // status speaks instead.
@@ -325,7 +310,7 @@ bool isMeaningfulHostedApiError(const Json& value, int depth) {
         return false;
     }
     if (value.is_string()) {
-        return isSafePlainApiMessage(jsonTextForm(value));
+        return isSafePlainApiMessage(jsonText(value));
     }
     if (value.is_array() || value.is_object()) {
         for (const auto& element : value) {
@@ -374,7 +359,7 @@ bool isExpectedHostedApiSuccessResponse(std::optional<int> status, const Json& r
         return isHostedGuestConfigMap(p);
     }
     if (ends("/passport/auth/login") || ends("/passport/auth/register")) {
-        return holds(p, "auth_data") && !jsonTextForm(p.at("auth_data")).trimmed().isEmpty();
+        return holds(p, "auth_data") && !jsonText(p.at("auth_data")).trimmed().isEmpty();
     }
     if (ends("/user/info")) {
         return hasNonBlankText(p, "email") &&

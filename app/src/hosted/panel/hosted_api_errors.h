@@ -91,9 +91,4 @@ bool isExpectedHostedApiSuccessResponse(std::optional<int> status, const Json& b
 
 } // namespace hosted_api
 
-// The text form of a JSON value as the panel readers use it: texts as they are, integers in
-// decimal, reals in their shortest form with at least one digit after the point, true and
-// false, the empty text for null, and the compact JSON of maps and lists.
-QString jsonTextForm(const Json& value);
-
 } // namespace app

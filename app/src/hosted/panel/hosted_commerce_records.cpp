@@ -152,8 +152,8 @@ HostedCheckoutResult HostedCheckoutResult::fromPayload(const Json& start) {
     Json value = start;
     for (int pass = 0; pass < 4; ++pass) {
         if (!value.is_object()) {
-            if (value.is_string() && !jsonTextForm(value).trimmed().isEmpty()) {
-                return {1, Json(jsonTextForm(value).trimmed().toStdString())};
+            if (value.is_string() && !jsonText(value).trimmed().isEmpty()) {
+                return {1, Json(jsonText(value).trimmed().toStdString())};
             }
             if (value.is_boolean() && value.get<bool>()) {
                 return {2, Json(true)};
@@ -178,7 +178,7 @@ std::optional<QString> HostedCheckoutResult::paymentUrl() const {
     if (data.is_null()) {
         return std::nullopt;
     }
-    const QString text = jsonTextForm(data).trimmed();
+    const QString text = jsonText(data).trimmed();
     if (text.isEmpty() || text == u"true" || text == u"false") {
         return std::nullopt;
     }

@@ -97,7 +97,7 @@ int64_t asInt(const Json& value) {
     if (auto n = numberAsInt(value)) {
         return *n;
     }
-    return parseIntLiteral(jsonTextForm(value)).value_or(0);
+    return parseIntLiteral(jsonText(value)).value_or(0);
 }
 
 std::optional<int64_t> asNullableInt(const Json& value) {
@@ -107,7 +107,7 @@ std::optional<int64_t> asNullableInt(const Json& value) {
     if (auto n = numberAsInt(value)) {
         return n;
     }
-    return parseIntLiteral(jsonTextForm(value));
+    return parseIntLiteral(jsonText(value));
 }
 
 double asDouble(const Json& value) {
@@ -115,7 +115,7 @@ double asDouble(const Json& value) {
     if (value.is_number()) {
         result = value.get<double>();
     } else if (!value.is_null()) {
-        const QString text = jsonTextForm(value).trimmed();
+        const QString text = jsonText(value).trimmed();
         bool ok = false;
         // Plain decimal notation only: no hexadecimal, infinity or not-a-number words.
         bool plain = !text.isEmpty();
@@ -142,7 +142,7 @@ bool asBool(const Json& value) {
     if (value.is_number()) {
         return value.get<double>() != 0;
     }
-    const QString text = jsonTextForm(value).toLower();
+    const QString text = jsonText(value).toLower();
     return text == u"1" || text == u"true";
 }
 
@@ -150,7 +150,7 @@ std::optional<QString> nullableString(const Json& value) {
     if (value.is_null()) {
         return std::nullopt;
     }
-    const QString text = jsonTextForm(value).trimmed();
+    const QString text = jsonText(value).trimmed();
     if (text.isEmpty()) {
         return std::nullopt;
     }
@@ -158,11 +158,11 @@ std::optional<QString> nullableString(const Json& value) {
 }
 
 QString textOrEmpty(const Json& value) {
-    return jsonTextForm(value);
+    return jsonText(value);
 }
 
 QString trimmedOrEmpty(const Json& value) {
-    return jsonTextForm(value).trimmed();
+    return jsonText(value).trimmed();
 }
 
 std::optional<Json> asMap(const Json& value) {
@@ -188,7 +188,7 @@ QStringList asStringList(const Json& value) {
     }
     QStringList texts;
     for (const auto& element : value) {
-        const QString text = jsonTextForm(element).trimmed();
+        const QString text = jsonText(element).trimmed();
         if (!text.isEmpty()) {
             texts << text;
         }
@@ -197,7 +197,7 @@ QStringList asStringList(const Json& value) {
 }
 
 bool isEmptyPayload(const Json& value) {
-    return value.is_null() || (value.is_string() && jsonTextForm(value).trimmed().isEmpty()) ||
+    return value.is_null() || (value.is_string() && jsonText(value).trimmed().isEmpty()) ||
            (value.is_object() && value.empty());
 }
 
@@ -294,7 +294,7 @@ HostedSubscription HostedSubscription::fromJson(const Json& map) {
     if (const auto plan = asMap(member(map, "plan"))) {
         const Json& name = member(*plan, "name");
         const Json& title = member(*plan, "title");
-        r.planName = !name.is_null() ? jsonTextForm(name) : jsonTextForm(title);
+        r.planName = !name.is_null() ? jsonText(name) : jsonText(title);
     }
     r.planId = asInt(member(map, "plan_id"));
     r.upload = asInt(member(map, "u"));

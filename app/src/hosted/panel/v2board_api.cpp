@@ -80,7 +80,7 @@ QByteArray encodeHostedForm(const Json& form) {
             body += '&';
         }
         body += QUrl::toPercentEncoding(QString::fromStdString(key)) + '=' +
-                QUrl::toPercentEncoding(jsonTextForm(value));
+                QUrl::toPercentEncoding(jsonText(value));
     }
     return body;
 }
@@ -281,7 +281,7 @@ QUrl V2BoardApi::Pipeline::resolve(const QString& path, const std::optional<Json
                     items += '&';
                 }
                 items += QUrl::toPercentEncoding(QString::fromStdString(key)) + '=' +
-                         QUrl::toPercentEncoding(jsonTextForm(value));
+                         QUrl::toPercentEncoding(jsonText(value));
             }
         }
         url.setQuery(QString::fromLatin1(items), QUrl::StrictMode);

@@ -142,7 +142,7 @@ QCoro::Task<QString> V2BoardApi::createOrder(QString authData, HostedPlanPeriod 
     }
     args.form = std::move(form);
     const Json result = co_await request(QStringLiteral("/api/v1/user/order/save"), args);
-    const QString tradeNo = jsonTextForm(result).trimmed();
+    const QString tradeNo = jsonText(result).trimmed();
     if (tradeNo.isEmpty()) {
         throw HostedApiException(hosted_messages::kOrderMissing);
     }

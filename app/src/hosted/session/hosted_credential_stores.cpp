@@ -4,12 +4,12 @@
 #include "common/base/errors.h"
 #include "common/log/log.h"
 #include "common/storage/app_path.h"
+#include "hosted/site/hosted_site_config.h"
 #include "platform/file_system.h"
 #include "platform/secret_store.h"
 
 #include <QFileInfo>
 
-#include <QUrl>
 #include <mutex>
 
 namespace app {
@@ -40,7 +40,7 @@ std::string storeText(const QString& text) {
 // A member through its text form; a missing one gives the empty text.
 QString memberText(const Json& map, const char* key) {
     const auto it = map.find(key);
-    return it == map.end() ? QString() : jsonTextForm(*it);
+    return it == map.end() ? QString() : jsonText(*it);
 }
 
 int64_t memberMillis(const Json& map, const char* key) {
@@ -226,21 +226,7 @@ SecureHostedLoginCredentialStore::SecureHostedLoginCredentialStore(
     : m_storage(std::move(storage)) {}
 
 QString SecureHostedLoginCredentialStore::normalizeBaseUrl(const QString& text) {
-    const QString trimmed = text.trimmed();
-    QUrl url(trimmed, QUrl::StrictMode);
-    if (!url.isValid()) {
-        return trimmed.toLower();
-    }
-    QString path = url.path();
-    if (path == u"/") {
-        path.clear();
-    } else {
-        while (path.endsWith(QLatin1Char('/'))) {
-            path.chop(1);
-        }
-    }
-    url.setPath(path);
-    return url.toString(QUrl::FullyEncoded).toLower();
+    return normalizeHostedHttpsUrl(text).value_or(text.trimmed().toLower());
 }
 
 namespace {

@@ -140,6 +140,8 @@ public:
     QCoro::Task<void> write(HostedLoginCredential login) override;
     QCoro::Task<void> remove(HostedLoginCredential login) override;
 
+    // The base URL in its one written form (normalizeHostedHttpsUrl), so that equal ones compare
+    // equal; any other text trimmed and lower-cased.
     static QString normalizeBaseUrl(const QString& text);
     static bool sameIdentity(const HostedLoginCredential& a, const HostedLoginCredential& b);
     static bool isValid(const HostedLoginCredential& login);

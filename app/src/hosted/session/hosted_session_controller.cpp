@@ -4,6 +4,7 @@
 #include "common/log/log.h"
 #include "core/user_error_message.h"
 #include "hosted/panel/hosted_api_errors.h"
+#include "hosted/site/hosted_site_config.h"
 
 #include <QUrl>
 #include <vector>
@@ -147,20 +148,10 @@ QCoro::Task<T> HostedSessionController::limited(QCoro::Task<T> task,
 }
 
 QString HostedSessionController::normalizeBaseUrl(const QString& text) {
-    QUrl url(text.trimmed(), QUrl::StrictMode);
-    if (!url.isValid()) {
-        throw FormatError(QStringLiteral("Invalid API base URL."));
+    if (auto url = normalizeHostedHttpsUrl(text)) {
+        return std::move(*url);
     }
-    QString path = url.path();
-    if (path == u"/") {
-        path.clear();
-    } else {
-        while (path.endsWith(QLatin1Char('/'))) {
-            path.chop(1);
-        }
-    }
-    url.setPath(path);
-    return url.toString(QUrl::FullyEncoded);
+    throw FormatError(QStringLiteral("Invalid API base URL."));
 }
 
 bool HostedSessionController::isTrusted(const QString& url) const {

@@ -151,7 +151,8 @@ public:
     bool inviteBusy() const { return m_inviteBusy; }
     bool commissionBusy() const { return m_commissionBusy; }
 
-    // The rules, open for their tests.
+    // The rules, open for their tests. A base URL in its one written form
+    // (normalizeHostedHttpsUrl); FormatError for any other text.
     static QString normalizeBaseUrl(const QString& text);
     bool isCredentialShapeValid(const HostedCredential& credential) const;
     static QString messageFor(std::exception_ptr error);

@@ -80,7 +80,7 @@ void HostedConnectivityRecoveryCoordinator::run(int64_t generation) {
     }
     m_state->running = true;
     std::weak_ptr<State> weak = m_state;
-    runRecovery(m_state, m_recovery, &m_timers, generation, [this, weak](int64_t next) {
+    runRecovery(m_state, m_recovery, generation, [this, weak](int64_t next) {
         if (weak.lock()) {
             request(next);
         }
@@ -89,7 +89,7 @@ void HostedConnectivityRecoveryCoordinator::run(int64_t generation) {
 
 QCoro::Task<void>
 HostedConnectivityRecoveryCoordinator::runRecovery(std::shared_ptr<State> state, Recovery recovery,
-                                                   TimerSource*, int64_t generation,
+                                                   int64_t generation,
                                                    std::function<void(int64_t)> again) {
     try {
         co_await recovery(generation);

@@ -65,8 +65,7 @@ private:
     };
     void run(int64_t generation);
     static QCoro::Task<void> runRecovery(std::shared_ptr<State> state, Recovery recovery,
-                                         TimerSource* timers, int64_t generation,
-                                         std::function<void(int64_t)> again);
+                                         int64_t generation, std::function<void(int64_t)> again);
     void cancelPending();
 
     Recovery m_recovery;

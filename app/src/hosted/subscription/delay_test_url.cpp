@@ -9,7 +9,7 @@ QString resolveClientDelayTestUrl(const QString& url, bool hosted) {
     if (!hosted) {
         return trimmed;
     }
-    return normalizeHostedHttpsUrl(trimmed).value_or(kHostedDelayTestFallbackUrl);
+    return normalizeHostedHttpsUrl(trimmed).value_or(kDefaultTestUrl);
 }
 
 } // namespace app

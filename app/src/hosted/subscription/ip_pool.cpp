@@ -1,5 +1,6 @@
 #include "hosted/subscription/ip_pool.h"
 
+#include "common/base/base64url.h"
 #include "common/base/constant.h"
 #include "common/base/datetime.h"
 #include "common/base/errors.h"
@@ -279,21 +280,10 @@ HostedIpPoolManifest parseHostedIpPoolManifest(const QByteArray& payload) {
 }
 
 QByteArray decodeHostedBase64UrlNoPadding(const QString& text) {
-    static const QRegularExpression alphabet(QStringLiteral("^[A-Za-z0-9_-]+$"));
-    if (text.isEmpty() || text.contains(QLatin1Char('=')) || !alphabet.match(text).hasMatch() ||
-        text.size() % 4 == 1) {
-        throw FormatError("Expected unpadded base64url.");
+    if (auto decoded = decodeBase64UrlStrict(QStringView(text))) {
+        return std::move(*decoded);
     }
-    QByteArray padded = text.toLatin1();
-    while (padded.size() % 4 != 0) {
-        padded.append('=');
-    }
-    const auto decoded = QByteArray::fromBase64Encoding(
-        padded, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
-    if (decoded.decodingStatus != QByteArray::Base64DecodingStatus::Ok) {
-        throw FormatError("Expected unpadded base64url.");
-    }
-    return decoded.decoded;
+    throw FormatError("Expected unpadded base64url.");
 }
 
 HostedIpPoolManifest verifyHostedIpPoolEnvelope(const QString& text, const QString& publicKey,
@@ -608,14 +598,9 @@ QCoro::Task<QString> fetchHostedIpPoolEnvelopeDirect(QUrl url) {
                        {"accept", "application/json"}};
     options.responseType = HostedResponseType::bytes;
     options.validateStatus = [](int) { return true; };
-    QUrl target = url;
-    if (const auto redirected = overriddenHostedTarget(url.host(), url.port(443))) {
-        target.setHost(redirected->first);
-        target.setPort(redirected->second);
-    }
     HostedHttpResponse response;
     try {
-        response = co_await requestHostedBoundedResponse(*client, target, std::nullopt,
+        response = co_await requestHostedBoundedResponse(*client, url, std::nullopt,
                                                          kHostedIpPoolMaximumBytes, options);
     } catch (const HostedFallbackTransportException& e) {
         client->close();

@@ -30,25 +30,7 @@ bool rewriteIsShadowsocks(const Json& entry) {
 
 std::optional<int> rewriteProxyPort(const Json& entry) {
     const auto it = entry.find("port");
-    if (it == entry.end()) {
-        return std::nullopt;
-    }
-    int64_t port = 0;
-    if (it->is_number_integer() || it->is_number_unsigned()) {
-        port = it->get<int64_t>();
-    } else if (it->is_string()) {
-        bool ok = false;
-        port = toQ(it->get<std::string>()).trimmed().toLongLong(&ok);
-        if (!ok) {
-            return std::nullopt;
-        }
-    } else {
-        return std::nullopt;
-    }
-    if (port < 1 || port > 65535) {
-        return std::nullopt;
-    }
-    return int(port);
+    return it == entry.end() ? std::nullopt : clashProxyPort(*it);
 }
 
 std::optional<QString> normalizedServerReplacement(const QMap<QString, QString>& replace,
@@ -242,7 +224,7 @@ QString rewriteSubscription(const QString& text, const HostedIpPoolManifest& man
         group["name"] = toStd(name);
         group["type"] = "fallback";
         group["proxies"] = members;
-        group["url"] = toStd(kHostedGenerate204Url);
+        group["url"] = toStd(kDefaultTestUrl);
         group["interval"] = 0;
         group["lazy"] = true;
         group["hidden"] = true;

@@ -16,9 +16,6 @@
 
 namespace app {
 
-// The checker of the fallback groups: a public endpoint that answers 204.
-inline const QString kHostedGenerate204Url = QStringLiteral("https://www.gstatic.com/generate_204");
-
 // The rewritten YAML text, or the text itself when nothing changed. FormatError "Subscription
 // root must be a YAML map." for another root; YAML reading errors pass on.
 QString rewriteHostedSubscriptionYaml(const QString& text, const HostedIpPoolManifest& manifest,

@@ -112,9 +112,12 @@ judgeBuiltinSubscriptionResponse(HostedHttpResponse response, QUrl base, int rem
     co_return HostedFallbackResponseDecision::retryCandidate;
 }
 
-QUrl directTargetOf(const QUrl& uri) {
+QUrl directTargetOf(const QUrl& uri, const HostedSubscriptionDownloader::Settings& settings) {
     QUrl target = uri;
-    if (const auto redirected = overriddenHostedTarget(uri.host(), uri.port(443))) {
+    if (!settings.directTarget) {
+        return target;
+    }
+    if (const auto redirected = settings.directTarget(uri.host(), uri.port(443))) {
         target.setHost(redirected->first);
         target.setPort(redirected->second);
     }
@@ -425,9 +428,9 @@ HostedSubscriptionDownloader::requestDirectHop(QUrl uri, HostedHttpOptions optio
     try {
         HostedHttpResponse response;
         try {
-            response =
-                co_await requestHostedBoundedResponse(*m_direct, directTargetOf(uri), std::nullopt,
-                                                      kHostedSubscriptionMaximumBytes, options);
+            response = co_await requestHostedBoundedResponse(
+                *m_direct, directTargetOf(uri, m_settings), std::nullopt,
+                kHostedSubscriptionMaximumBytes, options);
         } catch (const HostedFallbackTransportException& e) {
             if (e.stage() == HostedFallbackErrorStage::response) {
                 throw FormatError(kSubscriptionTooLarge);

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace app {
 
@@ -81,6 +82,10 @@ public:
         // Builds the gateway of one download from the site settings; no gateway route without.
         std::function<std::unique_ptr<HostedSubscriptionGateway>(const HostedSiteConfig&)> gateway;
         HostedTransportTime time;
+        // Where a direct request to host:port really goes, where it does not go there itself
+        // (a test's made-up public names map to its local server); none in production.
+        std::function<std::optional<std::pair<QString, int>>(const QString& host, int port)>
+            directTarget;
     };
 
     explicit HostedSubscriptionDownloader(Settings settings = {});

@@ -60,11 +60,6 @@ std::optional<int64_t> clashInteger(const Json& value) {
     return ok ? std::optional<int64_t>(parsed) : std::nullopt;
 }
 
-bool clashYamlPort(const Json& value) {
-    const auto port = clashInteger(value);
-    return port && *port >= 1 && *port <= 65535;
-}
-
 bool clashPortText(const QString& text) {
     bool ok = false;
     const int port = text.trimmed().toInt(&ok, 10);
@@ -73,7 +68,7 @@ bool clashPortText(const QString& text) {
 
 bool clashYamlPortOrPorts(const Json& entry, const QString& type) {
     const auto port = entry.find("port");
-    if (port != entry.end() && clashYamlPort(*port)) {
+    if (port != entry.end() && clashProxyPort(*port)) {
         return true;
     }
     if (type != QLatin1String("hysteria") && type != QLatin1String("hysteria2")) {
@@ -246,6 +241,14 @@ std::optional<QString> clashProxyEntryFailure(const Json& entry, int position,
 }
 
 } // namespace
+
+std::optional<int> clashProxyPort(const Json& value) {
+    const auto port = clashInteger(value);
+    if (!port || *port < 1 || *port > 65535) {
+        return std::nullopt;
+    }
+    return int(*port);
+}
 
 bool isHostedSubscriptionRedirectStatus(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;

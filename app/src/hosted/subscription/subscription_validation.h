@@ -34,6 +34,8 @@ subscriptionResponseValidationFailure(const HostedHttpResponse& response,
 QString subscriptionValidationCategory(const HostedHttpResponse& response, const QString& reason);
 
 std::optional<QString> clashYamlValidationFailure(const QString& text);
+// A proxy's port as the checks read it: 1 to 65535, a whole number or its text; none otherwise.
+std::optional<int> clashProxyPort(const Json& value);
 std::optional<QString> clashProxyListValidationFailure(const Json& list);
 
 // The URL unchanged when it is a safe HTTPS destination (port 443, no user information or

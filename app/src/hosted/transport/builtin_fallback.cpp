@@ -1,5 +1,6 @@
 #include "hosted/transport/builtin_fallback.h"
 
+#include "common/async/settle.h"
 #include "common/async/timer_source.h"
 #include "common/log/log.h"
 #include "hosted/transport/one_shot_connect_proxy.h"
@@ -40,30 +41,6 @@ Completer<T> startTask(QCoro::Task<T> task) {
     Completer<T> result;
     completeFrom(std::move(task), result);
     return result;
-}
-
-template <class T>
-QCoro::Task<void> signalWhenDone(Completer<T> source, Completer<void> done) {
-    try {
-        co_await source;
-    } catch (...) {
-    }
-    done.safeCompleter();
-}
-
-// Waits until source completes or the limit passes; true when it completed in time.
-template <class T>
-QCoro::Task<bool> waitWithin(Completer<T> source, milliseconds limit, TimerSource& timers) {
-    if (source.isCompleted()) {
-        co_return true;
-    }
-    Completer<void> done;
-    signalWhenDone(source, done);
-    const auto timer =
-        timers.start(std::max(limit, milliseconds(0)), [done]() mutable { done.safeCompleter(); });
-    co_await done;
-    timers.cancel(timer);
-    co_return source.isCompleted();
 }
 
 // Releases the body lease of a response that arrives after its waiter gave up.
@@ -281,7 +258,7 @@ QCoro::Task<QStringList> BuiltinSsHostedRequestFallback::resolveCandidates(bool 
     try {
         const milliseconds limit = remaining(deadline, kCandidateTimeout);
         Completer<QStringList> answer = startTask(m_resolver(m_endpoint.host));
-        if (!co_await waitWithin(answer, limit, m_time.timerSource())) {
+        if (!co_await settleWithin(answer, limit, m_time.timerSource())) {
             co_return alone;
         }
         co_return sanitizeServerCandidates(co_await answer, includeCooling);
@@ -377,7 +354,7 @@ QCoro::Task<HostedHttpResponse> BuiltinSsHostedRequestFallback::requestCandidate
 
     std::exception_ptr failure;
     std::optional<HostedHttpResponse> response;
-    if (!co_await waitWithin(request, timeLimit, m_time.timerSource())) {
+    if (!co_await settleWithin(request, timeLimit, m_time.timerSource())) {
         if (!token.isCancelled()) {
             token.cancel(QStringLiteral("Hosted candidate timed out."));
         }
@@ -716,7 +693,7 @@ QCoro::Task<void> BuiltinSsHostedRequestFallback::observe(std::shared_ptr<RaceSt
         givenUp = true;
         race->cancelAttempt(index);
         failure = std::make_exception_ptr(stageError(HostedFallbackErrorStage::connect));
-    } else if (!co_await waitWithin(attempt.response, std::min(left, kOverallTimeout), timers)) {
+    } else if (!co_await settleWithin(attempt.response, std::min(left, kOverallTimeout), timers)) {
         givenUp = true;
         race->cancelAttempt(index);
         failure = std::make_exception_ptr(TimeoutError("Hosted route race timed out."));
@@ -769,8 +746,8 @@ QCoro::Task<void> BuiltinSsHostedRequestFallback::observe(std::shared_ptr<RaceSt
             Completer<HostedFallbackResponseDecision> verdict =
                 startTask(race->validator(*response));
             Completer<void> either;
-            signalWhenDone(verdict, either);
-            signalWhenDone(race->stop, either);
+            signalWhenSettled(verdict, either);
+            signalWhenSettled(race->stop, either);
             const auto timer =
                 timers.start(timeLeft, [either]() mutable { either.safeCompleter(); });
             co_await either;

@@ -37,13 +37,6 @@ void setHostedTargetOverrideForTesting(HostedTargetOverride override) {
     targetOverride() = std::move(override);
 }
 
-std::optional<std::pair<QString, int>> overriddenHostedTarget(const QString& host, int port) {
-    if (!targetOverride()) {
-        return std::nullopt;
-    }
-    return targetOverride()(host, port);
-}
-
 OneShotConnectProxy::OneShotConnectProxy(QString host, int port, ShadowsocksEndpoint endpoint,
                                          TimerSource& timers, PeerCheck peerCheck)
     : m_expectedHost(host.toLower())

@@ -23,8 +23,6 @@ class TimerSource;
 using HostedTargetOverride =
     std::function<std::optional<std::pair<QString, int>>(const QString& host, int port)>;
 void setHostedTargetOverrideForTesting(HostedTargetOverride override);
-// Where a test sends the hosted routes' connections to host:port instead; none in production.
-std::optional<std::pair<QString, int>> overriddenHostedTarget(const QString& host, int port);
 
 // A private CONNECT proxy on 127.0.0.1 for one request of the built-in route: it accepts one
 // connection of this process, expects a CONNECT to the one target it was made for, opens a

@@ -572,6 +572,12 @@
         <source>Please input a valid profile URL</source>
         <translation>Please input a valid profile URL</translation>
     </message>
+    <message id="profileLegacyKeys">
+        <source>The profile uses old key names (%1) that are no longer read; its nodes, groups or rules under them are left out.</source>
+        <extracomment>%1: the old key names, separated by commas</extracomment>
+        <translation>The profile uses old key names (%1) that are no longer read; its nodes, groups or rules under them are left out.</translation>
+        <extra-arg>text keys</extra-arg>
+    </message>
     <message id="profileUrlNullValidationDesc">
         <source>Please input the profile URL</source>
         <translation>Please input the profile URL</translation>

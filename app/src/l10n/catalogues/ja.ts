@@ -547,6 +547,11 @@
         <source>Please input a valid profile URL</source>
         <translation>有効なプロファイル URL を入力してください</translation>
     </message>
+    <message id="profileLegacyKeys">
+        <source>The profile uses old key names (%1) that are no longer read; its nodes, groups or rules under them are left out.</source>
+        <extracomment>%1: the old key names, separated by commas</extracomment>
+        <translation>このプロファイルは読み込まれなくなった古いキー名（%1）を使用しています。その下のノード、グループ、ルールは除外されます。</translation>
+    </message>
     <message id="profileUrlNullValidationDesc">
         <source>Please input the profile URL</source>
         <translation>プロファイル URL を入力してください</translation>

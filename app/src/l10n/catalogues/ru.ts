@@ -547,6 +547,11 @@
         <source>Please input a valid profile URL</source>
         <translation>Введите корректный URL профиля</translation>
     </message>
+    <message id="profileLegacyKeys">
+        <source>The profile uses old key names (%1) that are no longer read; its nodes, groups or rules under them are left out.</source>
+        <extracomment>%1: the old key names, separated by commas</extracomment>
+        <translation>Профиль использует старые имена ключей (%1), которые больше не читаются; узлы, группы или правила под ними пропущены.</translation>
+    </message>
     <message id="profileUrlNullValidationDesc">
         <source>Please input the profile URL</source>
         <translation>Введите URL профиля</translation>

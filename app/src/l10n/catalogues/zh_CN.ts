@@ -547,6 +547,11 @@
         <source>Please input a valid profile URL</source>
         <translation>请输入有效的配置 URL</translation>
     </message>
+    <message id="profileLegacyKeys">
+        <source>The profile uses old key names (%1) that are no longer read; its nodes, groups or rules under them are left out.</source>
+        <extracomment>%1: the old key names, separated by commas</extracomment>
+        <translation>该配置使用了不再读取的旧键名（%1），其下的节点、分组或规则已被忽略。</translation>
+    </message>
     <message id="profileUrlNullValidationDesc">
         <source>Please input the profile URL</source>
         <translation>请输入配置 URL</translation>

@@ -49,6 +49,40 @@ private:
     std::shared_ptr<int> m_inFlight = std::make_shared<int>(0);
 };
 
+// The writes of a list that is shown before they land: a commit sets the new list, then writes;
+// a failed write puts the list from before back (unless the owner is gone) and fails with the
+// write's error. set is the owner's way of showing a list.
+template <class T>
+class OptimisticWrites {
+public:
+    explicit OptimisticWrites(std::function<void(T)> set)
+        : m_set(std::move(set)) {}
+
+    bool busy() const { return m_writes.busy(); }
+    // Sets next, then writes without waiting.
+    void commit(T snapshot, T next, std::function<QCoro::Task<void>()> write) {
+        m_set(std::move(next));
+        runUnawaited(awaitedWrite(std::move(snapshot), std::move(write)));
+    }
+    // The write to await, the list being shown already; a failure puts snapshot back.
+    QCoro::Task<void> awaitedWrite(T snapshot, std::function<QCoro::Task<void>()> write) {
+        return withRollback<T>(m_writes.track(std::move(write)), rollbackTo(), std::move(snapshot));
+    }
+
+private:
+    std::function<void(T)> rollbackTo() const {
+        return [set = m_set, alive = std::weak_ptr<bool>(m_alive)](T previous) {
+            if (!alive.expired()) {
+                set(std::move(previous));
+            }
+        };
+    }
+
+    std::function<void(T)> m_set;
+    WriteTracker m_writes;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
 // A list notifier over a watched query: loading until the first answer, then the stored list;
 // watchers hear only of a different list (a change of loading, data or error with the same
 // list is silent).
@@ -99,24 +133,13 @@ protected:
 
     // Sets the new list, then writes without waiting; a failed write puts snapshot back.
     void commit(T snapshot, T next, std::function<QCoro::Task<void>()> write) {
-        setValue(std::move(next));
-        runUnawaited(
-            withRollback<T>(m_writes.track(std::move(write)), rollbackTo(), std::move(snapshot)));
-    }
-
-    std::function<void(T)> rollbackTo() {
-        return [this, alive = std::weak_ptr<bool>(m_alive)](T previous) {
-            if (!alive.expired()) {
-                setValue(std::move(previous));
-            }
-        };
+        m_writes.commit(std::move(snapshot), std::move(next), std::move(write));
     }
 
 private:
     Database* m_db = nullptr;
     std::unique_ptr<Watch<T>> m_watch;
-    WriteTracker m_writes;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    OptimisticWrites<T> m_writes{[this](T value) { setValue(std::move(value)); }};
 };
 
 } // namespace app

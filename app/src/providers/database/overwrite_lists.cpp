@@ -181,25 +181,10 @@ bool ProxyGroups::put(const ProxyGroup& group) {
 
 void ProxyGroups::order(int from, int to) {
     auto snapshot = value();
-    if (from < 0 || to < 0 || size_t(from) >= snapshot.size() || size_t(to) >= snapshot.size()) {
-        throw ArgumentError(QStringLiteral("Cannot move group %1 to %2 in a list of %3")
-                                .arg(from)
-                                .arg(to)
-                                .arg(snapshot.size()));
-    }
     auto next = snapshot;
-    const ProxyGroup moved = next[size_t(from)];
-    next.erase(next.begin() + from);
-    next.insert(next.begin() + to, moved);
+    const QString key = moveBetweenNeighbours(next, from, to, "group");
+    const ProxyGroup moved = next[size_t(to)];
     setValue(next);
-    const auto keyAt = [&](int i) -> std::optional<QString> {
-        if (i < 0 || size_t(i) >= next.size() || !next[size_t(i)].order ||
-            next[size_t(i)].order->isEmpty()) {
-            return std::nullopt;
-        }
-        return next[size_t(i)].order;
-    };
-    const QString key = indexing().generateKeyBetween(keyAt(to - 1), keyAt(to + 1));
     Database* database = &db();
     commit(std::move(snapshot), std::move(next), [database, key, moved, profileId = arg()] {
         return discardResult(database->proxyGroupsDao().order(profileId, key, moved));

@@ -14,6 +14,31 @@
 
 namespace app {
 
+// Moves the entry at from to to (a position in the list after the move) and gives the order key
+// that puts it between its new neighbours; ArgumentError when either is not a position of the
+// list. what names the entries in the error.
+template <class E>
+QString moveBetweenNeighbours(std::vector<E>& list, int from, int to, const char* what) {
+    if (from < 0 || to < 0 || size_t(from) >= list.size() || size_t(to) >= list.size()) {
+        throw ArgumentError(QStringLiteral("Cannot move %1 %2 to %3 in a list of %4")
+                                .arg(QLatin1String(what))
+                                .arg(from)
+                                .arg(to)
+                                .arg(list.size()));
+    }
+    E moved = std::move(list[size_t(from)]);
+    list.erase(list.begin() + from);
+    list.insert(list.begin() + to, std::move(moved));
+    const auto keyAt = [&](int i) -> std::optional<QString> {
+        if (i < 0 || size_t(i) >= list.size() || !list[size_t(i)].order ||
+            list[size_t(i)].order->isEmpty()) {
+            return std::nullopt;
+        }
+        return list[size_t(i)].order;
+    };
+    return indexing().generateKeyBetween(keyAt(to - 1), keyAt(to + 1));
+}
+
 template <class E>
 using ListNotifier = WatchedQueryNotifier<std::vector<E>, Notifier<AsyncValue<std::vector<E>>>>;
 template <class E>
@@ -63,20 +88,11 @@ public:
     // key is written.
     void order(int from, int to) {
         auto snapshot = this->value();
-        if (from < 0 || to < 0 || size_t(from) >= snapshot.size() ||
-            size_t(to) >= snapshot.size()) {
-            throw ArgumentError(QStringLiteral("Cannot move rule %1 to %2 in a list of %3")
-                                    .arg(from)
-                                    .arg(to)
-                                    .arg(snapshot.size()));
-        }
         auto next = snapshot;
-        const Rule moved = next[size_t(from)];
-        next.erase(next.begin() + from);
-        next.insert(next.begin() + to, moved);
+        const QString key = moveBetweenNeighbours(next, from, to, "rule");
+        const int64_t movedId = next[size_t(to)].id;
         this->setValue(next);
-        const QString key = indexing().generateKeyBetween(keyAt(next, to - 1), keyAt(next, to + 1));
-        this->commit(std::move(snapshot), std::move(next), orderWrite(key, moved.id));
+        this->commit(std::move(snapshot), std::move(next), orderWrite(key, movedId));
     }
 
     // Deletes the rules with these ids (their links stay, matching nothing).
@@ -92,15 +108,6 @@ public:
 protected:
     virtual std::function<QCoro::Task<void>()> putWrite(const Rule& rule) = 0;
     virtual std::function<QCoro::Task<void>()> orderWrite(const QString& key, int64_t ruleId) = 0;
-
-private:
-    static std::optional<QString> keyAt(const std::vector<Rule>& list, int i) {
-        if (i < 0 || size_t(i) >= list.size() || !list[size_t(i)].order ||
-            list[size_t(i)].order->isEmpty()) {
-            return std::nullopt;
-        }
-        return list[size_t(i)].order;
-    }
 };
 
 class GlobalRules final : public RuleList<ListNotifier<Rule>> {

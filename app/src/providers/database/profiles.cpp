@@ -16,21 +16,6 @@ std::vector<Profile> Profiles::build(Ref& ref) {
     return stored.data ? *stored.data : std::vector<Profile>{};
 }
 
-std::function<void(std::vector<Profile>)> Profiles::rollbackTo() {
-    return [this, alive = std::weak_ptr<bool>(m_alive)](std::vector<Profile> previous) {
-        if (!alive.expired()) {
-            setState(std::move(previous));
-        }
-    };
-}
-
-void Profiles::commit(std::vector<Profile> snapshot, std::vector<Profile> next,
-                      std::function<QCoro::Task<void>()> write) {
-    setState(std::move(next));
-    runUnawaited(withRollback<std::vector<Profile>>(m_writes.track(std::move(write)), rollbackTo(),
-                                                    std::move(snapshot)));
-}
-
 namespace {
 // The list with profile in place of the one with its id, else first.
 std::vector<Profile> copyAndPut(const std::vector<Profile>& list, const Profile& profile) {
@@ -64,8 +49,7 @@ QCoro::Task<Profile> Profiles::putAwaited(Profile profile) {
     std::function<QCoro::Task<void>()> write = [db, stored] {
         return discardResult(db->put(toCompanion(stored)));
     };
-    auto task = withRollback<std::vector<Profile>>(m_writes.track(std::move(write)), rollbackTo(),
-                                                   std::move(snapshot));
+    auto task = m_writes.awaitedWrite(std::move(snapshot), std::move(write));
     co_await std::move(task);
     co_return stored;
 }
@@ -77,8 +61,7 @@ QCoro::Task<void> Profiles::replaceAllAwaited(std::vector<Profile> profiles) {
     std::function<QCoro::Task<void>()> write = [db, profiles] {
         return db->profilesDao().setAll(profiles);
     };
-    auto task = withRollback<std::vector<Profile>>(m_writes.track(std::move(write)), rollbackTo(),
-                                                   std::move(snapshot));
+    auto task = m_writes.awaitedWrite(std::move(snapshot), std::move(write));
     co_await std::move(task);
 }
 

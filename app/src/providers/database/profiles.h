@@ -49,12 +49,13 @@ protected:
 private:
     // Sets next and writes without waiting; a failure restores snapshot.
     void commit(std::vector<Profile> snapshot, std::vector<Profile> next,
-                std::function<QCoro::Task<void>()> write);
-    std::function<void(std::vector<Profile>)> rollbackTo();
+                std::function<QCoro::Task<void>()> write) {
+        m_writes.commit(std::move(snapshot), std::move(next), std::move(write));
+    }
 
     Database* m_db = nullptr;
-    WriteTracker m_writes;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    OptimisticWrites<std::vector<Profile>> m_writes{
+        [this](std::vector<Profile> value) { setState(std::move(value)); }};
 };
 
 extern const NotifierProvider<ProfilesStream> profilesStreamProvider;

@@ -47,5 +47,15 @@ TEST(ParseJson, ANumberBeyondADoubleIsMalformedText) {
     }
 }
 
+TEST(JsonText, TextsAsTheyAreNullAsNothingElseCompactJson) {
+    EXPECT_EQ(jsonText(Json(42)), "42");
+    EXPECT_EQ(jsonText(Json(2.0)), "2.0");
+    EXPECT_EQ(jsonText(Json(0.5)), "0.5");
+    EXPECT_EQ(jsonText(Json(true)), "true");
+    EXPECT_EQ(jsonText(Json("x")), "x");
+    EXPECT_EQ(jsonText(Json()), "");
+    EXPECT_EQ(jsonText(Json::array({1, "a"})), R"([1,"a"])");
+}
+
 } // namespace
 } // namespace app

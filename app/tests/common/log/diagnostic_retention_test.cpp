@@ -216,7 +216,7 @@ TEST(DiagnosticRecordTime, IsTheUtcCalendarTextAndReadsBack) {
                                 123'456'789,
                                 kNow,
                                 kNow + 654'321,
-                                1'709'208'000'000'000 - 1, // the end of 2024-02-29
+                                1'709'208'000'000'000 - 1, // just before noon of 2024-02-29
                                 951'782'400'000'000,       // 2000-02-29
                                 253'402'300'799'999'999,   // the last microsecond of year 9999
                                 -1'500'000};
@@ -234,6 +234,10 @@ TEST(DiagnosticRecordTime, IsTheUtcCalendarTextAndReadsBack) {
             EXPECT_EQ(parseDiagnosticTimeMicros(formatIsoUtcMicros(at)), at) << at;
         }
     }
+    // The written-out fast path, against texts of its own and not only against the calendar's.
+    EXPECT_EQ(formatIsoUtcMicros(951'782'400'000'001), "2000-02-29T00:00:00.000001Z");
+    EXPECT_EQ(formatIsoUtcMicros(1'709'251'200'000'000 - 1), "2024-02-29T23:59:59.999999Z");
+    EXPECT_EQ(formatIsoUtcMicros(253'402'300'799'999'999), "9999-12-31T23:59:59.999999Z");
 }
 
 } // namespace

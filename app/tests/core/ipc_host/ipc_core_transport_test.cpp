@@ -6,8 +6,8 @@
 namespace app {
 namespace {
 
-TEST(IpcHostLib, EveryOperationBeforeInitIsRefusedAndInitRunsOnce) {
-    IpcHostLib lib;
+TEST(IpcHost, EveryOperationBeforeInitIsRefusedAndInitRunsOnce) {
+    IpcHost lib;
     const std::vector<std::pair<const char*, std::function<void()>>> operations = {
         {"initApp", [&] { test::await(lib.initApp()); }},
         {"restartIpcServer", [&] { lib.restartIpcServer(QStringLiteral("lumeri_1"), {}); }},
@@ -39,7 +39,7 @@ protected:
         return QByteArray(1, type) + payload;
     }
 
-    IpcHostLib m_lib;
+    IpcHost m_lib;
     IPCCoreTransport m_transport{QStringLiteral("lumeri_2"), m_lib};
     int m_disconnects = 0;
 };

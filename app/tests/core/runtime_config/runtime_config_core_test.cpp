@@ -118,7 +118,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    IpcHostLib m_lib;
+    IpcHost m_lib;
     std::unique_ptr<CoreService> m_service;
 };
 

@@ -1,6 +1,6 @@
 // The desktop module's Qt Quick tests on the offscreen platform, over the real desktop parts
-// with a recording command set and a window control fake. A QML warning fails the run. With
-// DESKTOP_SCREENSHOTS=<folder> the tests also save their pictures there.
+// with a recording command set and a window control fake. A QML warning fails the run. The
+// pieces' pictures are the gallery's (app/qml/desktop/gallery).
 
 #include "../desktop_fakes.h"
 #include "desktop/desktop_host.h"
@@ -26,7 +26,6 @@ int g_engineWarnings = 0;
 class Probe : public QObject {
     Q_OBJECT
     Q_PROPERTY(QStringList calls READ calls)
-    Q_PROPERTY(QString screenshotDir READ screenshotDir CONSTANT)
 
 public:
     app::test::RecordingCommands commands;
@@ -34,7 +33,6 @@ public:
     app::ProviderContainer container;
 
     QStringList calls() const { return commands.calls; }
-    QString screenshotDir() const { return qEnvironmentVariable("DESKTOP_SCREENSHOTS"); }
     Q_INVOKABLE void clearCalls() { commands.calls.clear(); }
     // The window manager's own maximise, not the header's.
     Q_INVOKABLE void maximizeBySystem(bool on) { on ? window.maximize() : window.unmaximize(); }
@@ -57,13 +55,10 @@ public slots:
         m_status = std::make_unique<app::StatusManager>();
         m_render = std::make_unique<app::Render>();
         m_shortcuts = std::make_unique<app::WindowShortcuts>(m_probe->commands);
-        // Qt 6.4's software scene graph keeps an image's texture past the window at exit, which the
-        // leak checker reports; the logo is drawn only for the pictures.
-        const QUrl logo = m_probe->screenshotDir().isEmpty()
-                              ? QUrl()
-                              : QUrl(QStringLiteral("qrc:/assets/brand/logo.png"));
+        // No logo: Qt 6.4's software scene graph keeps an image's texture past the window at
+        // exit, which the leak checker reports.
         app::DesktopHost::install({m_header.get(), m_sidebar.get(), m_status.get(), m_render.get(),
-                                   m_shortcuts.get(), logo});
+                                   m_shortcuts.get(), QUrl()});
     }
 
     void qmlEngineAvailable(QQmlEngine* engine) {

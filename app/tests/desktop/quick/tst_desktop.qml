@@ -1,7 +1,8 @@
 import QtQuick
-import QtQuick.Controls.Material
+import QtQuick.Controls
 import QtTest
 import Lumeri.Desktop
+import Lumeri.Kit
 
 Item {
     id: root
@@ -11,8 +12,7 @@ Item {
     Rectangle {
         id: frame
         anchors.fill: parent
-        color: Material.background
-        Material.theme: Material.Light
+        color: Theme.surface
 
         WindowHeaderContainer {
             id: container
@@ -47,28 +47,6 @@ Item {
             return item
         }
 
-        function shoot(name) {
-            if (probe.screenshotDir.length === 0)
-                return
-            for (const size of [[1280, 800], [420, 860]]) {
-                for (const dark of [false, true]) {
-                    root.width = size[0]
-                    root.height = size[1]
-                    probe.setViewSize(size[0], size[1])
-                    frame.Material.theme = dark ? Material.Dark : Material.Light
-                    waitForRendering(root)
-                    wait(250)
-                    const file = probe.screenshotDir + "/desktop-" + name + "-" + size[0] + "x"
-                            + size[1] + "-" + (dark ? "dark" : "light") + ".png"
-                    grabImage(root).save(file)
-                }
-            }
-            root.width = 1280
-            root.height = 800
-            probe.setViewSize(1280, 800)
-            frame.Material.theme = Material.Light
-        }
-
         function init() {
             probe.clearCalls()
             if (Desktop.header.pinned)
@@ -87,7 +65,6 @@ Item {
             mouseClick(find("headerMaximize"))
             verify(Desktop.header.maximized)
             compare(find("headerMaximize").iconName, "filter_none")
-            shoot("header-pinned-maximised")
             mouseDoubleClickSequence(header, 100, 20)
             verify(!Desktop.header.maximized)
             compare(find("headerMaximize").iconName, "crop_square")
@@ -114,10 +91,8 @@ Item {
             const side = find("sidebar")
             verify(side.visible)
             const labels = Desktop.sidebar.showLabels
-            shoot(labels ? "sidebar-labels" : "sidebar-icons")
             mouseClick(find("labelToggle"))
             compare(Desktop.sidebar.showLabels, !labels)
-            shoot(labels ? "sidebar-icons" : "sidebar-labels")
             mouseClick(find("labelToggle"))
 
             const second = Desktop.sidebar.items[1]
@@ -140,7 +115,6 @@ Item {
             tryCompare(card, "visible", true)
             verify(card.width <= 500)
             verify(find("statusText").truncated)
-            shoot("status-card")
             Desktop.status.cancelMessage(Desktop.status.currentId)
             compare(Desktop.status.currentId, "")
         }

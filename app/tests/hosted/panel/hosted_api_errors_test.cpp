@@ -257,14 +257,5 @@ TEST(HostedApiErrors, DecodeBody) {
     EXPECT_EQ(decodeBody(Json(5)), Json(5));
 }
 
-TEST(HostedApiErrors, TextForm) {
-    EXPECT_EQ(jsonTextForm(Json(42)), "42");
-    EXPECT_EQ(jsonTextForm(Json(2.0)), "2.0");
-    EXPECT_EQ(jsonTextForm(Json(0.5)), "0.5");
-    EXPECT_EQ(jsonTextForm(Json(true)), "true");
-    EXPECT_EQ(jsonTextForm(Json("x")), "x");
-    EXPECT_EQ(jsonTextForm(Json()), "");
-}
-
 } // namespace
 } // namespace app

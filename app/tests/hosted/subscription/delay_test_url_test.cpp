@@ -6,9 +6,8 @@ namespace app {
 namespace {
 
 TEST(DelayTestUrl, HostedAcceptsOnlyASafeHttpsUrl) {
-    EXPECT_EQ(resolveClientDelayTestUrl(" http://x.example/g ", true), kHostedDelayTestFallbackUrl);
-    EXPECT_EQ(resolveClientDelayTestUrl("https://u:p@x.example/g", true),
-              kHostedDelayTestFallbackUrl);
+    EXPECT_EQ(resolveClientDelayTestUrl(" http://x.example/g ", true), kDefaultTestUrl);
+    EXPECT_EQ(resolveClientDelayTestUrl("https://u:p@x.example/g", true), kDefaultTestUrl);
     EXPECT_EQ(resolveClientDelayTestUrl("  https://X.example/g/  ", true), "https://x.example/g");
     EXPECT_EQ(resolveClientDelayTestUrl("  anything  ", false), "anything");
 }

@@ -4,6 +4,7 @@
 
 #include "common/data/yaml_reader.h"
 #include "common/data/yaml_writer.h"
+#include "models/config.h"
 #include "support/async.h"
 
 #include <QFile>
@@ -349,7 +350,7 @@ TEST(IpPoolRewrite, TheWorkedExample) {
     group["type"] = "fallback";
     group["proxies"] =
         Json::array({toStd(prefix + "1__P"), toStd(prefix + "2__P"), toStd(prefix + "origin__P")});
-    group["url"] = toStd(kHostedGenerate204Url);
+    group["url"] = toStd(kDefaultTestUrl);
     group["interval"] = 0;
     group["lazy"] = true;
     group["hidden"] = true;

@@ -66,18 +66,21 @@ protected:
                                              });
         });
         m_https.start();
-        const int port = m_https.port();
+        // The built-in route's tunnel reaches the same server through the transport's hook.
         setHostedTargetOverrideForTesting(
-            [this, port](const QString& host, int) -> std::optional<std::pair<QString, int>> {
-                if (host != kHost) {
-                    return std::nullopt;
-                }
-                // The first connection of a test that asks for it finds nobody listening.
-                if (m_refuseFirst.exchange(false)) {
-                    return std::pair{QStringLiteral("127.0.0.1"), int(test::freeLoopbackPort())};
-                }
-                return std::pair{QStringLiteral("127.0.0.1"), port};
-            });
+            [this](const QString& host, int port) { return localTarget(host, port); });
+    }
+
+    // Where the made-up public host really is: the local server.
+    std::optional<std::pair<QString, int>> localTarget(const QString& host, int) {
+        if (host != kHost) {
+            return std::nullopt;
+        }
+        // The first connection of a test that asks for it finds nobody listening.
+        if (m_refuseFirst.exchange(false)) {
+            return std::pair{QStringLiteral("127.0.0.1"), int(test::freeLoopbackPort())};
+        }
+        return std::pair{QStringLiteral("127.0.0.1"), m_https.port()};
     }
     void TearDown() override { setHostedTargetOverrideForTesting({}); }
 
@@ -88,6 +91,9 @@ protected:
         settings.apiBaseUrl = [] { return QString(); };
         settings.site = [] { return HostedSiteConfig(); };
         settings.builtinProxy = [builtin] { return builtin; };
+        settings.directTarget = [this](const QString& host, int port) {
+            return localTarget(host, port);
+        };
         return HostedSubscriptionDownloader(settings);
     }
 
@@ -278,6 +284,9 @@ TEST_F(SubscriptionDownloadTest, TheGatewayComesFirst) {
             auto shared = std::make_unique<Shared>();
             shared->inner = gateway;
             return std::unique_ptr<HostedSubscriptionGateway>(std::move(shared));
+        };
+        settings.directTarget = [this](const QString& host, int port) {
+            return localTarget(host, port);
         };
         HostedSubscriptionDownloader d(settings);
         const QString subscription = url("/sub");

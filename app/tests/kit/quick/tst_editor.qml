@@ -141,8 +141,9 @@ KitTestCase {
         compare(o.result().length, 0)
     }
 
-    function test_mapPageChecksKeysAndReturnsTheMap() {
-        const o = open(mapPage, {items: {"example.com": "1.1.1.1"}})
+    function test_mapPageChecksKeysAndReturnsThePairsInOrder() {
+        // An integer-like key keeps its place: the page never goes through a script object.
+        const o = open(mapPage, {items: [["example.com", "1.1.1.1"], ["10", "10.0.0.1"]]})
         press(o.page, "editorAdd")
         const dialog = dialogOf(o.stack)
         child(dialog, "keyInput").text = "example.com"
@@ -152,10 +153,13 @@ KitTestCase {
         child(dialog, "keyInput").text = "other.com"
         mouseClick(child(dialog, "addConfirm"))
         tryCompare(o.stack, "depth", 2)
+        // The rows follow the same order.
+        const list = child(o.page, "editorList")
+        compare([0, 1, 2].map(i => list.itemAtIndex(i).key), ["example.com", "10", "other.com"])
         verify(!o.stack.maybePop())
-        tryVerify(() => typeof o.result() === "object" && o.result() !== "pending")
-        compare(Object.keys(o.result()), ["example.com", "other.com"])
-        compare(o.result()["other.com"], "2.2.2.2")
+        tryVerify(() => Array.isArray(o.result()))
+        compare(o.result(), [["example.com", "1.1.1.1"], ["10", "10.0.0.1"],
+                             ["other.com", "2.2.2.2"]])
     }
 
     function test_longPressAndDragReorders() {

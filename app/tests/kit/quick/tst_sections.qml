@@ -94,9 +94,12 @@ KitTestCase {
     }
 
     function test_rowsAreRoundedByTheirPlace_data() {
-        return [{tag: "one", count: 1, top: [24], bottom: [24], divider: [false]},
+        // A border leaves out the edges a row shares with its neighbours: one card per group.
+        return [{tag: "one", count: 1, top: [24], bottom: [24], divider: [false],
+                 openTop: [false], openBottom: [false]},
                 {tag: "three", count: 3, top: [24, 0, 0], bottom: [0, 0, 24],
-                 divider: [true, true, false]}]
+                 divider: [true, true, false], openTop: [false, true, true],
+                 openBottom: [true, true, false]}]
     }
 
     function test_rowsAreRoundedByTheirPlace(data) {
@@ -108,6 +111,8 @@ KitTestCase {
             compare(shape.topRadius, data.top[i], "top " + i)
             compare(shape.bottomRadius, data.bottom[i], "bottom " + i)
             compare(list[i].hasDivider, data.divider[i], "divider " + i)
+            compare(shape.openTop, data.openTop[i], "open top " + i)
+            compare(shape.openBottom, data.openBottom[i], "open bottom " + i)
         }
     }
 
@@ -120,6 +125,8 @@ KitTestCase {
         verify(!page.errorRow.hasDivider)
         // The floating copy of a dragged row: square, undivided, not pressable.
         compare(findChild(page.proxyRow, "rowShape").topRadius, 0)
+        verify(!findChild(page.proxyRow, "rowShape").openTop)
+        verify(!findChild(page.proxyRow, "rowShape").openBottom)
         verify(!page.proxyRow.hasDivider)
         mouseClick(page.proxyRow)
         compare(events, [])

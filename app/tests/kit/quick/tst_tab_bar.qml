@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Lumeri.Kit
+import KitTest
 
 KitTestCase {
     name: "CommonTabBar"
@@ -123,6 +124,22 @@ KitTestCase {
         compare(bar.highlightedValue, "direct")
         bar.groupValue = "global"
         compare(bar.highlightedValue, "global")
+    }
+
+    // A finger held still for 500 ms takes the thumb: a move shorter than the touch slop then
+    // drags it; 1 ms earlier the same move is still part of a tap.
+    function test_longPressHandsTheFingerToTheDrag() {
+        for (const [held, highlighted] of [[499, "rule"], [500, "global"]]) {
+            const bar = makeBar()
+            const touch = touchEvent(bar)
+            touch.press(0, bar, 95, 14).commit()
+            TestClock.advance(held)
+            touch.move(0, bar, 108, 14).commit()
+            compare(bar.highlightedValue, highlighted, "held " + held)
+            touch.release(0, bar, 108, 14).commit()
+            TestClock.advance(1000)
+            bar.destroy()
+        }
     }
 
     function test_aSlideOnlyRepaints() {

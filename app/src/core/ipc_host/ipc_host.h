@@ -17,7 +17,7 @@ class LocalSocketServer;
 // through four operations (initApp, restartIpcServer, sendIpcMessage, stopIpcServer). It lives in
 // this process over the platform's local socket; nothing is loaded. Every operation before
 // init() has completed fails at once.
-class IpcHostLib {
+class IpcHost {
 public:
     using FrameHandler = std::function<void(const QByteArray&)>;
 
@@ -33,12 +33,12 @@ public:
         std::shared_ptr<FrameHandler> m_handler;
     };
 
-    IpcHostLib();
-    ~IpcHostLib();
-    IpcHostLib(const IpcHostLib&) = delete;
-    IpcHostLib& operator=(const IpcHostLib&) = delete;
+    IpcHost();
+    ~IpcHost();
+    IpcHost(const IpcHost&) = delete;
+    IpcHost& operator=(const IpcHost&) = delete;
 
-    static IpcHostLib& instance();
+    static IpcHost& instance();
 
     // Once per process (a second call is refused); runs initApp.
     QCoro::Task<void> init();

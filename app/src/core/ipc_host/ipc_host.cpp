@@ -1,49 +1,49 @@
-#include "core/ipc_host/ipc_host_lib.h"
+#include "core/ipc_host/ipc_host.h"
 
 #include "common/base/errors.h"
 #include "platform/local_socket_server.h"
 
 namespace app {
 
-void IpcHostLib::FrameSubscription::cancel() {
+void IpcHost::FrameSubscription::cancel() {
     if (m_handler) {
         *m_handler = nullptr;
         m_handler.reset();
     }
 }
 
-IpcHostLib::IpcHostLib() = default;
-IpcHostLib::~IpcHostLib() = default;
+IpcHost::IpcHost() = default;
+IpcHost::~IpcHost() = default;
 
-IpcHostLib& IpcHostLib::instance() {
-    static IpcHostLib lib;
+IpcHost& IpcHost::instance() {
+    static IpcHost lib;
     return lib;
 }
 
-void IpcHostLib::requireInitialised() const {
+void IpcHost::requireInitialised() const {
     if (!m_server || !m_appReady) {
-        throw StateError("IpcHostLib is not initialised: initialise the bindings first");
+        throw StateError("IpcHost is not initialised: initialise the bindings first");
     }
 }
 
-QCoro::Task<void> IpcHostLib::init() {
+QCoro::Task<void> IpcHost::init() {
     if (m_server) {
-        throw StateError("IpcHostLib is already initialised; it cannot be initialised twice");
+        throw StateError("IpcHost is already initialised; it cannot be initialised twice");
     }
     m_server = std::make_unique<platform::LocalSocketServer>();
     co_await initApp();
 }
 
-QCoro::Task<void> IpcHostLib::initApp() {
+QCoro::Task<void> IpcHost::initApp() {
     if (!m_server) {
-        throw StateError("IpcHostLib is not initialised: initialise the bindings first");
+        throw StateError("IpcHost is not initialised: initialise the bindings first");
     }
     m_appReady = true;
     co_return;
 }
 
-IpcHostLib::FrameSubscription IpcHostLib::restartIpcServer(const QString& pipeName,
-                                                           FrameHandler handler) {
+IpcHost::FrameSubscription IpcHost::restartIpcServer(const QString& pipeName,
+                                                     FrameHandler handler) {
     requireInitialised();
     auto shared = std::make_shared<FrameHandler>(std::move(handler));
     try {
@@ -58,7 +58,7 @@ IpcHostLib::FrameSubscription IpcHostLib::restartIpcServer(const QString& pipeNa
     return FrameSubscription(shared);
 }
 
-QCoro::Task<void> IpcHostLib::sendIpcMessage(QByteArray bytes) {
+QCoro::Task<void> IpcHost::sendIpcMessage(QByteArray bytes) {
     requireInitialised();
     try {
         m_server->send(bytes);
@@ -68,23 +68,23 @@ QCoro::Task<void> IpcHostLib::sendIpcMessage(QByteArray bytes) {
     co_return;
 }
 
-QCoro::Task<void> IpcHostLib::stopIpcServer() {
+QCoro::Task<void> IpcHost::stopIpcServer() {
     requireInitialised();
     m_server->stop();
     co_return;
 }
 
-QString IpcHostLib::serverPath() const {
+QString IpcHost::serverPath() const {
     requireInitialised();
     return m_server->serverPath();
 }
 
-void IpcHostLib::expectPeer(std::optional<qint64> pid) {
+void IpcHost::expectPeer(std::optional<qint64> pid) {
     requireInitialised();
     m_server->expectPeer(pid);
 }
 
-void IpcHostLib::refusePeers() {
+void IpcHost::refusePeers() {
     if (m_server) {
         m_server->refusePeers();
     }

@@ -1,0 +1,21 @@
+import QtQuick
+import Lumeri.App
+
+// The home: behind the sign-in gate in hosted mode, else the shell's home page when the shell is
+// part of the build.
+Item {
+    id: home
+    objectName: "home"
+
+    Loader {
+        anchors.fill: parent
+        active: AppRoot.hosted
+        sourceComponent: HostedGate {}
+    }
+    Loader {
+        objectName: "homePageLoader"
+        anchors.fill: parent
+        active: !AppRoot.hosted && AppRoot.homeUrl.toString().length > 0
+        source: AppRoot.homeUrl
+    }
+}

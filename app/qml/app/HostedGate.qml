@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Lumeri.Kit
+import Lumeri.App
+
+// The sign-in gate: the one screen the session (and the site identifier) calls for. The choice
+// is the root's; a screen whose module this build lacks leaves the glass background empty.
+Item {
+    id: gate
+    objectName: "hostedGate"
+
+    readonly property int screen: AppRoot.gateScreen
+    readonly property url page: {
+        switch (screen) {
+        case AppRoot.Home:
+            return AppRoot.homeUrl
+        case AppRoot.SignIn:
+            return AppRoot.signInUrl
+        case AppRoot.Identifier:
+            return AppRoot.identifierUrl
+        }
+        return ""
+    }
+
+    MobileGlassBackground {
+        anchors.fill: parent
+        visible: gate.screen !== AppRoot.Home || pageLoader.status !== Loader.Ready
+
+        BusyIndicator {
+            objectName: "gateLoading"
+            anchors.centerIn: parent
+            running: gate.screen === AppRoot.Loading
+            visible: running
+        }
+    }
+
+    Loader {
+        id: pageLoader
+        objectName: "gatePage"
+        anchors.fill: parent
+        active: gate.page.toString().length > 0
+        source: gate.page
+        onLoaded: {
+            // The sign-in screen's callbacks, where it has them.
+            if (item.authenticated !== undefined && typeof item.authenticated.connect === "function")
+                item.authenticated.connect(AppRoot.authenticated)
+            if (item.checkUpdateRequested !== undefined)
+                item.checkUpdateRequested.connect(AppRoot.checkUpdate)
+        }
+    }
+}

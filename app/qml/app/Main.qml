@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Lumeri.Kit
+import Lumeri.Desktop
+import Lumeri.App
+
+// The application frame: the window header over the one page stack (the navigator every global
+// dialog opens on) whose first page is the home, behind the sign-in gate in hosted mode; the
+// status messages and the start-up banner above everything.
+Item {
+    id: root
+    objectName: "appRoot"
+
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    Material.primary: Theme.primary
+    Material.accent: Theme.primary
+    Material.background: Theme.surface
+    Material.foreground: Theme.onSurface
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.surface
+    }
+
+    WindowHeaderContainer {
+        anchors.fill: parent
+
+        PageStack {
+            id: navigator
+            objectName: "navigator"
+            anchors.fill: parent
+            initialPage: homeComponent
+        }
+    }
+
+    StatusOverlay {
+        anchors.fill: parent
+    }
+
+    PreBanner {
+        anchors.top: parent.top
+        anchors.right: parent.right
+    }
+
+    Component {
+        id: homeComponent
+        Home {}
+    }
+
+    DialogPresenter {
+        host: AppRoot.dialogs
+    }
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+// What the root screens bind to: hosted mode, the window title, the gate's screen, the pages of
+// the screen modules this build has (an empty URL when a module is not built, so that its page
+// is not offered), and the dialog host. The client installs it before Main.qml loads.
+
+#include <QObject>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace app {
+
+class ApplicationRoot;
+
+// The URL of a page in a QML module compiled into the client, empty when the module is not.
+QUrl modulePageUrl(const QString& path);
+
+class AppHost : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(AppRoot)
+    QML_SINGLETON
+    QML_UNCREATABLE("")
+    Q_PROPERTY(bool hosted READ hosted CONSTANT)
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(int gateScreen READ gateScreen NOTIFY gateChanged)
+    Q_PROPERTY(QUrl homeUrl READ homeUrl CONSTANT)
+    Q_PROPERTY(QUrl signInUrl READ signInUrl CONSTANT)
+    Q_PROPERTY(QUrl identifierUrl READ identifierUrl CONSTANT)
+    Q_PROPERTY(QObject* dialogs READ dialogs CONSTANT)
+
+public:
+    enum Screen { Loading, Identifier, Home, SignIn };
+    Q_ENUM(Screen)
+
+    struct Parts {
+        bool hosted = false;
+        QString title;
+        QObject* dialogs = nullptr;
+        // The gate's choice (a GateScreen), and its change signal's source.
+        std::function<int()> gateScreen;
+        QObject* gateSource = nullptr;
+        std::function<void()> authenticated;
+        std::function<void()> checkUpdate;
+        QUrl homeUrl = modulePageUrl(QStringLiteral("Lumeri/Shell/HomePage.qml"));
+        QUrl signInUrl = modulePageUrl(QStringLiteral("Lumeri/Account/AccountView.qml"));
+        QUrl identifierUrl =
+            modulePageUrl(QStringLiteral("Lumeri/Account/OrlestIdentifierView.qml"));
+    };
+
+    // The parts stay owned by the caller and must outlive the engine.
+    static void install(Parts parts);
+    static AppHost* create(QQmlEngine* engine, QJSEngine* js);
+
+    bool hosted() const { return m_parts.hosted; }
+    QString title() const { return m_parts.title; }
+    int gateScreen() const;
+    QUrl homeUrl() const { return m_parts.homeUrl; }
+    QUrl signInUrl() const { return m_parts.signInUrl; }
+    QUrl identifierUrl() const { return m_parts.identifierUrl; }
+    QObject* dialogs() const { return m_parts.dialogs; }
+
+    // The sign-in screen's callbacks.
+    Q_INVOKABLE void authenticated();
+    Q_INVOKABLE void checkUpdate();
+
+signals:
+    void gateChanged();
+
+private:
+    explicit AppHost(Parts parts);
+
+    Parts m_parts;
+};
+
+} // namespace app

@@ -1,0 +1,55 @@
+#pragma once
+
+// The running client around the bootstrap: on success the main window (Main.qml in a frameless
+// view) with its manager chain, dialog host and application root; on failure the start-up error
+// screen alone. Owns them until the process ends.
+
+#include "common/log/fatal_error.h"
+
+#include <QCoroTask>
+#include <memory>
+
+class QQmlEngine;
+class QQuickView;
+
+namespace app {
+
+class DesktopChain;
+class ApplicationRoot;
+class QmlDialogHost;
+class ThemeState;
+class TextScaleBinding;
+struct AttachSteps;
+
+class ClientApplication {
+public:
+    ClientApplication();
+    ~ClientApplication();
+    ClientApplication(const ClientApplication&) = delete;
+    ClientApplication& operator=(const ClientApplication&) = delete;
+
+    // The bootstrap's last step: the provider container becomes the screens' scope.
+    void showApplication();
+    // The start-up error screen in a bare window.
+    void showStartupError(const FatalErrorReport& report);
+    // The root's shutdown, then the end of the event loop.
+    QCoro::Task<void> quit();
+
+    // The steps of attach over this process's parts.
+    AttachSteps attachSteps();
+
+private:
+    void loadEngine();
+
+    bool m_quitting = false;
+    bool m_firstFrameSeen = false;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickView> m_view;
+    std::shared_ptr<QmlDialogHost> m_dialogs;
+    std::unique_ptr<DesktopChain> m_chain;
+    std::unique_ptr<ThemeState> m_theme;
+    std::unique_ptr<TextScaleBinding> m_textScale;
+    std::unique_ptr<ApplicationRoot> m_root;
+};
+
+} // namespace app

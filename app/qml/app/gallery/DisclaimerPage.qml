@@ -1,0 +1,7 @@
+import QtQuick
+import Lumeri.App
+
+DialogStage {
+    dismissible: false
+    dialog: Component { DisclaimerDialog {} }
+}

@@ -1,0 +1,80 @@
+#include "qml_dialog_host.h"
+
+#include "common/base/errors.h"
+
+#include <QJSValue>
+
+namespace app {
+
+QmlDialogHost::QmlDialogHost(QObject* parent)
+    : QObject(parent) {}
+
+QmlDialogHost::~QmlDialogHost() {
+    // Whoever still waits hears that the dialog went without an answer.
+    const auto open = std::exchange(m_open, {});
+    for (auto completer : open) {
+        completer.complete(std::nullopt);
+    }
+}
+
+QCoro::Task<std::optional<QVariant>> QmlDialogHost::showDialog(CommonDialogRequest request) {
+    const int id = ++m_nextId;
+    Completer<std::optional<QVariant>> answer;
+    m_open.insert(id, answer);
+    emit dialogRequested(id, request.component, request.properties, request.dismissible,
+                         request.filter);
+    co_return co_await answer;
+}
+
+QCoro::Task<std::optional<bool>> QmlDialogHost::showMessage(MessageRequest request) {
+    const QVariantMap properties{
+        {QStringLiteral("title"), request.title},
+        {QStringLiteral("message"), request.message},
+        {QStringLiteral("confirmText"), request.confirmText},
+        {QStringLiteral("cancelText"), request.cancelText.value_or(QString())},
+        {QStringLiteral("cancelable"), request.cancelText.has_value()}};
+    auto shown = showDialog({kMessageDialog, properties, request.dismissible, true});
+    const std::optional<QVariant> answer = co_await shown;
+    if (!answer) {
+        co_return std::nullopt;
+    }
+    co_return answer->toBool();
+}
+
+std::optional<Completer<std::optional<QVariant>>> QmlDialogHost::take(int id) {
+    auto it = m_open.find(id);
+    if (it == m_open.end()) {
+        return std::nullopt;
+    }
+    Completer<std::optional<QVariant>> completer = *it;
+    m_open.erase(it);
+    return completer;
+}
+
+void QmlDialogHost::answer(int id, const QVariant& value) {
+    auto taken = take(id);
+    if (!taken) {
+        return;
+    }
+    Completer<std::optional<QVariant>> completer = *taken;
+    QVariant plain = value;
+    if (plain.metaType() == QMetaType::fromType<QJSValue>()) {
+        plain = plain.value<QJSValue>().toVariant();
+    }
+    if (!plain.isValid()) {
+        completer.complete(std::nullopt);
+    } else {
+        completer.complete(plain);
+    }
+}
+
+void QmlDialogHost::fail(int id, const QString& reason) {
+    auto taken = take(id);
+    if (!taken) {
+        return;
+    }
+    taken->completeError(std::make_exception_ptr(
+        StateError(QStringLiteral("The dialog could not be shown: ") + reason)));
+}
+
+} // namespace app

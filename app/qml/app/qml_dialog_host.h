@@ -1,0 +1,48 @@
+#pragma once
+
+// The application root's dialog host: GlobalState's dialogs, opened on the root page stack by
+// Main.qml (the kit's one dialog presentation) and answered back here.
+
+#include "common/async/completer.h"
+#include "manager/user_feedback.h"
+
+#include <QHash>
+#include <QObject>
+#include <QUrl>
+#include <QVariantMap>
+
+namespace app {
+
+class QmlDialogHost final : public QObject, public DialogHost {
+    Q_OBJECT
+
+public:
+    static inline const QUrl kMessageDialog =
+        QUrl(QStringLiteral("qrc:/qt/qml/Lumeri/App/MessageDialog.qml"));
+
+    explicit QmlDialogHost(QObject* parent = nullptr);
+    ~QmlDialogHost() override;
+
+    QCoro::Task<std::optional<QVariant>> showDialog(CommonDialogRequest request) override;
+    QCoro::Task<std::optional<bool>> showMessage(MessageRequest request) override;
+
+    // The dialog closed with value (undefined: dismissed, no answer).
+    Q_INVOKABLE void answer(int id, const QVariant& value);
+    // The dialog could not be shown.
+    Q_INVOKABLE void fail(int id, const QString& reason);
+    // How many dialogs wait for their answer.
+    int openCount() const { return int(m_open.size()); }
+
+signals:
+    void dialogRequested(int id, const QUrl& component, const QVariantMap& properties,
+                         bool dismissible, bool filter);
+
+private:
+    // The open dialog's answer, taken out of the list; none for an id already answered.
+    std::optional<Completer<std::optional<QVariant>>> take(int id);
+
+    int m_nextId = 0;
+    QHash<int, Completer<std::optional<QVariant>>> m_open;
+};
+
+} // namespace app

@@ -1,0 +1,224 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Lumeri.Kit
+
+// The dashboard's edit mode: its cards on the cell grid, every one wobbling with a delete badge.
+// A card is dragged to another place (the others glide out of its way once it has hovered a card
+// for 300 ms) and flies into its slot when let go; a deleted card shrinks and fades before the
+// others close the gap; cards can be appended. Each change of the list ends in `updated`, after
+// which the owner saves `currentItems`; before saving it awaits isTransformCompleter(), which
+// waits for a running drop. Cards keep their spans; their content gets no input here.
+Item {
+    id: root
+
+    // The cards, read once: objects with crossAxisCellCount and mainAxisCellCount.
+    property var items: []
+    property int crossAxisCount: 1
+    property real mainAxisSpacing: 0
+    property real crossAxisSpacing: 0
+    // A card's content; it is given `card`, the card's object.
+    property Component delegate
+    signal updated()
+
+    readonly property var currentItems: gridState.currentItems
+    readonly property int length: gridState.length
+    readonly property int crossCount: crossAxisCount
+
+    function handleAdd(item) {
+        gridState.handleAdd(item)
+    }
+    // Resolves with true once no drop is running (on the next turn when none is).
+    function isTransformCompleter() {
+        return new Promise(resolve => gridState.whenSettled(resolve))
+    }
+
+    implicitHeight: grid.implicitHeight
+
+    SuperGridState {
+        id: gridState
+        crossCount: root.crossAxisCount
+        mainAxisSpacing: root.mainAxisSpacing
+        crossAxisSpacing: root.crossAxisSpacing
+        onUpdated: root.updated()
+    }
+    Component.onCompleted: gridState.init(root.items)
+
+    // One wobble for every card: ±0.012 rad, 120 ms each way on the CSS ease-in-out curve.
+    property real shake: 0
+    SequentialAnimation on shake {
+        loops: Animation.Infinite
+        NumberAnimation {
+            from: -0.012; to: 0.012; duration: 120
+            easing.type: Easing.Bezier; easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
+        }
+        NumberAnimation {
+            from: 0.012; to: -0.012; duration: 120
+            easing.type: Easing.Bezier; easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
+        }
+    }
+
+    // Each card's box in the grid, by index, and the grid's size: what a drag or delete measures.
+    function boxes() {
+        const list = []
+        for (let i = 0; i < cards.count; ++i) {
+            const card = cards.itemAt(i)
+            list.push(Qt.rect(card.x, card.y, card.width, card.height))
+        }
+        return list
+    }
+
+    component CardContent: Loader {
+        property var card
+        sourceComponent: root.delegate
+        onLoaded: item.card = Qt.binding(() => card)
+    }
+
+    Grid {
+        id: grid
+        objectName: "superGridCards"
+        width: parent.width
+        crossAxisCount: root.crossAxisCount
+        mainAxisSpacing: root.mainAxisSpacing
+        crossAxisSpacing: root.crossAxisSpacing
+        enabled: !gridState.dropping
+
+        Repeater {
+            id: cards
+            model: gridState.items
+            GridItem {
+                id: slot
+                required property var modelData
+                required property int index
+                readonly property bool dragged: gridState.dragIndex === index
+                readonly property point shift: gridState.translation(index, gridState.transformProgress)
+                // This card's share of the wobble.
+                readonly property real factor: 0.7 + Math.random() * 0.3
+                property bool badgeVisible: true
+                property real shrink: 0
+
+                objectName: "superGridCard" + index
+                crossAxisCellCount: modelData.crossAxisCellCount || 1
+                mainAxisCellCount: modelData.mainAxisCellCount || 0
+
+                NumberAnimation {
+                    id: shrinking
+                    target: slot
+                    property: "shrink"
+                    from: 0; to: 1; duration: 300
+                    easing.type: Easing.Bezier; easing.bezierCurve: [0.42, 0, 1, 1, 1, 1]
+                    onFinished: gridState.deleteCard(slot.index, root.boxes(),
+                                                     Qt.size(grid.width, grid.height))
+                }
+
+                Item {
+                    id: mover
+                    objectName: "superGridMover"
+                    width: slot.width
+                    height: slot.height
+                    // While it flies home, its slot stands empty.
+                    visible: !(gridState.dropping && slot.dragged)
+                    transform: Translate { x: slot.shift.x; y: slot.shift.y }
+
+                    // Where the dragged card would land.
+                    CommonCard {
+                        objectName: "superGridPlaceholder"
+                        visible: slot.dragged
+                        anchors.fill: parent
+                        opacity: 0.6
+                        enabled: false
+                        CardContent { width: parent.width; height: parent.height; card: slot.modelData }
+                    }
+                    Item {
+                        id: shaking
+                        visible: !slot.dragged
+                        anchors.fill: parent
+                        rotation: gridState.dropping ? 0 : root.shake * slot.factor * 180 / Math.PI
+                        scale: 1 - 0.6 * slot.shrink
+                        opacity: 1 - slot.shrink
+                        CardContent { anchors.fill: parent; card: slot.modelData }
+                    }
+                    // Takes every press: the content gets none; a drag picks the card up.
+                    MouseArea {
+                        id: grip
+                        anchors.fill: parent
+                        enabled: !gridState.dropping && slot.badgeVisible
+                        property point pressInGrid
+                        DragHandler {
+                            id: drag
+                            target: null
+                            onActiveChanged: {
+                                if (active) {
+                                    grip.pressInGrid = grip.mapToItem(grid, centroid.pressPosition)
+                                    gridState.dragStarted(slot.index, root.boxes(),
+                                                          Qt.size(grid.width, grid.height))
+                                    feedback.origin = Qt.point(slot.x, slot.y)
+                                    feedback.moved = Qt.point(0, 0)
+                                } else if (gridState.dragIndex === slot.index) {
+                                    gridState.dragEnded(Qt.point(feedback.x, feedback.y))
+                                }
+                            }
+                            onTranslationChanged: {
+                                if (!active || gridState.dragIndex !== slot.index)
+                                    return
+                                feedback.moved = Qt.point(translation.x, translation.y)
+                                gridState.dragEntered(gridState.cardAt(Qt.point(
+                                    grip.pressInGrid.x + translation.x,
+                                    grip.pressInGrid.y + translation.y)))
+                            }
+                        }
+                    }
+                    // The badge reaches 8 past the card's top and right edges and wobbles with it.
+                    Item {
+                        anchors.fill: parent
+                        rotation: shaking.rotation
+                        visible: !slot.dragged && !gridState.dropping && slot.badgeVisible
+                        IconButton {
+                            objectName: "superGridDelete"
+                            x: parent.width - 16
+                            y: -8
+                            width: 24
+                            height: 24
+                            variant: IconButton.Filled
+                            iconName: "close"
+                            iconSize: 20
+                            onClicked: {
+                                slot.badgeVisible = false
+                                shrinking.start()
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The dragged card under the pointer, raised; after the drop, flying into its slot.
+    Item {
+        id: feedback
+        objectName: "superGridFeedback"
+        property point origin
+        property point moved
+        readonly property bool flying: gridState.dropping && gridState.dragIndex >= 0
+        visible: gridState.dragIndex >= 0
+        x: flying ? gridState.flyingOffset.x : origin.x + moved.x
+        y: flying ? gridState.flyingOffset.y : origin.y + moved.y
+        z: 10
+        width: gridState.dragSize.width
+        height: gridState.dragSize.height
+        Pane {
+            anchors.fill: parent
+            padding: 0
+            Material.elevation: 6
+            Material.background: "transparent"
+            CommonCard {
+                anchors.fill: parent
+                enabled: false
+                CardContent {
+                    width: parent.width
+                    height: parent.height
+                    card: gridState.dragIndex >= 0 ? gridState.items[gridState.dragIndex] : null
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,265 @@
+#include "kit/super_grid.h"
+
+#include "kit/kit_timers.h"
+#include "kit/super_grid_layout.h"
+
+#include <QTimer>
+
+namespace app::kit {
+
+namespace {
+
+const QString kHandleWillTag = QStringLiteral("handleWill");
+
+QVariantList withoutAt(QVariantList list, qsizetype index) {
+    if (index >= 0 && index < list.size()) {
+        list.removeAt(index);
+    }
+    return list;
+}
+
+} // namespace
+
+SuperGridState::SuperGridState(QObject* parent)
+    : SuperGridState(kitTimers(), parent) {}
+
+SuperGridState::SuperGridState(TimerSource& timers, QObject* parent)
+    : QObject(parent)
+    , m_debouncer(timers) {
+    // The Material easing the cards glide along.
+    m_curve = QEasingCurve(QEasingCurve::BezierSpline);
+    m_curve.addCubicBezierSegment(QPointF(0.4, 0.0), QPointF(0.2, 1.0), QPointF(1.0, 1.0));
+    m_transform.setStartValue(0.0);
+    m_transform.setEndValue(1.0);
+    m_transform.setDuration(kReflowMillis);
+    connect(&m_transform, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_transformProgress = value.toDouble();
+        emit transformProgressChanged();
+    });
+    connect(&m_transform, &QVariantAnimation::finished, this, [this] {
+        if (auto then = std::exchange(m_afterTransform, {})) {
+            then();
+        }
+    });
+    m_dropRun = std::make_unique<SpringRun>(dropSpringSimulation(), [this](double progress) {
+        m_dropProgress = progress;
+        emit flyingOffsetChanged();
+        if (progress >= 1.0 && m_dropping) {
+            // Finish after the step: the run must not be restarted from its own callback.
+            QTimer::singleShot(0, this, &SuperGridState::finishDrop);
+        }
+    });
+}
+
+SuperGridState::~SuperGridState() = default;
+
+QVariantList SuperGridState::order() const {
+    QVariantList list;
+    for (const int card : m_order) {
+        list.append(card);
+    }
+    return list;
+}
+
+QPointF SuperGridState::flyingOffset() const {
+    return m_dropFrom + (m_targetOffset - m_dropFrom) * m_dropProgress;
+}
+
+void SuperGridState::init(const QVariantList& items) {
+    if (m_initialised) {
+        return;
+    }
+    m_initialised = true;
+    setItems(items);
+}
+
+void SuperGridState::handleAdd(const QVariant& item) {
+    QVariantList next = m_items;
+    next.append(item);
+    setItems(std::move(next));
+}
+
+void SuperGridState::setItems(QVariantList items) {
+    m_items = std::move(items);
+    m_currentItems = m_items;
+    reset();
+    emit itemsChanged();
+    emit currentItemsChanged();
+    emit updated();
+}
+
+void SuperGridState::reset() {
+    m_transform.stop();
+    m_afterTransform = {};
+    m_transformProgress = 0;
+    m_order.clear();
+    for (int i = 0; i < length(); ++i) {
+        m_order.push_back(i);
+    }
+    m_glides.assign(size_t(length()), Glide{});
+    m_rects.assign(size_t(length()), QRectF());
+    m_gridSize = {};
+    m_dragIndex = -1;
+    m_dragSize = {};
+    m_targetPosition = -1;
+    m_targetOffset = {};
+    m_entered = -1;
+    emit transformProgressChanged();
+    emit dragChanged();
+}
+
+void SuperGridState::measure(const QVariantList& rects, QSizeF gridSize) {
+    m_rects.assign(size_t(length()), QRectF());
+    for (qsizetype i = 0; i < rects.size() && i < length(); ++i) {
+        m_rects[size_t(i)] = rects[i].toRectF();
+    }
+    m_gridSize = gridSize;
+}
+
+void SuperGridState::dragStarted(int card, const QVariantList& rects, QSizeF gridSize) {
+    if (card < 0 || card >= length() || m_dropping) {
+        return;
+    }
+    reset();
+    measure(rects, gridSize);
+    m_dragIndex = card;
+    m_dragSize = m_rects[size_t(card)].size();
+    m_targetPosition = card;
+    m_targetOffset = m_rects[size_t(card)].topLeft();
+    emit dragChanged();
+}
+
+void SuperGridState::dragEntered(int card) {
+    if (card == m_entered) {
+        return;
+    }
+    m_entered = card;
+    if (card < 0 || card == m_dragIndex) {
+        return;
+    }
+    m_debouncer.call(
+        kHandleWillTag, [this, card] { handleWill(card); }, kHoverDelay);
+}
+
+int SuperGridState::cardAt(QPointF point) const {
+    for (size_t card = 0; card < m_rects.size(); ++card) {
+        if (m_rects[card].translated(shown(int(card))).contains(point)) {
+            return int(card);
+        }
+    }
+    return -1;
+}
+
+void SuperGridState::handleWill(int card) {
+    if (m_dragIndex < 0 || size_t(m_dragIndex) >= m_rects.size()) {
+        return;
+    }
+    const auto at = std::find(m_order.begin(), m_order.end(), card);
+    if (at == m_order.end()) {
+        return;
+    }
+    const int k = int(at - m_order.begin());
+    if (k == m_targetPosition) {
+        return;
+    }
+    m_order = hoverOrder(m_order, m_dragIndex, k, m_targetPosition);
+    m_targetPosition = k;
+    emit dragChanged();
+    transform({});
+}
+
+QPointF SuperGridState::shown(int card) const {
+    if (card < 0 || size_t(card) >= m_glides.size()) {
+        return {};
+    }
+    const Glide& glide = m_glides[size_t(card)];
+    return glide.from + (glide.to - glide.from) * m_curve.valueForProgress(m_transformProgress);
+}
+
+QPointF SuperGridState::translation(int card, double) const {
+    return shown(card);
+}
+
+void SuperGridState::transform(std::function<void()> then) {
+    const std::vector<QPointF> places = reflowSlots(
+        m_order,
+        [this] {
+            std::vector<QSizeF> sizes;
+            for (const QRectF& rect : m_rects) {
+                sizes.push_back(rect.size());
+            }
+            return sizes;
+        }(),
+        m_gridSize, m_mainAxisSpacing, m_crossAxisSpacing);
+    std::vector<Glide> next(m_glides.size());
+    for (size_t p = 0; p < m_order.size() && p < places.size(); ++p) {
+        const int card = m_order[p];
+        if (card < 0 || size_t(card) >= next.size()) {
+            continue;
+        }
+        // From where the card is shown now, so a reflow that interrupts another stays smooth.
+        next[size_t(card)] = {shown(card), places[p] - m_rects[size_t(card)].topLeft()};
+    }
+    if (m_targetPosition >= 0 && size_t(m_targetPosition) < places.size()) {
+        m_targetOffset = places[size_t(m_targetPosition)];
+        emit dragChanged();
+    }
+    m_glides = std::move(next);
+    m_transform.stop();
+    m_transformProgress = 0;
+    emit transformProgressChanged();
+    m_afterTransform = std::move(then);
+    m_transform.start();
+}
+
+void SuperGridState::deleteCard(int card, const QVariantList& rects, QSizeF gridSize) {
+    if (card < 0 || card >= length() || m_dropping) {
+        return;
+    }
+    measure(rects, gridSize);
+    m_order.erase(std::remove(m_order.begin(), m_order.end(), card), m_order.end());
+    transform([this, card] { setItems(withoutAt(m_items, card)); });
+}
+
+void SuperGridState::dragEnded(QPointF feedbackOffset) {
+    if (m_dragIndex < 0) {
+        return;
+    }
+    QVariantList next = m_items;
+    const QVariant moved = next.takeAt(m_dragIndex);
+    next.insert(std::clamp<qsizetype>(m_targetPosition, 0, next.size()), moved);
+    m_currentItems = next;
+    emit currentItemsChanged();
+    m_debouncer.cancel(kHandleWillTag);
+    m_entered = -1;
+    m_dropItems = std::move(next);
+    m_dropFrom = feedbackOffset;
+    m_dropProgress = 0;
+    m_dropping = true;
+    emit droppingChanged();
+    emit flyingOffsetChanged();
+    m_dropRun->restart();
+}
+
+void SuperGridState::finishDrop() {
+    if (!m_dropping) {
+        return;
+    }
+    m_dropping = false;
+    m_glides.assign(m_glides.size(), Glide{});
+    emit droppingChanged();
+    setItems(std::exchange(m_dropItems, {}));
+    for (QJSValue& callback : std::exchange(m_waiting, {})) {
+        callback.call({true});
+    }
+}
+
+void SuperGridState::whenSettled(const QJSValue& callback) {
+    if (m_dropping) {
+        m_waiting.push_back(callback);
+        return;
+    }
+    QTimer::singleShot(0, this, [callback]() mutable { callback.call({true}); });
+}
+
+} // namespace app::kit

@@ -1,0 +1,109 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Lumeri.Kit
+import Lumeri.Shell
+
+// The support section: tiles for the support chat, tickets, announcements and the website, three
+// to a row from 900 wide, else two. A tile whose page or service this build lacks is left out.
+Item {
+    id: page
+    objectName: "desktopSupportPage"
+
+    property DesktopShell shell
+    readonly property int columns: width >= 900 ? 3 : 2
+    readonly property real tileWidth: (width - 48 - (columns - 1) * 15) / columns
+    readonly property var tiles: [
+        {key: "chat", title: L10n.hostedCustomerService, subtitle: "打开已预加载的 Crisp 客服与聊天记录",
+         icon: "headset_mic", shown: shell !== null && shell.supportChat()},
+        {key: "tickets", title: L10n.hostedTicketSupport, subtitle: "提交问题并跟踪客服回复",
+         icon: "support_agent", shown: ShellPages.has("tickets")},
+        {key: "notices", title: L10n.hostedNoticeCenter, subtitle: "查看服务端发布的最新公告",
+         icon: "campaign", shown: ShellPages.has("notices")},
+        {key: "website", title: L10n.hostedOfficialWebsite, subtitle: "使用系统默认浏览器访问官方网站",
+         icon: "public", shown: true}
+    ].filter(t => t.shown)
+
+    function run(key) {
+        if (key === "chat")
+            shell.openSupportChat()
+        else if (key === "tickets" || key === "notices")
+            Navigator.push(page, ShellPages.page(key))
+        else
+            shell.openWebsite()
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: grid.height + 22 + 28
+        clip: true
+        Flow {
+            id: grid
+            objectName: "desktopSupportTiles"
+            x: 24
+            y: 22
+            width: page.width - 48
+            spacing: 15
+            Repeater {
+                model: page.tiles
+                DesktopSurface {
+                    id: tile
+                    required property var modelData
+                    objectName: "desktopSupport-" + modelData.key
+                    width: page.tileWidth
+                    height: 132
+                    padding: 18
+                    Row {
+                        anchors.fill: parent
+                        spacing: 14
+                        Rectangle {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 46
+                            height: 46
+                            radius: 13
+                            color: Theme.alpha(Theme.primaryContainer, 0.7)
+                            Icon {
+                                anchors.centerIn: parent
+                                name: tile.modelData.icon
+                                color: Theme.primary
+                            }
+                        }
+                        Column {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width - 46 - 18 - 28
+                            spacing: 4
+                            Text {
+                                width: parent.width
+                                elide: Text.ElideRight
+                                text: tile.modelData.title
+                                font: Theme.toBold(Theme.titleMedium)
+                                color: Theme.onSurface
+                            }
+                            Text {
+                                width: parent.width
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
+                                lineHeight: 1.45
+                                text: tile.modelData.subtitle
+                                font: Theme.bodySmall
+                                color: Theme.onSurfaceVariant
+                            }
+                        }
+                        Icon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "arrow_forward"
+                            size: 18
+                            color: Theme.onSurfaceVariant
+                        }
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        anchors.margins: -18
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: page.run(tile.modelData.key)
+                    }
+                }
+            }
+        }
+    }
+}

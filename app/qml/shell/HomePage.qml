@@ -1,0 +1,109 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Lumeri.Kit
+import Lumeri.Shell
+
+// The home behind the sign-in gate. In hosted mode a window outside the mobile view gets the
+// hosted desktop shell; otherwise the standard home: the pages of the navigation items this build
+// has, one shown at a time by the current page label (no swiping), each in a page stack of its
+// own outside the mobile view, with the compact bar in the mobile view. Back requests never pop
+// the home: they switch to the dashboard, pop the current page's stack or close the window.
+Item {
+    id: home
+    objectName: "homePage"
+
+    property HomeNavigation navigation: HomeNavigation { live: true }
+    property url logo: "qrc:/assets/brand/logo.png"
+
+    // A back request that reached the home (the window's back key, the kit's back controls).
+    function handleBack() {
+        const stack = pages.currentStack()
+        const answer = home.navigation.back(stack !== null && stack.canPop())
+        if (answer === "pop")
+            stack.pop()
+        return answer
+    }
+
+    CommonPopScope {
+        anchors.fill: parent
+        popDecision: () => {
+            home.handleBack()
+            return false
+        }
+
+        Loader {
+            objectName: "hostedDesktopLoader"
+            anchors.fill: parent
+            active: home.navigation.desktopShell
+            sourceComponent: HostedDesktopHome { logo: home.logo }
+        }
+
+        Item {
+            id: standard
+            anchors.fill: parent
+            visible: !home.navigation.desktopShell
+            readonly property bool mobile: home.navigation.mobile
+            readonly property var destinations: home.navigation.compactDestinations
+
+            Rectangle {
+                anchors.fill: parent
+                visible: !standard.mobile
+                color: Theme.surface
+            }
+            MobileGlassBackground {
+                anchors.fill: parent
+                visible: standard.mobile
+            }
+
+            Item {
+                id: pages
+                objectName: "homePages"
+                width: parent.width
+                height: parent.height - (bar.visible ? bar.height : 0)
+
+                function currentStack() {
+                    const item = repeater.itemAt(home.navigation.pageIndex)
+                    return item && item.item && item.item.isPageStack === true ? item.item : null
+                }
+
+                Repeater {
+                    id: repeater
+                    model: home.navigation.desktopShell ? [] : home.navigation.pages
+                    // A page is made when first shown and kept while its item says so.
+                    Loader {
+                        id: slot
+                        required property var modelData
+                        required property int index
+                        readonly property bool current: index === home.navigation.pageIndex
+                        objectName: "homePage-" + modelData.label
+                        anchors.fill: parent
+                        visible: current
+                        active: current || (modelData.keep === true && status !== Loader.Null)
+                        sourceComponent: standard.mobile ? plainPage : stackedPage
+                        Component {
+                            id: plainPage
+                            Loader { source: slot.modelData.url }
+                        }
+                        Component {
+                            id: stackedPage
+                            PageStack { initialPage: slot.modelData.url }
+                        }
+                    }
+                }
+            }
+
+            MobileGlassNavigationBar {
+                id: bar
+                objectName: "homeCompactBar"
+                anchors.bottom: parent.bottom
+                width: parent.width
+                visible: standard.mobile && standard.destinations.length > 0
+                destinations: standard.destinations.map(d => ({icon: d.icon, label: d.text}))
+                selectedIndex: home.navigation.compactIndex
+                onDestinationSelected: index => {
+                    home.navigation.pageLabel = standard.destinations[index].label
+                }
+            }
+        }
+    }
+}

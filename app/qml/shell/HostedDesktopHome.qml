@@ -1,0 +1,308 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Lumeri.Kit
+import Lumeri.Shell
+
+// The hosted workspace of desktop-sized windows: a 206 sidebar of the sections this build has,
+// a header with the section's title, the connection pill, announcements and the theme toggle,
+// and the selected section's screen, made afresh on every change of section.
+Item {
+    id: home
+    objectName: "hostedDesktopHome"
+
+    property DesktopShell shell: DesktopShell { live: true }
+    property HomeConnection connection: HomeConnection { live: true }
+    property url logo: "qrc:/assets/brand/logo.png"
+    signal themeToggleRequested()
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.surfaceContainerLowest
+    }
+
+    Column {
+        id: sidebar
+        objectName: "desktopSidebar"
+        width: 206
+        height: parent.height
+        topPadding: 18
+        spacing: 2
+
+        Row {
+            x: 16
+            spacing: 10
+            height: 52
+            Rectangle {
+                width: 36
+                height: 36
+                radius: 10
+                anchors.verticalCenter: parent.verticalCenter
+                color: Theme.primaryContainer
+                clip: true
+                Image {
+                    anchors.fill: parent
+                    visible: home.logo.toString().length > 0
+                    source: home.logo
+                    fillMode: Image.PreserveAspectCrop
+                    sourceSize: Qt.size(72, 72)
+                }
+            }
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                Text {
+                    width: 130
+                    elide: Text.ElideRight
+                    text: home.shell.siteName
+                    font: Theme.toBold(Theme.titleSmall)
+                    color: Theme.onSurface
+                }
+                Text {
+                    text: "DESKTOP CLIENT"
+                    font: Theme.labelSmall
+                    color: Theme.onSurfaceVariant
+                }
+            }
+        }
+        Text {
+            x: 18
+            topPadding: 14
+            bottomPadding: 6
+            text: L10n.hostedDesktopWorkspace
+            font: Theme.labelMedium
+            color: Theme.onSurfaceVariant
+        }
+        Repeater {
+            model: home.shell.sections
+            Item {
+                id: item
+                required property var modelData
+                readonly property bool selected: home.shell.selected === modelData.name
+                objectName: "desktopSection-" + modelData.name
+                x: 10
+                width: sidebar.width - 20
+                height: 39
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 10
+                    color: item.selected ? Theme.alpha(Theme.primaryContainer, 0.62) : "transparent"
+                }
+                Rectangle {
+                    x: 0
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 3
+                    height: item.selected ? 22 : 0
+                    radius: 1.5
+                    color: Theme.primary
+                    Behavior on height { NumberAnimation { duration: 180 } }
+                }
+                Row {
+                    x: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 12
+                    Icon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: item.modelData.icon
+                        size: 18
+                        color: item.selected ? Theme.primary : Theme.onSurfaceVariant
+                    }
+                    Text {
+                        width: item.width - 50
+                        elide: Text.ElideRight
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: item.modelData.label
+                        font: item.selected ? Theme.toBold(Theme.labelLarge) : Theme.labelLarge
+                        color: item.selected ? Theme.primary : Theme.onSurfaceVariant
+                    }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: home.shell.selectSection(item.modelData.name)
+                }
+            }
+        }
+    }
+    Item {
+        objectName: "desktopAccountCard"
+        x: 10
+        width: 186
+        height: 56
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 14
+        Rectangle {
+            anchors.fill: parent
+            radius: 12
+            color: Theme.surfaceContainer
+        }
+        Row {
+            x: 10
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 10
+            Rectangle {
+                width: 32
+                height: 32
+                radius: 9
+                color: Theme.primary
+                Text {
+                    objectName: "desktopAvatar"
+                    anchors.centerIn: parent
+                    text: home.shell.avatar
+                    font: Theme.toBold(Theme.titleSmall)
+                    color: Theme.onPrimary
+                }
+            }
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                Text {
+                    width: 124
+                    elide: Text.ElideRight
+                    text: home.shell.accountName
+                    font: Theme.toBold(Theme.labelLarge)
+                    color: Theme.onSurface
+                }
+                Text {
+                    width: 124
+                    elide: Text.ElideRight
+                    text: home.shell.planText
+                    font: Theme.labelSmall
+                    color: Theme.onSurfaceVariant
+                }
+            }
+        }
+    }
+    Rectangle {
+        x: sidebar.width
+        width: 1
+        height: parent.height
+        color: Theme.alpha(Theme.outlineVariant, 0.62)
+    }
+
+    Item {
+        id: content
+        x: sidebar.width + 1
+        width: parent.width - x
+        height: parent.height
+
+        Item {
+            id: header
+            objectName: "desktopHeader"
+            width: parent.width
+            height: 66
+            Column {
+                x: 24
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - x - actions.width - 40
+                Text {
+                    objectName: "desktopHeaderTitle"
+                    text: home.shell.title
+                    font.pointSize: 18
+                    font.weight: 800
+                    color: Theme.onSurface
+                }
+                Text {
+                    width: parent.width
+                    elide: Text.ElideRight
+                    text: home.shell.subtitle
+                    font.pointSize: 10
+                    color: Theme.onSurfaceVariant
+                }
+            }
+            Row {
+                id: actions
+                anchors.right: parent.right
+                anchors.rightMargin: 24
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+                Rectangle {
+                    objectName: "desktopHeaderStatus"
+                    height: 32
+                    width: pill.implicitWidth + 28
+                    radius: 16
+                    color: home.connection.started ? Theme.alpha(Theme.primaryContainer, 0.6)
+                                                   : Theme.surfaceContainerHigh
+                    Row {
+                        id: pill
+                        anchors.centerIn: parent
+                        spacing: 7
+                        Rectangle {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 7
+                            height: 7
+                            radius: 3.5
+                            color: home.connection.started ? Theme.primary : Theme.onSurfaceVariant
+                        }
+                        Text {
+                            text: home.connection.started ? L10n.connected : L10n.disconnected
+                            font: Theme.toBold(Theme.labelMedium)
+                            color: home.connection.started ? Theme.primary : Theme.onSurfaceVariant
+                        }
+                    }
+                }
+                HeaderButton {
+                    objectName: "desktopHeaderNotices"
+                    visible: ShellPages.has("notices")
+                    icon: "notifications"
+                    tip: L10n.hostedNoticeCenter
+                    onTapped: Navigator.push(home, ShellPages.page("notices"))
+                }
+                HeaderButton {
+                    objectName: "desktopHeaderTheme"
+                    icon: Theme.dark ? "light_mode" : "dark_mode"
+                    tip: L10n.themeMode
+                    onTapped: home.themeToggleRequested()
+                }
+            }
+        }
+        // The selected section's screen, built afresh on each change of section.
+        Loader {
+            objectName: "desktopSectionScreen"
+            y: header.height
+            width: parent.width
+            height: parent.height - header.height
+            active: home.shell.selected === "dashboard"
+            sourceComponent: dashboardScreen
+        }
+        Loader {
+            y: header.height
+            width: parent.width
+            height: parent.height - header.height
+            active: home.shell.selected !== "dashboard"
+            source: active ? urlOf(home.shell.selected) : ""
+            onLoaded: if (item.shell !== undefined) item.shell = home.shell
+            function urlOf(name) {
+                const entry = home.shell.sections.find(s => s.name === name)
+                return entry ? entry.url : ""
+            }
+        }
+        Component {
+            id: dashboardScreen
+            DesktopDashboard {
+                connection: home.connection
+                shell: home.shell
+                onOpenNodes: home.shell.selectSection("nodes")
+                onOpenStore: home.shell.selectSection("store")
+            }
+        }
+    }
+
+    component HeaderButton: Rectangle {
+        id: headerButton
+        property string icon
+        property string tip
+        signal tapped()
+        width: 32
+        height: 32
+        radius: 9
+        color: hover.hovered ? Theme.surfaceContainerHighest : Theme.surfaceContainerHigh
+        Icon {
+            anchors.centerIn: parent
+            name: headerButton.icon
+            size: 18
+            color: Theme.onSurfaceVariant
+        }
+        HoverHandler { id: hover }
+        ToolTip.visible: hover.hovered
+        ToolTip.text: tip
+        TapHandler { onTapped: headerButton.tapped() }
+    }
+}

@@ -1,0 +1,412 @@
+#include "shell/desktop_shell.h"
+
+#include "common/async/future.h"
+#include "common/base/errors.h"
+#include "common/log/log.h"
+#include "config/config_manager.h"
+#include "controller/global_state.h"
+#include "hosted/session/hosted_session_controller.h"
+#include "hosted/site/hosted_config_runtime.h"
+#include "l10n/l10n.h"
+#include "providers/app/flags.h"
+#include "providers/config/settings.h"
+#include "providers/qml/qml_container.h"
+#include "providers/state/proxies_state.h"
+#include "shell/shell_commands.h"
+#include "shell/shell_pages.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+namespace app::shell {
+
+QCoro::Task<bool> runSignOutSteps(std::function<QCoro::Task<void>()> stop,
+                                  std::function<QCoro::Task<void>()> disableCapture,
+                                  std::function<QCoro::Task<void>()> logout) {
+    bool ok = true;
+    // Each step runs whatever became of the ones before: a stopped proxy must not keep the
+    // capture on, and a failed cleanup must not keep the user signed in.
+    const std::function<QCoro::Task<void>()>* steps[] = {&stop, &disableCapture, &logout};
+    const char* names[] = {"stop", "capture cleanup", "session sign-out"};
+    for (int i = 0; i < 3; ++i) {
+        const auto& step = *steps[i];
+        if (i == 0 && !step) {
+            continue; // the proxy was not running
+        }
+        try {
+            auto running = requireCommand(step, names[i])();
+            co_await running;
+        } catch (const std::exception& e) {
+            logWarning(QStringLiteral("Hosted sign-out %1 failed (%2)")
+                           .arg(QLatin1String(names[i]), errorTypeName(e)));
+            ok = false;
+        } catch (...) {
+            logWarning(QStringLiteral("Hosted sign-out %1 failed").arg(QLatin1String(names[i])));
+            ok = false;
+        }
+    }
+    co_return ok;
+}
+
+namespace {
+
+struct SectionText {
+    const char* icon;
+    QString (AppLocalizations::*label)() const;
+    QString (AppLocalizations::*title)() const;
+    QString (AppLocalizations::*subtitle)() const;
+};
+
+const SectionText kSectionTexts[kHostedDesktopSectionCount] = {
+    {"space_dashboard", &AppLocalizations::hostedDesktopOverview,
+     &AppLocalizations::hostedDesktopOverview, &AppLocalizations::hostedDesktopOverviewDesc},
+    {"route", &AppLocalizations::hostedDesktopRoutes, &AppLocalizations::hostedNodeList,
+     &AppLocalizations::hostedDesktopNodesDesc},
+    {"shopping_bag", &AppLocalizations::hostedOnlineStore, &AppLocalizations::hostedOnlineStore,
+     &AppLocalizations::hostedDesktopStoreDesc},
+    {"receipt_long", &AppLocalizations::hostedDesktopOrdersAccount,
+     &AppLocalizations::hostedDesktopOrdersAccount, &AppLocalizations::hostedDesktopAccountDesc},
+    {"group_add", &AppLocalizations::hostedInviteFriends, &AppLocalizations::hostedInviteFriends,
+     &AppLocalizations::hostedDesktopInviteDesc},
+    {"support_agent", &AppLocalizations::hostedDesktopSupport,
+     &AppLocalizations::hostedDesktopSupport, &AppLocalizations::hostedDesktopSupportDesc},
+    {"tune", &AppLocalizations::hostedPreferences, &AppLocalizations::hostedPreferences,
+     &AppLocalizations::hostedDesktopPreferencesDesc},
+};
+
+} // namespace
+
+DesktopShell::DesktopShell(QObject* parent)
+    : QObject(parent)
+    , m_offered(
+          [](const QString& section) { return !ShellPages::sectionPage(section).isEmpty(); }) {}
+
+void DesktopShell::setOffered(std::function<bool(const QString&)> offered) {
+    m_offered = std::move(offered);
+    emit sectionsChanged();
+}
+
+bool DesktopShell::isOffered(HostedDesktopSection section) const {
+    return m_offered(sectionName(section));
+}
+
+DesktopShell::~DesktopShell() = default;
+
+void DesktopShell::setLive(bool live) {
+    if (live == m_live) {
+        return;
+    }
+    m_live = live;
+    m_subscriptions.clear();
+    if (live) {
+        ProviderContainer& container = qmlContainer();
+        m_subscriptions.push_back(container.listen(currentPageLabelProvider,
+                                                   [this](const PageLabel&, const PageLabel& next) {
+                                                       emit pageLabelChanged();
+                                                       pageLabelChangedTo(next);
+                                                   }));
+        // TUN taking over the traffic makes the system proxy setting pointless: it goes off.
+        m_subscriptions.push_back(
+            container.listen(realTunEnableProvider, [](const bool& was, const bool& now) {
+                if (now && !was && qmlContainer().read(networkSettingProvider).systemProxy) {
+                    qmlContainer().notifier(networkSettingProvider)->update([](NetworkProps p) {
+                        p.systemProxy = false;
+                        return p;
+                    });
+                }
+            }));
+        m_session.start([this] { readSession(); });
+        readSession();
+        emit pageLabelChanged();
+    }
+    emit liveChanged();
+}
+
+void DesktopShell::readSession() {
+    AccountFacts facts;
+    try {
+        const auto session = hostedSession();
+        if (const auto& account = session->account()) {
+            facts.hasAccount = true;
+            facts.email = account->email;
+            facts.balance = account->balance;
+        }
+        facts.currencySymbol = session->userConfig().currencySymbol;
+        if (const auto& subscription = session->subscription()) {
+            facts.hasSubscription = true;
+            facts.planName = subscription->planName;
+            facts.upload = subscription->upload;
+            facts.download = subscription->download;
+            facts.total = subscription->transferEnable;
+            facts.expiredAt = subscription->expiredAt;
+        }
+        facts.active = session->serviceAccessStatus() == HostedServiceAccessStatus::active;
+    } catch (const StateError&) {
+    }
+    setAccount(facts);
+    setSiteName(hostedConfig().site().enabled ? hostedConfig().siteName()
+                                              : configManager().config().brand.displayName);
+}
+
+void DesktopShell::setAccount(const AccountFacts& facts) {
+    if (assignChanged(m_account, facts)) {
+        emit accountChanged();
+    }
+}
+
+QVariantMap DesktopShell::accountMap() const {
+    const AccountFacts& f = m_account;
+    return {{QStringLiteral("email"), f.email},
+            {QStringLiteral("hasAccount"), f.hasAccount},
+            {QStringLiteral("balance"), double(f.balance)},
+            {QStringLiteral("currencySymbol"), f.currencySymbol},
+            {QStringLiteral("hasSubscription"), f.hasSubscription},
+            {QStringLiteral("planName"), f.planName},
+            {QStringLiteral("upload"), double(f.upload)},
+            {QStringLiteral("download"), double(f.download)},
+            {QStringLiteral("total"), double(f.total)},
+            {QStringLiteral("expiredAt"), double(f.expiredAt)},
+            {QStringLiteral("active"), f.active}};
+}
+
+void DesktopShell::setAccountMap(const QVariantMap& map) {
+    AccountFacts f;
+    f.email = map.value(QStringLiteral("email")).toString();
+    f.hasAccount = map.value(QStringLiteral("hasAccount"), !f.email.isEmpty()).toBool();
+    f.balance = int64_t(map.value(QStringLiteral("balance")).toDouble());
+    f.currencySymbol = map.value(QStringLiteral("currencySymbol")).toString();
+    f.planName = map.value(QStringLiteral("planName")).toString();
+    f.hasSubscription =
+        map.value(QStringLiteral("hasSubscription"), map.contains(QStringLiteral("total")))
+            .toBool();
+    f.upload = int64_t(map.value(QStringLiteral("upload")).toDouble());
+    f.download = int64_t(map.value(QStringLiteral("download")).toDouble());
+    f.total = int64_t(map.value(QStringLiteral("total")).toDouble());
+    f.expiredAt = int64_t(map.value(QStringLiteral("expiredAt")).toDouble());
+    f.active = map.value(QStringLiteral("active")).toBool();
+    setAccount(f);
+}
+
+QVariantMap DesktopShell::plan() const {
+    const PlanView v = planView(m_account);
+    return {{QStringLiteral("planName"), v.planName},
+            {QStringLiteral("status"), v.status},
+            {QStringLiteral("used"), v.used},
+            {QStringLiteral("remaining"), v.remaining},
+            {QStringLiteral("progress"), v.progress},
+            {QStringLiteral("totalLine"), v.totalLine},
+            {QStringLiteral("storeAction"), v.storeAction},
+            {QStringLiteral("email"), v.email},
+            {QStringLiteral("balance"), v.balance},
+            {QStringLiteral("accountCaption"), v.accountCaption},
+            {QStringLiteral("active"), m_account.active}};
+}
+
+PageLabel DesktopShell::currentLabel() const {
+    return m_live ? qmlContainer().read(currentPageLabelProvider) : m_ownLabel;
+}
+
+QString DesktopShell::pageLabel() const {
+    return enumName(currentLabel());
+}
+
+void DesktopShell::setPageLabel(const QString& label) {
+    const auto parsed = enumFromName<PageLabel>(label.toStdString());
+    if (!parsed || *parsed == currentLabel()) {
+        return;
+    }
+    if (m_live) {
+        qmlContainer().notifier(currentPageLabelProvider)->setState(*parsed);
+        return; // the listener reports the change
+    }
+    m_ownLabel = *parsed;
+    emit pageLabelChanged();
+    pageLabelChangedTo(*parsed);
+}
+
+void DesktopShell::pageLabelChangedTo(PageLabel label) {
+    const auto section = sectionForPageLabel(label);
+    if (m_syncing || !section || *section == m_selected || !isOffered(*section)) {
+        return;
+    }
+    m_selected = *section;
+    emit selectedChanged();
+}
+
+void DesktopShell::writePageLabel(PageLabel label) {
+    m_syncing = true;
+    try {
+        setPageLabel(enumName(label));
+    } catch (...) {
+        m_syncing = false;
+        throw;
+    }
+    m_syncing = false;
+}
+
+void DesktopShell::selectSection(const QString& name) {
+    const auto section = sectionFromName(name);
+    if (!section || !isOffered(*section)) {
+        return;
+    }
+    if (*section != m_selected) {
+        m_selected = *section;
+        emit selectedChanged();
+    }
+    const PageLabel label = sectionPageLabel(*section);
+    if (label != currentLabel()) {
+        writePageLabel(label);
+    }
+}
+
+QVariantList DesktopShell::sections() const {
+    const AppLocalizations& l = currentAppLocalizations();
+    QVariantList out;
+    for (int i = 0; i < kHostedDesktopSectionCount; ++i) {
+        const auto section = HostedDesktopSection(i);
+        if (!isOffered(section)) {
+            continue; // its screen is not part of this build
+        }
+        const QUrl url = ShellPages::sectionPage(sectionName(section));
+        const SectionText& t = kSectionTexts[i];
+        out.push_back(QVariantMap{{QStringLiteral("name"), sectionName(section)},
+                                  {QStringLiteral("icon"), QLatin1String(t.icon)},
+                                  {QStringLiteral("label"), (l.*t.label)()},
+                                  {QStringLiteral("title"), (l.*t.title)()},
+                                  {QStringLiteral("subtitle"), (l.*t.subtitle)()},
+                                  {QStringLiteral("url"), url}});
+    }
+    return out;
+}
+
+QString DesktopShell::title() const {
+    return (currentAppLocalizations().*kSectionTexts[int(m_selected)].title)();
+}
+
+QString DesktopShell::subtitle() const {
+    return (currentAppLocalizations().*kSectionTexts[int(m_selected)].subtitle)();
+}
+
+void DesktopShell::setEmail(const QString& email) {
+    AccountFacts f = m_account;
+    f.email = email;
+    f.hasAccount = !email.isEmpty();
+    setAccount(f);
+}
+
+void DesktopShell::setPlanName(const QString& name) {
+    AccountFacts f = m_account;
+    f.planName = name;
+    f.hasSubscription = f.hasSubscription || !name.isEmpty();
+    setAccount(f);
+}
+
+void DesktopShell::setSiteName(const QString& name) {
+    if (assignChanged(m_siteName, name)) {
+        emit accountChanged();
+    }
+}
+
+QString DesktopShell::accountName() const {
+    const QString trimmed = m_account.email.trimmed();
+    return trimmed.isEmpty() ? configManager().config().brand.displayName : trimmed;
+}
+
+QString DesktopShell::planText() const {
+    return planView(m_account).planName;
+}
+
+void DesktopShell::signOut() {
+    runUnawaited(runSignOut());
+}
+
+QCoro::Task<void> DesktopShell::runSignOut() {
+    QPointer<DesktopShell> self(this);
+    MessageOptions options;
+    options.title = QStringLiteral("确认退出");
+    options.confirmText = QStringLiteral("退出登录");
+    options.cancelText = QStringLiteral("取消");
+    std::optional<bool> answer;
+    try {
+        auto asked = globalState().showMessage(QStringLiteral("确定要退出当前账号吗？"), options);
+        answer = co_await asked;
+    } catch (const std::exception& e) {
+        logWarning(
+            QStringLiteral("Hosted sign-out confirmation failed (%1)").arg(errorTypeName(e)));
+        co_return;
+    }
+    if (!self || answer != true) {
+        co_return;
+    }
+    const ShellCommands& commands = shellCommands();
+    const bool live = m_live;
+    try {
+        auto changed = requireCommand(commands.changeMode, "changeMode")(Mode::rule);
+        co_await changed;
+    } catch (const std::exception& e) {
+        logWarning(QStringLiteral("Hosted sign-out mode change failed (%1)").arg(errorTypeName(e)));
+    }
+    const bool started = live && qmlContainer().read(isStartProvider);
+    std::function<QCoro::Task<void>()> stop;
+    if (started) {
+        stop = [&commands]() -> QCoro::Task<void> {
+            auto stopped = requireCommand(commands.updateStatus, "updateStatus")(false, true);
+            co_await stopped;
+        };
+    }
+    auto steps = runSignOutSteps(stop, commands.disableCapture, commands.logout);
+    const bool ok = co_await steps;
+    if (!ok && self) {
+        globalState().showNotifier(
+            QStringLiteral("已退出登录，但 VPN 或系统代理清理未完成，请检查系统状态"));
+    }
+}
+
+void DesktopShell::openWebsite() {
+    runUnawaited(runOpenWebsite());
+}
+
+QCoro::Task<void> DesktopShell::runOpenWebsite() {
+    const AppLocalizations& l = currentAppLocalizations();
+    MessageOptions options;
+    options.title = l.hostedOfficialWebsite();
+    options.confirmText = QStringLiteral("打开");
+    options.cancelText = QStringLiteral("取消");
+    // A failure to ask or to open is logged: the page shows no outcome of its own.
+    try {
+        auto asked = globalState().showMessage(l.hostedDesktopOpenWebsiteHint(), options);
+        const std::optional<bool> answer = co_await asked;
+        if (answer != true) {
+            co_return;
+        }
+        auto opened = requireCommand(shellCommands().openWebsite, "openWebsite")();
+        co_await opened;
+    } catch (const std::exception& e) {
+        logWarning(QStringLiteral("Opening the website failed (%1)").arg(errorTypeName(e)));
+    }
+}
+
+} // namespace app::shell
+
+namespace app::shell {
+
+bool DesktopShell::supportChat() const {
+    return bool(shellCommands().openSupportChat);
+}
+
+void DesktopShell::openSupportChat() {
+    if (!supportChat()) {
+        return;
+    }
+    runUnawaited([]() -> QCoro::Task<void> {
+        try {
+            auto opened = shellCommands().openSupportChat();
+            co_await opened;
+        } catch (const std::exception& e) {
+            logWarning(
+                QStringLiteral("Opening the support chat failed (%1)").arg(errorTypeName(e)));
+        }
+    }());
+}
+
+} // namespace app::shell

@@ -1,0 +1,15 @@
+import QtQuick
+import Lumeri.Shell
+
+// Signed in, the core is up, the nodes are still being fetched: the button waits.
+ShellFrame {
+    shell: DesktopShell { siteName: "Lumeri Cloud" }
+    connection: HomeConnection {
+        sessionInitialised: true
+        canUseService: true
+        hasProfiles: true
+        nodeSyncPending: true
+        initialised: true
+        coreStatus: "connected"
+    }
+}

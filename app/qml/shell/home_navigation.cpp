@@ -1,0 +1,167 @@
+#include "shell/home_navigation.h"
+
+#include "common/async/future.h"
+#include "hosted/site/hosted_config_runtime.h"
+#include "l10n/l10n.h"
+#include "providers/app/flags.h"
+#include "providers/qml/qml_container.h"
+#include "providers/state/layout.h"
+#include "providers/state/navigation_state.h"
+#include "providers/state/proxies_state.h"
+#include "shell/session_listener.h"
+#include "shell/shell_commands.h"
+#include "shell/shell_pages.h"
+#include "shell/shell_rules.h"
+
+#include <QVariantMap>
+
+namespace app::shell {
+
+HomeNavigation::HomeNavigation(QObject* parent)
+    : QObject(parent) {}
+
+void HomeNavigation::setLive(bool live) {
+    if (live == m_live) {
+        return;
+    }
+    m_live = live;
+    m_subscriptions.clear();
+    if (live) {
+        ProviderContainer& container = qmlContainer();
+        m_subscriptions.push_back(container.listen(
+            navigationStateProvider,
+            [this](const NavigationState&, const NavigationState&) { readLive(); }));
+        m_subscriptions.push_back(container.listen(
+            hostedResolvedConfigChangesProvider, [this](const auto&, const auto&) { readLive(); }));
+        readLive();
+    }
+    emit liveChanged();
+}
+
+void HomeNavigation::readLive() {
+    const NavigationState& state = qmlContainer().read(navigationStateProvider);
+    QVariantList items;
+    for (const NavigationItem& item : state.navigationItems) {
+        items.push_back(QVariantMap{{QStringLiteral("label"), enumName(item.label)},
+                                    {QStringLiteral("icon"), item.icon},
+                                    {QStringLiteral("keep"), item.keep}});
+    }
+    m_hostedMode = hostedConfig().site().enabled;
+    m_mobile = state.viewMode == ViewMode::mobile;
+    m_pageLabel = enumName(state.pageLabel);
+    m_items = items;
+    rebuildPages();
+    emit changed();
+}
+
+void HomeNavigation::setHostedMode(bool on) {
+    if (assignChanged(m_hostedMode, on)) {
+        emit changed();
+    }
+}
+
+void HomeNavigation::setMobile(bool on) {
+    if (assignChanged(m_mobile, on)) {
+        emit changed();
+    }
+}
+
+void HomeNavigation::setPageLabel(const QString& label) {
+    if (m_live) {
+        if (const auto page = enumFromName<PageLabel>(label.toStdString())) {
+            qmlContainer().notifier(currentPageLabelProvider)->setState(*page);
+        }
+        return;
+    }
+    if (label != m_pageLabel) {
+        m_pageLabel = label;
+        emit changed();
+    }
+}
+
+void HomeNavigation::setNavigationItems(const QVariantList& items) {
+    m_items = items;
+    rebuildPages();
+    emit changed();
+}
+
+void HomeNavigation::rebuildPages() {
+    QVariantList pages;
+    for (const QVariant& v : std::as_const(m_items)) {
+        QVariantMap item = v.toMap();
+        const QUrl url = ShellPages::page(item.value(QStringLiteral("label")).toString());
+        if (!url.isEmpty()) {
+            item.insert(QStringLiteral("url"), url);
+            pages.push_back(item);
+        }
+    }
+    m_pages = pages;
+}
+
+int HomeNavigation::pageIndex() const {
+    for (qsizetype i = 0; i < m_pages.size(); ++i) {
+        if (m_pages[i].toMap().value(QStringLiteral("label")).toString() == m_pageLabel) {
+            return int(i);
+        }
+    }
+    return 0;
+}
+
+QVariantList HomeNavigation::compactDestinations() const {
+    QStringList labels;
+    for (const QVariant& v : m_pages) {
+        labels.push_back(v.toMap().value(QStringLiteral("label")).toString());
+    }
+    const QStringList offered = compactBarLabels(labels, m_hostedMode);
+    if (!offered.contains(m_pageLabel)) {
+        return {};
+    }
+    const AppLocalizations& l = currentAppLocalizations();
+    QVariantList out;
+    for (const QString& label : offered) {
+        QString icon, text;
+        if (label == QStringLiteral("dashboard")) {
+            icon = QStringLiteral("power_settings_new");
+            text = dashboardNavigationLabel(l, m_hostedMode);
+        } else if (label == QStringLiteral("account")) {
+            icon = QStringLiteral("all_inclusive");
+            text = l.account();
+        } else if (label == QStringLiteral("profiles")) {
+            icon = QStringLiteral("all_inclusive");
+            text = l.profiles();
+        } else {
+            icon = QStringLiteral("more_horiz");
+            text = l.more();
+        }
+        out.push_back(QVariantMap{{QStringLiteral("label"), label},
+                                  {QStringLiteral("icon"), icon},
+                                  {QStringLiteral("text"), text}});
+    }
+    return out;
+}
+
+int HomeNavigation::compactIndex() const {
+    const QVariantList destinations = compactDestinations();
+    for (qsizetype i = 0; i < destinations.size(); ++i) {
+        if (destinations[i].toMap().value(QStringLiteral("label")).toString() == m_pageLabel) {
+            return int(i);
+        }
+    }
+    return 0;
+}
+
+QString HomeNavigation::back(bool canPop) {
+    if (m_pageLabel == QStringLiteral("proxies")) {
+        setPageLabel(QStringLiteral("dashboard"));
+        return QStringLiteral("dashboard");
+    }
+    if (canPop) {
+        return QStringLiteral("pop");
+    }
+    if (const auto& close = shellCommands().handleClose) {
+        runUnawaited(close());
+    }
+    return QStringLiteral("close");
+}
+
+} // namespace app::shell

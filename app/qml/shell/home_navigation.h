@@ -1,0 +1,77 @@
+#pragma once
+
+// The home's navigation: which home shows, the pages of the paged view (those whose module is
+// built), the compact bar's destinations and the answer to a back request. The current page label
+// is the one record of the current page; the view only follows it.
+
+#include "providers/container.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <vector>
+
+namespace app::shell {
+
+class HomeNavigation : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool live READ live WRITE setLive NOTIFY liveChanged)
+    Q_PROPERTY(bool hostedMode READ hostedMode WRITE setHostedMode NOTIFY changed)
+    // The view mode is mobile (a view 600 wide or less).
+    Q_PROPERTY(bool mobile READ mobile WRITE setMobile NOTIFY changed)
+    Q_PROPERTY(QString pageLabel READ pageLabel WRITE setPageLabel NOTIFY changed)
+    // The navigation items of the view mode, {label, icon, keep}; set by hand without `live`.
+    Q_PROPERTY(
+        QVariantList navigationItems READ navigationItems WRITE setNavigationItems NOTIFY changed)
+    // The items whose page this build has, with its url; an unknown label shows the first.
+    Q_PROPERTY(QVariantList pages READ pages NOTIFY changed)
+    Q_PROPERTY(int pageIndex READ pageIndex NOTIFY changed)
+    // The compact bar's destinations {label, icon, text}; empty when the page is not one of them.
+    Q_PROPERTY(QVariantList compactDestinations READ compactDestinations NOTIFY changed)
+    Q_PROPERTY(int compactIndex READ compactIndex NOTIFY changed)
+    // The hosted desktop shell replaces the standard home.
+    Q_PROPERTY(bool desktopShell READ desktopShell NOTIFY changed)
+
+public:
+    explicit HomeNavigation(QObject* parent = nullptr);
+
+    bool live() const { return m_live; }
+    void setLive(bool live);
+    bool hostedMode() const { return m_hostedMode; }
+    void setHostedMode(bool on);
+    bool mobile() const { return m_mobile; }
+    void setMobile(bool on);
+    QString pageLabel() const { return m_pageLabel; }
+    void setPageLabel(const QString& label);
+    QVariantList navigationItems() const { return m_items; }
+    void setNavigationItems(const QVariantList& items);
+    QVariantList pages() const { return m_pages; }
+    int pageIndex() const;
+    QVariantList compactDestinations() const;
+    int compactIndex() const;
+    bool desktopShell() const { return m_hostedMode && !m_mobile; }
+
+    // A back request on the home: "dashboard" (the label became dashboard), "pop" (the caller
+    // pops its stack, which canPop says it can) or "close" (the close request ran).
+    Q_INVOKABLE QString back(bool canPop);
+
+signals:
+    void liveChanged();
+    void changed();
+
+private:
+    void rebuildPages();
+    void readLive();
+
+    bool m_live = false;
+    bool m_hostedMode = false;
+    bool m_mobile = false;
+    QString m_pageLabel = QStringLiteral("dashboard");
+    QVariantList m_items;
+    QVariantList m_pages;
+    std::vector<ProviderSubscription> m_subscriptions;
+};
+
+} // namespace app::shell

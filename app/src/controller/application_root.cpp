@@ -1,0 +1,809 @@
+#include "controller/application_root.h"
+
+#include "common/async/future.h"
+#include "common/base/errors.h"
+#include "common/log/fatal_error.h"
+#include "common/log/log.h"
+#include "controller/core_runtime.h"
+#include "controller/global_state.h"
+#include "core/core_controller.h"
+#include "core/core_events.h"
+#include "core/runtime_config/landing_proxy.h"
+#include "hosted/orlest/orlest_identifier.h"
+#include "hosted/session/hosted_client_update.h"
+#include "hosted/transport/builtin_fallback.h"
+#include "hosted/transport/transport_errors.h"
+#include "providers/app/flags.h"
+#include "providers/app/runtime.h"
+#include "providers/state/profile_state.h"
+#include "providers/state/proxies_state.h"
+
+#include <QDateTime>
+
+namespace app {
+
+using std::chrono::milliseconds;
+
+// --- gate ---
+
+GateScreen hostedGateScreen(const GateInputs& inputs) {
+    if (inputs.orlestEdition) {
+        if (!inputs.identifierInitialized) {
+            return GateScreen::loading;
+        }
+        if (!inputs.identifierReady) {
+            return GateScreen::identifier;
+        }
+    }
+    if (!inputs.session) {
+        throw StateError("Hosted session has not been initialized.");
+    }
+    if (!inputs.session->initialized()) {
+        return GateScreen::loading;
+    }
+    if (inputs.session->isAuthenticated() || inputs.session->hasSealedCredential()) {
+        return GateScreen::home;
+    }
+    return GateScreen::signIn;
+}
+
+QString hostedDiscoveryFailureText(HostedDiscoveryFailureKind kind) {
+    switch (kind) {
+    case HostedDiscoveryFailureKind::ossEndpointsUnavailable:
+        return QStringLiteral("托管地址轮询失败，请稍后重试");
+    case HostedDiscoveryFailureKind::gatewayEndpointsUnavailable:
+        return QStringLiteral("网关轮询失败，请稍后重试");
+    case HostedDiscoveryFailureKind::apiAndBuiltinUnavailable:
+        return QStringLiteral("服务端和内置网络不可用，请稍后重试");
+    }
+    return {};
+}
+
+namespace {
+
+// The log words of a failure: its type, and for hosted work its transport category.
+QString failureType(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return errorTypeName(e);
+    } catch (...) {
+        return QStringLiteral("Object");
+    }
+}
+
+QString failureWithCategory(std::exception_ptr error) {
+    return failureType(error) + QStringLiteral(", category=") + hostedTransportErrorCategory(error);
+}
+
+} // namespace
+
+RootServices defaultRootServices() {
+    RootServices s;
+    s.nowMillis = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    s.hostedMode = [] { return hostedConfig().site().enabled; };
+    s.orlestEdition = isOrlestBrand;
+    s.session = [] { return hostedSession(); };
+    s.attach = [] { return globalState().attach(); };
+    s.initLandingProxy = [] { return hostedLandingProxy().initialize(); };
+    s.refreshDiscovery = []() -> QCoro::Task<std::optional<HostedDiscoveryFailureKind>> {
+        HostedApiDiscovery discovery;
+        auto refreshed = discovery.refreshRuntime(std::nullopt, false, milliseconds(12'000));
+        co_await refreshed;
+        co_return discovery.lastFailureKind();
+    };
+    s.checkUpdate = [] {
+        return hostedClientUpdateCoordinator().check(globalState().packageInfo().version);
+    };
+    s.crispWebsiteId = [] { return hostedConfig().crispWebsiteId(); };
+    s.notify = [](const QString& text) { globalState().showNotifier(text); };
+    s.closeConnections = []() -> QCoro::Task<void> {
+        if (CoreController* core = processCoreController()) {
+            co_await core->closeConnections();
+        }
+    };
+    s.closeFallbacks = closeHostedFallbacks;
+    s.destroyCore = []() -> QCoro::Task<void> {
+        if (CoreController* core = processCoreController()) {
+            co_await core->destroy();
+        }
+    };
+    return s;
+}
+
+// --- life ---
+
+ApplicationRoot::ApplicationRoot(ProviderContainer& container, RootServices services)
+    : m_container(container)
+    , m_services(std::move(services))
+    , m_timers(m_services.timers ? m_services.timers : &systemTimerSource()) {
+    if (!m_services.nowMillis) {
+        m_services.nowMillis = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    }
+    m_connectivityRecovery = std::make_unique<HostedConnectivityRecoveryCoordinator>(
+        [this, alive = std::weak_ptr<bool>(m_alive)](int64_t generation) -> QCoro::Task<void> {
+            if (alive.expired()) {
+                co_return;
+            }
+            co_await recoverHostedProfileAfterNetworkChange(generation);
+        },
+        timers());
+}
+
+ApplicationRoot::~ApplicationRoot() {
+    m_mounted = false;
+    cancelTimer(m_autoUpdateTimer);
+    cancelTimer(m_visibilityPublishTimer);
+    cancelTimer(m_leaseExpiryTimer);
+    cancelTimer(m_leaseRenewalTimer);
+    if (m_boundSession) {
+        m_boundSession->removeListener(m_sessionListener);
+    }
+    if (m_connectivityRecovery) {
+        m_connectivityRecovery->dispose();
+    }
+}
+
+bool ApplicationRoot::hosted() const {
+    return m_services.hostedMode && m_services.hostedMode();
+}
+
+std::shared_ptr<HostedSessionController> ApplicationRoot::session() const {
+    std::shared_ptr<HostedSessionController> s =
+        m_services.session ? m_services.session() : nullptr;
+    if (!s) {
+        throw StateError("Hosted session has not been initialized.");
+    }
+    return s;
+}
+
+void ApplicationRoot::cancelTimer(std::optional<TimerSource::TimerId>& timer) {
+    if (timer) {
+        timers().cancel(*timer);
+        timer.reset();
+    }
+}
+
+void ApplicationRoot::notify(const QString& text) {
+    if (m_services.notify) {
+        m_services.notify(text);
+    }
+}
+
+void ApplicationRoot::setPage(PageLabel page) {
+    m_container.notifier(currentPageLabelProvider)->setState(page);
+}
+
+void ApplicationRoot::initState() {
+    if (!hosted()) {
+        return;
+    }
+    bindHostedSessionListeners(session());
+    m_nodeVisibilitySubscription = hostedConfig().nodeVisibilityChanges().listen(
+        [this](const HostedNodeVisibility&) { onNodeVisibilityChanged(); });
+}
+
+GateScreen ApplicationRoot::gateScreen() const {
+    GateInputs inputs;
+    inputs.orlestEdition = m_services.orlestEdition && m_services.orlestEdition();
+    if (inputs.orlestEdition) {
+        const OrlestIdentifierController& identifier = orlestIdentifierController();
+        inputs.identifierInitialized = identifier.isInitialized();
+        inputs.identifierReady =
+            identifier.status() == OrlestIdentifierStatus::ready && identifier.profile();
+    }
+    const std::shared_ptr<HostedSessionController> s =
+        m_services.session ? m_services.session() : nullptr;
+    inputs.session = s.get();
+    return hostedGateScreen(inputs);
+}
+
+// --- first frame ---
+
+QCoro::Task<bool> ApplicationRoot::waitForNavigatorContext() {
+    const auto ready = [this] { return m_services.navigatorReady && m_services.navigatorReady(); };
+    const std::weak_ptr<bool> alive = m_alive;
+    for (int round = 0; round < kNavigatorRounds && !alive.expired() && m_mounted; ++round) {
+        if (ready()) {
+            co_return true;
+        }
+        co_await sleepFor(kNavigatorRound, timers());
+    }
+    co_return !alive.expired() && ready();
+}
+
+QCoro::Task<void> ApplicationRoot::initializeAfterFirstFrame() {
+    const std::weak_ptr<bool> alive = m_alive;
+    const bool hostedMode = hosted();
+    try {
+        if (hostedMode && m_services.initLandingProxy) {
+            try {
+                co_await m_services.initLandingProxy();
+            } catch (...) {
+                logWarning(QStringLiteral("hosted landing proxy initialization failed (%1)")
+                               .arg(failureWithCategory(std::current_exception())));
+            }
+        }
+        const bool navigator = co_await waitForNavigatorContext();
+        if (alive.expired()) {
+            co_return;
+        }
+        if (!navigator) {
+            logWarning(QStringLiteral("application startup paused because the navigator is "
+                                      "unavailable"));
+            co_return;
+        }
+        if (m_services.orlestEdition && m_services.orlestEdition()) {
+            // The identifier entry chooses the service; its activation runs from the gate.
+            initLink();
+            co_return;
+        }
+        std::optional<HostedDiscoveryFailureKind> discoveryFailure;
+        if (hostedMode) {
+            Completer<> attached;
+            runUnawaited([](ApplicationRoot* root, Completer<> done) -> QCoro::Task<void> {
+                co_await root->attachHostedCoreBestEffort();
+                done.complete();
+            }(this, attached));
+            discoveryFailure = co_await initializeHostedSession();
+            if (alive.expired()) {
+                co_return;
+            }
+            auto attachWait = withTimeout<bool>(
+                [](Completer<> done) -> QCoro::Task<bool> {
+                    co_await done;
+                    co_return true;
+                }(attached),
+                [] {}, [] { return false; }, kAttachWait, timers());
+            if (!co_await attachWait) {
+                logWarning(QStringLiteral("hosted startup continued while VPN core attachment is "
+                                          "pending"));
+            }
+        } else {
+            co_await m_services.attach();
+        }
+        if (alive.expired()) {
+            co_return;
+        }
+        bool offlineNotice = false;
+        std::optional<HostedServiceAccessStatus> promptStatus;
+        if (hostedMode) {
+            co_await checkHostedUpdate();
+            if (alive.expired()) {
+                co_return;
+            }
+            const std::shared_ptr<HostedSessionController> s = session();
+            if (!s->isAuthenticated() && !s->hasSealedCredential()) {
+                setPage(PageLabel::account);
+            } else {
+                const HostedServiceAccessStatus status = s->serviceAccessStatus();
+                if (status == HostedServiceAccessStatus::active) {
+                    setPage(PageLabel::dashboard);
+                    startSync();
+                } else if (status == HostedServiceAccessStatus::unavailable) {
+                    setPage(PageLabel::dashboard);
+                    offlineNotice = true;
+                } else {
+                    setPage(PageLabel::account);
+                    promptStatus = status;
+                }
+            }
+        }
+        if (m_services.navigatorReady && m_services.navigatorReady()) {
+            if (discoveryFailure) {
+                notify(hostedDiscoveryFailureText(*discoveryFailure));
+            } else if (offlineNotice) {
+                notify(QStringLiteral("服务端暂时无法通信，已继续使用本地节点"));
+            } else if (promptStatus && m_services.showAccessPrompt) {
+                co_await m_services.showAccessPrompt(*promptStatus);
+                if (alive.expired()) {
+                    co_return;
+                }
+            }
+        }
+        autoUpdateProfilesTask();
+        initLink();
+    } catch (...) {
+        if (alive.expired()) {
+            co_return;
+        }
+        const std::exception_ptr error = std::current_exception();
+        if (hostedMode) {
+            logWarning(QStringLiteral("hosted application startup partially unavailable (%1)")
+                           .arg(failureType(error)));
+            notify(QStringLiteral("部分服务暂时不可用，请稍后重试"));
+        } else {
+            logError(QStringLiteral("application startup failed: ") +
+                     CaughtError::from(error).text.value_or(failureType(error)));
+            notify(QStringLiteral("客户端初始化失败，请重新启动应用"));
+        }
+    }
+}
+
+void ApplicationRoot::initLink() {
+    if (!m_services.listenLinks) {
+        return;
+    }
+    m_linksListening = true;
+    m_services.listenLinks([this, alive = std::weak_ptr<bool>(m_alive)](QString url) {
+        if (alive.expired() || !m_services.confirmInstallConfig) {
+            return;
+        }
+        runUnawaited(
+            [](ApplicationRoot* root, std::weak_ptr<bool> alive, QString url) -> QCoro::Task<void> {
+                const bool wanted = co_await root->m_services.confirmInstallConfig(url);
+                if (wanted && !alive.expired() && root->m_services.addProfileFromUrl) {
+                    co_await root->m_services.addProfileFromUrl(url);
+                }
+            }(this, alive, std::move(url)));
+    });
+}
+
+// --- connectivity and lifecycle ---
+
+void ApplicationRoot::onConnectivityChanged(const std::vector<HostedLinkKind>& links) {
+    QStringList names;
+    bool vpn = false;
+    for (HostedLinkKind kind : links) {
+        vpn = vpn || kind == HostedLinkKind::vpn;
+        names.append(QString::number(int(kind)));
+    }
+    logInfo(QStringLiteral("connectivityChanged [") + names.join(QStringLiteral(", ")) + u']');
+    if (m_services.updateLocalIp) {
+        m_services.updateLocalIp();
+    }
+    const HostedBaseNetworkObservation observed = observeHostedBaseNetwork(links);
+    if (observed != HostedBaseNetworkObservation::vpnOnly) {
+        m_connectivityRecovery->update(hostedProfileApplyGeneration().generation(),
+                                       observed == HostedBaseNetworkObservation::online);
+    }
+    if (vpn != m_lastVpnActive) {
+        m_container.notifier(checkIpNumProvider)->add();
+        m_lastVpnActive = vpn;
+    }
+}
+
+void ApplicationRoot::onResumed() {
+    if (!hosted() || !m_mounted) {
+        return;
+    }
+    runUnawaited([](ApplicationRoot* root, std::weak_ptr<bool> alive) -> QCoro::Task<void> {
+        const std::shared_ptr<HostedSessionController> s = root->session();
+        if (!s->credentialStoreUnavailable()) {
+            co_return;
+        }
+        const bool restored = co_await s->retryInitialize();
+        if (restored && !alive.expired() && root->m_mounted && root->session() == s) {
+            root->setPage(PageLabel::dashboard);
+            root->startSync();
+        }
+    }(this, m_alive));
+    runUnawaited(renewHostedOfflineLease());
+}
+
+// --- hosted session ---
+
+QCoro::Task<std::optional<HostedDiscoveryFailureKind>>
+ApplicationRoot::initializeHostedSession(bool refreshDiscovery) {
+    std::optional<HostedDiscoveryFailureKind> failure;
+    if (refreshDiscovery && m_services.refreshDiscovery) {
+        try {
+            failure = co_await m_services.refreshDiscovery();
+        } catch (...) {
+            logWarning(QStringLiteral("hosted API discovery failed (%1)")
+                           .arg(failureWithCategory(std::current_exception())));
+        }
+    }
+    const std::shared_ptr<HostedSessionController> s = session();
+    auto initialized = withTimeout<void>(
+        [](std::shared_ptr<HostedSessionController> s) -> QCoro::Task<void> {
+            co_await s->initialize();
+        }(s),
+        [] {}, [] { throw TimeoutError("Hosted session initialization timed out"); },
+        kSessionStartLimit, timers());
+    co_await initialized;
+    if (failure) {
+        s->setExternalErrorMessage(hostedDiscoveryFailureText(*failure));
+    }
+    co_return failure;
+}
+
+QCoro::Task<void> ApplicationRoot::attachHostedCoreBestEffort() {
+    try {
+        co_await m_services.attach();
+    } catch (...) {
+        logWarning(QStringLiteral("hosted VPN core startup unavailable (%1)")
+                       .arg(failureType(std::current_exception())));
+    }
+}
+
+QCoro::Task<void> ApplicationRoot::checkHostedUpdate() {
+    if (!m_services.checkUpdate) {
+        co_return;
+    }
+    const std::weak_ptr<bool> alive = m_alive;
+    const HostedClientUpdateResult result = co_await m_services.checkUpdate();
+    if (alive.expired()) {
+        co_return;
+    }
+    co_await handleHostedRuntimeApplied();
+    if (!alive.expired() && m_mounted &&
+        result.status == HostedClientUpdateStatus::updateAvailable && m_services.showUpdateDialog) {
+        co_await m_services.showUpdateDialog(result);
+    }
+}
+
+QCoro::Task<void> ApplicationRoot::handleHostedRuntimeApplied() {
+    const std::shared_ptr<HostedSessionController> s = session();
+    if (!m_mounted || s->isAuthenticated()) {
+        co_return;
+    }
+    const std::weak_ptr<bool> alive = m_alive;
+    const bool restored = co_await s->retryRestoreTrustedCredential();
+    if (!restored || alive.expired() || !m_mounted) {
+        co_return;
+    }
+    const HostedServiceAccessStatus status = s->serviceAccessStatus();
+    if (status == HostedServiceAccessStatus::active ||
+        status == HostedServiceAccessStatus::unavailable) {
+        setPage(PageLabel::dashboard);
+        startSync();
+    } else {
+        setPage(PageLabel::account);
+    }
+}
+
+QCoro::Task<void> ApplicationRoot::handleHostedAuthenticated() {
+    if (m_services.setRuleRouting) {
+        m_services.setRuleRouting();
+    }
+    logInfo(QStringLiteral("Hosted desktop login defaults set to smart split routing"));
+    const std::weak_ptr<bool> alive = m_alive;
+    if (m_services.clearBrandNetworkPolicyRevision) {
+        co_await m_services.clearBrandNetworkPolicyRevision();
+    }
+    if (alive.expired()) {
+        co_return;
+    }
+    co_await checkHostedUpdate();
+    if (alive.expired()) {
+        co_return;
+    }
+    co_await syncHostedProfile();
+}
+
+void ApplicationRoot::bindHostedSessionListeners(std::shared_ptr<HostedSessionController> s) {
+    if (m_boundSession) {
+        m_boundSession->removeListener(m_sessionListener);
+    }
+    m_boundSession = std::move(s);
+    m_sessionListener = m_boundSession->addListener([this] {
+        if (m_services.syncSupportChatUser && m_boundSession->account()) {
+            m_services.syncSupportChatUser();
+        }
+        handleHostedOfflineLeaseExpiry();
+        emit gateChanged();
+    });
+}
+
+void ApplicationRoot::handleHostedOfflineLeaseExpiry() {
+    scheduleHostedOfflineLeaseTimers();
+    if (m_boundSession->initialized() && !m_boundSession->canUseService() &&
+        !m_enforcingLeaseExpiry) {
+        runUnawaited(enforceHostedOfflineLeaseExpiry());
+    }
+}
+
+void ApplicationRoot::scheduleHostedOfflineLeaseTimers(std::optional<milliseconds> renewalDelay) {
+    const std::shared_ptr<HostedSessionController> s = m_boundSession;
+    const std::optional<int64_t> expiry = s->offlineLeaseExpiresAt();
+    if (s->leaseExpired() || !expiry) {
+        cancelTimer(m_leaseExpiryTimer);
+        cancelTimer(m_leaseRenewalTimer);
+        m_expiryDelay.reset();
+        m_renewalDelay.reset();
+        m_scheduledLeaseExpiry.reset();
+        return;
+    }
+    const bool changed = expiry != m_scheduledLeaseExpiry;
+    m_scheduledLeaseExpiry = expiry;
+    const milliseconds remaining(*expiry - m_services.nowMillis());
+    if (remaining.count() <= 0) {
+        s->enforceOfflineLease();
+        return;
+    }
+    if (changed || !m_leaseExpiryTimer) {
+        cancelTimer(m_leaseExpiryTimer);
+        m_expiryDelay = remaining;
+        m_leaseExpiryTimer = timers().start(remaining, [this, s] {
+            m_leaseExpiryTimer.reset();
+            m_expiryDelay.reset();
+            s->enforceOfflineLease();
+        });
+    }
+    if (!s->isAuthenticated()) {
+        cancelTimer(m_leaseRenewalTimer);
+        m_renewalDelay.reset();
+        return;
+    }
+    if (changed || renewalDelay || !m_leaseRenewalTimer) {
+        milliseconds delay =
+            renewalDelay.value_or(s->account() ? kRenewalWithAccount : kRenewalSignedOut);
+        if (delay >= remaining) {
+            delay = milliseconds(remaining.count() / 2);
+        }
+        cancelTimer(m_leaseRenewalTimer);
+        m_renewalDelay = delay;
+        m_leaseRenewalTimer = timers().start(delay, [this] {
+            m_leaseRenewalTimer.reset();
+            m_renewalDelay.reset();
+            runUnawaited(renewHostedOfflineLease());
+        });
+    }
+}
+
+QCoro::Task<void> ApplicationRoot::renewHostedOfflineLease() {
+    if (!m_mounted || m_renewingLease) {
+        co_return;
+    }
+    const std::weak_ptr<bool> alive = m_alive;
+    const std::shared_ptr<HostedSessionController> s = session();
+    const bool valid = s->enforceOfflineLease();
+    if (!valid || alive.expired() || !s->isAuthenticated()) {
+        co_return;
+    }
+    m_renewingLease = true;
+    bool renewed = false;
+    try {
+        renewed = co_await s->renewLeaseFromAccount();
+    } catch (...) {
+        if (!alive.expired()) {
+            m_renewingLease = false;
+        }
+        throw;
+    }
+    if (alive.expired()) {
+        co_return;
+    }
+    m_renewingLease = false;
+    if (!renewed && m_mounted && s->isAuthenticated() && m_boundSession == s) {
+        scheduleHostedOfflineLeaseTimers(kRenewalSignedOut);
+    }
+}
+
+QCoro::Task<void> ApplicationRoot::enforceHostedOfflineLeaseExpiry() {
+    m_enforcingLeaseExpiry = true;
+    const std::weak_ptr<bool> alive = m_alive;
+    try {
+        if (m_container.read(isStartProvider) && m_services.stopProxy) {
+            co_await m_services.stopProxy();
+        }
+        if (!alive.expired() && m_mounted) {
+            setPage(PageLabel::account);
+        }
+    } catch (...) {
+        logWarning(QStringLiteral("Unable to stop the proxy after the offline lease expired (%1)")
+                       .arg(failureType(std::current_exception())));
+    }
+    if (!alive.expired()) {
+        m_enforcingLeaseExpiry = false;
+    }
+}
+
+// --- upkeep ---
+
+void ApplicationRoot::startSync() {
+    runUnawaited(discardResult(syncHostedProfile()));
+}
+
+bool ApplicationRoot::hasUsableCachedHostedNodes() const {
+    if (!m_container.read(currentProfileProvider)) {
+        return false;
+    }
+    for (const Group& group : m_container.read(currentGroupsStateProvider).value) {
+        if (!group.all.empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QCoro::Task<bool> ApplicationRoot::syncHostedProfile() {
+    const std::shared_ptr<HostedSessionController> s = session();
+    if (!s->canUseService() || m_hostedSyncRunning) {
+        co_return false;
+    }
+    const std::weak_ptr<bool> alive = m_alive;
+    m_hostedSyncRunning = true;
+    bool result = false;
+    ProviderContainer* container = &m_container;
+    container->notifier(hostedNodeSyncPendingProvider)->setState(false);
+    container->notifier(loadingProvider(LoadingTag::profiles))->start();
+    HostedStartupLoadingGuard guard(
+        [this] { return hasUsableCachedHostedNodes(); },
+        [container]() -> QCoro::Task<void> {
+            container->notifier(loadingProvider(LoadingTag::profiles))->stop();
+            co_return;
+        },
+        [container](bool usableCache) -> QCoro::Task<void> {
+            logWarning(QStringLiteral("hosted startup profile loading deadline reached (cached "
+                                      "nodes: %1)")
+                           .arg(usableCache ? u"true" : u"false"));
+            if (!usableCache) {
+                container->notifier(hostedNodeSyncPendingProvider)->setState(true);
+            }
+            co_return;
+        },
+        timers());
+    guard.arm();
+    try {
+        std::function<QCoro::Task<void>()> work = [this, s]() -> QCoro::Task<void> {
+            std::function<QCoro::Task<void>()> locked = [this, s]() -> QCoro::Task<void> {
+                if (!m_services.syncHostedProfileFromUrl) {
+                    throw StateError("The hosted profile sync is not available");
+                }
+                auto sync = m_services.syncHostedProfileFromUrl;
+                co_await s->useFreshSubscriptionUrl(sync);
+            };
+            co_await runHostedAutomaticProfileWork(locked);
+        };
+        auto synced = m_hostedMutex.synchronized(work);
+        co_await synced;
+        result = true;
+    } catch (...) {
+        logWarning(QStringLiteral("hosted profile startup sync failed (%1)")
+                       .arg(failureWithCategory(std::current_exception())));
+    }
+    co_await guard.finish();
+    if (!alive.expired()) {
+        container->notifier(hostedNodeSyncPendingProvider)->setState(false);
+        m_hostedSyncRunning = false;
+    }
+    co_return result;
+}
+
+void ApplicationRoot::onNodeVisibilityChanged() {
+    const int64_t generation = ++m_visibilityGeneration;
+    cancelTimer(m_visibilityPublishTimer);
+    m_visibilityPublishTimer = timers().start(milliseconds(0), [this, generation] {
+        m_visibilityPublishTimer.reset();
+        runUnawaited(publishHostedNodeVisibility(generation));
+    });
+    if (m_container.read(initProvider) && m_container.read(currentProfileProvider) &&
+        m_services.reapplyHostedProfile) {
+        runUnawaited([](std::function<QCoro::Task<void>()> reapply) -> QCoro::Task<void> {
+            try {
+                co_await reapply();
+            } catch (...) {
+                logWarning(QStringLiteral("Unable to apply hosted node visibility to core: ") +
+                           CaughtError::from(std::current_exception()).text.value_or(QString()));
+            }
+        }(m_services.reapplyHostedProfile));
+    }
+}
+
+QCoro::Task<void> ApplicationRoot::publishHostedNodeVisibility(int64_t generation) {
+    const std::weak_ptr<bool> alive = m_alive;
+    std::function<QCoro::Task<void>()> publish = [this, alive, generation]() -> QCoro::Task<void> {
+        if (alive.expired() || !m_mounted || m_visibilityGeneration != generation) {
+            co_return;
+        }
+        const std::vector<Group> groups = m_container.read(groupsProvider);
+        if (groups.empty() || !m_services.reconcileHiddenSelections) {
+            co_return;
+        }
+        const auto same = [this, alive, generation, groups] {
+            return !alive.expired() && m_mounted && m_visibilityGeneration == generation &&
+                   m_container.read(groupsProvider) == groups;
+        };
+        const std::vector<Group> answer =
+            co_await m_services.reconcileHiddenSelections(groups, same);
+        if (same()) {
+            // Always a new state, so that every listener hears of the publication.
+            m_container.notifier(groupsProvider)->setState(answer);
+        }
+    };
+    try {
+        auto run = m_visibilityMutex.synchronized(publish);
+        co_await run;
+    } catch (...) {
+        logWarning(QStringLiteral("Unable to publish hosted node visibility (%1)")
+                       .arg(failureType(std::current_exception())));
+    }
+}
+
+QCoro::Task<void> ApplicationRoot::recoverHostedProfileAfterNetworkChange(int64_t generation) {
+    if (!m_mounted || !hosted() || !m_container.read(currentProfileProvider)) {
+        co_return;
+    }
+    const std::weak_ptr<bool> alive = m_alive;
+    bool done = false;
+    std::function<QCoro::Task<void>()> recover = [this, alive, generation,
+                                                  &done]() -> QCoro::Task<void> {
+        if (alive.expired() || !m_mounted || !m_container.read(currentProfileProvider)) {
+            co_return;
+        }
+        if (hostedProfileApplyGeneration().generation() == generation) {
+            if (m_services.reapplyHostedProfile) {
+                co_await m_services.reapplyHostedProfile();
+            }
+        } else {
+            logInfo(QStringLiteral("hosted connectivity recovery reused a newer profile apply"));
+        }
+        if (m_services.closeConnections) {
+            co_await m_services.closeConnections();
+        }
+        done = true;
+    };
+    try {
+        auto run = m_hostedMutex.synchronized(recover);
+        co_await run;
+    } catch (...) {
+        logWarning(QStringLiteral("hosted connectivity recovery failed (%1)")
+                       .arg(failureWithCategory(std::current_exception())));
+    }
+    if (done && !alive.expired() && m_mounted) {
+        m_container.notifier(checkIpNumProvider)->add();
+    }
+}
+
+void ApplicationRoot::autoUpdateProfilesTask() {
+    if (hosted()) {
+        return;
+    }
+    m_autoUpdateTimer = timers().start(kAutoUpdatePeriod, [this] {
+        m_autoUpdateTimer.reset();
+        runUnawaited([](ApplicationRoot* root, std::weak_ptr<bool> alive) -> QCoro::Task<void> {
+            if (root->m_services.autoUpdateProfiles) {
+                co_await root->m_services.autoUpdateProfiles();
+            }
+            if (!alive.expired() && root->m_mounted) {
+                root->autoUpdateProfilesTask();
+            }
+        }(this, m_alive));
+    });
+}
+
+// --- shutdown ---
+
+QCoro::Task<void> ApplicationRoot::dispose() {
+    if (!m_mounted) {
+        co_return;
+    }
+    m_mounted = false;
+    if (m_linksListening && m_services.stopLinks) {
+        m_services.stopLinks();
+    }
+    m_linksListening = false;
+    cancelTimer(m_autoUpdateTimer);
+    cancelTimer(m_visibilityPublishTimer);
+    cancelTimer(m_leaseExpiryTimer);
+    cancelTimer(m_leaseRenewalTimer);
+    ++m_visibilityGeneration;
+    if (m_nodeVisibilitySubscription) {
+        m_nodeVisibilitySubscription->cancel();
+        m_nodeVisibilitySubscription.reset();
+    }
+    m_connectivityRecovery->dispose();
+    if (hosted()) {
+        if (m_boundSession) {
+            m_boundSession->removeListener(m_sessionListener);
+            m_boundSession.reset();
+        }
+        if (m_services.closeSupportChat) {
+            co_await m_services.closeSupportChat();
+        }
+    }
+    for (const auto& step : {m_services.closeFallbacks, m_services.destroyCore, m_services.exit}) {
+        if (step) {
+            try {
+                co_await step();
+            } catch (...) {
+                logWarning(QStringLiteral("A shutdown step failed (%1)")
+                               .arg(failureType(std::current_exception())));
+            }
+        }
+    }
+}
+
+} // namespace app

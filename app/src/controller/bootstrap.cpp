@@ -1,0 +1,190 @@
+#include "controller/bootstrap.h"
+
+#include "common/log/common_print.h"
+#include "common/log/log.h"
+#include "config/config_manager.h"
+#include "controller/core_runtime.h"
+#include "controller/global_state.h"
+#include "controller/hosted_session_inputs.h"
+#include "core/backup/backup_archive.h"
+#include "core/ipc_host/ipc_host.h"
+#include "hosted/orlest/orlest_identifier.h"
+#include "hosted/session/client_update_discovery.h"
+#include "hosted/site/hosted_config_runtime.h"
+#include "hosted/transport/http_proxy_rule.h"
+#include "hosted/transport/request.h"
+#include "providers/app/runtime.h"
+#include "providers/config/settings.h"
+#include "providers/state/profile_state.h"
+#include "providers/state/proxies_state.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QTextStream>
+
+namespace app {
+
+int64_t systemMajorVersion(const QString& kernelVersion) {
+    bool ok = false;
+    const int64_t major = kernelVersion.section(u'.', 0, 0).toLongLong(&ok);
+    if (ok && major > 0) {
+        return major;
+    }
+    logWarning(QStringLiteral("Windows version metadata is unavailable (FormatException); using "
+                              "the compatibility fallback"));
+    return 10;
+}
+
+std::optional<uint32_t> kdeAccentColor(const QString& kdeglobalsPath) {
+    QFile file(kdeglobalsPath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return std::nullopt;
+    }
+    QTextStream in(&file);
+    bool general = false;
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.startsWith(u'[')) {
+            general = line == u"[General]";
+            continue;
+        }
+        if (!general || !line.startsWith(u"AccentColor=")) {
+            continue;
+        }
+        const QStringList parts = line.mid(12).split(u',');
+        if (parts.size() != 3) {
+            return std::nullopt;
+        }
+        uint32_t argb = 0xFF000000u;
+        for (int i = 0; i < 3; ++i) {
+            bool ok = false;
+            const int channel = parts[i].trimmed().toInt(&ok);
+            if (!ok || channel < 0 || channel > 255) {
+                return std::nullopt;
+            }
+            argb |= uint32_t(channel) << (16 - 8 * i);
+        }
+        return argb;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// What the process-wide HTTP rule reads at each decision: the container's current state.
+HttpProxyInputs currentHttpProxyInputs() {
+    GlobalState& state = globalState();
+    if (!state.hasContainer()) {
+        return {};
+    }
+    ProviderContainer& container = state.container();
+    return HttpProxyInputs{.started = container.read(isStartProvider),
+                           .suspended = container.read(suspendProvider),
+                           .mixedPort = int(container.read(patchClashConfigProvider).mixedPort)};
+}
+
+QString kdeglobalsPath() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("kdeglobals"));
+}
+
+} // namespace
+
+BootstrapSteps
+BootstrapSteps::process(std::function<void()> showApplication,
+                        std::function<void(const FatalErrorReport&)> showStartupError) {
+    BootstrapSteps steps;
+    steps.loadBrand = [] { return configManager().load(); };
+    steps.handOverToRunningInstance = []() -> QCoro::Task<bool> { co_return false; };
+    steps.configureOrlest = [](const AppConfig& config) {
+        orlestIdentifierController().configure(config);
+    };
+    steps.initIpcHost = [] { return IpcHost::instance().init(); };
+    steps.createCore = createProcessCore;
+    steps.recoverInterruptedRestore = recoverInterruptedRestoreTask;
+    steps.osMajorVersion = [] { return systemMajorVersion(QSysInfo::kernelVersion()); };
+    steps.initGlobalState = [](int64_t version) {
+        GlobalStateInitOptions options;
+        options.platformAccentColor = [] { return kdeAccentColor(kdeglobalsPath()); };
+        options.overrides.push_back(
+            coreControllerProvider.overrideWithValue(processCoreController()));
+        return globalState().init(version, std::move(options));
+    };
+    steps.flushPendingLog = [] {
+        commonPrint().setLogSink([](const Log& log) {
+            GlobalState& state = globalState();
+            if (!state.hasContainer()) {
+                return false;
+            }
+            state.container().notifier(logsProvider)->add(log);
+            return true;
+        });
+        commonPrint().flushPending();
+    };
+    steps.installHttpOverrides = [] {
+        setHttpProxyInputsReader(currentHttpProxyInputs);
+        VarnelHttpOverrides::install();
+        request().setGlobalUserAgent([] { return globalState().ua(); });
+        installHostedClientUpdateDiscovery();
+    };
+    steps.localTime = [] { return QDateTime::currentDateTime(); };
+    steps.prepareHostedSession = [](const AppConfig& config) {
+        ::app::prepareHostedSession(hostedSessionInputs(config.security));
+    };
+    steps.showApplication = std::move(showApplication);
+    steps.showStartupError = std::move(showStartupError);
+    return steps;
+}
+
+QCoro::Task<BootstrapOutcome> bootstrapApplication(BootstrapSteps steps,
+                                                   FatalErrorReporter& reporter) {
+    std::exception_ptr failure;
+    try {
+        auto loading = steps.loadBrand();
+        const AppConfig config = co_await loading;
+        // A second start hands its arguments (a deep link) to the running client and ends.
+        auto handOver = steps.handOverToRunningInstance();
+        if (co_await handOver) {
+            co_return BootstrapOutcome::handedOver;
+        }
+        hostedConfig().configure(HostedSiteConfig::fromAppConfig(config));
+        if (config.brand.id == u"orlest") {
+            steps.configureOrlest(config);
+        }
+        auto ipc = steps.initIpcHost();
+        co_await ipc;
+        steps.createCore();
+        auto recovered = steps.recoverInterruptedRestore();
+        co_await recovered;
+        const int64_t version = steps.osMajorVersion();
+        auto init = steps.initGlobalState(version);
+        co_await init;
+        steps.flushPendingLog();
+        steps.installHttpOverrides();
+        if (hostedConfig().site().enabled) {
+            const ThemeMode mode = hostedThemeModeForLocalTime(steps.localTime());
+            globalState().container().notifier(themeSettingProvider)->update([mode](ThemeProps p) {
+                p.themeMode = mode;
+                return p;
+            });
+            steps.prepareHostedSession(config);
+        }
+        steps.showApplication();
+        co_return BootstrapOutcome::shown;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    const FatalErrorReport report =
+        reporter.record(failure, std::nullopt, FatalErrorReporter::kStartupSource);
+    reporter.present(report);
+    try {
+        steps.showStartupError(report);
+    } catch (...) {
+        // The error screen is the last resort; the report and the dialog already exist.
+    }
+    co_return BootstrapOutcome::failed;
+}
+
+} // namespace app

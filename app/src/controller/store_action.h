@@ -1,0 +1,55 @@
+#pragma once
+
+// The client's stored data as a whole: the settings document saved after a quiet time, files
+// that no profile or script refers to removed, and the wipe of every user datum.
+
+#include "providers/provider.h"
+
+#include <QCoroTask>
+#include <functional>
+#include <memory>
+
+namespace app {
+
+class HostedSessionController;
+class Preferences;
+
+struct StoreActionHooks {
+    Preferences* preferences = nullptr; // preferences() when null
+    // Clears the stored landing proxy (hosted mode).
+    std::function<QCoro::Task<void>()> clearLandingProxy;
+    // The hosted session; hostedSession() when empty (it fails before the session exists).
+    std::function<std::shared_ptr<HostedSessionController>()> hostedSession;
+    // Ends the client; the system action's exit, not awaited, when empty.
+    std::function<void()> exit;
+};
+
+class StoreAction {
+public:
+    static constexpr std::chrono::milliseconds kSaveDelay{600};
+
+    explicit StoreAction(ProviderContainer& container);
+
+    void setHooks(StoreActionHooks hooks) { m_hooks = std::move(hooks); }
+
+    // Saves the whole settings document 600 ms after the last call.
+    void savePreferencesDebounce();
+    // Deletes the profile, provider and script files that no profile or script names; fails with
+    // the first refusal of the core.
+    QCoro::Task<void> shakingStore();
+    // Stops the runtime, signs out in hosted mode, clears the preferences, deletes the database,
+    // the runtime configuration, plaintext copies and every profile file, and exits. A file the
+    // core refuses to delete and that is still there ends the wipe with the core's text, before
+    // the client exits: a wipe that left data behind must not look done.
+    QCoro::Task<void> handleClear();
+
+private:
+    Preferences& preferences() const;
+
+    ProviderContainer& m_container;
+    StoreActionHooks m_hooks;
+};
+
+extern const Provider<std::shared_ptr<StoreAction>> storeActionProvider;
+
+} // namespace app

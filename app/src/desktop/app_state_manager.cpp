@@ -1,0 +1,118 @@
+#include "desktop/app_state_manager.h"
+
+#include "common/async/future.h"
+#include "common/log/log.h"
+#include "providers/app/flags.h"
+#include "providers/config/settings.h"
+#include "providers/state/profile_state.h"
+#include "providers/state/proxies_state.h"
+#include "providers/state/theme_tray.h"
+
+#include <QGuiApplication>
+#include <QMetaObject>
+
+namespace app {
+
+QString lifecycleStateName(LifecycleState state) {
+    switch (state) {
+    case LifecycleState::resumed:
+        return QStringLiteral("resumed");
+    case LifecycleState::inactive:
+        return QStringLiteral("inactive");
+    case LifecycleState::hidden:
+        return QStringLiteral("hidden");
+    case LifecycleState::paused:
+        return QStringLiteral("paused");
+    case LifecycleState::detached:
+        return QStringLiteral("detached");
+    }
+    return {};
+}
+
+LifecycleState lifecycleStateOf(Qt::ApplicationState state) {
+    switch (state) {
+    case Qt::ApplicationActive:
+        return LifecycleState::resumed;
+    case Qt::ApplicationInactive:
+        return LifecycleState::inactive;
+    case Qt::ApplicationHidden:
+        return LifecycleState::hidden;
+    case Qt::ApplicationSuspended:
+        return LifecycleState::paused;
+    }
+    return LifecycleState::inactive;
+}
+
+AppStateManager::AppStateManager(ProviderContainer& container, DesktopCommands& commands,
+                                 Render& render, Hooks hooks, Debouncer& debouncer, QObject* parent)
+    : QObject(parent)
+    , m_container(container)
+    , m_commands(commands)
+    , m_render(render)
+    , m_hooks(std::move(hooks))
+    , m_debouncer(debouncer) {
+    if (!m_hooks.afterNextFrame) {
+        m_hooks.afterNextFrame = [this](std::function<void()> run) {
+            QMetaObject::invokeMethod(this, std::move(run), Qt::QueuedConnection);
+        };
+    }
+    m_subscriptions.push_back(m_container.listen(
+        checkIpProvider, [this](const auto&, const VM3<bool, int64_t, bool>& next) {
+            if (next.a && next.c && m_hooks.startNetworkCheck) {
+                m_hooks.startNetworkCheck();
+            }
+        }));
+    m_subscriptions.push_back(m_container.listen(configProvider, [this](const auto&, const auto&) {
+        m_commands.savePreferencesDebounce();
+    }));
+    m_subscriptions.push_back(
+        m_container.listen(needUpdateGroupsProvider, [this](const auto&, const auto&) {
+            m_commands.updateGroupsDebounce();
+        }));
+    m_subscriptions.push_back(m_container.listen(suspendProvider, [this](bool, bool suspended) {
+        if (!m_container.read(isStartProvider)) {
+            return;
+        }
+        // Only the last value of a burst reaches the core.
+        m_debouncer.call(
+            enumName(FunctionTag::suspend),
+            [this, suspended] {
+                runUnawaited([](AppStateManager* self, bool stop) -> QCoro::Task<void> {
+                    auto call =
+                        stop ? self->m_commands.stopListener() : self->m_commands.startListener();
+                    co_await std::move(call);
+                    self->m_container.notifier(checkIpNumProvider)->add();
+                }(this, suspended));
+            },
+            kSuspendDelay);
+    }));
+}
+
+AppStateManager::~AppStateManager() {
+    m_debouncer.cancel(enumName(FunctionTag::suspend));
+}
+
+void AppStateManager::followApplication() {
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) { onLifecycleChanged(lifecycleStateOf(state)); });
+}
+
+void AppStateManager::onLifecycleChanged(LifecycleState state) {
+    logInfo(QStringLiteral("AppLifecycleState.") + lifecycleStateName(state));
+    if (state != LifecycleState::resumed) {
+        return;
+    }
+    m_commands.checkPermissions();
+    m_render.resume();
+    m_hooks.afterNextFrame([this] { m_commands.tryCheckIp(); });
+}
+
+void AppStateManager::onBrightnessChanged() {
+    m_commands.updateBrightness();
+}
+
+void AppStateManager::onPointerHover() {
+    m_render.resume();
+}
+
+} // namespace app

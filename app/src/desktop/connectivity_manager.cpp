@@ -1,0 +1,31 @@
+#include "desktop/connectivity_manager.h"
+
+#include "providers/app/flags.h"
+
+namespace app {
+
+ConnectivityManager::ConnectivityManager(ProviderContainer& container,
+                                         Callback onConnectivityChanged)
+    : m_container(container)
+    , m_onConnectivityChanged(std::move(onConnectivityChanged)) {}
+
+ConnectivityManager::~ConnectivityManager() {
+    if (m_monitor) {
+        m_monitor->stop();
+    }
+}
+
+bool ConnectivityManager::follow(platform::ConnectivityMonitor& monitor) {
+    m_monitor = &monitor;
+    return monitor.start(
+        [this](const std::vector<platform::ConnectivityResult>& results) { handle(results); });
+}
+
+void ConnectivityManager::handle(const std::vector<platform::ConnectivityResult>& results) {
+    m_container.notifier(currentSSIDProvider)->setState(std::nullopt);
+    if (m_onConnectivityChanged) {
+        m_onConnectivityChanged(results);
+    }
+}
+
+} // namespace app

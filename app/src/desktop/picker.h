@@ -1,0 +1,38 @@
+#pragma once
+
+// The file dialogs of the profile, backup, editor and diagnostics features.
+
+#include "platform/file_picker.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace app {
+
+class Picker {
+public:
+    // downloadsDir: where every dialog starts.
+    Picker(platform::FilePicker& dialogs, std::function<QCoro::Task<QString>()> downloadsDir);
+
+    // One file of any type; none when cancelled.
+    QCoro::Task<std::optional<QString>> pickerFile();
+    // The web address in the QR code of a picture the user picks; none when cancelled. Fails
+    // with "Please upload a valid QR code" when the picture holds no QR code with an http or
+    // https address.
+    QCoro::Task<std::optional<QString>> pickerConfigQRCode();
+    // Stores bytes where the user chooses; the chosen path, none when cancelled.
+    QCoro::Task<std::optional<QString>> saveFile(QString fileName, QByteArray bytes);
+    // Offers the file at sourcePath under fileName, then deletes it whatever the answer.
+    QCoro::Task<std::optional<QString>> saveFileWithPath(QString fileName, QString sourcePath);
+
+private:
+    QCoro::Task<std::optional<QString>> ask(bool save, QString name, QStringList filters);
+
+    platform::FilePicker& m_dialogs;
+    std::function<QCoro::Task<QString>()> m_downloadsDir;
+};
+
+} // namespace app

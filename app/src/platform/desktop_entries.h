@@ -1,0 +1,71 @@
+#pragma once
+
+// The desktop's per-user entries for this application: the handler of its URL schemes (a desktop
+// entry naming the scheme types, and the user's default for each in mimeapps.list) and the
+// launch-at-login entry in the autostart folder.
+
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+namespace app::platform {
+
+class DesktopEntryError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One argument of an Exec line, quoted and escaped as desktop entries want it.
+QString quoteExecArgument(const QString& argument);
+
+// mimeapps.list with the default of each type set to entry, other lines and groups kept.
+QString withDefaultApplications(const QString& mimeapps, const QStringList& types,
+                                const QString& entry);
+
+struct DesktopEntryPlace {
+    QString applicationsDir; // $XDG_DATA_HOME/applications
+    QString configDir;       // $XDG_CONFIG_HOME
+    QString applicationId;   // the entry's file name without ".desktop"
+    QString displayName;
+    QString executable;
+};
+
+class UrlSchemes {
+public:
+    virtual ~UrlSchemes() = default;
+    // Makes this executable the user's handler of scheme; throws DesktopEntryError.
+    virtual void registerScheme(const QString& scheme) = 0;
+};
+
+class LaunchAtLogin {
+public:
+    virtual ~LaunchAtLogin() = default;
+    // Each throws DesktopEntryError when the entry cannot be read or written.
+    virtual bool isEnabled() = 0;
+    virtual void enable() = 0;
+    virtual void disable() = 0;
+};
+
+class XdgUrlSchemes final : public UrlSchemes {
+public:
+    explicit XdgUrlSchemes(DesktopEntryPlace place);
+    void registerScheme(const QString& scheme) override;
+
+private:
+    DesktopEntryPlace m_place;
+};
+
+class XdgLaunchAtLogin final : public LaunchAtLogin {
+public:
+    explicit XdgLaunchAtLogin(DesktopEntryPlace place);
+    bool isEnabled() override;
+    void enable() override;
+    void disable() override;
+    QString entryPath() const;
+
+private:
+    QString execLine() const;
+    DesktopEntryPlace m_place;
+};
+
+} // namespace app::platform

@@ -1,0 +1,179 @@
+#include "controller/bootstrap.h"
+
+#include "common/base/brand.h"
+#include "config/config_manager.h"
+#include "controller/controller_test_support.h"
+#include "hosted/site/hosted_config_runtime.h"
+#include "providers/config/settings.h"
+#include "support/async.h"
+#include "support/log_lines.h"
+
+#include <QTemporaryDir>
+
+namespace app {
+namespace {
+
+// Start-up over stand-in steps that record what ran; the brand decides hosted mode.
+class Bootstrap : public test::GlobalStateFixture {
+protected:
+    void TearDown() override {
+        // The loaded brand published its values process-wide; later tests expect the neutral ones.
+        setBrandValues(BrandValues{});
+        hostedConfig().configure(HostedSiteConfig());
+        GlobalStateFixture::TearDown();
+    }
+
+    BootstrapSteps steps(AssetReader brand) {
+        BootstrapSteps s;
+        auto manager = std::make_shared<ConfigManager>(std::move(brand));
+        s.loadBrand = [manager] { return manager->load(); };
+        s.handOverToRunningInstance = []() -> QCoro::Task<bool> { co_return false; };
+        s.configureOrlest = [this](const AppConfig&) { m_ran << "orlest"; };
+        s.initIpcHost = [this]() -> QCoro::Task<void> {
+            m_ran << "ipc";
+            co_return;
+        };
+        s.createCore = [this] { m_ran << "core"; };
+        s.recoverInterruptedRestore = [this]() -> QCoro::Task<void> {
+            m_ran << "restore";
+            co_return;
+        };
+        s.osMajorVersion = [] { return int64_t(6); };
+        s.initGlobalState = [this](int64_t version) -> QCoro::Task<void> {
+            m_ran << QStringLiteral("init %1").arg(version);
+            useContainer().notifier(themeSettingProvider)->update([](ThemeProps p) {
+                p.primaryColor = 0xFF123456;
+                return p;
+            });
+            co_return;
+        };
+        s.flushPendingLog = [this] { m_ran << "flush"; };
+        s.installHttpOverrides = [this] { m_ran << "http"; };
+        s.localTime = [this] { return m_localTime; };
+        s.prepareHostedSession = [this](const AppConfig&) { m_ran << "session"; };
+        s.showApplication = [this] { m_ran << "show"; };
+        s.showStartupError = [this](const FatalErrorReport& report) {
+            m_ran << "error screen";
+            m_reports.push_back(report);
+        };
+        return s;
+    }
+
+    static AssetReader brandText(QByteArray text) {
+        return [text](QString) -> QCoro::Task<QByteArray> { co_return text; };
+    }
+
+    // The client's own brand asset with hosted mode switched on or off.
+    static QByteArray hostedBrand(bool hosted) {
+        Json brand = Json::parse(test::await(readBundledAsset(kBrandConfigAsset)).toStdString());
+        brand["features"]["hostedEnabled"] = hosted;
+        return QByteArray::fromStdString(brand.dump());
+    }
+
+    FatalErrorReporter reporter() {
+        return FatalErrorReporter(
+            [this] { return QStringList{m_dir.path()}; },
+            [this](const QString& title, const QString&) { m_dialogs << title; });
+    }
+
+    QTemporaryDir m_dir;
+    QStringList m_ran;
+    QStringList m_dialogs;
+    std::vector<FatalErrorReport> m_reports;
+    QDateTime m_localTime = QDateTime(QDate(2026, 1, 1), QTime(12, 0));
+};
+
+TEST_F(Bootstrap, AnInvalidBrandAssetEndsOnTheErrorScreenWithOneDialogAndNoMainFrame) {
+    FatalErrorReporter errors = reporter();
+    const BootstrapOutcome outcome =
+        test::await(bootstrapApplication(steps(brandText("{\"schemaVersion\": \"one\"")), errors));
+    EXPECT_EQ(outcome, BootstrapOutcome::failed);
+    EXPECT_EQ(m_ran, QStringList{QStringLiteral("error screen")});
+    ASSERT_EQ(m_reports.size(), 1u);
+    EXPECT_EQ(m_reports[0].source, QStringLiteral("application-startup"));
+    EXPECT_TRUE(m_reports[0].logPath.has_value());
+    EXPECT_EQ(m_dialogs.size(), 1);
+}
+
+TEST_F(Bootstrap, TheStepsRunInOrderAndOutsideHostedModeTheThemeIsLeftAlone) {
+    FatalErrorReporter errors = reporter();
+    m_localTime = QDateTime(QDate(2026, 1, 1), QTime(23, 0));
+    EXPECT_EQ(test::await(bootstrapApplication(steps(brandText(hostedBrand(false))), errors)),
+              BootstrapOutcome::shown);
+    EXPECT_EQ(m_ran, (QStringList{"ipc", "core", "restore", "init 6", "flush", "http", "show"}));
+    EXPECT_EQ(state().container().read(themeSettingProvider).themeMode, ThemeMode::light);
+    EXPECT_TRUE(m_dialogs.isEmpty());
+}
+
+TEST_F(Bootstrap, AFailedStepStopsTheRestAndIsReportedOnce) {
+    FatalErrorReporter errors = reporter();
+    BootstrapSteps s = steps(brandText(hostedBrand(true)));
+    s.initIpcHost = []() -> QCoro::Task<void> {
+        throw StateError("The pipe host cannot listen");
+        co_return;
+    };
+    EXPECT_EQ(test::await(bootstrapApplication(std::move(s), errors)), BootstrapOutcome::failed);
+    EXPECT_EQ(m_ran, QStringList{QStringLiteral("error screen")});
+    EXPECT_EQ(m_reports[0].errorText, QStringLiteral("StateError: The pipe host cannot listen"));
+}
+
+TEST_F(Bootstrap, ASecondStartHandsOverAndStopsBeforeAnythingElse) {
+    FatalErrorReporter errors = reporter();
+    BootstrapSteps s = steps(brandText(hostedBrand(true)));
+    s.handOverToRunningInstance = []() -> QCoro::Task<bool> { co_return true; };
+    EXPECT_EQ(test::await(bootstrapApplication(std::move(s), errors)),
+              BootstrapOutcome::handedOver);
+    EXPECT_TRUE(m_ran.isEmpty());
+}
+
+struct ThemeCase {
+    int hour;
+    int minute;
+    ThemeMode mode;
+};
+
+class HostedTheme : public Bootstrap, public ::testing::WithParamInterface<ThemeCase> {};
+
+// Whatever the user chose, a hosted start follows the local hour; every other theme setting
+// stays.
+TEST_P(HostedTheme, FollowsTheLocalHour) {
+    FatalErrorReporter errors = reporter();
+    m_localTime = QDateTime(QDate(2026, 6, 1), QTime(GetParam().hour, GetParam().minute));
+    EXPECT_EQ(test::await(bootstrapApplication(steps(brandText(hostedBrand(true))), errors)),
+              BootstrapOutcome::shown);
+    const ThemeProps theme = state().container().read(themeSettingProvider);
+    EXPECT_EQ(theme.themeMode, GetParam().mode);
+    EXPECT_EQ(theme.primaryColor, 0xFF123456);
+    EXPECT_EQ(m_ran.mid(m_ran.size() - 2), (QStringList{"session", "show"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bootstrap, HostedTheme,
+                         ::testing::Values(ThemeCase{5, 59, ThemeMode::dark},
+                                           ThemeCase{6, 0, ThemeMode::light},
+                                           ThemeCase{17, 59, ThemeMode::light},
+                                           ThemeCase{18, 0, ThemeMode::dark}));
+
+TEST(SystemVersion, TheKernelsMajorVersionElseTenWithOneWarning) {
+    EXPECT_EQ(systemMajorVersion(QStringLiteral("6.1.0-18-amd64")), 6);
+    EXPECT_EQ(systemMajorVersion(QStringLiteral("unknown")), 10);
+    EXPECT_TRUE(test::logged(QStringLiteral("using the compatibility fallback")));
+}
+
+TEST(PlatformAccent, KdeglobalsAccentColourWhereSetAndNothingForAnythingElse) {
+    QTemporaryDir dir;
+    const auto accentOf = [&](const QByteArray& text) {
+        QFile file(dir.filePath(QStringLiteral("kdeglobals")));
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(text);
+        file.close();
+        return kdeAccentColor(file.fileName());
+    };
+    EXPECT_EQ(accentOf("[General]\nAccentColor=61,174,233\n"), 0xFF3DAEE9u);
+    EXPECT_EQ(accentOf("[Colors:View]\nAccentColor=1,2,3\n[General]\nName=Breeze\n"), std::nullopt);
+    EXPECT_EQ(accentOf("[General]\nAccentColor=300,0,0\n"), std::nullopt);
+    EXPECT_EQ(accentOf("[General]\nAccentColor=#3daee9\n"), std::nullopt);
+    EXPECT_EQ(kdeAccentColor(dir.filePath(QStringLiteral("missing"))), std::nullopt);
+}
+
+} // namespace
+} // namespace app

@@ -1,0 +1,201 @@
+#include "action_fixture.h"
+#include "controller/profiles_action.h"
+#include "hosted/site/hosted_config_runtime.h"
+#include "models/services.h"
+#include "providers/app/flags.h"
+#include "providers/config/settings.h"
+#include "support/local_http_server.h"
+#include "support/log_lines.h"
+
+#include <QFile>
+#include <atomic>
+
+namespace app::test {
+namespace {
+
+class ProfilesActionTest : public ActionFixture {
+protected:
+    void SetUp() override {
+        ActionFixture::SetUp();
+        startCore();
+        auto& services = modelServices();
+        services.paths = m_paths.get();
+        services.secureFiles = m_files.get();
+        services.downloader = requestProfileDownloader();
+        services.validateConfig = [this](QString text) {
+            return m_controller->validateConfigData(std::move(text));
+        };
+        m_server.routes().Get("/sub", [this](const httplib::Request&, httplib::Response& res) {
+            ++downloads;
+            res.set_content("proxies:\n  - {name: a, type: socks5, server: 127.0.0.1, port: 1}\n"
+                            "proxy-groups:\n  - {name: P, type: select, proxies: [a]}\n"
+                            "rules: [\"MATCH,P\"]\n",
+                            "text/yaml");
+        });
+        m_server.start();
+        action = container().read(profilesActionProvider);
+        action->setPickers(
+            {.pickFile = [this]() -> QCoro::Task<std::optional<QString>> { co_return pickedFile; },
+             .pickQrCode = {},
+             .popToRoot = [this] { ++poppedToRoot; }});
+    }
+    void TearDown() override {
+        m_server.stop();
+        modelServices() = ModelServices{};
+        ActionFixture::TearDown();
+    }
+
+    QString subscription() const { return QString::fromStdString(m_server.url("/sub")); }
+    std::vector<Profile> profiles() { return container().read(profilesProvider); }
+    std::optional<int64_t> currentId() { return container().read(currentProfileIdProvider); }
+    // Adds through the add page's road with the loading indicator's second on the clock.
+    void add(const QString& url) { awaitTicking(action->addProfileFormURL(url)); }
+
+    LocalHttpServer m_server;
+    std::atomic<int> downloads{0};
+    std::optional<QString> pickedFile;
+    int poppedToRoot = 0;
+    std::shared_ptr<ProfilesAction> action;
+};
+
+TEST_F(ProfilesActionTest, TheFirstAddedProfileBecomesCurrentAndLaterOnesDoNot) {
+    add(subscription());
+    ASSERT_EQ(profiles().size(), 1u);
+    const int64_t first = profiles()[0].id;
+    EXPECT_EQ(currentId(), first);
+    EXPECT_EQ(container().read(currentPageLabelProvider), PageLabel::profiles);
+    EXPECT_EQ(poppedToRoot, 1);
+    EXPECT_TRUE(QFile::exists(await(m_paths->getProfilePath(QString::number(first)))));
+
+    add(subscription());
+    EXPECT_EQ(profiles().size(), 2u);
+    EXPECT_EQ(currentId(), first);
+    EXPECT_EQ(downloads.load(), 2);
+}
+
+TEST_F(ProfilesActionTest, OnlyHttpAndHttpsLinksAreDownloaded) {
+    for (const QString& url :
+         {QStringLiteral("file:///etc/passwd"), QStringLiteral("qrc:/assets/brand/config.json"),
+          QStringLiteral("ftp://127.0.0.1/sub"), QStringLiteral("http:///nohost")}) {
+        const size_t before = m_feedback->messages.size();
+        add(url);
+        ASSERT_EQ(m_feedback->messages.size(), before + 1) << url.toStdString();
+        EXPECT_EQ(m_feedback->messages.back().request.title, QStringLiteral("Add Profile"));
+    }
+    // The refusal is the error of the run (the dialog shows its user-facing form).
+    EXPECT_TRUE(logged("Add Profile ===> FormatError: Please input a valid profile URL"));
+    {}
+    EXPECT_TRUE(profiles().empty());
+    EXPECT_EQ(currentId(), std::nullopt);
+    EXPECT_EQ(downloads.load(), 0);
+}
+
+TEST_F(ProfilesActionTest, AnUnreadablePickedFileGetsTheAddProfileDialogAndAReadableOneIsAdded) {
+    pickedFile = at("missing.yaml");
+    awaitTicking(action->addProfileFormFile());
+    ASSERT_EQ(m_feedback->messages.size(), 1u);
+    EXPECT_EQ(m_feedback->messages[0].request.title, QStringLiteral("Add Profile"));
+    EXPECT_TRUE(profiles().empty());
+
+    pickedFile = at("mine.yaml");
+    put(*pickedFile, "proxies: []\nproxy-groups: []\nrules: []\n");
+    awaitTicking(action->addProfileFormFile());
+    ASSERT_EQ(profiles().size(), 1u);
+    EXPECT_EQ(profiles()[0].label, QStringLiteral("mine.yaml"));
+    EXPECT_TRUE(profiles()[0].url.isEmpty());
+
+    // Cancelling the picker adds nothing and shows nothing.
+    pickedFile.reset();
+    awaitTicking(action->addProfileFormFile());
+    EXPECT_EQ(profiles().size(), 1u);
+    EXPECT_EQ(m_feedback->messages.size(), 1u);
+}
+
+TEST_F(ProfilesActionTest, DeletingTheCurrentPicksTheFirstLeftAndDeletingTheLastStopsTheRuntime) {
+    add(subscription());
+    add(subscription());
+    const int64_t first = currentId().value();
+    const int64_t second = profiles()[0].id == first ? profiles()[1].id : profiles()[0].id;
+    const QString firstFile = await(m_paths->getProfilePath(QString::number(first)));
+    await(m_lifecycle.updateStatus(true, false, {}));
+
+    await(action->deleteProfile(first));
+    EXPECT_EQ(currentId(), second);
+    ASSERT_TRUE(runUntil([&] { return m_handler->count(ActionMethod::deleteFile) == 1; }));
+    EXPECT_FALSE(QFile::exists(firstFile));
+    EXPECT_EQ(m_lifecycle.statusRequests, std::vector<bool>{true});
+
+    await(action->deleteProfile(second));
+    EXPECT_EQ(currentId(), std::nullopt);
+    EXPECT_TRUE(profiles().empty());
+    ASSERT_TRUE(runUntil([&] { return m_lifecycle.statusRequests.size() == 2; }));
+    EXPECT_EQ(m_lifecycle.statusRequests, (std::vector<bool>{true, false}));
+    ASSERT_TRUE(runUntil([&] { return m_handler->count(ActionMethod::deleteFile) == 2; }));
+}
+
+TEST_F(ProfilesActionTest, AutoUpdateTakesOnlyDueProfilesWithALinkAndNothingInHostedMode) {
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(ClockedContainer::kBase / 1000);
+    Profile local = Profile::normal(QStringLiteral("local"));
+    Profile fresh = Profile::normal(QStringLiteral("fresh"), subscription());
+    fresh.lastUpdateDate = now.addSecs(-60);
+    Profile due = Profile::normal(QStringLiteral("due"), subscription());
+    due.lastUpdateDate = now.addDays(-2);
+    Profile never = Profile::normal(QStringLiteral("never"), subscription());
+    Profile off = Profile::normal(QStringLiteral("off"), subscription());
+    off.autoUpdate = false;
+    for (const Profile& p : {local, fresh, due, never, off}) {
+        await(container().notifier(profilesProvider)->putAwaited(p));
+    }
+    {
+        HostedSiteConfig::Values values;
+        values.enabled = true;
+        hostedConfig().configure(HostedSiteConfig(values));
+        await(action->autoUpdateProfiles());
+        hostedConfig().configure(HostedSiteConfig());
+    }
+    EXPECT_EQ(downloads.load(), 0);
+    await(action->autoUpdateProfiles());
+    EXPECT_EQ(downloads.load(), 2);
+    for (const Profile& p : profiles()) {
+        const bool updated = p.id == due.id || p.id == never.id;
+        const Profile& before = p.id == fresh.id ? fresh : p.id == due.id ? due : p;
+        if (updated) {
+            EXPECT_NE(p.lastUpdateDate, p.id == due.id ? due.lastUpdateDate : never.lastUpdateDate)
+                << p.label.toStdString();
+        } else {
+            EXPECT_EQ(p.lastUpdateDate, before.lastUpdateDate) << p.label.toStdString();
+        }
+    }
+    // None of them is current: nothing is applied.
+    EXPECT_EQ(m_lifecycle.debouncedApplies, 0);
+}
+
+TEST_F(ProfilesActionTest, UpdatingTheCurrentProfileAppliesItAfterAQuietTimeAndClearsItsFlag) {
+    add(subscription());
+    const Profile current = profiles()[0];
+    await(action->updateProfile(current, true));
+    EXPECT_EQ(m_lifecycle.debouncedApplies, 1);
+    EXPECT_FALSE(container().read(isUpdatingProvider(current.updatingKey())));
+    // A failed download passes on and still clears the flag.
+    Profile broken = current;
+    broken.url = QString::fromStdString(m_server.url("/none"));
+    EXPECT_ANY_THROW(await(action->updateProfile(broken, true)));
+    EXPECT_FALSE(container().read(isUpdatingProvider(current.updatingKey())));
+}
+
+TEST_F(ProfilesActionTest, SelectingTheSameProxyAgainWritesNothing) {
+    Profile profile = Profile::normal(QStringLiteral("p"));
+    profile.selectedMap = {{"P", "a"}};
+    useProfile(profile);
+    int changes = 0;
+    auto watch = container().listen(profilesProvider, [&](const auto&, const auto&) { ++changes; });
+    action->updateCurrentSelectedMap("P", "a");
+    EXPECT_EQ(changes, 0);
+    action->updateCurrentSelectedMap("P", "b");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(container().read(currentProfileProvider)->selectedMap.value("P"),
+              QStringLiteral("b"));
+}
+
+} // namespace
+} // namespace app::test

@@ -1,0 +1,261 @@
+#include "action_fixture.h"
+#include "common/storage/preferences.h"
+#include "controller/store_action.h"
+#include "controller/system_action.h"
+#include "core/proxy/proxy.h"
+#include "models/services.h"
+#include "providers/config/settings.h"
+#include "providers/database/overwrite_lists.h"
+#include "support/files.h"
+#include "support/log_lines.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <thread>
+#include <unistd.h>
+
+namespace app::test {
+namespace {
+
+// Restoring the user's proxy leaves a mark the parent process can see.
+class MarkingProxyPlatform : public ProxyPlatform {
+public:
+    explicit MarkingProxyPlatform(QString mark)
+        : m_mark(std::move(mark)) {}
+    QCoro::Task<std::optional<bool>> startProxy(int, QStringList) override { co_return true; }
+    QCoro::Task<std::optional<bool>> stopProxy() override {
+        put(m_mark, "restored");
+        co_return true;
+    }
+    QCoro::Task<QString> actualSystemProxy() override { co_return QString(); }
+
+private:
+    QString m_mark;
+};
+
+class SystemActionTest : public ActionFixture {
+protected:
+    void SetUp() override {
+        ActionFixture::SetUp();
+        m_preferences = std::make_unique<Preferences>([this] { return at("prefs.json"); });
+        action = container().read(systemActionProvider);
+        action->setPreferences(m_preferences.get());
+        SystemActionHooks hooks;
+        hooks.exitProcess = [this] { ++exits; };
+        hooks.back = [this] { calls << "back"; };
+        hooks.hideWindow = [this] { calls << "hide"; };
+        hooks.showWindow = [this] { calls << "show"; };
+        hooks.isWindowVisible = [this] { return visible; };
+        hooks.destroyTray = [this] { calls << "tray"; };
+        hooks.closeWindow = [this]() -> QCoro::Task<void> {
+            calls << "close";
+            co_return;
+        };
+        hooks.localIpAddress = [] { return QStringLiteral("192.0.2.7"); };
+        action->setHooks(hooks);
+    }
+
+    std::unique_ptr<Preferences> m_preferences;
+    std::shared_ptr<SystemAction> action;
+    int exits = 0;
+    QStringList calls;
+    std::optional<bool> visible;
+};
+
+using SystemActionDeathTest = SystemActionTest;
+
+TEST_F(SystemActionDeathTest,
+       AnExitWhoseCoreShutdownNeverReturnsEndsWithinThreeSecondsWithCodeZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child runs this body again in a fresh fixture: the mark's place is named after the
+    // parent process, which the child knows as its parent.
+    const auto markFor = [](qint64 pid) {
+        return QDir::tempPath() + QStringLiteral("/app_exit_mark_%1").arg(pid);
+    };
+    const QString mark = markFor(QCoreApplication::applicationPid());
+    QFile::remove(mark);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EXIT(
+        {
+            startCore();
+            proxyPlugin().setPlatform(std::make_shared<MarkingProxyPlatform>(markFor(::getppid())));
+            m_handler->hangDestroy = true;
+            SystemActionHooks hooks;
+            hooks.closeWindow = []() -> QCoro::Task<void> { co_return; };
+            action->setHooks(hooks);
+            runUnawaited(action->handleExit());
+            // The UI thread is stuck as well: only the watchdog's own thread can end it.
+            std::this_thread::sleep_for(std::chrono::seconds(60));
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_LT(clock.elapsed(), 20000); // the child's start-up included; a hang would be 60 s
+    EXPECT_TRUE(QFile::exists(mark));
+    QFile::remove(mark);
+}
+
+TEST_F(SystemActionTest, AnOrderlyExitRunsItsStepsOnceAndEndsOnce) {
+    startCore();
+    auto platform = std::make_shared<MarkingProxyPlatform>(at("mark"));
+    proxyPlugin().setPlatform(platform);
+    await(action->handleExit());
+    proxyPlugin().setPlatform(nullptr);
+    EXPECT_EQ(calls, (QStringList{"tray", "close"}));
+    EXPECT_TRUE(QFile::exists(at("mark")));
+    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(logged("exit"));
+    m_service.reset(); // destroyed by the exit
+}
+
+TEST_F(SystemActionTest, ClosingHidesWithMinimiseOnExitOrAShortcutAndExitsOtherwise) {
+    struct Row {
+        bool minimizeOnExit;
+        bool mayExit;
+        bool exits;
+    };
+    for (const Row row : {Row{true, true, false}, Row{true, false, false}, Row{false, false, false},
+                          Row{false, true, true}}) {
+        calls.clear();
+        exits = 0;
+        container().notifier(appSettingProvider)->update([row](AppSettingProps s) {
+            s.minimizeOnExit = row.minimizeOnExit;
+            return s;
+        });
+        await(action->handleClose(row.mayExit));
+        EXPECT_EQ(exits, row.exits ? 1 : 0);
+        EXPECT_EQ(calls.contains("back"), !row.exits);
+        if (!row.exits) {
+            EXPECT_TRUE(await(m_preferences->getConfigMap()).has_value());
+        }
+    }
+}
+
+TEST_F(SystemActionTest, VisibilityTogglesAndAnUnknownAnswerHides) {
+    for (const auto& [answer, expected] : std::vector<std::pair<std::optional<bool>, QString>>{
+             {true, "hide"}, {std::nullopt, "hide"}, {false, "show"}}) {
+        calls.clear();
+        visible = answer;
+        action->updateVisible();
+        EXPECT_EQ(calls, QStringList{expected});
+    }
+}
+
+TEST_F(SystemActionTest, TunToggleFlipsOnlyItsSwitchAndTwiceGivesTheFirstRecordBack) {
+    const PatchClashConfig before = container().read(patchClashConfigProvider);
+    action->updateTun();
+    PatchClashConfig flipped = before;
+    flipped.tun.enable = !before.tun.enable;
+    EXPECT_EQ(container().read(patchClashConfigProvider), flipped);
+    action->updateTun();
+    EXPECT_EQ(container().read(patchClashConfigProvider), before);
+    action->updateSystemProxy();
+    EXPECT_NE(container().read(networkSettingProvider).systemProxy, NetworkProps().systemProxy);
+}
+
+TEST_F(SystemActionTest, TheLocalAddressIsEmptyFor300msBeforeItIsShown) {
+    container().notifier(localIpProvider)->setState(QStringLiteral("192.0.2.7"));
+    auto updating = action->updateLocalIp();
+    EXPECT_EQ(container().read(localIpProvider), std::nullopt);
+    timers().advance(std::chrono::milliseconds(299));
+    EXPECT_EQ(container().read(localIpProvider), std::nullopt);
+    timers().advance(std::chrono::milliseconds(1));
+    await(std::move(updating));
+    EXPECT_EQ(container().read(localIpProvider), QStringLiteral("192.0.2.7"));
+}
+
+class StoreActionTest : public ActionFixture {
+protected:
+    void SetUp() override {
+        ActionFixture::SetUp();
+        startCore();
+        modelServices().paths = m_paths.get();
+        modelServices().secureFiles = m_files.get();
+        m_preferences = std::make_unique<Preferences>([this] { return at("prefs.json"); });
+        action = container().read(storeActionProvider);
+        action->setHooks({.preferences = m_preferences.get(),
+                          .clearLandingProxy = {},
+                          .hostedSession = {},
+                          .exit = [this] { ++exits; }});
+    }
+    void TearDown() override {
+        modelServices() = ModelServices{};
+        ActionFixture::TearDown();
+    }
+
+    // The data directory with a database, a runtime configuration and profile files.
+    void fillData() {
+        useProfile(Profile::normal(QStringLiteral("p")));
+        storeProfile(container().read(currentProfileIdProvider).value(), "proxies: []\n");
+        put(await(m_paths->configFilePath()), "mode: rule\n");
+        const QString providers = await(m_paths->getProvidersDirPath(QStringLiteral("5")));
+        QDir().mkpath(providers);
+        put(providers + "/list.yaml", "payload: []\n");
+        await(m_preferences->saveConfig(Json::object()));
+    }
+    QStringList profilesEntries() {
+        return QDir(await(m_paths->profilesPath()))
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+
+    std::unique_ptr<Preferences> m_preferences;
+    std::shared_ptr<StoreAction> action;
+    int exits = 0;
+};
+
+TEST_F(StoreActionTest, TenSavesWithin100msOfEachOtherWriteOnce600msAfterTheLast) {
+    for (int i = 0; i < 10; ++i) {
+        action->savePreferencesDebounce();
+        timers().advance(std::chrono::milliseconds(100));
+    }
+    timers().advance(std::chrono::milliseconds(499));
+    EXPECT_FALSE(await(m_preferences->getConfigMap()).has_value());
+    timers().advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(runUntil([&] { return await(m_preferences->getConfigMap()).has_value(); }));
+}
+
+TEST_F(StoreActionTest, OnlyUnreferencedFilesAreDeleted) {
+    useProfile(Profile::normal(QStringLiteral("kept")));
+    const int64_t kept = container().read(currentProfileIdProvider).value();
+    storeProfile(kept, "proxies: []\n");
+    container().notifier(scriptsProvider)->setState(AsyncValue<std::vector<Script>>::withData({}));
+    await(action->shakingStore());
+    EXPECT_EQ(m_handler->count(ActionMethod::deleteFile), 0);
+
+    const QString orphan = storeProfile(kept + 1, "proxies: []\n");
+    await(action->shakingStore());
+    EXPECT_EQ(m_handler->count(ActionMethod::deleteFile), 1);
+    EXPECT_FALSE(QFile::exists(orphan));
+    EXPECT_TRUE(QFile::exists(await(m_paths->getProfilePath(QString::number(kept)))));
+}
+
+TEST_F(StoreActionTest, AWipeStopsTheProxyDeletesEveryDatumAndExits) {
+    fillData();
+    await(m_lifecycle.updateStatus(true, false, {}));
+    m_lifecycle.failNextStop = true;
+    await(action->handleClear());
+    EXPECT_EQ(m_lifecycle.statusRequests, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(logged("[SECURITY] unable to stop tunnel before clearing data: "));
+    EXPECT_FALSE(QFile::exists(await(m_paths->databasePath())));
+    EXPECT_FALSE(QFile::exists(await(m_paths->configFilePath())));
+    EXPECT_EQ(profilesEntries(), QStringList());
+    EXPECT_FALSE(await(m_preferences->getConfigMap()).has_value());
+    EXPECT_EQ(exits, 1);
+}
+
+TEST_F(StoreActionTest, AWipeWhoseDeletionIsRefusedStopsWithTheCoresTextAndKeepsRunning) {
+    fillData();
+    m_handler->refuseDeletesWith = QStringLiteral("permission denied");
+    try {
+        await(action->handleClear());
+        ADD_FAILURE() << "a wipe that left files looked done";
+    } catch (const StateError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("permission denied"));
+    }
+    EXPECT_EQ(exits, 0);
+    EXPECT_FALSE(profilesEntries().isEmpty());
+}
+
+} // namespace
+} // namespace app::test

@@ -1,0 +1,156 @@
+#include "desktop/desktop_links.h"
+#include "desktop_fakes.h"
+#include "providers/app/flags.h"
+#include "support/files.h"
+#include "support/qt_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace app {
+namespace {
+
+QString readAll(const QString& path) {
+    return QString::fromUtf8(test::contentOf(path));
+}
+
+struct DesktopEntriesFixture : ::testing::Test {
+    QTemporaryDir home;
+    platform::DesktopEntryPlace place{home.filePath("data/applications"), home.filePath("config"),
+                                      "org.lumeri.client", "Lumeri", "/opt/Lumeri Client/lumeri"};
+};
+
+TEST_F(DesktopEntriesFixture, SchemesPointAtTheExecutableAndOtherDefaultsStay) {
+    test::put(home.filePath("config/mimeapps.list"),
+              "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"
+              "text/html=firefox.desktop\nx-scheme-handler/clash=other-client.desktop\n");
+    platform::XdgUrlSchemes schemes(place);
+    EXPECT_TRUE(registerUrlSchemes(schemes).isEmpty());
+    const QString entry = readAll(home.filePath("data/applications/org.lumeri.client.desktop"));
+    EXPECT_TRUE(entry.contains("Exec=\"/opt/Lumeri Client/lumeri\" %u\n")) << entry.toStdString();
+    EXPECT_TRUE(entry.contains("MimeType=x-scheme-handler/clash;x-scheme-handler/clashmeta;"
+                               "x-scheme-handler/varnel;\n"))
+        << entry.toStdString();
+    EXPECT_EQ(readAll(home.filePath("config/mimeapps.list")),
+              "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"
+              "text/html=firefox.desktop\nx-scheme-handler/clash=org.lumeri.client.desktop\n"
+              "x-scheme-handler/clashmeta=org.lumeri.client.desktop\n"
+              "x-scheme-handler/varnel=org.lumeri.client.desktop\n");
+    // A second start writes the same again.
+    EXPECT_TRUE(registerUrlSchemes(schemes).isEmpty());
+    EXPECT_EQ(readAll(home.filePath("data/applications/org.lumeri.client.desktop")), entry);
+}
+
+TEST(DesktopEntries, OneFailingSchemeLeavesTheOthers) {
+    struct Refusing final : platform::UrlSchemes {
+        QStringList registered;
+        void registerScheme(const QString& scheme) override {
+            if (scheme == "clashmeta") {
+                throw platform::DesktopEntryError("read-only");
+            }
+            registered << scheme;
+        }
+    } schemes;
+    EXPECT_EQ(registerUrlSchemes(schemes), QStringList{"clashmeta"});
+    EXPECT_EQ(schemes.registered, (QStringList{"clash", "varnel"}));
+}
+
+TEST(DesktopEntries, ExecArgumentsAreQuotedAndEscaped) {
+    using platform::quoteExecArgument;
+    EXPECT_EQ(quoteExecArgument("/usr/bin/app"), "\"/usr/bin/app\"");
+    EXPECT_EQ(quoteExecArgument("/a b/\"q\"$x`y`"), "\"/a b/\\\"q\\\"\\$x\\`y\\`\"");
+    EXPECT_EQ(quoteExecArgument("/a\\b"), "\"/a\\\\\\\\b\"");
+    EXPECT_EQ(quoteExecArgument("/100%/app"), "\"/100%%/app\"");
+}
+
+// Counts the changes made to the real entry.
+struct CountingLaunchAtLogin final : platform::LaunchAtLogin {
+    explicit CountingLaunchAtLogin(platform::LaunchAtLogin& inner)
+        : inner(inner) {}
+    platform::LaunchAtLogin& inner;
+    int writes = 0;
+    bool isEnabled() override { return inner.isEnabled(); }
+    void enable() override {
+        ++writes;
+        inner.enable();
+    }
+    void disable() override {
+        ++writes;
+        inner.disable();
+    }
+};
+
+TEST_F(DesktopEntriesFixture, LaunchAtLoginReadsBackAndChangesOnlyWhenAsked) {
+    platform::XdgLaunchAtLogin xdg(place);
+    CountingLaunchAtLogin entry(xdg);
+    AutoLaunch autoLaunch(entry);
+    EXPECT_FALSE(autoLaunch.isEnable());
+    autoLaunch.updateStatus(true);
+    EXPECT_TRUE(autoLaunch.isEnable());
+    const QString path = home.filePath("config/autostart/org.lumeri.client.desktop");
+    EXPECT_TRUE(readAll(path).contains("Exec=\"/opt/Lumeri Client/lumeri\"\n"));
+
+    // Already on: nothing is written.
+    autoLaunch.updateStatus(true);
+    EXPECT_EQ(entry.writes, 1);
+
+    // Another installation's entry is not ours.
+    place.executable = "/usr/bin/lumeri";
+    platform::XdgLaunchAtLogin moved(place);
+    EXPECT_FALSE(AutoLaunch(moved).isEnable());
+
+    autoLaunch.updateStatus(false);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(entry.writes, 2);
+}
+
+TEST_F(DesktopEntriesFixture, AnEntryThatCannotBeWrittenReadsAsOff) {
+    test::put(home.filePath("config/autostart"), "a file where the folder belongs");
+    platform::XdgLaunchAtLogin entry(place);
+    AutoLaunch autoLaunch(entry);
+    EXPECT_FALSE(autoLaunch.enable());
+    EXPECT_FALSE(autoLaunch.isEnable());
+}
+
+TEST(InstallConfigLinks, OnlyAWebAddressInUrlIsTaken) {
+    struct Case {
+        const char* link;
+        std::optional<QString> url;
+    };
+    const Case cases[] = {
+        {"clash://install-config?url=https%3A%2F%2Fexample.com%2Fsub%3Ftoken%3Da%26b%3D1",
+         "https://example.com/sub?token=a&b=1"},
+        {"varnel://install-config?name=x&url=http%3A%2F%2F192.0.2.1%3A8080%2Fp",
+         "http://192.0.2.1:8080/p"},
+        {"clash://install-config?name=x", std::nullopt},
+        {"clash://open-page?url=https%3A%2F%2Fexample.com", std::nullopt},
+        {"clash://install-config?url=file%3A%2F%2F%2Fetc%2Fpasswd", std::nullopt},
+        {"clash://install-config?url=javascript%3Aalert(1)", std::nullopt},
+        {"clash://install-config?url=https%3A%2F%2F", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(installConfigUrl(QUrl(QString::fromLatin1(c.link))), c.url) << c.link;
+    }
+}
+
+} // namespace
+} // namespace app
+
+namespace app {
+namespace {
+
+TEST(Permissions, TheBatteryAnswerIsFalseAndItsIndicatorGoesOff) {
+    ProviderContainer container;
+    container.notifier(batteryOptimizationDisableProvider)->setState(true);
+    container.notifier(loadingProvider(LoadingTag::batteryOptimization))->start();
+    checkPermissions(container);
+    EXPECT_FALSE(container.read(batteryOptimizationDisableProvider));
+    // The indicator stays on for its minimum second, then goes.
+    EXPECT_TRUE(test::spinUntil(
+        [&] { return !container.read(loadingProvider(LoadingTag::batteryOptimization)); }));
+}
+
+} // namespace
+} // namespace app

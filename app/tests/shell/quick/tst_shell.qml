@@ -1,0 +1,192 @@
+import QtQuick
+import QtTest
+import Lumeri.Kit
+import Lumeri.Shell
+
+Item {
+    id: root
+    width: 1280
+    height: 800
+
+    Component {
+        id: dashboardComponent
+        DesktopDashboard {
+            connection: HomeConnection {
+                sessionInitialised: true
+                canUseService: true
+                hasProfiles: true
+                hasGroup: true
+                groupName: "Proxy"
+                groupHasProxies: true
+                selectedName: "HK 01"
+                initialised: true
+                coreStatus: "connected"
+            }
+        }
+    }
+    Component {
+        id: homeComponent
+        HomePage {
+            logo: ""
+            navigation: HomeNavigation {
+                hostedMode: false
+                mobile: true
+                navigationItems: [{label: "dashboard", icon: "dashboard", keep: true},
+                                  {label: "proxies", icon: "article", keep: true}]
+            }
+        }
+    }
+    Component {
+        id: portComponent
+        PageStack {
+            initialPage: Rectangle {}
+            property ProxyPortForm form: ProxyPortForm { currentPort: 7890 }
+        }
+    }
+    Component {
+        id: supportComponent
+        DesktopSupportPage { shell: DesktopShell {} }
+    }
+    Component {
+        id: accountComponent
+        DesktopAccountPage {
+            shell: DesktopShell { account: ({email: "mei@example.com", balance: 1234}) }
+        }
+    }
+    Component {
+        id: portDialog
+        ProxyPortDialog {}
+    }
+
+    TestCase {
+        name: "DesktopDashboard"
+        when: windowShown
+
+        function test_layout_data() {
+            return [{tag: "780", width: 780, wide: true}, {tag: "779", width: 779, wide: false},
+                    {tag: "900", width: 900, wide: true}]
+        }
+        function test_layout(data) {
+            const dashboard = createTemporaryObject(dashboardComponent, root,
+                                                    {width: data.width, height: 700})
+            const side = findChild(dashboard, "desktopDashboardSide")
+            compare(dashboard.wide, data.wide)
+            // Two columns put the mode panel beside the hero; stacked, it goes under it.
+            compare(side.width === 276, data.wide)
+            compare(side.y === 0, data.wide)
+        }
+
+        function test_two_taps_200ms_apart_toggle_once() {
+            probe.clearCalls()
+            const dashboard = createTemporaryObject(dashboardComponent, root,
+                                                    {width: 1000, height: 700})
+            const button = findChild(dashboard, "desktopConnectionButton")
+            verify(button.enabled)
+            mouseClick(button)
+            wait(200)
+            mouseClick(button)
+            tryCompare(dashboard.connection, "toggleRuns", 1, 2000)
+            wait(400)
+            compare(dashboard.connection.toggleRuns, 1)
+            compare(probe.calls, ["connectAndVerify"])
+        }
+
+        function test_status_texts() {
+            const dashboard = createTemporaryObject(dashboardComponent, root,
+                                                    {width: 1000, height: 700})
+            compare(findChild(dashboard, "desktopConnectionStatus").text, "Disconnected")
+            dashboard.connection.started = true
+            compare(findChild(dashboard, "desktopConnectionStatus").text, "Connected")
+            dashboard.connection.nodeSyncPending = true
+            verify(!findChild(dashboard, "desktopConnectionButton").enabled)
+        }
+    }
+
+    TestCase {
+        name: "DesktopSections"
+        when: windowShown
+
+        function test_support_columns_data() {
+            return [{tag: "900", width: 900, columns: 3}, {tag: "899", width: 899, columns: 2}]
+        }
+        function test_support_columns(data) {
+            const page = createTemporaryObject(supportComponent, root, {width: data.width, height: 600})
+            compare(page.columns, data.columns)
+            compare(page.tileWidth, (data.width - 48 - (data.columns - 1) * 15) / data.columns)
+            // Only what this build can open: the website tile, no chat, tickets or notices.
+            verify(findChild(page, "desktopSupport-website") !== null)
+            compare(findChild(page, "desktopSupport-tickets"), null)
+        }
+
+        function test_account_bar_data() {
+            return [{tag: "760", width: 808, wide: true}, {tag: "759", width: 807, wide: false}]
+        }
+        function test_account_bar(data) {
+            // The section's width less its 24 padding on each side is the width that counts.
+            const page = createTemporaryObject(accountComponent, root, {width: data.width, height: 600})
+            compare(page.wide, data.wide)
+            const buttons = findChild(page, "desktopOrdersButtons")
+            compare(buttons.y > 0 && !data.wide, !data.wide)
+            compare(findChild(page, "desktopAccountBalance").value, "¥12.34")
+        }
+    }
+
+    TestCase {
+        name: "HomePage"
+        when: windowShown
+
+        function test_back_from_proxies_goes_to_the_dashboard() {
+            probe.clearCalls()
+            const home = createTemporaryObject(homeComponent, root, {width: 420, height: 860})
+            home.navigation.pageLabel = "proxies"
+            compare(home.handleBack(), "dashboard")
+            compare(home.navigation.pageLabel, "dashboard")
+            compare(probe.calls, [])
+        }
+
+        function test_back_on_the_dashboard_runs_the_close_request() {
+            probe.clearCalls()
+            const home = createTemporaryObject(homeComponent, root, {width: 420, height: 860})
+            compare(home.handleBack(), "close")
+            compare(home.navigation.pageLabel, "dashboard")
+            compare(probe.calls, ["handleClose"])
+        }
+
+        function test_hosted_window_outside_the_mobile_view_gets_the_desktop_shell() {
+            const home = createTemporaryObject(homeComponent, root, {width: 420, height: 860})
+            const loader = findChild(home, "hostedDesktopLoader")
+            verify(!loader.active)
+            home.navigation.hostedMode = true
+            verify(!loader.active)
+            home.navigation.mobile = false
+            verify(loader.active)
+        }
+    }
+
+    TestCase {
+        name: "ProxyPortDialog"
+        when: windowShown
+
+        function test_field_takes_five_digits_at_most() {
+            const stack = createTemporaryObject(portComponent, root, {width: 1280, height: 800})
+            Navigator.showDialog(stack.currentPage, portDialog, {form: stack.form})
+            let field = null
+            tryVerify(() => (field = findChild(stack, "desktop-preferences-proxy-port-input")) !== null)
+            field.forceActiveFocus()
+            field.selectAll()
+            keyClick(Qt.Key_Backspace)
+            for (const c of "12a3456")
+                keyClick(c)
+            compare(field.text, "12345")
+            compare(stack.form.text, "12345")
+            const message = findChild(stack, "desktop-preferences-proxy-port-message")
+            compare(stack.form.message, "")
+            compare(message.text, "HTTP/SOCKS local mixed proxy port")
+            field.selectAll()
+            keyClick(Qt.Key_Backspace)
+            keyClick("8")
+            keyClick("0")
+            compare(message.text, "ProxyPort must be between 1024 and 49151")
+        }
+    }
+}

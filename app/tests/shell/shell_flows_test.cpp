@@ -1,0 +1,279 @@
+#include "common/base/errors.h"
+#include "l10n/l10n.h"
+#include "providers/app/flags.h"
+#include "providers/config/settings.h"
+#include "providers/qml/qml_container.h"
+#include "shell/desktop_shell.h"
+#include "shell/home_connection.h"
+#include "shell/proxy_port_form.h"
+#include "shell/shell_commands.h"
+#include "support/async.h"
+
+#include <QCoroTimer>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+namespace app::shell {
+namespace {
+
+using test::await;
+
+QCoro::Task<void> succeed() {
+    co_return;
+}
+QCoro::Task<void> fail() {
+    throw StateError("step failed");
+    co_return;
+}
+
+TEST(SignOut, EveryStepRunsAfterAnEarlierFailure) {
+    for (int failing = -1; failing < 3; ++failing) {
+        std::vector<int> ran;
+        auto step = [&ran, failing](int i) -> std::function<QCoro::Task<void>()> {
+            return [&ran, failing, i]() -> QCoro::Task<void> {
+                ran.push_back(i);
+                return i == failing ? fail() : succeed();
+            };
+        };
+        const bool ok = await(runSignOutSteps(step(0), step(1), step(2)));
+        EXPECT_EQ(ran, (std::vector<int>{0, 1, 2})) << "failing step " << failing;
+        EXPECT_EQ(ok, failing < 0) << "failing step " << failing;
+    }
+    // A stopped proxy skips step A; a missing logout command counts as a failed step C.
+    std::vector<int> ran;
+    const bool ok = await(runSignOutSteps({},
+                                          [&ran]() {
+                                              ran.push_back(1);
+                                              return succeed();
+                                          },
+                                          {}));
+    EXPECT_EQ(ran, std::vector<int>{1});
+    EXPECT_FALSE(ok);
+}
+
+TEST(DesktopShellSync, SelectionAndPageLabelFollowEachOther) {
+    DesktopShell shell;
+    shell.setOffered([](const QString& section) { return section != "support"; });
+    QSignalSpy labelWrites(&shell, &DesktopShell::pageLabelChanged);
+    shell.setPageLabel("proxies");
+    // Created on the dashboard whatever the label; a change from elsewhere moves the selection.
+    EXPECT_EQ(shell.selected(), QStringLiteral("nodes"));
+    labelWrites.clear();
+
+    shell.selectSection("store");
+    EXPECT_EQ(shell.selected(), QStringLiteral("store"));
+    EXPECT_EQ(shell.pageLabel(), QStringLiteral("dashboard"));
+    EXPECT_EQ(labelWrites.count(), 1);
+
+    shell.selectSection("invite"); // the label already reads dashboard: nothing is written
+    EXPECT_EQ(shell.selected(), QStringLiteral("invite"));
+    EXPECT_EQ(labelWrites.count(), 1);
+
+    shell.setPageLabel("profiles"); // no section of its own: the selection stays
+    EXPECT_EQ(shell.selected(), QStringLiteral("invite"));
+    shell.setPageLabel("tools");
+    EXPECT_EQ(shell.selected(), QStringLiteral("preferences"));
+    // A section whose screen this build lacks is never selected.
+    shell.selectSection("support");
+    EXPECT_EQ(shell.selected(), QStringLiteral("preferences"));
+}
+
+class LiveShellTest : public ::testing::Test {
+protected:
+    void SetUp() override { setQmlContainer(&container); }
+    void TearDown() override { setQmlContainer(nullptr); }
+    ProviderContainer container;
+};
+
+TEST_F(LiveShellTest, FollowsTheProcessPageLabelAndTurnsTheSystemProxyOffUnderTun) {
+    DesktopShell shell;
+    shell.setOffered([](const QString&) { return true; });
+    container.notifier(currentPageLabelProvider)->setState(PageLabel::proxies);
+    shell.setLive(true);
+    EXPECT_EQ(shell.selected(), QStringLiteral("dashboard")); // starts on the dashboard
+    shell.selectSection("account");
+    EXPECT_EQ(container.read(currentPageLabelProvider), PageLabel::account);
+    container.notifier(currentPageLabelProvider)->setState(PageLabel::proxies);
+    EXPECT_EQ(shell.selected(), QStringLiteral("nodes"));
+
+    container.notifier(networkSettingProvider)->update([](NetworkProps p) {
+        p.systemProxy = true;
+        return p;
+    });
+    container.notifier(realTunEnableProvider)->setState(false);
+    EXPECT_TRUE(container.read(networkSettingProvider).systemProxy);
+    container.notifier(realTunEnableProvider)->setState(true);
+    EXPECT_FALSE(container.read(networkSettingProvider).systemProxy);
+}
+
+// The port form against the real probe and a recording controller.
+class PortFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ShellCommands commands;
+        commands.updateMixedPort = [this](int port) -> QCoro::Task<std::optional<QString>> {
+            switched.push_back(port);
+            return answer(controllerAnswer);
+        };
+        setShellCommands(commands);
+        form.setCurrentPort(7890);
+    }
+    void TearDown() override { setShellCommands({}); }
+    static QCoro::Task<std::optional<QString>> answer(std::optional<QString> text) {
+        co_return text;
+    }
+    void saveText(const QString& text) {
+        form.edit(text);
+        await(form.saveTask());
+    }
+
+    ProxyPortForm form;
+    std::vector<int> switched;
+    std::optional<QString> controllerAnswer;
+};
+
+TEST_F(PortFormTest, RefusesAPortALocalListenerHoldsAndSwitchesToAFreeOne) {
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
+    const int held = holder.serverPort();
+    saveText(QString::number(held));
+    EXPECT_EQ(form.message(), currentAppLocalizations().hostedProxyPortInUse(held));
+    EXPECT_FALSE(form.saving());
+    EXPECT_TRUE(switched.empty());
+    // Typing again removes the message.
+    form.edit(QString::number(held) + "");
+    EXPECT_EQ(form.message(), QString());
+
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const int free = probe.serverPort();
+    probe.close();
+    QSignalSpy closed(&form, &ProxyPortForm::closeRequested);
+    saveText(QString::number(free));
+    EXPECT_EQ(switched, std::vector<int>{free});
+    EXPECT_EQ(closed.count(), 1);
+}
+
+TEST_F(PortFormTest, ReservedUnchangedAndFailedSwitches) {
+    int probes = 0;
+    form.setProbe([&probes](int, bool) -> QCoro::Task<bool> {
+        ++probes;
+        co_return true;
+    });
+    form.setReservedPorts({9090, 47890});
+    QSignalSpy closed(&form, &ProxyPortForm::closeRequested);
+
+    saveText("7890"); // unchanged: closes, nothing asked
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(probes, 0);
+    EXPECT_TRUE(switched.empty());
+
+    saveText("9090"); // reserved: refused without a probe
+    EXPECT_EQ(form.message(), currentAppLocalizations().hostedProxyPortInUse(9090));
+    EXPECT_EQ(probes, 0);
+
+    controllerAnswer = QStringLiteral("core said: EADDRINUSE on 0.0.0.0:8080");
+    saveText("8080"); // the controller's own text never reaches the field
+    EXPECT_EQ(switched, std::vector<int>{8080});
+    EXPECT_EQ(form.message(), currentAppLocalizations().hostedProxyPortUpdateFailed());
+    EXPECT_EQ(closed.count(), 1);
+
+    form.setProbe([](int, bool) -> QCoro::Task<bool> {
+        throw std::runtime_error("probe broke");
+        co_return true;
+    });
+    saveText("8081");
+    EXPECT_EQ(form.message(), currentAppLocalizations().hostedProxyPortUpdateFailed());
+    EXPECT_FALSE(form.saving());
+}
+
+// The compact home's toggle with a recording controller that changes the facts as the real one
+// changes the providers.
+class CompactToggleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ConnectionFacts f;
+        f.hasProfiles = f.hasGroup = f.groupHasProxies = true;
+        f.groupName = "Proxy";
+        f.selectedName = "HK 01";
+        f.initialised = true;
+        f.coreStatus = CoreStatus::connected;
+        connection.setFacts(f);
+        ShellCommands commands;
+        commands.updateStatus = [this](bool start, bool isInit) -> QCoro::Task<void> {
+            calls.push_back(QStringLiteral("updateStatus(%1,%2)").arg(start).arg(isInit));
+            if (!start || startWorks) {
+                connection.setStarted(start);
+            }
+            return succeed();
+        };
+        commands.restartCoreAndStart = [this]() -> QCoro::Task<void> {
+            calls.push_back(QStringLiteral("restartCore"));
+            return fail();
+        };
+        setShellCommands(commands);
+    }
+    void TearDown() override { setShellCommands({}); }
+    void toggle() {
+        connection.toggleCompact();
+        QCoreApplication::processEvents();
+    }
+
+    HomeConnection connection;
+    std::vector<QString> calls;
+    bool startWorks = true;
+};
+
+TEST_F(CompactToggleTest, StartsStopsAndKeepsAFailureUntilTheNextToggle) {
+    toggle();
+    EXPECT_EQ(calls, std::vector<QString>{"updateStatus(1,0)"});
+    EXPECT_TRUE(connection.started());
+    EXPECT_FALSE(connection.busy());
+    toggle();
+    EXPECT_TRUE(!connection.started());
+
+    calls.clear();
+    startWorks = false; // the start ends with the proxy not running
+    toggle();
+    const QString failed = currentAppLocalizations().hostedNodeConnectFailed();
+    EXPECT_EQ(connection.compactHint(), failed);
+    EXPECT_EQ(calls, std::vector<QString>{"updateStatus(1,0)"});
+
+    calls.clear();
+    connection.setCoreStatus("disconnected"); // a core that is not connected is restarted
+    toggle();
+    EXPECT_EQ(calls, (std::vector<QString>{"restartCore", "updateStatus(0,1)"}));
+    EXPECT_EQ(connection.compactHint(), failed);
+
+    startWorks = true;
+    connection.setCoreStatus("connected");
+    toggle();
+    EXPECT_TRUE(connection.started());
+    EXPECT_TRUE(connection.compactShowRunTime());
+}
+
+TEST_F(CompactToggleTest, ASecondTapWhileBusyDoesNothing) {
+    ShellCommands commands = shellCommands();
+    commands.updateStatus = [this](bool start, bool) -> QCoro::Task<void> {
+        calls.push_back(QStringLiteral("updateStatus"));
+        connection.setStarted(start);
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+    };
+    setShellCommands(commands);
+    connection.toggleCompact();
+    EXPECT_TRUE(connection.busy());
+    EXPECT_FALSE(connection.controlEnabled());
+    connection.toggleCompact();
+    QElapsedTimer waited;
+    waited.start();
+    while (connection.busy() && waited.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_FALSE(connection.busy());
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+} // namespace
+} // namespace app::shell

@@ -1,0 +1,229 @@
+// The connect road of the client: updateStatus(true) on the stand-in core with the large
+// subscription as the current profile, until the run time is set and the system proxy (GNOME's
+// settings on GLib's keyfile backend in a scratch folder) is active, less the time spent waiting
+// for the core's replies (the core is not the client's to speed up). Reported against the
+// configuration build alone measured in the same run; the goal is 300 ms for the client's part.
+//
+// Build in a Release tree (DEVELOPING.md) and run build/bench/bench/lifecycle_bench.
+
+#include "common/storage/app_path.h"
+#include "common/storage/secure_file.h"
+#include "controller/global_state.h"
+#include "controller/setup_action.h"
+#include "core/core_controller.h"
+#include "core/core_events.h"
+#include "core/core_service.h"
+#include "core/port_probe.h"
+#include "core/proxy/proxy.h"
+#include "core/proxy/proxy_transition_barrier.h"
+#include "database/database.h"
+#include "large_subscription.h"
+#include "manager/system_proxy_manager.h"
+#include "platform/system_proxy.h"
+#include "providers/app/flags.h"
+#include "providers/app/runtime.h"
+#include "providers/config/settings.h"
+#include "providers/database/database_list.h"
+#include "providers/database/profiles.h"
+#include "providers/state/profile_state.h"
+#include "providers/state/proxies_state.h"
+#include "support/async.h"
+#include "support/fake_paths.h"
+#include "support/local_http_server.h"
+#include "support/memory_secret_store.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using app::test::await;
+
+// Forwards to the core service and sums the time during which at least one reply is awaited.
+class TimingHandler : public app::CoreHandlerInterface {
+public:
+    explicit TimingHandler(app::CoreService& service)
+        : m_service(service) {}
+
+    app::Completer<> completer() const override { return m_service.completer(); }
+    QCoro::Task<std::optional<app::CoreReply>> invoke(app::ActionMethod method, app::Json data,
+                                                      Timeout timeout) override {
+        if (m_outstanding++ == 0) {
+            m_since = Clock::now();
+        }
+        auto reply = m_service.invoke(method, std::move(data), timeout);
+        std::optional<app::CoreReply> answer;
+        try {
+            answer = co_await reply;
+        } catch (...) {
+            settle();
+            throw;
+        }
+        settle();
+        co_return answer;
+    }
+    QCoro::Task<QString> preload() override { return m_service.preload(); }
+    QCoro::Task<bool> shutdown(bool wait) override { return m_service.shutdown(wait); }
+    QCoro::Task<bool> destroy() override { return m_service.destroy(); }
+
+    double waitedMs() const { return m_waited.count(); }
+    void reset() { m_waited = {}; }
+
+protected:
+    app::TimerSource& timers() override { return app::systemTimerSource(); }
+
+private:
+    void settle() {
+        if (--m_outstanding == 0) {
+            m_waited += Clock::now() - m_since;
+        }
+    }
+    app::CoreService& m_service;
+    int m_outstanding = 0;
+    Clock::time_point m_since;
+    std::chrono::duration<double, std::milli> m_waited{};
+};
+
+double median(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir root;
+    // GLib reads these once: the desktop's proxy settings live in a scratch keyfile.
+    qputenv("GSETTINGS_BACKEND", "keyfile");
+    qputenv("XDG_CONFIG_HOME", (root.path() + "/config").toUtf8());
+    QCoreApplication application(argc, argv);
+    using namespace app;
+
+    const QString keyfile = root.path() + "/config/glib-2.0/settings/keyfile";
+    if (!platform::makeGnomeProxyBackend(keyfile)) {
+        std::printf("lifecycle_bench: GNOME's proxy schema is not installed\n");
+        return 1;
+    }
+    auto pathService = std::make_shared<test::FakePathService>();
+    pathService->systemTemp = root.path() + "/tmp";
+    pathService->support = test::FakePathService::answer(root.path() + "/data");
+    pathService->env["XDG_RUNTIME_DIR"] = root.path() + "/run";
+    QDir().mkpath(root.path() + "/run");
+    QDir().mkpath(root.path() + "/tmp");
+    AppPath paths(pathService);
+    SecureFileStore files(paths, std::make_shared<test::MemorySecretStore>());
+
+    IpcHostLib lib;
+    await(lib.init());
+    CoreService::Options serviceOptions;
+    serviceOptions.corePath = QStringLiteral(CORE_BINARY);
+    serviceOptions.onEvent = [](const CoreEvent& event) { coreEventManager().sendEvent(event); };
+    CoreService service(QStringLiteral("lumeri_bench_%1").arg(QCoreApplication::applicationPid()),
+                        serviceOptions, lib);
+    await(service.ready());
+    TimingHandler handler(service);
+    CoreController core(handler, CoreController::Options{&paths, &files, root.path() + "/seeds"});
+    await(core.preload());
+    if (!await(core.init(10))) {
+        std::printf("lifecycle_bench: the stand-in core did not initialise\n");
+        return 1;
+    }
+
+    const QString profilePath = await(paths.getProfilePath(QStringLiteral("1")));
+    await(files.writePath(profilePath, QByteArray::fromStdString(bench::largeSubscription())));
+    Database db(root.path() + "/db.sqlite");
+    Profile profile;
+    profile.id = 1;
+    profile.label = QStringLiteral("large");
+    PatchClashConfig settings;
+    settings.mixedPort = findAvailableMixedPort().value_or(17890);
+    settings.globalUa = QStringLiteral("lumeri-bench");
+    NetworkProps network;
+    network.systemProxy = true;
+
+    replaceGlobalStateForTesting(std::make_unique<GlobalState>());
+    globalState().setContainer(std::make_unique<ProviderContainer>(std::vector<Override>{
+        databaseProvider.overrideWithValue(&db), profilesProvider.overrideWithValue({profile}),
+        currentProfileIdProvider.overrideWithValue(int64_t(1)),
+        patchClashConfigProvider.overrideWithValue(settings),
+        networkSettingProvider.overrideWithValue(network),
+        coreControllerProvider.overrideWithValue(&core)}));
+    ProviderContainer& container = globalState().container();
+    std::vector<ProviderSubscription> kept;
+    kept.push_back(container.listen(patchClashConfigProvider, [](const auto&, const auto&) {}));
+    kept.push_back(container.listen(networkSettingProvider, [](const auto&, const auto&) {}));
+    kept.push_back(container.listen(profilesProvider, [](const auto&, const auto&) {}));
+    container.notifier(initProvider)->setState(true);
+    container.notifier(coreStatusProvider)->setState(CoreStatus::connected);
+
+    // The listener's egress check reaches a local 204 endpoint.
+    test::LocalHttpServer egress;
+    egress.routes().Get("/generate_204",
+                        [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+    egress.start();
+    ProxyTransitionBarrier barrier;
+    ProxyPlugin plugin;
+    plugin.setPlatform(
+        std::make_shared<SystemProxyPlatform>(std::make_shared<platform::DesktopSystemProxy>(
+            root.path() + "/data/system_proxy.guard", platform::makeGnomeProxyBackend(keyfile),
+            [keyfile](const QString&) { return platform::makeGnomeProxyBackend(keyfile); })));
+    ProxyManagerOptions proxyOptions;
+    proxyOptions.proxy = &plugin;
+    proxyOptions.barrier = &barrier;
+    proxyOptions.connectProbeAddress = QStringLiteral("127.0.0.1");
+    proxyOptions.egressUrls = {QString::fromStdString(egress.url("/generate_204"))};
+    SystemProxyManager systemProxy(container, root.path() + "/data/system_proxy.guard",
+                                   proxyOptions);
+
+    SetupActionOptions options;
+    options.core = &core;
+    options.paths = &paths;
+    options.files = &files;
+    options.barrier = &barrier;
+    options.hostedMode = [] { return false; };
+    SetupAction action(container, options);
+
+    constexpr int kRuns = 15;
+    std::vector<double> connect;
+    std::vector<double> build;
+    for (int i = 0; i < kRuns; ++i) {
+        await(action.updateStatus(false));
+        // The start applies with force, so each run builds and hands over the whole profile.
+        handler.reset();
+        const auto start = Clock::now();
+        await(action.updateStatus(true));
+        const bool active = await(barrier.waitForActive());
+        const double total =
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (!container.read(runTimeProvider) || !active) {
+            std::printf("lifecycle_bench: the start did not end running (active=%d)\n", active);
+            return 1;
+        }
+        connect.push_back(total - handler.waitedMs());
+
+        // The configuration build alone, as the apply runs it.
+        const SetupState state = await(container.future(setupStateProvider(int64_t(1))));
+        handler.reset();
+        const auto buildStart = Clock::now();
+        await(action.getProfile(container.read(patchClashConfigProvider), state));
+        build.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - buildStart).count() -
+            handler.waitedMs());
+    }
+    await(action.updateStatus(false));
+
+    const double connectMs = median(connect);
+    const double buildMs = median(build);
+    std::printf("connect road, less core replies: %.1f ms (goal <= 300 ms) %s\n", connectMs,
+                connectMs <= 300 ? "met" : "missed");
+    std::printf("configuration build alone, less core replies: %.1f ms\n", buildMs);
+    std::printf("ratio connect / build: %.2f\n", connectMs / buildMs);
+    await(service.destroy());
+    return 0;
+}
