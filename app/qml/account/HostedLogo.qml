@@ -29,5 +29,8 @@ MobileGlassCard {
         source: "qrc:/assets/brand/logo.png"
         fillMode: Image.PreserveAspectFit
         smooth: true
+        // Its own copy, gone with the item: a copy in Qt's process-wide image cache would keep
+        // its texture past the window that drew it, until exit.
+        cache: false
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick as QQ
 import Lumeri.Kit
 import Lumeri.Account
 
@@ -72,7 +73,7 @@ CommonScaffold {
                 font: Theme.bodyLarge
                 color: Theme.onSurfaceVariant
             }
-            Grid {
+            QQ.Grid {
                 id: periodGrid
                 objectName: "hosted-order-period-grid"
                 width: parent.width

@@ -9,6 +9,10 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // The fake panel's certificates come from the source tree unless the caller says otherwise.
+    if (qEnvironmentVariableIsEmpty("APP_SOURCE_DIR")) {
+        qputenv("APP_SOURCE_DIR", APP_SOURCE_DIR_DEFAULT);
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

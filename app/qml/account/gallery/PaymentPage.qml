@@ -5,11 +5,14 @@ AccountScene {
     dialog: true
     screen: PaymentDialog {
         tradeNo: "2026121514050012345678"
-        totalAmount: 23900
         planName: "Premium 200 GB"
         periodLabel: "Yearly"
-        methodId: 2
         methodName: "Card payment"
-        fee: 628
+        // 64-bit whole cents take a number from a script, not from a literal.
+        Component.onCompleted: {
+            totalAmount = 23900;
+            methodId = 2;
+            fee = 628;
+        }
     }
 }

@@ -2,5 +2,6 @@ import QtQuick
 import Lumeri.Account
 
 AccountScene {
-    screen: HostedPlanOrderView { planId: 2 }
+    // A 64-bit plan id takes a number from a script, not from a literal.
+    screen: HostedPlanOrderView { Component.onCompleted: planId = 2 }
 }
