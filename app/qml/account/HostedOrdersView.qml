@@ -54,23 +54,32 @@ Item {
             padding: 4
             Row {
                 width: parent.width
-                Icon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    leftPadding: 10
-                    name: "search"
-                    color: Theme.onSurfaceVariant
+                Item {
+                    id: searchIcon
+                    width: 40
+                    height: searchField.height
+                    Icon {
+                        anchors.centerIn: parent
+                        name: "search"
+                        color: Theme.onSurfaceVariant
+                    }
                 }
                 TextField {
                     id: searchField
                     objectName: "hosted-orders-search"
-                    width: parent.width - 34 - (clear.visible ? clear.width : 0)
+                    width: parent.width - searchIcon.width - (clear.visible ? clear.width : 0)
                     placeholderText: "搜索订单号、套餐名称..."
                     background: null
+                    leftPadding: 0
+                    topPadding: 12
+                    bottomPadding: 12
+                    verticalAlignment: TextInput.AlignVCenter
                     text: orders.query
                     onTextEdited: orders.query = text
                 }
                 IconButton {
                     id: clear
+                    anchors.verticalCenter: parent.verticalCenter
                     objectName: "hosted-orders-clear-search"
                     visible: searchField.text.length > 0
                     iconName: "close"
