@@ -51,8 +51,10 @@ function(app_tests name)
   target_link_libraries(app_${name}_tests PRIVATE app_test_support ${A_DEPS})
   app_target_defaults(app_${name}_tests)
   app_unoptimised_tests(app_${name}_tests)
+  # One variable only: this CMake's discovery splits a list value into stray arguments. The test
+  # mains find the source tree themselves (APP_SOURCE_DIR_DEFAULT).
   gtest_discover_tests(app_${name}_tests DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;APP_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # Test code is compiled once and runs briefly: unoptimised it builds in a third of the time, while

@@ -41,7 +41,49 @@ Item {
         crossAxisSpacing: root.crossAxisSpacing
         onUpdated: root.updated()
     }
-    Component.onCompleted: gridState.init(root.items)
+    Component.onCompleted: {
+        gridState.init(root.items)
+        findScrollView()
+    }
+    onParentChanged: findScrollView()
+
+    // The nearest scroll view around the grid, which a drag scrolls past its top or bottom edge;
+    // none, and no auto-scroll, outside one.
+    property Flickable scrollView: null
+    // How far the auto-scroll has moved the content during the current drag: the dragged card
+    // stays under the pointer.
+    property real autoScrolled: 0
+    // The pointer in the grid as the drag handler last reported it, before any auto-scroll.
+    property point dragPointer
+    function findScrollView() {
+        let p = root.parent
+        while (p && !(p.contentY !== undefined && p.flickableDirection !== undefined))
+            p = p.parent
+        scrollView = p || null
+    }
+    function hoverAtPointer() {
+        gridState.dragEntered(gridState.cardAt(Qt.point(dragPointer.x,
+                                                         dragPointer.y + autoScrolled)))
+    }
+    Timer {
+        interval: 16
+        repeat: true
+        running: root.scrollView !== null && gridState.dragIndex >= 0 && !gridState.dropping
+        onTriggered: {
+            const view = root.scrollView
+            const top = feedback.mapToItem(view, 0, 0).y
+            const step = gridState.edgeScrollStep(top, top + feedback.height, 0, view.height,
+                                                  interval / 1000)
+            const lowest = view.originY
+            const highest = Math.max(lowest, view.originY + view.contentHeight - view.height)
+            const to = Math.min(highest, Math.max(lowest, view.contentY + step))
+            if (to === view.contentY)
+                return
+            root.autoScrolled += to - view.contentY
+            view.contentY = to
+            root.hoverAtPointer()
+        }
+    }
 
     // One wobble for every card: ±0.012 rad, 120 ms each way on the CSS ease-in-out curve.
     property real shake: 0
@@ -137,35 +179,47 @@ Item {
                         opacity: 1 - slot.shrink
                         CardContent { anchors.fill: parent; card: slot.modelData }
                     }
-                    // Takes every press: the content gets none; a drag picks the card up.
+                    // Takes every press: the content gets none; a drag picks the card up. The
+                    // drag wins over a scroll view around the grid, which it scrolls at its edges.
                     MouseArea {
                         id: grip
                         anchors.fill: parent
                         enabled: !gridState.dropping && slot.badgeVisible
+                        preventStealing: true
                         property point pressInGrid
-                        DragHandler {
-                            id: drag
-                            target: null
-                            onActiveChanged: {
-                                if (active) {
-                                    grip.pressInGrid = grip.mapToItem(grid, centroid.pressPosition)
-                                    gridState.dragStarted(slot.index, root.boxes(),
-                                                          Qt.size(grid.width, grid.height))
-                                    feedback.origin = Qt.point(slot.x, slot.y)
-                                    feedback.moved = Qt.point(0, 0)
-                                } else if (gridState.dragIndex === slot.index) {
-                                    gridState.dragEnded(Qt.point(feedback.x, feedback.y))
-                                }
-                            }
-                            onTranslationChanged: {
-                                if (!active || gridState.dragIndex !== slot.index)
-                                    return
-                                feedback.moved = Qt.point(translation.x, translation.y)
-                                gridState.dragEntered(gridState.cardAt(Qt.point(
-                                    grip.pressInGrid.x + translation.x,
-                                    grip.pressInGrid.y + translation.y)))
-                            }
+                        property point pressInScene
+                        property bool dragging: false
+                        function finish() {
+                            if (dragging && gridState.dragIndex === slot.index)
+                                gridState.dragEnded(Qt.point(feedback.x, feedback.y))
+                            dragging = false
                         }
+                        onPressed: mouse => {
+                            pressInGrid = mapToItem(grid, mouse.x, mouse.y)
+                            pressInScene = mapToItem(null, mouse.x, mouse.y)
+                        }
+                        onPositionChanged: mouse => {
+                            // In the scene's frame, so that an auto-scroll does not count as a move.
+                            const at = mapToItem(null, mouse.x, mouse.y)
+                            const moved = Qt.point(at.x - pressInScene.x, at.y - pressInScene.y)
+                            if (!dragging) {
+                                if (Math.hypot(moved.x, moved.y) < Qt.styleHints.startDragDistance)
+                                    return
+                                dragging = true
+                                gridState.dragStarted(slot.index, root.boxes(),
+                                                      Qt.size(grid.width, grid.height))
+                                feedback.origin = Qt.point(slot.x, slot.y)
+                                root.autoScrolled = 0
+                            }
+                            if (gridState.dragIndex !== slot.index)
+                                return
+                            feedback.moved = moved
+                            root.dragPointer = Qt.point(pressInGrid.x + moved.x,
+                                                        pressInGrid.y + moved.y)
+                            root.hoverAtPointer()
+                        }
+                        onReleased: finish()
+                        onCanceled: finish()
                     }
                     // The badge reaches 8 past the card's top and right edges and wobbles with it.
                     Item {
@@ -201,7 +255,7 @@ Item {
         readonly property bool flying: gridState.dropping && gridState.dragIndex >= 0
         visible: gridState.dragIndex >= 0
         x: flying ? gridState.flyingOffset.x : origin.x + moved.x
-        y: flying ? gridState.flyingOffset.y : origin.y + moved.y
+        y: flying ? gridState.flyingOffset.y : origin.y + moved.y + root.autoScrolled
         z: 10
         width: gridState.dragSize.width
         height: gridState.dragSize.height

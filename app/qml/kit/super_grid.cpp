@@ -4,6 +4,7 @@
 #include "kit/super_grid_layout.h"
 
 #include <QTimer>
+#include <algorithm>
 
 namespace app::kit {
 
@@ -260,6 +261,19 @@ void SuperGridState::whenSettled(const QJSValue& callback) {
         return;
     }
     QTimer::singleShot(0, this, [callback]() mutable { callback.call({true}); });
+}
+
+double SuperGridState::edgeScrollStep(double cardTop, double cardBottom, double viewTop,
+                                      double viewBottom, double seconds) {
+    constexpr double kVelocityFactor = 40;
+    const double height = std::max(0.0, cardBottom - cardTop);
+    double overshoot = 0;
+    if (cardTop < viewTop) {
+        overshoot = -std::min(viewTop - cardTop, height);
+    } else if (cardBottom > viewBottom) {
+        overshoot = std::min(cardBottom - viewBottom, height);
+    }
+    return overshoot * kVelocityFactor * std::max(0.0, seconds);
 }
 
 } // namespace app::kit

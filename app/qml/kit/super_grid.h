@@ -81,6 +81,12 @@ public:
     Q_INVOKABLE QPointF translation(int card, double progress) const;
     // Calls back on the next turn, or when a running drop has settled.
     Q_INVOKABLE void whenSettled(const QJSValue& callback);
+    // The edge auto-scroll while a card is dragged in a scroll view: how far to move its content
+    // in `seconds`, given the dragged card's top and bottom and the view's, in one frame of
+    // reference; it advances at 40 times the overshoot per second, the overshoot counted up to
+    // the card's height; 0 while the card lies within the view.
+    Q_INVOKABLE static double edgeScrollStep(double cardTop, double cardBottom, double viewTop,
+                                             double viewBottom, double seconds);
 
     // For tests: the hover that 300 ms would run.
     void handleWill(int card);

@@ -1,5 +1,7 @@
 #include "config/brand_config.h"
 
+#include "common/base/host_name.h"
+
 #include <QSet>
 #include <QUrl>
 #include <initializer_list>
@@ -43,10 +45,6 @@ bool isAsciiDigit(char16_t c) {
 bool isAsciiAlnum(char16_t c) {
     return isAsciiLower(c) || isAsciiUpper(c) || isAsciiDigit(c);
 }
-bool isHexDigit(char16_t c, bool upperAllowed, bool lowerAllowed) {
-    return isAsciiDigit(c) || (lowerAllowed && c >= 'a' && c <= 'f') ||
-           (upperAllowed && c >= 'A' && c <= 'F');
-}
 
 template <class Pred>
 bool allOf(QStringView text, Pred pred) {
@@ -56,26 +54,6 @@ bool allOf(QStringView text, Pred pred) {
         }
     }
     return true;
-}
-
-// [0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}, with the letter cases allowed.
-bool isUuid(QStringView text, bool upperAllowed, bool lowerAllowed) {
-    static constexpr int kGroups[] = {8, 4, 4, 4, 12};
-    qsizetype at = 0;
-    for (int g = 0; g < 5; ++g) {
-        if (g > 0) {
-            if (at >= text.size() || text[at] != QLatin1Char('-')) {
-                return false;
-            }
-            ++at;
-        }
-        for (int i = 0; i < kGroups[g]; ++i, ++at) {
-            if (at >= text.size() || !isHexDigit(text[at].unicode(), upperAllowed, lowerAllowed)) {
-                return false;
-            }
-        }
-    }
-    return at == text.size();
 }
 
 // A leading character of the first class, then up to maxRest characters of the second.
@@ -150,14 +128,6 @@ bool isBuildVersion(QStringView text) {
         }
     }
     return true;
-}
-
-// One label of a host name: [a-z0-9](?:[a-z0-9-]{0,61}[a-z0-9])?
-bool isLowerDnsLabel(QStringView label) {
-    const auto edge = [](char16_t c) { return isAsciiLower(c) || isAsciiDigit(c); };
-    return !label.isEmpty() && label.size() <= 63 && edge(label.front().unicode()) &&
-           edge(label.back().unicode()) &&
-           allOf(label, [&](char16_t c) { return edge(c) || c == '-'; });
 }
 
 // The reading rules over one object, with the section's dotted path for its messages.
@@ -346,7 +316,7 @@ bool isHostName(QStringView host) {
         return false;
     }
     for (const auto& label : labels) {
-        if (!isLowerDnsLabel(label)) {
+        if (!isDnsLabel(label, LetterCase::lowerOnly)) {
             return false;
         }
     }
@@ -453,7 +423,7 @@ BrandServices BrandServices::fromJson(const Json& object) {
     s.rejectUnknown({"fallbackApi", "oss", "crispWebsiteId", "ipPool", "builtinProxy"});
     BrandServices r;
     r.crispWebsiteId = s.stringOr("crispWebsiteId", 36, true, {}).toLower();
-    if (!r.crispWebsiteId.isEmpty() && !isUuid(r.crispWebsiteId, false, true)) {
+    if (!r.crispWebsiteId.isEmpty() && !isUuid(r.crispWebsiteId, LetterCase::lowerOnly)) {
         fail(QStringLiteral("services.crispWebsiteId is invalid."));
     }
     r.fallbackApi = optionalHttpsUrl(s.stringOr("fallbackApi", 2048, true, {}));
@@ -506,7 +476,7 @@ BrandWindows BrandWindows::fromJson(const Json& object) {
     r.enabled = s.boolean("enabled");
     r.appId = s.string("appId", 36, !r.enabled);
     if (!r.appId.isEmpty()) {
-        if (!isUuid(r.appId, true, true)) {
+        if (!isUuid(r.appId)) {
             fail(QStringLiteral("platforms.windows.appId is invalid."));
         }
         r.appId = r.appId.toUpper();

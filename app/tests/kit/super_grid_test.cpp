@@ -163,5 +163,20 @@ TEST_F(SuperGridStateTest, AddAppendsAndReports) {
     EXPECT_EQ(updates.count(), 2);
 }
 
+TEST(SuperGridLayout, EdgeAutoScrollAdvancesByTheOvershoot) {
+    struct Case {
+        double top, bottom, expected;
+    };
+    // View 0..100, one second: 40 times the overshoot, at most the card's height.
+    const Case cases[] = {
+        {10, 90, 0}, {0, 100, 0}, {30, 110, 400}, {-5, 75, -200}, {150, 230, 3200},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(SuperGridState::edgeScrollStep(c.top, c.bottom, 0, 100, 1), c.expected)
+            << c.top << ".." << c.bottom;
+    }
+    EXPECT_DOUBLE_EQ(SuperGridState::edgeScrollStep(30, 110, 0, 100, 0.016), 400 * 0.016);
+}
+
 } // namespace
 } // namespace app::kit

@@ -3,6 +3,7 @@
 #include "common/async/background.h"
 #include "common/base/datetime.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <mutex>
@@ -114,6 +115,18 @@ QCoro::Task<QString> FileExt::safeWriteAsBytes(QString path, QByteArray bytes) {
     auto job = [path, bytes] { safeWrite(path, bytes); };
     co_await runInBackground(std::move(job));
     co_return path;
+}
+
+std::optional<QByteArray> FileExt::readSmallBlocking(const QString& path, qint64 maxBytes) {
+    QFile file(path);
+    if (QFileInfo(path).size() > maxBytes || !file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes) {
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 void FileSystemEntityExt::safeDeleteBlocking(const QString& path, bool recursive) {

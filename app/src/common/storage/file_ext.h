@@ -9,6 +9,7 @@
 #include <QStringView>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace app {
 
@@ -60,6 +61,10 @@ public:
     // Creates the file and its directories when missing and replaces its content (not synced).
     static QCoro::Task<QString> safeWriteAsString(QString path, QString text);
     static QCoro::Task<QString> safeWriteAsBytes(QString path, QByteArray bytes);
+
+    // The whole file when it exists, can be read and holds at most maxBytes (checked on what was
+    // read, since the file may grow after its size was looked at); none otherwise.
+    static std::optional<QByteArray> readSmallBlocking(const QString& path, qint64 maxBytes);
 
     // The atomic replacement on the calling thread, for callers that order their own writes.
     static void atomicWriteBlocking(const QString& path, const QByteArray& bytes);

@@ -1,9 +1,9 @@
 #include "hosted/discovery/remote_config.h"
 
 #include "common/base/errors.h"
+#include "common/base/host_name.h"
 #include "hosted/site/hosted_site_config.h"
 
-#include <QHostAddress>
 #include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
@@ -72,16 +72,6 @@ bool readBoolean(const Json& object, const std::string& name, const QString& lab
     return value.get<bool>();
 }
 
-bool isHostLabel(const QString& label) {
-    static const QRegularExpression lower(QStringLiteral("^[a-z0-9](?:[a-z0-9-]{0,61}[a-z0-9])?$"));
-    return lower.match(label).hasMatch();
-}
-
-bool isIpLiteral(const QString& host) {
-    QHostAddress address;
-    return !host.contains(QLatin1Char('%')) && address.setAddress(host);
-}
-
 QString readHttpsUrl(const QString& text, const QString& label) {
     if (text.size() > 2048) {
         fail(label + QStringLiteral(" URL is too long."));
@@ -98,13 +88,7 @@ QString readServerHost(const QString& text, const QString& label) {
     if (host.endsWith(QLatin1Char('.'))) {
         host.chop(1);
     }
-    bool valid = !host.isEmpty() && host.size() <= 253;
-    if (valid && !isIpLiteral(host)) {
-        for (const QString& part : host.split(QLatin1Char('.'))) {
-            valid = valid && isHostLabel(part);
-        }
-    }
-    if (!valid) {
+    if (!isHostOrAddress(host, LetterCase::lowerOnly)) {
         fail(label + QStringLiteral(" is not a valid host."));
     }
     return host;

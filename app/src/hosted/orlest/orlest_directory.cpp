@@ -2,6 +2,7 @@
 
 #include "common/base/datetime.h"
 #include "common/base/errors.h"
+#include "common/base/host_name.h"
 #include "hosted/discovery/api_discovery.h"
 #include "hosted/discovery/oss_json_client.h"
 #include "hosted/gateway/zovik_crypto.h"
@@ -146,9 +147,8 @@ OrlestServiceProfile readOrlestService(const QString& id, const Json& service,
     profile.logoUrl = orlestOptionalHttps(orlestMember(service, "logo_url")).value_or(QString());
     if (const Json* crisp = orlestFirstMember(service, {"crisp_website_id", "crispWebsiteId"})) {
         profile.crispWebsiteId = jsonText(*crisp).trimmed().toLower();
-        static const QRegularExpression uuid(
-            QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
-        if (!profile.crispWebsiteId.isEmpty() && !uuid.match(profile.crispWebsiteId).hasMatch()) {
+        if (!profile.crispWebsiteId.isEmpty() &&
+            !isUuid(profile.crispWebsiteId, LetterCase::lowerOnly)) {
             orlestFail("客服站点 ID 无效。");
         }
     }

@@ -133,19 +133,8 @@ HostedPaymentMethod HostedPaymentMethod::fromJson(const Json& map) {
 }
 
 int64_t HostedPaymentMethod::handlingFeeFor(int64_t amount) const {
-    const double fee =
-        std::round(double(amount) * (handlingFeePercent / 100) + double(handlingFeeFixed));
-    // A panel's figures can be anything; a fee beyond the integers saturates rather than wrap.
-    if (std::isnan(fee)) {
-        return 0;
-    }
-    if (fee >= 9223372036854775807.0) {
-        return std::numeric_limits<int64_t>::max();
-    }
-    if (fee <= -9223372036854775808.0) {
-        return std::numeric_limits<int64_t>::min();
-    }
-    return int64_t(fee);
+    return saturatingInt(
+        std::round(double(amount) * (handlingFeePercent / 100) + double(handlingFeeFixed)));
 }
 
 HostedCheckoutResult HostedCheckoutResult::fromPayload(const Json& start) {

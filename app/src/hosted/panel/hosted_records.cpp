@@ -62,19 +62,6 @@ std::optional<int64_t> parseIntLiteral(const QString& text) {
     return value;
 }
 
-int64_t truncateReal(double d) {
-    if (std::isnan(d)) {
-        return 0;
-    }
-    if (d >= 9223372036854775807.0) {
-        return std::numeric_limits<int64_t>::max();
-    }
-    if (d <= -9223372036854775808.0) {
-        return std::numeric_limits<int64_t>::min();
-    }
-    return int64_t(d);
-}
-
 std::optional<int64_t> numberAsInt(const Json& value) {
     if (value.is_number_unsigned()) {
         const auto u = value.get<uint64_t>();
@@ -86,12 +73,25 @@ std::optional<int64_t> numberAsInt(const Json& value) {
         return value.get<int64_t>();
     }
     if (value.is_number_float()) {
-        return truncateReal(value.get<double>());
+        return saturatingInt(value.get<double>());
     }
     return std::nullopt;
 }
 
 } // namespace
+
+int64_t saturatingInt(double d) {
+    if (std::isnan(d)) {
+        return 0;
+    }
+    if (d >= 9223372036854775807.0) {
+        return std::numeric_limits<int64_t>::max();
+    }
+    if (d <= -9223372036854775808.0) {
+        return std::numeric_limits<int64_t>::min();
+    }
+    return int64_t(d);
+}
 
 int64_t asInt(const Json& value) {
     if (auto n = numberAsInt(value)) {

@@ -16,6 +16,8 @@ namespace app {
 
 // The tolerant readers. A missing value is passed as null.
 namespace hosted_json {
+// A panel's figures can be anything: beyond the integers they saturate rather than wrap; NaN is 0.
+int64_t saturatingInt(double d);
 int64_t asInt(const Json& value);
 std::optional<int64_t> asNullableInt(const Json& value);
 double asDouble(const Json& value);

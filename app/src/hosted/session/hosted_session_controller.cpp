@@ -416,20 +416,7 @@ QCoro::Task<void> HostedSessionController::initializeSteps() {
     restoreOfflineLease(credential);
     const bool deadlinePassed = offlineLeaseDeadlinePassed();
     if (isTrusted(credential.apiBaseUrl)) {
-        m_credential = credential;
-        m_credentialSealed = false;
-        std::exception_ptr failure;
-        try {
-            co_await limited(refreshAccountDataSingleFlight(true), kAccountRefreshLimit);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) {
-            if (deadlinePassed && m_credential) {
-                co_await clearLocalSession(true);
-            }
-            std::rethrow_exception(failure);
-        }
+        co_await adoptTrustedCredential(credential, deadlinePassed, true);
         co_return;
     }
     if (deadlinePassed) {
@@ -480,20 +467,7 @@ QCoro::Task<bool> HostedSessionController::retryRestoreTrustedCredential() {
             restoreOfflineLease(credential);
             const bool deadlinePassed = offlineLeaseDeadlinePassed();
             if (isTrusted(credential.apiBaseUrl)) {
-                m_credential = credential;
-                m_credentialSealed = false;
-                std::exception_ptr failure;
-                try {
-                    co_await refreshAccountDataSingleFlight(true);
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-                if (failure) {
-                    if (deadlinePassed && m_credential) {
-                        co_await clearLocalSession(true);
-                    }
-                    std::rethrow_exception(failure);
-                }
+                co_await adoptTrustedCredential(credential, deadlinePassed, false);
                 result = isAuthenticated();
             } else if (!deadlinePassed) {
                 m_credentialSealed = true;
@@ -508,6 +482,30 @@ QCoro::Task<bool> HostedSessionController::retryRestoreTrustedCredential() {
     }
     setBusy(false);
     co_return result;
+}
+
+QCoro::Task<void> HostedSessionController::adoptTrustedCredential(HostedCredential credential,
+                                                                  bool deadlinePassed,
+                                                                  bool bounded) {
+    m_credential = std::move(credential);
+    m_credentialSealed = false;
+    std::exception_ptr failure;
+    try {
+        if (bounded) {
+            co_await limited(refreshAccountDataSingleFlight(true), kAccountRefreshLimit);
+        } else {
+            co_await refreshAccountDataSingleFlight(true);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // Past the offline lease a credential the panel did not confirm is not kept.
+        if (deadlinePassed && m_credential) {
+            co_await clearLocalSession(true);
+        }
+        std::rethrow_exception(failure);
+    }
 }
 
 QCoro::Task<HostedCredential>

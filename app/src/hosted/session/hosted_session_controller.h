@@ -179,6 +179,10 @@ private:
     QCoro::Task<void> loadSavedLoginCredentials();
     QCoro::Task<HostedCredential> migrateLegacyOfflineLease(HostedCredential credential);
     void restoreOfflineLease(const HostedCredential& credential);
+    // Takes a stored credential of a trusted origin and confirms it with the panel; bounded puts
+    // the start-up time limit on that check.
+    QCoro::Task<void> adoptTrustedCredential(HostedCredential credential, bool deadlinePassed,
+                                             bool bounded);
     QCoro::Task<bool> tryMigrateSealedCredential();
     QCoro::Task<void> refreshAccountData(bool logoutOnUnauthorized);
     QCoro::Task<void> refreshAccountDataSingleFlight(bool logoutOnUnauthorized);

@@ -1,45 +1,13 @@
 #include "hosted/site/hosted_site_config.h"
 
 #include "common/base/errors.h"
+#include "common/base/host_name.h"
 
-#include <QHostAddress>
 #include <QUrl>
 
 namespace app {
 
 namespace {
-
-bool isDnsLabel(QStringView label) {
-    const auto alnum = [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
-    };
-    if (label.isEmpty() || label.size() > 63 || !alnum(label.front()) || !alnum(label.back())) {
-        return false;
-    }
-    for (const QChar c : label) {
-        if (!alnum(c) && c != QLatin1Char('-')) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool isValidHost(const QString& host) {
-    if (host.isEmpty() || host.size() > 253) {
-        return false;
-    }
-    QHostAddress address;
-    if (address.setAddress(host)) {
-        return true;
-    }
-    for (const auto& label : QStringView(host).split(QLatin1Char('.'))) {
-        if (!isDnsLabel(label)) {
-            return false;
-        }
-    }
-    return true;
-}
 
 QString requireUrl(const QString& value, const char* name, const char* message) {
     if (auto url = normalizeHostedHttpsUrl(value)) {
@@ -95,7 +63,7 @@ std::optional<QString> normalizeHostedHttpsUrl(const QString& text) {
     }
     QUrl url(trimmed, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().compare(u"https", Qt::CaseInsensitive) != 0 ||
-        !url.userInfo().isEmpty() || !isValidHost(url.host(QUrl::FullyDecoded))) {
+        !url.userInfo().isEmpty() || !isHostOrAddress(url.host(QUrl::FullyDecoded))) {
         return std::nullopt;
     }
     const int port = url.port();

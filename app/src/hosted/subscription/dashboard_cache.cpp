@@ -388,12 +388,11 @@ DashboardGroupCacheFileStorage::DashboardGroupCacheFileStorage(
 QCoro::Task<std::optional<QString>> DashboardGroupCacheFileStorage::read() const {
     try {
         const QString path = co_await m_path();
-        QFile file(path);
-        if (!file.exists() || QFileInfo(path).size() > kDashboardCacheMaximumBytes ||
-            !file.open(QIODevice::ReadOnly)) {
+        const auto bytes = FileExt::readSmallBlocking(path, kDashboardCacheMaximumBytes);
+        if (!bytes) {
             co_return std::nullopt;
         }
-        co_return QString::fromUtf8(file.read(kDashboardCacheMaximumBytes + 1));
+        co_return QString::fromUtf8(*bytes);
     } catch (const std::exception&) {
         co_return std::nullopt;
     }

@@ -340,16 +340,11 @@ FileHostedIpPoolCache::FileHostedIpPoolCache(std::function<QCoro::Task<QString>(
 QCoro::Task<std::optional<QString>> FileHostedIpPoolCache::read() {
     try {
         const QString path = co_await m_path();
-        QFile file(path);
-        if (!file.exists() || QFileInfo(path).size() > kHostedIpPoolMaximumBytes ||
-            !file.open(QIODevice::ReadOnly)) {
+        const auto bytes = FileExt::readSmallBlocking(path, kHostedIpPoolMaximumBytes);
+        if (!bytes) {
             co_return std::nullopt;
         }
-        const QByteArray bytes = file.read(kHostedIpPoolMaximumBytes + 1);
-        if (bytes.size() > kHostedIpPoolMaximumBytes) {
-            co_return std::nullopt;
-        }
-        co_return decodeStrictUtf8(bytes);
+        co_return decodeStrictUtf8(*bytes);
     } catch (const std::exception&) {
         co_return std::nullopt;
     }

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
 
@@ -20,6 +21,8 @@ namespace app {
 
 class HostedSessionState final : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(HostedSession)
+    QML_SINGLETON
     Q_PROPERTY(bool available READ available NOTIFY changed)
     Q_PROPERTY(bool initialized READ initialized NOTIFY changed)
     Q_PROPERTY(bool authenticated READ authenticated NOTIFY changed)

@@ -5,6 +5,7 @@
 #include "providers/container.h"
 
 #include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
 
 namespace app {
 
@@ -14,6 +15,8 @@ namespace app {
 // however many rows there are.
 class LogsModel final : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Reached through Runtime.logs")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:

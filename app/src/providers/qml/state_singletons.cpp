@@ -4,7 +4,6 @@
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"
-#include "providers/qml/hosted_session_state.h"
 #include "providers/qml/logs_model.h"
 #include "providers/qml/qml_container.h"
 #include "providers/qml/view_theme_state.h"
@@ -12,6 +11,8 @@
 
 #include <QJSEngine>
 #include <QQmlEngine>
+
+void qml_register_types_Lumeri_State();
 
 namespace app {
 
@@ -152,16 +153,8 @@ ProviderContainer& qmlContainer() {
 }
 
 void registerStateTypes() {
-    constexpr const char* uri = "Lumeri.State";
-    qmlRegisterSingletonType<SettingsState>(uri, 1, 0, "Settings", &SettingsState::create);
-    qmlRegisterSingletonType<AppFlagsState>(uri, 1, 0, "AppFlags", &AppFlagsState::create);
-    qmlRegisterSingletonType<RuntimeState>(uri, 1, 0, "Runtime", &RuntimeState::create);
-    qmlRegisterSingletonType<ViewState>(uri, 1, 0, "ViewState", &ViewState::create);
-    qmlRegisterSingletonType<ThemeState>(uri, 1, 0, "ThemeState", &ThemeState::create);
-    qmlRegisterSingletonType<HostedSessionState>(uri, 1, 0, "HostedSession",
-                                                 &HostedSessionState::create);
-    qmlRegisterUncreatableType<LogsModel>(uri, 1, 0, "LogsModel",
-                                          QStringLiteral("Reached through Runtime.logs"));
+    // The generated registration lives in a static library: calling it keeps it linked.
+    qml_register_types_Lumeri_State();
 }
 
 } // namespace app

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <vector>
 
 class QQmlEngine;
@@ -20,6 +21,8 @@ class LogsModel;
 // The settings: a few of the application settings and the core's listening port.
 class SettingsState final : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(Settings)
+    QML_SINGLETON
     Q_PROPERTY(QString testUrl READ testUrl WRITE setTestUrl NOTIFY testUrlChanged)
     Q_PROPERTY(QString locale READ locale NOTIFY localeChanged)
     Q_PROPERTY(bool openLogs READ openLogs WRITE setOpenLogs NOTIFY openLogsChanged)
@@ -50,6 +53,8 @@ private:
 // The application flags: attached, current page and the busy indicators.
 class AppFlagsState final : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(AppFlags)
+    QML_SINGLETON
     Q_PROPERTY(bool isInit READ isInit NOTIFY isInitChanged)
     Q_PROPERTY(QString currentPage READ currentPage NOTIFY currentPageChanged)
     Q_PROPERTY(bool profilesLoading READ profilesLoading NOTIFY profilesLoadingChanged)
@@ -78,6 +83,8 @@ private:
 // What the core reports: its channel's state, the run time, traffic totals and the log rows.
 class RuntimeState final : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(Runtime)
+    QML_SINGLETON
     Q_PROPERTY(QString coreStatus READ coreStatus NOTIFY coreStatusChanged)
     Q_PROPERTY(qint64 runTime READ runTime NOTIFY runTimeChanged)
     Q_PROPERTY(bool running READ running NOTIFY runTimeChanged)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <vector>
 
 class QQmlEngine;
@@ -25,6 +26,8 @@ namespace app {
 // stored just after the current frame.
 class ViewState final : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(QString viewMode READ viewMode NOTIFY viewModeChanged)
     Q_PROPERTY(bool mobile READ mobile NOTIFY mobileChanged)
     Q_PROPERTY(double contentWidth READ contentWidth NOTIFY contentWidthChanged)
@@ -74,6 +77,8 @@ private:
 // value changes.
 class ThemeState final : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(bool dark READ dark NOTIFY darkChanged)
     Q_PROPERTY(QVariantMap colors READ colors NOTIFY colorsChanged)
     Q_PROPERTY(QVariantMap lightColors READ lightColors NOTIFY lightColorsChanged)

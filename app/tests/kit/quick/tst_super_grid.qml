@@ -98,4 +98,46 @@ KitTestCase {
         compare(grid.updates, 2)
         tryVerify(() => card(grid, 4).width > 200)
     }
+
+    Component {
+        id: scrolledComponent
+        Flickable {
+            width: 430
+            height: 150
+            contentHeight: inner.height
+            readonly property alias grid: inner
+            SuperGrid {
+                id: inner
+                width: 430
+                crossAxisCount: 4
+                mainAxisSpacing: 10
+                crossAxisSpacing: 10
+                items: Array.from({length: 12}, (_, i) => ({name: "n" + i, crossAxisCellCount: 1,
+                                                             mainAxisCellCount: 1}))
+                delegate: Rectangle { property var card; color: "steelblue" }
+            }
+        }
+    }
+
+    // A card dragged past the scroll view's bottom edge scrolls it on and stays under the
+    // pointer; back inside, the scrolling stops.
+    function test_dragPastTheEdgeScrolls() {
+        const view = createTemporaryObject(scrolledComponent, test)
+        const grid = view.grid
+        tryVerify(() => card(grid, 11).width > 0)
+        verify(grid.scrollView === view)
+        const start = card(grid, 0).mapToItem(view, 50, 50)
+        mousePress(view, start.x, start.y)
+        for (let step = 1; step <= 10; ++step)
+            mouseMove(view, start.x, start.y + 90 * step / 10, -1, Qt.LeftButton)
+        tryVerify(() => view.contentY > 20, 2000)
+        const feedback = findChild(grid, "superGridFeedback")
+        const underPointer = feedback.mapToItem(view, 0, 0).y
+        verify(underPointer > 0 && underPointer < 150, "the card stays in view: " + underPointer)
+        mouseMove(view, start.x, 75, -1, Qt.LeftButton)
+        const settled = view.contentY
+        wait(100)
+        verify(Math.abs(view.contentY - settled) < 1e-6)
+        mouseRelease(view, start.x, 75)
+    }
 }
