@@ -8,6 +8,7 @@
 #include "controller/core_runtime.h"
 #include "controller/global_state.h"
 #include "controller/hosted_session_inputs.h"
+#include "controller/hosted_update_dialog.h"
 #include "core/core_controller.h"
 #include "core/core_events.h"
 #include "core/runtime_config/landing_proxy.h"
@@ -97,6 +98,9 @@ RootServices defaultRootServices() {
     };
     s.checkUpdate = [] {
         return hostedClientUpdateCoordinator().check(globalState().packageInfo().version);
+    };
+    s.showUpdateDialog = [](HostedClientUpdateResult result) {
+        return showHostedClientUpdateDialog(globalState().packageInfo().version, std::move(result));
     };
     s.crispWebsiteId = [] { return hostedConfig().crispWebsiteId(); };
     s.notify = [](const QString& text) { globalState().showNotifier(text); };

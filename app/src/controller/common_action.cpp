@@ -130,7 +130,7 @@ QCoro::Task<void> CommonAction::checkUpdateResultHandle(std::optional<Json> rele
     if (answer == true) {
         const QString url = projectLatestReleaseUrl();
         if (!url.isEmpty()) {
-            globalState().launchUrl(QUrl(url));
+            globalState().openExternal(QUrl(url));
         }
     } else if (answer == false && !isUser) {
         m_container.notifier(appSettingProvider)->update([](AppSettingProps settings) {

@@ -215,8 +215,9 @@ public:
     // Asks before opening a link in the browser. Only http and https links with a host are
     // offered; anything else is logged and ignored.
     QCoro::Task<void> openUrl(QString url);
-    // Opens a link the user has just chosen (a dialog's confirm) without asking again.
-    bool launchUrl(const QUrl& url) const { return m_urlOpener && m_urlOpener(url); }
+    // Opens an address the user has already chosen (a dialog's confirm, a download, a payment
+    // page) in its application without asking again; false when the platform could not.
+    bool openExternal(const QUrl& url) const { return m_urlOpener && m_urlOpener(url); }
 
     // --- guarded runs ---
 

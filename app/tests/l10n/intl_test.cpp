@@ -1,3 +1,4 @@
+#include "l10n/date_format.h"
 #include "l10n/intl.h"
 #include "l10n/l10n.h"
 #include "l10n/locale.h"
@@ -132,6 +133,32 @@ TEST(PluralRules, RussianWholeNumbersAndTheOtherLanguages) {
     for (const char* single : {"ja", "zh_CN", "de"}) {
         EXPECT_EQ(intl::pluralCategory(1, QString::fromLatin1(single)), PluralCategory::Other)
             << single;
+    }
+}
+
+} // namespace
+} // namespace app
+
+namespace app {
+namespace {
+
+TEST(NumericDateTime, EachLanguageWritesAFourDigitYearAndA24HourTime) {
+    const QDateTime afternoon(QDate(2026, 12, 15), QTime(14, 5, 59));
+    const QDateTime morning(QDate(2027, 1, 5), QTime(9, 7));
+    const struct {
+        const char* locale;
+        QDateTime moment;
+        const char* text;
+    } cases[] = {
+        {"en", afternoon, "12/15/2026 14:05"}, {"en_US", morning, "1/5/2027 09:07"},
+        {"ja", afternoon, "2026/12/15 14:05"}, {"zh_CN", afternoon, "2026/12/15 14:05"},
+        {"zh_CN", morning, "2027/1/5 09:07"},  {"ru", afternoon, "15.12.2026 14:05"},
+        {"ru", morning, "05.01.2027 09:07"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatNumericDateTime(c.moment, QString::fromLatin1(c.locale)),
+                  QString::fromUtf8(c.text))
+            << c.locale;
     }
 }
 

@@ -32,6 +32,7 @@ public:
         int64_t download = 0;
         bool banned = false;
         int64_t balance = 0;
+        int64_t resetDay = 1;
     };
     struct Ticket {
         int64_t id = 0;
@@ -45,7 +46,45 @@ public:
         std::string email;
         int64_t planId = 0;
         std::string period;
+        int64_t totalAmount = 1000;
+        int64_t createdAt = 1'765'000'000;
+        // The answers of successive status checks; the last one repeats. Empty: status only.
+        std::vector<int64_t> checks;
+        int64_t status = 0;
     };
+    // The guest configuration's switches; an absent one is left out of the answer.
+    struct GuestConfig {
+        std::optional<int> emailVerify = 0;
+        std::optional<int> inviteForce = 0;
+        std::optional<int> recaptcha = 0;
+    };
+    struct PaymentMethod {
+        int64_t id = 0;
+        std::string name;
+        std::string payment;
+        int64_t feeFixed = 0;
+        double feePercent = 0;
+    };
+    // What a checkout answers: its "data" member as it stands (a URL, true, -1 ...).
+    struct Checkout {
+        int type = 1;
+        Json data = "https://pay.example/checkout";
+    };
+    struct CommissionRecord {
+        std::string tradeNo;
+        int64_t amount = 0;
+        int64_t createdAt = 0;
+    };
+    // The invite data of every user.
+    struct Invite {
+        std::vector<std::string> codes;
+        // registered users, total, pending, rate, available
+        std::vector<int64_t> stat = {0, 0, 0, 0, 0};
+        std::vector<CommissionRecord> records;
+        std::optional<int64_t> recordTotal; // the panel's "total"; absent: left out
+    };
+    // The code every verification e-mail carries.
+    static constexpr const char* kEmailCode = "246810";
     // A fixed answer for a path instead of the panel's own.
     struct Override {
         int status = 500;
@@ -53,7 +92,11 @@ public:
         std::string contentType = "application/json";
     };
 
-    FakeV2BoardPanel() { install(); }
+    FakeV2BoardPanel() {
+        // An idle client connection is let go soon, so that stopping the panel waits little.
+        m_server.routes().set_keep_alive_timeout(1);
+        install();
+    }
 
     // Returns once the server listens, so that an early stop() cannot miss its loop.
     void start() {
@@ -72,6 +115,50 @@ public:
     void addUser(const std::string& email, User user) {
         std::lock_guard lock(m_mutex);
         m_users[email] = std::move(user);
+    }
+    void setGuestConfig(GuestConfig config) {
+        std::lock_guard lock(m_mutex);
+        m_guest = config;
+    }
+    void addOrder(Order order) {
+        std::lock_guard lock(m_mutex);
+        m_orders.push_back(std::move(order));
+    }
+    // Status answers of the orders created from now on.
+    void setNewOrderChecks(std::vector<int64_t> checks) {
+        std::lock_guard lock(m_mutex);
+        m_newOrderChecks = std::move(checks);
+    }
+    void setPaymentMethods(std::vector<PaymentMethod> methods) {
+        std::lock_guard lock(m_mutex);
+        m_methods = std::move(methods);
+    }
+    void setCheckout(Checkout checkout) {
+        std::lock_guard lock(m_mutex);
+        m_checkout = std::move(checkout);
+    }
+    void setUserConfig(Json config) {
+        std::lock_guard lock(m_mutex);
+        m_userConfig = std::move(config);
+    }
+    void setInvite(const std::string& email, Invite invite) {
+        std::lock_guard lock(m_mutex);
+        m_invites[email] = std::move(invite);
+    }
+    Invite invite(const std::string& email) const {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_invites.find(email);
+        return it == m_invites.end() ? Invite{} : it->second;
+    }
+    std::optional<User> user(const std::string& email) const {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_users.find(email);
+        return it == m_users.end() ? std::nullopt : std::optional<User>(it->second);
+    }
+    // E-mails that were sent a code, with the forget flag they were asked with.
+    std::vector<std::pair<std::string, bool>> sentCodes() const {
+        std::lock_guard lock(m_mutex);
+        return m_sentCodes;
     }
     void setOverride(const std::string& path, std::optional<Override> answer) {
         std::lock_guard lock(m_mutex);
@@ -166,6 +253,24 @@ private:
         return it->second;
     }
 
+    static Json orderJson(const Order& order) {
+        return {{"trade_no", order.tradeNo},
+                {"plan_id", order.planId},
+                {"period", order.period},
+                {"status", order.status},
+                {"total_amount", order.totalAmount},
+                {"created_at", order.createdAt}};
+    }
+    // Under the lock.
+    Order* findOrder(const std::string& email, const std::string& tradeNo) {
+        for (auto& order : m_orders) {
+            if (order.email == email && order.tradeNo == tradeNo) {
+                return &order;
+            }
+        }
+        return nullptr;
+    }
+
     void get(const std::string& path, Handler handler) {
         m_server.routes().Get(path, wrap(path, std::move(handler)));
     }
@@ -174,13 +279,64 @@ private:
     }
 
     void install() {
-        get("/api/v1/guest/comm/config", [](const httplib::Request&, httplib::Response& res) {
-            json(res, Json{{"data",
-                            {{"is_email_verify", 0},
-                             {"is_invite_force", 0},
-                             {"is_recaptcha", 0},
-                             {"app_url", "https://panel.example/download"}}}});
+        get("/api/v1/guest/comm/config", [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard lock(m_mutex);
+            Json data = Json::object();
+            for (const auto& [key, value] : {std::pair{"is_email_verify", m_guest.emailVerify},
+                                             std::pair{"is_invite_force", m_guest.inviteForce},
+                                             std::pair{"is_recaptcha", m_guest.recaptcha}}) {
+                if (value) {
+                    data[key] = *value;
+                }
+            }
+            data["app_url"] = "https://panel.example/download";
+            json(res, Json{{"data", data}});
         });
+        post("/api/v1/passport/comm/sendEmailVerify",
+             [this](const httplib::Request& req, httplib::Response& res) {
+                 std::lock_guard lock(m_mutex);
+                 const std::string forget = req.get_param_value("isforget");
+                 m_sentCodes.emplace_back(req.get_param_value("email"),
+                                          forget == "1" || forget == "true");
+                 json(res, Json{{"data", true}});
+             });
+        post("/api/v1/passport/auth/register", [this](const httplib::Request& req,
+                                                      httplib::Response& res) {
+            std::lock_guard lock(m_mutex);
+            const auto email = req.get_param_value("email");
+            if (m_users.count(email)) {
+                json(res, Json{{"message", "邮箱已在系统中存在"}}, 500);
+                return;
+            }
+            if (m_guest.emailVerify.value_or(1) &&
+                req.get_param_value("email_code") != kEmailCode) {
+                json(res, Json{{"message", "邮箱验证码有误"}}, 500);
+                return;
+            }
+            if (m_guest.inviteForce.value_or(0) && req.get_param_value("invite_code").empty()) {
+                json(res, Json{{"message", "必须使用邀请码才可以注册"}}, 500);
+                return;
+            }
+            User user;
+            user.password = req.get_param_value("password");
+            user.planId = 0;
+            user.transferEnable = 0;
+            m_users[email] = user;
+            const std::string token = "Bearer token-" + std::to_string(++m_nextToken);
+            m_tokens[token] = email;
+            json(res, Json{{"data", {{"token", "t"}, {"is_admin", 0}, {"auth_data", token}}}});
+        });
+        post("/api/v1/passport/auth/forget",
+             [this](const httplib::Request& req, httplib::Response& res) {
+                 std::lock_guard lock(m_mutex);
+                 const auto it = m_users.find(req.get_param_value("email"));
+                 if (it == m_users.end() || req.get_param_value("email_code") != kEmailCode) {
+                     json(res, Json{{"message", "邮箱验证码有误"}}, 500);
+                     return;
+                 }
+                 it->second.password = req.get_param_value("password");
+                 json(res, Json{{"data", true}});
+             });
         post("/api/v1/passport/auth/login", [this](const httplib::Request& req,
                                                    httplib::Response& res) {
             std::lock_guard lock(m_mutex);
@@ -227,7 +383,7 @@ private:
                                  {"transfer_enable", user.transferEnable},
                                  {"email", *email},
                                  {"subscribe_url", "https://sub.panel.example/s?token=sub-token"},
-                                 {"reset_day", 1},
+                                 {"reset_day", user.resetDay},
                                  {"plan", {{"name", "Standard"}}}}}});
             });
         get("/api/v1/user/logout", [this](const httplib::Request& req, httplib::Response& res) {
@@ -238,10 +394,8 @@ private:
         get("/api/v1/user/comm/config",
             [this](const httplib::Request& req, httplib::Response& res) {
                 if (userOf(req, res)) {
-                    json(res, Json{{"data",
-                                    {{"currency_symbol", "$"},
-                                     {"withdraw_methods", {"alipay"}},
-                                     {"withdraw_close", 0}}}});
+                    std::lock_guard lock(m_mutex);
+                    json(res, Json{{"data", m_userConfig}});
                 }
             });
         get("/api/v1/user/plan/fetch", [this](const httplib::Request& req, httplib::Response& res) {
@@ -266,6 +420,7 @@ private:
             std::lock_guard lock(m_mutex);
             Order order{"T" + std::to_string(m_orders.size() + 1), *email,
                         std::stoll(req.get_param_value("plan_id")), req.get_param_value("period")};
+            order.checks = m_newOrderChecks;
             m_orders.push_back(order);
             json(res, Json{{"data", order.tradeNo}});
         });
@@ -279,21 +434,166 @@ private:
                 Json list = Json::array();
                 for (const auto& order : m_orders) {
                     if (order.email == *email) {
-                        list.push_back({{"trade_no", order.tradeNo},
-                                        {"plan_id", order.planId},
-                                        {"period", order.period},
-                                        {"status", 0},
-                                        {"total_amount", 1000}});
+                        list.push_back(orderJson(order));
                     }
                 }
                 json(res, Json{{"data", list}});
             });
         get("/api/v1/user/order/check",
             [this](const httplib::Request& req, httplib::Response& res) {
-                if (userOf(req, res)) {
-                    json(res, Json{{"data", 0}});
+                const auto email = userOf(req, res);
+                if (!email) {
+                    return;
                 }
+                std::lock_guard lock(m_mutex);
+                Order* order = findOrder(*email, req.get_param_value("trade_no"));
+                if (!order) {
+                    // An order the panel does not hold reads as pending, as it always did here.
+                    json(res, Json{{"data", 0}});
+                    return;
+                }
+                if (!order->checks.empty()) {
+                    order->status = order->checks.front();
+                    if (order->checks.size() > 1) {
+                        order->checks.erase(order->checks.begin());
+                    }
+                }
+                json(res, Json{{"data", order->status}});
             });
+        get("/api/v1/user/order/detail",
+            [this](const httplib::Request& req, httplib::Response& res) {
+                const auto email = userOf(req, res);
+                if (!email) {
+                    return;
+                }
+                std::lock_guard lock(m_mutex);
+                const Order* order = findOrder(*email, req.get_param_value("trade_no"));
+                if (!order) {
+                    json(res, Json{{"message", "订单不存在"}}, 500);
+                    return;
+                }
+                json(res, Json{{"data", orderJson(*order)}});
+            });
+        post("/api/v1/user/order/cancel",
+             [this](const httplib::Request& req, httplib::Response& res) {
+                 const auto email = userOf(req, res);
+                 if (!email) {
+                     return;
+                 }
+                 std::lock_guard lock(m_mutex);
+                 Order* order = findOrder(*email, req.get_param_value("trade_no"));
+                 if (!order || order->status != 0) {
+                     json(res, Json{{"message", "只能对待支付的订单进行操作"}}, 500);
+                     return;
+                 }
+                 order->status = 2;
+                 order->checks.clear();
+                 json(res, Json{{"data", true}});
+             });
+        post("/api/v1/user/order/checkout",
+             [this](const httplib::Request& req, httplib::Response& res) {
+                 const auto email = userOf(req, res);
+                 if (!email) {
+                     return;
+                 }
+                 std::lock_guard lock(m_mutex);
+                 if (!findOrder(*email, req.get_param_value("trade_no"))) {
+                     json(res, Json{{"message", "订单不存在"}}, 500);
+                     return;
+                 }
+                 json(res, Json{{"type", m_checkout.type}, {"data", m_checkout.data}});
+             });
+        get("/api/v1/user/order/getPaymentMethod",
+            [this](const httplib::Request& req, httplib::Response& res) {
+                if (!userOf(req, res)) {
+                    return;
+                }
+                std::lock_guard lock(m_mutex);
+                Json list = Json::array();
+                for (const auto& method : m_methods) {
+                    list.push_back({{"id", method.id},
+                                    {"name", method.name},
+                                    {"payment", method.payment},
+                                    {"icon", nullptr},
+                                    {"handling_fee_fixed", method.feeFixed},
+                                    {"handling_fee_percent", method.feePercent}});
+                }
+                json(res, Json{{"data", list}});
+            });
+        get("/api/v1/user/invite/fetch",
+            [this](const httplib::Request& req, httplib::Response& res) {
+                const auto email = userOf(req, res);
+                if (!email) {
+                    return;
+                }
+                std::lock_guard lock(m_mutex);
+                const Invite& invite = m_invites[*email];
+                Json codes = Json::array();
+                for (size_t i = 0; i < invite.codes.size(); ++i) {
+                    codes.push_back({{"id", i + 1}, {"code", invite.codes[i]}});
+                }
+                json(res, Json{{"data", {{"codes", codes}, {"stat", invite.stat}}}});
+            });
+        get("/api/v1/user/invite/save",
+            [this](const httplib::Request& req, httplib::Response& res) {
+                const auto email = userOf(req, res);
+                if (!email) {
+                    return;
+                }
+                std::lock_guard lock(m_mutex);
+                auto& codes = m_invites[*email].codes;
+                codes.insert(codes.begin(), "CODE" + std::to_string(codes.size() + 1));
+                json(res, Json{{"data", true}});
+            });
+        get("/api/v1/user/invite/details",
+            [this](const httplib::Request& req, httplib::Response& res) {
+                const auto email = userOf(req, res);
+                if (!email) {
+                    return;
+                }
+                std::lock_guard lock(m_mutex);
+                const Invite& invite = m_invites[*email];
+                Json list = Json::array();
+                for (const auto& record : invite.records) {
+                    list.push_back({{"id", list.size() + 1},
+                                    {"trade_no", record.tradeNo},
+                                    {"get_amount", record.amount},
+                                    {"created_at", record.createdAt}});
+                }
+                Json body{{"data", list}};
+                if (invite.recordTotal) {
+                    body["total"] = *invite.recordTotal;
+                }
+                json(res, body);
+            });
+        post("/api/v1/user/transfer", [this](const httplib::Request& req, httplib::Response& res) {
+            const auto email = userOf(req, res);
+            if (!email) {
+                return;
+            }
+            std::lock_guard lock(m_mutex);
+            auto& stat = m_invites[*email].stat;
+            const int64_t amount = std::stoll(req.get_param_value("transfer_amount"));
+            if (amount <= 0 || amount > stat[4]) {
+                json(res, Json{{"message", "推广佣金余额不足"}}, 500);
+                return;
+            }
+            stat[4] -= amount;
+            m_users[*email].balance += amount;
+            json(res, Json{{"data", true}});
+        });
+        post("/api/v1/user/ticket/withdraw",
+             [this](const httplib::Request& req, httplib::Response& res) {
+                 const auto email = userOf(req, res);
+                 if (!email) {
+                     return;
+                 }
+                 std::lock_guard lock(m_mutex);
+                 m_tickets.push_back({int64_t(m_tickets.size() + 1), *email, "提现申请", 2,
+                                      req.get_param_value("withdraw_method") + " " +
+                                          req.get_param_value("withdraw_account")});
+                 json(res, Json{{"data", true}});
+             });
         get("/api/v1/user/ticket/fetch",
             [this](const httplib::Request& req, httplib::Response& res) {
                 const auto email = userOf(req, res);
@@ -342,6 +642,14 @@ private:
     std::map<std::string, std::string> m_tokens; // auth data → e-mail
     std::vector<Ticket> m_tickets;
     std::vector<Order> m_orders;
+    std::vector<int64_t> m_newOrderChecks;
+    GuestConfig m_guest;
+    std::vector<PaymentMethod> m_methods{{1, "Alipay", "AlipayF2F", 0, 0}};
+    Checkout m_checkout;
+    Json m_userConfig{
+        {"currency_symbol", "$"}, {"withdraw_methods", {"alipay"}}, {"withdraw_close", 0}};
+    std::map<std::string, Invite> m_invites;
+    std::vector<std::pair<std::string, bool>> m_sentCodes;
     std::map<std::string, int> m_counts;
     std::map<std::string, Override> m_overrides;
     std::map<std::string, std::chrono::milliseconds> m_delays;

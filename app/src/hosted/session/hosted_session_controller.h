@@ -82,6 +82,8 @@ public:
 
     bool isAuthenticated() const;
     bool hasSealedCredential() const;
+    // The session's own panel client, for the screens' calls with authData().
+    const std::shared_ptr<V2BoardApi>& api() const { return m_in.api; }
     std::optional<QString> authData() const;
     HostedServiceAccessStatus serviceAccessStatus() const;
     bool canUseService() const;

@@ -1,0 +1,183 @@
+import QtQuick
+import QtQuick.Controls
+import Lumeri.Kit
+
+// The sign-in form: error area, the support and website buttons, the logo, the remembered
+// logins, e-mail and password, the reset link, "Sign in" and "Create account".
+Column {
+    id: root
+
+    required property var view
+    readonly property bool busy: view.busy
+
+    spacing: 14
+
+    HostedLoginErrorBanner {
+        objectName: "hosted-login-error-banner"
+        width: parent.width
+        visible: root.view.bannerShown
+        message: root.view.errorText
+        reference: root.view.bannerReference
+        onCopy: root.view.copyDiagnostics()
+        onClose: root.view.closeBanner()
+    }
+    Text {
+        objectName: "hosted-login-error-text"
+        width: parent.width
+        visible: root.view.plainErrorShown
+        text: root.view.errorText
+        textFormat: Text.PlainText
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        font: Theme.bodyMedium
+        color: Theme.error
+    }
+    Item {
+        width: parent.width
+        height: 46
+        Row {
+            anchors.right: parent.right
+            spacing: 10
+            MobileSquareIconButton {
+                objectName: "hosted-customer-service"
+                iconName: "headset_mic"
+                toolTip: L10n.hostedCustomerService
+                onClicked: root.view.openSupport()
+            }
+            MobileSquareIconButton {
+                objectName: "hosted-official-website"
+                iconName: "language"
+                toolTip: L10n.hostedOfficialWebsite
+                enabled: !root.busy
+                onClicked: root.view.openOfficialWebsite()
+            }
+        }
+    }
+    HostedLogo {
+        anchors.horizontalCenter: parent.horizontalCenter
+    }
+    Column {
+        objectName: "hosted-saved-logins"
+        width: parent.width
+        spacing: 8
+        visible: root.view.savedLogins.length > 0
+        Text {
+            text: "已保存账号（点按自动填充并登录）"
+            font: Theme.labelLarge
+            color: Theme.onSurfaceVariant
+        }
+        MobileGlassCard {
+            width: parent.width
+            padding: 0
+            Column {
+                width: parent.width
+                Repeater {
+                    model: root.view.savedLogins
+                    delegate: Item {
+                        id: loginRow
+                        required property string modelData
+                        required property int index
+                        objectName: "hosted-saved-login-" + modelData
+                        width: parent.width
+                        height: 62
+                        enabled: !root.busy
+                        Rectangle {
+                            visible: loginRow.index > 0
+                            width: parent.width - 32
+                            x: 16
+                            height: 1
+                            color: Theme.alpha(Theme.outlineVariant, 0.6)
+                        }
+                        TapHandler { onTapped: root.view.useSavedLogin(loginRow.index) }
+                        Icon {
+                            x: 16
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "account_circle"
+                            color: Theme.primary
+                        }
+                        Text {
+                            x: 52
+                            width: parent.width - 52 - 96
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: loginRow.modelData
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font: Theme.bodyLarge
+                            color: Theme.onSurface
+                        }
+                        IconButton {
+                            objectName: "hosted-saved-login-delete-" + loginRow.modelData
+                            anchors.right: chevron.left
+                            anchors.verticalCenter: parent.verticalCenter
+                            iconName: "delete_outline"
+                            toolTip: "删除已保存账号"
+                            onClicked: root.view.removeSavedLogin(loginRow.index)
+                        }
+                        Icon {
+                            id: chevron
+                            anchors.right: parent.right
+                            anchors.rightMargin: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "chevron_right"
+                            color: Theme.onSurfaceVariant
+                        }
+                    }
+                }
+            }
+        }
+    }
+    AccountField {
+        objectName: "hosted-login-email"
+        width: parent.width
+        label: L10n.hostedEmail
+        error: root.view.emailError
+        enabled: !root.busy
+        text: root.view.email
+        input.inputMethodHints: Qt.ImhEmailCharactersOnly
+        input.onTextEdited: root.view.email = input.text
+    }
+    AccountField {
+        objectName: "hosted-login-password"
+        width: parent.width
+        label: L10n.password
+        error: root.view.passwordError
+        enabled: !root.busy
+        password: true
+        last: true
+        obscured: root.view.obscurePassword
+        revealBlocked: root.view.passwordRemembered
+        text: root.view.password
+        input.onTextEdited: root.view.password = input.text
+        onToggleObscured: root.view.toggleObscurePassword()
+        onSubmitted: root.view.submit()
+    }
+    TextButton {
+        objectName: "hosted-login-reset-link"
+        anchors.right: parent.right
+        text: L10n.hostedResetPassword + "?"
+        font.underline: true
+        enabled: !root.busy
+        onClicked: root.view.toReset()
+    }
+    AccountPrimaryButton {
+        objectName: "hosted-login-submit"
+        width: parent.width
+        text: L10n.hostedSignIn
+        busy: root.busy
+        onClicked: root.view.submit()
+    }
+    MobileGlassCard {
+        objectName: "hosted-login-create-account"
+        width: parent.width
+        height: 54
+        tappable: enabled
+        enabled: !root.busy
+        onTapped: root.view.toRegister()
+        Text {
+            anchors.centerIn: parent
+            text: L10n.hostedSignUp
+            font: Theme.titleSmall
+            color: parent.enabled ? Theme.primary : Theme.alpha(Theme.onSurface, 0.38)
+        }
+    }
+}

@@ -1,0 +1,395 @@
+import QtQuick
+import QtQuick.Controls
+import Lumeri.Kit
+import Lumeri.Account
+
+// The order history: search by order number or plan name, the orders as cards (or as a table
+// when embedded at 900 wide and more), and their count. As a page it has the mobile header.
+Item {
+    id: root
+
+    property bool embedded: false
+
+    OrdersViewState { id: orders }
+    readonly property alias view: orders
+    Component.onCompleted: Qt.callLater(orders.refresh)
+
+    Loader {
+        anchors.fill: parent
+        active: !root.embedded
+        sourceComponent: MobileGlassBackground {}
+    }
+
+    Column {
+        id: frame
+        anchors.fill: parent
+        spacing: 10
+
+        MobilePageHeader {
+            visible: !root.embedded
+            width: parent.width
+            title: "订单记录"
+            showBack: Navigator.canPop(root)
+            onBack: Navigator.maybePop(root)
+            MobileSquareIconButton {
+                objectName: "hosted-orders-refresh"
+                iconName: "refresh"
+                iconSize: orders.loading ? 0 : 24
+                toolTip: L10n.update
+                enabled: !orders.loading
+                onClicked: orders.refresh()
+                CommonCircleLoading {
+                    anchors.centerIn: parent
+                    width: 20
+                    height: 20
+                    visible: orders.loading
+                }
+            }
+        }
+
+        MobileGlassCard {
+            id: search
+            x: 16
+            width: parent.width - 32
+            padding: 4
+            Row {
+                width: parent.width
+                Item {
+                    id: searchIcon
+                    width: 40
+                    height: searchField.height
+                    Icon {
+                        anchors.centerIn: parent
+                        name: "search"
+                        color: Theme.onSurfaceVariant
+                    }
+                }
+                TextField {
+                    id: searchField
+                    objectName: "hosted-orders-search"
+                    width: parent.width - searchIcon.width - (clear.visible ? clear.width : 0)
+                    placeholderText: "搜索订单号、套餐名称..."
+                    background: null
+                    leftPadding: 0
+                    topPadding: 12
+                    bottomPadding: 12
+                    verticalAlignment: TextInput.AlignVCenter
+                    text: orders.query
+                    onTextEdited: orders.query = text
+                }
+                IconButton {
+                    id: clear
+                    anchors.verticalCenter: parent.verticalCenter
+                    objectName: "hosted-orders-clear-search"
+                    visible: searchField.text.length > 0
+                    iconName: "close"
+                    toolTip: L10n.delete
+                    onClicked: orders.query = ""
+                }
+            }
+        }
+
+        Item {
+            id: area
+            width: parent.width
+            height: frame.height - y - footer.height - frame.spacing
+            readonly property bool table: orders.usesTable(root.embedded, width)
+
+            CommonCircleLoading {
+                anchors.centerIn: parent
+                visible: orders.shown === "loading"
+            }
+            Flickable {
+                anchors.fill: parent
+                visible: ["error", "empty", "noResults"].includes(orders.shown)
+                contentHeight: Math.max(260, height - 28)
+                boundsBehavior: Flickable.DragOverBounds
+                onDragEnded: if (contentY < -72) orders.refresh()
+                Column {
+                    objectName: orders.shown === "error" ? "hosted-orders-error"
+                              : orders.shown === "empty" ? "hosted-orders-empty" : "hosted-orders-no-results"
+                    anchors.centerIn: parent
+                    width: Math.min(parent.width - 40, 380)
+                    spacing: 10
+                    Icon {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        name: orders.shown === "error" ? "cloud_off"
+                            : orders.shown === "empty" ? "receipt_long" : "search_off"
+                        size: 44
+                        color: Theme.onSurfaceVariant
+                    }
+                    Text {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: orders.shown === "error" ? "订单加载失败"
+                            : orders.shown === "empty" ? "暂无订单" : "未找到相关订单"
+                        font: Theme.titleMedium
+                        color: Theme.onSurface
+                    }
+                    Text {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        textFormat: Text.PlainText
+                        text: orders.shown === "error" ? orders.error
+                            : orders.shown === "empty" ? "还没有订单记录"
+                            : (orders.error.length > 0 ? orders.error : "请尝试其他订单号或套餐名称")
+                        font: Theme.bodyMedium
+                        color: Theme.onSurfaceVariant
+                    }
+                    FilledButton {
+                        objectName: "hosted-orders-retry"
+                        visible: orders.shown === "error"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        iconName: "refresh"
+                        text: L10n.update
+                        enabled: !orders.loading
+                        onClicked: orders.refresh()
+                    }
+                }
+            }
+            Flickable {
+                id: list
+                objectName: area.table ? "hosted-orders-table" : "hosted-orders-cards"
+                anchors.fill: parent
+                visible: orders.shown === "list"
+                contentHeight: listColumn.height + 24
+                clip: true
+                boundsBehavior: Flickable.DragOverBounds
+                onDragEnded: if (contentY < -72) orders.refresh()
+
+                Column {
+                    id: listColumn
+                    x: 16
+                    width: list.width - 32
+                    spacing: 10
+
+                    MobileGlassCard {
+                        objectName: "hosted-orders-stale-warning"
+                        visible: orders.error.length > 0
+                        width: parent.width
+                        padding: 12
+                        Row {
+                            width: parent.width
+                            spacing: 8
+                            Icon { name: "cloud_off"; size: 20; color: Theme.error }
+                            Text {
+                                width: parent.width - 28
+                                text: orders.error
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
+                                font: Theme.bodyMedium
+                                color: Theme.onSurface
+                            }
+                        }
+                    }
+                    Loader {
+                        width: parent.width
+                        sourceComponent: area.table ? tableComponent : cardsComponent
+                    }
+                }
+            }
+        }
+
+        Row {
+            id: footer
+            objectName: "hosted-orders-record-count"
+            x: 20
+            height: 32
+            spacing: 6
+            Icon { anchors.verticalCenter: parent.verticalCenter; name: "receipt_long"; size: 18; color: Theme.onSurfaceVariant }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "共 " + orders.visibleOrders.length + " 条记录"
+                font: Theme.bodyMedium
+                color: Theme.onSurfaceVariant
+            }
+        }
+    }
+
+    Component {
+        id: cardsComponent
+        Column {
+            spacing: 10
+            Repeater {
+                model: orders.visibleOrders
+                delegate: MobileGlassCard {
+                    id: card
+                    required property var modelData
+                    objectName: "hosted-order-" + modelData.tradeNo + "-" + modelData.createdAt
+                    width: parent.width
+                    padding: 14
+                    Column {
+                        width: parent.width
+                        spacing: 10
+                        Row {
+                            width: parent.width
+                            spacing: 8
+                            Icon { anchors.verticalCenter: parent.verticalCenter; name: "receipt"; size: 20; color: Theme.primary }
+                            Text {
+                                objectName: "hosted-order-number-" + card.modelData.tradeNo
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: parent.width - 36 - badge.width
+                                text: card.modelData.shortTradeNo
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                HoverHandler { id: numberHover }
+                                ToolTip.visible: numberHover.hovered
+                                ToolTip.text: card.modelData.tradeNo
+                                ToolTip.delay: 300
+                                font.family: Theme.titleSmall.family
+                                font.pixelSize: Theme.titleSmall.pixelSize
+                                font.weight: Font.ExtraBold
+                                color: Theme.primary
+                            }
+                            OrderBadge { id: badge; order: card.modelData }
+                        }
+                        Row {
+                            width: parent.width
+                            spacing: 8
+                            Icon { anchors.verticalCenter: parent.verticalCenter; name: "inventory_2"; size: 20; color: Theme.onSurfaceVariant }
+                            Text {
+                                objectName: "hosted-order-plan-" + card.modelData.tradeNo
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: parent.width - 36 - pill.width - amount.width - 16
+                                text: card.modelData.plan
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
+                                font: Theme.bodyMedium
+                                color: Theme.onSurface
+                            }
+                            Rectangle {
+                                id: pill
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: periodText.implicitWidth + 16
+                                height: 22
+                                radius: 11
+                                color: Theme.secondaryContainer
+                                Text {
+                                    id: periodText
+                                    anchors.centerIn: parent
+                                    text: card.modelData.period
+                                    textFormat: Text.PlainText
+                                    font: Theme.labelSmall
+                                    color: Theme.onSecondaryContainer
+                                }
+                            }
+                            Text {
+                                id: amount
+                                objectName: "hosted-order-amount-" + card.modelData.tradeNo
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: card.modelData.amount
+                                font.family: Theme.titleMedium.family
+                                font.pixelSize: Theme.titleMedium.pixelSize
+                                font.weight: Font.Black
+                                color: Theme.onSurface
+                            }
+                        }
+                        Row {
+                            width: parent.width
+                            spacing: 8
+                            Icon { anchors.verticalCenter: parent.verticalCenter; name: "schedule"; size: 18; color: Theme.onSurfaceVariant }
+                            Text {
+                                objectName: "hosted-order-date-" + card.modelData.tradeNo
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: parent.width - 34 - copy.width
+                                text: card.modelData.date
+                                font: Theme.bodySmall
+                                color: Theme.onSurfaceVariant
+                            }
+                            TextButton {
+                                id: copy
+                                objectName: "hosted-order-copy-" + card.modelData.tradeNo
+                                iconName: "content_copy"
+                                text: "点击复制订单号"
+                                enabled: card.modelData.tradeNo.length > 0
+                                onClicked: orders.copyOrderNumber(card.modelData.tradeNo)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: tableComponent
+        MobileGlassCard {
+            padding: 0
+            Column {
+                width: parent.width
+                readonly property var weights: [3, 3, 2, 2, 2, 2]
+                readonly property real unit: (width - 32) / 14
+                Row {
+                    x: 16
+                    height: 44
+                    Repeater {
+                        model: ["订单号", "套餐", "周期", "金额", "创建时间", "状态"]
+                        delegate: Text {
+                            required property string modelData
+                            required property int index
+                            width: parent.parent.unit * parent.parent.weights[index]
+                            height: 44
+                            verticalAlignment: Text.AlignVCenter
+                            text: modelData
+                            font: Theme.labelLarge
+                            color: Theme.onSurfaceVariant
+                        }
+                    }
+                }
+                Repeater {
+                    model: orders.visibleOrders
+                    delegate: Item {
+                        id: row
+                        required property var modelData
+                        objectName: "hosted-order-" + modelData.tradeNo + "-" + modelData.createdAt
+                        width: parent.width
+                        height: 52
+                        readonly property real unit: parent.unit
+                        Rectangle { x: 16; width: parent.width - 32; height: 1; color: Theme.alpha(Theme.outlineVariant, 0.6) }
+                        TapHandler { onTapped: orders.copyOrderNumber(row.modelData.tradeNo) }
+                        Row {
+                            x: 16
+                            height: parent.height
+                            Text {
+                                width: row.unit * 3; anchors.verticalCenter: parent.verticalCenter
+                                text: row.modelData.shortTradeNo; elide: Text.ElideRight
+                                font.family: Theme.bodyMedium.family; font.pixelSize: Theme.bodyMedium.pixelSize
+                                font.weight: Font.Bold; color: Theme.primary
+                            }
+                            Text {
+                                width: row.unit * 3; anchors.verticalCenter: parent.verticalCenter
+                                text: row.modelData.plan; textFormat: Text.PlainText; elide: Text.ElideRight
+                                font: Theme.bodyMedium; color: Theme.onSurface
+                            }
+                            Text {
+                                width: row.unit * 2; anchors.verticalCenter: parent.verticalCenter
+                                text: row.modelData.period; textFormat: Text.PlainText; elide: Text.ElideRight
+                                font: Theme.bodyMedium; color: Theme.onSurface
+                            }
+                            Text {
+                                width: row.unit * 2; anchors.verticalCenter: parent.verticalCenter
+                                text: row.modelData.amount; elide: Text.ElideRight
+                                font.family: Theme.bodyMedium.family; font.pixelSize: Theme.bodyMedium.pixelSize
+                                font.weight: Font.ExtraBold; color: Theme.onSurface
+                            }
+                            Text {
+                                width: row.unit * 2; anchors.verticalCenter: parent.verticalCenter
+                                text: row.modelData.date; elide: Text.ElideRight
+                                font: Theme.bodyMedium; color: Theme.onSurfaceVariant
+                            }
+                            Item {
+                                width: row.unit * 2; height: parent.height
+                                OrderBadge { anchors.verticalCenter: parent.verticalCenter; order: row.modelData }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,166 @@
+import QtQuick
+import Lumeri.Kit
+import Lumeri.Account
+
+// The payment of a new order: what is paid, the checkout that opens the payment page, and the
+// status checks until the panel reports the order completed (the dialog then closes with true).
+OrderDialogFrame {
+    id: dialog
+    objectName: "hosted-payment-dialog-surface"
+
+    property alias tradeNo: payment.tradeNo
+    property alias totalAmount: payment.totalAmount
+    property alias planName: payment.planName
+    property alias periodLabel: payment.periodLabel
+    property alias methodId: payment.methodId
+    property alias methodName: payment.methodName
+    property alias fee: payment.fee
+    readonly property alias payment: payment
+
+    PaymentDialogState {
+        id: payment
+        onFinished: completed => dialog.close(completed)
+    }
+    Component.onDestruction: payment.stop()
+
+    Row {
+        width: parent.width
+        spacing: 12
+        Rectangle {
+            width: 44
+            height: 44
+            radius: 14
+            color: Theme.alpha(Theme.primary, 0.12)
+            Icon {
+                anchors.centerIn: parent
+                name: "receipt_long"
+                color: Theme.primary
+            }
+        }
+        Column {
+            width: parent.width - 44 - amountColumn.width - 2 * parent.spacing
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+            Text {
+                text: "确认订单"
+                font: Theme.titleMedium
+                color: Theme.onSurface
+            }
+            Text {
+                width: parent.width
+                text: (payment.planName.length > 0 ? payment.planName : "套餐") + " · " + payment.periodLabel
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font: Theme.bodySmall
+                color: Theme.onSurfaceVariant
+            }
+        }
+        Column {
+            id: amountColumn
+            anchors.verticalCenter: parent.verticalCenter
+            Text {
+                objectName: "hosted-payment-amount"
+                anchors.right: parent.right
+                text: payment.payAmountText
+                font.family: Theme.titleLarge.family
+                font.pixelSize: Theme.titleLarge.pixelSize
+                font.weight: Font.Bold
+                color: Theme.primary
+            }
+            Text {
+                anchors.right: parent.right
+                text: "待支付"
+                font: Theme.labelSmall
+                color: Theme.onSurfaceVariant
+            }
+        }
+    }
+    Rectangle {
+        width: parent.width
+        height: 1
+        color: Theme.alpha(Theme.outlineVariant, 0.7)
+    }
+    Repeater {
+        model: [
+            ["支付方式", payment.methodName],
+            ["订单金额", payment.totalText],
+            ["支付手续费", payment.feeText]
+        ]
+        delegate: Item {
+            required property var modelData
+            width: dialog.availableWidth
+            height: visible ? 22 : 0
+            visible: modelData[1].length > 0
+            Text {
+                text: parent.modelData[0]
+                font: Theme.bodyMedium
+                color: Theme.onSurfaceVariant
+            }
+            Text {
+                anchors.right: parent.right
+                width: parent.width * 0.6
+                horizontalAlignment: Text.AlignRight
+                text: parent.modelData[1]
+                textFormat: Text.PlainText
+                elide: Text.ElideLeft
+                font.family: Theme.bodyMedium.family
+                font.pixelSize: Theme.bodyMedium.pixelSize
+                font.weight: Font.Bold
+                color: Theme.onSurface
+            }
+        }
+    }
+    Text {
+        objectName: "hosted-payment-status"
+        width: parent.width
+        visible: payment.statusMessage.length > 0
+        text: payment.statusMessage
+        textFormat: Text.PlainText
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        font: Theme.bodySmall
+        color: Theme.primary
+    }
+    FilledButton {
+        objectName: "hosted-checkout-launch"
+        width: parent.width
+        height: 52
+        text: payment.launched ? "已打开支付页面" : "前往支付 " + payment.payAmountText
+        iconName: payment.launching ? "" : "open_in_new"
+        enabled: !payment.launching && !payment.launched
+        onClicked: payment.startCheckout()
+        CommonCircleLoading {
+            anchors.verticalCenter: parent.verticalCenter
+            x: 16
+            width: 20
+            height: 20
+            visible: payment.launching
+        }
+    }
+    Row {
+        width: parent.width
+        spacing: 12
+        OutlinedButton {
+            objectName: "hosted-checkout-complete"
+            width: (parent.width - parent.spacing) / 2
+            text: payment.checking ? "" : "已支付完成"
+            enabled: !payment.checking
+            onClicked: payment.checkNow()
+            CommonCircleLoading {
+                anchors.centerIn: parent
+                width: 20
+                height: 20
+                visible: payment.checking
+            }
+        }
+        OutlinedButton {
+            objectName: "hosted-checkout-later"
+            width: (parent.width - parent.spacing) / 2
+            text: "暂不支付"
+            onClicked: {
+                payment.stop()
+                dialog.close(false)
+            }
+        }
+    }
+}

@@ -1,0 +1,102 @@
+#include "account/account_hooks.h"
+
+#include "common/async/timer_source.h"
+#include "common/log/log.h"
+#include "controller/global_state.h"
+#include "providers/app/flags.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QUrl>
+
+namespace app::account {
+
+AccountHooks& accountHooks() {
+    static AccountHooks hooks;
+    return hooks;
+}
+
+void resetAccountHooks() {
+    accountHooks() = AccountHooks{};
+}
+
+std::shared_ptr<HostedSessionController> requireSession() {
+    if (const auto& hook = accountHooks().session) {
+        if (auto session = hook()) {
+            return session;
+        }
+        throw StateError(QStringLiteral("Hosted session has not been initialized."));
+    }
+    return hostedSession();
+}
+
+std::shared_ptr<HostedSessionController> currentSession() {
+    try {
+        return requireSession();
+    } catch (const StateError&) {
+        return nullptr;
+    }
+}
+
+TimerSource& accountTimers() {
+    TimerSource* timers = accountHooks().timers;
+    return timers ? *timers : systemTimerSource();
+}
+
+void setCurrentPage(const QString& page) {
+    if (const auto& hook = accountHooks().setCurrentPage) {
+        hook(page);
+        return;
+    }
+    GlobalState& state = globalState();
+    if (!state.hasContainer()) {
+        return;
+    }
+    if (const auto label = enumFromName<PageLabel>(page.toStdString())) {
+        state.container().notifier(currentPageLabelProvider)->setState(*label);
+    }
+}
+
+void runAfterNextFrame(std::function<void()> action) {
+    if (const auto& hook = accountHooks().afterNextFrame) {
+        hook(std::move(action));
+        return;
+    }
+    auto* window = qobject_cast<QQuickWindow*>(QGuiApplication::focusWindow());
+    if (!window) {
+        const auto windows = QGuiApplication::topLevelWindows();
+        for (QWindow* candidate : windows) {
+            if ((window = qobject_cast<QQuickWindow*>(candidate))) {
+                break;
+            }
+        }
+    }
+    if (!window) {
+        action();
+        return;
+    }
+    // Once, after the frame that follows.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(
+        window, &QQuickWindow::afterFrameEnd, window,
+        [connection, action = std::move(action)] {
+            QObject::disconnect(*connection);
+            action();
+        },
+        Qt::QueuedConnection);
+    window->update();
+}
+
+void notify(const QString& text) {
+    globalState().showNotifier(text);
+}
+
+void copyToClipboard(const QString& text) {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        clipboard->setText(text);
+    }
+}
+
+} // namespace app::account

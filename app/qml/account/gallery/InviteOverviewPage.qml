@@ -1,0 +1,8 @@
+import QtQuick
+import Lumeri.Account
+
+AccountScene {
+    screen: HostedInviteView {
+        Component.onCompleted: view.setTab(1)
+    }
+}

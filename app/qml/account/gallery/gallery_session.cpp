@@ -1,0 +1,262 @@
+#include "account/gallery/gallery_session.h"
+
+#include "account/account_hooks.h"
+#include "common/async/future.h"
+#include "hosted/panel/hosted_panel_gateway.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <map>
+
+namespace app::account::gallery {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const QString kBase = QStringLiteral("https://panel.gallery.example");
+
+class MemoryValues : public HostedValueStorage {
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override {
+        const auto it = m_values.find(key);
+        co_return it == m_values.end() ? std::nullopt : std::optional(it->second);
+    }
+    QCoro::Task<void> write(QString key, QString value) override {
+        m_values[key] = value;
+        co_return;
+    }
+    QCoro::Task<void> remove(QString key) override {
+        m_values.erase(key);
+        co_return;
+    }
+
+private:
+    std::map<QString, QString> m_values;
+};
+
+class NoMarker : public HostedSignOutMarker {
+public:
+    QCoro::Task<bool> isSet() override { co_return false; }
+    QCoro::Task<void> set() override { co_return; }
+    QCoro::Task<void> clear() override { co_return; }
+};
+
+// The canned panel: business data as the gateway hands it over.
+class CannedPanel : public HostedPanelGateway {
+public:
+    explicit CannedPanel(QString scenario)
+        : m_scenario(std::move(scenario)) {}
+
+    QCoro::Task<Json> request(QString, QString, QString path, std::optional<Json> form,
+                              std::optional<Json>, std::optional<QString>) override {
+        co_return answer(path.toStdString(), form);
+    }
+
+private:
+    Json answer(const std::string& path, const std::optional<Json>& form) {
+        const int64_t now = QDateTime::currentSecsSinceEpoch();
+        const bool expired = m_scenario == u"expired";
+        const bool noPlan = m_scenario == u"noPlan";
+        if (path == "/api/v1/guest/comm/config") {
+            return {{"is_email_verify", 1},
+                    {"is_invite_force", 0},
+                    {"is_recaptcha", 0},
+                    {"app_url", "https://www.gallery.example"}};
+        }
+        if (path == "/api/v1/passport/auth/login") {
+            if (m_scenario == u"loginFailed" || m_scenario == u"signedOut") {
+                throw HostedPanelGatewayError(QStringLiteral("邮箱或密码错误"), 500, false, true);
+            }
+            return {{"token", "t"}, {"auth_data", "Bearer gallery"}};
+        }
+        if (path == "/api/v1/user/info") {
+            if (m_scenario == u"restoring") {
+                throw HostedPanelGatewayError(QStringLiteral("服务器繁忙，请稍后再试"), 502, false,
+                                              true);
+            }
+            return {{"email", "alex.morgan@example.com"},
+                    {"transfer_enable", 200LL << 30},
+                    {"expired_at", expired ? now - 86400 : now + 86400 * 75},
+                    {"balance", 1250},
+                    {"plan_id", noPlan ? 0 : 2},
+                    {"banned", 0}};
+        }
+        if (path == "/api/v1/user/getSubscribe") {
+            return {{"plan_id", noPlan ? 0 : 2},
+                    {"token", "gallery"},
+                    {"expired_at", expired ? now - 86400 : now + 86400 * 75},
+                    {"u", 18LL << 30},
+                    {"d", 61LL << 30},
+                    {"transfer_enable", 200LL << 30},
+                    {"email", "alex.morgan@example.com"},
+                    {"subscribe_url", "https://sub.gallery.example/s"},
+                    {"reset_day", 12},
+                    {"plan", {{"name", "Premium 200 GB"}}}};
+        }
+        if (path == "/api/v1/user/comm/config") {
+            return {{"currency_symbol", "¥"},
+                    {"withdraw_methods", {"支付宝", "USDT"}},
+                    {"withdraw_close", 0}};
+        }
+        if (path == "/api/v1/user/plan/fetch") {
+            return Json::array(
+                {{{"id", 1},
+                  {"name", "Starter"},
+                  {"transfer_enable", 50},
+                  {"month_price", 990},
+                  {"year_price", 9900},
+                  {"content", ""}},
+                 {{"id", 2},
+                  {"name", "Premium 200 GB"},
+                  {"transfer_enable", 200},
+                  {"device_limit", 5},
+                  {"speed_limit", 300},
+                  {"month_price", 2500},
+                  {"quarter_price", 6900},
+                  {"half_year_price", 12900},
+                  {"year_price", 23900},
+                  {"reset_price", 1000},
+                  {"capacity_limit", 3},
+                  {"content",
+                   R"([{"feature":"<b>200 GB</b> every month"},{"feature":"5 devices at once"},{"feature":"Streaming and gaming routes"}])"}},
+                 {{"id", 3},
+                  {"name", "Family unlimited"},
+                  {"transfer_enable", 1000},
+                  {"year_price", 59900},
+                  {"capacity_limit", 0},
+                  {"content", "<p>Up to <strong>10 devices</strong>, priority support and the "
+                              "fastest nodes in every region.</p>"}}});
+        }
+        if (path == "/api/v1/user/order/fetch") {
+            return Json::array({{{"trade_no", "2026121514050012345678"},
+                                 {"plan_id", 2},
+                                 {"period", "year_price"},
+                                 {"total_amount", 23900},
+                                 {"status", 0},
+                                 {"created_at", now - 3600},
+                                 {"plan", {{"id", 2}, {"name", "Premium 200 GB"}}}},
+                                {{"trade_no", "2026110209300087654321"},
+                                 {"plan_id", 2},
+                                 {"period", "month_price"},
+                                 {"total_amount", 2500},
+                                 {"status", 3},
+                                 {"created_at", now - 86400 * 40},
+                                 {"plan", {{"id", 2}, {"name", "Premium 200 GB"}}}},
+                                {{"trade_no", "2026100108150011112222"},
+                                 {"plan_id", 1},
+                                 {"period", "reset_price"},
+                                 {"total_amount", 1000},
+                                 {"status", 2},
+                                 {"created_at", now - 86400 * 70}},
+                                {{"trade_no", "T20250901"},
+                                 {"plan_id", 1},
+                                 {"period", "month_price"},
+                                 {"total_amount", 990},
+                                 {"status", 4},
+                                 {"created_at", now - 86400 * 100},
+                                 {"plan", {{"id", 1}, {"name", "Starter"}}}},
+                                {{"trade_no", "T20250801"},
+                                 {"plan_id", 1},
+                                 {"period", "month_price"},
+                                 {"total_amount", 990},
+                                 {"status", 1},
+                                 {"created_at", now - 86400 * 130},
+                                 {"plan", {{"id", 1}, {"name", "Starter"}}}}});
+        }
+        if (path == "/api/v1/user/order/getPaymentMethod") {
+            return Json::array(
+                {{{"id", 1},
+                  {"name", "Alipay"},
+                  {"payment", "AlipayF2F"},
+                  {"handling_fee_fixed", 0},
+                  {"handling_fee_percent", 0}},
+                 {{"id", 2},
+                  {"name", "Card payment"},
+                  {"payment", "Stripe"},
+                  {"handling_fee_fixed", 30},
+                  {"handling_fee_percent", 2.5}},
+                 {{"id", 3}, {"name", "Stripe credit"}, {"payment", "StripeCredit"}}});
+        }
+        if (path == "/api/v1/user/invite/fetch") {
+            return {
+                {"codes", {{{"code", "ALEX2026"}}, {{"code", "SPRING15"}}, {{"code", "K7PQ9Z"}}}},
+                {"stat", {12, 48650, 3200, 20, 15430}}};
+        }
+        if (path == "/api/v1/user/invite/details") {
+            Json records = Json::array();
+            for (int i = 0; i < 10; ++i) {
+                records.push_back({{"id", i + 1},
+                                   {"trade_no", "20261201" + std::to_string(1000000 + i * 7919)},
+                                   {"get_amount", 480 + i * 35},
+                                   {"created_at", now - 86400 * (i * 3 + 1)}});
+            }
+            return {{"data", records}, {"total", 25}};
+        }
+        Q_UNUSED(form);
+        return Json::object();
+    }
+
+    QString m_scenario;
+};
+
+} // namespace
+
+GallerySession::GallerySession(QObject* parent)
+    : QObject(parent) {}
+
+GallerySession::~GallerySession() {
+    if (m_session) {
+        m_session->dispose();
+    }
+}
+
+void GallerySession::componentComplete() {
+    const auto api = std::make_shared<V2BoardApi>(
+        [] { return kBase; }, [] { return QStringList{kBase}; },
+        std::make_shared<CannedPanel>(m_scenario), [] { return nullptr; });
+    HostedSessionController::Inputs in;
+    in.api = api;
+    in.currentApiBaseUrl = [] { return kBase; };
+    in.isTrustedApiBaseUrl = [](const QString& url) { return url == kBase; };
+    in.clearDashboardCache = []() -> QCoro::Task<void> { co_return; };
+    in.credentialStore =
+        std::make_shared<SecureHostedCredentialStore>(std::make_shared<MemoryValues>());
+    in.loginCredentialStore =
+        std::make_shared<SecureHostedLoginCredentialStore>(std::make_shared<MemoryValues>());
+    in.accountSnapshotStore =
+        std::make_shared<SecureHostedAccountSnapshotStore>(std::make_shared<MemoryValues>());
+    in.signOutMarker = std::make_shared<NoMarker>();
+    in.offlineLeaseDuration = std::chrono::hours(24);
+    m_session = std::make_shared<HostedSessionController>(std::move(in));
+    std::weak_ptr<HostedSessionController> weak = m_session;
+    accountHooks().session = [weak] { return weak.lock(); };
+    runUnawaited(prepare());
+}
+
+QCoro::Task<void> GallerySession::prepare() {
+    QPointer<GallerySession> self(this);
+    const auto session = m_session;
+    auto init = session->initialize();
+    co_await std::move(init);
+    const bool signIn = m_scenario != u"signedOut" && m_scenario != u"loginFailed";
+    if (signIn) {
+        auto login = session->login(QStringLiteral("alex.morgan@example.com"),
+                                    QStringLiteral("gallery password"));
+        co_await std::move(login);
+        if (m_scenario != u"restoring") {
+            auto plans = session->refreshPlans();
+            co_await std::move(plans);
+            auto invite = session->refreshInvite();
+            co_await std::move(invite);
+            auto records = session->refreshCommissionRecords();
+            co_await std::move(records);
+        }
+    }
+    if (self) {
+        m_ready = true;
+        emit readyChanged();
+    }
+}
+
+} // namespace app::account::gallery

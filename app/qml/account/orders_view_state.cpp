@@ -1,0 +1,131 @@
+#include "account/orders_view_state.h"
+
+#include "account/account_hooks.h"
+#include "account/account_rules.h"
+#include "account/payment_dialog_state.h"
+#include "common/async/future.h"
+#include "hosted/panel/hosted_api_errors.h"
+#include "l10n/l10n.h"
+
+#include <QPointer>
+
+namespace app::account {
+
+OrdersViewState::OrdersViewState(QObject* parent)
+    : QObject(parent) {
+    try {
+        m_session = requireSession();
+    } catch (const StateError& e) {
+        m_error = e.message();
+    }
+}
+
+void OrdersViewState::setQuery(const QString& text) {
+    if (m_query != text) {
+        m_query = text;
+        emit changed();
+    }
+}
+
+QList<HostedOrder> OrdersViewState::filtered() const {
+    QList<HostedOrder> shown;
+    for (const HostedOrder& order : m_orders) {
+        if (orderMatches(order, m_query)) {
+            shown.append(order);
+        }
+    }
+    return shown;
+}
+
+QVariantList OrdersViewState::visibleOrders() const {
+    const QString symbol = currencySymbol(m_session ? m_session->userConfig().currencySymbol : "");
+    QVariantList rows;
+    for (const HostedOrder& order : filtered()) {
+        const OrderBadge badge = orderBadge(order.status);
+        rows.append(QVariantMap{
+            {QStringLiteral("tradeNo"), order.tradeNo},
+            {QStringLiteral("shortTradeNo"), shortTradeNo(order.tradeNo)},
+            {QStringLiteral("createdAt"), QVariant::fromValue<qint64>(order.createdAt)},
+            {QStringLiteral("plan"), orderPlanName(order)},
+            {QStringLiteral("period"), orderPeriodLabel(order.period)},
+            {QStringLiteral("amount"), moneyFixed(order.totalAmount, symbol)},
+            {QStringLiteral("date"), orderDateLabel(order.createdAt)},
+            {QStringLiteral("status"), QVariant::fromValue<qint64>(order.status)},
+            {QStringLiteral("badge"), badge.label},
+            {QStringLiteral("badgeRole"), badge.foregroundRole},
+            {QStringLiteral("badgeColor"), QVariant::fromValue<quint32>(badge.foreground)},
+            {QStringLiteral("badgeOpacity"), badge.foregroundOpacity},
+            {QStringLiteral("badgeBackground"), QVariant::fromValue<quint32>(badge.background)},
+            {QStringLiteral("badgeBackgroundOpacity"), badge.backgroundOpacity}});
+    }
+    return rows;
+}
+
+QString OrdersViewState::shown() const {
+    if (m_loading && m_orders.isEmpty()) {
+        return QStringLiteral("loading");
+    }
+    if (m_error && m_orders.isEmpty()) {
+        return QStringLiteral("error");
+    }
+    if (m_orders.isEmpty()) {
+        return QStringLiteral("empty");
+    }
+    if (filtered().isEmpty()) {
+        return QStringLiteral("noResults");
+    }
+    return QStringLiteral("list");
+}
+
+void OrdersViewState::refresh() {
+    runUnawaited(refreshFlow());
+}
+
+QCoro::Task<void> OrdersViewState::refreshFlow() {
+    if (!m_session || m_loading) {
+        co_return;
+    }
+    QPointer<OrdersViewState> self(this);
+    const auto session = m_session;
+    m_loading = true;
+    m_error.reset();
+    emit changed();
+    std::optional<QList<HostedOrder>> loaded;
+    std::optional<QString> failure;
+    try {
+        const QString auth = session->authData().value_or(QString());
+        if (auth.isEmpty()) {
+            throw HostedApiException(QStringLiteral("请先登录后查看订单"));
+        }
+        auto task = session->api()->getOrders(auth);
+        loaded = co_await std::move(task);
+    } catch (...) {
+        failure = commerceMessageFor(std::current_exception());
+    }
+    if (!self) {
+        co_return;
+    }
+    if (loaded) {
+        m_orders = *loaded;
+    }
+    m_error = failure;
+    m_loading = false;
+    emit changed();
+    if (failure && !m_orders.isEmpty()) {
+        notify(*failure);
+    }
+}
+
+void OrdersViewState::copyOrderNumber(const QString& tradeNo) {
+    if (tradeNo.isEmpty()) {
+        return;
+    }
+    copyToClipboard(tradeNo);
+    notify(currentAppLocalizations().copySuccess());
+}
+
+bool OrdersViewState::usesTable(bool embedded, double width) {
+    return ordersUseTable(embedded, width);
+}
+
+} // namespace app::account

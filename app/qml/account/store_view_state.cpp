@@ -1,0 +1,96 @@
+#include "account/store_view_state.h"
+
+#include "account/account_hooks.h"
+#include "account/account_rules.h"
+#include "common/async/future.h"
+#include "hosted/panel/hosted_content.h"
+#include "l10n/l10n.h"
+
+namespace app::account {
+
+StoreViewState::StoreViewState(QObject* parent)
+    : QObject(parent) {
+    try {
+        m_session = requireSession();
+    } catch (const StateError& e) {
+        m_failure = e.message();
+        return;
+    }
+    m_listener = m_session->addListener([this] { emit changed(); });
+}
+
+StoreViewState::~StoreViewState() {
+    if (m_session && m_listener >= 0) {
+        m_session->removeListener(m_listener);
+    }
+}
+
+QVariantMap StoreViewState::planCard(const HostedPlan& plan) {
+    const auto& t = currentAppLocalizations();
+    const bool soldOut = plan.capacityLimit && *plan.capacityLimit <= 0;
+    const bool buyable = !soldOut && !plan.purchasePrices().isEmpty();
+    const bool low = plan.capacityLimit && *plan.capacityLimit >= 1 && *plan.capacityLimit <= 5;
+    QVariantList features;
+    for (const HostedPlanFeature& feature : parseHostedPlanFeatures(plan.content)) {
+        features.append(QVariantMap{{QStringLiteral("text"), feature.text},
+                                    {QStringLiteral("emphasis"), feature.emphasized}});
+    }
+    const QString summary = features.isEmpty() ? plan.contentSummary() : QString();
+    QStringList defaults;
+    if (features.isEmpty() && summary.isEmpty()) {
+        defaults << t.hostedPlanTraffic(plan.transferEnable);
+        defaults << (plan.deviceLimit && *plan.deviceLimit > 0
+                         ? QStringLiteral("限%1台设备同时使用").arg(*plan.deviceLimit)
+                         : QStringLiteral("不限制设备在线数"));
+        defaults << (plan.speedLimit && *plan.speedLimit > 0 ? t.hostedPlanSpeed(*plan.speedLimit)
+                                                             : QStringLiteral("不限速高速网络"));
+    }
+    return {{QStringLiteral("id"), QVariant::fromValue<qint64>(plan.id)},
+            {QStringLiteral("name"), plan.name},
+            {QStringLiteral("soldOut"), soldOut},
+            {QStringLiteral("buyable"), buyable},
+            {QStringLiteral("buyLabel"), soldOut ? t.hostedPlanSoldOut() : QStringLiteral("选择")},
+            {QStringLiteral("capacityLine"),
+             low ? t.hostedPlanCapacityLeft(*plan.capacityLimit) : QString()},
+            {QStringLiteral("features"), features},
+            {QStringLiteral("summary"), summary},
+            {QStringLiteral("defaults"), defaults}};
+}
+
+QVariantList StoreViewState::plans() const {
+    QVariantList cards;
+    if (m_session) {
+        for (const HostedPlan& plan : m_session->plans()) {
+            cards.append(planCard(plan));
+        }
+    }
+    return cards;
+}
+
+bool StoreViewState::busy() const {
+    return m_session && m_session->plansBusy();
+}
+
+QString StoreViewState::error() const {
+    return m_session ? m_session->plansErrorMessage().value_or(QString()) : QString();
+}
+
+void StoreViewState::refresh() {
+    if (auto session = m_session) {
+        runUnawaited(discardResult(session->refreshPlans()));
+    }
+}
+
+int StoreViewState::columns(double width) {
+    return storeColumns(width);
+}
+
+double StoreViewState::cardWidth(double width) {
+    return storeCardWidth(width);
+}
+
+bool StoreViewState::usesList(bool embedded, double width) {
+    return storeUsesList(embedded, width);
+}
+
+} // namespace app::account

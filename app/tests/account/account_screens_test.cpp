@@ -1,0 +1,196 @@
+// The account screens loaded offscreen over the fake panel: what a user sees and can press.
+
+#include "account/account_view_state.h"
+
+#include "account/account_fixture.h"
+
+#include <QElapsedTimer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace app::account {
+namespace {
+
+using namespace std::chrono_literals;
+
+class AccountScreens : public test::AccountFixture {
+protected:
+    static void SetUpTestSuite() {
+        AccountFixture::SetUpTestSuite();
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+    }
+
+    void SetUp() override {
+        AccountFixture::SetUp();
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QObject::connect(&m_engine, &QQmlEngine::warnings, [this](const QList<QQmlError>& list) {
+            for (const auto& warning : list) {
+                m_warnings.append(warning.toString());
+            }
+        });
+        m_window.resize(420, 860);
+        m_window.show();
+    }
+
+    void TearDown() override {
+        m_item.reset();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(m_warnings.isEmpty()) << m_warnings.join(u'\n').toStdString();
+        AccountFixture::TearDown();
+    }
+
+    QQuickItem* load(const QString& element, double width, double height = 860) {
+        QQmlComponent component(&m_engine);
+        component.setData(
+            QStringLiteral("import QtQuick\nimport Lumeri.Account\n%1 {}").arg(element).toUtf8(),
+            QUrl(QStringLiteral("qrc:/account-test.qml")));
+        m_item.reset(qobject_cast<QQuickItem*>(component.create()));
+        EXPECT_TRUE(m_item) << component.errorString().toStdString();
+        if (!m_item) {
+            return nullptr;
+        }
+        m_window.resize(int(width), int(height));
+        m_item->setParentItem(m_window.contentItem());
+        m_item->setSize({width, height});
+        settle();
+        return m_item.get();
+    }
+
+    // Through the visual tree too: a repeater's delegates have no object parent.
+    static QQuickItem* findIn(QQuickItem* item, const QString& name) {
+        if (!item) {
+            return nullptr;
+        }
+        if (item->objectName() == name) {
+            return item;
+        }
+        if (auto* child = item->findChild<QQuickItem*>(name)) {
+            return child;
+        }
+        for (QQuickItem* child : item->childItems()) {
+            if (auto* found = findIn(child, name)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    QQuickItem* find(const QString& name) { return findIn(m_item.get(), name); }
+
+    void settle() {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+        }
+    }
+
+    void click(QQuickItem* item) {
+        ASSERT_TRUE(item);
+        const QPointF centre = item->mapToScene({item->width() / 2, item->height() / 2});
+        QTest::mouseClick(&m_window, Qt::LeftButton, {}, centre.toPoint());
+        settle();
+    }
+
+    AccountViewState* viewState() {
+        return m_item ? qobject_cast<AccountViewState*>(m_item->property("view").value<QObject*>())
+                      : nullptr;
+    }
+
+    bool shown(const QString& name) {
+        QQuickItem* item = find(name);
+        return item && item->isVisible();
+    }
+
+    QQmlEngine m_engine;
+    QQuickWindow m_window;
+    std::unique_ptr<QQuickItem> m_item;
+    QStringList m_warnings;
+};
+
+TEST_F(AccountScreens, SignInShowsTheFieldErrorsOnlyAfterSubmitting) {
+    initialize();
+    ASSERT_TRUE(load(QStringLiteral("AccountView"), 420));
+    EXPECT_FALSE(shown(QStringLiteral("hosted-login-email-error")));
+    click(find(QStringLiteral("hosted-login-submit")));
+    ASSERT_TRUE(shown(QStringLiteral("hosted-login-email-error")));
+    EXPECT_EQ(find(QStringLiteral("hosted-login-email-error"))->property("text").toString(),
+              QStringLiteral("Email"));
+    EXPECT_EQ(find(QStringLiteral("hosted-login-password-error"))->property("text").toString(),
+              QStringLiteral("Password"));
+    EXPECT_EQ(m_panel.requests("/api/v1/passport/auth/login"), 0);
+}
+
+TEST_F(AccountScreens, OneEyeRevealsBothPasswordsOfTheRegistration) {
+    initialize();
+    ASSERT_TRUE(load(QStringLiteral("AccountView"), 420));
+    click(find(QStringLiteral("hosted-login-create-account")));
+    ASSERT_EQ(viewState()->modeName(), QStringLiteral("register"));
+    QQuickItem* password = find(QStringLiteral("hosted-register-password-input"));
+    QQuickItem* confirm = find(QStringLiteral("hosted-register-confirm-input"));
+    ASSERT_TRUE(password && confirm);
+    const int hidden = password->property("echoMode").toInt();
+    EXPECT_EQ(confirm->property("echoMode").toInt(), hidden);
+    click(find(QStringLiteral("hosted-register-confirm-eye")));
+    EXPECT_NE(password->property("echoMode").toInt(), hidden);
+    EXPECT_NE(confirm->property("echoMode").toInt(), hidden);
+}
+
+TEST_F(AccountScreens, TheControlsAreOffWhileTheSessionIsBusy) {
+    initialize();
+    m_panel.setDelay("/api/v1/passport/auth/login", 400ms);
+    ASSERT_TRUE(load(QStringLiteral("AccountView"), 420));
+    viewState()->setEmail(test::kAccountEmail);
+    viewState()->setPassword(QStringLiteral("wrong"));
+    click(find(QStringLiteral("hosted-login-submit")));
+    waitUntil([&] { return m_session->busy(); });
+    EXPECT_FALSE(find(QStringLiteral("hosted-login-submit"))->isEnabled());
+    EXPECT_FALSE(find(QStringLiteral("hosted-login-email-input"))->isEnabled());
+    EXPECT_FALSE(find(QStringLiteral("hosted-login-reset-link"))->isEnabled());
+    EXPECT_TRUE(shown(QStringLiteral("hosted-account-progress")));
+    waitUntil([&] { return !m_session->busy(); });
+    EXPECT_TRUE(find(QStringLiteral("hosted-login-submit"))->isEnabled());
+    EXPECT_TRUE(shown(QStringLiteral("hosted-login-error-banner")));
+}
+
+TEST_F(AccountScreens, TheStoreListsBelow800AndUsesTheGridFrom800) {
+    initialize();
+    ASSERT_TRUE(signIn());
+    const struct {
+        double width;
+        const char* shown;
+    } cases[] = {{799, "hosted-shop-list"}, {800, "hosted-shop-grid"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(load(QStringLiteral("HostedShopView"), c.width));
+        waitUntil([&] { return !m_session->plans().isEmpty() && !m_session->plansBusy(); });
+        settle();
+        EXPECT_TRUE(shown(QString::fromLatin1(c.shown))) << c.width;
+        EXPECT_TRUE(find(QStringLiteral("hosted-plan-buy-1")));
+    }
+}
+
+TEST_F(AccountScreens, EmbeddedOrdersUseTheTableFrom900) {
+    initialize();
+    ASSERT_TRUE(signIn());
+    m_panel.addOrder({.tradeNo = "2026121500001234567",
+                      .email = test::kAccountEmail.toStdString(),
+                      .planId = 1,
+                      .period = "month_price",
+                      .status = 3});
+    const struct {
+        double width;
+        const char* shown;
+    } cases[] = {{899, "hosted-orders-cards"}, {900, "hosted-orders-table"}};
+    for (const auto& c : cases) {
+        QQuickItem* view = load(QStringLiteral("HostedOrdersView"), c.width);
+        ASSERT_TRUE(view);
+        view->setProperty("embedded", true);
+        waitUntil([&] { return shown(QString::fromLatin1(c.shown)); });
+        EXPECT_TRUE(shown(QString::fromLatin1(c.shown))) << c.width;
+    }
+}
+
+} // namespace
+} // namespace app::account

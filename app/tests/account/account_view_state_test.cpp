@@ -1,0 +1,405 @@
+#include "account/account_view_state.h"
+
+#include "account/account_fixture.h"
+#include "providers/qml/hosted_session_state.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+namespace app::account {
+namespace {
+
+using namespace std::chrono_literals;
+using test::FakeV2BoardPanel;
+
+class AccountViewStateTest : public test::AccountFixture {
+protected:
+    std::unique_ptr<AccountViewState> makeState() {
+        auto state = std::make_unique<AccountViewState>();
+        EXPECT_EQ(state->failure(), QString());
+        return state;
+    }
+    void fillSignIn(AccountViewState& state, const QString& password) {
+        state.setEmail(QStringLiteral("  ") + test::kAccountEmail);
+        state.setPassword(password);
+    }
+};
+
+TEST_F(AccountViewStateTest, AWrongPasswordShowsTheBannerForTenSecondsThenNothing) {
+    initialize();
+    auto state = makeState();
+    EXPECT_EQ(state->body(), QStringLiteral("form"));
+    fillSignIn(*state, QStringLiteral("wrong"));
+    test::await(state->submitFlow());
+    EXPECT_TRUE(state->bannerShown());
+    EXPECT_TRUE(state->bannerReference().startsWith(QStringLiteral("AUTH-")));
+    EXPECT_FALSE(state->plainErrorShown());
+    m_timers.advance(9999ms);
+    EXPECT_TRUE(state->bannerShown());
+    m_timers.advance(1ms);
+    EXPECT_FALSE(state->bannerShown());
+    // A refused password leaves no text behind once the banner has gone.
+    EXPECT_FALSE(state->plainErrorShown());
+}
+
+TEST_F(AccountViewStateTest, ASecondFailureRestartsTheTenSeconds) {
+    initialize();
+    auto state = makeState();
+    fillSignIn(*state, QStringLiteral("wrong"));
+    test::await(state->submitFlow());
+    m_timers.advance(5s);
+    test::await(state->submitFlow());
+    m_timers.advance(6s);
+    EXPECT_TRUE(state->bannerShown());
+    m_timers.advance(4s);
+    EXPECT_FALSE(state->bannerShown());
+}
+
+TEST_F(AccountViewStateTest, APanelFailureLeavesItsTextUnderTheClosedBanner) {
+    initialize();
+    m_panel.setOverride("/api/v1/passport/auth/login", FakeV2BoardPanel::Override{502, "bad"});
+    auto state = makeState();
+    fillSignIn(*state, test::kAccountPassword);
+    test::await(state->submitFlow());
+    EXPECT_TRUE(state->bannerShown());
+    state->copyDiagnostics();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("登录失败诊断")));
+    EXPECT_EQ(noticeTexts().back(), QStringLiteral("错误信息已复制，请发送给客服"));
+    state->closeBanner();
+    EXPECT_FALSE(state->bannerShown());
+    EXPECT_TRUE(state->plainErrorShown());
+    EXPECT_FALSE(state->errorText().isEmpty());
+    // The next attempt starts without the banner.
+    m_panel.setOverride("/api/v1/passport/auth/login", std::nullopt);
+    test::await(state->submitFlow());
+    EXPECT_FALSE(state->bannerShown());
+    EXPECT_EQ(state->body(), QStringLiteral("account"));
+}
+
+TEST_F(AccountViewStateTest, ASavedLoginSignsInAndItsDeleteRemovesIt) {
+    initialize();
+    ASSERT_TRUE(signIn());
+    test::await(m_session->logout());
+    auto state = makeState();
+    ASSERT_EQ(state->savedLogins(), QStringList{test::kAccountEmail});
+    test::await(state->useSavedLoginFlow(0));
+    EXPECT_TRUE(m_session->isAuthenticated());
+    EXPECT_EQ(state->email(), test::kAccountEmail);
+    // The remembered password is in the field but the eye button never reveals it.
+    EXPECT_TRUE(state->passwordRemembered());
+    EXPECT_EQ(m_pages, std::vector<QString>{QStringLiteral("dashboard")});
+    test::await(m_session->logout());
+    state->removeSavedLogin(0);
+    waitUntil([&] { return state->savedLogins().isEmpty(); });
+    EXPECT_TRUE(state->savedLogins().isEmpty());
+}
+
+TEST_F(AccountViewStateTest, ASavedLoginIsIgnoredOutsideTheSignInForm) {
+    initialize();
+    ASSERT_TRUE(signIn());
+    test::await(m_session->logout());
+    auto state = makeState();
+    state->toRegister();
+    test::await(state->useSavedLoginFlow(0));
+    EXPECT_FALSE(m_session->isAuthenticated());
+    EXPECT_EQ(m_panel.requests("/api/v1/passport/auth/login"), 1);
+}
+
+struct RegistrationCase {
+    const char* name;
+    FakeV2BoardPanel::GuestConfig guest;
+    bool withCode;
+    bool withInvite;
+    const char* fieldError; // the e-mail code's or the invitation's, else empty
+    bool registered;
+};
+
+class RegistrationTest : public AccountViewStateTest,
+                         public ::testing::WithParamInterface<RegistrationCase> {};
+
+TEST_P(RegistrationTest, FollowsTheGuestConfiguration) {
+    const RegistrationCase& c = GetParam();
+    m_panel.setGuestConfig(c.guest);
+    initialize();
+    auto state = makeState();
+    state->toRegister();
+    const QString email = QStringLiteral("new@example.com");
+    state->setEmail(email);
+    state->setPassword(QStringLiteral("12345678"));
+    state->setConfirmPassword(QStringLiteral("12345678"));
+    if (c.withCode) {
+        state->setEmailCode(QString::fromLatin1(FakeV2BoardPanel::kEmailCode));
+    }
+    if (c.withInvite) {
+        state->setInviteCode(QStringLiteral("FRIEND"));
+    }
+    test::await(state->submitFlow());
+    EXPECT_EQ(state->emailCodeError() + state->inviteCodeError(),
+              QString::fromLatin1(c.fieldError));
+    EXPECT_EQ(m_panel.user(email.toStdString()).has_value(), c.registered);
+    if (c.registered) {
+        // A new account has no plan: the account page, and the prompt after the frame.
+        EXPECT_EQ(m_pages, std::vector<QString>{QStringLiteral("account")});
+        EXPECT_TRUE(m_prompts.empty());
+        drawFrame();
+        EXPECT_EQ(m_prompts, std::vector{HostedServiceAccessStatus::noPlan});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GuestConfigurations, RegistrationTest,
+    ::testing::Values(
+        RegistrationCase{"NoVerification", {0, 0, 0}, false, false, "", true},
+        RegistrationCase{"CodeMissing", {1, 0, 0}, false, false, "Email verification code", false},
+        RegistrationCase{"CodeGiven", {1, 0, 0}, true, false, "", true},
+        RegistrationCase{
+            "InvitationMissing", {0, 1, 0}, false, false, "Invitation code (optional)", false},
+        RegistrationCase{"InvitationGiven", {0, 1, 0}, false, true, "", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AccountViewStateTest, BrowserVerificationIsReportedToTheForm) {
+    m_panel.setGuestConfig({0, 0, 1});
+    initialize();
+    auto state = makeState();
+    EXPECT_TRUE(state->browserVerification());
+    state->toRegister();
+    EXPECT_TRUE(state->browserVerification());
+    EXPECT_FALSE(state->emailVerification());
+}
+
+TEST_F(AccountViewStateTest, APasswordResetReturnsToSignInWithTheEmailKept) {
+    initialize();
+    auto state = makeState();
+    state->setEmail(test::kAccountEmail);
+    state->setPassword(QStringLiteral("typed"));
+    state->toReset();
+    EXPECT_EQ(state->password(), QString());
+    test::await(state->sendEmailCodeFlow());
+    EXPECT_EQ(m_panel.sentCodes(), (std::vector<std::pair<std::string, bool>>{
+                                       {test::kAccountEmail.toStdString(), true}}));
+    EXPECT_EQ(noticeTexts().back(), QStringLiteral("Verification code sent"));
+    state->setEmailCode(QString::fromLatin1(FakeV2BoardPanel::kEmailCode));
+    state->setPassword(QStringLiteral("new password"));
+    state->setConfirmPassword(QStringLiteral("new password"));
+    test::await(state->submitFlow());
+    EXPECT_EQ(state->mode(), AccountMode::login);
+    EXPECT_EQ(state->email(), test::kAccountEmail);
+    EXPECT_EQ(state->password(), QString());
+    EXPECT_EQ(state->emailCode(), QString());
+    EXPECT_EQ(noticeTexts().back(),
+              QStringLiteral("Password reset. Sign in with your new password."));
+    EXPECT_EQ(m_panel.user(test::kAccountEmail.toStdString())->password, "new password");
+}
+
+TEST_F(AccountViewStateTest, SendingACodeWithoutEmailValidatesTheWholeForm) {
+    initialize();
+    auto state = makeState();
+    state->toRegister();
+    test::await(state->sendEmailCodeFlow());
+    EXPECT_EQ(state->emailError(), QStringLiteral("Email"));
+    EXPECT_EQ(state->passwordError(), QStringLiteral("Password"));
+    EXPECT_EQ(state->confirmError(), QStringLiteral("Password"));
+    EXPECT_TRUE(m_panel.sentCodes().empty());
+}
+
+TEST_F(AccountViewStateTest, TransitionsClearTheirFields) {
+    auto state = makeState();
+    const auto fill = [&] {
+        state->setEmail(QStringLiteral("e"));
+        state->setPassword(QStringLiteral("p"));
+        state->setConfirmPassword(QStringLiteral("c"));
+        state->setEmailCode(QStringLiteral("k"));
+        state->setInviteCode(QStringLiteral("i"));
+    };
+    const auto fields = [&] {
+        return QStringList{state->email(), state->password(), state->confirmPassword(),
+                           state->emailCode(), state->inviteCode()}
+            .join(u',');
+    };
+    fill();
+    state->toRegister();
+    EXPECT_EQ(state->mode(), AccountMode::registration);
+    EXPECT_EQ(fields(), QStringLiteral("e,p,c,k,i"));
+    state->signInNow();
+    EXPECT_EQ(state->mode(), AccountMode::login);
+    EXPECT_EQ(fields(), QStringLiteral("e,p,c,k,i"));
+    state->toRegister();
+    state->backToLogin();
+    EXPECT_EQ(fields(), QStringLiteral("e,,,,i"));
+    fill();
+    state->toReset();
+    EXPECT_EQ(state->mode(), AccountMode::reset);
+    EXPECT_EQ(fields(), QStringLiteral("e,,c,k,i"));
+    // The one eye flag serves every password field.
+    EXPECT_TRUE(state->obscurePassword());
+    state->toggleObscurePassword();
+    EXPECT_FALSE(state->obscurePassword());
+}
+
+TEST_F(AccountViewStateTest, SignInValidatesOnlyOnSubmit) {
+    initialize();
+    auto state = makeState();
+    state->setEmail(QStringLiteral("   "));
+    state->setPassword(QStringLiteral("abc"));
+    EXPECT_EQ(state->emailError(), QString());
+    test::await(state->submitFlow());
+    EXPECT_EQ(state->emailError(), QStringLiteral("Email"));
+    EXPECT_EQ(state->passwordError(), QString());
+    EXPECT_EQ(m_panel.requests("/api/v1/passport/auth/login"), 0);
+}
+
+TEST_F(AccountViewStateTest, ANoPlanSignInPromptsOnceWithTheStatusAtItsEnd) {
+    m_panel.addUser("free@example.com", {.password = "password1", .planId = 0});
+    initialize();
+    auto state = makeState();
+    state->setEmail(QStringLiteral("free@example.com"));
+    state->setPassword(QStringLiteral("password1"));
+    test::await(state->submitFlow());
+    EXPECT_EQ(m_pages, std::vector<QString>{QStringLiteral("account")});
+    ASSERT_EQ(m_frameActions.size(), 1u);
+    // The session changes before the frame; the prompt keeps the status of the sign-in.
+    test::await(m_session->logout());
+    drawFrame();
+    drawFrame();
+    EXPECT_EQ(m_prompts, std::vector{HostedServiceAccessStatus::noPlan});
+}
+
+TEST_F(AccountViewStateTest, ASignInUnderTheGateHandsOverAndOtherwiseSynchronises) {
+    initialize();
+    int checks = 0;
+    std::vector<QString> synced;
+    accountHooks().checkClientUpdate = [&]() -> QCoro::Task<void> {
+        ++checks;
+        co_return;
+    };
+    accountHooks().syncHostedProfile = [&](QString url) -> QCoro::Task<void> {
+        synced.push_back(url);
+        co_return;
+    };
+    auto gated = makeState();
+    gated->setGate(true);
+    int handedOver = 0;
+    QObject::connect(gated.get(), &AccountViewState::authenticated, [&] { ++handedOver; });
+    fillSignIn(*gated, test::kAccountPassword);
+    test::await(gated->submitFlow());
+    EXPECT_EQ(handedOver, 1);
+    EXPECT_EQ(checks, 0);
+    test::await(m_session->logout());
+
+    auto page = makeState();
+    fillSignIn(*page, test::kAccountPassword);
+    test::await(page->submitFlow());
+    waitUntil([&] { return !synced.empty(); });
+    EXPECT_EQ(checks, 1);
+    ASSERT_EQ(synced.size(), 1u);
+    EXPECT_TRUE(synced.front().contains(QStringLiteral("token=sub-token")));
+}
+
+TEST_F(AccountViewStateTest, AScreenClosedDuringTheSignInIsLeftAlone) {
+    initialize();
+    m_panel.setDelay("/api/v1/passport/auth/login", 100ms);
+    auto state = makeState();
+    fillSignIn(*state, QStringLiteral("wrong"));
+    auto flow = state->submitFlow();
+    state.reset();
+    test::await(flow);
+    // The failure arrives after the screen has gone: nothing of it is touched (the sanitizer
+    // would tell).
+    EXPECT_FALSE(m_session->isAuthenticated());
+    EXPECT_TRUE(m_session->errorMessage().has_value());
+}
+
+TEST_F(AccountViewStateTest, TheAccountPageShowsTheSubscription) {
+    m_panel.addUser("rich@example.com", {.password = "password1",
+                                         .transferEnable = 1024LL * 1024 * 1024,
+                                         .upload = 1024LL * 1024 * 128,
+                                         .download = 1024LL * 1024 * 128,
+                                         .resetDay = 15});
+    initialize();
+    auto state = makeState();
+    state->setToday(QDate(2026, 5, 14));
+    state->setEmail(QStringLiteral("rich@example.com"));
+    state->setPassword(QStringLiteral("password1"));
+    test::await(state->submitFlow());
+    ASSERT_EQ(state->body(), QStringLiteral("account"));
+    EXPECT_TRUE(state->subscriptionShown());
+    EXPECT_EQ(state->planTitle(), QStringLiteral("Standard"));
+    EXPECT_EQ(state->remainingPercentNow(), 75);
+    EXPECT_EQ(state->usageText(), QStringLiteral("已用 256M / 共计 1G"));
+    EXPECT_EQ(state->resetText(), QStringLiteral("流量在 1 日后重置"));
+    EXPECT_EQ(state->expiryText(), QStringLiteral("Long term effective"));
+    EXPECT_EQ(state->accessWarningText(), QString());
+}
+
+TEST_F(AccountViewStateTest, SignOutRunsEveryStepAndTellsOfAFailedCleanUp) {
+    initialize();
+    ASSERT_TRUE(signIn());
+    std::vector<QString> steps;
+    accountHooks().stopProxy = [&]() -> QCoro::Task<void> {
+        steps.push_back(QStringLiteral("stop"));
+        throw StateError(QStringLiteral("core gone"));
+        co_return;
+    };
+    accountHooks().switchOffTunAndSystemProxy = [&]() -> QCoro::Task<void> {
+        steps.push_back(QStringLiteral("settings"));
+        co_return;
+    };
+    auto state = makeState();
+    // Cancelling changes nothing.
+    m_feedback->answerMessage = [](const MessageRequest&) { return false; };
+    test::await(state->logoutFlow());
+    EXPECT_TRUE(m_session->isAuthenticated());
+    EXPECT_TRUE(steps.empty());
+    m_feedback->answerMessage = [](const MessageRequest& request) {
+        EXPECT_EQ(request.title, QStringLiteral("确认退出"));
+        return true;
+    };
+    test::await(state->logoutFlow());
+    EXPECT_EQ(steps, (std::vector<QString>{QStringLiteral("stop"), QStringLiteral("settings")}));
+    EXPECT_FALSE(m_session->isAuthenticated());
+    EXPECT_EQ(state->body(), QStringLiteral("form"));
+    EXPECT_EQ(m_pages.back(), QStringLiteral("account"));
+    EXPECT_EQ(noticeTexts().back(),
+              QStringLiteral("已退出登录，但 VPN 或系统代理清理未完成，请检查系统 VPN 状态"));
+}
+
+TEST_F(AccountViewStateTest, WithoutASessionTheScreenSaysSo) {
+    accountHooks().session = [] { return std::shared_ptr<HostedSessionController>(); };
+    AccountViewState state;
+    EXPECT_EQ(state.failure(), QStringLiteral("Hosted session has not been initialized."));
+    test::await(state.submitFlow());
+}
+
+} // namespace
+} // namespace app::account
+
+namespace app::account {
+namespace {
+
+TEST_F(AccountViewStateTest, TheHostedSessionSingletonFollowsTheSession) {
+    HostedSessionState state(m_session);
+    int changes = 0;
+    QObject::connect(&state, &HostedSessionState::changed, [&] { ++changes; });
+    initialize();
+    EXPECT_GT(changes, 0);
+    EXPECT_FALSE(state.authenticated());
+    EXPECT_EQ(state.accessStatus(), QStringLiteral("unauthenticated"));
+    ASSERT_TRUE(signIn());
+    EXPECT_TRUE(state.authenticated());
+    EXPECT_EQ(state.email(), test::kAccountEmail);
+    EXPECT_EQ(state.accessStatus(), QStringLiteral("active"));
+    EXPECT_EQ(state.currencySymbol(), QStringLiteral("¥"));
+    ASSERT_TRUE(test::await(m_session->refreshInvite()));
+    EXPECT_EQ(state.currencySymbol(), QStringLiteral("$"));
+    EXPECT_EQ(state.savedLoginEmails(), QStringList{test::kAccountEmail});
+    // Another session: the singleton follows it and forgets the first.
+    state.setSession(nullptr);
+    const int before = changes;
+    test::await(m_session->logout());
+    EXPECT_EQ(changes, before);
+    EXPECT_FALSE(state.available());
+}
+
+} // namespace
+} // namespace app::account
