@@ -1,5 +1,8 @@
 #include "client_application.h"
 
+#include "account/access_prompt.h"
+#include "account/account_hooks.h"
+
 #include "app_host.h"
 #include "common/async/future.h"
 #include "common/log/log.h"
@@ -11,6 +14,7 @@
 #include "controller/application_root.h"
 #include "controller/attach_steps.h"
 #include "controller/common_action.h"
+#include "controller/core_action.h"
 #include "controller/core_runtime.h"
 #include "controller/desktop_chain.h"
 #include "controller/desktop_services.h"
@@ -43,6 +47,7 @@
 #include "providers/app/runtime.h"
 #include "providers/qml/qml_container.h"
 #include "providers/qml/view_theme_state.h"
+#include "providers/state/proxies_state.h"
 #include "qml_dialog_host.h"
 #include "shell/shell_commands.h"
 
@@ -74,6 +79,8 @@ ClientApplication::ClientApplication() = default;
 
 ClientApplication::~ClientApplication() {
     shell::setShellCommands({});
+    kit::setEditorCommands({});
+    account::resetAccountHooks();
     m_root.reset();
     if (m_view) {
         m_view->hide();
@@ -92,6 +99,15 @@ void ClientApplication::installEditorCommands() {
         co_return text ? *text : QString();
     };
     commands.notify = [](QString text) { globalState().showNotifier(text); };
+    // The desktop services come up after the editor's commands: the picker is looked up on use.
+    commands.pickFile = [this]() -> QCoro::Task<std::optional<QString>> {
+        Picker* picker = m_services ? m_services->picker() : nullptr;
+        if (!picker) {
+            co_return std::nullopt;
+        }
+        auto picking = picker->pickerFile();
+        co_return co_await std::move(picking);
+    };
     kit::setEditorCommands(std::move(commands));
 }
 
@@ -184,6 +200,7 @@ void ClientApplication::showApplication() {
         co_await exiting;
     };
     bindActionServices(services, container);
+    services.showAccessPrompt = account::presentServiceAccessPrompt;
     services.listenLinks = [](std::function<void(QString)> callback) {
         if (LinkChannel* channel = processLinkChannel()) {
             channel->links().initAppLinksListen(
@@ -306,10 +323,17 @@ void ClientApplication::bindActions() {
     }
     container.read(profilesActionProvider)->setPickers(std::move(pickers));
 
-    // The screens' commands. Connecting with verification and the core's restart belong to the
-    // core action, which sets them itself.
+    // The screens' commands.
     shell::ShellCommands commands;
     commands.attach = [] { return globalState().attach(); };
+    commands.connectAndVerify = [c]() -> QCoro::Task<void> {
+        auto connecting = c->read(setupActionProvider)->connectAndVerify();
+        co_await connecting;
+    };
+    commands.restartCoreAndStart = [c]() -> QCoro::Task<void> {
+        auto restarting = c->read(coreActionProvider)->restartCore(true);
+        co_await restarting;
+    };
     commands.updateStatus = [c](bool start, bool isInit) -> QCoro::Task<void> {
         auto updating = c->read(setupActionProvider)->updateStatus(start, isInit);
         co_await updating;
@@ -344,21 +368,41 @@ void ClientApplication::bindActions() {
                 appUrl = session->guestConfig()->appUrl;
             }
         }
-        HostedWebsiteOpener opener{.refreshDiscovery = []() -> QCoro::Task<void> {
-                                       HostedApiDiscovery discovery;
-                                       auto refreshing = discovery.refreshRuntime();
-                                       co_await refreshing;
-                                   },
-                                   .openUrl =
-                                       [](const QUrl& url) {
-                                           const bool web =
-                                               url.scheme() == u"https" || url.scheme() == u"http";
-                                           return web && QDesktopServices::openUrl(url);
-                                       }};
-        auto opening = openHostedOfficialWebsite(appUrl, std::move(opener));
+        auto opening = openWebsite(appUrl);
         co_await opening;
     };
     shell::setShellCommands(std::move(commands));
+
+    // The account screens' links to the rest of the client.
+    account::AccountHooks& hooks = account::accountHooks();
+    hooks.syncHostedProfile = [c](QString url) {
+        return syncHostedProfileFromUrl(*c, std::move(url));
+    };
+    hooks.refreshDiscovery = refreshHostedDiscovery;
+    hooks.stopProxy = [c]() -> QCoro::Task<void> {
+        if (c->read(isStartProvider)) {
+            auto stopping = c->read(setupActionProvider)->updateStatus(false, false);
+            co_await stopping;
+        }
+    };
+    hooks.switchOffTunAndSystemProxy = [c] { return disableCapture(*c); };
+    hooks.openOfficialWebsite = openWebsite;
+}
+
+QCoro::Task<void> ClientApplication::refreshHostedDiscovery() {
+    HostedApiDiscovery discovery;
+    auto refreshing = discovery.refreshRuntime();
+    co_await refreshing;
+}
+
+QCoro::Task<void> ClientApplication::openWebsite(std::optional<QString> appUrl) {
+    HostedWebsiteOpener opener{
+        .refreshDiscovery = refreshHostedDiscovery, .openUrl = [](const QUrl& url) {
+            const bool web = url.scheme() == u"https" || url.scheme() == u"http";
+            return web && QDesktopServices::openUrl(url);
+        }};
+    auto opening = openHostedOfficialWebsite(std::move(appUrl), std::move(opener));
+    co_await opening;
 }
 
 AttachSteps ClientApplication::attachSteps() {

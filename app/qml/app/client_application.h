@@ -42,6 +42,8 @@ public:
 
 private:
     void loadEngine();
+    static QCoro::Task<void> refreshHostedDiscovery();
+    static QCoro::Task<void> openWebsite(std::optional<QString> appUrl);
     void installEditorCommands();
     // Binds the actions to the desktop pieces and the screens' commands.
     void bindActions();

@@ -1,6 +1,8 @@
 #include "controller/action_commands.h"
 
 #include "common/async/future.h"
+#include "common/base/brand.h"
+#include "common/base/errors.h"
 #include "common/log/log.h"
 #include "controller/action_support.h"
 #include "controller/common_action.h"
@@ -8,11 +10,13 @@
 #include "controller/proxies_action.h"
 #include "controller/setup_action.h"
 #include "controller/system_action.h"
+#include "core/core_controller.h"
 #include "desktop/desktop_links.h"
 #include "providers/app/flags.h"
 #include "providers/app/network_detection.h"
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"
+#include "providers/state/profile_state.h"
 #include "providers/state/theme_tray.h"
 
 #include <QTimer>
@@ -45,6 +49,24 @@ RootCommandHandlers actionCommandHandlers(ProviderContainer& container, ActionCo
         after([c, dark] { updateBrightness(*c, dark()); });
     };
     h.checkPermissions = [c] { checkPermissions(*c); };
+    // While the system sleeps the core stops listening; a failure is logged, the next wake-up
+    // tries again.
+    h.stopListener = [c]() -> QCoro::Task<void> {
+        try {
+            auto stopping = c->read(coreControllerProvider)->stopListener();
+            co_await stopping;
+        } catch (const std::exception& e) {
+            logWarning(QStringLiteral("stopListener failed: ") + errorText(e));
+        }
+    };
+    h.startListener = [c]() -> QCoro::Task<void> {
+        try {
+            auto starting = c->read(coreControllerProvider)->startListener();
+            co_await starting;
+        } catch (const std::exception& e) {
+            logWarning(QStringLiteral("startListener failed: ") + errorText(e));
+        }
+    };
     return h;
 }
 
@@ -71,11 +93,21 @@ void bindActionServices(RootServices& s, ProviderContainer& container) {
                 ->reconcileHostedHiddenProxySelections(std::move(groups), std::move(stillCurrent));
         co_return co_await reconciling;
     };
+    s.syncHostedProfileFromUrl = [c](QString url) {
+        return syncHostedProfileFromUrl(*c, std::move(url));
+    };
     s.updateLocalIp = [c] { runUnawaited(c->read(systemActionProvider)->updateLocalIp()); };
     s.reapplyHostedProfile = [c]() -> QCoro::Task<void> {
         auto reapplying = c->read(setupActionProvider)->reapplyHostedProfileAfterNetworkRecovery();
         co_await reapplying;
     };
+}
+
+QCoro::Task<void> syncHostedProfileFromUrl(ProviderContainer& container, QString url) {
+    // The one hosted profile carries the brand's name.
+    auto syncing = container.read(profilesActionProvider)
+                       ->syncHostedProfileWith(brandValues().displayName, std::move(url), false);
+    co_await syncing;
 }
 
 void tryCheckIp(ProviderContainer& container) {

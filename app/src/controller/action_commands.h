@@ -46,5 +46,7 @@ void toggleBrightness(ProviderContainer& container);
 
 // Sign-out's capture cleanup: TUN off (also as really enabled) and both system-proxy switches off.
 QCoro::Task<void> disableCapture(ProviderContainer& container);
+// Downloads the account's subscription into the hosted profile and applies it.
+QCoro::Task<void> syncHostedProfileFromUrl(ProviderContainer& container, QString url);
 
 } // namespace app

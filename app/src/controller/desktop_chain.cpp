@@ -5,6 +5,9 @@
 #include "common/base/constant.h"
 #include "common/log/log.h"
 #include "common/storage/preferences.h"
+#include "controller/core_action.h"
+#include "controller/proxies_action.h"
+#include "controller/setup_action.h"
 #include "desktop/hot_key_manager.h"
 #include "desktop/render.h"
 #include "desktop/sidebar_state.h"
@@ -205,14 +208,13 @@ void DesktopChain::attachWindow(QWindow* qwindow) {
             m_options.isForeground ? m_options.isForeground : [] { return true; };
         const bool hosted = m_options.hosted;
         actions.hostedMode = [hosted] { return hosted; };
-        // The setup action's parts; skipped until it is part of the build.
-        actions.fullSetup = [] {};
-        actions.updateConfigDebounce = [] {};
-        actions.handleCoreInterrupted = [] {};
-        actions.updateGroupsDebounce = [] {};
-        actions.restartCore = [](bool) -> QCoro::Task<void> { co_return; };
-        actions.runtimeRequestGeneration = [] { return int64_t(0); };
-        actions.lastRuntimeRequest = [] { return std::optional<bool>(); };
+        bindCoreManagerActions(actions, *m_container.read(setupActionProvider));
+        actions.updateGroupsDebounce = [proxies = m_container.read(proxiesActionProvider)] {
+            proxies->updateGroupsDebounce();
+        };
+        actions.restartCore = [core = m_container.read(coreActionProvider)](bool restore) {
+            return core->restartCore(restore);
+        };
         m_coreManager =
             std::make_unique<CoreManager>(m_container, *m_options.core, std::move(actions));
     }
