@@ -4,19 +4,13 @@
 
 #include "app/qml_dialog_host.h"
 #include "common/async/future.h"
-#include "l10n/app_localizations.h"
 #include "providers/container.h"
-#include "providers/qml/qml_container.h"
+#include "support/quick_run.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QQuickStyle>
-#include <QtQuickTest/quicktest.h>
-#include <cstdio>
 
 namespace {
-
-int g_engineWarnings = 0;
 
 // Asks the host as the client's global prompts do and records each caller's answer:
 // "<tag>=true", "<tag>=false" or "<tag>=none" (dismissed).
@@ -75,20 +69,11 @@ class Setup : public QObject {
     Q_OBJECT
 
 public slots:
-    void applicationAvailable() {
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        app::AppLocalizations::load(app::Locale(QStringLiteral("en")));
-    }
+    void applicationAvailable() { app::test::prepareQuickApplication(); }
 
     void qmlEngineAvailable(QQmlEngine* engine) {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        app::test::watchQmlWarnings(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("driver"), &m_driver);
-        connect(engine, &QQmlEngine::warnings, engine, [](const QList<QQmlError>& warnings) {
-            for (const QQmlError& w : warnings) {
-                std::fprintf(stderr, "QML warning: %s\n", qPrintable(w.toString()));
-            }
-            g_engineWarnings += int(warnings.size());
-        });
     }
 
 private:
@@ -98,19 +83,9 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
     app::ProviderContainer container;
-    app::setQmlContainer(&container);
     Setup setup;
-    const int failed = quick_test_main_with_setup(argc, argv, "app", QUICK_TEST_SOURCE_DIR, &setup);
-    app::setQmlContainer(nullptr);
-    if (g_engineWarnings > 0) {
-        std::fprintf(stderr, "%d QML warning(s): the run fails\n", g_engineWarnings);
-        return failed ? failed : 1;
-    }
-    return failed;
+    return app::test::runQuickTests(argc, argv, "app", QUICK_TEST_SOURCE_DIR, &setup, &container);
 }
 
 #include "main.moc"

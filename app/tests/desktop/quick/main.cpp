@@ -11,16 +11,12 @@
 #include "desktop/window_header.h"
 #include "l10n/l10n.h"
 #include "providers/state/layout.h"
+#include "support/quick_run.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QQuickStyle>
-#include <QtQuickTest/quicktest.h>
-#include <cstdio>
 
 namespace {
-
-int g_engineWarnings = 0;
 
 // What the tests read back: the recorded commands and the switches they flip by hand.
 class Probe : public QObject {
@@ -46,8 +42,7 @@ class Setup : public QObject {
 
 public slots:
     void applicationAvailable() {
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        app::AppLocalizations::load(app::Locale(QStringLiteral("en")));
+        app::test::prepareQuickApplication();
         m_probe = std::make_unique<Probe>();
         m_probe->setViewSize(1280, 800);
         m_header = std::make_unique<app::WindowHeaderState>(m_probe->window, m_probe->commands);
@@ -62,14 +57,8 @@ public slots:
     }
 
     void qmlEngineAvailable(QQmlEngine* engine) {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        app::test::watchQmlWarnings(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("probe"), m_probe.get());
-        connect(engine, &QQmlEngine::warnings, engine, [](const QList<QQmlError>& warnings) {
-            for (const QQmlError& w : warnings) {
-                std::fprintf(stderr, "QML warning: %s\n", qPrintable(w.toString()));
-            }
-            g_engineWarnings += int(warnings.size());
-        });
     }
 
 private:
@@ -84,17 +73,8 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
     Setup setup;
-    const int failed =
-        quick_test_main_with_setup(argc, argv, "desktop", QUICK_TEST_SOURCE_DIR, &setup);
-    if (g_engineWarnings > 0) {
-        std::fprintf(stderr, "%d QML warning(s): the run fails\n", g_engineWarnings);
-        return failed ? failed : 1;
-    }
-    return failed;
+    return app::test::runQuickTests(argc, argv, "desktop", QUICK_TEST_SOURCE_DIR, &setup);
 }
 
 #include "main.moc"

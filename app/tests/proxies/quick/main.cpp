@@ -1,21 +1,15 @@
 // The proxies page's Qt Quick tests on the offscreen platform, over a container the tests fill
 // through the probe. A QML warning fails the run.
 
-#include "l10n/app_localizations.h"
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"
 #include "providers/container.h"
-#include "providers/qml/qml_container.h"
+#include "support/quick_run.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QQuickStyle>
-#include <QtQuickTest/quicktest.h>
-#include <cstdio>
 
 namespace {
-
-int g_engineWarnings = 0;
 
 // Puts groups and delays where the page reads them.
 class Probe : public QObject {
@@ -47,20 +41,11 @@ class Setup : public QObject {
     Q_OBJECT
 
 public slots:
-    void applicationAvailable() {
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        app::AppLocalizations::load(app::Locale(QStringLiteral("en")));
-    }
+    void applicationAvailable() { app::test::prepareQuickApplication(); }
 
     void qmlEngineAvailable(QQmlEngine* engine) {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        app::test::watchQmlWarnings(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("probe"), &m_probe);
-        connect(engine, &QQmlEngine::warnings, engine, [](const QList<QQmlError>& warnings) {
-            for (const QQmlError& w : warnings) {
-                std::fprintf(stderr, "QML warning: %s\n", qPrintable(w.toString()));
-            }
-            g_engineWarnings += int(warnings.size());
-        });
     }
 
 private:
@@ -70,20 +55,10 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
     app::ProviderContainer container;
-    app::setQmlContainer(&container);
     Setup setup;
-    const int failed =
-        quick_test_main_with_setup(argc, argv, "proxies", QUICK_TEST_SOURCE_DIR, &setup);
-    app::setQmlContainer(nullptr);
-    if (g_engineWarnings > 0) {
-        std::fprintf(stderr, "%d QML warning(s): the run fails\n", g_engineWarnings);
-        return failed ? failed : 1;
-    }
-    return failed;
+    return app::test::runQuickTests(argc, argv, "proxies", QUICK_TEST_SOURCE_DIR, &setup,
+                                    &container);
 }
 
 #include "main.moc"

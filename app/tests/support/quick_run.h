@@ -1,0 +1,61 @@
+#pragma once
+
+// What every Qt Quick test program shares: the offscreen platform, the Material style and the
+// English catalogue, the client's QML modules under qrc:/qt/qml, and a run that fails on any
+// QML warning the engine reports.
+
+#include "l10n/app_localizations.h"
+#include "providers/container.h"
+#include "providers/qml/qml_container.h"
+
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QtQuickTest/quicktest.h>
+#include <cstdio>
+
+namespace app::test {
+
+inline int& quickWarningCount() {
+    static int count = 0;
+    return count;
+}
+
+// For a setup's applicationAvailable().
+inline void prepareQuickApplication() {
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    AppLocalizations::load(Locale(QStringLiteral("en")));
+}
+
+// For a setup's qmlEngineAvailable(): the modules' import path, and every warning printed and
+// counted.
+inline void watchQmlWarnings(QQmlEngine* engine) {
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QObject::connect(engine, &QQmlEngine::warnings, engine, [](const QList<QQmlError>& warnings) {
+        for (const QQmlError& w : warnings) {
+            std::fprintf(stderr, "QML warning: %s\n", qPrintable(w.toString()));
+        }
+        quickWarningCount() += int(warnings.size());
+    });
+}
+
+// Runs the tests under dir with the setup's slots, over container when one is given.
+inline int runQuickTests(int argc, char** argv, const char* name, const char* dir, QObject* setup,
+                         ProviderContainer* container = nullptr) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    if (container) {
+        setQmlContainer(container);
+    }
+    const int failed = quick_test_main_with_setup(argc, argv, name, dir, setup);
+    if (container) {
+        setQmlContainer(nullptr);
+    }
+    if (quickWarningCount() > 0) {
+        std::fprintf(stderr, "%d QML warning(s): the run fails\n", quickWarningCount());
+        return failed ? failed : 1;
+    }
+    return failed;
+}
+
+} // namespace app::test
