@@ -5,8 +5,8 @@
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench/editor_bench
 
 #include "kit/code_editor.h"
-#include "l10n/app_localizations.h"
 #include "large_subscription.h"
+#include "quick_bench.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -97,15 +97,10 @@ double firstFrame(QQmlEngine& engine, const char* source, const QString& text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setSwapInterval(0);
-    QSurfaceFormat::setDefaultFormat(format);
-    qputenv("QSG_RENDER_LOOP", "basic");
+    bench::prepareQuickRendering();
     QGuiApplication application(argc, argv);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    app::AppLocalizations::load(app::Locale(QStringLiteral("en")));
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    bench::prepareQuickEngine(engine);
 
     const QString text = QString::fromStdString(bench::largeSubscription());
     std::printf("%lld characters, %s, best of %d rounds, platform %s\n",

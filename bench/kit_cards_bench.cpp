@@ -10,7 +10,7 @@
 // (on the offscreen platform Qt Quick's software renderer leaves the shadows out).
 
 #include "kit/theme.h"
-#include "l10n/app_localizations.h"
+#include "quick_bench.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -167,15 +167,10 @@ Result measure(QQmlEngine& engine, const char* delegate) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setSwapInterval(0);
-    QSurfaceFormat::setDefaultFormat(format);
-    qputenv("QSG_RENDER_LOOP", "basic");
+    bench::prepareQuickRendering();
     QGuiApplication application(argc, argv);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    app::AppLocalizations::load(app::Locale(QStringLiteral("en")));
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    bench::prepareQuickEngine(engine);
 
     std::printf("%d items each, best of %d rounds, platform %s\n", kCount, kRounds,
                 qPrintable(QGuiApplication::platformName()));
