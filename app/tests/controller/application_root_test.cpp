@@ -269,6 +269,9 @@ TEST_F(OrlestActivationTest, ASecondRequestWhileOneRunsIsDropped) {
     EXPECT_EQ(m_resolves, 1);
     EXPECT_EQ(m_applies, 1);
     EXPECT_EQ(page(), PageLabel::account) << "the new session has no account";
+    // Its guest configuration is still on the way: a reply cut off mid-handshake when the session
+    // goes would hold the network thread past the end of the program.
+    EXPECT_TRUE(test::runUntil([this] { return m_session->guestConfig().has_value(); }));
 }
 
 TEST_F(OrlestActivationTest, AFailedActivationResetsTheSelectionAndSaysSoOnce) {
