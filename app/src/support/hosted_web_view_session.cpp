@@ -1,0 +1,79 @@
+#include "support/hosted_web_view_session.h"
+
+#include "common/log/log.h"
+#include "core/user_error_message.h"
+#include "support/web_view_session.h"
+
+#include <QHash>
+
+namespace app {
+
+QString hostedImageMimeType(const QString& fileName) {
+    static const QHash<QString, QString> types{
+        {QStringLiteral("jpg"), QStringLiteral("image/jpeg")},
+        {QStringLiteral("jpeg"), QStringLiteral("image/jpeg")},
+        {QStringLiteral("png"), QStringLiteral("image/png")},
+        {QStringLiteral("webp"), QStringLiteral("image/webp")},
+        {QStringLiteral("gif"), QStringLiteral("image/gif")},
+        {QStringLiteral("bmp"), QStringLiteral("image/bmp")},
+        {QStringLiteral("heic"), QStringLiteral("image/heic")},
+        {QStringLiteral("heif"), QStringLiteral("image/heif")},
+    };
+    const QString lower = fileName.toLower();
+    const QString extension = lower.mid(lower.lastIndexOf(u'.') + 1);
+    return types.value(extension, QStringLiteral("application/octet-stream"));
+}
+
+HostedWebViewSession::HostedWebViewSession(bool enableImageUploads, Rule isAllowedUri,
+                                           QObject* parent)
+    : QObject(parent)
+    , m_enableImageUploads(enableImageUploads)
+    , m_isAllowedUri(isAllowedUri ? std::move(isAllowedUri) : Rule(&isAllowedHostedWebUri)) {}
+
+bool HostedWebViewSession::allows(const QUrl& uri) const {
+    if (!isAllowedHostedWebUri(uri)) {
+        return false;
+    }
+    try {
+        return m_isAllowedUri(uri);
+    } catch (...) {
+        return false;
+    }
+}
+
+void HostedWebViewSession::prepare(const QUrl& uri, Rule isAllowedUri) {
+    if (m_closed) {
+        return;
+    }
+    if (isAllowedUri) {
+        m_isAllowedUri = std::move(isAllowedUri);
+    }
+    if (!allows(uri)) {
+        m_error = QStringLiteral("仅支持安全的 HTTPS 页面");
+        notify();
+        return;
+    }
+    ++m_generation;
+    m_requestedUri = uri;
+    m_error.reset();
+    notify();
+    // No cross-platform view exists on the desktop.
+    const QString failure = QStringLiteral("No cross-platform web view on this platform");
+    m_error = userFacingErrorMessage(failure);
+    logWarning(QStringLiteral("Hosted WebView preparation failed: ") + failure);
+    notify();
+}
+
+void HostedWebViewSession::dispose() {
+    m_closed = true;
+    ++m_generation;
+    disconnect(this, &HostedWebViewSession::changed, nullptr, nullptr);
+}
+
+void HostedWebViewSession::notify() {
+    if (!m_closed) {
+        emit changed();
+    }
+}
+
+} // namespace app
