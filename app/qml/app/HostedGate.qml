@@ -46,6 +46,9 @@ Item {
                 item.authenticated.connect(AppRoot.authenticated)
             if (item.checkUpdateRequested !== undefined)
                 item.checkUpdateRequested.connect(AppRoot.checkUpdate)
+            // The site identifier's activation of the service it resolved.
+            if (item.activated !== undefined && typeof item.activated.connect === "function")
+                item.activated.connect(AppRoot.activateService)
         }
     }
 }

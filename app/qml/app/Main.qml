@@ -3,6 +3,7 @@ import QtQuick.Controls.Material
 import Lumeri.Kit
 import Lumeri.Desktop
 import Lumeri.App
+import Lumeri.Account
 
 // The application frame: the window header over the one page stack (the navigator every global
 // dialog opens on) whose first page is the home, behind the sign-in gate in hosted mode; the
@@ -49,5 +50,20 @@ Item {
 
     DialogPresenter {
         host: AppRoot.dialogs
+    }
+
+    // The support chat's page, which SupportChat.open asks for; it ends the opening when it goes.
+    Component {
+        id: supportChatPage
+        CrispSupportView {}
+    }
+    Connections {
+        target: SupportChat
+        function onPageRequested(uri, extended) {
+            const shown = extended
+                ? Navigator.showExtend(navigator, supportChatPage, {initialUri: uri})
+                : Navigator.push(navigator, supportChatPage, {initialUri: uri})
+            shown.then(() => SupportChat.pageClosed(), () => SupportChat.pageClosed())
+        }
     }
 }

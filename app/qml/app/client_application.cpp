@@ -2,6 +2,7 @@
 
 #include "account/access_prompt.h"
 #include "account/account_hooks.h"
+#include "account/support_chat.h"
 
 #include "app_host.h"
 #include "common/async/future.h"
@@ -50,6 +51,7 @@
 #include "providers/state/proxies_state.h"
 #include "qml_dialog_host.h"
 #include "shell/shell_commands.h"
+#include "support/crisp_support_controller.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -201,6 +203,19 @@ void ClientApplication::showApplication() {
     };
     bindActionServices(services, container);
     services.showAccessPrompt = account::presentServiceAccessPrompt;
+    // The support chat: the signed-in user's data for its page, and its one web session closed at
+    // shutdown (only when something opened the chat).
+    services.syncSupportChatUser = [] {
+        if (std::shared_ptr<HostedSessionController> session = hostedSession()) {
+            runUnawaited(crispSupportController().syncHostedUser(*session));
+        }
+    };
+    services.closeSupportChat = []() -> QCoro::Task<void> {
+        if (crispSupportControllerMade()) {
+            auto closing = crispSupportController().close();
+            co_await closing;
+        }
+    };
     services.listenLinks = [](std::function<void(QString)> callback) {
         if (LinkChannel* channel = processLinkChannel()) {
             channel->links().initAppLinksListen(
@@ -371,7 +386,13 @@ void ClientApplication::bindActions() {
         auto opening = openWebsite(appUrl);
         co_await opening;
     };
+    commands.openSupportChat = []() -> QCoro::Task<void> {
+        auto opening = account::SupportChat::instance()->openFlow(false);
+        co_await opening;
+    };
     shell::setShellCommands(std::move(commands));
+    // The chat's page opens in the default browser through the client's URL opener.
+    setSupportUrlOpener([](const QUrl& url) { return globalState().openExternal(url); });
 
     // The account screens' links to the rest of the client.
     account::AccountHooks& hooks = account::accountHooks();
@@ -387,6 +408,11 @@ void ClientApplication::bindActions() {
     };
     hooks.switchOffTunAndSystemProxy = [c] { return disableCapture(*c); };
     hooks.openOfficialWebsite = openWebsite;
+    // The sign-in form's headset button: the extended route.
+    hooks.openSupportChat = []() -> QCoro::Task<void> {
+        auto opening = account::SupportChat::instance()->openFlow(true);
+        co_await opening;
+    };
 }
 
 QCoro::Task<void> ClientApplication::refreshHostedDiscovery() {

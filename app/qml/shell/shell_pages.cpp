@@ -26,6 +26,8 @@ const QHash<QString, QString>& pageTable() {
         {QStringLiteral("orders"), QStringLiteral("Lumeri/Account/HostedOrdersView.qml")},
         {QStringLiteral("notices"), QStringLiteral("Lumeri/Account/HostedNoticesView.qml")},
         {QStringLiteral("tickets"), QStringLiteral("Lumeri/Account/HostedTicketsView.qml")},
+        {QStringLiteral("preferences"), QStringLiteral("Lumeri/Account/HostedPreferencesView.qml")},
+        {QStringLiteral("supportChat"), QStringLiteral("Lumeri/Account/CrispSupportView.qml")},
         {QStringLiteral("landingProxy"), QStringLiteral("Lumeri/Settings/LandingProxyView.qml")},
         // This module's own pages, which other modules show.
         {QStringLiteral("mobileDashboard"), QStringLiteral("Lumeri/Shell/MobileDashboardView.qml")},

@@ -193,6 +193,45 @@ private:
             }
             return {{"data", records}, {"total", 25}};
         }
+        if (path == "/api/v1/user/notice/fetch") {
+            return {
+                {{"id", 31},
+                 {"title", "春节期间客服安排"},
+                 {"content",
+                  "<p>春节期间（2 月 8 日至 2 月 14 日）在线客服照常值班，工单回复可能稍有延迟。"
+                  "节点与订阅服务不受影响，如遇连接问题请先在客户端内更新订阅。</p>"},
+                 {"tags", {"公告", "客服"}},
+                 {"created_at", now - 3600 * 5}},
+                {{"id", 30},
+                 {"title", "新增东京与新加坡节点"},
+                 {"content", "东京 3 号与新加坡 2 号节点已上线，延迟更低，欢迎体验。"},
+                 {"tags", Json::array()},
+                 {"created_at", now - 86400 * 3}},
+                {{"id", 29}, {"title", "维护通知"}, {"content", ""}, {"created_at", 0}}};
+        }
+        if (path == "/api/v1/user/ticket/fetch") {
+            if (m_scenario == u"noTickets") {
+                return Json::array();
+            }
+            return {{{"id", 7},
+                     {"subject", "无法连接香港节点，提示超时"},
+                     {"level", 1},
+                     {"status", 0},
+                     {"reply_status", 1},
+                     {"created_at", now - 7200}},
+                    {{"id", 6},
+                     {"subject", "发票申请"},
+                     {"level", 0},
+                     {"status", 0},
+                     {"reply_status", 0},
+                     {"created_at", now - 86400 * 2}},
+                    {{"id", 5},
+                     {"subject", "套餐续费后流量未重置，请帮忙核实一下账户状态和订单信息"},
+                     {"level", 2},
+                     {"status", 1},
+                     {"reply_status", 1},
+                     {"created_at", now - 86400 * 9}}};
+        }
         Q_UNUSED(form);
         return Json::object();
     }
@@ -251,6 +290,10 @@ QCoro::Task<void> GallerySession::prepare() {
             co_await std::move(invite);
             auto records = session->refreshCommissionRecords();
             co_await std::move(records);
+            auto notices = session->refreshNotices();
+            co_await std::move(notices);
+            auto tickets = session->refreshTickets();
+            co_await std::move(tickets);
         }
     }
     if (self) {

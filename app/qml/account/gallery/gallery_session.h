@@ -17,7 +17,7 @@ class GallerySession : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    // "signedOut", "loginFailed", "active", "expired", "noPlan" or "restoring".
+    // "signedOut", "loginFailed", "active", "expired", "noPlan", "noTickets" or "restoring".
     Q_PROPERTY(QString scenario MEMBER m_scenario NOTIFY readyChanged)
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
 

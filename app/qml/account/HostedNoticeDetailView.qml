@@ -1,0 +1,131 @@
+import QtQuick
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
+import Lumeri.Kit
+
+// One announcement in full, as it was when it was opened: title, publication time, tags, the
+// image (https only, decoded at the card's width; nothing when it fails) and the plain text.
+Item {
+    id: root
+    objectName: "hostedNoticeDetailView"
+
+    required property var notice
+
+    MobileGlassBackground { anchors.fill: parent }
+
+    Column {
+        id: frame
+        anchors.fill: parent
+        spacing: 8
+
+        MobilePageHeader {
+            width: parent.width
+            title: L10n.hostedNoticeDetails
+            showBack: Navigator.canPop(root)
+            onBack: Navigator.maybePop(root)
+        }
+
+        Flickable {
+            width: parent.width
+            height: frame.height - y
+            contentHeight: card.height + 32
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: CommonScrollBar {}
+
+            MobileGlassCard {
+                id: card
+                x: 16
+                y: 8
+                width: parent.width - 32
+                padding: 20
+                Column {
+                    id: content
+                    width: parent.width
+                    spacing: 12
+
+                    TextEdit {
+                        objectName: "hosted-notice-title"
+                        width: parent.width
+                        readOnly: true
+                        selectByMouse: true
+                        wrapMode: TextEdit.Wrap
+                        textFormat: TextEdit.PlainText
+                        text: root.notice.title
+                        font: Theme.toBold(Theme.titleLarge)
+                        color: Theme.onSurface
+                    }
+                    Text {
+                        objectName: "hosted-notice-published"
+                        visible: root.notice.time.length > 0
+                        text: L10n.hostedPublishedAt + ": " + root.notice.time
+                        font: Theme.bodySmall
+                        color: Theme.onSurfaceVariant
+                    }
+                    Flow {
+                        objectName: "hosted-notice-tags"
+                        width: parent.width
+                        visible: root.notice.tags.length > 0
+                        spacing: 8
+                        Repeater {
+                            model: root.notice.tags
+                            Rectangle {
+                                required property string modelData
+                                width: tag.implicitWidth + 20
+                                height: tag.implicitHeight + 8
+                                radius: height / 2
+                                color: Theme.alpha(Theme.primary, 0.1)
+                                Text {
+                                    id: tag
+                                    anchors.centerIn: parent
+                                    textFormat: Text.PlainText
+                                    text: parent.modelData
+                                    font: Theme.labelMedium
+                                    color: Theme.primary
+                                }
+                            }
+                        }
+                    }
+                    Item {
+                        objectName: "hosted-notice-image"
+                        width: parent.width
+                        height: image.status === Image.Ready ? width * 9 / 16 : 0
+                        visible: root.notice.imageUrl.length > 0 && image.status === Image.Ready
+                        Image {
+                            id: image
+                            anchors.fill: parent
+                            source: root.notice.imageUrl
+                            sourceSize.width: Math.ceil(parent.width)
+                            fillMode: Image.PreserveAspectCrop
+                            asynchronous: true
+                            visible: false
+                        }
+                        Rectangle {
+                            id: mask
+                            anchors.fill: parent
+                            radius: 16
+                            visible: false
+                        }
+                        OpacityMask {
+                            anchors.fill: parent
+                            source: image
+                            maskSource: mask
+                            visible: image.status === Image.Ready
+                        }
+                    }
+                    TextEdit {
+                        objectName: "hosted-notice-content"
+                        width: parent.width
+                        readOnly: true
+                        selectByMouse: true
+                        wrapMode: TextEdit.Wrap
+                        textFormat: TextEdit.PlainText
+                        text: root.notice.content
+                        font: Theme.bodyLarge
+                        color: Theme.onSurface
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,251 @@
+import QtQuick
+import QtQuick.Controls
+import Lumeri.Kit
+import Lumeri.Account
+
+// The Orlest edition's first screen: the site identification code, the recent codes, consent to
+// the data-collection notice and the lookup. The gate shows it until a service is active and
+// activates the service when activated() is emitted.
+Item {
+    id: root
+    objectName: "orlestIdentifierView"
+
+    signal activated()
+
+    OrlestIdentifierState {
+        id: identifier
+        onActivated: root.activated()
+    }
+    readonly property alias view: identifier
+
+    function submit() {
+        if (identifier.loading)
+            return
+        field.focus = false
+        identifier.resolve(field.text)
+    }
+
+    function openConsent() {
+        Navigator.push(root, consentPage, {}).then(() => identifier.rebuild(field.text))
+    }
+
+    Component {
+        id: consentPage
+        OrlestConsentView {}
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: column.height + 64
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: column
+            y: 32
+            x: (parent.width - width) / 2
+            width: Math.min(parent.width - 40, 520)
+            spacing: 16
+
+            Column {
+                width: parent.width
+                spacing: 4
+                Text {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "连接"
+                    font: Theme.toBold(Theme.displaySmall)
+                    color: Theme.primary
+                }
+                Text {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "配合面板使用"
+                    font: Theme.bodyLarge
+                    color: Theme.onSurfaceVariant
+                }
+            }
+
+            HostedLogo {
+                anchors.horizontalCenter: parent.horizontalCenter
+                side: 150
+            }
+
+            MobileGlassCard {
+                width: parent.width
+                padding: 6
+                Row {
+                    width: parent.width
+                    Item {
+                        width: 44
+                        height: field.height
+                        Icon {
+                            anchors.centerIn: parent
+                            name: "key"
+                            color: Theme.onSurfaceVariant
+                        }
+                    }
+                    TextField {
+                        id: field
+                        objectName: "orlest-code"
+                        width: parent.width - 44
+                        placeholderText: "站点识别码"
+                        text: identifier.initialCode
+                        enabled: !identifier.loading
+                        background: null
+                        leftPadding: 0
+                        inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+                        onAccepted: root.submit()
+                    }
+                }
+            }
+
+            Item {
+                width: parent.width
+                height: help.height
+                TextButton {
+                    id: help
+                    objectName: "orlest-help"
+                    anchors.right: parent.right
+                    iconName: "help_outline"
+                    text: "什么是站点识别码？"
+                    enabled: !identifier.loading
+                    onClicked: Navigator.openBottomSheet(root, helpSheet, {}, {})
+                }
+            }
+
+            Flow {
+                objectName: "orlest-recent-codes"
+                width: parent.width
+                visible: identifier.recentCodes.length > 0
+                spacing: 8
+                Repeater {
+                    model: identifier.recentCodes
+                    CommonChip {
+                        required property string modelData
+                        readonly property bool selected: identifier.shownCode === modelData
+                        objectName: "orlest-code-" + modelData
+                        text: modelData
+                        iconName: selected ? "check" : ""
+                        checkable: true
+                        checked: selected
+                        enabled: !identifier.loading
+                        onClicked: {
+                            field.text = modelData
+                            identifier.rebuild(field.text)
+                        }
+                    }
+                }
+            }
+
+            Text {
+                objectName: "orlest-error"
+                width: parent.width
+                visible: identifier.errorText.length > 0
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                text: identifier.errorText
+                font: Theme.bodyMedium
+                color: Theme.error
+            }
+
+            FilledButton {
+                objectName: "orlest-next"
+                width: parent.width
+                height: 58
+                text: identifier.loading ? "" : "下一步"
+                enabled: !identifier.loading && identifier.consent
+                onClicked: root.submit()
+                CommonCircleLoading {
+                    anchors.centerIn: parent
+                    width: 23
+                    height: 23
+                    visible: identifier.loading
+                }
+            }
+
+            Item {
+                objectName: "orlest-consent-row"
+                width: parent.width
+                height: 44
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 6
+                    Rectangle {
+                        objectName: "orlest-consent-box"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 20
+                        height: 20
+                        radius: 5
+                        color: identifier.consent ? Theme.primary : "transparent"
+                        border.width: identifier.consent ? 0 : 2
+                        border.color: Theme.onSurfaceVariant
+                        Icon {
+                            anchors.centerIn: parent
+                            visible: identifier.consent
+                            name: "check"
+                            size: 16
+                            color: Theme.onPrimary
+                        }
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "我已阅读并同意数据收集告知"
+                        font.underline: true
+                        font.pixelSize: Theme.bodyMedium.pixelSize
+                        color: Theme.onSurface
+                    }
+                    Icon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "chevron_right"
+                        size: 18
+                        color: Theme.onSurfaceVariant
+                    }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: root.openConsent()
+                }
+            }
+
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: "本应用只是代理工具，不提供任何代理服务器。\n如果服务不可用或服务相关问题，请与您的服务商联系。"
+                font: Theme.bodySmall
+                color: Theme.onSurfaceVariant
+            }
+        }
+    }
+
+    Component {
+        id: helpSheet
+        Column {
+            id: sheet
+            width: parent ? parent.width : 360
+            padding: 24
+            spacing: 14
+            Text {
+                width: sheet.width - 48
+                text: "什么是站点识别码？"
+                font: Theme.toBold(Theme.titleMedium)
+                color: Theme.onSurface
+            }
+            Text {
+                width: sheet.width - 48
+                wrapMode: Text.Wrap
+                text: "识别码是进入相应站点登陆页的标识，请联系您的服务商获取。"
+                font: Theme.bodyMedium
+                color: Theme.onSurfaceVariant
+            }
+            FilledButton {
+                width: sheet.width - 48
+                text: "知道了"
+                onClicked: Navigator.pop(sheet)
+            }
+        }
+    }
+}

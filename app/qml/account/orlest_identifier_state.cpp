@@ -1,0 +1,109 @@
+#include "account/orlest_identifier_state.h"
+
+#include "common/async/future.h"
+
+namespace app::account {
+
+namespace {
+QPointer<OrlestIdentifierController>& screensController() {
+    static QPointer<OrlestIdentifierController> controller;
+    return controller;
+}
+} // namespace
+
+void setOrlestIdentifierForScreens(OrlestIdentifierController* controller) {
+    screensController() = controller;
+}
+
+OrlestIdentifierController& orlestIdentifierForScreens() {
+    OrlestIdentifierController* controller = screensController();
+    return controller ? *controller : orlestIdentifierController();
+}
+
+OrlestIdentifierState::OrlestIdentifierState(QObject* parent)
+    : QObject(parent)
+    , m_controller(&orlestIdentifierForScreens()) {
+    const QStringList codes = m_controller->recentCodes();
+    m_initialCode = codes.isEmpty() ? QString() : codes.first();
+    m_fieldText = m_initialCode;
+    m_shownCode = m_initialCode;
+    connect(m_controller, &OrlestIdentifierController::changed, this, [this] {
+        // The service's change is a rebuild: the chips follow the field as it is now.
+        m_shownCode = m_fieldText;
+        emit changed();
+    });
+}
+
+bool OrlestIdentifierState::loading() const {
+    return m_controller && m_controller->status() == OrlestIdentifierStatus::loading;
+}
+
+bool OrlestIdentifierState::consent() const {
+    return m_controller && m_controller->hasConsent();
+}
+
+QStringList OrlestIdentifierState::recentCodes() const {
+    return m_controller ? m_controller->recentCodes() : QStringList();
+}
+
+void OrlestIdentifierState::rebuild(const QString& fieldText) {
+    m_fieldText = fieldText;
+    if (m_shownCode != fieldText) {
+        m_shownCode = fieldText;
+        emit changed();
+    }
+}
+
+void OrlestIdentifierState::resolve(const QString& code) {
+    runUnawaited(resolveFlow(code));
+}
+
+QCoro::Task<void> OrlestIdentifierState::resolveFlow(QString code) {
+    if (!m_controller || loading()) {
+        co_return;
+    }
+    m_fieldText = code;
+    m_errorText.clear();
+    emit changed();
+    QPointer<OrlestIdentifierState> self(this);
+    const QPointer<OrlestIdentifierController> controller = m_controller;
+    auto resolving = controller->resolve(code);
+    const std::optional<OrlestServiceProfile> profile = co_await resolving;
+    if (!self || !controller) {
+        co_return;
+    }
+    if (!profile) {
+        m_errorText = controller->errorMessage().value_or(QString());
+        emit changed();
+        co_return;
+    }
+    emit activated();
+}
+
+void OrlestIdentifierState::acceptConsent() {
+    runUnawaited([](QPointer<OrlestIdentifierState> self,
+                    QPointer<OrlestIdentifierController> controller) -> QCoro::Task<void> {
+        if (controller) {
+            auto accepting = controller->acceptConsent();
+            co_await accepting;
+        }
+        if (self) {
+            emit self->consentSettled();
+        }
+    }(this, m_controller));
+}
+
+void OrlestIdentifierState::revokeConsent() {
+    runUnawaited([](QPointer<OrlestIdentifierState> self,
+                    QPointer<OrlestIdentifierController> controller) -> QCoro::Task<void> {
+        if (controller) {
+            auto revoking = controller->revokeConsent();
+            co_await revoking;
+        }
+        if (self) {
+            emit self->consentSettled();
+        }
+    }(this, m_controller));
+}
+
+} // namespace app::account

@@ -1,0 +1,414 @@
+#include "account/support_chat.h"
+
+#include "account/account_hooks.h"
+#include "common/async/future.h"
+#include "common/base/errors.h"
+#include "common/log/log.h"
+#include "controller/global_state.h"
+#include "hosted/site/hosted_config_runtime.h"
+#include "l10n/intl.h"
+#include "l10n/l10n.h"
+
+#include <algorithm>
+
+namespace app::account {
+
+namespace {
+
+SupportChat*& supportChatInstance() {
+    static SupportChat* chat = nullptr;
+    return chat;
+}
+
+bool hostedEnabled() {
+    const auto& hook = supportChatHooks().hostedEnabled;
+    return hook ? hook() : hostedConfig().site().enabled;
+}
+
+QCoro::Task<std::optional<QString>> refreshedWebsiteId() {
+    if (const auto& hook = supportChatHooks().refreshedWebsiteId) {
+        auto refreshing = hook();
+        co_return co_await refreshing;
+    }
+    if (const auto& refresh = accountHooks().refreshDiscovery) {
+        auto refreshing = refresh();
+        co_await refreshing;
+    }
+    co_return hostedConfig().crispWebsiteId();
+}
+
+bool openExternal(const QUrl& url) {
+    const auto& hook = supportChatHooks().openExternal;
+    return hook ? hook(url) : globalState().openExternal(url);
+}
+
+// The open guard is held only while the preparation starts: an opening of the page meanwhile
+// goes ahead and shares it.
+QCoro::Task<std::optional<CrispPreparedSession>> prepareEmbeddedCrispSupport() {
+    CrispSupportController& controller = supportChatController();
+    if (!controller.tryBeginOpen()) {
+        co_return std::nullopt;
+    }
+    std::optional<QCoro::Task<std::optional<CrispPreparedSession>>> preparing;
+    try {
+        preparing.emplace(controller.prepareEmbeddedForOpen(currentLocaleName()));
+    } catch (...) {
+        controller.endOpen();
+        throw;
+    }
+    controller.endOpen();
+    co_return co_await std::move(*preparing);
+}
+
+} // namespace
+
+QSizeF crispPanelSize(double width, double height) {
+    return {std::clamp(width - 32, 0.0, 420.0), std::clamp(height - 108, 0.0, 610.0)};
+}
+
+SupportChatHooks& supportChatHooks() {
+    static SupportChatHooks hooks;
+    return hooks;
+}
+
+void resetSupportChatHooks() {
+    supportChatHooks() = {};
+}
+
+CrispSupportController& supportChatController() {
+    CrispSupportController* controller = supportChatHooks().controller;
+    return controller ? *controller : crispSupportController();
+}
+
+QCoro::Task<bool> confirmOpenCrispInDefaultBrowser(std::optional<QUrl> uri) {
+    if (!uri) {
+        const auto& prepared = supportChatController().prepared();
+        if (prepared) {
+            uri = prepared->uri;
+        }
+    }
+    const QString websiteId = uri ? crispWebsiteIdOf(*uri) : QString();
+    const AppLocalizations& l10n = currentAppLocalizations();
+    if (!uri || websiteId.isEmpty() || !isAllowedCrispNavigationUri(*uri, websiteId)) {
+        notify(l10n.networkException());
+        co_return false;
+    }
+    bool confirmed = false;
+    if (const auto& confirm = supportChatHooks().confirmBrowser) {
+        auto asking = confirm();
+        confirmed = co_await asking;
+    } else {
+        auto asking = globalState().showMessage(
+            QStringLiteral("内置客服暂时无法加载，是否使用系统默认浏览器打开在线客服？"),
+            {.title = l10n.hostedCustomerService(),
+             .confirmText = QStringLiteral("打开浏览器"),
+             .cancelText = QStringLiteral("取消")});
+        confirmed = (co_await asking) == true;
+    }
+    if (!confirmed) {
+        co_return false;
+    }
+    if (!openExternal(*uri)) {
+        logWarning(QStringLiteral("Unable to open Crisp in the default browser"));
+        notify(currentAppLocalizations().networkException());
+        co_return false;
+    }
+    co_return true;
+}
+
+SupportChat::SupportChat(QObject* parent)
+    : QObject(parent) {}
+
+SupportChat* SupportChat::create(QQmlEngine*, QJSEngine*) {
+    SupportChat* chat = instance();
+    QJSEngine::setObjectOwnership(chat, QJSEngine::CppOwnership);
+    return chat;
+}
+
+SupportChat* SupportChat::instance() {
+    SupportChat*& chat = supportChatInstance();
+    if (!chat) {
+        chat = new SupportChat();
+    }
+    return chat;
+}
+
+void SupportChat::open(bool useExtendedRoute) {
+    runUnawaited([](bool extended) -> QCoro::Task<void> {
+        try {
+            auto opening = SupportChat::instance()->openFlow(extended);
+            co_await opening;
+        } catch (const std::exception& e) {
+            logWarning(
+                QStringLiteral("Opening the support chat failed (%1)").arg(errorTypeName(e)));
+        }
+    }(useExtendedRoute));
+}
+
+QCoro::Task<bool> SupportChat::openFlow(bool useExtendedRoute) {
+    CrispSupportController& controller = supportChatController();
+    const QString locale = currentLocaleName();
+    if (!controller.tryBeginOpen()) {
+        co_return false;
+    }
+    QPointer<SupportChat> self(this);
+    std::exception_ptr failure;
+    bool shown = false;
+    try {
+        if (hostedEnabled()) {
+            auto refreshing = refreshedWebsiteId();
+            co_await refreshing;
+        }
+        const std::optional<CrispPreparedSession> session =
+            co_await controller.prepareForOpen(locale);
+        if (!self) {
+            // The screen that asked has gone.
+        } else if (!session) {
+            notify(currentAppLocalizations().hostedEmbeddedUnsupported());
+        } else if (const auto& show = supportChatHooks().showPage) {
+            auto showing = show(*session, useExtendedRoute);
+            co_await showing;
+            shown = true;
+        } else if (isSignalConnected(QMetaMethod::fromSignal(&SupportChat::pageRequested))) {
+            Completer<> closed;
+            m_pageShown = closed;
+            emit pageRequested(session->uri, useExtendedRoute);
+            co_await closed;
+            shown = true;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    controller.endOpen();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    co_return shown;
+}
+
+void SupportChat::pageClosed() {
+    if (m_pageShown) {
+        Completer<> closed = *m_pageShown;
+        m_pageShown.reset();
+        closed.safeCompleter();
+    }
+}
+
+CrispLauncherState::CrispLauncherState(QObject* parent)
+    : QObject(parent) {}
+
+void CrispLauncherState::toggle() {
+    runUnawaited(toggleFlow());
+}
+
+QCoro::Task<void> CrispLauncherState::toggleFlow() {
+    if (m_open) {
+        close();
+        co_return;
+    }
+    if (m_preparing) {
+        co_return;
+    }
+    if (m_prepared) {
+        m_open = true;
+        emit changed();
+        co_return;
+    }
+    m_preparing = true;
+    emit changed();
+    QPointer<CrispLauncherState> self(this);
+    std::optional<CrispPreparedSession> session;
+    try {
+        session = co_await prepareEmbeddedCrispSupport();
+    } catch (const std::exception& e) {
+        logWarning(QStringLiteral("Floating Crisp support preparation failed: ") +
+                   errorTextAndType(e));
+    }
+    if (!self) {
+        co_return;
+    }
+    m_preparing = false;
+    emit changed();
+    if (!session) {
+        std::optional<QUrl> uri;
+        if (m_prepared) {
+            uri = m_prepared->uri;
+        }
+        auto offering = confirmOpenCrispInDefaultBrowser(uri);
+        co_await offering;
+        co_return;
+    }
+    m_prepared = session;
+    m_open = true;
+    emit changed();
+    runUnawaited(refreshRemoteConfiguration(*session));
+}
+
+void CrispLauncherState::close() {
+    if (!m_open) {
+        return;
+    }
+    m_open = false;
+    if (m_staleSession) {
+        m_prepared.reset();
+        m_staleSession = false;
+    }
+    emit changed();
+}
+
+QCoro::Task<void> CrispLauncherState::refreshRemoteConfiguration(CrispPreparedSession session) {
+    if (!hostedEnabled()) {
+        co_return;
+    }
+    QPointer<CrispLauncherState> self(this);
+    std::optional<QString> websiteId;
+    try {
+        websiteId = co_await refreshedWebsiteId();
+    } catch (const std::exception& e) {
+        logWarning(QStringLiteral("Checking the chat site after opening failed (%1)")
+                       .arg(errorTypeName(e)));
+    }
+    if (!self || !websiteId) {
+        co_return;
+    }
+    if (websiteId->trimmed() != crispWebsiteIdOf(session.uri).trimmed()) {
+        if (m_open) {
+            m_staleSession = true;
+        } else {
+            m_prepared.reset();
+        }
+        emit changed();
+    }
+}
+
+HostedWebViewState::HostedWebViewState(QObject* parent)
+    : QObject(parent)
+    , m_session(&supportChatController().windowsSession()) {
+    connect(m_session, &HostedWindowsWebViewSession::changed, this,
+            &HostedWebViewState::onSessionChanged);
+    m_handledBlockedNavigationCount = m_session->blockedNavigationCount();
+    m_session->attachSurface();
+}
+
+HostedWebViewState::~HostedWebViewState() {
+    if (m_session) {
+        disconnect(m_session, nullptr, this, nullptr);
+        m_session->detachSurface();
+    }
+}
+
+HostedWindowsWebViewSession::Rule HostedWebViewState::rule() const {
+    return [websiteId = crispWebsiteIdOf(m_initialUri)](const QUrl& uri) {
+        return isAllowedCrispNavigationUri(uri, websiteId);
+    };
+}
+
+void HostedWebViewState::setInitialUri(const QUrl& uri) {
+    if (uri == m_initialUri) {
+        return;
+    }
+    m_initialUri = uri;
+    emit initialUriChanged();
+    if (!m_session || uri.isEmpty()) {
+        return;
+    }
+    runUnawaited([](QPointer<HostedWindowsWebViewSession> session, QUrl uri,
+                    HostedWindowsWebViewSession::Rule rule) -> QCoro::Task<void> {
+        try {
+            if (session) {
+                auto preparing = session->prepare(uri, std::move(rule));
+                co_await preparing;
+            }
+        } catch (const StateError&) {
+            // Closed at shutdown: nothing to show any more.
+        }
+    }(m_session, uri, rule()));
+    emit changed();
+}
+
+void HostedWebViewState::setVisibleToUser(bool visible) {
+    if (visible == m_visible) {
+        return;
+    }
+    m_visible = visible;
+    if (m_session) {
+        m_session->setSurfaceLifecycleActive(visible);
+    }
+    emit changed();
+}
+
+QString HostedWebViewState::shown() const {
+    if (!m_session || m_session->error()) {
+        return QStringLiteral("error");
+    }
+    if (!m_session->initialized()) {
+        return QStringLiteral("spinner");
+    }
+    return m_session->showsPagesInWindow() ? QStringLiteral("page") : QStringLiteral("browser");
+}
+
+bool HostedWebViewState::loading() const {
+    return m_session && m_session->loading();
+}
+
+bool HostedWebViewState::initialized() const {
+    return m_session && m_session->initialized();
+}
+
+bool HostedWebViewState::canGoBack() const {
+    return m_session && m_session->canGoBack();
+}
+
+QString HostedWebViewState::errorDetail() const {
+    const AppLocalizations& l10n = currentAppLocalizations();
+    if (!m_session) {
+        return l10n.networkException();
+    }
+    switch (m_session->errorKind()) {
+    case WebViewErrorKind::unsupported:
+    case WebViewErrorKind::runtimeMissing:
+        return l10n.hostedEmbeddedUnsupported();
+    case WebViewErrorKind::none:
+    case WebViewErrorKind::other:
+        break;
+    }
+    return l10n.networkException();
+}
+
+void HostedWebViewState::retry() {
+    if (m_session) {
+        runUnawaited(m_session->reload());
+    }
+}
+
+void HostedWebViewState::goBack() {
+    if (m_session) {
+        runUnawaited(m_session->goBack());
+    }
+}
+
+void HostedWebViewState::openInDefaultBrowser() {
+    bool opened = false;
+    try {
+        const HostedWindowsWebViewSession::Rule allowed = rule();
+        opened = isAllowedHostedWebUri(m_initialUri) && allowed(m_initialUri) &&
+                 openExternal(m_initialUri);
+    } catch (const std::exception&) {
+        opened = false;
+    }
+    if (!opened) {
+        notify(currentAppLocalizations().networkException());
+    }
+}
+
+void HostedWebViewState::onSessionChanged() {
+    const int count = m_session->blockedNavigationCount();
+    const int handled = m_handledBlockedNavigationCount;
+    m_handledBlockedNavigationCount = count;
+    if (count > handled) {
+        notify(currentAppLocalizations().hostedEmbeddedOnlyHttps());
+    }
+    emit changed();
+}
+
+} // namespace app::account

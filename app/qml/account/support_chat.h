@@ -1,0 +1,157 @@
+#pragma once
+
+// The support chat's screens in C++: SupportChat.open (the chat as a page, shown by the root),
+// the floating launcher's state and the web view element's state over the chat's one web
+// session. The session's page opens in the user's browser in this build (platform/web_view.h);
+// everything the screens decide stays here.
+
+#include "support/crisp_support_controller.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QSizeF>
+#include <QUrl>
+#include <QtQml/qqml.h>
+#include <functional>
+#include <optional>
+
+namespace app::account {
+
+// The floating panel in an area: width − 32 and height − 108, each within 0 and 420 × 610.
+QSizeF crispPanelSize(double width, double height);
+
+// What the chat screens call outside themselves; tests replace them.
+struct SupportChatHooks {
+    CrispSupportController* controller = nullptr; // crispSupportController() when null
+    // Shows the chat page (the root's, through SupportChat.pageRequested by default) and
+    // completes when it has been closed.
+    std::function<QCoro::Task<void>(CrispPreparedSession, bool extended)> showPage;
+    // Asks whether to open the chat in the browser (the message dialog by default).
+    std::function<QCoro::Task<bool>()> confirmBrowser;
+    // Opens an address in the default browser (GlobalState::openExternal by default).
+    std::function<bool(const QUrl&)> openExternal;
+    std::function<bool()> hostedEnabled; // the site configuration's flag by default
+    // The remote configuration's chat site id after a refresh; none when none came back.
+    std::function<QCoro::Task<std::optional<QString>>()> refreshedWebsiteId;
+};
+SupportChatHooks& supportChatHooks();
+void resetSupportChatHooks();
+CrispSupportController& supportChatController();
+
+// Offers the chat address in the browser; true when the browser was started.
+QCoro::Task<bool> confirmOpenCrispInDefaultBrowser(std::optional<QUrl> uri);
+
+class SupportChat final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit SupportChat(QObject* parent = nullptr);
+    static SupportChat* create(QQmlEngine*, QJSEngine*);
+    static SupportChat* instance();
+
+    // The chat as a page (a side sheet on wide layouts when extended); started, not awaited.
+    Q_INVOKABLE void open(bool useExtendedRoute = false);
+    // True when the page was shown (and has been closed again).
+    QCoro::Task<bool> openFlow(bool useExtendedRoute);
+    // The root reports that the page it showed for pageRequested has closed.
+    Q_INVOKABLE void pageClosed();
+    Q_INVOKABLE static QSizeF panelSize(double width, double height) {
+        return crispPanelSize(width, height);
+    }
+
+signals:
+    // The root shows CrispSupportView (extended: through the extended route) and calls
+    // pageClosed() when it goes.
+    void pageRequested(const QUrl& uri, bool extended);
+
+private:
+    std::optional<Completer<>> m_pageShown;
+};
+
+// The floating launcher: closed, preparing, open with a kept session, closed with one kept.
+class CrispLauncherState final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool open READ open NOTIFY changed)
+    Q_PROPERTY(bool preparing READ preparing NOTIFY changed)
+    Q_PROPERTY(bool hasSession READ hasSession NOTIFY changed)
+    Q_PROPERTY(bool staleSession READ staleSession NOTIFY changed)
+    Q_PROPERTY(QUrl uri READ uri NOTIFY changed)
+
+public:
+    explicit CrispLauncherState(QObject* parent = nullptr);
+    bool open() const { return m_open; }
+    bool preparing() const { return m_preparing; }
+    bool hasSession() const { return m_prepared.has_value(); }
+    bool staleSession() const { return m_staleSession; }
+    QUrl uri() const { return m_prepared ? m_prepared->uri : QUrl(); }
+
+    Q_INVOKABLE void toggle();
+    Q_INVOKABLE void close();
+    QCoro::Task<void> toggleFlow();
+
+signals:
+    void changed();
+
+private:
+    QCoro::Task<void> refreshRemoteConfiguration(CrispPreparedSession session);
+
+    std::optional<CrispPreparedSession> m_prepared;
+    bool m_open = false;
+    bool m_preparing = false;
+    bool m_staleSession = false;
+};
+
+// The web view element over the chat's session: what it shows, its retry and browser buttons,
+// and the visibility it reports (attached while it exists; shown while its page is the top one
+// and the window is visible and not minimised).
+class HostedWebViewState final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QUrl initialUri READ initialUri WRITE setInitialUri NOTIFY initialUriChanged)
+    Q_PROPERTY(bool visibleToUser READ visibleToUser WRITE setVisibleToUser NOTIFY changed)
+    // "spinner", "page" (drawn in the window), "browser" (open in the default browser), "error".
+    Q_PROPERTY(QString shown READ shown NOTIFY changed)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(bool initialized READ initialized NOTIFY changed)
+    Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY changed)
+    Q_PROPERTY(QString errorDetail READ errorDetail NOTIFY changed)
+    Q_PROPERTY(QString host READ host NOTIFY initialUriChanged)
+
+public:
+    explicit HostedWebViewState(QObject* parent = nullptr);
+    ~HostedWebViewState() override;
+
+    QUrl initialUri() const { return m_initialUri; }
+    void setInitialUri(const QUrl& uri);
+    bool visibleToUser() const { return m_visible; }
+    void setVisibleToUser(bool visible);
+    QString shown() const;
+    bool loading() const;
+    bool initialized() const;
+    bool canGoBack() const;
+    QString errorDetail() const;
+    QString host() const { return m_initialUri.host(); }
+
+    Q_INVOKABLE void retry();
+    Q_INVOKABLE void goBack();
+    Q_INVOKABLE void openInDefaultBrowser();
+
+signals:
+    void changed();
+    void initialUriChanged();
+
+private:
+    void onSessionChanged();
+    HostedWindowsWebViewSession::Rule rule() const;
+
+    QPointer<HostedWindowsWebViewSession> m_session;
+    QUrl m_initialUri;
+    bool m_visible = true;
+    int m_handledBlockedNavigationCount = 0;
+};
+
+} // namespace app::account

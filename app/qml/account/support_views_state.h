@@ -1,0 +1,104 @@
+#pragma once
+
+// The states of the support tickets and announcements screens over the session's lists, and the
+// new-ticket form's submission. Each rebuilds on every change the session announces.
+
+#include "hosted/panel/hosted_records.h"
+#include "hosted/session/hosted_session_controller.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QVariantList>
+#include <QtQml/qqml.h>
+#include <memory>
+#include <optional>
+
+namespace app::account {
+
+// The status of a ticket: "closed" (status not 0), "replied" (support answered) or "open".
+QString ticketStatusKind(const HostedTicket& ticket);
+QString ticketStatusLabel(const QString& kind);
+// "Normal", "Urgent" or "Very urgent" by level; any other level reads as normal.
+QString ticketPriorityLabel(int64_t level);
+// The notice's image when it is an https address with a host, else empty.
+QString noticeImageUrl(const std::optional<QString>& imageUrl);
+// Local time in the language's numeric form, empty for a time before 1.
+QString hostedTimeLabel(int64_t seconds);
+
+// What a list body shows: "loading", "error", "empty" or "list".
+QString hostedListShown(bool busy, bool hasError, bool empty);
+
+class HostedSessionListState : public QObject {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(bool available READ available NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(QString error READ error NOTIFY changed)
+    Q_PROPERTY(QString shown READ shown NOTIFY changed)
+    Q_PROPERTY(QVariantList items READ items NOTIFY changed)
+
+public:
+    explicit HostedSessionListState(QObject* parent = nullptr);
+    ~HostedSessionListState() override;
+
+    bool available() const { return m_session != nullptr; }
+    virtual bool busy() const = 0;
+    virtual QString error() const = 0;
+    virtual QVariantList items() const = 0;
+    QString shown() const;
+    Q_INVOKABLE virtual void refresh() = 0;
+
+signals:
+    void changed();
+
+protected:
+    virtual bool empty() const = 0;
+    std::shared_ptr<HostedSessionController> m_session;
+
+private:
+    int m_listener = -1;
+};
+
+class HostedTicketsState final : public HostedSessionListState {
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    using HostedSessionListState::HostedSessionListState;
+    bool busy() const override;
+    QString error() const override;
+    QVariantList items() const override;
+    void refresh() override;
+
+    // The form: trims both texts; empty ones give the required-fields text and send nothing.
+    // Emits submitted() on success, else failed() with the text to show.
+    Q_INVOKABLE void submit(int level, const QString& subject, const QString& message);
+    QCoro::Task<void> submitFlow(int level, QString subject, QString message);
+
+signals:
+    void submitted();
+    void failed(const QString& text);
+
+protected:
+    bool empty() const override;
+};
+
+class HostedNoticesState final : public HostedSessionListState {
+    Q_OBJECT
+    QML_ELEMENT
+    // The error of a failed reload while notices are listed.
+    Q_PROPERTY(QString staleWarning READ staleWarning NOTIFY changed)
+
+public:
+    using HostedSessionListState::HostedSessionListState;
+    bool busy() const override;
+    QString error() const override;
+    QVariantList items() const override;
+    QString staleWarning() const;
+    void refresh() override;
+
+protected:
+    bool empty() const override;
+};
+
+} // namespace app::account

@@ -1,0 +1,327 @@
+// The support screens over the fake panel: tickets and announcements with their states, the
+// compact preferences' tables, and the chat's page and floating launcher on a fake web view.
+
+#include "account/support_chat.h"
+#include "account/support_views_state.h"
+#include "providers/qml/preference_options.h"
+
+#include "account/account_fixture.h"
+#include "account/fake_web_view.h"
+#include "l10n/l10n.h"
+#include "support/async.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace app::account {
+namespace {
+
+const QString kChatSite = QStringLiteral("0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0");
+
+TEST(SupportRules, TicketStatusPriorityAndNoticeImages) {
+    const struct {
+        int64_t status;
+        int64_t reply;
+        const char* kind;
+    } statuses[] = {{1, 1, "closed"}, {1, 0, "closed"}, {0, 1, "replied"}, {0, 0, "open"}};
+    for (const auto& c : statuses) {
+        HostedTicket ticket;
+        ticket.status = c.status;
+        ticket.replyStatus = c.reply;
+        EXPECT_EQ(ticketStatusKind(ticket), QString::fromLatin1(c.kind));
+    }
+    EXPECT_EQ(ticketStatusLabel(QStringLiteral("closed")), QStringLiteral("Closed"));
+    EXPECT_EQ(ticketStatusLabel(QStringLiteral("open")), QStringLiteral("In progress"));
+    EXPECT_EQ(ticketPriorityLabel(0), QStringLiteral("Normal"));
+    EXPECT_EQ(ticketPriorityLabel(1), QStringLiteral("Urgent"));
+    EXPECT_EQ(ticketPriorityLabel(2), QStringLiteral("Very urgent"));
+    EXPECT_EQ(ticketPriorityLabel(5), QStringLiteral("Normal"));
+    EXPECT_EQ(ticketPriorityLabel(-1), QStringLiteral("Normal"));
+
+    const struct {
+        std::optional<QString> url;
+        const char* shown;
+    } images[] = {
+        {QStringLiteral("https://img.example/a.png"), "https://img.example/a.png"},
+        {QStringLiteral(" https://img.example/a b.png "), "https://img.example/a%20b.png"},
+        {QStringLiteral("http://img.example/a.png"), ""},
+        {QStringLiteral("/relative/a.png"), ""},
+        {QStringLiteral("https:///a.png"), ""},
+        {QStringLiteral("file:///etc/passwd"), ""},
+        {QStringLiteral("https://exa mple.com/"), ""},
+        {std::nullopt, ""},
+    };
+    for (const auto& c : images) {
+        EXPECT_EQ(noticeImageUrl(c.url), QString::fromLatin1(c.shown))
+            << c.url.value_or("none").toStdString();
+    }
+    EXPECT_EQ(hostedTimeLabel(0), QString());
+    EXPECT_FALSE(hostedTimeLabel(1767225600).isEmpty());
+
+    EXPECT_EQ(hostedListShown(true, false, true), QStringLiteral("loading"));
+    EXPECT_EQ(hostedListShown(true, false, false), QStringLiteral("list"));
+    EXPECT_EQ(hostedListShown(false, true, true), QStringLiteral("error"));
+    EXPECT_EQ(hostedListShown(false, true, false), QStringLiteral("list"));
+    EXPECT_EQ(hostedListShown(false, false, true), QStringLiteral("empty"));
+}
+
+TEST(SupportRules, PreferenceTables) {
+    int dark = 0;
+    for (const auto& option : hostedThemeColorOptions()) {
+        const bool needsDark = hostedColorNeedsDarkLabel(option.value);
+        EXPECT_EQ(needsDark, option.id == QLatin1String("yellow")) << option.id.toStdString();
+        dark += needsDark ? 1 : 0;
+    }
+    EXPECT_EQ(dark, 1);
+    EXPECT_EQ(hostedThemeColorOptions().size(), 13u);
+    EXPECT_EQ(selectedHostedThemeColorId(std::nullopt), QStringLiteral("green"));
+    EXPECT_EQ(selectedHostedThemeColorId(kDefaultPrimaryColor), QStringLiteral("green"));
+    EXPECT_EQ(selectedHostedThemeColorId(0xFF006DCF), QStringLiteral("default"));
+    EXPECT_EQ(selectedHostedThemeColorId(0xFF123456), QString());
+    EXPECT_EQ(selectedHostedLanguageId(std::nullopt), QStringLiteral("auto"));
+    EXPECT_EQ(selectedHostedLanguageId(QStringLiteral("zh_CN")), QStringLiteral("zh_CN"));
+    EXPECT_EQ(selectedHostedLanguageId(QStringLiteral("ru")), QString());
+}
+
+TEST(SupportRules, PanelSizes) {
+    EXPECT_EQ(crispPanelSize(400, 600), QSizeF(368, 492));
+    EXPECT_EQ(crispPanelSize(2000, 1200), QSizeF(420, 610));
+    EXPECT_EQ(crispPanelSize(20, 100), QSizeF(0, 0));
+}
+
+class SupportScreens : public test::AccountFixture {
+protected:
+    void SetUp() override {
+        AccountFixture::SetUp();
+        initialize();
+        ASSERT_TRUE(signIn());
+    }
+    // Runs the event loop until the session's ticket or notice work has ended.
+    void settle(const std::function<bool()>& done) { waitUntil(done); }
+};
+
+TEST_F(SupportScreens, TicketsListCreateAndErrors) {
+    HostedTicketsState tickets;
+    QSignalSpy submitted(&tickets, &HostedTicketsState::submitted);
+    QSignalSpy failed(&tickets, &HostedTicketsState::failed);
+    tickets.refresh();
+    settle([&] { return !tickets.busy(); });
+    EXPECT_EQ(tickets.shown(), QStringLiteral("empty"));
+
+    test::await(tickets.submitFlow(2, QStringLiteral("   "), QStringLiteral("message")));
+    test::await(tickets.submitFlow(2, QStringLiteral("subject"), QStringLiteral(" \n ")));
+    ASSERT_EQ(failed.size(), 2);
+    EXPECT_EQ(failed.at(0).at(0).toString(),
+              QStringLiteral("Enter a subject and detailed description"));
+    EXPECT_TRUE(m_panel.tickets().empty()) << "nothing is sent";
+
+    test::await(
+        tickets.submitFlow(2, QStringLiteral(" Cannot connect "), QStringLiteral(" Help ")));
+    EXPECT_EQ(submitted.size(), 1);
+    ASSERT_EQ(m_panel.tickets().size(), 1u);
+    EXPECT_EQ(m_panel.tickets().front().level, 2);
+    EXPECT_EQ(m_panel.tickets().front().subject, "Cannot connect");
+    ASSERT_EQ(tickets.items().size(), 1);
+    const QVariantMap row = tickets.items().first().toMap();
+    EXPECT_EQ(row.value("subject").toString(), QStringLiteral("Cannot connect"));
+    EXPECT_EQ(row.value("statusKind").toString(), QStringLiteral("open"));
+    EXPECT_EQ(tickets.shown(), QStringLiteral("list"));
+
+    // A failed reload keeps the list; a failed creation says why and keeps the form.
+    m_panel.setOverride("/api/v1/user/ticket/fetch", FakeV2BoardPanel::Override{});
+    tickets.refresh();
+    settle([&] { return !tickets.busy(); });
+    EXPECT_EQ(tickets.shown(), QStringLiteral("list"));
+    EXPECT_EQ(tickets.items().size(), 1);
+    m_panel.setOverride("/api/v1/user/ticket/save", FakeV2BoardPanel::Override{});
+    test::await(tickets.submitFlow(0, QStringLiteral("a"), QStringLiteral("b")));
+    ASSERT_EQ(failed.size(), 3);
+    EXPECT_FALSE(failed.at(2).at(0).toString().isEmpty());
+}
+
+TEST_F(SupportScreens, NoticesKeepTheirListUnderAStaleWarning) {
+    HostedNoticesState notices;
+    EXPECT_EQ(notices.shown(), QStringLiteral("empty"));
+    notices.refresh();
+    settle([&] { return !notices.busy(); });
+    ASSERT_EQ(notices.items().size(), 1);
+    const QVariantMap row = notices.items().first().toMap();
+    EXPECT_EQ(row.value("title").toString(), QStringLiteral("Maintenance"));
+    EXPECT_EQ(row.value("summary").toString(), QStringLiteral("Soon"));
+    EXPECT_EQ(row.value("time").toString(), QString()) << "no time for created_at 0";
+    EXPECT_EQ(row.value("imageUrl").toString(), QString());
+    EXPECT_TRUE(notices.staleWarning().isEmpty());
+
+    m_panel.setOverride("/api/v1/user/notice/fetch", FakeV2BoardPanel::Override{});
+    notices.refresh();
+    settle([&] { return !notices.busy(); });
+    EXPECT_EQ(notices.shown(), QStringLiteral("list"));
+    EXPECT_EQ(notices.items().size(), 1);
+    EXPECT_FALSE(notices.staleWarning().isEmpty());
+}
+
+// The chat's page and launcher on a fake view, with the browser and the page shown by hand.
+class SupportChatScreens : public test::AccountFixture {
+protected:
+    void SetUp() override {
+        AccountFixture::SetUp();
+        m_site = kChatSite;
+        CrispSupportController::Inputs in;
+        in.identity = std::make_shared<CrispSessionIdentity>(std::make_shared<MemoryTokens>());
+        in.websiteId = [this] { return m_site; };
+        in.makeView = [this] { return std::make_unique<test::FakeWebView>(m_view); };
+        in.supportsPlatform = [] { return true; };
+        m_controller = std::make_unique<CrispSupportController>(std::move(in));
+        auto& hooks = supportChatHooks();
+        hooks.controller = m_controller.get();
+        hooks.hostedEnabled = [] { return true; };
+        hooks.refreshedWebsiteId = [this]() -> QCoro::Task<std::optional<QString>> {
+            ++m_refreshes;
+            co_return m_refreshAnswer.value_or(m_site);
+        };
+        hooks.showPage = [this](CrispPreparedSession session, bool extended) -> QCoro::Task<void> {
+            m_shownPages.push_back({session.uri, extended});
+            co_await m_pageClosed;
+        };
+        hooks.confirmBrowser = [this]() -> QCoro::Task<bool> {
+            ++m_browserOffers;
+            co_return m_acceptBrowser;
+        };
+        hooks.openExternal = [this](const QUrl& url) {
+            m_opened.push_back(url);
+            return true;
+        };
+    }
+    void TearDown() override {
+        resetSupportChatHooks();
+        test::await(m_controller->close());
+        AccountFixture::TearDown();
+    }
+
+    struct MemoryTokens final : CrispSessionTokenStore {
+        QCoro::Task<std::optional<QString>> read() override { co_return token; }
+        QCoro::Task<void> write(QString value) override {
+            token = value;
+            co_return;
+        }
+        std::optional<QString> token;
+    };
+
+    QString m_site;
+    test::FakeWebViewLog m_view;
+    std::unique_ptr<CrispSupportController> m_controller;
+    Completer<> m_pageClosed;
+    std::vector<std::pair<QUrl, bool>> m_shownPages;
+    std::vector<QUrl> m_opened;
+    std::optional<QString> m_refreshAnswer;
+    int m_refreshes = 0;
+    int m_browserOffers = 0;
+    bool m_acceptBrowser = true;
+};
+
+TEST_F(SupportChatScreens, OpeningHoldsTheGuardUntilThePageCloses) {
+    auto opening = SupportChat::instance()->openFlow(true);
+    test::runUntil([this] { return !m_shownPages.empty(); });
+    ASSERT_EQ(m_shownPages.size(), 1u);
+    EXPECT_TRUE(m_shownPages.front().second);
+    EXPECT_EQ(m_refreshes, 1);
+    // A second opening meanwhile shows nothing.
+    EXPECT_FALSE(test::await(SupportChat::instance()->openFlow(false)));
+    // The launcher meanwhile gets no session and offers the browser with the prepared address.
+    CrispLauncherState launcher;
+    test::await(launcher.toggleFlow());
+    EXPECT_FALSE(launcher.open());
+    EXPECT_EQ(m_browserOffers, 1);
+    ASSERT_EQ(m_opened.size(), 1u);
+    EXPECT_EQ(m_opened.front(), m_shownPages.front().first);
+
+    m_pageClosed.complete();
+    EXPECT_TRUE(test::await(opening));
+    EXPECT_FALSE(m_controller->opening());
+}
+
+TEST_F(SupportChatScreens, NoUsableSiteIdSaysUnsupportedAndTheLauncherOffersNothing) {
+    m_site = QStringLiteral("none");
+    EXPECT_FALSE(test::await(SupportChat::instance()->openFlow(false)));
+    EXPECT_TRUE(m_shownPages.empty());
+    EXPECT_EQ(noticeTexts(), std::vector<QString>{QStringLiteral(
+                                 "Embedded web pages are not supported on this platform")});
+    CrispLauncherState launcher;
+    test::await(launcher.toggleFlow());
+    EXPECT_EQ(m_browserOffers, 0) << "no address to offer";
+    EXPECT_EQ(noticeTexts().back(), currentAppLocalizations().networkException());
+}
+
+TEST_F(SupportChatScreens, LauncherKeepsItsSessionAndDropsAStaleOneOnClose) {
+    CrispLauncherState launcher;
+    test::await(launcher.toggleFlow());
+    ASSERT_TRUE(launcher.open());
+    EXPECT_TRUE(launcher.hasSession());
+    EXPECT_FALSE(launcher.preparing());
+    EXPECT_EQ(m_view.loads().size(), 1);
+    EXPECT_EQ(m_refreshes, 1) << "the site id is checked after opening";
+
+    // Closing and reopening prepares nothing and loads nothing.
+    launcher.close();
+    EXPECT_TRUE(launcher.hasSession());
+    test::await(launcher.toggleFlow());
+    EXPECT_TRUE(launcher.open());
+    EXPECT_EQ(m_controller->generation(), 1);
+    EXPECT_EQ(m_view.loads().size(), 1);
+    launcher.close();
+
+    // The service names another site while the panel is open: kept until the panel closes.
+    m_refreshAnswer = QStringLiteral("11111111-2222-3333-4444-555555555555");
+    CrispLauncherState stale;
+    test::await(stale.toggleFlow());
+    EXPECT_TRUE(stale.open());
+    EXPECT_TRUE(stale.staleSession());
+    stale.close();
+    EXPECT_FALSE(stale.hasSession());
+
+    // A failed page: no session for the panel, the browser is offered; declined, nothing opens.
+    m_view.events.loadError(QStringLiteral("NameNotResolved"));
+    CrispLauncherState failing;
+    m_acceptBrowser = false;
+    test::await(failing.toggleFlow());
+    EXPECT_FALSE(failing.open());
+    EXPECT_FALSE(failing.hasSession());
+    EXPECT_EQ(m_browserOffers, 1);
+    EXPECT_TRUE(m_opened.empty());
+}
+
+TEST_F(SupportChatScreens, ViewStateShowsTheBrowserCardAndTellsOfRefusedNavigations) {
+    const auto session = test::await(m_controller->prepareForOpen(QStringLiteral("en")));
+    ASSERT_TRUE(session);
+    HostedWebViewState web;
+    EXPECT_EQ(m_controller->windowsSession().attachments(), 1);
+    web.setInitialUri(session->uri);
+    test::runUntil([&] { return web.initialized(); });
+    m_view.completeNavigation(session->uri);
+    EXPECT_EQ(web.shown(), QStringLiteral("page"));
+
+    m_view.events.urlChanged(QStringLiteral("https://elsewhere.example/"));
+    EXPECT_EQ(noticeTexts().back(), currentAppLocalizations().hostedEmbeddedOnlyHttps());
+    web.setVisibleToUser(false);
+    EXPECT_TRUE(m_controller->windowsSession().surfaceSuspended());
+    web.setVisibleToUser(true);
+    EXPECT_FALSE(m_controller->windowsSession().surfaceSuspended());
+
+    m_view.events.renderProcessEnded(QStringLiteral("killed"));
+    EXPECT_EQ(web.shown(), QStringLiteral("error"));
+    EXPECT_EQ(web.errorDetail(), currentAppLocalizations().networkException());
+    web.retry();
+    test::runUntil([&] { return web.shown() != QLatin1String("error"); });
+    EXPECT_EQ(m_view.calls.count(QStringLiteral("reload")), 1);
+
+    web.openInDefaultBrowser();
+    ASSERT_EQ(m_opened.size(), 1u);
+    EXPECT_EQ(m_opened.front(), session->uri);
+}
+
+} // namespace
+} // namespace app::account
