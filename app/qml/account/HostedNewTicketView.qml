@@ -9,11 +9,11 @@ Item {
     id: root
     objectName: "hostedNewTicketView"
 
-    required property HostedTicketsState state
+    required property HostedTicketsState tickets
     property int level: 0
 
     Connections {
-        target: root.state
+        target: root.tickets
         function onSubmitted() { Navigator.pop(root, true) }
         function onFailed(text) { snack.show(text) }
     }
@@ -80,7 +80,7 @@ Item {
                                 required property string modelData
                                 required property int index
                                 readonly property bool selected: root.level === index
-                                readonly property bool enabled_: !root.state.busy
+                                readonly property bool enabled_: !root.tickets.busy
                                 objectName: "hosted-ticket-priority-" + index
                                 width: label.implicitWidth + 32
                                 height: 40
@@ -146,16 +146,16 @@ Item {
                         objectName: "hosted-ticket-submit"
                         width: parent.width
                         height: 52
-                        iconName: root.state.busy ? "" : "send"
+                        iconName: root.tickets.busy ? "" : "send"
                         text: L10n.hostedSubmitTicket
-                        enabled: !root.state.busy
-                        onClicked: root.state.submit(root.level, subject.text, message.text)
+                        enabled: !root.tickets.busy
+                        onClicked: root.tickets.submit(root.level, subject.text, message.text)
                         CommonCircleLoading {
                             anchors.verticalCenter: parent.verticalCenter
                             x: 18
                             width: 18
                             height: 18
-                            visible: root.state.busy
+                            visible: root.tickets.busy
                         }
                     }
                 }

@@ -22,7 +22,7 @@ Item {
 
     Component {
         id: newTicketPage
-        HostedNewTicketView { state: tickets }
+        HostedNewTicketView { tickets: root.view }
     }
 
     MobileGlassBackground { anchors.fill: parent }

@@ -1,14 +1,18 @@
 // The support screens over the fake panel: tickets and announcements with their states, the
 // compact preferences' tables, and the chat's page and floating launcher on a fake web view.
 
+#include "account/orlest_identifier_state.h"
 #include "account/support_chat.h"
 #include "account/support_views_state.h"
 #include "providers/qml/preference_options.h"
 
 #include "account/account_fixture.h"
 #include "account/fake_web_view.h"
+#include "hosted/hosted_test_storage.h"
+#include "hosted/site/hosted_preferences.h"
 #include "l10n/l10n.h"
 #include "support/async.h"
+#include "support/preferences_file.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -162,6 +166,78 @@ TEST_F(SupportScreens, NoticesKeepTheirListUnderAStaleWarning) {
     EXPECT_EQ(notices.shown(), QStringLiteral("list"));
     EXPECT_EQ(notices.items().size(), 1);
     EXPECT_FALSE(notices.staleWarning().isEmpty());
+}
+
+// The pages offscreen: the cards a user sees, and no QML warning.
+TEST_F(SupportScreens, TicketAndNoticePagesShowTheirCards) {
+    m_panel.setOverride("/api/v1/user/notice/fetch", std::nullopt);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QStringList warnings;
+    QObject::connect(&engine, &QQmlEngine::warnings, [&](const QList<QQmlError>& list) {
+        for (const auto& warning : list) {
+            warnings.append(warning.toString());
+        }
+    });
+    QQuickWindow window;
+    window.resize(420, 860);
+    window.show();
+    const auto load = [&](const QString& element) {
+        QQmlComponent component(&engine);
+        component.setData(
+            QStringLiteral("import QtQuick\nimport Lumeri.Account\n%1 {}").arg(element).toUtf8(),
+            QUrl(QStringLiteral("qrc:/support-test.qml")));
+        std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem*>(component.create()));
+        EXPECT_TRUE(item) << component.errorString().toStdString();
+        if (item) {
+            item->setParentItem(window.contentItem());
+            item->setSize({420, 860});
+        }
+        return item;
+    };
+    const auto find = [](QQuickItem* root, const QString& name) {
+        std::function<QQuickItem*(QQuickItem*)> walk = [&](QQuickItem* item) -> QQuickItem* {
+            if (item->objectName() == name) {
+                return item;
+            }
+            for (QQuickItem* child : item->childItems()) {
+                if (QQuickItem* found = walk(child)) {
+                    return found;
+                }
+            }
+            return nullptr;
+        };
+        return walk(root);
+    };
+
+    test::await(m_session->createTicket(1, QStringLiteral("message"), QStringLiteral("Slow node")));
+    {
+        auto page = load(QStringLiteral("HostedTicketsView"));
+        ASSERT_TRUE(page);
+        waitUntil([&] { return find(page.get(), QStringLiteral("hosted-ticket-1")) != nullptr; });
+        QQuickItem* card = find(page.get(), QStringLiteral("hosted-ticket-1"));
+        ASSERT_TRUE(card);
+        EXPECT_TRUE(card->isVisible());
+        EXPECT_TRUE(find(page.get(), QStringLiteral("hosted-ticket-new"))->isEnabled());
+    }
+    {
+        auto page = load(QStringLiteral("HostedNoticesView"));
+        ASSERT_TRUE(page);
+        waitUntil([&] { return find(page.get(), QStringLiteral("hosted-notice-1")) != nullptr; });
+        ASSERT_TRUE(find(page.get(), QStringLiteral("hosted-notice-1")));
+        m_panel.setOverride("/api/v1/user/notice/fetch", FakeV2BoardPanel::Override{});
+        qobject_cast<HostedNoticesState*>(page->property("view").value<QObject*>())->refresh();
+        waitUntil([&] {
+            QQuickItem* row = find(page.get(), QStringLiteral("hosted-notices-stale-warning"));
+            return row && row->isVisible();
+        });
+        QQuickItem* row = find(page.get(), QStringLiteral("hosted-notices-stale-warning"));
+        ASSERT_TRUE(row);
+        EXPECT_TRUE(row->isVisible());
+        EXPECT_TRUE(find(page.get(), QStringLiteral("hosted-notice-1")));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 }
 
 // The chat's page and launcher on a fake view, with the browser and the page shown by hand.
@@ -321,6 +397,68 @@ TEST_F(SupportChatScreens, ViewStateShowsTheBrowserCardAndTellsOfRefusedNavigati
     web.openInDefaultBrowser();
     ASSERT_EQ(m_opened.size(), 1u);
     EXPECT_EQ(m_opened.front(), session->uri);
+}
+
+// The site identifier's screen state over the identifier service (not configured: every lookup
+// that gets past consent and the empty code fails with the service's text).
+class IdentifierScreen : public test::PreferencesFileTest {
+protected:
+    void SetUp() override {
+        PreferencesFileTest::SetUp();
+        m_store = open();
+        m_preferences = std::make_shared<HostedPreferences>(*m_store);
+        test::await(m_preferences->setOrlestRecentCodes(
+            {QStringLiteral("newer"), QStringLiteral("older")}));
+        test::await(m_preferences->setOrlestActiveCode(std::nullopt));
+        m_controller = std::make_unique<OrlestIdentifierController>(
+            m_preferences, std::make_shared<SecureOrlestIdentifierCacheStore>(
+                               std::make_shared<test::MemoryHostedValueStorage>()));
+        test::await(m_controller->initialize());
+        setOrlestIdentifierForScreens(m_controller.get());
+    }
+    void TearDown() override {
+        setOrlestIdentifierForScreens(nullptr);
+        PreferencesFileTest::TearDown();
+    }
+
+    std::unique_ptr<Preferences> m_store;
+    std::shared_ptr<HostedPreferences> m_preferences;
+    std::unique_ptr<OrlestIdentifierController> m_controller;
+};
+
+TEST_F(IdentifierScreen, ConsentGatesTheLookupAndTheErrorTextStaysUntilTheNextOne) {
+    OrlestIdentifierState screen;
+    QSignalSpy activated(&screen, &OrlestIdentifierState::activated);
+    QSignalSpy settled(&screen, &OrlestIdentifierState::consentSettled);
+    EXPECT_EQ(screen.initialCode(), QStringLiteral("newer"));
+    EXPECT_EQ(screen.shownCode(), QStringLiteral("newer"));
+    EXPECT_EQ(screen.recentCodes(),
+              (QStringList{QStringLiteral("newer"), QStringLiteral("older")}));
+    EXPECT_FALSE(screen.consent());
+
+    // Enter without consent.
+    test::await(screen.resolveFlow(QStringLiteral("newer")));
+    EXPECT_EQ(screen.errorText(), QStringLiteral("请先阅读并同意数据收集告知。"));
+    // Chips follow the field only when the screen rebuilds, not per keystroke.
+    screen.rebuild(QStringLiteral("older"));
+    EXPECT_EQ(screen.shownCode(), QStringLiteral("older"));
+
+    screen.acceptConsent();
+    test::runUntil([&] { return settled.size() == 1; });
+    EXPECT_TRUE(screen.consent());
+    EXPECT_EQ(screen.errorText(), QStringLiteral("请先阅读并同意数据收集告知。"))
+        << "kept through the service's changes";
+
+    test::await(screen.resolveFlow(QStringLiteral("   ")));
+    EXPECT_EQ(screen.errorText(), QStringLiteral("请输入站点识别码。"));
+    test::await(screen.resolveFlow(QStringLiteral(" Newer ")));
+    EXPECT_EQ(screen.errorText(), QStringLiteral("客户端配置尚未准备好，请重新打开应用。"));
+    EXPECT_EQ(activated.size(), 0);
+
+    screen.revokeConsent();
+    test::runUntil([&] { return settled.size() == 2; });
+    EXPECT_FALSE(screen.consent());
+    EXPECT_TRUE(screen.recentCodes().isEmpty());
 }
 
 } // namespace

@@ -1,8 +1,14 @@
 #include "account/gallery/gallery_session.h"
 
 #include "account/account_hooks.h"
+#include "account/orlest_identifier_state.h"
+#include "account/support_chat.h"
 #include "common/async/future.h"
+#include "common/storage/preferences.h"
+#include "hosted/orlest/orlest_identifier.h"
 #include "hosted/panel/hosted_panel_gateway.h"
+#include "hosted/site/hosted_preferences.h"
+#include "support/crisp_support_controller.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -33,6 +39,20 @@ public:
 
 private:
     std::map<QString, QString> m_values;
+};
+
+class MemoryTokens final : public CrispSessionTokenStore {
+public:
+    QCoro::Task<std::optional<QString>> read() override {
+        co_return QStringLiteral("GalleryInstallationToken0123456789abcdefghi");
+    }
+    QCoro::Task<void> write(QString) override { co_return; }
+};
+
+// The site identifier over its own preference file, which it must outlive.
+struct GalleryIdentifier {
+    std::unique_ptr<Preferences> store;
+    std::unique_ptr<OrlestIdentifierController> controller;
 };
 
 class NoMarker : public HostedSignOutMarker {
@@ -245,6 +265,12 @@ GallerySession::GallerySession(QObject* parent)
     : QObject(parent) {}
 
 GallerySession::~GallerySession() {
+    if (m_chat) {
+        resetSupportChatHooks();
+    }
+    if (m_identifier) {
+        setOrlestIdentifierForScreens(nullptr);
+    }
     if (m_session) {
         m_session->dispose();
     }
@@ -295,6 +321,43 @@ QCoro::Task<void> GallerySession::prepare() {
             auto tickets = session->refreshTickets();
             co_await std::move(tickets);
         }
+    }
+    if (self && m_scenario.startsWith(u"chat")) {
+        // The page opens nowhere: the gallery shows what the user sees meanwhile.
+        CrispSupportController::Inputs in;
+        in.identity = std::make_shared<CrispSessionIdentity>(std::make_shared<MemoryTokens>());
+        in.websiteId = [] { return QStringLiteral("7c3b2a10-5d4e-4f60-8a9b-0c1d2e3f4a5b"); };
+        in.makeView = [] { return platform::makeBrowserWebView([](const QUrl&) { return true; }); };
+        const bool supported = m_scenario != u"chatUnsupported";
+        in.supportsPlatform = [supported] { return supported; };
+        auto controller = std::make_unique<CrispSupportController>(std::move(in));
+        supportChatHooks().controller = controller.get();
+        supportChatHooks().openExternal = [](const QUrl&) { return true; };
+        auto preparing = controller->prepareForOpen(QStringLiteral("zh_CN"));
+        const std::optional<CrispPreparedSession> prepared = co_await preparing;
+        m_chatUri = prepared ? prepared->uri : QUrl();
+        m_chat = std::move(controller);
+    }
+    if (self && m_scenario.startsWith(u"orlest")) {
+        m_scratch = std::make_unique<QTemporaryDir>();
+        auto identifier = std::make_shared<GalleryIdentifier>();
+        identifier->store = std::make_unique<Preferences>(
+            [dir = m_scratch->path()] { return dir + QStringLiteral("/preferences.json"); });
+        auto preferences = std::make_shared<HostedPreferences>(*identifier->store);
+        if (m_scenario == u"orlest") {
+            co_await preferences->setOrlestConsent(true);
+            co_await preferences->setOrlestRecentCodes(
+                {QStringLiteral("aurora"), QStringLiteral("harbor-02")});
+        }
+        // A reset selection: nothing is looked up when the screen opens.
+        co_await preferences->setOrlestActiveCode(std::nullopt);
+        identifier->controller = std::make_unique<OrlestIdentifierController>(
+            preferences,
+            std::make_shared<SecureOrlestIdentifierCacheStore>(std::make_shared<MemoryValues>()));
+        auto starting = identifier->controller->initialize();
+        co_await starting;
+        setOrlestIdentifierForScreens(identifier->controller.get());
+        m_identifier = identifier;
     }
     if (self) {
         m_ready = true;

@@ -1,0 +1,16 @@
+import QtQuick
+import Lumeri.Kit
+import Lumeri.Account
+
+AccountScene {
+    scenario: "chat"
+    screen: CrispFloatingSupport {
+        Text {
+            anchors.centerIn: parent
+            text: "Dashboard"
+            font: Theme.headlineSmall
+            color: Theme.onSurfaceVariant
+        }
+        Component.onCompleted: view.toggle()
+    }
+}

@@ -1,0 +1,7 @@
+import QtQuick
+import Lumeri.Account
+
+AccountScene {
+    scenario: "orlest"
+    screen: OrlestConsentView {}
+}

@@ -1,0 +1,9 @@
+import QtQuick
+import Lumeri.Account
+
+AccountScene {
+    screen: HostedNewTicketView {
+        tickets: HostedTicketsState {}
+        level: 1
+    }
+}

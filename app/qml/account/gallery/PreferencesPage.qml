@@ -1,0 +1,6 @@
+import QtQuick
+import Lumeri.Account
+
+AccountScene {
+    screen: HostedPreferencesView {}
+}
