@@ -18,7 +18,7 @@ namespace app::account {
 void setOrlestIdentifierForScreens(OrlestIdentifierController* controller);
 OrlestIdentifierController& orlestIdentifierForScreens();
 
-class OrlestIdentifierState final : public QObject {
+class OrlestIdentifierState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY changed)

@@ -9,6 +9,8 @@
 #include "l10n/intl.h"
 #include "l10n/l10n.h"
 
+#include <QJSEngine>
+#include <QMetaMethod>
 #include <algorithm>
 
 namespace app::account {
@@ -51,7 +53,7 @@ QCoro::Task<std::optional<CrispPreparedSession>> prepareEmbeddedCrispSupport() {
     }
     std::optional<QCoro::Task<std::optional<CrispPreparedSession>>> preparing;
     try {
-        preparing.emplace(controller.prepareEmbeddedForOpen(currentLocaleName()));
+        preparing.emplace(controller.prepareEmbeddedForOpen(intl::currentLocaleName()));
     } catch (...) {
         controller.endOpen();
         throw;
@@ -147,7 +149,7 @@ void SupportChat::open(bool useExtendedRoute) {
 
 QCoro::Task<bool> SupportChat::openFlow(bool useExtendedRoute) {
     CrispSupportController& controller = supportChatController();
-    const QString locale = currentLocaleName();
+    const QString locale = intl::currentLocaleName();
     if (!controller.tryBeginOpen()) {
         co_return false;
     }

@@ -42,7 +42,7 @@ CrispSupportController& supportChatController();
 // Offers the chat address in the browser; true when the browser was started.
 QCoro::Task<bool> confirmOpenCrispInDefaultBrowser(std::optional<QUrl> uri);
 
-class SupportChat final : public QObject {
+class SupportChat : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -72,7 +72,7 @@ private:
 };
 
 // The floating launcher: closed, preparing, open with a kept session, closed with one kept.
-class CrispLauncherState final : public QObject {
+class CrispLauncherState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool open READ open NOTIFY changed)
@@ -108,7 +108,7 @@ private:
 // The web view element over the chat's session: what it shows, its retry and browser buttons,
 // and the visibility it reports (attached while it exists; shown while its page is the top one
 // and the window is visible and not minimised).
-class HostedWebViewState final : public QObject {
+class HostedWebViewState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QUrl initialUri READ initialUri WRITE setInitialUri NOTIFY initialUriChanged)

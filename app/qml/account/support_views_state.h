@@ -59,7 +59,7 @@ private:
     int m_listener = -1;
 };
 
-class HostedTicketsState final : public HostedSessionListState {
+class HostedTicketsState : public HostedSessionListState {
     Q_OBJECT
     QML_ELEMENT
 
@@ -83,7 +83,7 @@ protected:
     bool empty() const override;
 };
 
-class HostedNoticesState final : public HostedSessionListState {
+class HostedNoticesState : public HostedSessionListState {
     Q_OBJECT
     QML_ELEMENT
     // The error of a failed reload while notices are listed.

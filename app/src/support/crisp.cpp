@@ -118,7 +118,7 @@ QString formatHostedExpiry(int64_t seconds) {
         return QStringLiteral("长期有效或未设置");
     }
     return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC)
-        .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
+        .toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
 }
 
 QString formatHostedBalance(const QString& currencySymbol, int64_t cents) {
@@ -180,8 +180,12 @@ QString buildCrispUserSyncJavaScript(const QString& email, const QUrl& expectedU
         for (const auto& [key, value] : sessionData) {
             entries.append(QJsonArray{key, value});
         }
-        commands.append(
-            QJsonArray{QStringLiteral("set"), QStringLiteral("session:data"), QJsonArray{entries}});
+        // Built step by step: a braced QJsonArray of one array would copy it, not nest it.
+        QJsonArray argument;
+        argument.append(entries);
+        QJsonArray command{QStringLiteral("set"), QStringLiteral("session:data")};
+        command.append(argument);
+        commands.append(command);
     }
     const QString port = expectedUri.port() == -1 ? QString() : QString::number(expectedUri.port());
     const QString query = expectedUri.query(QUrl::FullyEncoded);

@@ -71,14 +71,15 @@ QCoro::Task<QString> CrispSessionIdentity::getOrCreate() {
     if (m_cachedToken) {
         co_return *m_cachedToken;
     }
-    if (!m_pendingLoad) {
-        Completer<QString> outcome;
-        m_pendingLoad = outcome;
-        runUnawaited(load(outcome));
+    if (m_pendingLoad) {
+        const Completer<QString> pending = *m_pendingLoad;
+        co_return co_await pending;
     }
-    // A copy: a load that ends at once clears the member before this await.
-    const Completer<QString> pending = *m_pendingLoad;
-    co_return co_await pending;
+    Completer<QString> outcome;
+    m_pendingLoad = outcome;
+    // A load that ends at once clears the member before this await: the local copy is awaited.
+    runUnawaited(load(outcome));
+    co_return co_await outcome;
 }
 
 QCoro::Task<void> CrispSessionIdentity::load(Completer<QString> outcome) {

@@ -85,17 +85,21 @@ CrispSupportController::prepareForUse(bool warm, QString locale) {
         m_lastWindowsScript.reset();
     }
     if (m_prepared && crispWebsiteIdOf(m_prepared->uri) == websiteId) {
-        co_return m_prepared;
+        // A copy: GCC 12 moves from a member named in co_return.
+        const std::optional<CrispPreparedSession> kept = m_prepared;
+        co_return kept;
     }
-    if (!m_pendingPreparation || m_pendingWebsiteId != websiteId) {
-        m_pendingWebsiteId = websiteId;
-        const int generation = ++m_generation;
-        Completer<std::optional<CrispPreparedSession>> outcome;
-        m_pendingPreparation = outcome;
-        runUnawaited(runPreparation(generation, warm, std::move(locale), websiteId, outcome));
+    if (m_pendingPreparation && m_pendingWebsiteId == websiteId) {
+        const Completer<std::optional<CrispPreparedSession>> pending = *m_pendingPreparation;
+        co_return co_await pending;
     }
-    const Completer<std::optional<CrispPreparedSession>> pending = *m_pendingPreparation;
-    co_return co_await pending;
+    m_pendingWebsiteId = websiteId;
+    const int generation = ++m_generation;
+    Completer<std::optional<CrispPreparedSession>> outcome;
+    m_pendingPreparation = outcome;
+    // May finish before it returns (and clear the member): the local completer is awaited.
+    runUnawaited(runPreparation(generation, warm, std::move(locale), websiteId, outcome));
+    co_return co_await outcome;
 }
 
 QCoro::Task<void>

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJSEngine>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -563,6 +564,10 @@ TEST_F(SupportController, SharesOnePreparationAndKeepsItsAddress) {
     EXPECT_EQ(m_store->reads, 1);
     EXPECT_EQ(m_controller->generation(), 1);
     EXPECT_EQ(m_view.made, 0) << "nothing of the view starts before an embedded opening";
+    ASSERT_TRUE(m_controller->prepared());
+    EXPECT_EQ(crispWebsiteIdOf(m_controller->prepared()->uri), kSite)
+        << m_controller->prepared()->uri.toString().toStdString() << " / "
+        << a->uri.toString().toStdString();
 
     // Another language keeps the prepared address.
     const auto again = test::await(m_controller->prepareForOpen(QStringLiteral("ja")));

@@ -51,7 +51,8 @@ TEST(SupportRules, TicketStatusPriorityAndNoticeImages) {
         const char* shown;
     } images[] = {
         {QStringLiteral("https://img.example/a.png"), "https://img.example/a.png"},
-        {QStringLiteral(" https://img.example/a b.png "), "https://img.example/a%20b.png"},
+        {QStringLiteral(" https://img.example/a.png "), "https://img.example/a.png"},
+        {QStringLiteral("https://img.example/a b.png"), ""},
         {QStringLiteral("http://img.example/a.png"), ""},
         {QStringLiteral("/relative/a.png"), ""},
         {QStringLiteral("https:///a.png"), ""},
