@@ -81,29 +81,25 @@ QCoro::Task<void> OrlestIdentifierState::resolveFlow(QString code) {
 }
 
 void OrlestIdentifierState::acceptConsent() {
-    runUnawaited([](QPointer<OrlestIdentifierState> self,
-                    QPointer<OrlestIdentifierController> controller) -> QCoro::Task<void> {
-        if (controller) {
-            auto accepting = controller->acceptConsent();
-            co_await accepting;
-        }
-        if (self) {
-            emit self->consentSettled();
-        }
-    }(this, m_controller));
+    settleConsent(true);
 }
 
 void OrlestIdentifierState::revokeConsent() {
+    settleConsent(false);
+}
+
+void OrlestIdentifierState::settleConsent(bool accept) {
     runUnawaited([](QPointer<OrlestIdentifierState> self,
-                    QPointer<OrlestIdentifierController> controller) -> QCoro::Task<void> {
+                    QPointer<OrlestIdentifierController> controller,
+                    bool accept) -> QCoro::Task<void> {
         if (controller) {
-            auto revoking = controller->revokeConsent();
-            co_await revoking;
+            auto settling = accept ? controller->acceptConsent() : controller->revokeConsent();
+            co_await settling;
         }
         if (self) {
             emit self->consentSettled();
         }
-    }(this, m_controller));
+    }(this, m_controller, accept));
 }
 
 } // namespace app::account

@@ -55,6 +55,8 @@ signals:
     void consentSettled();
 
 private:
+    void settleConsent(bool accept);
+
     QPointer<OrlestIdentifierController> m_controller;
     QString m_errorText;
     QString m_shownCode;
