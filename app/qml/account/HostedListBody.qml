@@ -103,7 +103,11 @@ Item {
     ListView {
         id: list
         objectName: body.keyPrefix + "-list"
-        anchors.fill: parent
+        // Rows stay readable on a wide window: at most 792 wide, centred.
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width, 792)
         visible: body.shown === "list"
         topMargin: 6
         bottomMargin: 24

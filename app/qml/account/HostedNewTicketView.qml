@@ -41,9 +41,9 @@ Item {
 
             MobileGlassCard {
                 id: card
-                x: 16
                 y: 8
-                width: parent.width - 32
+                width: Math.min(parent.width, 792) - 32
+                x: (parent.width - width) / 2
                 padding: 18
                 Column {
                     width: parent.width

@@ -35,9 +35,9 @@ Item {
 
             MobileGlassCard {
                 id: card
-                x: 16
                 y: 8
-                width: parent.width - 32
+                width: Math.min(parent.width, 792) - 32
+                x: (parent.width - width) / 2
                 padding: 20
                 Column {
                     id: content

@@ -61,7 +61,7 @@ Item {
             emptyHint: L10n.hostedNoNoticesHint
             onRefreshRequested: notices.refresh()
             header: Item {
-                width: ListView.view ? ListView.view.width : 0
+                width: Math.min(root.width, 792)
                 height: warning.visible ? warning.height + 12 : 0
                 MobileGlassCard {
                     id: warning

@@ -137,7 +137,9 @@ Item {
                                     Rectangle {
                                         id: pill
                                         objectName: "preferences-theme-color-" + colorCell.modelData.id
-                                        width: Math.min(parent.width, pillRow.implicitWidth + 28)
+                                        readonly property real checkWidth: colorCell.selected ? 22 : 0
+                                        // Left-aligned, shrunk to the cell when the label is wider.
+                                        width: Math.min(parent.width, label.implicitWidth + checkWidth + 28)
                                         height: 40
                                         radius: 20
                                         color: colorCell.modelData.color
@@ -155,25 +157,24 @@ Item {
                                             color: Theme.alpha(colorCell.modelData.color, 0.42)
                                             visible: colorCell.selected
                                         }
-                                        Row {
-                                            id: pillRow
-                                            anchors.centerIn: parent
-                                            spacing: 4
-                                            Text {
-                                                width: Math.min(implicitWidth, pill.width - 28 - (check.visible ? 22 : 0))
-                                                elide: Text.ElideRight
-                                                text: colorCell.modelData.label
-                                                font.pixelSize: 17
-                                                font.bold: true
-                                                color: colorCell.modelData.labelColor
-                                            }
-                                            Icon {
-                                                id: check
-                                                visible: colorCell.selected
-                                                name: "check"
-                                                size: 18
-                                                color: colorCell.modelData.labelColor
-                                            }
+                                        Text {
+                                            id: label
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            x: 14
+                                            width: pill.width - 28 - pill.checkWidth
+                                            elide: Text.ElideRight
+                                            text: colorCell.modelData.label
+                                            font.pixelSize: 17
+                                            font.bold: true
+                                            color: colorCell.modelData.labelColor
+                                        }
+                                        Icon {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            x: label.x + label.width + 4
+                                            visible: colorCell.selected
+                                            name: "check"
+                                            size: 18
+                                            color: colorCell.modelData.labelColor
                                         }
                                         MouseArea {
                                             anchors.fill: parent

@@ -48,8 +48,8 @@ Item {
 
         FilledButton {
             objectName: "hosted-ticket-new"
-            x: 16
-            width: parent.width - 32
+            width: Math.min(parent.width, 792) - 32
+            x: (parent.width - width) / 2
             height: 50
             iconName: "add"
             text: L10n.hostedSubmitNewTicket

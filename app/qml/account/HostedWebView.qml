@@ -21,7 +21,8 @@ Item {
     }
     readonly property alias view: web
 
-    readonly property var route: Navigator.routeOf(root)
+    // Looked up again when the element is placed (a pushed page gets its route then).
+    readonly property var route: root.parent ? Navigator.routeOf(root) : null
     readonly property bool routeActive: !route || !route.stack || route.stack.currentRoute === route
     readonly property bool foreground: Window.window !== null && Window.window.visible
                                        && Window.window.visibility !== Window.Minimized

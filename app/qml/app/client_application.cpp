@@ -386,10 +386,7 @@ void ClientApplication::bindActions() {
         auto opening = openWebsite(appUrl);
         co_await opening;
     };
-    commands.openSupportChat = []() -> QCoro::Task<void> {
-        auto opening = account::SupportChat::instance()->openFlow(false);
-        co_await opening;
-    };
+    commands.openSupportChat = [] { return account::SupportChat::instance()->openFlow(false); };
     shell::setShellCommands(std::move(commands));
     // The chat's page opens in the default browser through the client's URL opener.
     setSupportUrlOpener([](const QUrl& url) { return globalState().openExternal(url); });

@@ -322,13 +322,13 @@ QCoro::Task<void> GallerySession::prepare() {
             co_await std::move(tickets);
         }
     }
-    if (self && m_scenario.startsWith(u"chat")) {
+    if (self && m_scenario.startsWith(QStringLiteral("chat"))) {
         // The page opens nowhere: the gallery shows what the user sees meanwhile.
         CrispSupportController::Inputs in;
         in.identity = std::make_shared<CrispSessionIdentity>(std::make_shared<MemoryTokens>());
         in.websiteId = [] { return QStringLiteral("7c3b2a10-5d4e-4f60-8a9b-0c1d2e3f4a5b"); };
         in.makeView = [] { return platform::makeBrowserWebView([](const QUrl&) { return true; }); };
-        const bool supported = m_scenario != u"chatUnsupported";
+        const bool supported = m_scenario != QStringLiteral("chatUnsupported");
         in.supportsPlatform = [supported] { return supported; };
         auto controller = std::make_unique<CrispSupportController>(std::move(in));
         supportChatHooks().controller = controller.get();
@@ -338,16 +338,16 @@ QCoro::Task<void> GallerySession::prepare() {
         m_chatUri = prepared ? prepared->uri : QUrl();
         m_chat = std::move(controller);
     }
-    if (self && m_scenario.startsWith(u"orlest")) {
+    if (self && m_scenario.startsWith(QStringLiteral("orlest"))) {
         m_scratch = std::make_unique<QTemporaryDir>();
         auto identifier = std::make_shared<GalleryIdentifier>();
         identifier->store = std::make_unique<Preferences>(
             [dir = m_scratch->path()] { return dir + QStringLiteral("/preferences.json"); });
         auto preferences = std::make_shared<HostedPreferences>(*identifier->store);
-        if (m_scenario == u"orlest") {
+        if (m_scenario == QStringLiteral("orlest")) {
             co_await preferences->setOrlestConsent(true);
-            co_await preferences->setOrlestRecentCodes(
-                {QStringLiteral("aurora"), QStringLiteral("harbor-02")});
+            const QStringList recent{QStringLiteral("aurora"), QStringLiteral("harbor-02")};
+            co_await preferences->setOrlestRecentCodes(recent);
         }
         // A reset selection: nothing is looked up when the screen opens.
         co_await preferences->setOrlestActiveCode(std::nullopt);
