@@ -73,6 +73,12 @@ CommonDialog {
         }
         Column {
             width: parent.width
+            Text {
+                leftPadding: 12
+                text: L10n.content
+                font: Theme.bodySmall
+                color: dialog.contentError.length > 0 ? Theme.error : Theme.primary
+            }
             TextField {
                 id: contentField
                 objectName: "ruleContentField"

@@ -1,5 +1,6 @@
 import QtQuick
 import Lumeri.Kit
+import Lumeri.Profiles
 
 // The three ways to a new profile: a QR code in a picture, a file, or a link typed into a dialog.
 // The profile commands close the sheet and show the profiles page while they work.

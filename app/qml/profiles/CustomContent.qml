@@ -1,5 +1,6 @@
 import QtQuick
 import Lumeri.Kit
+import Lumeri.Profiles
 
 // The custom mode's hub: how many custom groups and rules the profile has (-1 while counting),
 // and, where the configuration has data the custom lists lack, the offer to fill them from it.

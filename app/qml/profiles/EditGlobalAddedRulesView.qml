@@ -1,5 +1,6 @@
 import QtQuick
 import Lumeri.Kit
+import Lumeri.Profiles
 
 // The global added rules, each switched on or off for one profile; the rules themselves stay.
 CommonScaffold {

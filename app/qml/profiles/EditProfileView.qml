@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Material
 import Lumeri.Kit
+import Lumeri.Profiles
 
 // Edits one profile: its name and, for a link profile, its link and automatic update; its
 // configuration through the code editor or a file. Fields are checked on Save only, and only

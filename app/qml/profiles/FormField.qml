@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Material
 import Lumeri.Kit
+import Lumeri.Profiles
 
 // A bordered text field of a form with its label and, under it, the message of a refused value.
 Column {
@@ -16,11 +17,17 @@ Column {
 
     spacing: 4
 
+    Text {
+        width: parent.width
+        text: field.label
+        font: Theme.bodySmall
+        color: field.error.length > 0 ? Theme.error : Theme.primary
+        elide: Text.ElideRight
+    }
     TextField {
         id: input
         width: parent.width
         placeholderText: field.label
-        Material.containerStyle: Material.Outlined
         inputMethodHints: field.hints
         selectByMouse: true
         TextInputLimits.limit: field.maxLength

@@ -1,5 +1,6 @@
 import QtQuick
 import Lumeri.Kit
+import Lumeri.Profiles
 
 // How long ago a profile was updated ("3 minutes ago"), told again every minute; empty without
 // a date.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Material
 import Lumeri.Kit
+import Lumeri.Profiles
 
 // How one profile's configuration is overwritten before it reaches the core: standard, script or
 // custom, and below the chosen mode's editor. Every change is stored at once; leaving the page

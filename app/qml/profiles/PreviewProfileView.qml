@@ -1,5 +1,6 @@
 import QtQuick
 import Lumeri.Kit
+import Lumeri.Profiles
 
 // The configuration the apply would hand to the core for one profile, read-only; loading until
 // it has been generated (after the page's first frame).

@@ -1,5 +1,6 @@
 import QtQuick
 import Lumeri.Kit
+import Lumeri.Profiles
 
 // One profile's card: its name, the subscription's usage for a link profile, when it was last
 // updated, and its menu (a spinner in the menu's place while the profile updates).
@@ -78,7 +79,7 @@ CommonCard {
             CommonPopupBox {
                 id: menuBox
                 objectName: "profileMenuBox"
-                anchors.fill: parent
+                anchors.centerIn: parent
                 opacity: card.profile.updating === true ? 0 : 1
                 visible: opacity > 0
                 Behavior on opacity { NumberAnimation { duration: 200 } }
@@ -90,7 +91,6 @@ CommonCard {
                 }
                 IconButton {
                     objectName: "profileMenuButton"
-                    anchors.centerIn: parent
                     iconName: "more_vert"
                     onClicked: menuBox.open()
                 }

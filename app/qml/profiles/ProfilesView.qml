@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Material
 import Lumeri.Kit
+import Lumeri.Profiles
 
 // The profiles page: one card per profile in as many columns as 280 fit, the current one
 // selected; update all and sort in the bar while there are profiles; Add opens the add sheet.
@@ -75,20 +76,18 @@ CommonScaffold {
         clip: true
         ScrollBar.vertical: CommonScrollBar {}
 
-        Grid {
+        Flow {
             id: grid
             x: 16
             y: 16
             width: flick.width - 32
             readonly property int cells: Math.max(1, Math.floor(flick.width / 280))
-            columns: cells
-            columnSpacing: 16
-            rowSpacing: 16
+            spacing: 16
             Repeater {
                 model: scaffold.page.profiles
                 ProfileItem {
                     required property var modelData
-                    width: (grid.width - (grid.cells - 1) * grid.columnSpacing) / grid.cells
+                    width: (grid.width - (grid.cells - 1) * grid.spacing) / grid.cells
                     profile: modelData
                     isCurrent: modelData.id === scaffold.page.currentId
                     page: scaffold.page

@@ -1,5 +1,6 @@
 import QtQuick
 import Lumeri.Kit
+import Lumeri.Profiles
 
 // Sorts the profiles: a copy of the list it opened with, rows moved by their drag handles; the
 // check saves the new order, any other way out drops it.

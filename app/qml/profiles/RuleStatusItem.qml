@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Material
 import Lumeri.Kit
+import Lumeri.Profiles
 
 // A global rule with a switch: on while it applies to this profile. The switch or a tap on the
 // row asks for the opposite.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Material
 import Lumeri.Kit
+import Lumeri.Profiles
 
 // The script mode's editor: which stored script runs on this profile (a second tap clears the
 // choice), and the way to the scripts page.

@@ -1,5 +1,6 @@
 import QtQuick
 import Lumeri.Kit
+import Lumeri.Profiles
 
 // The standard mode's editor: the profile's added rules (added first, selected for deletion,
 // reordered by a long press) and the way to the global rules switched off for it.

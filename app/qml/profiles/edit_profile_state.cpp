@@ -7,9 +7,10 @@
 #include "controller/setup_action.h"
 #include "kit/editor_commands.h"
 #include "l10n/l10n.h"
+#include "models/services.h"
+#include "profiles/profiles_hooks.h"
 #include "providers/qml/qml_container.h"
 #include "providers/state/profile_state.h"
-#include "profiles/profiles_hooks.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -154,8 +155,8 @@ QCoro::Task<bool> EditProfileState::runSave(ProfileForm form) {
     }
     const std::shared_ptr<bool> alive = m_alive;
     // The profile as stored now: a sync or a rename elsewhere is kept, a deleted one stays gone.
-    const Profile* stored = getProfile(m_container.read(profilesStateProvider).profiles,
-                                       m_profile->id);
+    const Profile* stored =
+        getProfile(m_container.read(profilesStateProvider).profiles, m_profile->id);
     if (!stored) {
         co_return true;
     }
@@ -204,8 +205,8 @@ QCoro::Task<bool> EditProfileState::runSave(ProfileForm form) {
         const Profile written = co_await std::move(writing);
         action->putProfile(written);
     };
-    auto run = globalState().safeRun(
-        store, {.silence = false, .title = currentAppLocalizations().tip()});
+    auto run =
+        globalState().safeRun(store, {.silence = false, .title = currentAppLocalizations().tip()});
     const bool stored_ = co_await std::move(run);
     if (*alive) {
         setBusy(false);
@@ -253,8 +254,10 @@ void EditProfileState::openEditor() {
 }
 
 QCoro::Task<std::optional<QString>> EditProfileState::runOpenEditor() {
+    // A copy: GCC 12 moves from a member named in co_return.
     if (m_cachedText || !m_profile) {
-        co_return m_cachedText;
+        const std::optional<QString> cached = m_cachedText;
+        co_return cached;
     }
     const std::shared_ptr<bool> alive = m_alive;
     const Profile profile = *m_profile;
@@ -264,7 +267,7 @@ QCoro::Task<std::optional<QString>> EditProfileState::runOpenEditor() {
         if (!QFileInfo::exists(path)) {
             co_return QString();
         }
-        auto reading = secureFileStore().readPath(path);
+        auto reading = modelServices().secureFileStore().readPath(path);
         const QByteArray bytes = co_await std::move(reading);
         co_return QString::fromUtf8(bytes);
     };
@@ -274,14 +277,14 @@ QCoro::Task<std::optional<QString>> EditProfileState::runOpenEditor() {
         co_return std::nullopt;
     }
     m_cachedText = *text;
-    co_return m_cachedText;
+    co_return text;
 }
 
 void EditProfileState::checkEditorText(const QString& text) {
     QPointer<EditProfileState> self(this);
     runUnawaited([](QPointer<EditProfileState> self, QString text) -> QCoro::Task<void> {
         auto check = [text]() -> QCoro::Task<QString> {
-            const auto& validate = profilesHooks().validateConfig;
+            const auto& validate = modelServices().validateConfig;
             if (!validate) {
                 co_return QString();
             }

@@ -83,8 +83,8 @@ void OverwriteState::subscribe() {
     m_subscriptions.push_back(m_container.listen(
         globalRulesProvider, [this](const Rules&, const Rules&) { onGlobalRules(); }));
     using Ids = AsyncValue<std::vector<int64_t>>;
-    m_subscriptions.push_back(m_container.listen(profileDisabledRuleIdsProvider(id),
-                                                 [this](const Ids&, const Ids&) { onGlobalRules(); }));
+    m_subscriptions.push_back(m_container.listen(
+        profileDisabledRuleIdsProvider(id), [this](const Ids&, const Ids&) { onGlobalRules(); }));
     using Scripts = AsyncValue<std::vector<Script>>;
     m_subscriptions.push_back(m_container.listen(
         scriptsProvider, [this](const Scripts&, const Scripts&) { onScripts(); }));
@@ -141,8 +141,9 @@ void OverwriteState::onAddedRules() {
     // A rule that is gone leaves the selection.
     QStringList kept;
     for (const QString& id : m_selection) {
-        const bool present = std::any_of(m_addedRuleList.begin(), m_addedRuleList.end(),
-                                         [&](const Rule& r) { return QString::number(r.id) == id; });
+        const bool present =
+            std::any_of(m_addedRuleList.begin(), m_addedRuleList.end(),
+                        [&](const Rule& r) { return QString::number(r.id) == id; });
         if (present) {
             kept << id;
         }
@@ -219,8 +220,7 @@ void OverwriteState::chooseScript(const QString& id) {
     }
     m_container.notifier(profilesProvider)->updateProfile(*m_id, [scriptId](const Profile& p) {
         Profile changed = p;
-        changed.scriptId =
-            p.scriptId == scriptId ? std::nullopt : std::optional<int64_t>(scriptId);
+        changed.scriptId = p.scriptId == scriptId ? std::nullopt : std::optional<int64_t>(scriptId);
         return changed;
     });
 }
@@ -312,8 +312,7 @@ QCoro::Task<void> OverwriteState::runQuickFill(bool ask) {
     const int64_t id = *m_id;
     ProviderContainer* container = &m_container;
     if (ask) {
-        auto asking =
-            globalState().showMessage(currentAppLocalizations().confirmOverwriteTip());
+        auto asking = globalState().showMessage(currentAppLocalizations().confirmOverwriteTip());
         const std::optional<bool> answer = co_await std::move(asking);
         if (answer != true) {
             co_return;

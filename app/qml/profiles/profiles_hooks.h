@@ -1,9 +1,8 @@
 #pragma once
 
-// What the profile screens ask of the layers above them: the desktop's file dialogs and the
-// profile, setup and core commands. Start-up sets the dialogs; the commands reach the actions
-// through the provider container until the screens call them through the shared actions
-// singleton. Tests set their own.
+// What the profile screens ask of the layers above them: the desktop's file dialogs, the
+// clipboard and a delay. Start-up sets them; tests set their own. The profile, setup and core
+// commands are reached through the provider container and the model services.
 
 #include "common/base/datetime.h"
 #include "models/profile.h"
@@ -23,8 +22,6 @@ struct ProfilesHooks {
     std::function<QCoro::Task<std::optional<QString>>(QString name, QByteArray bytes)> saveFile;
     // Clipboard text.
     std::function<void(QString)> copyText;
-    // The core's verdict on a configuration: "" when valid, else its message.
-    std::function<QCoro::Task<QString>(QString text)> validateConfig;
     // Runs action after a quiet time of ms milliseconds (the event loop's timer by default).
     std::function<void(int ms, std::function<void()> action)> later;
 };

@@ -6,12 +6,13 @@
 #include "controller/profiles_action.h"
 #include "core/user_error_message.h"
 #include "l10n/l10n.h"
+#include "models/services.h"
+#include "profiles/profiles_hooks.h"
 #include "providers/app/flags.h"
 #include "providers/config/settings.h"
 #include "providers/database/profiles.h"
 #include "providers/qml/qml_container.h"
 #include "providers/state/profile_state.h"
-#include "profiles/profiles_hooks.h"
 
 #include <QPointer>
 
@@ -80,9 +81,8 @@ void ProfilesPageState::rebuild() {
         card.insert(QStringLiteral("label"), profile.realLabel());
         card.insert(QStringLiteral("url"), profile.url);
         card.insert(QStringLiteral("isUrl"), !profile.url.isEmpty());
-        card.insert(QStringLiteral("lastUpdate"), profile.lastUpdateDate
-                                                      ? QVariant(*profile.lastUpdateDate)
-                                                      : QVariant());
+        card.insert(QStringLiteral("lastUpdate"),
+                    profile.lastUpdateDate ? QVariant(*profile.lastUpdateDate) : QVariant());
         const SubscriptionInfo info = profile.subscriptionInfo.value_or(SubscriptionInfo{});
         card.insert(QStringLiteral("hasInfo"), profile.subscriptionInfo.has_value());
         card.insert(QStringLiteral("upload"), double(info.upload));
@@ -217,7 +217,7 @@ QCoro::Task<bool> ProfilesPageState::runExport(int64_t id) {
     auto body = [profile]() -> QCoro::Task<bool> {
         auto path = profile.file();
         const QString file = co_await std::move(path);
-        auto reading = secureFileStore().readPath(file);
+        auto reading = modelServices().secureFileStore().readPath(file);
         QByteArray bytes = co_await std::move(reading);
         const auto& save = profilesHooks().saveFile;
         if (!save) {

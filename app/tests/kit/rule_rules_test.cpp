@@ -37,15 +37,15 @@ INSTANTIATE_TEST_SUITE_P(
                     std::nullopt, RuleVerdict::Match},
         VerdictCase{"match_refused_without_check", RuleAction::DOMAIN, QStringLiteral("MATCH"),
                     false, std::nullopt, RuleVerdict::Invalid},
-        VerdictCase{"named_target_without_check", RuleAction::DOMAIN, QStringLiteral("Proxy"),
-                    true, std::nullopt, RuleVerdict::Invalid},
+        VerdictCase{"named_target_without_check", RuleAction::DOMAIN, QStringLiteral("Proxy"), true,
+                    std::nullopt, RuleVerdict::Invalid},
         VerdictCase{"named_target_check_valid", RuleAction::DOMAIN, QStringLiteral("Proxy"), false,
                     false, RuleVerdict::Valid},
         VerdictCase{"absent_target", RuleAction::DOMAIN, std::nullopt, true, std::nullopt,
                     RuleVerdict::Invalid},
         // A sub-rule is judged only by the list's check, even with a DIRECT target left over.
-        VerdictCase{"sub_rule_checked", RuleAction::SUB_RULE, QStringLiteral("DIRECT"), true,
-                    false, RuleVerdict::Valid},
+        VerdictCase{"sub_rule_checked", RuleAction::SUB_RULE, QStringLiteral("DIRECT"), true, false,
+                    RuleVerdict::Valid},
         VerdictCase{"sub_rule_unchecked", RuleAction::SUB_RULE, QStringLiteral("DIRECT"), true,
                     std::nullopt, RuleVerdict::Invalid}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -79,8 +79,9 @@ TEST(RuleDialogSubmit, KeepsTheEditedIdAndKeyOrMakesANewRule) {
     edited.id = 42;
     edited.ruleAction = RuleAction::GEOIP;
     edited.order = QStringLiteral("a5");
-    const QVariantMap kept = rules.submit(ruleToVariant(edited), QStringLiteral("DOMAIN"),
-                                          QStringLiteral("  "), QStringLiteral("Proxy"), true, true);
+    const QVariantMap kept =
+        rules.submit(ruleToVariant(edited), QStringLiteral("DOMAIN"), QStringLiteral("  "),
+                     QStringLiteral("Proxy"), true, true);
     const Rule back = ruleFromVariant(kept);
     EXPECT_EQ(back.id, 42);
     EXPECT_EQ(back.order, QStringLiteral("a5"));
@@ -90,9 +91,9 @@ TEST(RuleDialogSubmit, KeepsTheEditedIdAndKeyOrMakesANewRule) {
     EXPECT_TRUE(back.src && back.noResolve);
     EXPECT_EQ(back.rawValue(), QStringLiteral("DOMAIN,  ,Proxy"));
 
-    const Rule fresh = ruleFromVariant(rules.submit(QVariant(), QStringLiteral("GEOIP"),
-                                                    QStringLiteral("CN"),
-                                                    QStringLiteral("DIRECT"), false, true));
+    const Rule fresh =
+        ruleFromVariant(rules.submit(QVariant(), QStringLiteral("GEOIP"), QStringLiteral("CN"),
+                                     QStringLiteral("DIRECT"), false, true));
     EXPECT_GT(fresh.id, 0);
     EXPECT_FALSE(fresh.order.has_value());
     EXPECT_EQ(fresh.rawValue(), QStringLiteral("GEOIP,CN,DIRECT,no-resolve"));

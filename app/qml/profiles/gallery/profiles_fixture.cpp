@@ -71,9 +71,9 @@ void ProfilesFixture::apply() {
         Profile first = sample(kFirst, QStringLiteral("Lumeri Cloud"),
                                QStringLiteral("https://sub.example.com/lumeri?token=abc"), 0);
         first.lastUpdateDate = now.addSecs(-3 * 3600);
-        first.subscriptionInfo = SubscriptionInfo{
-            qint64(3) << 30, qint64(41) << 30, qint64(200) << 30,
-            now.addDays(42).toSecsSinceEpoch()};
+        first.subscriptionInfo =
+            SubscriptionInfo{qint64(3) << 30, qint64(41) << 30, qint64(200) << 30,
+                             now.addDays(42).toSecsSinceEpoch()};
         first.overwriteType = OverwriteType(m_type);
         Profile second = sample(kFirst + 1, QStringLiteral("Work (no usage data)"),
                                 QStringLiteral("https://example.org/work.yaml"), 1);
@@ -100,10 +100,16 @@ void ProfilesFixture::apply() {
         Script region = Script::create(QStringLiteral("Region groups"));
         region.id = kFirst + 21;
         scripts = {ads, region};
+        m_holds.push_back(
+            container.listen(currentProfileIdProvider,
+                             [](const std::optional<int64_t>&, const std::optional<int64_t>&) {}));
+        m_holds.push_back(container.listen(isUpdatingProvider(profiles[3].updatingKey()),
+                                           [](const bool&, const bool&) {}));
         container.notifier(currentProfileIdProvider)->setState(kFirst);
         container.notifier(isUpdatingProvider(profiles[3].updatingKey()))->setState(true);
     }
-    setPreviewGenerator([](int64_t) -> QCoro::Task<QString> { co_return QString::fromUtf8(kPreview); });
+    setPreviewGenerator(
+        [](int64_t) -> QCoro::Task<QString> { co_return QString::fromUtf8(kPreview); });
     Database* db = container.read(databaseProvider);
     QPointer<ProfilesFixture> self(this);
     runUnawaited([](QPointer<ProfilesFixture> self, Database* db, std::vector<Profile> profiles,

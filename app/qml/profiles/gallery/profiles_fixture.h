@@ -4,6 +4,8 @@
 // a file, one updating), added and global rules, scripts, and a configuration text for the
 // preview, written to the gallery's database before the page loads.
 
+#include "providers/container.h"
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -40,6 +42,8 @@ private:
     bool m_empty = false;
     int m_type = 0;
     bool m_ready = false;
+    // The current id and the updating mark live while something watches them, as in the client.
+    std::vector<ProviderSubscription> m_holds;
 };
 
 } // namespace app::profiles
