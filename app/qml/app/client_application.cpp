@@ -45,6 +45,7 @@
 #include "hosted/transport/request.h"
 #include "kit/editor_commands.h"
 #include "kit/theme.h"
+#include "profiles/profiles_hooks.h"
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
 #include "providers/qml/qml_container.h"
@@ -54,6 +55,7 @@
 #include "shell/shell_commands.h"
 #include "support/crisp_support_controller.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -339,6 +341,15 @@ void ClientApplication::bindActions() {
         pickers.pickQrCode = [picker] { return picker->pickerConfigQRCode(); };
     }
     container.read(profilesActionProvider)->setPickers(std::move(pickers));
+    // The profile screens' file dialogs and clipboard.
+    profiles::ProfilesHooks& profileHooks = profiles::profilesHooks();
+    if (Picker* picker = m_services->picker()) {
+        profileHooks.pickFile = [picker] { return picker->pickerFile(); };
+        profileHooks.saveFile = [picker](QString name, QByteArray bytes) {
+            return picker->saveFile(std::move(name), std::move(bytes));
+        };
+    }
+    profileHooks.copyText = [](QString text) { QGuiApplication::clipboard()->setText(text); };
 
     // The screens' commands.
     shell::ShellCommands commands;

@@ -2,14 +2,17 @@
 // `gallery --screenshots DIR [--only module-page]` renders them into PNG files and exits with a
 // failure when a page logs a QML warning or does not load.
 
+#include "database/database.h"
 #include "gallery_run.h"
 #include "l10n/app_localizations.h"
 #include "providers/container.h"
+#include "providers/database/database_list.h"
 #include "providers/qml/qml_container.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QQuickStyle>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -18,8 +21,11 @@ int main(int argc, char** argv) {
     QGuiApplication::setApplicationName(QStringLiteral("gallery"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     app::AppLocalizations::load(app::Locale(QStringLiteral("en")));
-    // The state the kit keeps in providers (selections, the back-block flag).
-    app::ProviderContainer container;
+    // The state the kit keeps in providers (selections, the back-block flag), and a database of
+    // its own that the pages' fixtures fill and that goes with the run.
+    QTemporaryDir scratch;
+    app::Database database(scratch.filePath(QStringLiteral("gallery.db")));
+    app::ProviderContainer container({app::databaseProvider.overrideWithValue(&database)});
     app::setQmlContainer(&container);
 
     QCommandLineParser parser;

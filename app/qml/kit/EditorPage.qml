@@ -204,6 +204,7 @@ CommonScaffold {
         id: code
         objectName: "editorCode"
         document: area.textDocument
+        dark: Theme.dark
         // Colours come after the first frame: the text shows as fast as a bare TextArea's.
         language: privy.framed && page.languages.length > 0 ? String(page.languages[0]) : ""
     }
@@ -228,13 +229,18 @@ CommonScaffold {
         onCloseRequested: page.closeSearch()
     }
 
+    // Atom One Light's or Dark's ground, text, gutter and selection, after the theme.
+    readonly property var codeColors: Theme.dark
+        ? {background: "#282c34", text: "#abb2bf", lineNumber: "#636d83", selection: "#3e4451"}
+        : {background: "#fafafa", text: "#383a42", lineNumber: "#9d9d9f", selection: "#d0e0ff"}
+
     Rectangle {
         id: editorArea
         objectName: "editorArea"
         y: findPanel.height
         width: parent.width
         height: parent.height - y
-        color: "#fafafa"
+        color: page.codeColors.background
         clip: true
 
         readonly property real lineHeight: area.lineCount > 0 && area.contentHeight > 0
@@ -286,7 +292,7 @@ CommonScaffold {
                     verticalAlignment: Text.AlignVCenter
                     text: line + 1
                     font: area.font
-                    color: line === gutter.cursorLine ? "#383a42" : "#9d9d9f"
+                    color: line === gutter.cursorLine ? page.codeColors.text : page.codeColors.lineNumber
                 }
             }
         }
@@ -310,9 +316,9 @@ CommonScaffold {
                 persistentSelection: true
                 font.family: EditorTools.monospaceFamily()
                 font.pixelSize: Math.round(Theme.ap(Theme.bodyLarge.pixelSize))
-                color: "#383a42"
-                selectionColor: "#d0e0ff"
-                selectedTextColor: "#383a42"
+                color: page.codeColors.text
+                selectionColor: page.codeColors.selection
+                selectedTextColor: page.codeColors.text
                 leftPadding: 8
                 rightPadding: 24
                 topPadding: 8

@@ -85,18 +85,30 @@ void CodeDocument::setLanguage(const QString& language) {
     emit languageChanged();
 }
 
+void CodeDocument::setDark(bool dark) {
+    if (m_dark == dark) {
+        return;
+    }
+    m_dark = dark;
+    if (auto* highlighter = static_cast<CodeHighlighter*>(m_highlighter.data())) {
+        highlighter->setPalette(dark ? CodePalette::Dark : CodePalette::Light);
+    }
+    emit darkChanged();
+}
+
 void CodeDocument::rebuildHighlighter() {
     delete m_highlighter;
     QTextDocument* text = m_text;
     if (!text) {
         return;
     }
+    const CodePalette palette = m_dark ? CodePalette::Dark : CodePalette::Light;
     if (m_language == u"yaml") {
-        m_highlighter = createCodeHighlighter(CodeLanguage::Yaml, text);
+        m_highlighter = createCodeHighlighter(CodeLanguage::Yaml, text, palette);
     } else if (m_language == u"javascript") {
-        m_highlighter = createCodeHighlighter(CodeLanguage::JavaScript, text);
+        m_highlighter = createCodeHighlighter(CodeLanguage::JavaScript, text, palette);
     } else if (m_language == u"json") {
-        m_highlighter = createCodeHighlighter(CodeLanguage::Json, text);
+        m_highlighter = createCodeHighlighter(CodeLanguage::Json, text, palette);
     }
 }
 

@@ -26,6 +26,8 @@ class CodeDocument : public QObject {
     Q_PROPERTY(QQuickTextDocument* document READ document WRITE setDocument NOTIFY documentChanged)
     Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
     Q_PROPERTY(bool importing READ importing NOTIFY importingChanged)
+    // Atom One Dark's colours instead of Light's.
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
 
 public:
     using QObject::QObject;
@@ -37,6 +39,8 @@ public:
     QString language() const { return m_language; }
     void setLanguage(const QString& language);
     bool importing() const { return m_importing > 0; }
+    bool dark() const { return m_dark; }
+    void setDark(bool dark);
 
     // Replaces the whole text as one undoable edit.
     Q_INVOKABLE void replaceAll(const QString& text);
@@ -50,6 +54,7 @@ signals:
     void documentChanged();
     void languageChanged();
     void importingChanged();
+    void darkChanged();
     // After an import replaced the text.
     void imported();
 
@@ -62,6 +67,7 @@ private:
     QPointer<QSyntaxHighlighter> m_highlighter;
     QString m_language;
     int m_importing = 0;
+    bool m_dark = false;
 };
 
 struct CodeMatch {

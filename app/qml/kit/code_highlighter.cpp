@@ -12,32 +12,34 @@ namespace {
 struct TokenStyle {
     CodeToken token;
     QRgb color;
+    QRgb dark;
 };
 
-// highlight.js's atom-one-light.css, by class.
+// highlight.js's atom-one-light.css and atom-one-dark.css, by class.
 constexpr std::array tokenStyles{
-    TokenStyle{CodeToken::Comment, 0xffa0a1a7},      // comment, quote
-    TokenStyle{CodeToken::Keyword, 0xffa626a4},      // keyword, doctag, formula
-    TokenStyle{CodeToken::String, 0xff50a14f},       // string, addition, attribute
-    TokenStyle{CodeToken::Number, 0xff986801},       // number
-    TokenStyle{CodeToken::Literal, 0xff0184bb},      // literal
-    TokenStyle{CodeToken::Attribute, 0xff986801},    // attr
-    TokenStyle{CodeToken::Bullet, 0xff4078f2},       // bullet
-    TokenStyle{CodeToken::Meta, 0xff4078f2},         // meta
-    TokenStyle{CodeToken::Type, 0xff986801},         // type
-    TokenStyle{CodeToken::BuiltIn, 0xffc18401},      // built_in
-    TokenStyle{CodeToken::Title, 0xff4078f2},        // title
-    TokenStyle{CodeToken::ClassTitle, 0xffc18401},   // title.class_
-    TokenStyle{CodeToken::Regexp, 0xff50a14f},       // regexp
-    TokenStyle{CodeToken::Substitution, 0xffe45649}, // subst
-    TokenStyle{CodeToken::Variable, 0xff986801},     // variable
+    TokenStyle{CodeToken::Comment, 0xffa0a1a7, 0xff5c6370},      // comment, quote
+    TokenStyle{CodeToken::Keyword, 0xffa626a4, 0xffc678dd},      // keyword, doctag, formula
+    TokenStyle{CodeToken::String, 0xff50a14f, 0xff98c379},       // string, addition, attribute
+    TokenStyle{CodeToken::Number, 0xff986801, 0xffd19a66},       // number
+    TokenStyle{CodeToken::Literal, 0xff0184bb, 0xff56b6c2},      // literal
+    TokenStyle{CodeToken::Attribute, 0xff986801, 0xffd19a66},    // attr
+    TokenStyle{CodeToken::Bullet, 0xff4078f2, 0xff61aeee},       // bullet
+    TokenStyle{CodeToken::Meta, 0xff4078f2, 0xff61aeee},         // meta
+    TokenStyle{CodeToken::Type, 0xff986801, 0xffd19a66},         // type
+    TokenStyle{CodeToken::BuiltIn, 0xffc18401, 0xffe6c07b},      // built_in
+    TokenStyle{CodeToken::Title, 0xff4078f2, 0xff61aeee},        // title
+    TokenStyle{CodeToken::ClassTitle, 0xffc18401, 0xffe6c07b},   // title.class_
+    TokenStyle{CodeToken::Regexp, 0xff50a14f, 0xff98c379},       // regexp
+    TokenStyle{CodeToken::Substitution, 0xffe45649, 0xffe06c75}, // subst
+    TokenStyle{CodeToken::Variable, 0xff986801, 0xffd19a66},     // variable
 };
 
-std::array<QTextCharFormat, tokenStyles.size()> makeFormats() {
+std::array<QTextCharFormat, tokenStyles.size()> makeFormats(CodePalette palette) {
     std::array<QTextCharFormat, tokenStyles.size()> formats;
     for (const TokenStyle& style : tokenStyles) {
         QTextCharFormat& format = formats[size_t(style.token)];
-        format.setForeground(QColor::fromRgba(style.color));
+        format.setForeground(
+            QColor::fromRgba(palette == CodePalette::Dark ? style.dark : style.color));
         format.setProperty(codeTokenProperty, int(style.token));
         if (style.token == CodeToken::Comment) {
             format.setFontItalic(true);
@@ -48,25 +50,45 @@ std::array<QTextCharFormat, tokenStyles.size()> makeFormats() {
 
 } // namespace
 
-QColor codeTokenColor(CodeToken token) {
-    return QColor::fromRgba(tokenStyles[size_t(token)].color);
+QColor codeTokenColor(CodeToken token, CodePalette palette) {
+    const TokenStyle& style = tokenStyles[size_t(token)];
+    return QColor::fromRgba(palette == CodePalette::Dark ? style.dark : style.color);
 }
 
-const QTextCharFormat& codeTokenFormat(CodeToken token) {
-    static const auto formats = makeFormats();
-    return formats[size_t(token)];
+const QTextCharFormat& codeTokenFormat(CodeToken token, CodePalette palette) {
+    static const auto light = makeFormats(CodePalette::Light);
+    static const auto dark = makeFormats(CodePalette::Dark);
+    return (palette == CodePalette::Dark ? dark : light)[size_t(token)];
 }
 
-QSyntaxHighlighter* createCodeHighlighter(CodeLanguage language, QTextDocument* document) {
+QSyntaxHighlighter* createCodeHighlighter(CodeLanguage language, QTextDocument* document,
+                                          CodePalette palette) {
+    CodeHighlighter* highlighter = nullptr;
     switch (language) {
     case CodeLanguage::Yaml:
-        return new YamlHighlighter(document);
+        highlighter = new YamlHighlighter(document);
+        break;
     case CodeLanguage::JavaScript:
-        return new JavaScriptHighlighter(document, false);
+        highlighter = new JavaScriptHighlighter(document, false);
+        break;
     case CodeLanguage::Json:
-        return new JavaScriptHighlighter(document, true);
+        highlighter = new JavaScriptHighlighter(document, true);
+        break;
     }
-    return nullptr;
+    if (highlighter) {
+        highlighter->setPalette(palette);
+    }
+    return highlighter;
+}
+
+void CodeHighlighter::setPalette(CodePalette palette) {
+    if (m_palette == palette) {
+        return;
+    }
+    m_palette = palette;
+    if (document()) {
+        rehighlight();
+    }
 }
 
 // ---- YAML ----

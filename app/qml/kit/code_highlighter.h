@@ -1,9 +1,10 @@
 #pragma once
 
 // The code editor's syntax colouring: one QSyntaxHighlighter per language on the editor's text
-// document, in highlight.js's Atom One Light colours. A line that opens a construct running on
-// (a YAML block scalar, a JavaScript block comment or template string) says so in its block
-// state, so that only the lines after an edit whose state changed are coloured again.
+// document, in highlight.js's Atom One colours (Light or Dark, after the theme). A line that opens
+// a construct running on (a YAML block scalar, a JavaScript block comment or template string) says
+// so in its block state, so that only the lines after an edit whose state changed are coloured
+// again.
 
 #include <QColor>
 #include <QSyntaxHighlighter>
@@ -31,31 +32,44 @@ enum class CodeToken {
     Variable,
 };
 
-// The theme's colour of a kind; comments are also italic.
-QColor codeTokenColor(CodeToken token);
+// Atom One Light under the light theme, Atom One Dark under the dark one.
+enum class CodePalette { Light, Dark };
+
+// The palette's colour of a kind; comments are also italic.
+QColor codeTokenColor(CodeToken token, CodePalette palette = CodePalette::Light);
 // The format the highlighters apply; it carries its kind under codeTokenProperty.
-const QTextCharFormat& codeTokenFormat(CodeToken token);
+const QTextCharFormat& codeTokenFormat(CodeToken token, CodePalette palette = CodePalette::Light);
 inline constexpr int codeTokenProperty = QTextFormat::UserProperty + 1;
 
-// The editor's text and background colour (kept in both themes).
+// The editor's text and background colour of each palette.
 inline constexpr QRgb codeForeground = 0xff383a42;
 inline constexpr QRgb codeBackground = 0xfffafafa;
+inline constexpr QRgb codeDarkForeground = 0xffabb2bf;
+inline constexpr QRgb codeDarkBackground = 0xff282c34;
 
 enum class CodeLanguage { Yaml, JavaScript, Json };
 
 // The highlighter of a language, on document (which owns it).
-QSyntaxHighlighter* createCodeHighlighter(CodeLanguage language, QTextDocument* document);
+QSyntaxHighlighter* createCodeHighlighter(CodeLanguage language, QTextDocument* document,
+                                          CodePalette palette = CodePalette::Light);
 
 class CodeHighlighter : public QSyntaxHighlighter {
 public:
     using QSyntaxHighlighter::QSyntaxHighlighter;
 
+    // Colours the whole text again in the other palette (the theme changed).
+    void setPalette(CodePalette palette);
+    CodePalette palette() const { return m_palette; }
+
 protected:
     void mark(qsizetype start, qsizetype length, CodeToken token) {
         if (length > 0) {
-            setFormat(int(start), int(length), codeTokenFormat(token));
+            setFormat(int(start), int(length), codeTokenFormat(token, m_palette));
         }
     }
+
+private:
+    CodePalette m_palette = CodePalette::Light;
 };
 
 class YamlHighlighter : public CodeHighlighter {

@@ -171,6 +171,35 @@ TEST(CodeHighlighter, UsesAtomOneLightColours) {
     EXPECT_EQ(QColor::fromRgba(codeBackground), QColor(0xfa, 0xfa, 0xfa));
 }
 
+TEST(CodeHighlighter, TheDarkThemeRecoloursTheSameSpansInAtomOneDark) {
+    EXPECT_EQ(codeTokenColor(CodeToken::Keyword, CodePalette::Dark), QColor(0xc6, 0x78, 0xdd));
+    EXPECT_EQ(codeTokenColor(CodeToken::String, CodePalette::Dark), QColor(0x98, 0xc3, 0x79));
+    EXPECT_EQ(codeTokenColor(CodeToken::Literal, CodePalette::Dark), QColor(0x56, 0xb6, 0xc2));
+    EXPECT_TRUE(codeTokenFormat(CodeToken::Comment, CodePalette::Dark).fontItalic());
+
+    QTextDocument document(QStringLiteral("key: \"value\" # note\n"));
+    CodeDocument code;
+    code.setTextDocument(&document);
+    code.setLanguage(QStringLiteral("yaml"));
+    QCoreApplication::processEvents(); // the first colouring is queued
+    const std::string spans = markup(document);
+    ASSERT_EQ(spans, "[attr:key]: [string:\"value\"] [comment:# note]\n");
+    const auto stringColour = [&] {
+        for (const auto& range : document.begin().layout()->formats()) {
+            if (range.format.property(codeTokenProperty).toInt() == int(CodeToken::String)) {
+                return range.format.foreground().color();
+            }
+        }
+        return QColor();
+    };
+    EXPECT_EQ(stringColour(), codeTokenColor(CodeToken::String));
+    code.setDark(true);
+    EXPECT_EQ(markup(document), spans);
+    EXPECT_EQ(stringColour(), codeTokenColor(CodeToken::String, CodePalette::Dark));
+    code.setDark(false);
+    EXPECT_EQ(stringColour(), codeTokenColor(CodeToken::String));
+}
+
 TEST(CodeSearchMatches, CountsByCaseAndExpression) {
     struct Case {
         const char* text;

@@ -1,0 +1,101 @@
+import QtQuick
+import Lumeri.Kit
+import Lumeri.Profiles
+
+// The custom mode's hub: how many custom groups and rules the profile has (-1 while counting),
+// and, where the configuration has data the custom lists lack, the offer to fill them from it.
+Column {
+    id: content
+    objectName: "customContent"
+
+    property OverwriteState overwrite
+
+    topPadding: 24
+    spacing: 4
+
+    InfoHeader {
+        width: parent.width
+        label: L10n.custom
+    }
+    Repeater {
+        model: [
+            {key: "groups", label: L10n.proxyGroup, count: content.overwrite.groupsCount},
+            {key: "rules", label: L10n.rule, count: content.overwrite.rulesCount}
+        ]
+        Item {
+            required property var modelData
+            width: content.width
+            height: card.height + 8
+            CommonCard {
+                id: card
+                objectName: "custom_" + modelData.key
+                x: 16
+                y: 4
+                width: parent.width - 32
+                radius: 18
+                padding: 16
+                Row {
+                    width: card.availableWidth
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - badge.width
+                        text: modelData.label
+                        font: Theme.bodyLarge
+                        color: Theme.onSurface
+                    }
+                    Rectangle {
+                        id: badge
+                        objectName: "customCount"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.max(44, countText.implicitWidth + 16)
+                        height: 28
+                        radius: 20
+                        color: Theme.primaryContainer
+                        Text {
+                            id: countText
+                            anchors.centerIn: parent
+                            text: String(modelData.count)
+                            font: Theme.labelLarge
+                            color: Theme.onPrimaryContainer
+                        }
+                    }
+                }
+            }
+        }
+    }
+    Item {
+        width: parent.width
+        height: banner.visible ? banner.height + 24 : 0
+        Rectangle {
+            id: banner
+            objectName: "quickFillBanner"
+            visible: content.overwrite.quickFillShown
+            x: 12
+            y: 12
+            width: parent.width - 24
+            height: 64
+            radius: 12
+            color: Theme.secondaryContainer
+            Text {
+                anchors.left: parent.left
+                anchors.leftMargin: 16
+                anchors.right: fillButton.left
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                text: L10n.configDataDetected
+                font: Theme.bodyMedium
+                color: Theme.onSecondaryContainer
+                wrapMode: Text.Wrap
+            }
+            TonalButton {
+                id: fillButton
+                objectName: "quickFill"
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                text: L10n.quickFill
+                onClicked: content.overwrite.quickFill()
+            }
+        }
+    }
+}

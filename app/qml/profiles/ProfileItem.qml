@@ -1,0 +1,121 @@
+import QtQuick
+import Lumeri.Kit
+import Lumeri.Profiles
+
+// One profile's card: its name, the subscription's usage for a link profile, when it was last
+// updated, and its menu (a spinner in the menu's place while the profile updates).
+CommonCard {
+    id: card
+
+    // A card of ProfilesPageState.profiles.
+    property var profile: ({})
+    property bool isCurrent: false
+    property ProfilesPageState page
+    signal editRequested(var profile)
+    signal previewRequested(var profile)
+    signal overrideRequested(var profile)
+
+    objectName: "profileCard_" + (profile.id ?? "")
+    isSelected: isCurrent
+    type: CommonCard.Plain
+    implicitHeight: content.implicitHeight + 24
+    onClicked: page.setCurrent(profile.id)
+
+    Item {
+        id: content
+        x: 16
+        y: 12
+        width: card.width - 24
+        implicitHeight: Math.max(texts.implicitHeight, 40)
+
+        Column {
+            id: texts
+            width: parent.width - 48
+            spacing: 8
+            Text {
+                objectName: "profileLabel"
+                width: parent.width
+                text: card.profile.label ?? ""
+                font: Theme.titleMedium
+                color: Theme.onSurface
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            Column {
+                width: parent.width
+                spacing: 4
+                SubscriptionInfoView {
+                    objectName: "profileUsage"
+                    width: parent.width
+                    visible: card.profile.isUrl === true && card.profile.hasInfo === true
+                    hasInfo: visible
+                    upload: card.profile.upload ?? 0
+                    download: card.profile.download ?? 0
+                    total: card.profile.total ?? 0
+                    expire: card.profile.expire ?? 0
+                }
+                LastUpdateTimeText {
+                    objectName: "profileLastUpdate"
+                    width: parent.width
+                    date: card.profile.lastUpdate ?? null
+                    describe: d => card.page.lastUpdateText(d)
+                }
+            }
+        }
+        Item {
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            width: 40
+            height: 40
+            CommonCircleLoading {
+                objectName: "profileUpdating"
+                anchors.centerIn: parent
+                width: 28
+                height: 28
+                opacity: card.profile.updating === true ? 1 : 0
+                visible: opacity > 0
+                Behavior on opacity { NumberAnimation { duration: 200 } }
+            }
+            CommonPopupBox {
+                id: menuBox
+                objectName: "profileMenuBox"
+                anchors.centerIn: parent
+                opacity: card.profile.updating === true ? 0 : 1
+                visible: opacity > 0
+                Behavior on opacity { NumberAnimation { duration: 200 } }
+                popup: Component {
+                    CommonPopupMenu {
+                        objectName: "profileMenu"
+                        items: card.menuItems()
+                    }
+                }
+                IconButton {
+                    objectName: "profileMenuButton"
+                    iconName: "more_vert"
+                    onClicked: menuBox.open()
+                }
+            }
+        }
+    }
+
+    function menuItems() {
+        const p = card.profile
+        const items = [
+            {label: L10n.edit, iconName: "edit", onPressed: () => card.editRequested(p)},
+            {label: L10n.preview, iconName: "visibility", onPressed: () => card.previewRequested(p)}
+        ]
+        if (p.isUrl)
+            items.push({label: L10n.sync, iconName: "sync", onPressed: () => card.page.updateOne(p.id)})
+        const more = [{label: L10n.override, iconName: "extension",
+                       onPressed: () => card.overrideRequested(p)}]
+        if (p.isUrl)
+            more.push({label: L10n.copyLink, iconName: "content_copy",
+                       onPressed: () => card.page.copyLink(p.id)})
+        more.push({label: L10n.exportFile, iconName: "file_download",
+                   onPressed: () => card.page.exportFile(p.id)})
+        items.push({label: L10n.more, iconName: "more_horiz", subItems: more})
+        items.push({label: L10n.delete, iconName: "delete", danger: true,
+                    onPressed: () => card.page.deleteProfile(p.id)})
+        return items
+    }
+}

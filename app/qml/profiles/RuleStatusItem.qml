@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Lumeri.Kit
+import Lumeri.Profiles
+
+// A global rule with a switch: on while it applies to this profile. The switch or a tap on the
+// row asks for the opposite.
+DecorationListItem {
+    id: row
+
+    property var rule: ({})
+    property bool value: true
+    signal changed(bool value)
+
+    pressable: true
+    onActivated: row.changed(!row.value)
+    titleItem: TooltipText {
+        width: parent ? parent.width : 0
+        text: row.rule.rawValue ?? ""
+        font: Theme.toJetBrainsMono(Theme.bodyMedium)
+        color: Theme.onSurface
+        maximumLineCount: 2
+        wrapMode: Text.WrapAnywhere
+    }
+    trailing: Switch {
+        objectName: "ruleSwitch"
+        checked: row.value
+        onToggled: {
+            checked = Qt.binding(() => row.value)
+            row.changed(!row.value)
+        }
+    }
+}

@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Lumeri.Kit
+import Lumeri.Profiles
+
+// The script mode's editor: which stored script runs on this profile (a second tap clears the
+// choice), and the way to the scripts page.
+Column {
+    id: content
+    objectName: "scriptContent"
+
+    property OverwriteState overwrite
+
+    topPadding: 24
+    spacing: 8
+
+    InfoHeader {
+        width: parent.width
+        label: L10n.overrideScript
+    }
+    Column {
+        x: 16
+        width: parent.width - 32
+        spacing: 4
+        Repeater {
+            model: content.overwrite.scripts
+            CommonCard {
+                required property var modelData
+                objectName: "script_" + modelData.label
+                type: CommonCard.Filled
+                width: parent.width
+                implicitHeight: 56
+                isSelected: modelData.chosen
+                onClicked: content.overwrite.chooseScript(modelData.id)
+                Row {
+                    x: 8
+                    height: 56
+                    spacing: 8
+                    RadioButton {
+                        anchors.verticalCenter: parent.verticalCenter
+                        checked: modelData.chosen
+                        onClicked: content.overwrite.chooseScript(modelData.id)
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: modelData.label
+                        font: Theme.bodyLarge
+                        color: Theme.onSurface
+                    }
+                }
+            }
+        }
+    }
+    MoreActionButton {
+        objectName: "goToScripts"
+        visible: content.overwrite.scriptsPage.toString().length > 0
+        width: parent.width
+        label: L10n.goToConfigureScript
+        onClicked: Navigator.push(content, content.overwrite.scriptsPage, {})
+    }
+}

@@ -1,0 +1,8 @@
+import QtQuick
+import Lumeri.Profiles
+
+ProfilesScene {
+    id: scene
+    page: Component { OverwriteView { profileId: scene.fixture.firstId } }
+    opened: stack => stack.currentPage.openGlobalRules()
+}

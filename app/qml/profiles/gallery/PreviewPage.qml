@@ -1,0 +1,7 @@
+import QtQuick
+import Lumeri.Profiles
+
+ProfilesScene {
+    id: scene
+    page: Component { PreviewProfileView { profileId: scene.fixture.firstId } }
+}

@@ -1,0 +1,7 @@
+import QtQuick
+import Lumeri.Profiles
+
+ProfilesScene {
+    empty: true
+    page: Component { ProfilesView {} }
+}

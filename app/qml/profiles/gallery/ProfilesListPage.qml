@@ -1,0 +1,6 @@
+import QtQuick
+import Lumeri.Profiles
+
+ProfilesScene {
+    page: Component { ProfilesView {} }
+}

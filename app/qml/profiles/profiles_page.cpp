@@ -1,0 +1,299 @@
+#include "profiles/profiles_page.h"
+
+#include "common/async/future.h"
+#include "common/storage/secure_file.h"
+#include "controller/global_state.h"
+#include "controller/profiles_action.h"
+#include "core/user_error_message.h"
+#include "l10n/l10n.h"
+#include "models/services.h"
+#include "profiles/profiles_hooks.h"
+#include "providers/app/flags.h"
+#include "providers/config/settings.h"
+#include "providers/database/profiles.h"
+#include "providers/qml/qml_container.h"
+#include "providers/state/profile_state.h"
+
+#include <QPointer>
+
+namespace app::profiles {
+
+namespace {
+
+std::optional<int64_t> idOf(const QString& text) {
+    bool ok = false;
+    const int64_t id = text.toLongLong(&ok);
+    return ok ? std::optional<int64_t>(id) : std::nullopt;
+}
+
+} // namespace
+
+ProfilesPageState::ProfilesPageState(QObject* parent)
+    : ProfilesPageState(qmlContainer(), parent) {}
+
+ProfilesPageState::ProfilesPageState(ProviderContainer& container, QObject* parent)
+    : QObject(parent)
+    , m_container(container) {
+    m_subscriptions.push_back(m_container.listen(
+        profilesStateProvider, [this](const ProfilesState& before, const ProfilesState& after) {
+            if (before.profiles != after.profiles) {
+                watchUpdating();
+                rebuild();
+            }
+            if (before.currentProfileId != after.currentProfileId) {
+                emit currentIdChanged();
+            }
+        }));
+    m_subscriptions.push_back(
+        m_container.listen(loadingProvider(LoadingTag::profiles),
+                           [this](const bool&, const bool&) { emit loadingChanged(); }));
+    watchUpdating();
+    rebuild();
+}
+
+ProfilesPageState::~ProfilesPageState() {
+    *m_alive = false;
+}
+
+QString ProfilesPageState::currentId() const {
+    const auto id = m_container.read(profilesStateProvider).currentProfileId;
+    return id ? QString::number(*id) : QString();
+}
+
+bool ProfilesPageState::loading() const {
+    return m_container.read(loadingProvider(LoadingTag::profiles));
+}
+
+void ProfilesPageState::watchUpdating() {
+    m_updatingSubscriptions.clear();
+    for (const Profile& profile : m_container.read(profilesStateProvider).profiles) {
+        m_updatingSubscriptions.push_back(
+            m_container.listen(isUpdatingProvider(profile.updatingKey()),
+                               [this](const bool&, const bool&) { rebuild(); }));
+    }
+}
+
+void ProfilesPageState::rebuild() {
+    QVariantList cards;
+    for (const Profile& profile : m_container.read(profilesStateProvider).profiles) {
+        QVariantMap card;
+        card.insert(QStringLiteral("id"), QString::number(profile.id));
+        card.insert(QStringLiteral("label"), profile.realLabel());
+        card.insert(QStringLiteral("url"), profile.url);
+        card.insert(QStringLiteral("isUrl"), !profile.url.isEmpty());
+        card.insert(QStringLiteral("lastUpdate"),
+                    profile.lastUpdateDate ? QVariant(*profile.lastUpdateDate) : QVariant());
+        const SubscriptionInfo info = profile.subscriptionInfo.value_or(SubscriptionInfo{});
+        card.insert(QStringLiteral("hasInfo"), profile.subscriptionInfo.has_value());
+        card.insert(QStringLiteral("upload"), double(info.upload));
+        card.insert(QStringLiteral("download"), double(info.download));
+        card.insert(QStringLiteral("total"), double(info.total));
+        card.insert(QStringLiteral("expire"), double(info.expire));
+        card.insert(QStringLiteral("updating"),
+                    m_container.read(isUpdatingProvider(profile.updatingKey())));
+        cards.push_back(card);
+    }
+    if (cards != m_cards) {
+        m_cards = cards;
+        emit profilesChanged();
+    }
+}
+
+std::optional<Profile> ProfilesPageState::profileOf(const QString& id) const {
+    const auto key = idOf(id);
+    const auto& profiles = m_container.read(profilesStateProvider).profiles;
+    const Profile* found = getProfile(profiles, key);
+    return found ? std::optional<Profile>(*found) : std::nullopt;
+}
+
+void ProfilesPageState::setCurrent(const QString& id) {
+    if (const auto key = idOf(id)) {
+        m_container.notifier(currentProfileIdProvider)->setState(*key);
+    }
+}
+
+void ProfilesPageState::updateAll() {
+    runUnawaited(runUpdateAll());
+}
+
+QCoro::Task<void> ProfilesPageState::runUpdateAll() {
+    if (m_updatingAll) {
+        co_return;
+    }
+    m_updatingAll = true;
+    emit updatingAllChanged();
+    const std::shared_ptr<bool> alive = m_alive;
+    const auto action = m_container.read(profilesActionProvider);
+    std::vector<Profile> shown = m_container.read(profilesStateProvider).profiles;
+    auto messages = std::make_shared<std::vector<UpdatingMessage>>();
+    std::vector<QCoro::Task<void>> runs;
+    for (const Profile& profile : shown) {
+        if (profile.url.isEmpty()) {
+            continue;
+        }
+        // Parameters, not captures: the coroutine outlives this loop's lambda object.
+        auto one = [](std::shared_ptr<ProfilesAction> action, Profile profile,
+                      std::shared_ptr<std::vector<UpdatingMessage>> messages) -> QCoro::Task<void> {
+            try {
+                auto updating = action->updateProfile(profile, true);
+                co_await std::move(updating);
+            } catch (const std::exception& error) {
+                messages->push_back({profile.realLabel(), userFacingErrorMessage(error)});
+            }
+        };
+        runs.push_back(one(action, profile, messages));
+    }
+    // All start before any is awaited, so the downloads run together.
+    for (auto& run : runs) {
+        co_await std::move(run);
+    }
+    if (!messages->empty()) {
+        runUnawaited([](std::vector<UpdatingMessage> shownMessages) -> QCoro::Task<void> {
+            auto dialog = globalState().showAllUpdatingMessagesDialog(std::move(shownMessages));
+            co_await std::move(dialog);
+        }(*messages));
+    }
+    if (*alive) {
+        m_updatingAll = false;
+        emit updatingAllChanged();
+    }
+}
+
+void ProfilesPageState::updateOne(const QString& id) {
+    const auto profile = profileOf(id);
+    if (!profile || profile->url.isEmpty()) {
+        return;
+    }
+    const auto action = m_container.read(profilesActionProvider);
+    runUnawaited([](std::shared_ptr<ProfilesAction> action, Profile profile) -> QCoro::Task<void> {
+        auto update = [action, profile]() -> QCoro::Task<void> {
+            auto updating = action->updateProfile(profile, true);
+            co_await std::move(updating);
+        };
+        auto run = globalState().loadingRun(update, LoadingTag::profiles);
+        co_await std::move(run);
+    }(action, *profile));
+}
+
+void ProfilesPageState::deleteProfile(const QString& id) {
+    const auto profile = profileOf(id);
+    if (!profile) {
+        return;
+    }
+    const auto action = m_container.read(profilesActionProvider);
+    runUnawaited([](std::shared_ptr<ProfilesAction> action, int64_t id) -> QCoro::Task<void> {
+        const AppLocalizations& l = currentAppLocalizations();
+        auto ask = globalState().showMessage(l.deleteTip(l.profile()));
+        const std::optional<bool> answer = co_await std::move(ask);
+        if (answer != true) {
+            co_return;
+        }
+        auto deleting = action->deleteProfile(id);
+        co_await std::move(deleting);
+    }(action, profile->id));
+}
+
+void ProfilesPageState::exportFile(const QString& id) {
+    const auto key = idOf(id);
+    if (!key) {
+        return;
+    }
+    QPointer<ProfilesPageState> self(this);
+    runUnawaited([](QPointer<ProfilesPageState> self, int64_t id) -> QCoro::Task<void> {
+        auto exporting = self->runExport(id);
+        const bool saved = co_await std::move(exporting);
+        if (saved && self) {
+            globalState().showNotifier(currentAppLocalizations().exportSuccess());
+        }
+    }(self, *key));
+}
+
+QCoro::Task<bool> ProfilesPageState::runExport(int64_t id) {
+    const Profile* found = getProfile(m_container.read(profilesStateProvider).profiles, id);
+    if (!found) {
+        co_return false;
+    }
+    const Profile profile = *found;
+    auto body = [profile]() -> QCoro::Task<bool> {
+        auto path = profile.file();
+        const QString file = co_await std::move(path);
+        auto reading = modelServices().secureFileStore().readPath(file);
+        QByteArray bytes = co_await std::move(reading);
+        const auto& save = profilesHooks().saveFile;
+        if (!save) {
+            co_return false;
+        }
+        auto saving = save(profile.realLabel(), std::move(bytes));
+        const std::optional<QString> chosen = co_await std::move(saving);
+        co_return chosen.has_value();
+    };
+    auto run = globalState().safeRun(body, {.title = currentAppLocalizations().tip()});
+    const std::optional<bool> result = co_await std::move(run);
+    co_return result.value_or(false);
+}
+
+void ProfilesPageState::copyLink(const QString& id) {
+    const auto profile = profileOf(id);
+    if (!profile || profile->url.isEmpty()) {
+        return;
+    }
+    if (profilesHooks().copyText) {
+        profilesHooks().copyText(profile->url);
+    }
+    globalState().showNotifier(currentAppLocalizations().copySuccess());
+}
+
+void ProfilesPageState::reorder(const QStringList& ids) {
+    const auto& profiles = m_container.read(profilesStateProvider).profiles;
+    std::vector<Profile> ordered;
+    for (const QString& id : ids) {
+        if (const Profile* found = getProfile(profiles, idOf(id))) {
+            ordered.push_back(*found);
+        }
+    }
+    m_container.notifier(profilesProvider)->reorder(ordered);
+}
+
+void ProfilesPageState::addFromQrCode() {
+    const auto action = m_container.read(profilesActionProvider);
+    runUnawaited([](std::shared_ptr<ProfilesAction> action) -> QCoro::Task<void> {
+        auto adding = action->addProfileFormQrCode();
+        co_await std::move(adding);
+    }(action));
+}
+
+void ProfilesPageState::addFromFile() {
+    const auto action = m_container.read(profilesActionProvider);
+    runUnawaited([](std::shared_ptr<ProfilesAction> action) -> QCoro::Task<void> {
+        auto adding = action->addProfileFormFile();
+        co_await std::move(adding);
+    }(action));
+}
+
+void ProfilesPageState::addFromUrl(const QString& url) {
+    const auto action = m_container.read(profilesActionProvider);
+    runUnawaited([](std::shared_ptr<ProfilesAction> action, QString url) -> QCoro::Task<void> {
+        auto adding = action->addProfileFormURL(url);
+        co_await std::move(adding);
+    }(action, url));
+}
+
+QString ProfilesPageState::urlError(const QString& text) const {
+    const AppLocalizations& l = currentAppLocalizations();
+    if (text.isEmpty()) {
+        return l.emptyTip(QString()).trimmed();
+    }
+    if (!isProfileUrl(text)) {
+        return l.urlTip(QString()).trimmed();
+    }
+    return {};
+}
+
+QString ProfilesPageState::lastUpdateText(const QVariant& date) const {
+    if (!date.isValid() || date.isNull()) {
+        return {};
+    }
+    return getLastUpdateTimeDesc(date.toDateTime(), shownTimeAgoTexts());
+}
+
+} // namespace app::profiles

@@ -1,0 +1,119 @@
+import QtQuick
+import QtTest
+import Lumeri.Kit
+
+KitTestCase {
+    id: test
+    name: "RuleDialog"
+    width: 800
+    height: 600
+
+    Component {
+        id: stackComponent
+        PageStack {
+            anchors.fill: parent
+            initialPage: Item {}
+        }
+    }
+    Component {
+        id: dialogComponent
+        AddOrEditRuleDialog {}
+    }
+    Component {
+        id: rowComponent
+        RuleItem {
+            width: 400
+        }
+    }
+
+    function open(properties) {
+        const stack = createTemporaryObject(stackComponent, test)
+        let result = "pending"
+        Navigator.showDialog(stack.currentPage, dialogComponent, properties).then(v => result = v)
+        tryVerify(() => stack.currentRoute.kind === "layer")
+        tryCompare(stack.currentRoute, "progress", 1)
+        const dialog = findChild(stack, "ruleDialog")
+        verify(dialog)
+        return {stack: stack, dialog: dialog, result: () => result}
+    }
+
+    function test_newRuleNeedsContentAndKeepsHiddenFlags() {
+        const o = open({})
+        compare(o.dialog.title, "Add rule")
+        compare(o.dialog.keyword, "DOMAIN")
+        compare(o.dialog.targetField.editText, "DIRECT")
+        verify(!findChild(o.dialog, "ruleParams").visible)
+        o.dialog.submit()
+        compare(o.dialog.contentError, "Content cannot be empty")
+        compare(o.result(), "pending")
+
+        o.dialog.keyword = "GEOIP"
+        verify(findChild(o.dialog, "ruleParams").visible)
+        mouseClick(findChild(o.dialog, "ruleParam_noResolve"))
+        verify(o.dialog.noResolve)
+        o.dialog.keyword = "DOMAIN"
+        verify(!findChild(o.dialog, "ruleParams").visible)
+        o.dialog.contentField.text = "example.com"
+        o.dialog.targetField.editText = ""
+        o.dialog.submit()
+        compare(o.dialog.targetError, "Rule target cannot be empty")
+        o.dialog.targetField.editText = "My group"
+        o.dialog.submit()
+        tryVerify(() => o.result() !== "pending")
+        const rule = o.result()
+        compare(rule.rawValue, "DOMAIN,example.com,My group")
+        verify(rule.noResolve)
+        verify(rule.order === undefined)
+    }
+
+    function test_editKeepsIdAndOrder() {
+        const edited = RuleRules.submit(null, "GEOIP", "CN", "REJECT", true, false)
+        edited.order = "a3"
+        const o = open({rule: edited})
+        compare(o.dialog.title, "Edit rule")
+        compare(o.dialog.keyword, "GEOIP")
+        compare(o.dialog.contentField.text, "CN")
+        verify(o.dialog.src)
+        o.dialog.contentField.text = "JP"
+        o.dialog.submit()
+        tryVerify(() => o.result() !== "pending")
+        compare(o.result().id, edited.id)
+        compare(o.result().order, "a3")
+        compare(o.result().rawValue, "GEOIP,JP,REJECT,src")
+    }
+
+    function test_rowVerdicts_data() {
+        return [
+            {tag: "direct", target: "direct", allow: true, info: false},
+            {tag: "match allowed", target: "match", allow: true, info: false},
+            {tag: "match refused", target: "MATCH", allow: false, info: true},
+            {tag: "named", target: "Proxy", allow: true, info: true},
+        ]
+    }
+
+    function test_rowVerdicts(data) {
+        const rule = RuleRules.submit(null, "DOMAIN", "a.com", data.target, false, false)
+        const row = createTemporaryObject(rowComponent, test, {rule: rule, allowMatch: data.allow})
+        compare(findChild(row, "ruleInfo").visible, data.info)
+        compare(row.isError, data.info)
+        compare(findChild(row, "ruleTarget").text, data.target)
+    }
+
+    function test_rowTapEditsOrSelects() {
+        const rule = RuleRules.submit(null, "DOMAIN", "a.com", "DIRECT", false, false)
+        const row = createTemporaryObject(rowComponent, test, {rule: rule})
+        const edits = createTemporaryObject(signalSpyComponent, test, {target: row, signalName: "editRequested"})
+        const selects = createTemporaryObject(signalSpyComponent, test, {target: row, signalName: "selected"})
+        mouseClick(row, 40, row.height / 2)
+        compare(edits.count, 1)
+        row.selectionMode = true
+        mouseClick(row, 40, row.height / 2)
+        compare(selects.count, 1)
+        compare(edits.count, 1)
+    }
+
+    Component {
+        id: signalSpyComponent
+        SignalSpy {}
+    }
+}
