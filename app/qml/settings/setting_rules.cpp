@@ -2,6 +2,9 @@
 
 #include "common/data/string_ext.h"
 #include "l10n/l10n.h"
+#include "models/config.h"
+#include "providers/qml/qml_container.h"
+#include "providers/qml/setting_field.h"
 
 #include <optional>
 
@@ -104,6 +107,51 @@ QString ssidError(const QString& text, const QStringList& names, const QString& 
         return ruleTexts().existsTip(label);
     }
     return {};
+}
+
+QStringList userAgentPresets() {
+    return {QStringLiteral("clash-verge/v2.4.2"), QStringLiteral("ClashforWindows/0.19.23")};
+}
+
+QString userAgentChoice(const QString& globalUa) {
+    if (globalUa.isEmpty() || userAgentPresets().contains(globalUa)) {
+        return globalUa;
+    }
+    return kCustomUserAgent;
+}
+
+QString userAgentCustomText(const QString& globalUa, const QString& storedCustom) {
+    return userAgentChoice(globalUa) == kCustomUserAgent ? globalUa : storedCustom;
+}
+
+UserAgentStore userAgentStore(const QString& value, bool isCustom) {
+    const QString text = value.trimmed();
+    UserAgentStore store;
+    if (!text.isEmpty()) {
+        store.globalUa = text;
+    }
+    if (isCustom) {
+        store.customUserAgent = text;
+    }
+    return store;
+}
+
+QString customUserAgentError(const QString& text) {
+    return text.trimmed().isEmpty() ? ruleTexts().emptyTip(ruleTexts().userAgent()) : QString();
+}
+
+QString SettingRules::defaultTestUrl() {
+    return kDefaultTestUrl;
+}
+
+void SettingRules::storeUserAgent(const QString& value, bool isCustom) {
+    const UserAgentStore store = userAgentStore(value, isCustom);
+    ProviderContainer& container = qmlContainer();
+    if (store.customUserAgent) {
+        writeSettingField(container, QStringLiteral("app.customUserAgent"), *store.customUserAgent);
+    }
+    writeSettingField(container, QStringLiteral("core.globalUa"),
+                      store.globalUa ? QVariant(*store.globalUa) : QVariant::fromValue(nullptr));
 }
 
 } // namespace app::settings

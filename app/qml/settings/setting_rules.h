@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 namespace app::settings {
 
@@ -36,6 +37,23 @@ int firstInvalidPort(const QStringList& texts);
 QString ssidError(const QString& text, const QStringList& names, const QString& editing);
 inline constexpr int kSsidMaxLength = 32;
 
+// The user-agent dialog. Its choices: "" (Default), one of the presets, or kCustomUserAgent.
+inline const QString kCustomUserAgent = QStringLiteral("__custom_ua__");
+QStringList userAgentPresets();
+// The choice selected when the dialog opens on the stored global user agent (none: "").
+QString userAgentChoice(const QString& globalUa);
+// The custom field's text when the dialog opens.
+QString userAgentCustomText(const QString& globalUa, const QString& storedCustom);
+// What the dialog's answer stores: the global user agent (none for a blank answer) and, for a
+// custom answer, the remembered custom text, both trimmed.
+struct UserAgentStore {
+    std::optional<QString> globalUa;
+    std::optional<QString> customUserAgent; // none: unchanged
+};
+UserAgentStore userAgentStore(const QString& value, bool isCustom);
+// The custom field's check while the custom choice is selected.
+QString customUserAgentError(const QString& text);
+
 // The QML face of the checks ("" when valid).
 class SettingRules final : public QObject {
     Q_OBJECT
@@ -57,6 +75,25 @@ public:
         return portError(PortField(field), texts);
     }
     Q_INVOKABLE static QString portName(int field) { return portLabel(PortField(field)); }
+    Q_INVOKABLE static int firstInvalidPort(const QStringList& texts) {
+        return settings::firstInvalidPort(texts);
+    }
+    Q_INVOKABLE static QStringList userAgentPresets() { return settings::userAgentPresets(); }
+    Q_INVOKABLE static QString customUserAgentMarker() { return kCustomUserAgent; }
+    Q_INVOKABLE static QString userAgentChoice(const QVariant& globalUa) {
+        return settings::userAgentChoice(globalUa.isNull() ? QString() : globalUa.toString());
+    }
+    Q_INVOKABLE static QString userAgentCustomText(const QVariant& globalUa,
+                                                   const QString& storedCustom) {
+        return settings::userAgentCustomText(globalUa.isNull() ? QString() : globalUa.toString(),
+                                             storedCustom);
+    }
+    Q_INVOKABLE static QString customUserAgent(const QString& text) {
+        return customUserAgentError(text);
+    }
+    Q_INVOKABLE static QString defaultTestUrl();
+    // Stores the dialog's answer through the two settings fields.
+    Q_INVOKABLE static void storeUserAgent(const QString& value, bool isCustom);
     Q_INVOKABLE static QString ssid(const QString& text, const QStringList& names,
                                     const QString& editing) {
         return ssidError(text, names, editing);

@@ -95,5 +95,34 @@ TEST_F(SettingRulesTest, SsidNamesAreComparedExactly) {
               QStringLiteral("Current SSID already exists"));
 }
 
+TEST_F(SettingRulesTest, UserAgentChoicesOpenOnTheStoredValueAndStoreTrimmedTexts) {
+    struct Opening {
+        QString globalUa;
+        QString choice;
+        QString customText;
+    };
+    const Opening openings[] = {
+        {{}, {}, QStringLiteral("stored")},
+        {QStringLiteral("ClashforWindows/0.19.23"), QStringLiteral("ClashforWindows/0.19.23"),
+         QStringLiteral("stored")},
+        {QStringLiteral("mine/2"), kCustomUserAgent, QStringLiteral("mine/2")},
+    };
+    for (const Opening& o : openings) {
+        EXPECT_EQ(userAgentChoice(o.globalUa), o.choice);
+        EXPECT_EQ(userAgentCustomText(o.globalUa, QStringLiteral("stored")), o.customText);
+    }
+    // Default stores none; a preset leaves the remembered custom text; custom trims both.
+    EXPECT_EQ(userAgentStore({}, false).globalUa, std::nullopt);
+    EXPECT_EQ(userAgentStore({}, false).customUserAgent, std::nullopt);
+    EXPECT_EQ(userAgentStore(QStringLiteral("clash-verge/v2.4.2"), false).customUserAgent,
+              std::nullopt);
+    const UserAgentStore custom = userAgentStore(QStringLiteral("  ua é  "), true);
+    EXPECT_EQ(custom.globalUa, QStringLiteral("ua é"));
+    EXPECT_EQ(custom.customUserAgent, QStringLiteral("ua é"));
+    EXPECT_EQ(customUserAgentError(QStringLiteral("   ")),
+              QStringLiteral("User-Agent cannot be empty"));
+    EXPECT_EQ(customUserAgentError(QStringLiteral(" x ")), QString());
+}
+
 } // namespace
 } // namespace app::settings

@@ -412,8 +412,7 @@ bool writeSettingField(ProviderContainer& container, const QString& key, const Q
 }
 
 SettingField::SettingField(QObject* parent)
-    : QObject(parent)
-    , m_complete(false) {}
+    : QObject(parent) {}
 
 SettingField::SettingField(ProviderContainer& container, const QString& key, QObject* parent)
     : QObject(parent)
@@ -428,15 +427,15 @@ void SettingField::setKey(const QString& key) {
     }
     m_key = key;
     emit keyChanged();
-    if (m_complete) {
-        bind();
-        emit valueChanged();
-    }
+    // Bound at once, so that the value reads right in any completion order of its neighbours.
+    bind();
+    emit valueChanged();
 }
 
 void SettingField::componentComplete() {
-    m_complete = true;
-    bind();
+    if (!m_binding && !m_key.isEmpty()) {
+        bind();
+    }
 }
 
 void SettingField::bind() {

@@ -78,7 +78,6 @@ private:
     ProviderContainer* m_container = nullptr;
     QString m_key;
     const SettingFieldBinding* m_binding = nullptr;
-    bool m_complete = true;
     ProviderSubscription m_subscription;
 };
 
