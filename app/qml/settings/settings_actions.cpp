@@ -6,10 +6,12 @@
 #include "common/log/log_entry.h"
 #include "controller/global_state.h"
 #include "controller/store_action.h"
+#include "core/core_controller.h"
 #include "l10n/l10n.h"
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"
 #include "providers/qml/qml_container.h"
+#include "providers/state/profile_state.h"
 
 #include <QFile>
 #include <QHash>
@@ -157,9 +159,15 @@ void SettingsActions::pruneCache() {
 void SettingsActions::crashCore() {
     if (settingsHooks().crashCore) {
         settingsHooks().crashCore();
-    } else {
-        logWarning(QStringLiteral("developer: no core to crash"));
+        return;
     }
+    CoreController* core = qmlContainer().read(coreControllerProvider);
+    if (!core) {
+        logWarning(QStringLiteral("developer: no core to crash"));
+        return;
+    }
+    // The loss of the core is the core's recovery to handle.
+    runUnawaited(core->crash());
 }
 
 } // namespace app::settings

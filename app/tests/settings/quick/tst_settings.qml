@@ -25,6 +25,7 @@ TestCase {
     SettingField { id: fakeIpFilter; key: "dns.fakeIpFilter" }
     SettingField { id: autoRun; key: "app.autoRun" }
     SettingField { id: locale; key: "app.locale" }
+    SettingField { id: ssids; key: "excludeSSIDs" }
 
     Component {
         id: windowComponent
@@ -309,5 +310,60 @@ TestCase {
         mouseClick(child(route, "option0"))
         closeTop(stack, 2)
         compare(locale.value, null)
+    }
+
+    function test_onDemandAddsEditsAndSelects() {
+        ssids.write([])
+        const window = open("OnDemandView", 801)
+        const stack = window.stack
+        const page = stack.currentPage
+        verify(shown(page, "ssidsEmpty"))
+        mouseClick(child(page, "ssidAdd"))
+        let route = topDialog(stack)
+        typeInto(child(route, "inputField"), "home")
+        mouseClick(child(route, "inputSubmit"))
+        closeTop(stack, 2)
+        mouseClick(child(page, "ssidAdd"))
+        route = topDialog(stack)
+        typeInto(child(route, "inputField"), "home")
+        mouseClick(child(route, "inputSubmit"))
+        compare(child(route, "inputError").text, "Current SSID already exists")
+        typeInto(child(route, "inputField"), "work")
+        mouseClick(child(route, "inputSubmit"))
+        closeTop(stack, 2)
+        compare(ssids.value, ["home", "work"])
+        // Editing the first puts it last.
+        tryVerify(() => findChild(page, "ssidRow0") !== null)
+        mouseClick(child(page, "ssidRow0"))
+        route = topDialog(stack)
+        typeInto(child(route, "inputField"), "cafe")
+        mouseClick(child(route, "inputSubmit"))
+        closeTop(stack, 2)
+        compare(ssids.value, ["work", "cafe"])
+        // While selecting, a tap toggles instead of editing; Add reads Select all.
+        mouseClick(child(child(page, "ssidRow0"), "rowCheck"))
+        compare(child(page, "ssidAdd").text, "Select all")
+        mouseClick(child(page, "ssidRow1"))
+        compare(stack.depth, 2)
+        mouseClick(child(page, "ssidDelete"))
+        compare(ssids.value, [])
+        verify(shown(page, "ssidsEmpty"))
+    }
+
+    function test_developerRowsByBuild_data() {
+        return [{tag: "release", pre: false, crash: false}, {tag: "pre-release", pre: true, crash: true}]
+    }
+    function test_developerRowsByBuild(data) {
+        SettingsEnvironment.preRelease = data.pre
+        const window = open("DeveloperView", 801)
+        const page = window.stack.currentPage
+        compare(shown(page, "crashTestRow"), data.crash)
+        verify(shown(page, "pruneCacheRow"))
+        // Cancelling the wipe's question does nothing.
+        mouseClick(child(page, "clearDataRow"))
+        const route = topDialog(window.stack)
+        compare(child(route, "confirmCancel").text, "Cancel")
+        mouseClick(child(route, "confirmCancel"))
+        closeTop(window.stack, 2)
     }
 }
