@@ -72,6 +72,13 @@ CommonDialog {
                 required property int index
                 visible: index === 0 || dialog.expanded
                 width: parent ? parent.width : 0
+                // The field's name stays shown above it once it holds a number.
+                Text {
+                    width: parent.width
+                    text: SettingRules.portName(slot.index)
+                    font: Theme.bodySmall
+                    color: Theme.primary
+                }
                 TextField {
                     objectName: "portField" + slot.index
                     width: parent.width

@@ -167,6 +167,8 @@ Item {
                     color: Theme.onSurface
                 }
                 Text {
+                    // Only above a support button.
+                    visible: customerService.visible || ticket.visible
                     x: 24
                     width: parent.width - 48
                     text: L10n.hostedSupportSubtitle
@@ -177,13 +179,16 @@ Item {
                 Row {
                     x: 20
                     spacing: 12
+                    visible: customerService.visible || ticket.visible
                     FilledButton {
+                        id: customerService
                         objectName: "customerServiceButton"
                         visible: SettingsActions.supportChatOffered()
                         text: L10n.hostedCustomerService
                         onClicked: SettingsActions.openSupportChat()
                     }
                     TonalButton {
+                        id: ticket
                         objectName: "ticketButton"
                         // Its page needs the hosted session.
                         visible: tools.hosted && HostedSession.authenticated
