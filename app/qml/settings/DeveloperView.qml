@@ -20,8 +20,8 @@ SettingsPage {
 
     Item { width: 1; height: 8 }
     CommonCard {
-        x: 16
-        width: parent.width - 32
+        x: page.compact ? 20 : 16
+        width: parent.width - 2 * x
         type: CommonCard.Filled
         SwitchRow {
             objectName: "developerModeRow"
@@ -30,6 +30,7 @@ SettingsPage {
             title: L10n.developerMode
         }
     }
+    Item { width: 1; height: 16 }
     RowGroup {
         compact: page.compact
         title: L10n.options
