@@ -29,6 +29,16 @@ const QHash<QString, QString>& pageTable() {
         {QStringLiteral("preferences"), QStringLiteral("Lumeri/Account/HostedPreferencesView.qml")},
         {QStringLiteral("supportChat"), QStringLiteral("Lumeri/Account/CrispSupportView.qml")},
         {QStringLiteral("landingProxy"), QStringLiteral("Lumeri/Settings/LandingProxyView.qml")},
+        // The settings pages that other screens open (the dashboard's quick options among them).
+        {QStringLiteral("basicConfig"), QStringLiteral("Lumeri/Settings/ConfigView.qml")},
+        {QStringLiteral("advancedConfig"),
+         QStringLiteral("Lumeri/Settings/AdvancedConfigView.qml")},
+        {QStringLiteral("network"), QStringLiteral("Lumeri/Settings/NetworkView.qml")},
+        {QStringLiteral("dns"), QStringLiteral("Lumeri/Settings/DnsView.qml")},
+        {QStringLiteral("application"),
+         QStringLiteral("Lumeri/Settings/ApplicationSettingView.qml")},
+        {QStringLiteral("theme"), QStringLiteral("Lumeri/Settings/ThemeView.qml")},
+        {QStringLiteral("hotkeys"), QStringLiteral("Lumeri/Settings/HotKeyView.qml")},
         // This module's own pages, which other modules show.
         {QStringLiteral("mobileDashboard"), QStringLiteral("Lumeri/Shell/MobileDashboardView.qml")},
         {QStringLiteral("mobileProxies"), QStringLiteral("Lumeri/Shell/MobileProxiesView.qml")},

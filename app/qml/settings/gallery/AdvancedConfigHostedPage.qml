@@ -1,0 +1,4 @@
+import QtQuick
+import Lumeri.Settings
+
+SettingsScene { hosted: true; page: Component { AdvancedConfigView {} } }

@@ -1,0 +1,72 @@
+#pragma once
+
+// The commands the settings pages run, in one place so that each is one call to switch to the
+// controller's own actions: the DNS reset, the language, the disclaimer, the website and the
+// support chat, and the developer tools. Hooks stand in for what the root sets up (and tests).
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+
+namespace app::settings {
+
+struct SettingsHooks {
+    // Opens the support chat as a page; none: the chat is not offered.
+    std::function<void()> openSupportChat;
+    // Opens the official website, resolved from the site address when there is one.
+    std::function<void(const QString& siteAddress)> openWebsite;
+    // Asks the application to exit (a refused disclaimer).
+    std::function<void()> exitApplication;
+    // The developer tools' store wipe and prune, and the core's crash.
+    std::function<void()> clearData;
+    std::function<void()> pruneCache;
+    std::function<void()> crashCore;
+};
+SettingsHooks& settingsHooks();
+
+// The page of a key ("dns", "tickets", "preferences" …) by URL, or an empty URL when its module
+// is not built here.
+QUrl settingsPage(const QString& key);
+
+// The language choices in the dialog's order: none (Default) then en, ja, ru, zh_CN.
+QStringList localeChoices();
+// The stored locale's name ("zh_CN" reads as the catalogue's name of it), or Default for none.
+QString localeLabel(const QVariant& stored);
+
+class SettingsActions final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE static QUrl page(const QString& key) { return settingsPage(key); }
+    Q_INVOKABLE static bool hasPage(const QString& key) { return !settingsPage(key).isEmpty(); }
+    // The core settings' resolver back to its defaults, nothing else.
+    Q_INVOKABLE static void resetDns();
+    Q_INVOKABLE static QStringList localeChoices() { return settings::localeChoices(); }
+    Q_INVOKABLE static QString localeLabel(const QVariant& stored) {
+        return settings::localeLabel(stored);
+    }
+    Q_INVOKABLE static bool supportChatOffered() {
+        return static_cast<bool>(settingsHooks().openSupportChat);
+    }
+    Q_INVOKABLE static void openSupportChat();
+    Q_INVOKABLE static void openWebsite(const QString& siteAddress);
+    Q_INVOKABLE static void exitApplication();
+    // The disclaimer; anything but Agree exits, as at start-up.
+    Q_INVOKABLE static void showDisclaimer();
+    Q_INVOKABLE static void messageTest();
+    // 1000 info entries "[0]" … "[999]", each followed by a random text.
+    Q_INVOKABLE static void logsTest();
+    Q_INVOKABLE static void clearData();
+    Q_INVOKABLE static void pruneCache();
+    Q_INVOKABLE static void crashCore();
+};
+
+} // namespace app::settings

@@ -1,0 +1,470 @@
+#include "providers/qml/setting_field.h"
+
+#include "common/data/enum_wire.h"
+#include "common/log/log.h"
+#include "providers/config/settings.h"
+#include "providers/qml/qml_container.h"
+
+#include <QHash>
+#include <QJSValue>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace app {
+
+namespace {
+
+// How one field's type crosses to QML and back; from() refuses what does not fit.
+template <class T, class = void>
+struct FieldCodec;
+
+template <>
+struct FieldCodec<bool> {
+    static QVariant to(bool v) { return v; }
+    static std::optional<bool> from(const QVariant& v) {
+        if (v.typeId() != QMetaType::Bool) {
+            return std::nullopt;
+        }
+        return v.toBool();
+    }
+};
+
+bool isNumber(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+template <>
+struct FieldCodec<int64_t> {
+    static QVariant to(int64_t v) { return QVariant::fromValue(qint64(v)); }
+    static std::optional<int64_t> from(const QVariant& v) {
+        if (!isNumber(v)) {
+            return std::nullopt;
+        }
+        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+            return v.toLongLong();
+        }
+        // JavaScript numbers arrive as doubles: only whole ones in range are integers.
+        const double d = v.toDouble();
+        if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9007199254740992.0) {
+            return std::nullopt;
+        }
+        return int64_t(d);
+    }
+};
+
+template <>
+struct FieldCodec<double> {
+    static QVariant to(double v) { return v; }
+    static std::optional<double> from(const QVariant& v) {
+        if (!isNumber(v) || !std::isfinite(v.toDouble())) {
+            return std::nullopt;
+        }
+        return v.toDouble();
+    }
+};
+
+template <>
+struct FieldCodec<QString> {
+    static QVariant to(const QString& v) { return v; }
+    static std::optional<QString> from(const QVariant& v) {
+        if (v.typeId() != QMetaType::QString) {
+            return std::nullopt;
+        }
+        return v.toString();
+    }
+};
+
+// A list from QML: a QVariantList (a JavaScript array) or a string list.
+std::optional<QVariantList> listOf(const QVariant& v) {
+    if (v.typeId() == QMetaType::QVariantList) {
+        return v.toList();
+    }
+    if (v.typeId() == QMetaType::QStringList) {
+        QVariantList list;
+        for (const QString& s : v.toStringList()) {
+            list.append(s);
+        }
+        return list;
+    }
+    return std::nullopt;
+}
+
+template <>
+struct FieldCodec<QStringList> {
+    static QVariant to(const QStringList& v) { return v; }
+    static std::optional<QStringList> from(const QVariant& v) {
+        const auto list = listOf(v);
+        if (!list) {
+            return std::nullopt;
+        }
+        QStringList out;
+        for (const QVariant& item : *list) {
+            const auto text = FieldCodec<QString>::from(item);
+            if (!text) {
+                return std::nullopt;
+            }
+            out.append(*text);
+        }
+        return out;
+    }
+};
+
+template <>
+struct FieldCodec<std::vector<int64_t>> {
+    static QVariant to(const std::vector<int64_t>& v) {
+        QVariantList list;
+        for (int64_t x : v) {
+            list.append(FieldCodec<int64_t>::to(x));
+        }
+        return list;
+    }
+    static std::optional<std::vector<int64_t>> from(const QVariant& v) {
+        const auto list = listOf(v);
+        if (!list) {
+            return std::nullopt;
+        }
+        std::vector<int64_t> out;
+        for (const QVariant& item : *list) {
+            const auto x = FieldCodec<int64_t>::from(item);
+            if (!x) {
+                return std::nullopt;
+            }
+            out.push_back(*x);
+        }
+        return out;
+    }
+};
+
+// Maps as [key, value] pairs in entry order; a repeated key keeps its first place and last value.
+template <>
+struct FieldCodec<OrderedMap<QString, QString>> {
+    static QVariant to(const OrderedMap<QString, QString>& v) {
+        QVariantList list;
+        for (const auto& [key, value] : v) {
+            list.append(QVariant(QVariantList{key, value}));
+        }
+        return list;
+    }
+    static std::optional<OrderedMap<QString, QString>> from(const QVariant& v) {
+        const auto list = listOf(v);
+        if (!list) {
+            return std::nullopt;
+        }
+        OrderedMap<QString, QString> out;
+        for (const QVariant& item : *list) {
+            const auto pair = FieldCodec<QStringList>::from(item);
+            if (!pair || pair->size() != 2) {
+                return std::nullopt;
+            }
+            out.insert(pair->at(0), pair->at(1));
+        }
+        return out;
+    }
+};
+
+template <class T>
+struct FieldCodec<std::optional<T>> {
+    static QVariant to(const std::optional<T>& v) {
+        return v ? FieldCodec<T>::to(*v) : QVariant::fromValue(nullptr);
+    }
+    static std::optional<std::optional<T>> from(const QVariant& v) {
+        if (!v.isValid() || v.isNull() || v.typeId() == QMetaType::Nullptr) {
+            return std::optional<T>();
+        }
+        const auto inner = FieldCodec<T>::from(v);
+        if (!inner) {
+            return std::nullopt;
+        }
+        return std::optional<T>(*inner);
+    }
+};
+
+// Enumerations by their members' names.
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static QVariant to(E v) { return enumName(v); }
+    static std::optional<E> from(const QVariant& v) {
+        if (v.typeId() != QMetaType::QString) {
+            return std::nullopt;
+        }
+        return enumFromName<E>(v.toString().toStdString());
+    }
+};
+
+// A field reached by `at(record)`, a reference into the record (const or not).
+template <class P, class At>
+SettingFieldBinding field(const P& provider, At at) {
+    using State = typename P::State;
+    using T = std::decay_t<decltype(at(std::declval<State&>()))>;
+    SettingFieldBinding b;
+    b.watch = [&provider, at](ProviderContainer& c, std::function<void()> changed) {
+        return c.listen(
+            provider, [at, changed = std::move(changed)](const State& previous, const State& next) {
+                if (!(at(previous) == at(next))) {
+                    changed();
+                }
+            });
+    };
+    b.read = [&provider, at](ProviderContainer& c) {
+        return FieldCodec<T>::to(at(c.read(provider)));
+    };
+    b.write = [&provider, at](ProviderContainer& c, const QVariant& v) {
+        const auto value = FieldCodec<T>::from(v);
+        if (!value) {
+            return false;
+        }
+        c.notifier(provider)->update([&](State s) {
+            at(s) = *value;
+            return s;
+        });
+        return true;
+    };
+    return b;
+}
+
+// An enumeration shown as a switch: on exactly when it holds `on`; writes `on` or `off`.
+template <class P, class At, class E>
+SettingFieldBinding enumSwitch(const P& provider, At at, E on, E off) {
+    using State = typename P::State;
+    SettingFieldBinding b;
+    b.watch = [&provider, at, on](ProviderContainer& c, std::function<void()> changed) {
+        return c.listen(provider, [at, on, changed = std::move(changed)](const State& previous,
+                                                                         const State& next) {
+            if ((at(previous) == on) != (at(next) == on)) {
+                changed();
+            }
+        });
+    };
+    b.read = [&provider, at, on](ProviderContainer& c) {
+        return QVariant(at(c.read(provider)) == on);
+    };
+    b.write = [&provider, at, on, off](ProviderContainer& c, const QVariant& v) {
+        const auto value = FieldCodec<bool>::from(v);
+        if (!value) {
+            return false;
+        }
+        c.notifier(provider)->update([&](State s) {
+            at(s) = *value ? on : off;
+            return s;
+        });
+        return true;
+    };
+    return b;
+}
+
+// clang-format off
+#define APP_AT(path) [](auto& s) -> auto& { return s.path; }
+// clang-format on
+
+using FieldTable = std::vector<std::pair<QString, SettingFieldBinding>>;
+
+FieldTable buildFieldTable() {
+    const auto& a = appSettingProvider;
+    const auto& n = networkSettingProvider;
+    const auto& v = vpnSettingProvider;
+    const auto& p = patchClashConfigProvider;
+    const auto& t = themeSettingProvider;
+    return {
+        {QStringLiteral("app.locale"), field(a, APP_AT(locale))},
+        {QStringLiteral("app.onlyStatisticsProxy"), field(a, APP_AT(onlyStatisticsProxy))},
+        {QStringLiteral("app.autoLaunch"), field(a, APP_AT(autoLaunch))},
+        {QStringLiteral("app.silentLaunch"), field(a, APP_AT(silentLaunch))},
+        {QStringLiteral("app.autoRun"), field(a, APP_AT(autoRun))},
+        {QStringLiteral("app.openLogs"), field(a, APP_AT(openLogs))},
+        {QStringLiteral("app.closeConnections"), field(a, APP_AT(closeConnections))},
+        {QStringLiteral("app.testUrl"), field(a, APP_AT(testUrl))},
+        {QStringLiteral("app.isAnimateToPage"), field(a, APP_AT(isAnimateToPage))},
+        {QStringLiteral("app.autoCheckUpdate"), field(a, APP_AT(autoCheckUpdate))},
+        {QStringLiteral("app.minimizeOnExit"), field(a, APP_AT(minimizeOnExit))},
+        {QStringLiteral("app.developerMode"), field(a, APP_AT(developerMode))},
+        {QStringLiteral("app.restoreStrategy"), field(a, APP_AT(restoreStrategy))},
+        {QStringLiteral("app.customUserAgent"), field(a, APP_AT(customUserAgent))},
+        {QStringLiteral("network.systemProxy"), field(n, APP_AT(systemProxy))},
+        {QStringLiteral("network.bypassDomain"), field(n, APP_AT(bypassDomain))},
+        {QStringLiteral("network.appendSystemDns"), field(n, APP_AT(appendSystemDns))},
+        {QStringLiteral("network.routeMode"), field(n, APP_AT(routeMode))},
+        {QStringLiteral("vpn.enable"), field(v, APP_AT(enable))},
+        {QStringLiteral("vpn.systemProxy"), field(v, APP_AT(systemProxy))},
+        {QStringLiteral("core.mixedPort"), field(p, APP_AT(mixedPort))},
+        {QStringLiteral("core.port"), field(p, APP_AT(port))},
+        {QStringLiteral("core.socksPort"), field(p, APP_AT(socksPort))},
+        {QStringLiteral("core.redirPort"), field(p, APP_AT(redirPort))},
+        {QStringLiteral("core.tproxyPort"), field(p, APP_AT(tproxyPort))},
+        {QStringLiteral("core.mode"), field(p, APP_AT(mode))},
+        {QStringLiteral("core.allowLan"), field(p, APP_AT(allowLan))},
+        {QStringLiteral("core.logLevel"), field(p, APP_AT(logLevel))},
+        {QStringLiteral("core.ipv6"), field(p, APP_AT(ipv6))},
+        {QStringLiteral("core.findProcessMode"),
+         enumSwitch(p, APP_AT(findProcessMode), FindProcessMode::always, FindProcessMode::off)},
+        {QStringLiteral("core.keepAliveInterval"), field(p, APP_AT(keepAliveInterval))},
+        {QStringLiteral("core.unifiedDelay"), field(p, APP_AT(unifiedDelay))},
+        {QStringLiteral("core.tcpConcurrent"), field(p, APP_AT(tcpConcurrent))},
+        {QStringLiteral("core.geodataLoader"),
+         enumSwitch(p, APP_AT(geodataLoader), GeodataLoader::memconservative,
+                    GeodataLoader::standard)},
+        {QStringLiteral("core.globalUa"), field(p, APP_AT(globalUa))},
+        {QStringLiteral("core.externalController"),
+         enumSwitch(p, APP_AT(externalController), ExternalControllerStatus::open,
+                    ExternalControllerStatus::close)},
+        {QStringLiteral("core.hosts"), field(p, APP_AT(hosts))},
+        {QStringLiteral("core.geoAutoUpdate"), field(p, APP_AT(geoAutoUpdate))},
+        {QStringLiteral("core.geoUpdateInterval"), field(p, APP_AT(geoUpdateInterval))},
+        {QStringLiteral("tun.enable"), field(p, APP_AT(tun.enable))},
+        {QStringLiteral("tun.stack"), field(p, APP_AT(tun.stack))},
+        {QStringLiteral("dns.enable"), field(p, APP_AT(dns.enable))},
+        {QStringLiteral("dns.listen"), field(p, APP_AT(dns.listen))},
+        {QStringLiteral("dns.preferH3"), field(p, APP_AT(dns.preferH3))},
+        {QStringLiteral("dns.useHosts"), field(p, APP_AT(dns.useHosts))},
+        {QStringLiteral("dns.useSystemHosts"), field(p, APP_AT(dns.useSystemHosts))},
+        {QStringLiteral("dns.respectRules"), field(p, APP_AT(dns.respectRules))},
+        {QStringLiteral("dns.ipv6"), field(p, APP_AT(dns.ipv6))},
+        {QStringLiteral("dns.defaultNameserver"), field(p, APP_AT(dns.defaultNameserver))},
+        {QStringLiteral("dns.enhancedMode"), field(p, APP_AT(dns.enhancedMode))},
+        {QStringLiteral("dns.fakeIpRange"), field(p, APP_AT(dns.fakeIpRange))},
+        {QStringLiteral("dns.fakeIpFilter"), field(p, APP_AT(dns.fakeIpFilter))},
+        {QStringLiteral("dns.nameserverPolicy"), field(p, APP_AT(dns.nameserverPolicy))},
+        {QStringLiteral("dns.nameserver"), field(p, APP_AT(dns.nameserver))},
+        {QStringLiteral("dns.fallback"), field(p, APP_AT(dns.fallback))},
+        {QStringLiteral("dns.proxyServerNameserver"), field(p, APP_AT(dns.proxyServerNameserver))},
+        {QStringLiteral("dns.fallbackFilter.geoip"), field(p, APP_AT(dns.fallbackFilter.geoip))},
+        {QStringLiteral("dns.fallbackFilter.geoipCode"),
+         field(p, APP_AT(dns.fallbackFilter.geoipCode))},
+        {QStringLiteral("dns.fallbackFilter.geosite"),
+         field(p, APP_AT(dns.fallbackFilter.geosite))},
+        {QStringLiteral("dns.fallbackFilter.ipcidr"), field(p, APP_AT(dns.fallbackFilter.ipcidr))},
+        {QStringLiteral("dns.fallbackFilter.domain"), field(p, APP_AT(dns.fallbackFilter.domain))},
+        {QStringLiteral("overrideDns"),
+         field(
+             overrideDnsProvider, [](auto& s) -> auto& { return s; })},
+        {QStringLiteral("excludeSSIDs"),
+         field(
+             excludeSSIDsProvider, [](auto& s) -> auto& { return s; })},
+        {QStringLiteral("theme.primaryColor"), field(t, APP_AT(primaryColor))},
+        {QStringLiteral("theme.primaryColors"), field(t, APP_AT(primaryColors))},
+        {QStringLiteral("theme.themeMode"), field(t, APP_AT(themeMode))},
+        {QStringLiteral("theme.schemeVariant"), field(t, APP_AT(schemeVariant))},
+        {QStringLiteral("theme.pureBlack"), field(t, APP_AT(pureBlack))},
+        {QStringLiteral("theme.textScale.enable"), field(t, APP_AT(textScale.enable))},
+        {QStringLiteral("theme.textScale.scale"), field(t, APP_AT(textScale.scale))},
+    };
+}
+
+#undef APP_AT
+
+// JavaScript arrays and objects reach C++ as QJSValue: their plain form.
+QVariant plainValue(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<QJSValue>()) {
+        return v.value<QJSValue>().toVariant();
+    }
+    return v;
+}
+
+const FieldTable& fieldTable() {
+    static const FieldTable table = buildFieldTable();
+    return table;
+}
+
+const QHash<QString, const SettingFieldBinding*>& fieldIndex() {
+    static const QHash<QString, const SettingFieldBinding*> index = [] {
+        QHash<QString, const SettingFieldBinding*> out;
+        for (const auto& [key, binding] : fieldTable()) {
+            out.insert(key, &binding);
+        }
+        return out;
+    }();
+    return index;
+}
+
+} // namespace
+
+const SettingFieldBinding* settingFieldBinding(const QString& key) {
+    return fieldIndex().value(key, nullptr);
+}
+
+QStringList settingFieldKeys() {
+    QStringList keys;
+    for (const auto& entry : fieldTable()) {
+        keys.append(entry.first);
+    }
+    return keys;
+}
+
+QVariant readSettingField(ProviderContainer& container, const QString& key) {
+    const SettingFieldBinding* b = settingFieldBinding(key);
+    return b ? b->read(container) : QVariant();
+}
+
+bool writeSettingField(ProviderContainer& container, const QString& key, const QVariant& value) {
+    const SettingFieldBinding* b = settingFieldBinding(key);
+    return b && b->write(container, plainValue(value));
+}
+
+SettingField::SettingField(QObject* parent)
+    : QObject(parent) {}
+
+SettingField::SettingField(ProviderContainer& container, const QString& key, QObject* parent)
+    : QObject(parent)
+    , m_container(&container)
+    , m_key(key) {
+    bind();
+}
+
+void SettingField::setKey(const QString& key) {
+    if (key == m_key) {
+        return;
+    }
+    m_key = key;
+    emit keyChanged();
+    // Bound at once, so that the value reads right in any completion order of its neighbours.
+    bind();
+    emit valueChanged();
+}
+
+void SettingField::componentComplete() {
+    if (!m_binding && !m_key.isEmpty()) {
+        bind();
+    }
+}
+
+void SettingField::bind() {
+    m_subscription = {};
+    m_binding = settingFieldBinding(m_key);
+    if (!m_binding) {
+        logWarning(QStringLiteral("SettingField: unknown key \"%1\"").arg(m_key));
+        return;
+    }
+    if (!m_container) {
+        m_container = &qmlContainer();
+    }
+    m_subscription = m_binding->watch(*m_container, [this] { emit valueChanged(); });
+}
+
+QVariant SettingField::value() const {
+    return m_binding && m_container ? m_binding->read(*m_container) : QVariant();
+}
+
+bool SettingField::write(const QVariant& value) {
+    if (!m_binding || !m_container) {
+        return false;
+    }
+    if (!m_binding->write(*m_container, plainValue(value))) {
+        logWarning(QStringLiteral("SettingField: a value of type %1 does not fit \"%2\"")
+                       .arg(QString::fromUtf8(value.typeName()), m_key));
+        return false;
+    }
+    return true;
+}
+
+} // namespace app

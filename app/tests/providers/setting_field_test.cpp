@@ -1,0 +1,305 @@
+// The settings fields by key: every key writes its own field of Config and nothing else, an
+// equal value tells nobody, and the QML element follows its one field.
+
+#include "common/data/json.h"
+#include "providers/config/settings.h"
+#include "providers/overrides.h"
+#include "providers/qml/qml_container.h"
+#include "providers/qml/setting_field.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+
+namespace app {
+namespace {
+
+// The leaves of a JSON document by path ("patchClashConfig/dns/listen", arrays by index).
+void flatten(const Json& j, const std::string& path, std::map<std::string, Json>& out) {
+    if (j.is_object() && !j.empty()) {
+        for (const auto& [key, value] : j.items()) {
+            flatten(value, path + "/" + key, out);
+        }
+    } else if (j.is_array() && !j.empty()) {
+        for (size_t i = 0; i < j.size(); ++i) {
+            flatten(j[i], path + "/" + std::to_string(i), out);
+        }
+    } else {
+        out[path] = j;
+    }
+}
+
+// The paths whose leaves differ between two documents.
+std::vector<std::string> changedPaths(const Json& before, const Json& after) {
+    std::map<std::string, Json> a;
+    std::map<std::string, Json> b;
+    flatten(before, "", a);
+    flatten(after, "", b);
+    std::vector<std::string> changed;
+    for (const auto& [path, value] : a) {
+        const auto other = b.find(path);
+        if (other == b.end() || other->second != value) {
+            changed.push_back(path);
+        }
+    }
+    for (const auto& [path, value] : b) {
+        if (!a.contains(path)) {
+            changed.push_back(path);
+        }
+    }
+    return changed;
+}
+
+QVariant list(std::initializer_list<QVariant> items) {
+    return QVariantList(items);
+}
+
+struct FieldCase {
+    const char* key;
+    QVariant next;          // a value other than the default
+    const char* configPath; // where it lands in the stored document
+};
+
+// Every key of the table, each with a value that differs from the default.
+const std::vector<FieldCase>& fieldCases() {
+    static const std::vector<FieldCase> cases{
+        {"app.locale", QStringLiteral("zh_CN"), "/appSettingProps/locale"},
+        {"app.onlyStatisticsProxy", true, "/appSettingProps/onlyStatisticsProxy"},
+        {"app.autoLaunch", true, "/appSettingProps/autoLaunch"},
+        {"app.silentLaunch", true, "/appSettingProps/silentLaunch"},
+        {"app.autoRun", true, "/appSettingProps/autoRun"},
+        {"app.openLogs", true, "/appSettingProps/openLogs"},
+        {"app.closeConnections", false, "/appSettingProps/closeConnections"},
+        {"app.testUrl", QStringLiteral("ftp://127.0.0.1/x"), "/appSettingProps/testUrl"},
+        {"app.isAnimateToPage", false, "/appSettingProps/isAnimateToPage"},
+        {"app.autoCheckUpdate", false, "/appSettingProps/autoCheckUpdate"},
+        {"app.minimizeOnExit", false, "/appSettingProps/minimizeOnExit"},
+        {"app.developerMode", true, "/appSettingProps/developerMode"},
+        {"app.restoreStrategy", QStringLiteral("override"), "/appSettingProps/restoreStrategy"},
+        {"app.customUserAgent", QStringLiteral("ua/1"), "/appSettingProps/customUserAgent"},
+        {"network.systemProxy", false, "/networkProps/systemProxy"},
+        {"network.bypassDomain", list({QStringLiteral("a.lan")}), "/networkProps/bypassDomain"},
+        {"network.appendSystemDns", true, "/networkProps/appendSystemDns"},
+        {"network.routeMode", QStringLiteral("bypassPrivate"), "/networkProps/routeMode"},
+        {"vpn.enable", false, "/vpnProps/enable"},
+        {"vpn.systemProxy", false, "/vpnProps/systemProxy"},
+        {"core.mixedPort", 7891, "/patchClashConfig/mixed-port"},
+        {"core.port", 7892, "/patchClashConfig/port"},
+        {"core.socksPort", 7893, "/patchClashConfig/socks-port"},
+        {"core.redirPort", 7894, "/patchClashConfig/redir-port"},
+        {"core.tproxyPort", 7895, "/patchClashConfig/tproxy-port"},
+        {"core.mode", QStringLiteral("global"), "/patchClashConfig/mode"},
+        {"core.allowLan", true, "/patchClashConfig/allow-lan"},
+        {"core.logLevel", QStringLiteral("debug"), "/patchClashConfig/log-level"},
+        {"core.ipv6", true, "/patchClashConfig/ipv6"},
+        {"core.findProcessMode", false, "/patchClashConfig/find-process-mode"},
+        {"core.keepAliveInterval", -3, "/patchClashConfig/keep-alive-interval"},
+        {"core.unifiedDelay", false, "/patchClashConfig/unified-delay"},
+        {"core.tcpConcurrent", false, "/patchClashConfig/tcp-concurrent"},
+        {"core.geodataLoader", false, "/patchClashConfig/geodata-loader"},
+        {"core.globalUa", QStringLiteral("ua/2"), "/patchClashConfig/global-ua"},
+        {"core.externalController", true, "/patchClashConfig/external-controller"},
+        {"core.hosts", list({list({QStringLiteral("a.lan"), QStringLiteral("10.0.0.2")})}),
+         "/patchClashConfig/hosts"},
+        {"core.geoAutoUpdate", true, "/patchClashConfig/geo-auto-update"},
+        {"core.geoUpdateInterval", 12, "/patchClashConfig/geo-update-interval"},
+        {"tun.enable", true, "/patchClashConfig/tun/enable"},
+        {"tun.stack", QStringLiteral("gvisor"), "/patchClashConfig/tun/stack"},
+        {"dns.enable", false, "/patchClashConfig/dns/enable"},
+        {"dns.listen", QStringLiteral(" "), "/patchClashConfig/dns/listen"},
+        {"dns.preferH3", true, "/patchClashConfig/dns/prefer-h3"},
+        {"dns.useHosts", false, "/patchClashConfig/dns/use-hosts"},
+        {"dns.useSystemHosts", false, "/patchClashConfig/dns/use-system-hosts"},
+        {"dns.respectRules", true, "/patchClashConfig/dns/respect-rules"},
+        {"dns.ipv6", true, "/patchClashConfig/dns/ipv6"},
+        {"dns.defaultNameserver", list({}), "/patchClashConfig/dns/default-nameserver"},
+        {"dns.enhancedMode", QStringLiteral("redirHost"), "/patchClashConfig/dns/enhanced-mode"},
+        {"dns.fakeIpRange", QStringLiteral("198.19.0.1/16"), "/patchClashConfig/dns/fake-ip-range"},
+        {"dns.fakeIpFilter", list({QStringLiteral("*.lan")}),
+         "/patchClashConfig/dns/fake-ip-filter"},
+        {"dns.nameserverPolicy", list({}), "/patchClashConfig/dns/nameserver-policy"},
+        {"dns.nameserver", list({QStringLiteral("tls://10.0.0.1")}),
+         "/patchClashConfig/dns/nameserver"},
+        {"dns.fallback", list({}), "/patchClashConfig/dns/fallback"},
+        {"dns.proxyServerNameserver", list({QStringLiteral("10.0.0.1")}),
+         "/patchClashConfig/dns/proxy-server-nameserver"},
+        {"dns.fallbackFilter.geoip", false, "/patchClashConfig/dns/fallback-filter/geoip"},
+        {"dns.fallbackFilter.geoipCode", QStringLiteral("JP"),
+         "/patchClashConfig/dns/fallback-filter/geoip-code"},
+        {"dns.fallbackFilter.geosite", list({QStringLiteral("cn")}),
+         "/patchClashConfig/dns/fallback-filter/geosite"},
+        {"dns.fallbackFilter.ipcidr", list({}), "/patchClashConfig/dns/fallback-filter/ipcidr"},
+        {"dns.fallbackFilter.domain", list({}), "/patchClashConfig/dns/fallback-filter/domain"},
+        {"overrideDns", true, "/overrideDns"},
+        {"excludeSSIDs", list({QStringLiteral("home"), QStringLiteral(" ")}), "/excludeSSIDs"},
+        {"theme.primaryColor", QVariant::fromValue(nullptr), "/themeProps/primaryColor"},
+        {"theme.primaryColors", list({0xFF006DCFLL}), "/themeProps/primaryColors"},
+        {"theme.themeMode", QStringLiteral("dark"), "/themeProps/themeMode"},
+        {"theme.schemeVariant", QStringLiteral("vibrant"), "/themeProps/schemeVariant"},
+        {"theme.pureBlack", true, "/themeProps/pureBlack"},
+        {"theme.textScale.enable", true, "/themeProps/textScale/enable"},
+        {"theme.textScale.scale", 1.4, "/themeProps/textScale/scale"},
+    };
+    return cases;
+}
+
+std::unique_ptr<ProviderContainer> makeContainer() {
+    return std::make_unique<ProviderContainer>(buildConfigOverrides(Config{}));
+}
+
+Json documentOf(ProviderContainer& c) {
+    return toJsonValue(c.read(configProvider));
+}
+
+TEST(SettingFields, TheCasesCoverEveryKey) {
+    QStringList covered;
+    for (const FieldCase& c : fieldCases()) {
+        covered.append(QString::fromUtf8(c.key));
+    }
+    EXPECT_EQ(covered, settingFieldKeys());
+}
+
+TEST(SettingFields, AWriteChangesItsFieldAloneAndTellsOnlyItsOwnWatchers) {
+    for (const FieldCase& c : fieldCases()) {
+        SCOPED_TRACE(c.key);
+        auto container = makeContainer();
+        // One element per key, each counting its notifications.
+        std::vector<std::unique_ptr<SettingField>> fields;
+        std::map<QString, int> told;
+        for (const QString& key : settingFieldKeys()) {
+            fields.push_back(std::make_unique<SettingField>(*container, key));
+            QObject::connect(fields.back().get(), &SettingField::valueChanged,
+                             [&told, key] { ++told[key]; });
+        }
+        const QString key = QString::fromUtf8(c.key);
+        const Json before = documentOf(*container);
+        const QVariant old = readSettingField(*container, key);
+
+        // The value it already has: no change, nobody told.
+        ASSERT_TRUE(writeSettingField(*container, key, old));
+        EXPECT_EQ(documentOf(*container), before);
+        EXPECT_TRUE(told.empty());
+
+        ASSERT_TRUE(writeSettingField(*container, key, c.next));
+        const auto changed = changedPaths(before, documentOf(*container));
+        ASSERT_FALSE(changed.empty());
+        for (const std::string& path : changed) {
+            EXPECT_TRUE(path.starts_with(c.configPath)) << path;
+        }
+        EXPECT_EQ(told, (std::map<QString, int>{{key, 1}}));
+        const QVariant now = readSettingField(*container, key);
+        EXPECT_NE(now, old);
+
+        // Written again as read back: still no change.
+        told.clear();
+        ASSERT_TRUE(writeSettingField(*container, key, now));
+        EXPECT_TRUE(told.empty());
+    }
+}
+
+TEST(SettingFields, ValuesThatDoNotFitTheFieldWriteNothing) {
+    struct Refused {
+        const char* key;
+        QVariant value;
+    };
+    const Refused refused[] = {
+        {"core.mixedPort", QStringLiteral("7890")},
+        {"core.mixedPort", 1.5},
+        {"core.allowLan", 1},
+        {"dns.listen", QVariant()},
+        {"dns.enhancedMode", QStringLiteral("fake-ip")},
+        {"dns.nameserverPolicy", list({list({QStringLiteral("only a key")})})},
+        {"network.bypassDomain", list({1})},
+        {"core.findProcessMode", QStringLiteral("always")},
+        {"no.such.key", true},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.key);
+        auto container = makeContainer();
+        const Json before = documentOf(*container);
+        EXPECT_FALSE(writeSettingField(*container, QString::fromUtf8(r.key), r.value));
+        EXPECT_EQ(documentOf(*container), before);
+    }
+}
+
+TEST(SettingFields, EnumerationSwitchesWriteTheirOnAndOffValues) {
+    auto container = makeContainer();
+    const auto& core = [&]() -> const PatchClashConfig& {
+        return container->read(patchClashConfigProvider);
+    };
+    EXPECT_EQ(readSettingField(*container, "core.findProcessMode"), QVariant(true));
+    writeSettingField(*container, "core.findProcessMode", false);
+    EXPECT_EQ(core().findProcessMode, FindProcessMode::off);
+    writeSettingField(*container, "core.geodataLoader", false);
+    EXPECT_EQ(core().geodataLoader, GeodataLoader::standard);
+    writeSettingField(*container, "core.externalController", true);
+    EXPECT_EQ(core().externalController, ExternalControllerStatus::open);
+    EXPECT_EQ(toJsonValue(core())["external-controller"], "127.0.0.1:9090");
+    writeSettingField(*container, "core.externalController", false);
+    EXPECT_EQ(toJsonValue(core())["external-controller"], "");
+}
+
+TEST(SettingFields, OptionalFieldsReadNullAndStoreNoneForNull) {
+    auto container = makeContainer();
+    EXPECT_TRUE(readSettingField(*container, "core.globalUa").isNull());
+    writeSettingField(*container, "core.globalUa", QStringLiteral("ua"));
+    EXPECT_EQ(container->read(patchClashConfigProvider).globalUa, QStringLiteral("ua"));
+    writeSettingField(*container, "core.globalUa", QVariant::fromValue(nullptr));
+    EXPECT_EQ(container->read(patchClashConfigProvider).globalUa, std::nullopt);
+}
+
+const char* const kFieldScreen = R"(
+import QtQuick
+import Lumeri.State 1.0
+
+Item {
+    property int listenNotifications: 0
+    property alias listen: listenField.value
+    property alias policy: policyField.value
+    SettingField { id: listenField; key: "dns.listen"; onValueChanged: listenNotifications++ }
+    SettingField { id: policyField; key: "dns.nameserverPolicy" }
+    function writeListen(text) { return listenField.write(text) }
+    function writePolicy() { return policyField.write([["a.lan", "10.0.0.1"], ["b.lan", "10.0.0.1"]]) }
+}
+)";
+
+TEST(SettingFields, TheQmlElementFollowsItsFieldAndWritesFromJavaScript) {
+    auto container = makeContainer();
+    setQmlContainer(container.get());
+    registerStateTypes();
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(kFieldScreen,
+                      QUrl::fromLocalFile(QDir::tempPath() + QStringLiteral("/fields.qml")));
+    std::unique_ptr<QObject> screen(component.create());
+    ASSERT_TRUE(screen) << component.errorString().toStdString();
+    EXPECT_EQ(screen->property("listen").toString(), Dns{}.listen);
+
+    // Another DNS field changes: the listen field stays quiet.
+    container->notifier(patchClashConfigProvider)->update([](PatchClashConfig c) {
+        c.dns.ipv6 = true;
+        return c;
+    });
+    EXPECT_EQ(screen->property("listenNotifications").toInt(), 0);
+
+    QVariant ok;
+    QMetaObject::invokeMethod(screen.get(), "writeListen", Q_RETURN_ARG(QVariant, ok),
+                              Q_ARG(QVariant, QStringLiteral("127.0.0.1:53")));
+    EXPECT_TRUE(ok.toBool());
+    EXPECT_EQ(container->read(patchClashConfigProvider).dns.listen, "127.0.0.1:53");
+    EXPECT_EQ(screen->property("listenNotifications").toInt(), 1);
+
+    QMetaObject::invokeMethod(screen.get(), "writePolicy", Q_RETURN_ARG(QVariant, ok));
+    EXPECT_TRUE(ok.toBool());
+    const auto& policy = container->read(patchClashConfigProvider).dns.nameserverPolicy;
+    ASSERT_EQ(policy.size(), 2u);
+    EXPECT_EQ(policy.value("b.lan"), "10.0.0.1");
+    screen.reset();
+    setQmlContainer(nullptr);
+}
+
+} // namespace
+} // namespace app
