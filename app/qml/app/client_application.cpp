@@ -48,6 +48,7 @@
 #include "providers/qml/qml_container.h"
 #include "providers/qml/view_theme_state.h"
 #include "providers/state/proxies_state.h"
+#include "proxies/providers_page.h"
 #include "qml_dialog_host.h"
 #include "shell/shell_commands.h"
 
@@ -322,6 +323,9 @@ void ClientApplication::bindActions() {
         pickers.pickQrCode = [picker] { return picker->pickerConfigQRCode(); };
     }
     container.read(profilesActionProvider)->setPickers(std::move(pickers));
+    if (Picker* picker = m_services->picker()) {
+        proxies::setProviderFilePicker([picker] { return picker->pickerFile(); });
+    }
 
     // The screens' commands.
     shell::ShellCommands commands;

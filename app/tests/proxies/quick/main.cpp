@@ -30,6 +30,16 @@ public:
         other.all.push_back({QStringLiteral("node 0"), QStringLiteral("Socks5"), {}});
         app::qmlContainer().notifier(app::groupsProvider)->setState({proxy, other});
     }
+    // The stored display settings as "type sortType layout cardType iconStyle" indexes.
+    Q_INVOKABLE QString style() const {
+        const app::ProxiesStyleProps s = app::qmlContainer().read(app::proxiesStyleSettingProvider);
+        return QStringLiteral("%1 %2 %3 %4 %5")
+            .arg(int(s.type))
+            .arg(int(s.sortType))
+            .arg(int(s.layout))
+            .arg(int(s.cardType))
+            .arg(int(s.iconStyle));
+    }
     Q_INVOKABLE void setListLayout(bool list) {
         app::ProxiesStyleProps style;
         style.type = list ? app::ProxiesType::list : app::ProxiesType::tab;
