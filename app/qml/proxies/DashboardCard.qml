@@ -27,7 +27,7 @@ Loader {
         }
     }
 
-    DashboardCardsState { id: values }
+    DashboardCardsState { id: cardValues }
 
     // The value line's text style: body-medium one larger, at 80 %.
     readonly property font valueFont: Theme.adjustSize(Theme.bodyMedium, 1)
@@ -35,6 +35,8 @@ Loader {
     Component {
         id: networkSpeed
         CommonCard {
+            implicitWidth: 0
+            implicitHeight: 0
             objectName: "networkSpeedCard"
             layer.enabled: true
             ColumnLayout {
@@ -46,7 +48,7 @@ Loader {
                     iconName: "speed"
                     Text {
                         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                        text: values.speedText
+                        text: cardValues.speedText
                         font: Theme.bodySmall
                         color: Theme.opacity80(Theme.onSurfaceVariant)
                     }
@@ -57,7 +59,7 @@ Loader {
                     Layout.topMargin: 16
                     color: Theme.primary
                     gradient: true
-                    points: values.speedPoints.map((y, i) => Qt.point(i, y))
+                    points: cardValues.speedPoints.map((y, i) => Qt.point(i, y))
                 }
             }
         }
@@ -66,6 +68,9 @@ Loader {
     Component {
         id: trafficUsage
         CommonCard {
+            implicitWidth: 0
+            implicitHeight: 0
+            id: usage
             objectName: "trafficUsageCard"
             infoLabel: L10n.trafficUsage
             infoIcon: "data_saver_off"
@@ -87,8 +92,8 @@ Loader {
                     DonutChart {
                         Layout.fillHeight: true
                         Layout.preferredWidth: height
-                        values: [values.totalUp, values.totalDown]
-                        colors: [parent.parent.parent.upColor, parent.parent.parent.downColor]
+                        values: [cardValues.totalUp, cardValues.totalDown]
+                        colors: [usage.upColor, usage.downColor]
                     }
                     Column {
                         id: legend
@@ -109,8 +114,7 @@ Loader {
                                     width: 20
                                     height: 8
                                     radius: 3
-                                    color: index === 0 ? legend.parent.parent.parent.upColor
-                                                       : legend.parent.parent.parent.downColor
+                                    color: index === 0 ? usage.upColor : usage.downColor
                                 }
                                 Text {
                                     text: modelData
@@ -123,7 +127,7 @@ Loader {
                     }
                 }
                 Repeater {
-                    model: [[values.totalUp, "arrow_upward"], [values.totalDown, "arrow_downward"]]
+                    model: [[cardValues.totalUp, "arrow_upward"], [cardValues.totalDown, "arrow_downward"]]
                     RowLayout {
                         required property var modelData
                         required property int index
@@ -133,8 +137,7 @@ Loader {
                         Icon {
                             name: modelData[1]
                             size: 14
-                            color: index === 0 ? Theme.darken3PrimaryContainer
-                                               : Theme.darken2SecondaryContainer
+                            color: index === 0 ? usage.upColor : usage.downColor
                         }
                         Text {
                             Layout.fillWidth: true
@@ -158,6 +161,8 @@ Loader {
     Component {
         id: outboundMode
         CommonCard {
+            implicitWidth: 0
+            implicitHeight: 0
             objectName: "outboundModeCard"
             infoLabel: L10n.outboundMode
             infoIcon: "call_split"
@@ -169,7 +174,7 @@ Loader {
                 anchors.bottomMargin: 12
                 spacing: 0
                 Repeater {
-                    model: [L10n.rule, L10n.global, L10n.direct]
+                    model: [L10n.byName("rule"), L10n.byName("global"), L10n.byName("direct")]
                     Item {
                         required property string modelData
                         required property int index
@@ -184,8 +189,8 @@ Loader {
                             RadioButton {
                                 objectName: "modeRadio"
                                 padding: 0
-                                checked: values.mode === index
-                                onClicked: values.changeMode(index)
+                                checked: cardValues.mode === index
+                                onClicked: cardValues.changeMode(index)
                             }
                             Text {
                                 Layout.fillWidth: true
@@ -198,7 +203,7 @@ Loader {
                         MouseArea {
                             anchors.fill: parent
                             z: -1
-                            onClicked: values.changeMode(index)
+                            onClicked: cardValues.changeMode(index)
                         }
                     }
                 }
@@ -209,6 +214,8 @@ Loader {
     Component {
         id: outboundModeV2
         CommonCard {
+            implicitWidth: 0
+            implicitHeight: 0
             id: v2
             objectName: "outboundModeV2Card"
             readonly property var modeColors: [Theme.secondaryContainer,
@@ -223,20 +230,20 @@ Loader {
                     Layout.fillHeight: true
                     Layout.margins: 12
                     values: ["rule", "global", "direct"]
-                    labels: [L10n.rule, L10n.global, L10n.direct]
-                    groupValue: values.mode >= 0 ? ["rule", "global", "direct"][values.mode] : "rule"
-                    thumbColor: v2.modeColors[Math.max(0, values.mode)]
+                    labels: [L10n.byName("rule"), L10n.byName("global"), L10n.byName("direct")]
+                    groupValue: cardValues.mode >= 0 ? ["rule", "global", "direct"][cardValues.mode] : "rule"
+                    thumbColor: v2.modeColors[Math.max(0, cardValues.mode)]
                     font: Theme.adjustSize(Theme.titleSmall, 1)
                     onGroupValueChanged: {
                         const index = ["rule", "global", "direct"].indexOf(groupValue)
-                        if (index >= 0 && index !== values.mode)
-                            values.changeMode(index)
+                        if (index >= 0 && index !== cardValues.mode)
+                            cardValues.changeMode(index)
                     }
                 }
                 Rectangle {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 8 * Theme.ap(1)
-                    color: Theme.opacity50(v2.modeColors[Math.max(0, values.mode)])
+                    color: Theme.opacity50(v2.modeColors[Math.max(0, cardValues.mode)])
                 }
             }
         }
@@ -245,29 +252,35 @@ Loader {
     Component {
         id: tunButton
         QuickSwitchCard {
+            implicitWidth: 0
+            implicitHeight: 0
             objectName: "tunCard"
             label: L10n.tun
             iconName: "stacked_line_chart"
-            on: values.tun
-            onSwitched: on => values.tun = on
-            sheet: Component { QuickOptionsSheet { kind: "tun"; cards: values } }
+            on: cardValues.tun
+            onSwitched: on => cardValues.tun = on
+            sheet: Component { QuickOptionsSheet { kind: "tun"; cards: cardValues } }
         }
     }
     Component {
         id: systemProxyButton
         QuickSwitchCard {
+            implicitWidth: 0
+            implicitHeight: 0
             objectName: "systemProxyCard"
             label: L10n.systemProxy
             iconName: "shuffle"
-            on: values.systemProxy
-            onSwitched: on => values.systemProxy = on
-            sheet: Component { QuickOptionsSheet { kind: "systemProxy"; cards: values } }
+            on: cardValues.systemProxy
+            onSwitched: on => cardValues.systemProxy = on
+            sheet: Component { QuickOptionsSheet { kind: "systemProxy"; cards: cardValues } }
         }
     }
 
     Component {
         id: networkDetection
         CommonCard {
+            implicitWidth: 0
+            implicitHeight: 0
             objectName: "networkDetectionCard"
             ColumnLayout {
                 anchors.fill: parent
@@ -280,13 +293,13 @@ Loader {
                     Layout.preferredHeight: Theme.measure.titleMediumHeight + 16
                     spacing: 0
                     EmojiText {
-                        visible: values.flag.length > 0
-                        text: values.flag
+                        visible: cardValues.flag.length > 0
+                        text: cardValues.flag
                         font: Theme.titleMedium
                         opacity: 0.8
                     }
                     Icon {
-                        visible: values.flag.length === 0
+                        visible: cardValues.flag.length === 0
                         name: "network_check"
                         size: 20
                         color: Theme.onSurfaceVariant
@@ -303,7 +316,7 @@ Loader {
                         Layout.leftMargin: 2
                         iconName: "info"
                         iconSize: 16 * Theme.ap(1)
-                        onClicked: values.showDetectionTip()
+                        onClicked: cardValues.showDetectionTip()
                     }
                 }
                 Item { Layout.fillHeight: true }
@@ -312,21 +325,21 @@ Loader {
                     Layout.preferredHeight: Theme.measure.bodyMediumHeight + 2
                     Text {
                         anchors.fill: parent
-                        visible: values.publicIp.length > 0
-                        text: values.publicIp
+                        visible: cardValues.publicIp.length > 0
+                        text: cardValues.publicIp
                         font: card.valueFont
                         color: Theme.onSurface
                         opacity: 0.8
                         elide: Text.ElideRight
                     }
                     CommonCircleLoading {
-                        visible: values.publicIp.length === 0 && values.detecting
+                        visible: cardValues.publicIp.length === 0 && cardValues.detecting
                         width: parent.height - 4
                         height: width
                         y: 2
                     }
                     Text {
-                        visible: values.publicIp.length === 0 && !values.detecting
+                        visible: cardValues.publicIp.length === 0 && !cardValues.detecting
                         text: "Timeout"
                         font: card.valueFont
                         color: "red"
@@ -339,17 +352,21 @@ Loader {
     Component {
         id: intranetIp
         ValueCard {
+            implicitWidth: 0
+            implicitHeight: 0
             objectName: "intranetIpCard"
             infoLabel: L10n.intranetIP
             infoIcon: "devices"
-            loading: values.localIp === undefined
-            value: values.localIp === undefined ? "" : values.localIp === "" ? L10n.noNetwork
-                                                                             : values.localIp
+            loading: cardValues.localIp === undefined
+            value: cardValues.localIp === undefined ? "" : cardValues.localIp === "" ? L10n.noNetwork
+                                                                             : cardValues.localIp
         }
     }
     Component {
         id: memoryInfo
         ValueCard {
+            implicitWidth: 0
+            implicitHeight: 0
             objectName: "memoryInfoCard"
             infoLabel: L10n.memoryInfo
             infoIcon: "memory"

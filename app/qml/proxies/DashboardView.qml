@@ -108,10 +108,14 @@ CommonScaffold {
                 GridItem {
                     required property string modelData
                     crossAxisCellCount: scaffold.page.span(modelData)
-                    DashboardCard {
+                    // The tile fits this height: the card's own.
+                    Item {
                         width: parent.width
-                        height: scaffold.cardHeight(scaffold.page.rows(modelData))
-                        widget: modelData
+                        implicitHeight: scaffold.cardHeight(scaffold.page.rows(modelData))
+                        DashboardCard {
+                            anchors.fill: parent
+                            widget: modelData
+                        }
                     }
                 }
             }
@@ -125,10 +129,13 @@ CommonScaffold {
             crossAxisSpacing: scaffold.spacing
             items: scaffold.itemsOf(scaffold.page.widgets)
             onUpdated: scaffold.save()
-            delegate: DashboardCard {
+            delegate: Item {
                 property var card
-                widget: card ? card.name : ""
-                implicitHeight: scaffold.cardHeight(scaffold.page.rows(widget))
+                implicitHeight: card ? scaffold.cardHeight(scaffold.page.rows(card.name)) : 0
+                DashboardCard {
+                    anchors.fill: parent
+                    widget: parent.card ? parent.card.name : ""
+                }
             }
         }
     }
@@ -157,7 +164,7 @@ CommonScaffold {
                             crossAxisCellCount: scaffold.page.span(modelData)
                             Item {
                                 width: parent.width
-                                height: scaffold.cardHeight(scaffold.page.rows(modelData))
+                                implicitHeight: scaffold.cardHeight(scaffold.page.rows(modelData))
                                 DashboardCard {
                                     anchors.fill: parent
                                     widget: modelData

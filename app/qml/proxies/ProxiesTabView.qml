@@ -66,7 +66,7 @@ Item {
                 anchors.leftMargin: 16
                 anchors.rightMargin: overflowing ? 32 : 16
                 // The tab list is wider than the bar: the more button stands at its end.
-                readonly property bool overflowing: contentItem.contentWidth > width + 0.5
+                readonly property bool overflowing: contentItem.contentWidth > parent.width - 32.5
                 background: null
                 // A new set of tabs starts at the profile's current group.
                 Connections {

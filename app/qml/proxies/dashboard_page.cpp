@@ -50,6 +50,15 @@ std::optional<DashboardWidget> widgetNamed(const QString& name) {
     return enumFromName<DashboardWidget>(name.toStdString());
 }
 
+// The core, or none while start-up has not set it.
+CoreController* coreOf(ProviderContainer& container) {
+    try {
+        return container.read(coreControllerProvider);
+    } catch (const StateError&) {
+        return nullptr;
+    }
+}
+
 QStringList namesOf(const std::vector<DashboardWidget>& widgets) {
     QStringList names;
     for (DashboardWidget widget : widgets) {
@@ -350,7 +359,12 @@ void DashboardCardsState::changeMode(int mode) {
     if (mode < 0 || size_t(mode) >= EnumWire<Mode>::values.size()) {
         return;
     }
-    m_container.read(setupActionProvider)->changeMode(Mode(mode));
+    try {
+        m_container.read(setupActionProvider)->changeMode(Mode(mode));
+    } catch (const std::exception& error) {
+        logWarning(QStringLiteral("[APP] The outbound mode could not be changed: ") +
+                   errorText(error));
+    }
 }
 
 // --- memory ---
@@ -413,21 +427,20 @@ QCoro::Task<void> readMemory(CoreController* core, std::weak_ptr<bool> alive,
 } // namespace
 
 void MemoryPoller::poll() {
-    runUnawaited(
-        readMemory(m_container.read(coreControllerProvider), m_alive, [this](int64_t total) {
-            if (sharedMemory() != double(total)) {
-                sharedMemory() = double(total);
-                for (MemoryPoller* card : memoryCards()) {
-                    emit card->bytesChanged();
-                }
+    runUnawaited(readMemory(coreOf(m_container), m_alive, [this](int64_t total) {
+        if (sharedMemory() != double(total)) {
+            sharedMemory() = double(total);
+            for (MemoryPoller* card : memoryCards()) {
+                emit card->bytesChanged();
             }
-            emit polled();
-            schedule(kMemoryInterval);
-        }));
+        }
+        emit polled();
+        schedule(kMemoryInterval);
+    }));
 }
 
 void MemoryPoller::requestGc() {
-    CoreController* core = m_container.read(coreControllerProvider);
+    CoreController* core = coreOf(m_container);
     if (!core || !core->isCompleted()) {
         return;
     }

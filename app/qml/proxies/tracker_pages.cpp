@@ -43,6 +43,33 @@ QString processText(const Metadata& m) {
     return m.uid != 0 ? m.process + QStringLiteral("(%1)").arg(m.uid) : m.process;
 }
 
+// Puts next in place of current when it differs: show() brings the rows up to date, and the
+// page tells of its keywords and auto-scroll when they changed.
+template <class State>
+void replaceState(FilteredPageState& page, State& current, State next,
+                  const std::function<void()>& show) {
+    if (next == current) {
+        return;
+    }
+    const bool keywordsChanged = next.keywords != current.keywords;
+    const bool scrollChanged = next.autoScrollToEnd != current.autoScrollToEnd;
+    current = std::move(next);
+    show();
+    if (keywordsChanged) {
+        emit page.keywordsChanged();
+    }
+    if (scrollChanged) {
+        emit page.autoScrollToEndChanged();
+    }
+}
+
+// A copy of the record with one field changed.
+template <class State, class T>
+State withField(State state, T State::*field, T value) {
+    state.*field = std::move(value);
+    return state;
+}
+
 } // namespace
 
 TimeAgoTexts localTimeAgoTexts(const AppLocalizations& l) {
@@ -252,37 +279,19 @@ void ConnectionsPageState::setActive(bool active) {
 }
 
 void ConnectionsPageState::setState(TrackerInfosState next) {
-    if (next == m_state) {
-        return;
-    }
-    const bool keywordsChanged = next.keywords != m_state.keywords;
-    const bool scrollChanged = next.autoScrollToEnd != m_state.autoScrollToEnd;
-    m_state = std::move(next);
-    m_model.setRows(m_state.list());
-    if (keywordsChanged) {
-        emit this->keywordsChanged();
-    }
-    if (scrollChanged) {
-        emit autoScrollToEndChanged();
-    }
+    replaceState(*this, m_state, std::move(next), [this] { m_model.setRows(m_state.list()); });
 }
 
 void ConnectionsPageState::setAutoScrollToEnd(bool on) {
-    TrackerInfosState next = m_state;
-    next.autoScrollToEnd = on;
-    setState(std::move(next));
+    setState(withField(m_state, &TrackerInfosState::autoScrollToEnd, bool(on)));
 }
 
 void ConnectionsPageState::search(const QString& text) {
-    TrackerInfosState next = m_state;
-    next.query = text;
-    setState(std::move(next));
+    setState(withField(m_state, &TrackerInfosState::query, QString(text)));
 }
 
 void ConnectionsPageState::setKeywords(const QStringList& keywords) {
-    TrackerInfosState next = m_state;
-    next.keywords = keywords;
-    setState(std::move(next));
+    setState(withField(m_state, &TrackerInfosState::keywords, QStringList(keywords)));
 }
 
 void ConnectionsPageState::scheduleNext() {
@@ -363,9 +372,7 @@ void ConnectionsPageState::onAnswer(std::optional<std::vector<TrackerInfo>> info
         m_failing = true;
     } else {
         m_failing = false;
-        TrackerInfosState next = m_state;
-        next.trackerInfos = std::move(*infos);
-        setState(std::move(next));
+        setState(withField(m_state, &TrackerInfosState::trackerInfos, std::move(*infos)));
     }
     emit refreshed();
     if (!m_timer) {
@@ -433,45 +440,27 @@ RequestsPageState::~RequestsPageState() {
 }
 
 void RequestsPageState::takeLatest() {
-    TrackerInfosState next = m_state;
-    next.trackerInfos = m_latest;
-    setState(std::move(next));
+    setState(withField(m_state, &TrackerInfosState::trackerInfos, m_latest));
 }
 
 void RequestsPageState::setState(TrackerInfosState next) {
-    if (next == m_state) {
-        return;
-    }
-    const bool keywordsChanged = next.keywords != m_state.keywords;
-    const bool scrollChanged = next.autoScrollToEnd != m_state.autoScrollToEnd;
-    m_state = std::move(next);
-    std::vector<TrackerInfo> shown = m_state.list();
-    std::reverse(shown.begin(), shown.end());
-    m_model.setRows(shown);
-    if (keywordsChanged) {
-        emit this->keywordsChanged();
-    }
-    if (scrollChanged) {
-        emit autoScrollToEndChanged();
-    }
+    replaceState(*this, m_state, std::move(next), [this] {
+        std::vector<TrackerInfo> shown = m_state.list();
+        std::reverse(shown.begin(), shown.end());
+        m_model.setRows(shown);
+    });
 }
 
 void RequestsPageState::setAutoScrollToEnd(bool on) {
-    TrackerInfosState next = m_state;
-    next.autoScrollToEnd = on;
-    setState(std::move(next));
+    setState(withField(m_state, &TrackerInfosState::autoScrollToEnd, bool(on)));
 }
 
 void RequestsPageState::search(const QString& text) {
-    TrackerInfosState next = m_state;
-    next.query = text;
-    setState(std::move(next));
+    setState(withField(m_state, &TrackerInfosState::query, QString(text)));
 }
 
 void RequestsPageState::setKeywords(const QStringList& keywords) {
-    TrackerInfosState next = m_state;
-    next.keywords = keywords;
-    setState(std::move(next));
+    setState(withField(m_state, &TrackerInfosState::keywords, QStringList(keywords)));
 }
 
 LogsPageState::LogsPageState(QObject* parent)
@@ -505,43 +494,24 @@ LogsPageState::~LogsPageState() {
 }
 
 void LogsPageState::takeLatest() {
-    LogsState next = m_state;
-    next.logs = m_latest;
-    setState(std::move(next));
+    setState(withField(m_state, &LogsState::logs, m_latest));
 }
 
 void LogsPageState::setState(LogsState next) {
-    if (next == m_state) {
-        return;
-    }
-    const bool keywordsChanged = next.keywords != m_state.keywords;
-    const bool scrollChanged = next.autoScrollToEnd != m_state.autoScrollToEnd;
-    m_state = std::move(next);
-    m_model.setRows(logRowsNewestFirst(m_state.list()));
-    if (keywordsChanged) {
-        emit this->keywordsChanged();
-    }
-    if (scrollChanged) {
-        emit autoScrollToEndChanged();
-    }
+    replaceState(*this, m_state, std::move(next),
+                 [this] { m_model.setRows(logRowsNewestFirst(m_state.list())); });
 }
 
 void LogsPageState::setAutoScrollToEnd(bool on) {
-    LogsState next = m_state;
-    next.autoScrollToEnd = on;
-    setState(std::move(next));
+    setState(withField(m_state, &LogsState::autoScrollToEnd, bool(on)));
 }
 
 void LogsPageState::search(const QString& text) {
-    LogsState next = m_state;
-    next.query = text;
-    setState(std::move(next));
+    setState(withField(m_state, &LogsState::query, QString(text)));
 }
 
 void LogsPageState::setKeywords(const QStringList& keywords) {
-    LogsState next = m_state;
-    next.keywords = keywords;
-    setState(std::move(next));
+    setState(withField(m_state, &LogsState::keywords, QStringList(keywords)));
 }
 
 bool LogsPageState::canExport() const {

@@ -1,6 +1,5 @@
 #include "proxies/gallery/proxies_fixture.h"
 
-#include "providers/app/flags.h"
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"
 #include "providers/qml/qml_container.h"
@@ -100,7 +99,7 @@ void ProxiesFixture::apply() {
     }
     container.notifier(delayDataSourceProvider)->setDelays(written);
 
-    // Providers: two proxy providers (one with its subscription, one updating) and a rule set.
+    // Providers: two proxy providers (one with its subscription) and a rule set.
     const QDateTime now = QDateTime::currentDateTime();
     ExternalProvider airport;
     airport.name = QStringLiteral("✈️ Airport subscription");
@@ -124,10 +123,6 @@ void ProxiesFixture::apply() {
     rules.vehicleType = QStringLiteral("File");
     rules.updateAt = now.addSecs(-40);
     container.notifier(providersProvider)->setState({airport, backup, rules});
-    // Held, so the flag stays up while nobody else watches it.
-    m_updatingHold =
-        container.listen(isUpdatingProvider(backup.updatingKey()), [](const bool&, const bool&) {});
-    container.notifier(isUpdatingProvider(backup.updatingKey()))->setState(true);
 }
 
 } // namespace app::proxies

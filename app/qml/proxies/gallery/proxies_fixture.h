@@ -3,8 +3,6 @@
 // The proxies page's gallery state: a profile's groups as the core would report them, some
 // delays measured, one under way and one timed out, in the layout and card style asked for.
 
-#include "providers/container.h"
-
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -36,7 +34,6 @@ private:
     int m_layoutType = 0;
     int m_cardType = 0;
     bool m_empty = false;
-    ProviderSubscription m_updatingHold;
 };
 
 } // namespace app::proxies
