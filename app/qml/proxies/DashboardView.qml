@@ -14,6 +14,8 @@ CommonScaffold {
     property bool editing: false
     readonly property int columns: page.columnsFor(width)
     readonly property real spacing: Theme.mAp(14)
+    // The plain grid, or the editable one while editing.
+    readonly property Item grid: gridLoader.item
 
     title: L10n.dashboard
     actions: editing ? (page.addable.length > 0 ? [addButton, editButton] : [editButton])

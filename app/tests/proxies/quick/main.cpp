@@ -4,6 +4,7 @@
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"
 #include "providers/container.h"
+#include "providers/qml/qml_container.h"
 #include "support/quick_run.h"
 
 #include <QQmlContext>
@@ -39,6 +40,14 @@ public:
             .arg(int(s.layout))
             .arg(int(s.cardType))
             .arg(int(s.iconStyle));
+    }
+    Q_INVOKABLE QStringList dashboardWidgets() const {
+        QStringList names;
+        for (app::DashboardWidget widget :
+             app::qmlContainer().read(app::appSettingProvider).dashboardWidgets) {
+            names << app::enumName(widget);
+        }
+        return names;
     }
     Q_INVOKABLE void setListLayout(bool list) {
         app::ProxiesStyleProps style;

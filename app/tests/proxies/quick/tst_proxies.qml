@@ -29,6 +29,13 @@ Item {
     }
 
     Component {
+        id: dashboard
+        DashboardView {
+            width: 1000
+            height: 700
+        }
+    }
+    Component {
         id: settingsSheet
         ProxiesSetting {
             width: 400
@@ -117,6 +124,15 @@ Item {
             compare(probe.style(), "0 2 1 2 1")
             compare(cardsOf(sheet, []).length, 11)
             probe.setListLayout(false)
+        }
+
+        function test_theDashboardShowsTheSavedCardsWithTheChipAndEditButton() {
+            const view = createTemporaryObject(dashboard, root)
+            verify(view)
+            verify(!view.editing)
+            compare(view.actions.length, 2)
+            compare(view.actions[0], view.statusChip)
+            tryVerify(() => view.grid && view.grid.children.length > probe.dashboardWidgets().length)
         }
     }
 }
