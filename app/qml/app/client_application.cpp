@@ -51,6 +51,7 @@
 #include "providers/qml/qml_container.h"
 #include "providers/qml/view_theme_state.h"
 #include "providers/state/proxies_state.h"
+#include "proxies/providers_page.h"
 #include "qml_dialog_host.h"
 #include "shell/shell_commands.h"
 #include "support/crisp_support_controller.h"
@@ -348,6 +349,7 @@ void ClientApplication::bindActions() {
         profileHooks.saveFile = [picker](QString name, QByteArray bytes) {
             return picker->saveFile(std::move(name), std::move(bytes));
         };
+        proxies::setProviderFilePicker([picker] { return picker->pickerFile(); });
     }
     profileHooks.copyText = [](QString text) { QGuiApplication::clipboard()->setText(text); };
 

@@ -2,7 +2,8 @@ import QtQuick
 import Lumeri.Kit
 
 // A text whose emoji (flags, pictographs, keycaps, joined sequences) are drawn with the colour
-// emoji font. Overflow is clipped unless elide is set; one-line elision keeps sequences whole.
+// emoji font. Overflow is clipped unless elide is set; elision keeps sequences whole, and a
+// wrapping text is cut only after its last allowed line.
 Item {
     id: root
 
@@ -15,8 +16,10 @@ Item {
     property int horizontalAlignment: Text.AlignLeft
 
     readonly property bool withEmoji: EmojiSpans.hasEmoji(text)
+    readonly property int elidedLines: wrapMode === Text.NoWrap ? 1 : maximumLineCount
     readonly property string shown: withEmoji && elide !== Text.ElideNone && width > 0
-        ? EmojiSpans.elide(text, font, width) : text
+                                    && elidedLines > 0
+        ? EmojiSpans.elide(text, font, width, elidedLines) : text
 
     implicitWidth: label.implicitWidth
     implicitHeight: label.implicitHeight

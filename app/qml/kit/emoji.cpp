@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QTextLayout>
+#include <algorithm>
 
 namespace app::kit {
 
@@ -41,8 +42,10 @@ QString escaped(const QString& text) {
     return out;
 }
 
-// The width of the spans laid out on one line, emoji in their family.
-double lineWidth(const std::vector<TextSpan>& spans, const QFont& font, const QString& family) {
+// Whether the spans fit width: on one line unwrapped, or wrapped at words (else anywhere) into at
+// most `lines` lines; emoji in their family.
+bool spansFit(const std::vector<TextSpan>& spans, const QFont& font, const QString& family,
+              double width, int lines) {
     QString text;
     QList<QTextLayout::FormatRange> formats;
     for (const TextSpan& span : spans) {
@@ -59,17 +62,23 @@ double lineWidth(const std::vector<TextSpan>& spans, const QFont& font, const QS
     QTextLayout layout(text, font);
     layout.setFormats(formats);
     QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
+    option.setWrapMode(lines > 1 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     layout.setTextOption(option);
     layout.beginLayout();
-    QTextLine line = layout.createLine();
-    double width = 0;
-    if (line.isValid()) {
-        line.setLineWidth(1e9);
-        width = line.naturalTextWidth();
+    bool fits = true;
+    int made = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        if (++made > lines) {
+            fits = false;
+            break;
+        }
+        line.setLineWidth(lines > 1 ? width : 1e9);
+        if (lines == 1) {
+            fits = line.naturalTextWidth() <= width + 1e-6;
+        }
     }
     layout.endLayout();
-    return width;
+    return fits;
 }
 
 } // namespace
@@ -106,9 +115,10 @@ QString emojiMarkup(const std::vector<TextSpan>& spans, const QString& emojiFami
 }
 
 QString elideEmojiText(const QString& text, const QFont& font, const QString& emojiFamily,
-                       double width) {
+                       double width, int lines) {
+    lines = std::max(1, lines);
     std::vector<TextSpan> spans = splitEmoji(text);
-    if (lineWidth(spans, font, emojiFamily) <= width + 1e-6) {
+    if (spansFit(spans, font, emojiFamily, width, lines)) {
         return text;
     }
     // The cut points: after each emoji sequence and after each character of the plain runs.
@@ -139,7 +149,7 @@ QString elideEmojiText(const QString& text, const QFont& font, const QString& em
     qsizetype best = -1;
     while (lo <= hi) {
         const qsizetype mid = (lo + hi) / 2;
-        if (lineWidth(prefix(size_t(mid)), font, emojiFamily) <= width + 1e-6) {
+        if (spansFit(prefix(size_t(mid)), font, emojiFamily, width, lines)) {
             best = mid;
             lo = mid + 1;
         } else {
@@ -164,8 +174,8 @@ QString EmojiSpans::markup(const QString& text) {
     return emojiMarkup(splitEmoji(text), kEmojiFamily);
 }
 
-QString EmojiSpans::elide(const QString& text, const QFont& font, double width) {
-    return elideEmojiText(text, font, kEmojiFamily, width);
+QString EmojiSpans::elide(const QString& text, const QFont& font, double width, int lines) {
+    return elideEmojiText(text, font, kEmojiFamily, width, lines);
 }
 
 } // namespace app::kit

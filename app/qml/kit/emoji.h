@@ -27,10 +27,11 @@ std::vector<TextSpan> splitEmoji(const QString& text);
 // The spans as rich text: HTML-escaped, white space kept, emoji runs in the emoji family.
 QString emojiMarkup(const std::vector<TextSpan>& spans, const QString& emojiFamily);
 
-// The longest start of the text that fits width on one line with "…" after it (the text itself
-// when it fits), measured with the emoji runs in the emoji family. Sequences are never cut.
+// The longest start of the text that fits width with "…" after it (the text itself when it fits):
+// on one line, or wrapped into at most `lines` lines; measured with the emoji runs in the emoji
+// family. Sequences are never cut.
 QString elideEmojiText(const QString& text, const QFont& font, const QString& emojiFamily,
-                       double width);
+                       double width, int lines = 1);
 
 class EmojiSpans final : public QObject {
     Q_OBJECT
@@ -42,7 +43,8 @@ public:
 
     Q_INVOKABLE static bool hasEmoji(const QString& text);
     Q_INVOKABLE static QString markup(const QString& text);
-    Q_INVOKABLE static QString elide(const QString& text, const QFont& font, double width);
+    Q_INVOKABLE static QString elide(const QString& text, const QFont& font, double width,
+                                     int lines = 1);
 };
 
 } // namespace app::kit

@@ -34,6 +34,15 @@ Item {
         view.testGroup()
     }
 
+    function openGroupPicker() {
+        Navigator.showSheet(root, groupPicker, {page: root.page,
+                                                choose: index => tabs.currentIndex = index}, {})
+    }
+    Component {
+        id: groupPicker
+        ProxyGroupPicker {}
+    }
+
     NullStatus {
         anchors.fill: parent
         visible: root.page.groupNames.length === 0
@@ -56,7 +65,8 @@ Item {
                 anchors.right: parent.right
                 anchors.leftMargin: 16
                 anchors.rightMargin: overflowing ? 32 : 16
-                readonly property bool overflowing: contentWidth > width
+                // The tab list is wider than the bar: the more button stands at its end.
+                readonly property bool overflowing: contentItem.contentWidth > parent.width - 32.5
                 background: null
                 // A new set of tabs starts at the profile's current group.
                 Connections {
@@ -83,30 +93,29 @@ Item {
                     }
                 }
             }
+            // The more button's backdrop: the surface, faded in over its first tenth.
+            Rectangle {
+                visible: tabs.overflowing
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: 48
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: Theme.opacity10(Theme.surface) }
+                    GradientStop { position: 0.1; color: Theme.surface }
+                    GradientStop { position: 1; color: Theme.surface }
+                }
+            }
             IconButton {
+                objectName: "groupPickerButton"
                 visible: tabs.overflowing
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: Theme.isMobileLayout(Window.width) ? "expand_more" : "chevron_right"
-                onClicked: groupMenu.open()
-            }
-            Menu {
-                id: groupMenu
-                x: parent.width - width
-                Repeater {
-                    model: root.page.groupNames
-                    MenuItem {
-                        required property string modelData
-                        required property int index
-                        text: modelData
-                        checkable: true
-                        checked: index === tabs.currentIndex
-                        onTriggered: tabs.currentIndex = index
-                    }
-                }
+                onClicked: root.openGroupPicker()
             }
         }
-
         StackLayout {
             id: stack
             Layout.fillWidth: true

@@ -5,14 +5,26 @@ import Lumeri.Proxies
 
 // The proxies page: the shown groups of the current profile as tabs (or one folding list), a
 // search over proxy names, locate and delay-test for the current group, and the menu of the
-// display settings and the providers. The sheets are opened by whoever hosts the page, through
-// settingsRequested and providersRequested.
+// display settings and the providers sheets.
 CommonScaffold {
     id: scaffold
 
     property ProxiesPageState page: ProxiesPageState {}
-    signal settingsRequested()
-    signal providersRequested()
+    function openSettings() {
+        Navigator.showSheet(scaffold, settingsSheet, {page: scaffold.page},
+                            {isScrollControlled: true})
+    }
+    Component {
+        id: settingsSheet
+        ProxiesSetting {}
+    }
+    function openProviders() {
+        Navigator.showExtend(scaffold, providersSheet, {}, {})
+    }
+    Component {
+        id: providersSheet
+        ProvidersView {}
+    }
 
     title: L10n.proxies
     isLoading: page.loading
@@ -34,13 +46,13 @@ CommonScaffold {
             y: parent.height + (scaffold.mobile ? 0 : 20)
             MenuItem {
                 text: L10n.settings
-                onTriggered: scaffold.settingsRequested()
+                onTriggered: scaffold.openSettings()
             }
             MenuItem {
                 visible: scaffold.page.hasProviders
                 height: visible ? implicitHeight : 0
                 text: L10n.providers
-                onTriggered: scaffold.providersRequested()
+                onTriggered: scaffold.openProviders()
             }
         }
     }

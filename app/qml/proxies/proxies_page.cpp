@@ -97,6 +97,10 @@ int ProxiesPageState::iconStyle() const {
     return int(m_container.read(proxiesStyleSettingProvider).iconStyle);
 }
 
+int ProxiesPageState::sortType() const {
+    return int(m_container.read(proxiesStyleSettingProvider).sortType);
+}
+
 bool ProxiesPageState::hasProviders() const {
     return !m_container.read(providersProvider).empty();
 }
@@ -119,6 +123,12 @@ void ProxiesPageState::selectGroup(const QString& name) {
 
 void ProxiesPageState::search(const QString& text) {
     m_container.notifier(queryProvider(QueryTag::proxies))->setState(text);
+}
+
+void ProxiesPageState::setStyleField(int field, int value) {
+    m_container.notifier(proxiesStyleSettingProvider)->update([&](const ProxiesStyleProps& style) {
+        return withStyleField(style, field, value);
+    });
 }
 
 double ProxiesPageState::itemHeight(int cardType, kit::Measure* measure) const {

@@ -29,6 +29,7 @@ class ProxiesPageState : public QObject {
     Q_PROPERTY(int cardType READ cardType NOTIFY styleChanged)
     Q_PROPERTY(int columnsLayout READ columnsLayout NOTIFY styleChanged)
     Q_PROPERTY(int iconStyle READ iconStyle NOTIFY styleChanged)
+    Q_PROPERTY(int sortType READ sortType NOTIFY styleChanged)
     Q_PROPERTY(bool hasProviders READ hasProviders NOTIFY hasProvidersChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     // The profile's id as the page keys know it ("null" without one).
@@ -45,6 +46,7 @@ public:
     int cardType() const;
     int columnsLayout() const;
     int iconStyle() const;
+    int sortType() const;
     bool hasProviders() const;
     bool loading() const;
     QString profileKey() const;
@@ -53,6 +55,9 @@ public:
     Q_INVOKABLE void selectGroup(const QString& name);
     // The search text of the proxies page.
     Q_INVOKABLE void search(const QString& text);
+    // A card of the display settings sheet: the field (StyleField) takes the value; stored only
+    // when it changes anything.
+    Q_INVOKABLE void setStyleField(int field, int value);
 
     // --- rules ---
     Q_INVOKABLE double itemHeight(int cardType, app::kit::Measure* measure) const;

@@ -145,4 +145,31 @@ int currentTabIndex(const QStringList& names, const std::optional<QString>& curr
     return index < 0 ? 0 : int(index);
 }
 
+ProxiesStyleProps withStyleField(ProxiesStyleProps style, int field, int value) {
+    auto set = [value](auto& member) {
+        using E = std::remove_reference_t<decltype(member)>;
+        if (value >= 0 && size_t(value) < EnumWire<E>::values.size()) {
+            member = E(value);
+        }
+    };
+    switch (StyleField(field)) {
+    case StyleField::type:
+        set(style.type);
+        break;
+    case StyleField::sortType:
+        set(style.sortType);
+        break;
+    case StyleField::layout:
+        set(style.layout);
+        break;
+    case StyleField::cardType:
+        set(style.cardType);
+        break;
+    case StyleField::iconStyle:
+        set(style.iconStyle);
+        break;
+    }
+    return style;
+}
+
 } // namespace app::proxies

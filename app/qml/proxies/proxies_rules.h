@@ -5,6 +5,7 @@
 // its header offsets, the pinned header, the jumps that bring a header into view, how a delay is
 // shown, what a tap on a card stores and the key a group page keeps its scroll position under.
 
+#include "models/config.h"
 #include "models/enum/enums.h"
 #include "models/runtime.h"
 #include "models/state.h"
@@ -100,6 +101,15 @@ DelayDisplay delayDisplay(std::optional<int64_t> delay, const AppLocalizations& 
 // (load balance, relay), the empty name to unpin in url-test and fallback groups, else the name.
 std::optional<QString> choiceOnTap(GroupType type, const QString& proxyName,
                                    const std::optional<QString>& storedChoice);
+
+// --- display settings ---
+
+// The fields of the display settings, in the order of the settings sheet's sections.
+enum class StyleField { type, sortType, layout, cardType, iconStyle };
+
+// The settings with one field set to the value (an enumeration index); the settings unchanged for
+// an unknown field or a value out of the field's range.
+ProxiesStyleProps withStyleField(ProxiesStyleProps style, int field, int value);
 
 // The key a group page of the tab layout keeps its scroll position under.
 QString tabPageKey(std::optional<int64_t> profileId, const QString& groupName);

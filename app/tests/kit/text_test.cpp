@@ -109,5 +109,22 @@ TEST(EmojiText, ElisionKeepsSequencesWhole) {
     EXPECT_EQ(least, QString(QChar(0x2026)));
 }
 
+TEST(EmojiText, WrappedElisionKeepsEveryAllowedLine) {
+    const QFont font = typeScaleFont(TextStyle::bodyMedium, 1.0);
+    const QString flag = QStringLiteral("\U0001F1FA\U0001F1F8");
+    const QString text = flag + QStringLiteral(" San Jose 02 (premium route)");
+    const QString oneLine = elideEmojiText(text, font, kEmojiFamily, 166, 1);
+    ASSERT_TRUE(oneLine.endsWith(QChar(0x2026)));
+    // Two lines hold the whole name that one line cuts; a third is never needed for it.
+    EXPECT_EQ(elideEmojiText(text, font, kEmojiFamily, 166, 2), text);
+    // Too long for two lines: cut at the end of the second, longer than the one-line cut.
+    const QString longer = text + QStringLiteral(" via Hong Kong relay and Tokyo backup");
+    const QString twoLines = elideEmojiText(longer, font, kEmojiFamily, 166, 2);
+    EXPECT_TRUE(twoLines.endsWith(QChar(0x2026)));
+    EXPECT_TRUE(twoLines.startsWith(flag));
+    EXPECT_GT(twoLines.size(), oneLine.size());
+    EXPECT_LT(twoLines.size(), longer.size());
+}
+
 } // namespace
 } // namespace app::kit

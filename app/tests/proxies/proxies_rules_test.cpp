@@ -175,5 +175,35 @@ TEST(ProxiesTabs, PagesAreKeptPerProfileAndGroupAndAMissingCurrentGroupTakesTheF
     EXPECT_EQ(currentTabIndex(names, std::nullopt), 0);
 }
 
+TEST(ProxiesStyle, ACardSetsOnlyItsSectionsFieldAndRefusesValuesOutOfRange) {
+    const ProxiesStyleProps fresh;
+    struct Case {
+        StyleField field;
+        int value;
+        ProxiesStyleProps expected;
+    };
+    auto with = [&](auto fn) {
+        ProxiesStyleProps style = fresh;
+        fn(style);
+        return style;
+    };
+    const std::vector<Case> cases{
+        {StyleField::type, 1, with([](auto& s) { s.type = ProxiesType::list; })},
+        {StyleField::sortType, 2, with([](auto& s) { s.sortType = ProxiesSortType::name; })},
+        {StyleField::layout, 0, with([](auto& s) { s.layout = ProxiesLayout::loose; })},
+        {StyleField::cardType, 2, with([](auto& s) { s.cardType = ProxyCardType::min; })},
+        {StyleField::iconStyle, 2, with([](auto& s) { s.iconStyle = ProxiesIconStyle::icon; })},
+        // The tab layout has two values only; the others three.
+        {StyleField::type, 2, fresh},
+        {StyleField::cardType, 3, fresh},
+        {StyleField::layout, -1, fresh},
+        {StyleField(9), 0, fresh},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.field) << " = " << c.value);
+        EXPECT_EQ(withStyleField(fresh, int(c.field), c.value), c.expected);
+    }
+}
+
 } // namespace
 } // namespace app::proxies

@@ -56,6 +56,7 @@ void ProxiesFixture::apply() {
     container.notifier(proxiesStyleSettingProvider)->setState(style);
     if (m_empty) {
         container.notifier(groupsProvider)->setState({});
+        container.notifier(providersProvider)->setState({});
         return;
     }
     const QStringList nodes{
@@ -81,6 +82,14 @@ void ProxiesFixture::apply() {
              galleryGroup(QStringLiteral("Streaming"), GroupType::Selector, nodes.mid(4, 5),
                           nodes[5]),
              galleryGroup(QStringLiteral("Spread"), GroupType::LoadBalance, nodes.mid(0, 3),
+                          nodes[0]),
+             galleryGroup(QStringLiteral("🎬 Netflix"), GroupType::Selector, nodes.mid(2, 4),
+                          nodes[3]),
+             galleryGroup(QStringLiteral("📺 YouTube"), GroupType::Selector, nodes.mid(5, 4),
+                          nodes[5]),
+             galleryGroup(QStringLiteral("🤖 AI services (US only)"), GroupType::Selector,
+                          nodes.mid(5, 2), nodes[6]),
+             galleryGroup(QStringLiteral("🐟 Everything else"), GroupType::Fallback, nodes.mid(0, 4),
                           nodes[0])});
     const QList<std::optional<int64_t>> delays{88,  143,          0,    612, 56,           -1,
                                                231, std::nullopt, 1203, 75,  std::nullopt, 402};
@@ -89,6 +98,31 @@ void ProxiesFixture::apply() {
         written.push_back({nodes[i], kTestUrl, delays[i]});
     }
     container.notifier(delayDataSourceProvider)->setDelays(written);
+
+    // Providers: two proxy providers (one with its subscription) and a rule set.
+    const QDateTime now = QDateTime::currentDateTime();
+    ExternalProvider airport;
+    airport.name = QStringLiteral("✈️ Airport subscription");
+    airport.type = QStringLiteral("Proxy");
+    airport.path = QStringLiteral("providers/airport.yaml");
+    airport.count = 42;
+    airport.vehicleType = QStringLiteral("HTTP");
+    airport.updateAt = now.addSecs(-3 * 3600);
+    airport.subscriptionInfo =
+        SubscriptionInfo{12'884'901'888, 53'687'091'200, 214'748'364'800, 1'798'761'600};
+    ExternalProvider backup = airport;
+    backup.name = QStringLiteral("Backup nodes");
+    backup.count = 6;
+    backup.subscriptionInfo.reset();
+    backup.updateAt = now.addDays(-2);
+    ExternalProvider rules;
+    rules.name = QStringLiteral("reject-list");
+    rules.type = QStringLiteral("Rule");
+    rules.path = QStringLiteral("rules/reject.yaml");
+    rules.count = 1834;
+    rules.vehicleType = QStringLiteral("File");
+    rules.updateAt = now.addSecs(-40);
+    container.notifier(providersProvider)->setState({airport, backup, rules});
 }
 
 } // namespace app::proxies

@@ -4,6 +4,7 @@
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"
 #include "providers/container.h"
+#include "providers/qml/qml_container.h"
 #include "support/quick_run.h"
 
 #include <QQmlContext>
@@ -29,6 +30,24 @@ public:
         other.hidden = false;
         other.all.push_back({QStringLiteral("node 0"), QStringLiteral("Socks5"), {}});
         app::qmlContainer().notifier(app::groupsProvider)->setState({proxy, other});
+    }
+    // The stored display settings as "type sortType layout cardType iconStyle" indexes.
+    Q_INVOKABLE QString style() const {
+        const app::ProxiesStyleProps s = app::qmlContainer().read(app::proxiesStyleSettingProvider);
+        return QStringLiteral("%1 %2 %3 %4 %5")
+            .arg(int(s.type))
+            .arg(int(s.sortType))
+            .arg(int(s.layout))
+            .arg(int(s.cardType))
+            .arg(int(s.iconStyle));
+    }
+    Q_INVOKABLE QStringList dashboardWidgets() const {
+        QStringList names;
+        for (app::DashboardWidget widget :
+             app::qmlContainer().read(app::appSettingProvider).dashboardWidgets) {
+            names << app::enumName(widget);
+        }
+        return names;
     }
     Q_INVOKABLE void setListLayout(bool list) {
         app::ProxiesStyleProps style;

@@ -28,6 +28,22 @@ Item {
         }
     }
 
+    Component {
+        id: dashboard
+        DashboardView {
+            width: 1000
+            height: 700
+        }
+    }
+    Component {
+        id: settingsSheet
+        ProxiesSetting {
+            width: 400
+            height: 700
+            page: pageState
+        }
+    }
+
     TestCase {
         name: "ProxiesPage"
         when: windowShown
@@ -66,6 +82,57 @@ Item {
             verify(!view.page.tabLayout)
             probe.setListLayout(false)
             probe.fillGroups(0)
+        }
+
+        function cardsOf(item, found) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (child.objectName === "styleCard" && child.visible)
+                    found.push(child)
+                cardsOf(child, found)
+            }
+            return found
+        }
+
+        function test_theSettingsSheetStoresATappedCardsFieldOnly() {
+            probe.setListLayout(false)
+            const sheet = createTemporaryObject(settingsSheet, root)
+            verify(sheet)
+            waitForRendering(sheet)
+            // Fresh: Tab, Default, Standard layout, Standard size; no icon-style section.
+            let cards = cardsOf(sheet, [])
+            compare(cards.length, 2 + 3 + 3 + 3)
+            compare(cards.filter(c => c.isSelected).map(c => c.label),
+                    ["Tab", "Default", "Standard", "Standard"])
+            compare(probe.style(), "0 0 1 0 1")
+            // List shows the icon-style section at once, Standard selected.
+            mouseClick(cards[1])
+            compare(probe.style(), "1 0 1 0 1")
+            // The new section takes its place with the next frame, as the user sees it.
+            waitForRendering(sheet)
+            cards = cardsOf(sheet, [])
+            compare(cards.length, 2 + 3 + 3 + 3 + 3)
+            compare(cards.filter(c => c.isSelected).map(c => c.label),
+                    ["List", "Default", "Standard", "Standard", "Standard"])
+            // Name sort and the smallest cards; tapping the selected card stores nothing new.
+            mouseClick(cards[4])
+            mouseClick(cards[10])
+            mouseClick(cards[10])
+            compare(probe.style(), "1 2 1 2 1")
+            // Back to tabs: the icon-style section goes, its value stays.
+            mouseClick(cards[0])
+            compare(probe.style(), "0 2 1 2 1")
+            compare(cardsOf(sheet, []).length, 11)
+            probe.setListLayout(false)
+        }
+
+        function test_theDashboardShowsTheSavedCardsWithTheChipAndEditButton() {
+            const view = createTemporaryObject(dashboard, root)
+            verify(view)
+            verify(!view.editing)
+            compare(view.actions.length, 2)
+            compare(view.actions[0], view.statusChip)
+            tryVerify(() => view.grid && view.grid.children.length > probe.dashboardWidgets().length)
         }
     }
 }
