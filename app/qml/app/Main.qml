@@ -49,5 +49,6 @@ Item {
 
     DialogPresenter {
         host: AppRoot.dialogs
+        owner: root
     }
 }
