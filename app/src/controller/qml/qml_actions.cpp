@@ -620,6 +620,29 @@ void QmlActions::toggleBrightness() {
     runNow("toggleBrightness", [this] { app::toggleBrightness(m_container); });
 }
 
+void QmlActions::exportLogs(const QJSValue& done) {
+    ProviderContainer* c = &m_container;
+    run(
+        "exportLogs",
+        [c]() -> QCoro::Task<QJSValue> {
+            auto exporting = c->notifier(logsProvider)->exportLogs();
+            co_return QJSValue(co_await std::move(exporting));
+        },
+        {.title = currentAppLocalizations().exportLogs()}, done);
+}
+
+void QmlActions::clearLogs(const QJSValue& done) {
+    ProviderContainer* c = &m_container;
+    run(
+        "clearLogs",
+        [c]() -> QCoro::Task<QJSValue> {
+            auto clearing = c->notifier(logsProvider)->clearLogs();
+            co_await std::move(clearing);
+            co_return QJSValue();
+        },
+        {.title = currentAppLocalizations().exportLogs()}, done);
+}
+
 void QmlActions::checkUpdate(const QJSValue& done) {
     ProviderContainer* c = &m_container;
     run(
