@@ -1,12 +1,34 @@
 import QtQuick
+import QtQuick.Dialogs
 import Lumeri.Kit
 
 // Opens the dialog host's requests on the window's root page stack, through the kit's one dialog
-// presentation, and hands each answer back (undefined: dismissed).
+// presentation, and hands each answer back (undefined: dismissed). The pickers' open and save
+// dialogs are Qt Quick's file dialog over the window of owner, one per request.
 QtObject {
     id: presenter
 
     property QtObject host
+    // The item whose window the file dialogs belong to.
+    property Item owner
+    // The file dialog shown now, null when none is.
+    property FileDialog fileDialog: null
+
+    property Component fileDialogComponent: Component {
+        FileDialog {
+            property int requestId
+
+            onAccepted: presenter.finishFile(this, selectedFile)
+            onRejected: presenter.finishFile(this, "")
+        }
+    }
+
+    function finishFile(dialog, file) {
+        if (presenter.fileDialog === dialog)
+            presenter.fileDialog = null
+        presenter.host.answerFile(dialog.requestId, file)
+        dialog.destroy()
+    }
 
     property Connections connections: Connections {
         target: presenter.host
@@ -20,6 +42,24 @@ QtObject {
                                  {dismissible: dismissible, filter: filter})
                 .then(value => presenter.host.answer(id, value),
                       error => presenter.host.fail(id, String(error)))
+        }
+        function onFileDialogRequested(id, save, folder, nameFilters, name) {
+            const properties = {
+                requestId: id,
+                fileMode: save ? FileDialog.SaveFile : FileDialog.OpenFile,
+                currentFolder: folder
+            }
+            if (nameFilters.length > 0)
+                properties.nameFilters = nameFilters
+            if (save && name.length > 0)
+                properties.selectedFile = folder + "/" + encodeURIComponent(name)
+            const dialog = presenter.fileDialogComponent.createObject(presenter.owner, properties)
+            if (!dialog) {
+                presenter.host.answerFile(id, "")
+                return
+            }
+            presenter.fileDialog = dialog
+            dialog.open()
         }
     }
 }

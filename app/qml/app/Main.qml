@@ -50,6 +50,7 @@ Item {
 
     DialogPresenter {
         host: AppRoot.dialogs
+        owner: root
     }
 
     // The support chat's page, which SupportChat.open asks for; it ends the opening when it goes.

@@ -173,6 +173,8 @@ void ClientApplication::showApplication() {
     serviceParts.afterNextFrame = [this](std::function<void()> run) {
         afterNextFrame(std::move(run));
     };
+    // The pickers' open and save dialogs are the root's, shown by Main.qml.
+    serviceParts.filePicker = m_dialogs.get();
     serviceParts.applicationId = brand.platforms.applicationId;
     serviceParts.displayName = brand.brand.displayName;
     serviceParts.executable = QCoreApplication::applicationFilePath();

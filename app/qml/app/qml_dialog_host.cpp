@@ -15,6 +15,10 @@ QmlDialogHost::~QmlDialogHost() {
     for (auto completer : open) {
         completer.complete(std::nullopt);
     }
+    const auto files = std::exchange(m_openFiles, {});
+    for (const Answer& done : files) {
+        done(std::nullopt);
+    }
 }
 
 QCoro::Task<std::optional<QVariant>> QmlDialogHost::showDialog(CommonDialogRequest request) {
@@ -65,6 +69,34 @@ void QmlDialogHost::answer(int id, const QVariant& value) {
         completer.complete(std::nullopt);
     } else {
         completer.complete(plain);
+    }
+}
+
+void QmlDialogHost::pickOpenFile(const QString& folder, const QStringList& nameFilters,
+                                 Answer done) {
+    const int id = ++m_nextId;
+    m_openFiles.insert(id, std::move(done));
+    emit fileDialogRequested(id, false, QUrl::fromLocalFile(folder), nameFilters, QString());
+}
+
+void QmlDialogHost::pickSavePath(const QString& folder, const QString& name, Answer done) {
+    const int id = ++m_nextId;
+    m_openFiles.insert(id, std::move(done));
+    emit fileDialogRequested(id, true, QUrl::fromLocalFile(folder), {}, name);
+}
+
+void QmlDialogHost::answerFile(int id, const QUrl& file) {
+    const auto it = m_openFiles.find(id);
+    if (it == m_openFiles.end()) {
+        return;
+    }
+    const Answer done = *it;
+    m_openFiles.erase(it);
+    // Only a file on this machine is a path the pickers can use.
+    if (file.isEmpty() || !file.isLocalFile()) {
+        done(std::nullopt);
+    } else {
+        done(file.toLocalFile());
     }
 }
 

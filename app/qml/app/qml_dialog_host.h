@@ -1,10 +1,12 @@
 #pragma once
 
 // The application root's dialog host: GlobalState's dialogs, opened on the root page stack by
-// Main.qml (the kit's one dialog presentation) and answered back here.
+// Main.qml (the kit's one dialog presentation) and answered back here; and the open and save
+// dialogs of the desktop's pickers, which Main.qml opens with Qt Quick's file dialog.
 
 #include "common/async/completer.h"
 #include "manager/user_feedback.h"
+#include "platform/file_picker.h"
 
 #include <QHash>
 #include <QObject>
@@ -13,7 +15,7 @@
 
 namespace app {
 
-class QmlDialogHost final : public QObject, public DialogHost {
+class QmlDialogHost final : public QObject, public DialogHost, public platform::FilePicker {
     Q_OBJECT
 
 public:
@@ -33,9 +35,17 @@ public:
     // How many dialogs wait for their answer.
     int openCount() const { return int(m_open.size()); }
 
+    void pickOpenFile(const QString& folder, const QStringList& nameFilters, Answer done) override;
+    void pickSavePath(const QString& folder, const QString& name, Answer done) override;
+    // The file dialog closed on file; an empty URL: cancelled.
+    Q_INVOKABLE void answerFile(int id, const QUrl& file);
+
 signals:
     void dialogRequested(int id, const QUrl& component, const QVariantMap& properties,
                          bool dismissible, bool filter);
+    // save: a save dialog proposing name in folder; else an open dialog for one existing file.
+    void fileDialogRequested(int id, bool save, const QUrl& folder, const QStringList& nameFilters,
+                             const QString& name);
 
 private:
     // The open dialog's answer, taken out of the list; none for an id already answered.
@@ -43,6 +53,7 @@ private:
 
     int m_nextId = 0;
     QHash<int, Completer<std::optional<QVariant>>> m_open;
+    QHash<int, Answer> m_openFiles;
 };
 
 } // namespace app

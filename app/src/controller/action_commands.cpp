@@ -9,6 +9,7 @@
 #include "controller/profiles_action.h"
 #include "controller/proxies_action.h"
 #include "controller/setup_action.h"
+#include "controller/store_action.h"
 #include "controller/system_action.h"
 #include "core/core_controller.h"
 #include "desktop/desktop_links.h"
@@ -39,6 +40,7 @@ RootCommandHandlers actionCommandHandlers(ProviderContainer& container, ActionCo
     h.updateTun = [c] { c->read(systemActionProvider)->updateTun(); };
     h.updateAutoLaunch = [c] { c->read(systemActionProvider)->updateAutoLaunch(); };
     h.applyAutoLaunch = parts.applyAutoLaunch;
+    h.savePreferencesDebounce = [c] { c->read(storeActionProvider)->savePreferencesDebounce(); };
     h.updateGroupsDebounce = [c] { c->read(proxiesActionProvider)->updateGroupsDebounce(); };
     h.tryCheckIp = [c] { tryCheckIp(*c); };
     h.updateBrightness = [c, dark = parts.platformDark, after = parts.afterNextFrame] {

@@ -1,10 +1,8 @@
 #include "controller/desktop_chain.h"
 
-#include "common/async/debouncer.h"
 #include "common/async/future.h"
 #include "common/base/constant.h"
 #include "common/log/log.h"
-#include "common/storage/preferences.h"
 #include "controller/core_action.h"
 #include "controller/proxies_action.h"
 #include "controller/setup_action.h"
@@ -101,13 +99,7 @@ void RootCommands::updateAutoLaunch() {
 }
 
 void RootCommands::savePreferencesDebounce() {
-    debouncer().call(QStringLiteral("savePreferences"), [this, alive = std::weak_ptr(m_alive)] {
-        if (alive.expired()) {
-            return;
-        }
-        runUnawaited(
-            discardResult(preferences().saveConfig(toJsonValue(m_container.read(configProvider)))));
-    });
+    runHandler(m_handlers.savePreferencesDebounce, "savePreferencesDebounce");
 }
 
 void RootCommands::applyAutoLaunch(bool enabled) {

@@ -48,6 +48,9 @@ struct RootCommandHandlers {
     std::function<void()> updateTun;
     std::function<void()> updateAutoLaunch;
     std::function<void(bool)> applyAutoLaunch;
+    // The settings document saved after a quiet time (the store action's, one debounce for
+    // every caller).
+    std::function<void()> savePreferencesDebounce;
     std::function<void()> updateGroupsDebounce;
     std::function<void()> tryCheckIp;
     std::function<void()> updateBrightness;
@@ -85,7 +88,6 @@ private:
     ProviderContainer& m_container;
     RootCommandHandlers m_handlers;
     Window* m_window = nullptr;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // The status-message manager as the client's StatusNotifier.

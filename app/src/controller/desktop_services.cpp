@@ -3,6 +3,7 @@
 #include "common/base/brand.h"
 #include "common/base/constant.h"
 #include "common/base/errors.h"
+#include "common/log/common_print.h"
 #include "common/log/log.h"
 #include "common/storage/app_path.h"
 #include "controller/global_state.h"
@@ -11,14 +12,19 @@
 #include "desktop/app_state_manager.h"
 #include "desktop/connectivity_manager.h"
 #include "desktop/desktop_links.h"
+#include "desktop/diagnostics_export.h"
 #include "desktop/helper_service.h"
 #include "desktop/picker.h"
+#include "hosted/gateway/diagnostic_crypto.h"
 #include "platform/color_scheme.h"
 #include "platform/desktop_entries.h"
+#include "platform/os_info.h"
 #include "platform/service_control.h"
 #include "platform/single_instance.h"
 #include "providers/app/network_detection.h"
+#include "providers/app/runtime.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QStandardPaths>
@@ -202,10 +208,31 @@ DesktopServices::DesktopServices(Parts parts)
     m_authorizer = std::make_unique<HelperAuthorizer>(*m_helper);
     if (m_parts.filePicker) {
         m_picker = std::make_unique<Picker>(*m_parts.filePicker, downloadsFolder);
+        m_diagnostics = std::make_unique<DiagnosticsExport>(diagnosticsSources());
     }
 }
 
+DiagnosticsExport::Sources DesktopServices::diagnosticsSources() {
+    const QString executable =
+        m_parts.executable.isEmpty() ? QCoreApplication::applicationFilePath() : m_parts.executable;
+    DiagnosticsExport::Sources sources;
+    sources.container = m_parts.container;
+    sources.picker = m_picker.get();
+    sources.print = &commonPrint();
+    sources.clientVersion = QCoreApplication::applicationVersion();
+    sources.executablePath = executable;
+    sources.crashReportDir = crashReportDirectory(
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), executable);
+    sources.deviceInfo = [] { return platform::deviceInfo(); };
+    sources.seal = [](const QString& text) { return DiagnosticLogCrypto::seal(text); };
+    sources.tempFilePath = [] { return appPath().tempFilePath(); };
+    return sources;
+}
+
 DesktopServices::~DesktopServices() {
+    if (m_diagnostics) {
+        setDiagnosticsExporter({});
+    }
     m_connectivity.reset();
     if (m_parts.colorScheme) {
         m_parts.colorScheme->setHandler({});
@@ -221,6 +248,9 @@ void DesktopServices::start() {
         logWarning(QStringLiteral("Network changes cannot be followed on this system"));
     }
     registerUrlSchemes(*m_parts.urlSchemes);
+    if (DiagnosticsExport* diagnostics = m_diagnostics.get()) {
+        setDiagnosticsExporter([diagnostics] { return diagnostics->exportLogs(); });
+    }
 }
 
 bool DesktopServices::prefersDark() const {

@@ -7,6 +7,7 @@
 // file dialogs' pickers.
 
 #include "controller/core_authorizer.h"
+#include "desktop/diagnostics_export.h"
 #include "desktop/link_manager.h"
 #include "hosted/subscription/connectivity_recovery.h"
 #include "platform/color_scheme.h"
@@ -108,10 +109,15 @@ public:
     CoreAuthorizer& authorizer() { return *m_authorizer; }
     // Null without a file picker.
     Picker* picker() { return m_picker.get(); }
+    // The support team's diagnostics file through the save dialog; null without a file picker.
+    // From start() on, it is what Logs.exportLogs runs.
+    DiagnosticsExport* diagnostics() { return m_diagnostics.get(); }
     AppStateManager& appState() { return *m_appState; }
     bool followingNetwork() const { return m_followingNetwork; }
 
 private:
+    DiagnosticsExport::Sources diagnosticsSources();
+
     Parts m_parts;
     std::unique_ptr<AppStateManager> m_appState;
     std::unique_ptr<ConnectivityManager> m_connectivity;
@@ -119,6 +125,7 @@ private:
     std::unique_ptr<HelperService> m_helper;
     std::unique_ptr<CoreAuthorizer> m_authorizer;
     std::unique_ptr<Picker> m_picker;
+    std::unique_ptr<DiagnosticsExport> m_diagnostics;
     bool m_followingNetwork = false;
 };
 

@@ -1,6 +1,8 @@
 #include "action_fixture.h"
+#include "common/storage/preferences.h"
 #include "controller/action_commands.h"
 #include "controller/desktop_services.h"
+#include "controller/store_action.h"
 #include "providers/app/flags.h"
 #include "providers/app/network_detection.h"
 #include "providers/config/settings.h"
@@ -8,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <future>
 
@@ -66,6 +69,7 @@ TEST_F(ActionCommandsTest, EveryDesktopCommandReachesItsAction) {
         std::function<void(RootCommands&)> run;
         std::function<void()> expect;
     };
+    Preferences prefs([this] { return at("prefs.json"); });
     const std::vector<Case> cases = {
         {"updateStart", [](RootCommands& c) { c.updateStart(); },
          [&] { EXPECT_EQ(m_lifecycle.statusRequests, std::vector<bool>{true}); }},
@@ -82,6 +86,18 @@ TEST_F(ActionCommandsTest, EveryDesktopCommandReachesItsAction) {
         {"applyAutoLaunch", [](RootCommands& c) { c.applyAutoLaunch(true); },
          [&] { EXPECT_EQ(autoLaunch, std::vector<bool>{true}); }},
         {"handleExit", [](RootCommands& c) { c.handleExit(); }, [&] { EXPECT_EQ(exits, 1); }},
+        // The store action's debounce on the container's clock: two calls, one write.
+        {"savePreferencesDebounce",
+         [&](RootCommands& c) {
+             container().read(storeActionProvider)->setHooks({.preferences = &prefs});
+             c.savePreferencesDebounce();
+             c.savePreferencesDebounce();
+         },
+         [&] {
+             EXPECT_FALSE(QFile::exists(at("prefs.json")));
+             timers().advance(StoreAction::kSaveDelay);
+             EXPECT_TRUE(spinUntilDone([&] { return QFile::exists(at("prefs.json")); }));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

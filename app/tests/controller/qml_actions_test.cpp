@@ -41,6 +41,7 @@ QtObject {
     function connect() { Actions.connectAndVerify(finish) }
     function getProfileWithId(id) { Actions.getProfileWithId(id, finish) }
     function updateGroupName(name) { Actions.updateCurrentGroupName(name) }
+    function exportLogs() { Actions.exportLogs(finish) }
 
     property Connections watch: Connections {
         target: Actions
@@ -167,6 +168,26 @@ TEST_F(QmlActionsTest, AnUnknownProviderIsAFailureInADialog) {
     EXPECT_EQ(prop("failedCommand").toString(), "updateProvider");
     EXPECT_EQ(m_feedback->messages.size(), 1u);
     EXPECT_TRUE(m_feedback->notices.empty());
+}
+
+// The diagnostics export is the one the desktop services set; before they do, it is a failure.
+TEST_F(QmlActionsTest, TheDiagnosticsExportRunsTheClientsExporterOnceItIsSet) {
+    call("exportLogs");
+    ASSERT_TRUE(waitForEnds(1));
+    EXPECT_FALSE(prop("lastOk").toBool());
+    EXPECT_EQ(prop("failedCommand").toString(), "exportLogs");
+
+    int exports = 0;
+    setDiagnosticsExporter([&exports]() -> QCoro::Task<bool> {
+        ++exports;
+        co_return true;
+    });
+    call("exportLogs");
+    ASSERT_TRUE(waitForEnds(2));
+    setDiagnosticsExporter({});
+    EXPECT_TRUE(prop("lastOk").toBool());
+    EXPECT_TRUE(prop("lastResult").toBool());
+    EXPECT_EQ(exports, 1);
 }
 
 // A connect that cannot start (no core): the screen gets connectionFailureMessage's sentence and

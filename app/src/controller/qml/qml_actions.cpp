@@ -57,6 +57,24 @@ QString userText(std::exception_ptr error) {
     }
 }
 
+// The work of a command that awaits one method of the action behind provider: the method's
+// result for done() where QML can hold it, else undefined.
+template <class Action, class Method, class... Args>
+std::function<QCoro::Task<QJSValue>()> awaiting(ProviderContainer* c,
+                                                const Provider<std::shared_ptr<Action>>& provider,
+                                                Method method, Args... args) {
+    return [c, &provider, method, args...]() -> QCoro::Task<QJSValue> {
+        auto task = std::invoke(method, *c->read(provider), args...);
+        using T = typename decltype(task)::value_type;
+        if constexpr (std::is_constructible_v<QJSValue, T>) {
+            co_return QJSValue(co_await std::move(task));
+        } else {
+            co_await std::move(task);
+            co_return QJSValue();
+        }
+    };
+}
+
 // One of several updates run together: its failure becomes a row of the one dialog.
 QCoro::Task<void> updateProfileCollecting(ProviderContainer* c, Profile profile,
                                           std::shared_ptr<std::vector<UpdatingMessage>> rows) {
@@ -189,26 +207,15 @@ void QmlActions::attach(const QJSValue& done) {
 }
 
 void QmlActions::updateStatus(bool start, bool isInit, const QJSValue& done) {
-    ProviderContainer* c = &m_container;
-    run(
-        "updateStatus",
-        [c, start, isInit]() -> QCoro::Task<QJSValue> {
-            auto updating = c->read(setupActionProvider)->updateStatus(start, isInit);
-            co_await std::move(updating);
-            co_return QJSValue();
-        },
+    run("updateStatus",
+        awaiting(&m_container, setupActionProvider, &SetupAction::updateStatus, start, isInit,
+                 ExecutionMarks{}),
         {}, done);
 }
 
 void QmlActions::connectAndVerify(const QJSValue& done) {
-    ProviderContainer* c = &m_container;
-    run(
-        "connectAndVerify",
-        [c]() -> QCoro::Task<QJSValue> {
-            auto connecting = c->read(setupActionProvider)->connectAndVerify();
-            co_await std::move(connecting);
-            co_return QJSValue();
-        },
+    run("connectAndVerify",
+        awaiting(&m_container, setupActionProvider, &SetupAction::connectAndVerify),
         {.shown = Shown::byScreen}, done);
 }
 
@@ -250,38 +257,21 @@ void QmlActions::updateMixedPort(int port) {
 }
 
 void QmlActions::restartCore(bool restoreStart, const QJSValue& done) {
-    ProviderContainer* c = &m_container;
-    run(
-        "restartCore",
-        [c, restoreStart]() -> QCoro::Task<QJSValue> {
-            auto restarting = c->read(coreActionProvider)->restartCore(restoreStart);
-            co_await std::move(restarting);
-            co_return QJSValue();
-        },
+    run("restartCore",
+        awaiting(&m_container, coreActionProvider, &CoreAction::restartCore, restoreStart,
+                 ExecutionMarks{}),
         {}, done);
 }
 
 void QmlActions::ensureReadyForOperation(const QJSValue& done) {
-    ProviderContainer* c = &m_container;
-    run(
-        "ensureReadyForOperation",
-        [c]() -> QCoro::Task<QJSValue> {
-            auto checking = c->read(coreActionProvider)->ensureReadyForOperation();
-            co_return QJSValue(co_await std::move(checking));
-        },
-        {}, done);
+    run("ensureReadyForOperation",
+        awaiting(&m_container, coreActionProvider, &CoreAction::ensureReadyForOperation), {}, done);
 }
 
 void QmlActions::applyProfile(bool force, const QJSValue& done) {
-    ProviderContainer* c = &m_container;
-    run(
-        "applyProfile",
-        [c, force]() -> QCoro::Task<QJSValue> {
-            auto applying =
-                c->read(setupActionProvider)->applyProfile({.force = force, .rethrowErrors = true});
-            co_await std::move(applying);
-            co_return QJSValue();
-        },
+    run("applyProfile",
+        awaiting(&m_container, setupActionProvider, &SetupAction::applyProfile,
+                 ApplyProfileOptions{.force = force, .rethrowErrors = true}, ExecutionMarks{}),
         {.shown = Shown::dialog}, done);
 }
 
@@ -291,52 +281,29 @@ void QmlActions::autoApplyProfile() {
 }
 
 void QmlActions::getProfileWithId(qint64 id, const QJSValue& done) {
-    ProviderContainer* c = &m_container;
-    run(
-        "getProfileWithId",
-        [c, id]() -> QCoro::Task<QJSValue> {
-            auto generating = c->read(setupActionProvider)->getProfileWithId(id);
-            co_return QJSValue(co_await std::move(generating));
-        },
+    run("getProfileWithId",
+        awaiting(&m_container, setupActionProvider, &SetupAction::getProfileWithId, int64_t(id)),
         {}, done);
 }
 
 // --- profiles ---
 
 void QmlActions::addProfileFormURL(const QString& url, const QJSValue& done) {
-    ProviderContainer* c = &m_container;
-    run(
-        "addProfileFormURL",
-        [c, url]() -> QCoro::Task<QJSValue> {
-            auto adding = c->read(profilesActionProvider)->addProfileFormURL(url);
-            co_await std::move(adding);
-            co_return QJSValue();
-        },
-        {}, done);
+    run("addProfileFormURL",
+        awaiting(&m_container, profilesActionProvider, &ProfilesAction::addProfileFormURL, url), {},
+        done);
 }
 
 void QmlActions::addProfileFormFile(const QJSValue& done) {
-    ProviderContainer* c = &m_container;
-    run(
-        "addProfileFormFile",
-        [c]() -> QCoro::Task<QJSValue> {
-            auto adding = c->read(profilesActionProvider)->addProfileFormFile();
-            co_await std::move(adding);
-            co_return QJSValue();
-        },
-        {}, done);
+    run("addProfileFormFile",
+        awaiting(&m_container, profilesActionProvider, &ProfilesAction::addProfileFormFile), {},
+        done);
 }
 
 void QmlActions::addProfileFormQrCode(const QJSValue& done) {
-    ProviderContainer* c = &m_container;
-    run(
-        "addProfileFormQrCode",
-        [c]() -> QCoro::Task<QJSValue> {
-            auto adding = c->read(profilesActionProvider)->addProfileFormQrCode();
-            co_await std::move(adding);
-            co_return QJSValue();
-        },
-        {}, done);
+    run("addProfileFormQrCode",
+        awaiting(&m_container, profilesActionProvider, &ProfilesAction::addProfileFormQrCode), {},
+        done);
 }
 
 void QmlActions::putProfile(const QVariantMap& profile) {
@@ -348,14 +315,8 @@ void QmlActions::putProfile(const QVariantMap& profile) {
 }
 
 void QmlActions::deleteProfile(qint64 id, const QJSValue& done) {
-    ProviderContainer* c = &m_container;
-    run(
-        "deleteProfile",
-        [c, id]() -> QCoro::Task<QJSValue> {
-            auto deleting = c->read(profilesActionProvider)->deleteProfile(id);
-            co_await std::move(deleting);
-            co_return QJSValue();
-        },
+    run("deleteProfile",
+        awaiting(&m_container, profilesActionProvider, &ProfilesAction::deleteProfile, int64_t(id)),
         {}, done);
 }
 
@@ -407,42 +368,24 @@ void QmlActions::updateCurrentSelectedMap(const QString& group, const QString& p
 }
 
 void QmlActions::syncHostedProfile(const QString& url, const QJSValue& done) {
-    ProviderContainer* c = &m_container;
-    run(
-        "syncHostedProfile",
-        [c, url]() -> QCoro::Task<QJSValue> {
-            auto syncing =
-                c->read(profilesActionProvider)->syncHostedProfile(brandValues().displayName, url);
-            co_await std::move(syncing);
-            co_return QJSValue();
-        },
+    run("syncHostedProfile",
+        awaiting(&m_container, profilesActionProvider, &ProfilesAction::syncHostedProfile,
+                 brandValues().displayName, url, ExecutionMarks{}),
         {}, done);
 }
 
 void QmlActions::syncHostedProfileForNodeRefresh(const QString& url, const QJSValue& done) {
-    ProviderContainer* c = &m_container;
-    run(
-        "syncHostedProfileForNodeRefresh",
-        [c, url]() -> QCoro::Task<QJSValue> {
-            auto syncing = c->read(profilesActionProvider)
-                               ->syncHostedProfileForNodeRefresh(brandValues().displayName, url);
-            co_await std::move(syncing);
-            co_return QJSValue();
-        },
+    run("syncHostedProfileForNodeRefresh",
+        awaiting(&m_container, profilesActionProvider,
+                 &ProfilesAction::syncHostedProfileForNodeRefresh, brandValues().displayName, url),
         {}, done);
 }
 
 // --- proxies ---
 
 void QmlActions::changeProxy(const QString& group, const QString& proxy, const QJSValue& done) {
-    ProviderContainer* c = &m_container;
-    run(
-        "changeProxy",
-        [c, group, proxy]() -> QCoro::Task<QJSValue> {
-            auto changing = c->read(proxiesActionProvider)->changeProxy(group, proxy);
-            co_await std::move(changing);
-            co_return QJSValue();
-        },
+    run("changeProxy",
+        awaiting(&m_container, proxiesActionProvider, &ProxiesAction::changeProxy, group, proxy),
         {}, done);
 }
 
@@ -453,13 +396,7 @@ void QmlActions::changeProxyDebounce(const QString& group, const QString& proxy)
 }
 
 void QmlActions::updateGroups(const QJSValue& done) {
-    ProviderContainer* c = &m_container;
-    run(
-        "updateGroups",
-        [c]() -> QCoro::Task<QJSValue> {
-            auto updating = c->read(proxiesActionProvider)->updateGroups();
-            co_return QJSValue(co_await std::move(updating));
-        },
+    run("updateGroups", awaiting(&m_container, proxiesActionProvider, &ProxiesAction::updateGroups),
         {}, done);
 }
 
@@ -552,21 +489,12 @@ void QmlActions::updateProviders(const QJSValue& done) {
 // --- the application ---
 
 void QmlActions::handleExit() {
-    ProviderContainer* c = &m_container;
-    run("handleExit", [c]() -> QCoro::Task<QJSValue> {
-        auto exiting = c->read(systemActionProvider)->handleExit();
-        co_await std::move(exiting);
-        co_return QJSValue();
-    });
+    run("handleExit", awaiting(&m_container, systemActionProvider, &SystemAction::handleExit));
 }
 
 void QmlActions::handleClose() {
-    ProviderContainer* c = &m_container;
-    run("handleClose", [c]() -> QCoro::Task<QJSValue> {
-        auto closing = c->read(systemActionProvider)->handleClose();
-        co_await std::move(closing);
-        co_return QJSValue();
-    });
+    run("handleClose",
+        awaiting(&m_container, systemActionProvider, &SystemAction::handleClose, true));
 }
 
 void QmlActions::updateVisible() {
@@ -593,26 +521,12 @@ void QmlActions::savePreferencesDebounce() {
 }
 
 void QmlActions::shakingStore(const QJSValue& done) {
-    ProviderContainer* c = &m_container;
-    run(
-        "shakingStore",
-        [c]() -> QCoro::Task<QJSValue> {
-            auto pruning = c->read(storeActionProvider)->shakingStore();
-            co_await std::move(pruning);
-            co_return QJSValue();
-        },
+    run("shakingStore", awaiting(&m_container, storeActionProvider, &StoreAction::shakingStore),
         {.shown = Shown::dialog}, done);
 }
 
 void QmlActions::handleClear(const QJSValue& done) {
-    ProviderContainer* c = &m_container;
-    run(
-        "handleClear",
-        [c]() -> QCoro::Task<QJSValue> {
-            auto clearing = c->read(storeActionProvider)->handleClear();
-            co_await std::move(clearing);
-            co_return QJSValue();
-        },
+    run("handleClear", awaiting(&m_container, storeActionProvider, &StoreAction::handleClear),
         {.shown = Shown::dialog}, done);
 }
 
@@ -620,15 +534,31 @@ void QmlActions::toggleBrightness() {
     runNow("toggleBrightness", [this] { app::toggleBrightness(m_container); });
 }
 
-void QmlActions::checkUpdate(const QJSValue& done) {
+void QmlActions::exportLogs(const QJSValue& done) {
     ProviderContainer* c = &m_container;
     run(
-        "checkUpdate",
+        "exportLogs",
         [c]() -> QCoro::Task<QJSValue> {
-            auto checking = c->read(commonActionProvider)->checkUpdate();
-            co_await std::move(checking);
+            auto exporting = c->notifier(logsProvider)->exportLogs();
+            co_return QJSValue(co_await std::move(exporting));
+        },
+        {.title = currentAppLocalizations().exportLogs()}, done);
+}
+
+void QmlActions::clearLogs(const QJSValue& done) {
+    ProviderContainer* c = &m_container;
+    run(
+        "clearLogs",
+        [c]() -> QCoro::Task<QJSValue> {
+            auto clearing = c->notifier(logsProvider)->clearLogs();
+            co_await std::move(clearing);
             co_return QJSValue();
         },
+        {.title = currentAppLocalizations().exportLogs()}, done);
+}
+
+void QmlActions::checkUpdate(const QJSValue& done) {
+    run("checkUpdate", awaiting(&m_container, commonActionProvider, &CommonAction::checkUpdate),
         {.title = currentAppLocalizations().checkUpdate()}, done);
 }
 

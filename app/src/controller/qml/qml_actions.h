@@ -121,6 +121,11 @@ public:
     Q_INVOKABLE void shakingStore(const QJSValue& done = {});
     Q_INVOKABLE void handleClear(const QJSValue& done = {});
     Q_INVOKABLE void toggleBrightness();
+    // The support team's diagnostics file through the save dialog; done(ok, whether it was
+    // saved). A failure is a status message.
+    Q_INVOKABLE void exportLogs(const QJSValue& done = {});
+    // Empties the log list and the persistent diagnostics log.
+    Q_INVOKABLE void clearLogs(const QJSValue& done = {});
     // The user's release check: the newer release's dialog, else "already the latest version".
     Q_INVOKABLE void checkUpdate(const QJSValue& done = {});
 

@@ -1,5 +1,6 @@
 #include "providers/app/runtime.h"
 
+#include "common/base/errors.h"
 #include "common/log/common_print.h"
 #include "common/log/diagnostic_retention.h"
 
@@ -93,6 +94,26 @@ FixedList<Log> Logs::recentOnly(FixedList<Log> list, int64_t now) {
     m_checked = out;
     m_checkedOldest = oldest;
     return out;
+}
+
+namespace {
+DiagnosticsExporter& processDiagnosticsExporter() {
+    static DiagnosticsExporter exporter;
+    return exporter;
+}
+} // namespace
+
+void setDiagnosticsExporter(DiagnosticsExporter exporter) {
+    processDiagnosticsExporter() = std::move(exporter);
+}
+
+QCoro::Task<bool> Logs::exportLogs() {
+    const DiagnosticsExporter exporter = processDiagnosticsExporter();
+    if (!exporter) {
+        throw StateError(QStringLiteral("The diagnostics export is not available"));
+    }
+    auto exporting = exporter();
+    co_return co_await std::move(exporting);
 }
 
 QCoro::Task<void> Logs::clearLogs() {

@@ -24,6 +24,11 @@ struct PersistentLogClearerHolder {
 };
 extern const Provider<PersistentLogClearerHolder> persistentLogClearerProvider;
 
+// The running client's diagnostics export: true when the user saved it, false when the save
+// dialog was cancelled. The desktop services set it once the save dialog exists; none before.
+using DiagnosticsExporter = std::function<QCoro::Task<bool>()>;
+void setDiagnosticsExporter(DiagnosticsExporter exporter);
+
 class Logs final : public Notifier<FixedList<Log>> {
 public:
     // Appends the entry and keeps the recent ones (the last five minutes), newest up to the
@@ -33,6 +38,8 @@ public:
     void prune();
     // Empties the list at once, then the persistent diagnostics log.
     QCoro::Task<void> clearLogs();
+    // The diagnostics export; StateError while the client offers none.
+    QCoro::Task<bool> exportLogs();
 
 protected:
     FixedList<Log> build(Ref&) override { return FixedList<Log>(0); }

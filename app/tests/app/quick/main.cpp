@@ -29,6 +29,19 @@ public:
     Q_INVOKABLE void askLink(const QString& tag, const QString& url) {
         app::runUnawaited(link(tag, url));
     }
+    // An open (save false) or save dialog; records "<tag>=<path>" or "<tag>=none".
+    Q_INVOKABLE void askFile(const QString& tag, bool save, const QString& folder,
+                             const QString& name) {
+        const auto record = [this, tag](std::optional<QString> path) {
+            m_answers << tag + u'=' + path.value_or(QStringLiteral("none"));
+            emit answersChanged();
+        };
+        if (save) {
+            m_host.pickSavePath(folder, name, record);
+        } else {
+            m_host.pickOpenFile(folder, {QStringLiteral("Profiles (*.yaml *.yml)")}, record);
+        }
+    }
     Q_INVOKABLE void clear() {
         m_answers.clear();
         emit answersChanged();
@@ -61,8 +74,9 @@ private:
         emit answersChanged();
     }
 
-    app::QmlDialogHost m_host;
+    // The answers outlive the host, which tells callers still waiting when it goes.
     QStringList m_answers;
+    app::QmlDialogHost m_host;
 };
 
 class Setup : public QObject {

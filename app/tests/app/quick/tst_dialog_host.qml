@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import QtQuick.Dialogs
 import Lumeri.Kit
 import Lumeri.App
 
@@ -19,7 +20,9 @@ Item {
     }
 
     DialogPresenter {
+        id: presenter
         host: driver.host
+        owner: window
     }
 
     TestCase {
@@ -92,6 +95,27 @@ Item {
             const message = openDialog("messageDialog")
             mouseClick(findChild(message, "messageCancel"))
             tryCompare(driver, "answers", ["second=true", "first=false"])
+        }
+
+        // The pickers' dialogs: Qt Quick's file dialog in the asked mode, starting in the asked
+        // folder; an accepted file comes back as its path, a cancel as none.
+        function test_theFileDialogsAnswerAPathOrNone() {
+            driver.askFile("open", false, "/tmp", "")
+            tryVerify(() => presenter.fileDialog !== null)
+            let dialog = presenter.fileDialog
+            compare(dialog.fileMode, FileDialog.OpenFile)
+            compare(dialog.currentFolder, "file:///tmp")
+            compare(dialog.nameFilters, ["Profiles (*.yaml *.yml)"])
+            dialog.reject()
+            tryCompare(driver, "answers", ["open=none"])
+            compare(presenter.fileDialog, null)
+
+            driver.askFile("save", true, "/tmp", "backup 1.zip")
+            tryVerify(() => presenter.fileDialog !== null)
+            dialog = presenter.fileDialog
+            compare(dialog.fileMode, FileDialog.SaveFile)
+            dialog.accept()
+            tryCompare(driver, "answers", ["open=none", "save=/tmp/backup 1.zip"])
         }
     }
 }
