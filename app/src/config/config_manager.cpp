@@ -1,5 +1,6 @@
 #include "config/config_manager.h"
 
+#include "common/async/copy_of.h"
 #include "common/base/brand.h"
 
 #include <QFile>
@@ -16,7 +17,7 @@ QCoro::Task<QByteArray> readBundledAsset(QString name) {
 
 QCoro::Task<AppConfig> ConfigManager::load() {
     if (m_loaded) {
-        co_return m_config;
+        co_return copyOf(m_config);
     }
     // Named first: GCC 12 destroys the captures of a lambda inside co_await twice.
     std::function<QCoro::Task<AppConfig>()> read = [this]() { return readAsset(); };

@@ -1,5 +1,6 @@
 #include "controller/setup_action.h"
 
+#include "common/async/copy_of.h"
 #include "common/async/future.h"
 #include "common/base/datetime.h"
 #include "common/base/errors.h"
@@ -922,7 +923,7 @@ QCoro::Task<bool> SetupAction::resolveBrandIpv6(BrandIpv6Mode mode) {
     const int64_t probeStart = now();
     // A clock that went back also counts as fresh.
     if (m_ipv6ProbeAt && m_ipv6ProbeResult && probeStart - *m_ipv6ProbeAt < kIpv6ProbeReuseMs) {
-        co_return *m_ipv6ProbeResult;
+        co_return copyOf(*m_ipv6ProbeResult);
     }
     auto probe = m_options.detectIpv6 ? m_options.detectIpv6() : detectUsableIpv6();
     const bool usable = co_await probe;

@@ -68,7 +68,10 @@ TEST(ConfigManager, ConcurrentLoadsShareOneRead) {
     const AppConfig b = test::await(second);
     EXPECT_EQ(a, b);
     EXPECT_EQ(reads, 1);
-    test::await(manager.load());
+    // A load after the first hands out a copy and keeps the loaded configuration for the next.
+    EXPECT_EQ(test::await(manager.load()), a);
+    EXPECT_EQ(test::await(manager.load()), a);
+    EXPECT_EQ(manager.config(), a);
     EXPECT_EQ(reads, 1);
     setBrandValues(BrandValues{});
 }

@@ -1,5 +1,6 @@
 #include "common/storage/preferences.h"
 
+#include "common/async/copy_of.h"
 #include "common/async/serial_queue.h"
 #include "common/storage/app_path.h"
 #include "common/storage/file_ext.h"
@@ -96,7 +97,7 @@ QCoro::Task<bool> Preferences::change(std::function<void(Json& document)> edit) 
 }
 
 QCoro::Task<bool> Preferences::isInit() {
-    co_return m_available;
+    co_return copyOf(m_available);
 }
 
 QCoro::Task<bool> Preferences::saveConfig(Json config) {

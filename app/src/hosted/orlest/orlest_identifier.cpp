@@ -1,6 +1,7 @@
 #include "hosted/orlest/orlest_identifier.h"
 
 #include "common/async/completer.h"
+#include "common/async/copy_of.h"
 #include "common/base/datetime.h"
 #include "common/base/errors.h"
 #include "common/log/log.h"
@@ -117,7 +118,7 @@ std::optional<OrlestServiceProfile> OrlestIdentifierController::fail(const QStri
 
 QCoro::Task<std::optional<OrlestServiceProfile>> OrlestIdentifierController::initialize() {
     if (m_initialized) {
-        co_return m_profile;
+        co_return copyOf(m_profile);
     }
     QString code;
     try {
@@ -197,7 +198,7 @@ OrlestIdentifierController::lookupTask(QString code, int64_t generation) {
             throw FormatError(kOrlestUnknownCode);
         }
         if (stale()) {
-            co_return m_profile;
+            co_return copyOf(m_profile);
         }
         bool committed = false;
         auto commit = [&]() -> QCoro::Task<void> {
@@ -233,7 +234,7 @@ OrlestIdentifierController::lookupTask(QString code, int64_t generation) {
         };
         co_await m_lock.synchronized(commit);
         if (!committed) {
-            co_return m_profile;
+            co_return copyOf(m_profile);
         }
         emit changed();
         co_return found;
@@ -243,7 +244,7 @@ OrlestIdentifierController::lookupTask(QString code, int64_t generation) {
         failure = userFacingErrorMessage(error, kOrlestUnavailable);
     }
     if (generation != m_generation) {
-        co_return m_profile;
+        co_return copyOf(m_profile);
     }
     co_return fail(failure);
 }
