@@ -1,5 +1,6 @@
 #include "support/crisp_session.h"
 
+#include "common/async/copy_of.h"
 #include "common/async/future.h"
 #include "common/base/errors.h"
 #include "common/storage/app_path.h"
@@ -69,7 +70,7 @@ CrispSessionIdentity::CrispSessionIdentity(std::shared_ptr<CrispSessionTokenStor
 
 QCoro::Task<QString> CrispSessionIdentity::getOrCreate() {
     if (m_cachedToken) {
-        co_return *m_cachedToken;
+        co_return copyOf(*m_cachedToken);
     }
     if (m_pendingLoad) {
         const Completer<QString> pending = *m_pendingLoad;
