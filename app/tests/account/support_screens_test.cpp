@@ -4,6 +4,7 @@
 #include "account/orlest_identifier_state.h"
 #include "account/support_chat.h"
 #include "account/support_views_state.h"
+#include "common/async/copy_of.h"
 #include "providers/qml/preference_options.h"
 
 #include "account/account_fixture.h"
@@ -266,7 +267,7 @@ protected:
         };
         hooks.confirmBrowser = [this]() -> QCoro::Task<bool> {
             ++m_browserOffers;
-            co_return m_acceptBrowser;
+            co_return copyOf(m_acceptBrowser);
         };
         hooks.openExternal = [this](const QUrl& url) {
             m_opened.push_back(url);
