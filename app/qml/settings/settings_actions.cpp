@@ -6,6 +6,7 @@
 #include "common/log/log_entry.h"
 #include "controller/global_state.h"
 #include "controller/store_action.h"
+#include "controller/system_action.h"
 #include "core/core_controller.h"
 #include "l10n/l10n.h"
 #include "providers/app/runtime.h"
@@ -111,9 +112,10 @@ void SettingsActions::openWebsite(const QString& siteAddress) {
 void SettingsActions::exitApplication() {
     if (settingsHooks().exitApplication) {
         settingsHooks().exitApplication();
-    } else {
-        logWarning(QStringLiteral("tools: no exit command"));
+        return;
     }
+    runGuarded(QStringLiteral("handleExit"),
+               [] { return qmlContainer().read(systemActionProvider)->handleExit(); });
 }
 
 void SettingsActions::showDisclaimer() {
