@@ -3,6 +3,7 @@
 // its user-facing text, never as an exception in QML.
 
 #include "action_fixture.h"
+#include "common/data/record.h"
 #include "controller/qml/qml_actions.h"
 #include "hosted/transport/connection_verification.h"
 #include "l10n/app_localizations.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QQmlComponent>
 #include <QQmlEngine>
 
@@ -37,6 +39,7 @@ QtObject {
     function changeProxy(group, proxy) { Actions.changeProxy(group, proxy, finish) }
     function updateProvider(name) { Actions.updateProvider(name, finish) }
     function changeMode(mode) { Actions.changeMode(mode) }
+    function putProfile(record) { Actions.putProfile(record) }
     function setDelay(name, url, value) { Actions.setDelay(name, url, value) }
     function connect() { Actions.connectAndVerify(finish) }
     function getProfileWithId(id) { Actions.getProfileWithId(id, finish) }
@@ -156,6 +159,32 @@ TEST_F(QmlActionsTest, ImmediateCommandsWriteTheirStateOrReportTheirFailure) {
     call("changeMode", {QStringLiteral("direct")});
     EXPECT_EQ(container().read(patchClashConfigProvider).mode, Mode::direct);
     EXPECT_EQ(prop("failures").toInt(), 1);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+// Profile ids pass 2^53, beyond which a JavaScript number drops digits: screens name them as text
+// and the command reaches that profile, not its neighbour.
+TEST_F(QmlActionsTest, ProfileIdsTravelAsTextWithEveryDigit) {
+    Profile near = Profile::normal(QStringLiteral("near"));
+    near.id = int64_t(1) << 53;
+    Profile far = Profile::normal(QStringLiteral("far"));
+    far.id = near.id + 1;
+    useProfile(near);
+    useProfile(far);
+    Json record = toJson(far);
+    record["id"] = std::to_string(far.id);
+    record["label"] = "renamed";
+    const QVariantMap map =
+        QJsonDocument::fromJson(QByteArray::fromStdString(record.dump())).toVariant().toMap();
+    call("putProfile", {map});
+    const std::vector<Profile>& profiles = container().read(profilesProvider);
+    EXPECT_EQ(getProfile(profiles, far.id)->label, QStringLiteral("renamed"));
+    EXPECT_EQ(getProfile(profiles, near.id)->label, QStringLiteral("near"));
+
+    record["id"] = "not a number";
+    call("putProfile",
+         {QJsonDocument::fromJson(QByteArray::fromStdString(record.dump())).toVariant().toMap()});
+    EXPECT_EQ(prop("failedCommand").toString(), "putProfile");
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 

@@ -39,6 +39,15 @@ Mode modeNamed(const QString& name) {
     return *mode;
 }
 
+int64_t profileIdFromText(const QString& text) {
+    bool ok = false;
+    const qint64 id = text.toLongLong(&ok);
+    if (!ok) {
+        throw FormatError(QStringLiteral("Not a profile id: ") + text);
+    }
+    return id;
+}
+
 Profile profileWithId(ProviderContainer& container, int64_t id) {
     const Profile* profile = getProfile(container.read(profilesProvider), id);
     if (!profile) {
@@ -280,9 +289,14 @@ void QmlActions::autoApplyProfile() {
            [this] { m_container.read(setupActionProvider)->autoApplyProfile(); });
 }
 
-void QmlActions::getProfileWithId(qint64 id, const QJSValue& done) {
-    run("getProfileWithId",
-        awaiting(&m_container, setupActionProvider, &SetupAction::getProfileWithId, int64_t(id)),
+void QmlActions::getProfileWithId(const QString& id, const QJSValue& done) {
+    ProviderContainer* c = &m_container;
+    run(
+        "getProfileWithId",
+        [c, id]() -> QCoro::Task<QJSValue> {
+            auto getting = c->read(setupActionProvider)->getProfileWithId(profileIdFromText(id));
+            co_return QJSValue(co_await std::move(getting));
+        },
         {}, done);
 }
 
@@ -308,25 +322,36 @@ void QmlActions::addProfileFormQrCode(const QJSValue& done) {
 
 void QmlActions::putProfile(const QVariantMap& profile) {
     runNow("putProfile", [this, profile] {
-        const QByteArray text = QJsonDocument(QJsonObject::fromVariantMap(profile)).toJson();
+        QVariantMap record = profile;
+        if (record.value(QStringLiteral("id")).typeId() == QMetaType::QString) {
+            record[QStringLiteral("id")] =
+                qlonglong(profileIdFromText(record.value(QStringLiteral("id")).toString()));
+        }
+        const QByteArray text = QJsonDocument(QJsonObject::fromVariantMap(record)).toJson();
         const Profile read = recordFromJson<Profile>(Json::parse(text.toStdString()));
         m_container.read(profilesActionProvider)->putProfile(read);
     });
 }
 
-void QmlActions::deleteProfile(qint64 id, const QJSValue& done) {
-    run("deleteProfile",
-        awaiting(&m_container, profilesActionProvider, &ProfilesAction::deleteProfile, int64_t(id)),
+void QmlActions::deleteProfile(const QString& id, const QJSValue& done) {
+    ProviderContainer* c = &m_container;
+    run(
+        "deleteProfile",
+        [c, id]() -> QCoro::Task<QJSValue> {
+            auto deleting = c->read(profilesActionProvider)->deleteProfile(profileIdFromText(id));
+            co_await std::move(deleting);
+            co_return QJSValue();
+        },
         {}, done);
 }
 
-void QmlActions::updateProfile(qint64 id, const QJSValue& done) {
+void QmlActions::updateProfile(const QString& id, const QJSValue& done) {
     ProviderContainer* c = &m_container;
     run(
         "updateProfile",
         [c, id]() -> QCoro::Task<QJSValue> {
-            auto updating =
-                c->read(profilesActionProvider)->updateProfile(profileWithId(*c, id), true);
+            auto updating = c->read(profilesActionProvider)
+                                ->updateProfile(profileWithId(*c, profileIdFromText(id)), true);
             co_await std::move(updating);
             co_return QJSValue();
         },
@@ -335,9 +360,9 @@ void QmlActions::updateProfile(qint64 id, const QJSValue& done) {
 
 void QmlActions::updateProfiles(const QVariantList& ids, const QJSValue& done) {
     ProviderContainer* c = &m_container;
-    std::vector<int64_t> wanted;
+    QStringList wanted;
     for (const QVariant& id : ids) {
-        wanted.push_back(id.toLongLong());
+        wanted << id.toString();
     }
     run(
         "updateProfiles",
@@ -346,8 +371,8 @@ void QmlActions::updateProfiles(const QVariantList& ids, const QJSValue& done) {
             auto rows = std::make_shared<std::vector<UpdatingMessage>>();
             // Tasks start when made: every update runs at once, then each is awaited.
             std::vector<QCoro::Task<void>> updates;
-            for (const int64_t id : wanted) {
-                const Profile* profile = getProfile(profiles, id);
+            for (const QString& id : wanted) {
+                const Profile* profile = getProfile(profiles, profileIdFromText(id));
                 if (profile && !profile->url.isEmpty()) {
                     updates.push_back(updateProfileCollecting(c, *profile, rows));
                 }

@@ -67,19 +67,21 @@ public:
     Q_INVOKABLE void applyProfile(bool force, const QJSValue& done = {});
     Q_INVOKABLE void autoApplyProfile();
     // done(ok, the generated configuration as YAML; empty when it could not be made).
-    Q_INVOKABLE void getProfileWithId(qint64 id, const QJSValue& done);
+    Q_INVOKABLE void getProfileWithId(const QString& id, const QJSValue& done);
 
     // --- profiles ---
+    // Profile ids are 64-bit and a JavaScript number holds 53 bits, so ids come as decimal text
+    // (also the "id" of putProfile's record); text that is no id fails the command.
 
     Q_INVOKABLE void addProfileFormURL(const QString& url, const QJSValue& done = {});
     Q_INVOKABLE void addProfileFormFile(const QJSValue& done = {});
     Q_INVOKABLE void addProfileFormQrCode(const QJSValue& done = {});
     // profile: the profile's record as JSON keys (toJson of Profile); read strictly.
     Q_INVOKABLE void putProfile(const QVariantMap& profile);
-    Q_INVOKABLE void deleteProfile(qint64 id, const QJSValue& done = {});
+    Q_INVOKABLE void deleteProfile(const QString& id, const QJSValue& done = {});
     // Updates one profile from its URL under the profiles page's loading indicator; a failure is
     // shown in a message dialog.
-    Q_INVOKABLE void updateProfile(qint64 id, const QJSValue& done = {});
+    Q_INVOKABLE void updateProfile(const QString& id, const QJSValue& done = {});
     // Updates these profiles at once (those without a URL are skipped), each with its updating
     // marker; the failures are shown together in one dialog once all have ended.
     // done(ok, the number of failures).
