@@ -58,7 +58,7 @@ Item {
             Text {
                 width: parent.width
                 text: L10n.localeName, L10n.hostedNodeList
-                font: Theme.titleLarge
+                font.pixelSize: 22
                 font.weight: 700
                 font.letterSpacing: -0.3
                 elide: Text.ElideRight
@@ -114,8 +114,7 @@ Item {
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 8
                 text: parent.section
-                font: Theme.titleSmall
-                font.bold: true
+                font: Theme.toBold(Theme.titleSmall)
                 color: Theme.onSurface
             }
             Text {
@@ -195,8 +194,7 @@ Item {
                     width: parent.width - 32 - 68 - 20 - 3 * parent.spacing
                     anchors.verticalCenter: parent.verticalCenter
                     text: row.displayName
-                    font: Theme.bodyLarge
-                    font.weight: row.selected ? 700 : 600
+                    font: Theme.withWeight(Theme.bodyLarge, row.selected ? 700 : 600)
                     elide: Text.ElideRight
                     color: Theme.onSurface
                     HoverHandler { id: labelHover }
@@ -209,8 +207,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     horizontalAlignment: Text.AlignRight
                     text: row.delayText
-                    font: Theme.labelLarge
-                    font.bold: true
+                    font: Theme.toBold(Theme.labelLarge)
                     color: row.delayKind < 0 ? Theme.error
                          : row.delayKind > 0 ? Theme.primary : Theme.onSurfaceVariant
                 }

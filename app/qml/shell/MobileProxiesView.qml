@@ -80,7 +80,7 @@ Item {
                     height: 44
                     radius: 22
                     anchors.verticalCenter: parent.verticalCenter
-                    color: Theme.alpha("white", 0.58)
+                    color: Theme.dark ? Theme.alpha("white", 0.1) : Theme.alpha("white", 0.58)
                     Icon {
                         anchors.centerIn: parent
                         name: "language"
@@ -94,8 +94,7 @@ Item {
                     Text {
                         width: parent.width
                         text: (L10n.localeName, L10n.hostedGlobalMode)
-                        font: Theme.titleLarge
-                        font.weight: 600
+                        font: Theme.withWeight(Theme.titleLarge, 600)
                         elide: Text.ElideRight
                         color: Theme.onSurface
                     }
@@ -148,7 +147,8 @@ Item {
             radius: 22
             padding: 0
             tappable: view.page.rowsEnabled
-            borderColor: selected ? Theme.primary : Theme.alpha("white", 0.96)
+            borderColor: selected ? Theme.primary
+                                  : Theme.dark ? Theme.alpha("white", 0.14) : Theme.alpha("white", 0.96)
             borderWidth: selected ? 1.3 : 1.2
             onTapped: view.page.selectNode(index)
             Row {
@@ -161,7 +161,7 @@ Item {
                     height: 44
                     radius: 22
                     anchors.verticalCenter: parent.verticalCenter
-                    color: Theme.alpha("white", 0.64)
+                    color: Theme.dark ? Theme.alpha("white", 0.1) : Theme.alpha("white", 0.64)
                     Text {
                         anchors.centerIn: parent
                         text: card.flag
@@ -176,8 +176,7 @@ Item {
                     Text {
                         width: parent.width
                         text: card.displayName
-                        font: Theme.titleMedium
-                        font.weight: 600
+                        font: Theme.withWeight(Theme.titleMedium, 600)
                         elide: Text.ElideRight
                         color: Theme.onSurface
                     }
@@ -192,8 +191,7 @@ Item {
                             id: chipText
                             anchors.centerIn: parent
                             text: card.delayText
-                            font: Theme.labelMedium
-                            font.weight: 600
+                            font: Theme.withWeight(Theme.labelMedium, 600)
                             color: card.delayKind < 0 ? "#E53935" : "#00A980"
                         }
                         TapHandler { onTapped: view.page.testNode(card.index) }

@@ -133,7 +133,7 @@ class NodePageState : public QObject {
     Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY compactChanged)
     // Follows the process's providers and runs the real actions.
     Q_PROPERTY(bool live READ live WRITE setLive NOTIFY liveChanged)
-    // Fixed nodes for the gallery: "" none, "rule", "global", "cached".
+    // Fixed nodes for the gallery and the screen tests: "" none, "rule", "global", "many".
     Q_PROPERTY(QString sample READ sample WRITE setSample NOTIFY liveChanged)
     Q_PROPERTY(NodeListModel* model READ model CONSTANT)
     Q_PROPERTY(bool testing READ testing NOTIFY changed)

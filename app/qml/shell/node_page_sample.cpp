@@ -1,4 +1,5 @@
-// Fixed nodes for the gallery's node pages: a rule-mode group and the global group.
+// Fixed nodes for the gallery's node pages and the screen tests: a rule-mode group, the global
+// group, and a group of 5,000 nodes.
 
 #include "shell/node_page.h"
 
@@ -13,7 +14,7 @@ Proxy sampleProxy(const char* name, const char* type = "Shadowsocks") {
     return p;
 }
 
-std::vector<Group> sampleGroups(bool global) {
+std::vector<Group> sampleGroups(bool global, int many) {
     Group group;
     group.type = GroupType::Selector;
     group.name = global ? QStringLiteral("GLOBAL") : QString::fromUtf8("节点选择");
@@ -25,6 +26,9 @@ std::vector<Group> sampleGroups(bool global) {
          {"🇭🇰 香港 01 | IEPL", "🇸🇬 Singapore 02", "日本 Tokyo 03", "🇺🇸 US West 04", "Russia 01",
           "德国 Frankfurt", "台湾 Taipei 07", "UK London 08", "🇭🇰🇸🇬 Relay"}) {
         group.all.push_back(sampleProxy(name));
+    }
+    for (int i = 0; i < many; ++i) {
+        group.all.push_back(sampleProxy(QStringLiteral("Node %1").arg(i).toUtf8().constData()));
     }
     return {group};
 }
@@ -51,7 +55,8 @@ void NodePageState::setSample(const QString& sample) {
         return;
     }
     const bool global = sample == QStringLiteral("global");
-    const std::vector<Group> groups = sampleGroups(global);
+    const std::vector<Group> groups =
+        sampleGroups(global, sample == QStringLiteral("many") ? 5000 : 0);
     NodePageEnvironment env;
     env.liveGroups = [groups] { return groups; };
     env.mode = [global] { return global ? Mode::global : Mode::rule; };
@@ -70,6 +75,14 @@ void NodePageState::setSample(const QString& sample) {
     env.delay = [](const QString& proxy, const std::optional<QString>&) {
         return sampleDelay(proxy);
     };
+    // Taps do nothing visible: the fixed world has no core behind it.
+    env.started = [] { return true; };
+    env.delayTest = [](std::vector<Proxy>, QString) -> QCoro::Task<void> { co_return; };
+    env.proxyDelayTest = [](Proxy, QString) -> QCoro::Task<void> { co_return; };
+    env.changeProxy = [](QString, QString) -> QCoro::Task<void> { co_return; };
+    env.updateSelectedMap = [](QString, QString) {};
+    env.updateCurrentGroupName = [](QString) {};
+    env.notify = [](const QString&) {};
     setEnvironment(std::move(env), false);
     m_delayChips = true;
     emit liveChanged();
