@@ -153,7 +153,14 @@ NodePageEnvironment liveNodePageEnvironment() {
                                               snapshot.showAutoSelect.value_or(now.showAutoSelect),
                                               snapshot.showFallback.value_or(now.showFallback)));
     };
-    env.landingLock = [] { return hostedLandingProxy().isActive(); };
+    env.landingLock = [] {
+        // Before start-up hands the secret store over there is no landing proxy yet.
+        try {
+            return hostedLandingProxy().isActive();
+        } catch (const StateError&) {
+            return false;
+        }
+    };
     env.cache = []() -> DashboardGroupCache& { return dashboardGroupCache(); };
     env.delayTest = [](std::vector<Proxy> proxies, QString url) {
         return delayTest(std::move(proxies), url.isEmpty() ? std::nullopt : std::optional(url));
