@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     AppPath paths(pathService);
     SecureFileStore files(paths, std::make_shared<test::MemorySecretStore>());
 
-    IpcHostLib lib;
+    IpcHost lib;
     await(lib.init());
     CoreService::Options serviceOptions;
     serviceOptions.corePath = QStringLiteral(CORE_BINARY);

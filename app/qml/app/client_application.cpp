@@ -21,6 +21,7 @@
 #include "controller/global_state.h"
 #include "controller/guarded_context.h"
 #include "controller/profiles_action.h"
+#include "controller/qml/qml_actions.h"
 #include "controller/setup_action.h"
 #include "controller/system_action.h"
 #include "core/core_controller.h"
@@ -126,6 +127,7 @@ void ClientApplication::showApplication() {
     const bool hosted = hostedConfig().site().enabled;
     setQmlContainer(&container);
     registerStateTypes();
+    registerActionTypes();
 
     m_dialogs = std::make_shared<QmlDialogHost>();
     state.setDialogHost(m_dialogs);

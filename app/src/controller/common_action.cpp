@@ -93,6 +93,13 @@ QCoro::Task<void> CommonAction::autoCheckUpdate() {
     co_await std::move(showing);
 }
 
+QCoro::Task<void> CommonAction::checkUpdate() {
+    auto checking = m_releaseCheck();
+    std::optional<Json> release = co_await std::move(checking);
+    auto showing = checkUpdateResultHandle(std::move(release), true);
+    co_await std::move(showing);
+}
+
 QString releaseMessage(const Json& release) {
     const auto textOf = [&](const char* key) -> std::optional<QString> {
         if (!release.is_object() || !release.contains(key) || !release[key].is_string()) {

@@ -33,6 +33,8 @@ public:
     QCoro::Task<void> updateTraffic();
     // The start-up release check, outside hosted mode and while the user wants it.
     QCoro::Task<void> autoCheckUpdate();
+    // The user's release check: its outcome shown as asked by the user.
+    QCoro::Task<void> checkUpdate();
     // Shows the outcome of a release check.
     QCoro::Task<void> checkUpdateResultHandle(std::optional<Json> release, bool isUser = false);
 

@@ -4,11 +4,11 @@
 #include "models/services.h"
 #include "providers/app/flags.h"
 #include "providers/config/settings.h"
+#include "support/fake_v2board_panel.h"
 #include "support/local_http_server.h"
 #include "support/log_lines.h"
 
 #include <QFile>
-#include <QUrlQuery>
 #include <atomic>
 
 namespace app::test {
@@ -28,12 +28,10 @@ protected:
         };
         m_server.routes().Get("/sub", [this](const httplib::Request&, httplib::Response& res) {
             ++downloads;
-            res.set_content(
-                std::string(downloadsChanged ? "# changed\n" : "") +
-                    "proxies:\n  - {name: a, type: socks5, server: 127.0.0.1, port: 1}\n"
-                    "proxy-groups:\n  - {name: P, type: select, proxies: [a]}\n"
-                    "rules: [\"MATCH,P\"]\n",
-                "text/yaml");
+            res.set_content("proxies:\n  - {name: a, type: socks5, server: 127.0.0.1, port: 1}\n"
+                            "proxy-groups:\n  - {name: P, type: select, proxies: [a]}\n"
+                            "rules: [\"MATCH,P\"]\n",
+                            "text/yaml");
         });
         m_server.start();
         action = container().read(profilesActionProvider);
@@ -56,7 +54,6 @@ protected:
 
     LocalHttpServer m_server;
     std::atomic<int> downloads{0};
-    std::atomic<bool> downloadsChanged{false};
     std::optional<QString> pickedFile;
     int poppedToRoot = 0;
     std::shared_ptr<ProfilesAction> action;
@@ -203,34 +200,47 @@ TEST_F(ProfilesActionTest, SelectingTheSameProxyAgainWritesNothing) {
 
 // --- the hosted subscription ---
 
-// The account's subscription is an https link; the downloader given to the action takes it to
-// the loopback server's "/sub" with the same query.
+// The account's subscription is an https link on a host the test does not resolve; the hosted
+// site trusts the fake panel as its API base, so the client's own downloader takes the link's
+// path and query there, over TLS signed by the test CA.
 class HostedSyncTest : public ProfilesActionTest {
 protected:
     void SetUp() override {
         ProfilesActionTest::SetUp();
+        trustTestCertificateAuthority();
+        panel.setSubscription("t1", subscriptionYaml(false));
+        panel.start();
+        HostedSiteConfig::Values site;
+        site.fallbackApi = panel.baseUrl();
+        hostedConfig().configure(HostedSiteConfig(site));
         globalState().setInitApp([]() -> QCoro::Task<void> { co_return; });
         // The recording lifecycle applies nothing; the core counts as holding a configuration.
         globalState().setLastAppliedConfigMd5(QStringLiteral("applied"));
-        action->setSubscriptionDownloader(
-            [this](QString url, std::optional<QString>) -> QCoro::Task<FileResponse> {
-                const QUrl asked(url);
-                requested.push_back(asked);
-                httplib::Client client("127.0.0.1", m_server.port());
-                const std::string path =
-                    "/sub" + (asked.hasQuery() ? "?" + asked.query().toStdString() : "");
-                const auto answer = client.Get(path);
-                if (!answer || answer->status != 200) {
-                    throw StateError(QStringLiteral("subscription unavailable"));
-                }
-                FileResponse response;
-                response.body = QByteArray::fromStdString(answer->body);
-                co_return response;
-            });
         runConfig(QStringLiteral("proxies:\n"
                                  "  - {name: a, type: socks5, server: 127.0.0.1, port: %1}\n"
                                  "proxy-groups:\n  - {name: P, type: select, proxies: [a]}\n")
                       .arg(listener()));
+    }
+    void TearDown() override {
+        hostedConfig().configure(HostedSiteConfig());
+        panel.stop();
+        ProfilesActionTest::TearDown();
+    }
+
+    // A small configuration whose server is a loopback listener; changed, with a comment more.
+    std::string subscriptionYaml(bool changed) {
+        return std::string(changed ? "# changed\n" : "") +
+               "proxies:\n  - {name: a, type: socks5, server: 127.0.0.1, port: " +
+               std::to_string(listener()) +
+               "}\n"
+               "proxy-groups:\n  - {name: P, type: select, proxies: [a]}\n"
+               "rules: [\"MATCH,P\"]\n";
+    }
+    int panelDownloads() const { return panel.requests(FakeV2BoardPanel::kSubscribePath); }
+    std::string askedParam(const std::string& name) const {
+        const auto params = panel.lastParams(FakeV2BoardPanel::kSubscribePath);
+        const auto it = params.find(name);
+        return it == params.end() ? std::string() : it->second;
     }
 
     Profile sync() { return awaitTicking(action->syncHostedProfile(kName, kLink)); }
@@ -261,8 +271,8 @@ protected:
     }
 
     const QString kName = QStringLiteral("Lumeri");
-    const QString kLink = QStringLiteral("https://sub.panel.test/s?token=t1");
-    std::vector<QUrl> requested;
+    const QString kLink = QStringLiteral("https://sub.panel.test/api/v1/client/subscribe?token=t1");
+    FakeV2BoardPanel panel;
 };
 
 TEST_F(HostedSyncTest, TheFirstSyncCreatesTheProfileAppliesItOnceAndSkipsTheFullSetupOnce) {
@@ -274,9 +284,9 @@ TEST_F(HostedSyncTest, TheFirstSyncCreatesTheProfileAppliesItOnceAndSkipsTheFull
     EXPECT_EQ(currentId(), stored.id);
     EXPECT_EQ(m_lifecycle.appliedProfiles, std::vector<int64_t>{stored.id});
     EXPECT_EQ(m_lifecycle.skippedFullSetup, stored.id);
-    ASSERT_EQ(requested.size(), 1u);
-    EXPECT_EQ(QUrlQuery(requested.at(0)).queryItemValue(QStringLiteral("flag")), "meta");
-    EXPECT_EQ(QUrlQuery(requested.at(0)).queryItemValue(QStringLiteral("token")), "t1");
+    EXPECT_EQ(panelDownloads(), 1);
+    EXPECT_EQ(askedParam("flag"), "meta");
+    EXPECT_EQ(askedParam("token"), "t1");
 }
 
 TEST_F(HostedSyncTest, ASecondSyncUpdatesTheProfileInPlaceAndKeepsItsSelections) {
@@ -290,7 +300,7 @@ TEST_F(HostedSyncTest, ASecondSyncUpdatesTheProfileInPlaceAndKeepsItsSelections)
     ASSERT_EQ(profiles().size(), 1u);
     EXPECT_EQ(profiles().at(0).selectedMap.value(QStringLiteral("P")), "a");
     EXPECT_EQ(m_lifecycle.appliedProfiles, (std::vector<int64_t>{first.id, first.id}));
-    EXPECT_EQ(requested.size(), 2u);
+    EXPECT_EQ(panelDownloads(), 2);
 }
 
 TEST_F(HostedSyncTest, AFailureAfterTheDownloadPutsFilesListAndCurrentIdBack) {
@@ -306,7 +316,7 @@ TEST_F(HostedSyncTest, AFailureAfterTheDownloadPutsFilesListAndCurrentIdBack) {
     const std::optional<int64_t> currentBefore = currentId();
 
     // The subscription changed on the server, and then the core refuses to take it.
-    downloadsChanged = true;
+    panel.setSubscription("t1", subscriptionYaml(true));
     m_lifecycle.refuseApplies = true;
     EXPECT_THROW(sync(), StateError);
     EXPECT_EQ(stored(profiles()), stored(listBefore));
@@ -324,7 +334,7 @@ TEST_F(HostedSyncTest, TwoTapsShareOneDownloadAndANodeRefreshDuringASyncRunsOneF
     awaitTicking(std::move(refresh));
     awaitTicking(std::move(refreshAgain));
     EXPECT_EQ(a.id, b.id);
-    EXPECT_EQ(requested.size(), 2u);
+    EXPECT_EQ(panelDownloads(), 2);
     EXPECT_EQ(profiles().size(), 1u);
 }
 
@@ -334,7 +344,7 @@ TEST_F(HostedSyncTest, OnlyAnHttpsLinkWithAHostIsSynced) {
         EXPECT_THROW(awaitTicking(action->syncHostedProfile(kName, link)), FormatError)
             << link.toStdString();
     }
-    EXPECT_TRUE(requested.empty());
+    EXPECT_EQ(panelDownloads(), 0);
     EXPECT_TRUE(profiles().empty());
 }
 

@@ -173,6 +173,13 @@ public:
         std::lock_guard lock(m_mutex);
         m_delays[path] = delay;
     }
+    // The subscription route: yaml for a request that carries token, 403 for any other.
+    static constexpr const char* kSubscribePath = "/api/v1/client/subscribe";
+    void setSubscription(std::string token, std::string yaml) {
+        std::lock_guard lock(m_mutex);
+        m_subscriptionToken = std::move(token);
+        m_subscription = std::move(yaml);
+    }
     int requests(const std::string& path) const {
         std::lock_guard lock(m_mutex);
         const auto it = m_counts.find(path);
@@ -279,6 +286,14 @@ private:
     }
 
     void install() {
+        get(kSubscribePath, [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(m_mutex);
+            if (m_subscription.empty() || req.get_param_value("token") != m_subscriptionToken) {
+                json(res, Json{{"message", "token is error"}}, 403);
+                return;
+            }
+            res.set_content(m_subscription, "text/yaml");
+        });
         get("/api/v1/guest/comm/config", [this](const httplib::Request&, httplib::Response& res) {
             std::lock_guard lock(m_mutex);
             Json data = Json::object();
@@ -644,6 +659,8 @@ private:
     std::vector<Order> m_orders;
     std::vector<int64_t> m_newOrderChecks;
     GuestConfig m_guest;
+    std::string m_subscriptionToken;
+    std::string m_subscription;
     std::vector<PaymentMethod> m_methods{{1, "Alipay", "AlipayF2F", 0, 0}};
     Checkout m_checkout;
     Json m_userConfig{
