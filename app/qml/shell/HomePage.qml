@@ -86,7 +86,7 @@ Item {
                         }
                         Component {
                             id: stackedPage
-                            PageStack { initialPage: slot.modelData.url }
+                            PageStack { initialPage: String(slot.modelData.url) }
                         }
                     }
                 }

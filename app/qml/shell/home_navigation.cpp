@@ -89,7 +89,11 @@ void HomeNavigation::rebuildPages() {
     QVariantList pages;
     for (const QVariant& v : std::as_const(m_items)) {
         QVariantMap item = v.toMap();
-        const QUrl url = ShellPages::page(item.value(QStringLiteral("label")).toString());
+        const QString label = item.value(QStringLiteral("label")).toString();
+        // In the mobile view the proxies page is the compact node page.
+        const QUrl url = ShellPages::page(m_mobile && label == QStringLiteral("proxies")
+                                              ? QStringLiteral("mobileProxies")
+                                              : label);
         if (!url.isEmpty()) {
             item.insert(QStringLiteral("url"), url);
             pages.push_back(item);

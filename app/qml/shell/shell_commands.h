@@ -41,6 +41,8 @@ struct ShellCommands {
     std::function<QCoro::Task<bool>()> openSupportChat;
     // openHostedOfficialWebsite with the guest configuration's app URL.
     std::function<QCoro::Task<void>()> openWebsite;
+    // The sealed diagnostics export: true when saved, false when its save dialog was cancelled.
+    std::function<QCoro::Task<bool>()> exportDiagnostics;
 };
 
 void setShellCommands(ShellCommands commands);

@@ -194,6 +194,20 @@ QString nodePageScopeKey(const std::optional<OrlestScope>& orlest, const QString
     return QStringLiteral("hosted:") + brandId;
 }
 
+std::optional<NodePagePartition> nodePagePartition(const PartitionFacts& facts, bool compact) {
+    if (!facts.authenticated || !facts.profileId || (!compact && !facts.hostedMode)) {
+        return std::nullopt;
+    }
+    const QString profileId = QString::number(*facts.profileId);
+    if (facts.orlest && !facts.orlest->code.trimmed().isEmpty()) {
+        return NodePagePartition{profileId, nodePageScopeKey(facts.orlest, facts.brandId)};
+    }
+    if (!facts.hostedMode) {
+        return std::nullopt;
+    }
+    return NodePagePartition{profileId, nodePageScopeKey(std::nullopt, facts.brandId)};
+}
+
 // --- connection ---
 
 bool noNodes(const ConnectionFacts& f) {

@@ -71,6 +71,17 @@ struct OrlestScope {
 // case, the code when it is empty), else "hosted:<brand id>".
 QString nodePageScopeKey(const std::optional<OrlestScope>& orlest, const QString& brandId);
 
+struct PartitionFacts {
+    bool authenticated = false;        // a session exists and is signed in
+    std::optional<int64_t> profileId;  // the current profile
+    bool hostedMode = false;           // the site's hosted mode
+    std::optional<OrlestScope> orlest; // the edition's ready service and non-empty code
+    QString brandId;
+};
+// None while signed out, without a profile, or with hosted mode off; the desktop page checks
+// hosted mode first, the compact page only for the hosted form.
+std::optional<NodePagePartition> nodePagePartition(const PartitionFacts& facts, bool compact);
+
 // --- the connection as both homes tell it ---
 
 struct ConnectionFacts {

@@ -54,6 +54,14 @@ Item {
         }
     }
     Component {
+        id: nodesComponent
+        HostedDesktopNodesView {}
+    }
+    Component {
+        id: compactNodesComponent
+        MobileProxiesView {}
+    }
+    Component {
         id: portDialog
         ProxyPortDialog {}
     }
@@ -187,6 +195,52 @@ Item {
             keyClick("8")
             keyClick("0")
             compare(message.text, "ProxyPort must be between 1024 and 49151")
+        }
+    }
+
+    TestCase {
+        name: "NodePages"
+        when: windowShown
+
+        function test_five_thousand_nodes_make_delegates_for_visible_rows_only() {
+            const view = createTemporaryObject(nodesComponent, root, {
+                width: 1280, height: 800,
+                page: Qt.createQmlObject('import Lumeri.Shell; NodePageState { sample: "many" }', root)
+            })
+            const list = findChild(view, "desktopNodesList")
+            compare(list.count, 5009)
+            waitForRendering(view)
+            let rows = 0
+            const children = list.contentItem.children
+            for (let i = 0; i < children.length; ++i)
+                if (String(children[i].objectName).startsWith("desktopNodeRow-") && children[i].visible)
+                    ++rows
+            verify(rows > 5, rows)
+            verify(rows < 40, rows)
+        }
+
+        function test_global_mode_sections() {
+            const view = createTemporaryObject(nodesComponent, root, {
+                width: 1280, height: 800,
+                page: Qt.createQmlObject('import Lumeri.Shell; NodePageState { sample: "global" }', root)
+            })
+            const list = findChild(view, "desktopNodesList")
+            compare(view.page.strategyCount, 2)
+            compare(list.count, 11)
+            verify(findChild(view, "desktopNodeRow-DIRECT") === null)
+            verify(findChild(view, "desktopNodeRow-自动选择") !== null)
+        }
+
+        function test_compact_page_shows_flags_and_chips() {
+            const view = createTemporaryObject(compactNodesComponent, root, {
+                width: 420, height: 860,
+                page: Qt.createQmlObject('import Lumeri.Shell; NodePageState { compact: true; sample: "rule" }', root)
+            })
+            const card = findChild(view, "mobileProxyCard-节点选择.Russia 01")
+            verify(card !== null)
+            compare(findChild(view, "mobile-proxies-title").text, "Node list")
+            // Nothing runs a test from the fixed nodes, so the delay-test control stays usable.
+            verify(findChild(view, "mobile-proxies-delay-test").pressable)
         }
     }
 }

@@ -1,0 +1,11 @@
+import QtQuick
+import Lumeri.Kit
+import Lumeri.Shell
+
+// The compact node page with delay chips shown.
+MobileGlassBackground {
+    MobileProxiesView {
+        anchors.fill: parent
+        page: NodePageState { compact: true; sample: "rule" }
+    }
+}

@@ -1,0 +1,268 @@
+#pragma once
+
+// The state both node pages share: the desktop node list and the compact node page. It shows one
+// group of the current profile, lets the user pick a node, tests the group's delays, fetches the
+// nodes again from the server and keeps a snapshot of what it showed in the dashboard group cache,
+// so that a page that finds no groups from the core still shows the last nodes and delays of the
+// same account and profile. Where the two pages differ, `compact` says which one this is.
+//
+// Everything it reads and runs goes through a NodePageEnvironment: liveNodePageEnvironment() over
+// the process's providers and actions, a recording one in tests, a fixed one in the gallery.
+
+#include "hosted/subscription/dashboard_cache.h"
+#include "models/enum/enums.h"
+#include "models/profile.h"
+#include "models/runtime.h"
+#include "providers/container.h"
+#include "shell/shell_rules.h"
+
+#include <QAbstractListModel>
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace app::shell {
+
+struct NodePageEnvironment {
+    // Where the snapshot lives; none while signed out, without a current profile, or with hosted
+    // mode off (the desktop page checks it first, the compact page only for the hosted form).
+    std::function<std::optional<NodePagePartition>(bool compact)> partition;
+    // The groups of the current mode, as the core reported them.
+    std::function<std::vector<Group>()> liveGroups;
+    std::function<Mode()> mode;
+    std::function<std::optional<Profile>()> profile;
+    std::function<bool()> loading; // the proxies are being loaded
+    std::function<DashboardDelayMap()> liveDelays;
+    std::function<void(const DashboardDelayMap&)> setLiveDelays;
+    // The members a user may see, in their order.
+    std::function<std::vector<Proxy>(const std::vector<Proxy>&)> visibleMembers;
+    // DIRECT, REJECT and the brand's own aliases, which global mode leaves out.
+    std::function<bool(const QString& name, const std::optional<QString>& profileLabel)>
+        globalHidden;
+    std::function<std::optional<QString>(const QString& group)> selectedName; // in effect
+    std::function<std::optional<QString>(const QString& group)> fixedName;    // stored
+    std::function<std::optional<int64_t>(const QString& proxy, const std::optional<QString>& url)>
+        delay;
+    std::function<bool()> started;
+    std::function<bool()> coreConnecting;
+    std::function<bool()> initialised;
+    // The hosted node visibility written with a snapshot.
+    std::function<std::optional<bool>()> showSsNodes;
+    std::function<std::optional<bool>()> showAutoSelect;
+    std::function<std::optional<bool>()> showFallback;
+    // Before the remote configuration arrives, a snapshot's visibility flags are put in force.
+    std::function<void(const DashboardGroupSnapshot&)> applySnapshotVisibility;
+    // A configured and enabled landing proxy keeps the routing mode at rule.
+    std::function<bool()> landingLock;
+    std::function<DashboardGroupCache&()> cache;
+
+    std::function<QCoro::Task<void>(std::vector<Proxy>, QString url)> delayTest;
+    std::function<QCoro::Task<void>(Proxy, QString url)> proxyDelayTest;
+    std::function<QCoro::Task<void>(QString group, QString proxy)> changeProxy;
+    std::function<void(QString group, QString proxy)> updateSelectedMap;
+    std::function<void(QString group)> updateCurrentGroupName;
+    std::function<QCoro::Task<void>()> connectAndVerify;
+    std::function<QCoro::Task<void>(bool start, bool isInit)> updateStatus;
+    // The hosted node sync with a fresh subscription URL, else the current profile's update;
+    // nothing (a success) without either.
+    std::function<QCoro::Task<void>()> reloadFromServer;
+    std::function<void(Mode)> changeMode;
+    std::function<void(const QString&)> notify;
+    std::function<void(PageLabel)> setPageLabel;
+    // Turns a failure into the user's text; the fallback when it has none of its own.
+    std::function<QString(std::exception_ptr, const QString& fallback)> userMessage;
+    std::function<QString(std::exception_ptr)> connectionFailure;
+    std::function<QString(std::exception_ptr)> errorCategory;
+};
+
+// Over the process-wide providers, actions, hosted runtime and dashboard group cache.
+NodePageEnvironment liveNodePageEnvironment();
+
+// One shown row: a node, or in the desktop list's global mode also the section it belongs to.
+struct NodeRow {
+    Proxy proxy;
+    QString section;
+    QString flag;
+    QString displayName;
+    QString delayText;
+    int delayKind = 0; // -1 failure, 0 untested or running, 1 measured
+    bool selected = false;
+    bool operator==(const NodeRow&) const = default;
+};
+
+// The shown group's rows; a change of delays or of the selection updates rows in place, so a
+// ListView keeps its delegates.
+class NodeListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ANONYMOUS
+public:
+    enum Role {
+        NameRole = Qt::UserRole + 1,
+        DisplayNameRole,
+        FlagRole,
+        DelayTextRole,
+        DelayKindRole,
+        SelectedRole,
+        SectionRole,
+        KeyRole,
+    };
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void setRows(std::vector<NodeRow> rows, const QString& group);
+    const std::vector<NodeRow>& rows() const { return m_rows; }
+
+private:
+    std::vector<NodeRow> m_rows;
+    QString m_group;
+};
+
+class NodePageState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // The compact page's behaviour where the two differ; set once, before `live`.
+    Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY compactChanged)
+    // Follows the process's providers and runs the real actions.
+    Q_PROPERTY(bool live READ live WRITE setLive NOTIFY liveChanged)
+    // Fixed nodes for the gallery and the screen tests: "" none, "rule", "global", "many".
+    Q_PROPERTY(QString sample READ sample WRITE setSample NOTIFY liveChanged)
+    Q_PROPERTY(NodeListModel* model READ model CONSTANT)
+    Q_PROPERTY(bool testing READ testing NOTIFY changed)
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
+    Q_PROPERTY(bool selecting READ selecting NOTIFY changed)
+    Q_PROPERTY(bool cacheOnly READ cacheOnly NOTIFY changed)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(bool hasGroup READ hasGroup NOTIFY changed)
+    Q_PROPERTY(QString groupName READ groupName NOTIFY changed)
+    Q_PROPERTY(bool canTest READ canTest NOTIFY changed)
+    Q_PROPERTY(bool canRefresh READ canRefresh NOTIFY changed)
+    Q_PROPERTY(bool rowsEnabled READ rowsEnabled NOTIFY changed)
+    Q_PROPERTY(bool global READ global NOTIFY changed)
+    Q_PROPERTY(bool landingLock READ landingLock NOTIFY changed)
+    // Desktop global mode: how many strategy entries and nodes the two sections hold.
+    Q_PROPERTY(int strategyCount READ strategyCount NOTIFY changed)
+    Q_PROPERTY(int nodeCount READ nodeCount NOTIFY changed)
+    // Compact: the page is the current one, and its cards show delay chips.
+    Q_PROPERTY(bool pageVisible READ pageVisible WRITE setPageVisible NOTIFY changed)
+    Q_PROPERTY(bool delayChips READ delayChips NOTIFY changed)
+    // The empty state's text when no row is shown.
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
+
+public:
+    explicit NodePageState(QObject* parent = nullptr);
+    ~NodePageState() override;
+
+    bool compact() const { return m_compact; }
+    void setCompact(bool compact);
+    bool live() const { return m_live; }
+    void setLive(bool live);
+    QString sample() const { return m_sample; }
+    void setSample(const QString& sample);
+    NodeListModel* model() { return &m_model; }
+    bool testing() const { return m_testing; }
+    bool refreshing() const { return m_refreshing; }
+    bool selecting() const { return m_selecting; }
+    bool cacheOnly() const;
+    bool loading() const;
+    bool hasGroup() const { return m_shown.has_value(); }
+    QString groupName() const { return m_shown ? m_shown->name : QString(); }
+    bool canTest() const;
+    bool canRefresh() const { return !m_testing && !m_refreshing; }
+    bool rowsEnabled() const { return !m_selecting && !cacheOnly(); }
+    bool global() const { return m_mode == Mode::global; }
+    bool landingLock() const;
+    int strategyCount() const { return m_strategyCount; }
+    int nodeCount() const { return m_nodeCount; }
+    bool pageVisible() const { return m_visible; }
+    void setPageVisible(bool visible);
+    bool delayChips() const { return m_delayChips; }
+    QString emptyText() const;
+
+    // Starts with the given world: registers nothing; the desktop page restores at once and then
+    // tests the shown group unless testOnEntry is off.
+    void setEnvironment(NodePageEnvironment environment, bool testOnEntry = true);
+    // What the listeners of the live page call.
+    void groupsChanged();
+    void liveDelaysChanged();
+    Q_INVOKABLE void rebuild();
+    // The rows under a section title (the counts are passed only to tie a binding to them).
+    Q_INVOKABLE int sectionCount(const QString& section, int strategies = 0, int nodes = 0) const;
+
+    Q_INVOKABLE void testGroup();
+    Q_INVOKABLE void reloadNodes();
+    Q_INVOKABLE void selectNode(int row);
+    // Compact: a single node's test from its delay chip.
+    Q_INVOKABLE void testNode(int row);
+    // Compact: the mode switch and the back control.
+    Q_INVOKABLE void changeMode(bool global);
+    Q_INVOKABLE void back();
+
+    // Awaitable forms for tests.
+    QCoro::Task<void> restore();
+    QCoro::Task<void> save(bool allowEmpty = false);
+    QCoro::Task<void> runTest();
+    QCoro::Task<void> runReload();
+    QCoro::Task<void> runSelect(Group group, Proxy proxy);
+
+    std::optional<NodePagePartition> partition() const;
+    std::vector<Group> groupsForDisplay(const std::vector<Group>& live) const;
+    const std::optional<std::vector<Group>>& cachedGroups() const { return m_cachedGroups; }
+    const DashboardDelayMap& delayMemory() const { return m_delayMemory; }
+    const std::optional<Group>& shownGroup() const { return m_shown; }
+    int64_t generation() const { return m_generation; }
+    // Restores, saves, tests, refreshes and selections not yet ended, of every page.
+    static int runningTasks();
+
+signals:
+    void compactChanged();
+    void liveChanged();
+    void changed();
+    // Desktop: a selection was stored; the shell shows the dashboard.
+    void nodeSelected();
+
+private:
+    void ensureCurrentGroup();
+    void writePendingGroup();
+    std::vector<NodeRow> buildRows();
+    void emitIfChanged();
+    QCoro::Task<void> enter();
+    void listenLive();
+
+    bool m_compact = false;
+    bool m_live = false;
+    bool m_testOnEntry = true;
+    QString m_sample;
+    std::shared_ptr<const NodePageEnvironment> m_env;
+    NodeListModel m_model;
+    std::vector<ProviderSubscription> m_subscriptions;
+
+    bool m_testing = false;
+    bool m_refreshing = false;
+    bool m_selecting = false;
+    std::optional<QString> m_pendingGroup;
+    std::optional<std::vector<Group>> m_cachedGroups;
+    std::optional<NodePagePartition> m_cachedPartition;
+    DashboardDelayMap m_delayMemory;
+    std::shared_ptr<AsyncMutex> m_pageLock = std::make_shared<AsyncMutex>();
+    int64_t m_generation = 0;
+    std::map<QString, QStringList> m_remembered; // desktop: first-seen order per group
+    bool m_visible = false;                      // compact
+    bool m_delayChips = false;                   // compact
+
+    // Derived on rebuild.
+    Mode m_mode = Mode::rule;
+    std::optional<Group> m_shown;
+    int m_strategyCount = 0;
+    int m_nodeCount = 0;
+};
+
+} // namespace app::shell

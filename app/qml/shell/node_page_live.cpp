@@ -1,0 +1,245 @@
+#include "common/base/errors.h"
+#include "config/config_manager.h"
+#include "controller/delay_test/delay_test.h"
+#include "controller/global_state.h"
+#include "controller/profiles_action.h"
+#include "controller/proxies_action.h"
+#include "controller/setup_action.h"
+#include "core/runtime_config/landing_proxy.h"
+#include "core/user_error_message.h"
+#include "hosted/orlest/orlest_directory.h"
+#include "hosted/orlest/orlest_identifier.h"
+#include "hosted/session/hosted_session_controller.h"
+#include "hosted/site/hosted_config_runtime.h"
+#include "hosted/subscription/node_visibility.h"
+#include "hosted/transport/connection_verification.h"
+#include "hosted/transport/transport_errors.h"
+#include "l10n/l10n.h"
+#include "providers/app/flags.h"
+#include "providers/app/runtime.h"
+#include "providers/config/settings.h"
+#include "providers/qml/qml_container.h"
+#include "providers/state/profile_state.h"
+#include "providers/state/proxies_state.h"
+#include "providers/state/selection_state.h"
+#include "shell/node_page.h"
+
+namespace app::shell {
+
+namespace {
+
+std::shared_ptr<HostedSessionController> sessionOrNone() {
+    try {
+        return hostedSession();
+    } catch (const StateError&) {
+        return nullptr;
+    }
+}
+
+DashboardDelayMap toDashboardDelays(const DelayMap& delays) {
+    DashboardDelayMap result;
+    for (const auto& [url, proxies] : delays) {
+        auto& target = result[url];
+        for (const auto& [name, delay] : proxies) {
+            target[name] = delay;
+        }
+    }
+    return result;
+}
+
+DelayMap toDelayMap(const DashboardDelayMap& delays) {
+    DelayMap result;
+    for (const auto& [url, proxies] : delays) {
+        OrderedMap<QString, std::optional<int64_t>> inner;
+        for (const auto& [name, delay] : proxies) {
+            inner.insert(name, delay);
+        }
+        result.insert(url, std::move(inner));
+    }
+    return result;
+}
+
+std::optional<NodePagePartition> livePartition(bool compact) {
+    PartitionFacts facts;
+    const auto session = sessionOrNone();
+    facts.authenticated = session && session->isAuthenticated();
+    if (const std::optional<Profile> profile = qmlContainer().read(currentProfileProvider)) {
+        facts.profileId = profile->id;
+    }
+    facts.hostedMode = hostedConfig().site().enabled;
+    facts.brandId = configManager().config().brand.id;
+    if (isOrlestBrand()) {
+        const OrlestIdentifierController& orlest = orlestIdentifierController();
+        const QString code = normalizeOrlestCode(orlest.activeCode().value_or(QString()));
+        if (orlest.status() == OrlestIdentifierStatus::ready && orlest.profile()) {
+            facts.orlest = OrlestScope{orlest.profile()->serviceId, code};
+        }
+    }
+    return nodePagePartition(facts, compact);
+}
+
+QCoro::Task<void> reloadLiveNodes() {
+    ProviderContainer& container = qmlContainer();
+    const auto profiles = container.read(profilesActionProvider);
+    const auto session = sessionOrNone();
+    if (session && session->isAuthenticated()) {
+        const QString brand = configManager().config().brand.displayName;
+        auto sync = [profiles, brand](QString url) -> QCoro::Task<Profile> {
+            co_return co_await profiles->syncHostedProfileForNodeRefresh(brand, url);
+        };
+        auto syncing = session->useFreshSubscriptionUrlForNodeSync(sync);
+        co_await std::move(syncing);
+        co_return;
+    }
+    const std::optional<Profile> profile = container.read(currentProfileProvider);
+    if (profile && !profile->url.isEmpty()) {
+        auto updating = profiles->updateProfileForNodeRefresh(*profile);
+        co_await std::move(updating);
+    }
+}
+
+} // namespace
+
+NodePageEnvironment liveNodePageEnvironment() {
+    NodePageEnvironment env;
+    env.partition = livePartition;
+    env.liveGroups = [] { return qmlContainer().read(currentGroupsStateProvider).value; };
+    env.mode = [] { return qmlContainer().read(patchClashConfigProvider).mode; };
+    env.profile = [] { return qmlContainer().read(currentProfileProvider); };
+    env.loading = [] { return qmlContainer().read(loadingProvider(LoadingTag::proxies)); };
+    env.liveDelays = [] { return toDashboardDelays(qmlContainer().read(delayDataSourceProvider)); };
+    env.setLiveDelays = [](const DashboardDelayMap& delays) {
+        qmlContainer().notifier(delayDataSourceProvider)->setState(toDelayMap(delays));
+    };
+    env.visibleMembers = [](const std::vector<Proxy>& members) {
+        return hostedVisibleUserProxies(
+            members, currentHostedVisibilitySwitches(),
+            hostedManagedShadowsocksProxyNames(qmlContainer().read(groupsProvider)));
+    };
+    env.globalHidden = [](const QString& name, const std::optional<QString>& label) {
+        return isHostedGlobalProxyNameHidden(name, label, hostedConfig().siteName());
+    };
+    env.selectedName = [](const QString& group) {
+        return qmlContainer().read(selectedProxyNameProvider(group));
+    };
+    env.fixedName = [](const QString& group) {
+        return qmlContainer().read(proxyNameProvider(group));
+    };
+    env.delay = [](const QString& proxy, const std::optional<QString>& url) {
+        return qmlContainer().read(delayProvider(DelayRequest{proxy, url}));
+    };
+    env.started = [] { return qmlContainer().read(isStartProvider); };
+    env.coreConnecting = [] {
+        return qmlContainer().read(coreStatusProvider) == CoreStatus::connecting;
+    };
+    env.initialised = [] { return qmlContainer().read(initProvider); };
+    env.showSsNodes = [] {
+        return std::optional<bool>(hostedConfig().current().nodeVisibility().showSsNodes);
+    };
+    env.showAutoSelect = [] {
+        return std::optional<bool>(hostedConfig().current().nodeVisibility().showAutoSelect);
+    };
+    env.showFallback = [] {
+        return std::optional<bool>(hostedConfig().current().nodeVisibility().showFallback);
+    };
+    env.applySnapshotVisibility = [](const DashboardGroupSnapshot& snapshot) {
+        if (hostedConfig().remoteLoaded() ||
+            (!snapshot.showSsNodes && !snapshot.showAutoSelect && !snapshot.showFallback)) {
+            return;
+        }
+        const HostedNodeVisibility now = hostedConfig().current().nodeVisibility();
+        hostedConfig().apply(
+            hostedConfig().current().copyWith(snapshot.showSsNodes.value_or(now.showSsNodes),
+                                              snapshot.showAutoSelect.value_or(now.showAutoSelect),
+                                              snapshot.showFallback.value_or(now.showFallback)));
+    };
+    env.landingLock = [] {
+        // Before start-up hands the secret store over there is no landing proxy yet.
+        try {
+            return hostedLandingProxy().isActive();
+        } catch (const StateError&) {
+            return false;
+        }
+    };
+    env.cache = []() -> DashboardGroupCache& { return dashboardGroupCache(); };
+    env.delayTest = [](std::vector<Proxy> proxies, QString url) {
+        return delayTest(std::move(proxies), url.isEmpty() ? std::nullopt : std::optional(url));
+    };
+    env.proxyDelayTest = [](Proxy proxy, QString url) {
+        return proxyDelayTest(std::move(proxy), url.isEmpty() ? std::nullopt : std::optional(url));
+    };
+    env.changeProxy = [](QString group, QString proxy) {
+        return qmlContainer().read(proxiesActionProvider)->changeProxy(group, proxy);
+    };
+    env.updateSelectedMap = [](QString group, QString proxy) {
+        qmlContainer().read(profilesActionProvider)->updateCurrentSelectedMap(group, proxy);
+    };
+    env.updateCurrentGroupName = [](QString group) {
+        qmlContainer().read(proxiesActionProvider)->updateCurrentGroupName(group);
+    };
+    env.connectAndVerify = [] {
+        return qmlContainer().read(setupActionProvider)->connectAndVerify();
+    };
+    env.updateStatus = [](bool start, bool isInit) {
+        return qmlContainer().read(setupActionProvider)->updateStatus(start, isInit);
+    };
+    env.reloadFromServer = reloadLiveNodes;
+    env.changeMode = [](Mode mode) { qmlContainer().read(setupActionProvider)->changeMode(mode); };
+    env.notify = [](const QString& text) { globalState().showNotifier(text); };
+    env.setPageLabel = [](PageLabel label) {
+        qmlContainer().notifier(currentPageLabelProvider)->setState(label);
+    };
+    env.userMessage = [](std::exception_ptr error, const QString& fallback) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            return userFacingErrorMessage(e, fallback);
+        } catch (...) {
+            return fallback;
+        }
+    };
+    env.connectionFailure = [](std::exception_ptr error) {
+        return connectionFailureMessage(error, currentAppLocalizations());
+    };
+    env.errorCategory = [](std::exception_ptr error) {
+        return hostedTransportErrorCategory(error);
+    };
+    return env;
+}
+
+void NodePageState::listenLive() {
+    ProviderContainer& container = qmlContainer();
+    QPointer<NodePageState> self(this);
+    m_subscriptions.push_back(container.listen(currentGroupsStateProvider,
+                                               [self](const GroupsState&, const GroupsState&) {
+                                                   if (self) {
+                                                       self->groupsChanged();
+                                                   }
+                                               }));
+    m_subscriptions.push_back(
+        container.listen(delayDataSourceProvider, [self](const DelayMap&, const DelayMap&) {
+            if (self) {
+                self->liveDelaysChanged();
+            }
+        }));
+    auto refresh = [self](const auto&, const auto&) {
+        if (self) {
+            self->rebuild();
+        }
+    };
+    m_subscriptions.push_back(container.listen(currentProfileProvider, refresh));
+    m_subscriptions.push_back(container.listen(patchClashConfigProvider, refresh));
+    m_subscriptions.push_back(container.listen(selectedMapProvider, refresh));
+    m_subscriptions.push_back(container.listen(loadingProvider(LoadingTag::proxies), refresh));
+    if (m_compact) {
+        m_subscriptions.push_back(container.listen(
+            currentPageLabelProvider, [self](const PageLabel&, const PageLabel& label) {
+                if (self) {
+                    self->setPageVisible(label == PageLabel::proxies);
+                }
+            }));
+        setPageVisible(container.read(currentPageLabelProvider) == PageLabel::proxies);
+    }
+}
+
+} // namespace app::shell
