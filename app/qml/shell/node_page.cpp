@@ -162,12 +162,26 @@ void NodePageState::setLive(bool live) {
         return;
     }
     m_live = live;
+    applySource();
+    emit liveChanged();
+}
+
+void NodePageState::componentComplete() {
+    m_declaring = false;
+    applySource();
+}
+
+void NodePageState::applySource() {
+    if (m_declaring) {
+        return;
+    }
     m_subscriptions.clear();
-    if (live) {
+    if (m_live) {
         setEnvironment(liveNodePageEnvironment());
         listenLive();
+    } else if (!m_sample.isEmpty()) {
+        useSample();
     }
-    emit liveChanged();
 }
 
 void NodePageState::setEnvironment(NodePageEnvironment environment, bool testOnEntry) {

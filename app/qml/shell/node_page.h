@@ -20,6 +20,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -126,8 +127,9 @@ private:
     QString m_group;
 };
 
-class NodePageState : public QObject {
+class NodePageState : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     // The compact page's behaviour where the two differ; set once, before `live`.
     Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY compactChanged)
@@ -160,6 +162,11 @@ class NodePageState : public QObject {
 public:
     explicit NodePageState(QObject* parent = nullptr);
     ~NodePageState() override;
+
+    // `live` and `sample` take effect once every property of the declaration is set, so the
+    // page kind is known first.
+    void classBegin() override { m_declaring = true; }
+    void componentComplete() override;
 
     bool compact() const { return m_compact; }
     void setCompact(bool compact);
@@ -237,6 +244,10 @@ private:
     QCoro::Task<void> enter();
     void listenLive();
 
+    void applySource();
+    void useSample();
+
+    bool m_declaring = false;
     bool m_compact = false;
     bool m_live = false;
     bool m_testOnEntry = true;

@@ -46,14 +46,15 @@ std::optional<int64_t> sampleDelay(const QString& name) {
 } // namespace
 
 void NodePageState::setSample(const QString& sample) {
-    if (sample == m_sample) {
-        return;
-    }
-    m_sample = sample;
-    if (sample.isEmpty()) {
+    if (sample != m_sample) {
+        m_sample = sample;
+        applySource();
         emit liveChanged();
-        return;
     }
+}
+
+void NodePageState::useSample() {
+    const QString& sample = m_sample;
     const bool global = sample == QStringLiteral("global");
     const std::vector<Group> groups =
         sampleGroups(global, sample == QStringLiteral("many") ? 5000 : 0);
@@ -85,7 +86,6 @@ void NodePageState::setSample(const QString& sample) {
     env.notify = [](const QString&) {};
     setEnvironment(std::move(env), false);
     m_delayChips = true;
-    emit liveChanged();
     rebuild();
 }
 
