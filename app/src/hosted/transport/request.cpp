@@ -8,6 +8,7 @@
 #include "hosted/transport/http_proxy_rule.h"
 #include "l10n/l10n.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QUrlQuery>
@@ -296,9 +297,30 @@ QCoro::Task<Result<IpInfo>> Request::checkIp(bool bypassAppProxy,
     co_return result;
 }
 
-Request& request() {
-    static Request instance;
+namespace {
+
+std::unique_ptr<Request>& processRequest() {
+    static std::unique_ptr<Request> instance;
     return instance;
+}
+
+void dropProcessRequest() {
+    processRequest().reset();
+}
+
+} // namespace
+
+Request& request() {
+    std::unique_ptr<Request>& instance = processRequest();
+    if (!instance) {
+        instance = std::make_unique<Request>();
+        // Its clients' network threads must end while the application object still exists:
+        // their clean-up reads it, and among the static destructors it is gone.
+        if (QCoreApplication::instance()) {
+            qAddPostRoutine(dropProcessRequest);
+        }
+    }
+    return *instance;
 }
 
 } // namespace app
