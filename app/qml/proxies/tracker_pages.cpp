@@ -20,7 +20,6 @@ namespace app::proxies {
 namespace {
 
 constexpr std::chrono::milliseconds kPollInterval{1000};
-constexpr std::chrono::milliseconds kThrottle{300};
 const QString kRequestsTag = QStringLiteral("requests");
 const QString kLogsTag = QStringLiteral("logs");
 
@@ -32,6 +31,12 @@ std::optional<ConnectionsSource>& connectionsOverride() {
 LogsExporter& logsExporter() {
     static LogsExporter exporter;
     return exporter;
+}
+
+// The logs page opens on the recent entries only.
+ProviderContainer& prunedLogs(ProviderContainer& container) {
+    container.notifier(logsProvider)->prune();
+    return container;
 }
 
 QString withPort(const QString& address, const QString& port) {
@@ -414,33 +419,14 @@ RequestsPageState::RequestsPageState(QObject* parent)
 RequestsPageState::RequestsPageState(ProviderContainer& container, Throttler& throttle,
                                      QObject* parent)
     : FilteredPageState(parent)
-    , m_container(container)
-    , m_throttle(throttle) {
-    const FixedList<TrackerInfo>& list = m_container.read(requestsProvider);
-    m_latest.assign(list.begin(), list.end());
+    , m_feed(container, requestsProvider, throttle, kRequestsTag, [this] { takeLatest(); }) {
     takeLatest();
-    m_subscription =
-        m_container.listen(requestsProvider, [this](const FixedList<TrackerInfo>&,
-                                                    const FixedList<TrackerInfo>& next) {
-            m_latest.assign(next.begin(), next.end());
-            std::weak_ptr<bool> alive = m_alive;
-            m_throttle.call(
-                kRequestsTag,
-                [this, alive] {
-                    if (!alive.expired()) {
-                        takeLatest();
-                    }
-                },
-                kThrottle);
-        });
 }
 
-RequestsPageState::~RequestsPageState() {
-    *m_alive = false;
-}
+RequestsPageState::~RequestsPageState() = default;
 
 void RequestsPageState::takeLatest() {
-    setState(withField(m_state, &TrackerInfosState::trackerInfos, m_latest));
+    setState(withField(m_state, &TrackerInfosState::trackerInfos, m_feed.latest()));
 }
 
 void RequestsPageState::setState(TrackerInfosState next) {
@@ -468,33 +454,14 @@ LogsPageState::LogsPageState(QObject* parent)
 
 LogsPageState::LogsPageState(ProviderContainer& container, Throttler& throttle, QObject* parent)
     : FilteredPageState(parent)
-    , m_container(container)
-    , m_throttle(throttle) {
-    m_container.notifier(logsProvider)->prune();
-    const FixedList<Log>& list = m_container.read(logsProvider);
-    m_latest.assign(list.begin(), list.end());
+    , m_feed(prunedLogs(container), logsProvider, throttle, kLogsTag, [this] { takeLatest(); }) {
     takeLatest();
-    m_subscription =
-        m_container.listen(logsProvider, [this](const FixedList<Log>&, const FixedList<Log>& next) {
-            m_latest.assign(next.begin(), next.end());
-            std::weak_ptr<bool> alive = m_alive;
-            m_throttle.call(
-                kLogsTag,
-                [this, alive] {
-                    if (!alive.expired()) {
-                        takeLatest();
-                    }
-                },
-                kThrottle);
-        });
 }
 
-LogsPageState::~LogsPageState() {
-    *m_alive = false;
-}
+LogsPageState::~LogsPageState() = default;
 
 void LogsPageState::takeLatest() {
-    setState(withField(m_state, &LogsState::logs, m_latest));
+    setState(withField(m_state, &LogsState::logs, m_feed.latest()));
 }
 
 void LogsPageState::setState(LogsState next) {

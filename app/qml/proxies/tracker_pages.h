@@ -19,8 +19,10 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace app {
 class AppLocalizations;
@@ -130,6 +132,44 @@ signals:
     void autoScrollToEndChanged();
 };
 
+// A provider's newest list for a page: the list at opening, then each later one handed to
+// `take` at most once per throttle period under `tag`, never after the feed is gone.
+template <typename Item>
+class ThrottledFeed {
+public:
+    template <typename Provider>
+    ThrottledFeed(ProviderContainer& container, const Provider& provider, Throttler& throttle,
+                  QString tag, std::function<void()> take) {
+        const FixedList<Item>& list = container.read(provider);
+        m_latest.assign(list.begin(), list.end());
+        m_subscription =
+            container.listen(provider, [this, &throttle, tag, take = std::move(take)](
+                                           const FixedList<Item>&, const FixedList<Item>& next) {
+                m_latest.assign(next.begin(), next.end());
+                std::weak_ptr<bool> alive = m_alive;
+                throttle.call(
+                    tag,
+                    [alive, take] {
+                        if (!alive.expired()) {
+                            take();
+                        }
+                    },
+                    kFeedThrottle);
+            });
+    }
+    ThrottledFeed(const ThrottledFeed&) = delete;
+    ThrottledFeed& operator=(const ThrottledFeed&) = delete;
+
+    const std::vector<Item>& latest() const { return m_latest; }
+
+    static constexpr std::chrono::milliseconds kFeedThrottle{300};
+
+private:
+    std::vector<Item> m_latest;
+    ProviderSubscription m_subscription;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
 // Where the connections page reads and closes connections: the core by default; the gallery sets
 // a stand-in.
 struct ConnectionsSource {
@@ -212,13 +252,9 @@ private:
     void setState(TrackerInfosState next);
     void takeLatest();
 
-    ProviderContainer& m_container;
-    Throttler& m_throttle;
     TrackerRowsModel m_model;
     TrackerInfosState m_state;
-    std::vector<TrackerInfo> m_latest;
-    ProviderSubscription m_subscription;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    ThrottledFeed<TrackerInfo> m_feed;
 };
 
 // Logs: the logs provider's list, pruned on opening, newest first.
@@ -247,13 +283,9 @@ private:
     void setState(LogsState next);
     void takeLatest();
 
-    ProviderContainer& m_container;
-    Throttler& m_throttle;
     LogRowsModel m_model;
     LogsState m_state;
-    std::vector<Log> m_latest;
-    ProviderSubscription m_subscription;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    ThrottledFeed<Log> m_feed;
 };
 
 // The diagnostics export the logs page offers: true when saved, false when cancelled. Set by

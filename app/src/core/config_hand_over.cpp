@@ -1,8 +1,10 @@
 #include "core/config_hand_over.h"
 
+#include "common/async/background.h"
 #include "common/base/errors.h"
 #include "common/log/log.h"
 #include "common/storage/app_path.h"
+#include "common/storage/file_ext.h"
 #include "common/storage/secure_file.h"
 #include "core/core_controller.h"
 #include "platform/file_system.h"
@@ -68,9 +70,13 @@ QCoro::Task<void> performConfigHandOver(CoreController& core, SecureFileStore& f
     const std::vector<Group> previousGroups = hooks.publishedGroups();
     const std::vector<ExternalProvider> previousProviders = hooks.publishedProviders();
     const bool hadPrevious = platform::exists(configPath);
-    QByteArray previousBytes;
+    // The previous file as stored: its rollback copy and its restore need no decryption.
+    QByteArray previousStored;
     if (hadPrevious) {
-        previousBytes = co_await files.readPath(configPath);
+        auto read = [configPath] {
+            return withFileErrors([&] { return platform::readFile(configPath); });
+        };
+        previousStored = co_await runInBackground(std::move(read));
     }
     const QByteArray bytes = input.text.toUtf8();
 
@@ -80,11 +86,15 @@ QCoro::Task<void> performConfigHandOver(CoreController& core, SecureFileStore& f
     bool rollbackFailed = false;
     std::exception_ptr failure;
     try {
-        co_await files.writePath(candidatePath, bytes);
+        // One encryption serves the staged candidate and the final file.
+        const QByteArray sealed = co_await files.seal(bytes);
+        // Unsynced: a crash leaves the candidate to the start-up wipe either way.
+        co_await FileExt::safeWriteAsBytes(candidatePath, sealed);
         if (hadPrevious) {
-            co_await files.writePath(rollbackPath, previousBytes);
+            // Synced: after a failed rollback it is the only copy of the previous file.
+            co_await FileExt::atomicWriteAsBytes(rollbackPath, previousStored);
         }
-        candidateCopy = co_await files.materialize(candidatePath);
+        candidateCopy = co_await files.materializeBytes(candidatePath, bytes);
         SetupParams params = input.params;
         params.configPath = candidateCopy->path();
         QString answer;
@@ -105,7 +115,7 @@ QCoro::Task<void> performConfigHandOver(CoreController& core, SecureFileStore& f
             throw StateError("The refreshed configuration has no proxy groups");
         }
         const std::vector<ExternalProvider> providers = co_await core.getExternalProviders();
-        co_await files.writePath(configPath, bytes);
+        co_await FileExt::atomicWriteAsBytes(configPath, sealed);
         marks.fileReplaced = true;
         if (input.preloadInvoke) {
             co_await input.preloadInvoke();
@@ -146,7 +156,7 @@ QCoro::Task<void> performConfigHandOver(CoreController& core, SecureFileStore& f
         if (marks.fileReplaced) {
             try {
                 if (hadPrevious) {
-                    co_await files.writePath(configPath, previousBytes);
+                    co_await FileExt::atomicWriteAsBytes(configPath, previousStored);
                 } else {
                     co_await removeIfPresent(configPath);
                 }

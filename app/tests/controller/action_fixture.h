@@ -10,6 +10,7 @@
 #include "core/stand_in_core.h"
 #include "database/database.h"
 #include "l10n/l10n.h"
+#include "models/services.h"
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"
 #include "providers/database/database_list.h"
@@ -208,6 +209,19 @@ protected:
         const quint16 port = server->serverPort();
         m_listeners.push_back(std::move(server));
         return port;
+    }
+
+    // A running core, and profile files kept, downloaded and checked as the client does; the
+    // test's TearDown puts the services back.
+    void useClientModelServices() {
+        startCore();
+        auto& services = modelServices();
+        services.paths = m_paths.get();
+        services.secureFiles = m_files.get();
+        services.downloader = requestProfileDownloader();
+        services.validateConfig = [this](QString text) {
+            return m_controller->validateConfigData(std::move(text));
+        };
     }
 
     // Stores profile and makes it current.

@@ -18,14 +18,7 @@ class ProfilesActionTest : public ActionFixture {
 protected:
     void SetUp() override {
         ActionFixture::SetUp();
-        startCore();
-        auto& services = modelServices();
-        services.paths = m_paths.get();
-        services.secureFiles = m_files.get();
-        services.downloader = requestProfileDownloader();
-        services.validateConfig = [this](QString text) {
-            return m_controller->validateConfigData(std::move(text));
-        };
+        useClientModelServices();
         m_server.routes().Get("/sub", [this](const httplib::Request&, httplib::Response& res) {
             ++downloads;
             res.set_content("proxies:\n  - {name: a, type: socks5, server: 127.0.0.1, port: 1}\n"

@@ -30,14 +30,7 @@ class ProfileScreensTest : public ActionFixture {
 protected:
     void SetUp() override {
         ActionFixture::SetUp();
-        startCore();
-        auto& services = modelServices();
-        services.paths = m_paths.get();
-        services.secureFiles = m_files.get();
-        services.downloader = requestProfileDownloader();
-        services.validateConfig = [this](QString text) {
-            return m_controller->validateConfigData(std::move(text));
-        };
+        useClientModelServices();
         m_server.routes().Get("/sub", [this](const httplib::Request&, httplib::Response& res) {
             ++downloads;
             res.set_content(kConfig, "text/yaml");

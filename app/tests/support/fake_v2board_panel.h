@@ -285,6 +285,27 @@ private:
         m_server.routes().Post(path, wrap(path, std::move(handler)));
     }
 
+    // A route for a signed-in user: others get the 403 answer; the handler runs under the lock.
+    using UserHandler =
+        std::function<void(const std::string&, const httplib::Request&, httplib::Response&)>;
+    Handler signedIn(UserHandler handler) {
+        return [this, handler = std::move(handler)](const httplib::Request& req,
+                                                    httplib::Response& res) {
+            const auto email = userOf(req, res);
+            if (!email) {
+                return;
+            }
+            std::lock_guard lock(m_mutex);
+            handler(*email, req, res);
+        };
+    }
+    void signedInGet(const std::string& path, UserHandler handler) {
+        get(path, signedIn(std::move(handler)));
+    }
+    void signedInPost(const std::string& path, UserHandler handler) {
+        post(path, signedIn(std::move(handler)));
+    }
+
     void install() {
         get(kSubscribePath, [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(m_mutex);
@@ -365,30 +386,23 @@ private:
             m_tokens[token] = email;
             json(res, Json{{"data", {{"token", "t"}, {"is_admin", 0}, {"auth_data", token}}}});
         });
-        get("/api/v1/user/info", [this](const httplib::Request& req, httplib::Response& res) {
-            const auto email = userOf(req, res);
-            if (!email) {
-                return;
-            }
-            std::lock_guard lock(m_mutex);
-            const User& user = m_users.at(*email);
-            json(res, Json{{"data",
-                            {{"email", *email},
-                             {"transfer_enable", user.transferEnable},
-                             {"expired_at", user.expiredAt},
-                             {"balance", user.balance},
-                             {"plan_id", user.planId},
-                             {"banned", user.banned ? 1 : 0},
-                             {"avatar_url", ""}}}});
-        });
-        get("/api/v1/user/getSubscribe",
-            [this](const httplib::Request& req, httplib::Response& res) {
-                const auto email = userOf(req, res);
-                if (!email) {
-                    return;
-                }
-                std::lock_guard lock(m_mutex);
-                const User& user = m_users.at(*email);
+        signedInGet(
+            "/api/v1/user/info",
+            [this](const std::string& email, const httplib::Request& req, httplib::Response& res) {
+                const User& user = m_users.at(email);
+                json(res, Json{{"data",
+                                {{"email", email},
+                                 {"transfer_enable", user.transferEnable},
+                                 {"expired_at", user.expiredAt},
+                                 {"balance", user.balance},
+                                 {"plan_id", user.planId},
+                                 {"banned", user.banned ? 1 : 0},
+                                 {"avatar_url", ""}}}});
+            });
+        signedInGet(
+            "/api/v1/user/getSubscribe",
+            [this](const std::string& email, const httplib::Request& req, httplib::Response& res) {
+                const User& user = m_users.at(email);
                 json(res, Json{{"data",
                                 {{"plan_id", user.planId},
                                  {"token", "sub-token"},
@@ -396,7 +410,7 @@ private:
                                  {"u", user.upload},
                                  {"d", user.download},
                                  {"transfer_enable", user.transferEnable},
-                                 {"email", *email},
+                                 {"email", email},
                                  {"subscribe_url", "https://sub.panel.example/s?token=sub-token"},
                                  {"reset_day", user.resetDay},
                                  {"plan", {{"name", "Standard"}}}}}});
@@ -406,62 +420,46 @@ private:
             m_tokens.erase(req.get_header_value("Authorization"));
             json(res, Json{{"data", true}});
         });
-        get("/api/v1/user/comm/config",
-            [this](const httplib::Request& req, httplib::Response& res) {
-                if (userOf(req, res)) {
-                    std::lock_guard lock(m_mutex);
-                    json(res, Json{{"data", m_userConfig}});
-                }
-            });
-        get("/api/v1/user/plan/fetch", [this](const httplib::Request& req, httplib::Response& res) {
-            if (userOf(req, res)) {
-                json(res, Json{{"data",
-                                {{{"id", 1},
-                                  {"name", "Standard"},
-                                  {"transfer_enable", 100},
-                                  {"month_price", 1000}},
-                                 {{"id", 2},
-                                  {"name", "Large"},
-                                  {"transfer_enable", 500},
-                                  {"year_price", 9000}}}}});
-            }
-        });
-        post("/api/v1/user/order/save", [this](const httplib::Request& req,
-                                               httplib::Response& res) {
-            const auto email = userOf(req, res);
-            if (!email) {
-                return;
-            }
-            std::lock_guard lock(m_mutex);
-            Order order{"T" + std::to_string(m_orders.size() + 1), *email,
+        signedInGet("/api/v1/user/comm/config",
+                    [this](const std::string&, const httplib::Request&, httplib::Response& res) {
+                        json(res, Json{{"data", m_userConfig}});
+                    });
+        signedInGet("/api/v1/user/plan/fetch",
+                    [](const std::string&, const httplib::Request&, httplib::Response& res) {
+                        json(res, Json{{"data",
+                                        {{{"id", 1},
+                                          {"name", "Standard"},
+                                          {"transfer_enable", 100},
+                                          {"month_price", 1000}},
+                                         {{"id", 2},
+                                          {"name", "Large"},
+                                          {"transfer_enable", 500},
+                                          {"year_price", 9000}}}}});
+                    });
+        signedInPost("/api/v1/user/order/save", [this](const std::string& email,
+                                                       const httplib::Request& req,
+                                                       httplib::Response& res) {
+            Order order{"T" + std::to_string(m_orders.size() + 1), email,
                         std::stoll(req.get_param_value("plan_id")), req.get_param_value("period")};
             order.checks = m_newOrderChecks;
             m_orders.push_back(order);
             json(res, Json{{"data", order.tradeNo}});
         });
-        get("/api/v1/user/order/fetch",
-            [this](const httplib::Request& req, httplib::Response& res) {
-                const auto email = userOf(req, res);
-                if (!email) {
-                    return;
-                }
-                std::lock_guard lock(m_mutex);
+        signedInGet(
+            "/api/v1/user/order/fetch",
+            [this](const std::string& email, const httplib::Request& req, httplib::Response& res) {
                 Json list = Json::array();
                 for (const auto& order : m_orders) {
-                    if (order.email == *email) {
+                    if (order.email == email) {
                         list.push_back(orderJson(order));
                     }
                 }
                 json(res, Json{{"data", list}});
             });
-        get("/api/v1/user/order/check",
-            [this](const httplib::Request& req, httplib::Response& res) {
-                const auto email = userOf(req, res);
-                if (!email) {
-                    return;
-                }
-                std::lock_guard lock(m_mutex);
-                Order* order = findOrder(*email, req.get_param_value("trade_no"));
+        signedInGet(
+            "/api/v1/user/order/check",
+            [this](const std::string& email, const httplib::Request& req, httplib::Response& res) {
+                Order* order = findOrder(email, req.get_param_value("trade_no"));
                 if (!order) {
                     // An order the panel does not hold reads as pending, as it always did here.
                     json(res, Json{{"data", 0}});
@@ -475,99 +473,71 @@ private:
                 }
                 json(res, Json{{"data", order->status}});
             });
-        get("/api/v1/user/order/detail",
-            [this](const httplib::Request& req, httplib::Response& res) {
-                const auto email = userOf(req, res);
-                if (!email) {
-                    return;
-                }
-                std::lock_guard lock(m_mutex);
-                const Order* order = findOrder(*email, req.get_param_value("trade_no"));
+        signedInGet(
+            "/api/v1/user/order/detail",
+            [this](const std::string& email, const httplib::Request& req, httplib::Response& res) {
+                const Order* order = findOrder(email, req.get_param_value("trade_no"));
                 if (!order) {
                     json(res, Json{{"message", "订单不存在"}}, 500);
                     return;
                 }
                 json(res, Json{{"data", orderJson(*order)}});
             });
-        post("/api/v1/user/order/cancel",
-             [this](const httplib::Request& req, httplib::Response& res) {
-                 const auto email = userOf(req, res);
-                 if (!email) {
-                     return;
-                 }
-                 std::lock_guard lock(m_mutex);
-                 Order* order = findOrder(*email, req.get_param_value("trade_no"));
-                 if (!order || order->status != 0) {
-                     json(res, Json{{"message", "只能对待支付的订单进行操作"}}, 500);
-                     return;
-                 }
-                 order->status = 2;
-                 order->checks.clear();
-                 json(res, Json{{"data", true}});
-             });
-        post("/api/v1/user/order/checkout",
-             [this](const httplib::Request& req, httplib::Response& res) {
-                 const auto email = userOf(req, res);
-                 if (!email) {
-                     return;
-                 }
-                 std::lock_guard lock(m_mutex);
-                 if (!findOrder(*email, req.get_param_value("trade_no"))) {
-                     json(res, Json{{"message", "订单不存在"}}, 500);
-                     return;
-                 }
-                 json(res, Json{{"type", m_checkout.type}, {"data", m_checkout.data}});
-             });
-        get("/api/v1/user/order/getPaymentMethod",
-            [this](const httplib::Request& req, httplib::Response& res) {
-                if (!userOf(req, res)) {
+        signedInPost(
+            "/api/v1/user/order/cancel",
+            [this](const std::string& email, const httplib::Request& req, httplib::Response& res) {
+                Order* order = findOrder(email, req.get_param_value("trade_no"));
+                if (!order || order->status != 0) {
+                    json(res, Json{{"message", "只能对待支付的订单进行操作"}}, 500);
                     return;
                 }
-                std::lock_guard lock(m_mutex);
-                Json list = Json::array();
-                for (const auto& method : m_methods) {
-                    list.push_back({{"id", method.id},
-                                    {"name", method.name},
-                                    {"payment", method.payment},
-                                    {"icon", nullptr},
-                                    {"handling_fee_fixed", method.feeFixed},
-                                    {"handling_fee_percent", method.feePercent}});
-                }
-                json(res, Json{{"data", list}});
+                order->status = 2;
+                order->checks.clear();
+                json(res, Json{{"data", true}});
             });
-        get("/api/v1/user/invite/fetch",
-            [this](const httplib::Request& req, httplib::Response& res) {
-                const auto email = userOf(req, res);
-                if (!email) {
+        signedInPost(
+            "/api/v1/user/order/checkout",
+            [this](const std::string& email, const httplib::Request& req, httplib::Response& res) {
+                if (!findOrder(email, req.get_param_value("trade_no"))) {
+                    json(res, Json{{"message", "订单不存在"}}, 500);
                     return;
                 }
-                std::lock_guard lock(m_mutex);
-                const Invite& invite = m_invites[*email];
+                json(res, Json{{"type", m_checkout.type}, {"data", m_checkout.data}});
+            });
+        signedInGet("/api/v1/user/order/getPaymentMethod",
+                    [this](const std::string&, const httplib::Request&, httplib::Response& res) {
+                        Json list = Json::array();
+                        for (const auto& method : m_methods) {
+                            list.push_back({{"id", method.id},
+                                            {"name", method.name},
+                                            {"payment", method.payment},
+                                            {"icon", nullptr},
+                                            {"handling_fee_fixed", method.feeFixed},
+                                            {"handling_fee_percent", method.feePercent}});
+                        }
+                        json(res, Json{{"data", list}});
+                    });
+        signedInGet(
+            "/api/v1/user/invite/fetch",
+            [this](const std::string& email, const httplib::Request& req, httplib::Response& res) {
+                const Invite& invite = m_invites[email];
                 Json codes = Json::array();
                 for (size_t i = 0; i < invite.codes.size(); ++i) {
                     codes.push_back({{"id", i + 1}, {"code", invite.codes[i]}});
                 }
                 json(res, Json{{"data", {{"codes", codes}, {"stat", invite.stat}}}});
             });
-        get("/api/v1/user/invite/save",
-            [this](const httplib::Request& req, httplib::Response& res) {
-                const auto email = userOf(req, res);
-                if (!email) {
-                    return;
-                }
-                std::lock_guard lock(m_mutex);
-                auto& codes = m_invites[*email].codes;
+        signedInGet(
+            "/api/v1/user/invite/save",
+            [this](const std::string& email, const httplib::Request& req, httplib::Response& res) {
+                auto& codes = m_invites[email].codes;
                 codes.insert(codes.begin(), "CODE" + std::to_string(codes.size() + 1));
                 json(res, Json{{"data", true}});
             });
-        get("/api/v1/user/invite/details",
-            [this](const httplib::Request& req, httplib::Response& res) {
-                const auto email = userOf(req, res);
-                if (!email) {
-                    return;
-                }
-                std::lock_guard lock(m_mutex);
-                const Invite& invite = m_invites[*email];
+        signedInGet(
+            "/api/v1/user/invite/details",
+            [this](const std::string& email, const httplib::Request& req, httplib::Response& res) {
+                const Invite& invite = m_invites[email];
                 Json list = Json::array();
                 for (const auto& record : invite.records) {
                     list.push_back({{"id", list.size() + 1},
@@ -581,44 +551,33 @@ private:
                 }
                 json(res, body);
             });
-        post("/api/v1/user/transfer", [this](const httplib::Request& req, httplib::Response& res) {
-            const auto email = userOf(req, res);
-            if (!email) {
-                return;
-            }
-            std::lock_guard lock(m_mutex);
-            auto& stat = m_invites[*email].stat;
-            const int64_t amount = std::stoll(req.get_param_value("transfer_amount"));
-            if (amount <= 0 || amount > stat[4]) {
-                json(res, Json{{"message", "推广佣金余额不足"}}, 500);
-                return;
-            }
-            stat[4] -= amount;
-            m_users[*email].balance += amount;
-            json(res, Json{{"data", true}});
-        });
-        post("/api/v1/user/ticket/withdraw",
-             [this](const httplib::Request& req, httplib::Response& res) {
-                 const auto email = userOf(req, res);
-                 if (!email) {
-                     return;
-                 }
-                 std::lock_guard lock(m_mutex);
-                 m_tickets.push_back({int64_t(m_tickets.size() + 1), *email, "提现申请", 2,
-                                      req.get_param_value("withdraw_method") + " " +
-                                          req.get_param_value("withdraw_account")});
-                 json(res, Json{{"data", true}});
-             });
-        get("/api/v1/user/ticket/fetch",
-            [this](const httplib::Request& req, httplib::Response& res) {
-                const auto email = userOf(req, res);
-                if (!email) {
+        signedInPost(
+            "/api/v1/user/transfer",
+            [this](const std::string& email, const httplib::Request& req, httplib::Response& res) {
+                auto& stat = m_invites[email].stat;
+                const int64_t amount = std::stoll(req.get_param_value("transfer_amount"));
+                if (amount <= 0 || amount > stat[4]) {
+                    json(res, Json{{"message", "推广佣金余额不足"}}, 500);
                     return;
                 }
-                std::lock_guard lock(m_mutex);
+                stat[4] -= amount;
+                m_users[email].balance += amount;
+                json(res, Json{{"data", true}});
+            });
+        signedInPost(
+            "/api/v1/user/ticket/withdraw",
+            [this](const std::string& email, const httplib::Request& req, httplib::Response& res) {
+                m_tickets.push_back({int64_t(m_tickets.size() + 1), email, "提现申请", 2,
+                                     req.get_param_value("withdraw_method") + " " +
+                                         req.get_param_value("withdraw_account")});
+                json(res, Json{{"data", true}});
+            });
+        signedInGet(
+            "/api/v1/user/ticket/fetch",
+            [this](const std::string& email, const httplib::Request& req, httplib::Response& res) {
                 Json list = Json::array();
                 for (const auto& ticket : m_tickets) {
-                    if (ticket.email == *email) {
+                    if (ticket.email == email) {
                         list.push_back({{"id", ticket.id},
                                         {"subject", ticket.subject},
                                         {"level", ticket.level},
@@ -628,27 +587,20 @@ private:
                 }
                 json(res, Json{{"data", list}});
             });
-        post("/api/v1/user/ticket/save",
-             [this](const httplib::Request& req, httplib::Response& res) {
-                 const auto email = userOf(req, res);
-                 if (!email) {
-                     return;
-                 }
-                 std::lock_guard lock(m_mutex);
-                 m_tickets.push_back(
-                     {int64_t(m_tickets.size() + 1), *email, req.get_param_value("subject"),
-                      std::stoll(req.get_param_value("level")), req.get_param_value("message")});
-                 json(res, Json{{"data", true}});
-             });
-        get("/api/v1/user/notice/fetch",
-            [this](const httplib::Request& req, httplib::Response& res) {
-                if (userOf(req, res)) {
-                    json(res,
-                         Json{{"data",
-                               {{{"id", 1}, {"title", "Maintenance"}, {"content", "<p>Soon</p>"}}}},
-                              {"total", 1}});
-                }
+        signedInPost(
+            "/api/v1/user/ticket/save",
+            [this](const std::string& email, const httplib::Request& req, httplib::Response& res) {
+                m_tickets.push_back(
+                    {int64_t(m_tickets.size() + 1), email, req.get_param_value("subject"),
+                     std::stoll(req.get_param_value("level")), req.get_param_value("message")});
+                json(res, Json{{"data", true}});
             });
+        signedInGet("/api/v1/user/notice/fetch", [](const std::string&, const httplib::Request&,
+                                                    httplib::Response& res) {
+            json(res,
+                 Json{{"data", {{{"id", 1}, {"title", "Maintenance"}, {"content", "<p>Soon</p>"}}}},
+                      {"total", 1}});
+        });
     }
 
     LocalHttpsServer m_server;

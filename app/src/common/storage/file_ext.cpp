@@ -81,6 +81,10 @@ void FileExt::atomicWriteBlocking(const QString& path, const QByteArray& bytes) 
     withFileErrors([&] { atomicWrite(path, bytes); });
 }
 
+void FileExt::safeWriteBlocking(const QString& path, const QByteArray& bytes) {
+    safeWrite(path, bytes);
+}
+
 QCoro::Task<QString> FileExt::atomicWriteAsBytes(QString path, QByteArray bytes) {
     auto job = [path, bytes] { atomicWriteBlocking(path, bytes); };
     co_await runInBackground(std::move(job));

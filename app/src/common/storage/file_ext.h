@@ -68,6 +68,8 @@ public:
 
     // The atomic replacement on the calling thread, for callers that order their own writes.
     static void atomicWriteBlocking(const QString& path, const QByteArray& bytes);
+    // The unsynced creating write on the calling thread.
+    static void safeWriteBlocking(const QString& path, const QByteArray& bytes);
     // path + marker + "<pid>-<micros>".
     static QString siblingName(const QString& path, QStringView marker, int64_t micros);
     // Microseconds since the epoch, strictly increasing within the process, so that two temporary

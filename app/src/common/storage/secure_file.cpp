@@ -362,16 +362,26 @@ QCoro::Task<void> SecureFileStore::writePath(QString path, QByteArray bytes) {
     co_await FileExt::atomicWriteAsBytes(path, envelope);
 }
 
+QCoro::Task<QByteArray> SecureFileStore::seal(QByteArray bytes) {
+    co_return co_await encryptToText(std::move(bytes));
+}
+
 QCoro::Task<SecureRuntimeFile> SecureFileStore::materialize(QString path) {
-    QByteArray plaintext = co_await readPath(path);
+    co_return co_await materializeBytes(path, co_await readPath(path));
+}
+
+QCoro::Task<SecureRuntimeFile> SecureFileStore::materializeBytes(QString path,
+                                                                 QByteArray plaintext) {
     const QString runtimeDir = co_await m_paths.runtimeDirPath();
     const QString runtimePath =
         FileExt::siblingName(platform::joinPath(runtimeDir, QFileInfo(path).fileName()),
                              kRuntimeMarker, FileExt::uniqueMicros());
     // The worker uses this frame's buffer, so the one copy of the plaintext is the one wiped.
+    // A fresh name that the core reads at once: neither the rename nor a sync would protect
+    // anything, and a copy left by a crash is wiped at the next start.
     auto write = [&plaintext, runtimePath] {
         try {
-            FileExt::atomicWriteBlocking(runtimePath, plaintext);
+            FileExt::safeWriteBlocking(runtimePath, plaintext);
         } catch (...) {
             platform::wipeBytes(plaintext);
             throw;

@@ -65,9 +65,14 @@ public:
     QCoro::Task<void> writePath(QString path, QByteArray bytes);
     QCoro::Task<QString> encrypt(QByteArray bytes);
     QCoro::Task<QByteArray> decrypt(QString text);
+    // The envelope file text of the bytes, for writing as is where one encryption serves
+    // several files.
+    QCoro::Task<QByteArray> seal(QByteArray bytes);
     // A plaintext copy of the secure file in the private run-time directory, named after it
     // with ".runtime-<pid>-<micros>".
     QCoro::Task<SecureRuntimeFile> materialize(QString path);
+    // The same for plaintext already in hand, named after the secure file at path.
+    QCoro::Task<SecureRuntimeFile> materializeBytes(QString path, QByteArray plaintext);
     // Wipes leftover runtime, candidate, rollback and backup files below the directory (and, for
     // the data directory, in the run-time directory). A backup whose file is missing is put back
     // in its place instead: it is the only copy. Links are neither followed nor touched.

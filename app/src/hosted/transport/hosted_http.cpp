@@ -2,12 +2,16 @@
 
 #include "common/async/timer_source.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QStringDecoder>
+#include <QThread>
+#include <QTimer>
 
+#include <algorithm>
 #include <map>
 
 namespace app {
@@ -187,6 +191,59 @@ void releaseHostedResponseBodyLease(HostedHttpResponse& response) {
 
 // ---- client
 
+namespace {
+
+// Qt's HTTP thread reports a finished TLS handshake to the manager's thread by a blocking call,
+// and deleting a manager or clearing its connection cache waits up to five seconds for that
+// thread: doing either while a handshake is finishing freezes the event loop for that long and
+// leaves the thread running past it. A closed client's manager does both from the event loop a
+// little later, once the thread has taken the aborts; what is left goes with the application
+// object.
+constexpr int kRetiredNetworkGraceMs = 1000;
+
+std::vector<QNetworkAccessManager*>& retiredNetworks() {
+    static std::vector<QNetworkAccessManager*> list;
+    return list;
+}
+
+void deleteRetiredNetworks() {
+    if (retiredNetworks().empty()) {
+        return;
+    }
+    // Blocking calls already queued by the network threads are answered first.
+    QCoreApplication::sendPostedEvents();
+    for (QNetworkAccessManager* network : std::exchange(retiredNetworks(), {})) {
+        delete network;
+    }
+}
+
+void retireNetwork(std::unique_ptr<QNetworkAccessManager> network) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QCoreApplication::closingDown() || network->thread() != app->thread() ||
+        QThread::currentThread() != app->thread()) {
+        return;
+    }
+    // Post routines run once, with the application object they were added under.
+    static QPointer<QCoreApplication> registeredWith;
+    if (registeredWith != app) {
+        registeredWith = app;
+        qAddPostRoutine(deleteRetiredNetworks);
+    }
+    std::vector<QNetworkAccessManager*>& list = retiredNetworks();
+    QNetworkAccessManager* raw = network.release();
+    list.push_back(raw);
+    QTimer::singleShot(kRetiredNetworkGraceMs, app, [raw] {
+        std::vector<QNetworkAccessManager*>& live = retiredNetworks();
+        const auto it = std::find(live.begin(), live.end(), raw);
+        if (it != live.end()) {
+            live.erase(it);
+            delete raw;
+        }
+    });
+}
+
+} // namespace
+
 HostedHttpClient::HostedHttpClient(HostedHttpOptions base, QNetworkProxy proxy,
                                    HostedTransportTime time)
     : m_base(std::move(base))
@@ -195,6 +252,9 @@ HostedHttpClient::HostedHttpClient(HostedHttpOptions base, QNetworkProxy proxy,
 
 HostedHttpClient::~HostedHttpClient() {
     close();
+    if (m_network) {
+        retireNetwork(std::move(m_network));
+    }
 }
 
 QNetworkAccessManager& HostedHttpClient::network() {
@@ -209,13 +269,21 @@ QNetworkAccessManager& HostedHttpClient::network() {
 }
 
 void HostedHttpClient::close() {
-    m_closed = true;
-    if (m_network) {
-        for (QNetworkReply* reply : m_network->findChildren<QNetworkReply*>()) {
-            reply->abort();
-        }
-        m_network->clearConnectionCache();
+    if (!m_network) {
+        m_closed = true;
+        return;
     }
+    for (QNetworkReply* reply : m_network->findChildren<QNetworkReply*>()) {
+        reply->abort();
+    }
+    // Clearing the connection cache ends the network thread, with the same wait as a deletion:
+    // the idle connections go once the thread has taken the aborts.
+    if (!m_closed) {
+        QNetworkAccessManager* network = m_network.get();
+        QTimer::singleShot(kRetiredNetworkGraceMs, network,
+                           [network] { network->clearConnectionCache(); });
+    }
+    m_closed = true;
 }
 
 std::unique_ptr<HostedHttpClient> createHostedDirectHttpClient(HostedHttpOptions options,

@@ -2,9 +2,16 @@
 
 #include "support/async.h"
 #include "support/local_http_server.h"
+#include "support/local_https_server.h"
 #include "transport_test_support.h"
 
 #include "support/manual_timer_source.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -249,6 +256,36 @@ TEST(BodyGateTest, CancelPendingFailsWaitersAndLaterAcquires) {
     a->release();
     b->release();
     EXPECT_EQ(gate->active(), 0);
+}
+
+// Qt's network thread reports a finished handshake to this thread by a blocking call. A client
+// deleted while that call waits must neither hold the event loop nor leave the thread behind.
+TEST(HostedHttpClientTest, DeletingAClientMidHandshakeDoesNotBlock) {
+    test::trustTestCertificateAuthority();
+    test::LocalHttpsServer server;
+    server.routes().Get("/", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("ok", "text/plain");
+    });
+    server.start();
+    auto client = createHostedDirectHttpClient({});
+    QPointer<QNetworkAccessManager> network = &client->network();
+    QNetworkReply* reply = network->get(
+        QNetworkRequest(QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(server.port()))));
+    QCoreApplication::processEvents();
+    // The handshake ends on the network thread while this one is busy, so its report waits.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    QElapsedTimer timer;
+    timer.start();
+    client.reset();
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_TRUE(reply->isFinished());
+    // The manager goes from the event loop once its thread has taken the abort.
+    QElapsedTimer waited;
+    waited.start();
+    while (network && waited.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_TRUE(network.isNull());
 }
 
 TEST(CancelableRequestTest, CancelActsOnce) {
