@@ -174,7 +174,17 @@ Item {
             compare(edit, plain)
             view.width = 700
             waitForRendering(view)
-            view.editing = false
+
+            // A card from the add sheet joins the grid; leaving edit mode saves the list with it.
+            const added = view.page.addable[0]
+            verify(added !== undefined)
+            view.grid.handleAdd({name: added, crossAxisCellCount: view.page.span(added),
+                                 mainAxisCellCount: 0})
+            tryCompare(view.grid, "length", plain.length + 1)
+            mouseClick(findChild(view, "dashboardEdit"))
+            tryVerify(() => !view.editing)
+            verify(probe.dashboardWidgets().indexOf(added) >= 0)
+            view.page.save(probe.dashboardWidgets().filter(w => w !== added))
         }
 
         function test_theDashboardShowsTheSavedCardsWithTheChipAndEditButton() {
