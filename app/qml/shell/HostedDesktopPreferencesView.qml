@@ -373,12 +373,13 @@ Flickable {
         }
     }
 
-    // A selectable option: primary-container fill, primary border and label when selected.
+    // A selectable option: primary-container fill and primary border when selected, its label in
+    // the container's own foreground, which reads on that fill in every scheme.
     component OptionButton: Rectangle {
         id: option
         property bool selected
         property string label
-        readonly property color foreground: selected ? Theme.primary : Theme.onSurface
+        readonly property color foreground: selected ? Theme.onPrimaryContainer : Theme.onSurface
         readonly property font labelFont: Qt.font({family: Theme.labelLarge.family,
                                                    pixelSize: Theme.labelLarge.pixelSize,
                                                    weight: selected ? Font.Bold : Font.Medium})
