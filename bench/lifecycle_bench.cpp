@@ -6,6 +6,7 @@
 //
 // Build in a Release tree (DEVELOPING.md) and run build/bench/bench/lifecycle_bench.
 
+#include "bench_core.h"
 #include "common/storage/app_path.h"
 #include "common/storage/secure_file.h"
 #include "controller/global_state.h"
@@ -110,23 +111,10 @@ int main(int argc, char** argv) {
         std::printf("lifecycle_bench: GNOME's proxy schema is not installed\n");
         return 1;
     }
-    auto pathService = std::make_shared<test::FakePathService>();
-    pathService->systemTemp = root.path() + "/tmp";
-    pathService->support = test::FakePathService::answer(root.path() + "/data");
-    pathService->env["XDG_RUNTIME_DIR"] = root.path() + "/run";
-    QDir().mkpath(root.path() + "/run");
-    QDir().mkpath(root.path() + "/tmp");
-    AppPath paths(pathService);
-    SecureFileStore files(paths, std::make_shared<test::MemorySecretStore>());
-
-    IpcHost lib;
-    await(lib.init());
-    CoreService::Options serviceOptions;
-    serviceOptions.corePath = QStringLiteral(CORE_BINARY);
-    serviceOptions.onEvent = [](const CoreEvent& event) { coreEventManager().sendEvent(event); };
-    CoreService service(QStringLiteral("lumeri_bench_%1").arg(QCoreApplication::applicationPid()),
-                        serviceOptions, lib);
-    await(service.ready());
+    bench::BenchCore standIn(root.path(), QStringLiteral("lumeri_bench"));
+    AppPath& paths = standIn.paths;
+    SecureFileStore& files = standIn.files;
+    CoreService& service = *standIn.service;
     TimingHandler handler(service);
     CoreController core(handler, CoreController::Options{&paths, &files, root.path() + "/seeds"});
     await(core.preload());

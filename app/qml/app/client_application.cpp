@@ -52,6 +52,7 @@
 #include "providers/qml/view_theme_state.h"
 #include "providers/state/proxies_state.h"
 #include "proxies/providers_page.h"
+#include "proxies/tracker_pages.h"
 #include "qml_dialog_host.h"
 #include "shell/shell_commands.h"
 #include "support/crisp_support_controller.h"
@@ -85,6 +86,7 @@ ClientApplication::ClientApplication() = default;
 
 ClientApplication::~ClientApplication() {
     shell::setShellCommands({});
+    proxies::setLogsExporter({});
     kit::setEditorCommands({});
     account::resetAccountHooks();
     m_root.reset();
@@ -404,6 +406,12 @@ void ClientApplication::bindActions() {
         co_await opening;
     };
     commands.openSupportChat = [] { return account::SupportChat::instance()->openFlow(false); };
+    // The preferences' and the logs page's export is the desktop services' diagnostics file,
+    // offered only where the save dialog exists.
+    if (DiagnosticsExport* diagnostics = m_services->diagnostics()) {
+        commands.exportDiagnostics = [diagnostics] { return diagnostics->exportLogs(); };
+        proxies::setLogsExporter([diagnostics] { return diagnostics->exportLogs(); });
+    }
     shell::setShellCommands(std::move(commands));
     // The chat's page opens in the default browser through the client's URL opener.
     setSupportUrlOpener([](const QUrl& url) { return globalState().openExternal(url); });

@@ -109,10 +109,25 @@ Item {
         return list
     }
 
-    component CardContent: Loader {
+    // The delegate made with its card from the start: a content that learnt its card only after
+    // loading built its inner parts in the middle of the grid's layout, which measured them while
+    // they were being made (binding loops on the cards' implicit sizes).
+    component CardContent: Item {
+        id: holder
         property var card
-        sourceComponent: root.delegate
-        onLoaded: item.card = Qt.binding(() => card)
+        property Item content: null
+        implicitWidth: content ? content.implicitWidth : 0
+        implicitHeight: content ? content.implicitHeight : 0
+        Component.onCompleted: {
+            if (!root.delegate)
+                return
+            // Made with the card's value; bound to it (and sized) once made.
+            const made = root.delegate.createObject(holder, {card: holder.card})
+            made.card = Qt.binding(() => holder.card)
+            made.width = Qt.binding(() => holder.width)
+            made.height = Qt.binding(() => holder.height)
+            content = made
+        }
     }
 
     Grid {
@@ -157,6 +172,9 @@ Item {
                     objectName: "superGridMover"
                     width: slot.width
                     height: slot.height
+                    // A fit tile is as high as its card's content; without this it would measure
+                    // its own height, which the tile sets.
+                    implicitHeight: shakingContent.implicitHeight
                     // While it flies home, its slot stands empty.
                     visible: !(gridState.dropping && slot.dragged)
                     transform: Translate { x: slot.shift.x; y: slot.shift.y }
@@ -177,7 +195,11 @@ Item {
                         rotation: gridState.dropping ? 0 : root.shake * slot.factor * 180 / Math.PI
                         scale: 1 - 0.6 * slot.shrink
                         opacity: 1 - slot.shrink
-                        CardContent { anchors.fill: parent; card: slot.modelData }
+                        CardContent {
+                            id: shakingContent
+                            anchors.fill: parent
+                            card: slot.modelData
+                        }
                     }
                     // Takes every press: the content gets none; a drag picks the card up. The
                     // drag wins over a scroll view around the grid, which it scrolls at its edges.

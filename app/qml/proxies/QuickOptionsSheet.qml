@@ -1,9 +1,10 @@
 import QtQuick
 import Lumeri.Kit
 import Lumeri.Proxies
+import Lumeri.State
 
 // The options behind a quick-option card: the TUN switch and its stack, or the system-proxy
-// switch; the same settings the network settings change.
+// switch and its bypass domains; the same settings the network settings change.
 AdaptiveSheetScaffold {
     id: sheet
 
@@ -46,6 +47,29 @@ AdaptiveSheetScaffold {
                     const index = ["gvisor", "system", "mixed"].indexOf(option)
                     if (index >= 0)
                         sheet.cards.tunStack = index
+                }
+            }
+        }
+        // The bypass list's editor, pushed as a page; what it closes with is written.
+        ListItem {
+            objectName: "optionsBypassDomain"
+            visible: sheet.kind === "systemProxy"
+            width: parent.width
+            title: L10n.bypassDomain
+            subtitle: L10n.bypassDomainDesc
+            SettingField { id: bypassDomains; key: "network.bypassDomain" }
+            Component {
+                id: bypassEditor
+                ListInputPage {}
+            }
+            delegate: OpenDelegate {
+                page: bypassEditor
+                forcePage: true
+                pageProperties: ({title: L10n.bypassDomain, items: bypassDomains.value,
+                                  maxLength: 512})
+                onChanged: result => {
+                    if (result !== undefined && result !== null)
+                        bypassDomains.write(result)
                 }
             }
         }

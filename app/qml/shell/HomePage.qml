@@ -35,7 +35,10 @@ Item {
             objectName: "hostedDesktopLoader"
             anchors.fill: parent
             active: home.navigation.desktopShell
-            sourceComponent: HostedDesktopHome { logo: home.logo }
+            sourceComponent: HostedDesktopHome {
+                logo: home.logo
+                onThemeToggleRequested: home.navigation.toggleTheme()
+            }
         }
 
         Item {
@@ -82,7 +85,21 @@ Item {
                         sourceComponent: standard.mobile ? plainPage : stackedPage
                         Component {
                             id: plainPage
-                            Loader { source: slot.modelData.url }
+                            Loader {
+                                id: plain
+                                source: slot.modelData.url
+                                // The compact home's buttons: its node selector, theme and
+                                // announcements.
+                                Connections {
+                                    target: plain.item
+                                    ignoreUnknownSignals: true
+                                    function onPageRequested(label) { home.navigation.pageLabel = label }
+                                    function onThemeToggleRequested() { home.navigation.toggleTheme() }
+                                    function onNoticesRequested() {
+                                        Navigator.push(plain.item, ShellPages.page("notices"))
+                                    }
+                                }
+                            }
                         }
                         Component {
                             id: stackedPage

@@ -8,6 +8,7 @@
 #include "providers/app/runtime.h"
 #include "providers/qml/qml_container.h"
 #include "shell/shell_commands.h"
+#include "shell/shell_rules.h"
 
 #include <QPointer>
 #include <chrono>
@@ -162,6 +163,45 @@ QCoro::Task<void> DesktopPreferences::runClear() {
     if (ok && self) {
         actions->notify(currentAppLocalizations().hostedDebugCleared());
     }
+}
+
+QVariantMap PreferencesTexts::forLocale(const QString& localeName) {
+    static const std::pair<const char*, FourWayText> table[] = {
+        {"appearance",
+         {QStringLiteral("Appearance"), QStringLiteral("外観"), QStringLiteral("Внешний вид"),
+          QStringLiteral("外观")}},
+        {"maintenance",
+         {QStringLiteral("Maintenance"), QStringLiteral("メンテナンス"),
+          QStringLiteral("Обслуживание"), QStringLiteral("维护")}},
+        {"upToDate",
+         {QStringLiteral("Up to date"), QStringLiteral("最新です"), QStringLiteral("Актуально"),
+          QStringLiteral("已是最新")}},
+        {"exportTitle",
+         {QStringLiteral("Export diagnostics"), QStringLiteral("診断情報をエクスポート"),
+          QStringLiteral("Экспорт диагностики"), QStringLiteral("导出诊断信息")}},
+        {"exportSubtitle",
+         {QStringLiteral("No passwords or tokens; includes connection, TUN, and DNS diagnostics"),
+          QStringLiteral("パスワードやトークンは含まず、接続・TUN・DNS 診断を含みます"),
+          QStringLiteral("Без паролей и токенов; содержит диагностику соединения, TUN и DNS"),
+          QStringLiteral("不包含密码和令牌；包含连接、TUN、DNS 诊断信息")}},
+        {"clearTitle",
+         {QStringLiteral("Clear diagnostic logs"), QStringLiteral("診断ログを消去"),
+          QStringLiteral("Очистить журналы диагностики"), QStringLiteral("清除诊断日志")}},
+        {"clearSubtitle",
+         {QStringLiteral("Delete diagnostic records saved on this device"),
+          QStringLiteral("このデバイスに保存された診断記録を削除します"),
+          QStringLiteral("Удалить сохранённые на устройстве записи диагностики"),
+          QStringLiteral("删除本机保存的诊断记录")}},
+    };
+    QVariantMap texts;
+    for (const auto& [key, text] : table) {
+        texts.insert(QLatin1String(key), desktopText(localeName, text));
+    }
+    return texts;
+}
+
+QString PreferencesTexts::versionLine(const QString& version) {
+    return currentVersionLine(version, currentAppLocalizations());
 }
 
 } // namespace app::shell

@@ -11,6 +11,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
@@ -73,6 +74,21 @@ private:
     bool m_upToDate = false;
     std::optional<TimerSource::TimerId> m_markTimer;
     QString m_version;
+};
+
+// The preferences view's own titles in the screen's language: appearance, maintenance,
+// upToDate, exportTitle, exportSubtitle, clearTitle and clearSubtitle; and the update row's
+// subtitle. Bindings read L10n.localeName as well, to follow a language change.
+class PreferencesTexts : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE static QVariantMap forLocale(const QString& localeName);
+    Q_INVOKABLE static QString versionLine(const QString& version);
 };
 
 } // namespace app::shell

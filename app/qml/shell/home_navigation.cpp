@@ -90,10 +90,15 @@ void HomeNavigation::rebuildPages() {
     for (const QVariant& v : std::as_const(m_items)) {
         QVariantMap item = v.toMap();
         const QString label = item.value(QStringLiteral("label")).toString();
-        // In the mobile view the proxies page is the compact node page.
-        const QUrl url = ShellPages::page(m_mobile && label == QStringLiteral("proxies")
-                                              ? QStringLiteral("mobileProxies")
-                                              : label);
+        // In the mobile view the dashboard is the compact home and the proxies page the compact
+        // node page.
+        QString key = label;
+        if (m_mobile && label == QStringLiteral("dashboard")) {
+            key = QStringLiteral("mobileDashboard");
+        } else if (m_mobile && label == QStringLiteral("proxies")) {
+            key = QStringLiteral("mobileProxies");
+        }
+        const QUrl url = ShellPages::page(key);
         if (!url.isEmpty()) {
             item.insert(QStringLiteral("url"), url);
             pages.push_back(item);
@@ -166,6 +171,12 @@ QString HomeNavigation::back(bool canPop) {
         runUnawaited(close());
     }
     return QStringLiteral("close");
+}
+
+void HomeNavigation::toggleTheme() {
+    if (const auto& toggle = shellCommands().toggleBrightness) {
+        toggle();
+    }
 }
 
 } // namespace app::shell

@@ -56,6 +56,8 @@ public:
     // A back request on the home: "dashboard" (the label became dashboard), "pop" (the caller
     // pops its stack, which canPop says it can) or "close" (the close request ran).
     Q_INVOKABLE QString back(bool canPop);
+    // The theme buttons of both homes: light and dark swap (nothing before start-up sets it).
+    Q_INVOKABLE static void toggleTheme();
 
 signals:
     void liveChanged();

@@ -184,6 +184,12 @@ void NodePageState::applySource() {
     }
 }
 
+void NodePageState::followLive(NodePageEnvironment environment, bool testOnEntry) {
+    m_subscriptions.clear();
+    setEnvironment(std::move(environment), testOnEntry);
+    listenLive();
+}
+
 void NodePageState::setEnvironment(NodePageEnvironment environment, bool testOnEntry) {
     m_testOnEntry = testOnEntry;
     m_env = std::make_shared<const NodePageEnvironment>(std::move(environment));

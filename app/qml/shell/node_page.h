@@ -197,6 +197,9 @@ public:
     // Starts with the given world: registers nothing; the desktop page restores at once and then
     // tests the shown group unless testOnEntry is off.
     void setEnvironment(NodePageEnvironment environment, bool testOnEntry = true);
+    // Follows the process's providers like a live page, over an environment whose parts may
+    // differ from the process's (tests give their own cache file and partition).
+    void followLive(NodePageEnvironment environment, bool testOnEntry = true);
     // What the listeners of the live page call.
     void groupsChanged();
     void liveDelaysChanged();

@@ -4,6 +4,7 @@
 #include "l10n/app_localizations.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 #include <algorithm>
@@ -496,6 +497,28 @@ QString initErrorCopyText(const QString& errorId, const std::optional<QString>& 
     lines << QStringLiteral("=== ERROR ===") << error << QString()
           << QStringLiteral("=== STACK TRACE ===") << stackTrace;
     return lines.join(QLatin1Char('\n'));
+}
+
+QString desktopText(const QString& localeName, const FourWayText& text) {
+    // QLocale reads a deprecated code ("iw", "in") as its replacement.
+    switch (QLocale(localeName).language()) {
+    case QLocale::Chinese:
+        return text.chinese;
+    case QLocale::Japanese:
+        return text.japanese;
+    case QLocale::Russian:
+        return text.russian;
+    default:
+        return text.english;
+    }
+}
+
+QString currentVersionLine(const QString& version, const AppLocalizations& l) {
+    const QString trimmed = version.trimmed();
+    if (trimmed.isEmpty()) {
+        return l.autoCheckUpdateDesc();
+    }
+    return l.hostedCurrentVersion() + QStringLiteral(": ") + trimmed;
 }
 
 } // namespace app::shell

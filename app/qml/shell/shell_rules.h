@@ -201,6 +201,22 @@ std::optional<QString> validateProxyPort(const QString& text,
                                          const std::optional<QString>& heldError,
                                          const AppLocalizations& l);
 
+// --- the desktop preferences ---
+
+// A title the message catalogue does not hold, in the four languages the shell writes.
+struct FourWayText {
+    QString english;
+    QString japanese;
+    QString russian;
+    QString chinese;
+};
+// The text of the screen's language (a locale name such as "zh_CN", deprecated codes read as
+// their replacements): Chinese, Japanese and Russian have their own, every other the English.
+QString desktopText(const QString& localeName, const FourWayText& text);
+// The update row's subtitle: "Current version: <version>", or the auto-check description when
+// the trimmed version is empty.
+QString currentVersionLine(const QString& version, const AppLocalizations& l);
+
 // --- the start-up error screen ---
 
 QString initErrorCopyText(const QString& errorId, const std::optional<QString>& logPath,

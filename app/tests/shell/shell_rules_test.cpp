@@ -357,6 +357,24 @@ TEST(ProxyPort, FieldChecks) {
     EXPECT_EQ(validateProxyPort("80", QStringLiteral("in use"), l), l.portTip(label));
 }
 
+TEST(DesktopPreferencesTexts, FourWayTitlesFollowTheScreenLanguage) {
+    const FourWayText text{QStringLiteral("Maintenance"), QStringLiteral("メンテナンス"),
+                           QStringLiteral("Обслуживание"), QStringLiteral("维护")};
+    const std::pair<const char*, const char*> cases[] = {
+        {"zh_CN", "维护"},      {"zh_TW", "维护"},         {"ja", "メンテナンス"},
+        {"ru", "Обслуживание"}, {"ru_UA", "Обслуживание"}, {"en", "Maintenance"},
+        {"de", "Maintenance"},  {"", "Maintenance"},
+    };
+    for (const auto& [locale, expected] : cases) {
+        EXPECT_EQ(desktopText(QString::fromUtf8(locale), text), QString::fromUtf8(expected))
+            << locale;
+    }
+    const AppLocalizations& l = l10n();
+    EXPECT_EQ(currentVersionLine(QStringLiteral(" 2.1.0 "), l),
+              l.hostedCurrentVersion() + QStringLiteral(": 2.1.0"));
+    EXPECT_EQ(currentVersionLine(QStringLiteral("   "), l), l.autoCheckUpdateDesc());
+}
+
 TEST(InitError, CopyText) {
     EXPECT_EQ(initErrorCopyText("id1", QStringLiteral("/tmp/app.log"), "boom", "#0 main"),
               QStringLiteral("错误编号：id1\n诊断日志：/tmp/app.log\n=== ERROR ===\nboom\n\n"

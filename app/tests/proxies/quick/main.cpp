@@ -49,6 +49,9 @@ public:
         }
         return names;
     }
+    Q_INVOKABLE QStringList bypassDomains() const {
+        return app::qmlContainer().read(app::networkSettingProvider).bypassDomain;
+    }
     Q_INVOKABLE void setListLayout(bool list) {
         app::ProxiesStyleProps style;
         style.type = list ? app::ProxiesType::list : app::ProxiesType::tab;

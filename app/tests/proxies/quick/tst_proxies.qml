@@ -44,6 +44,15 @@ Item {
         }
     }
 
+    Component {
+        id: optionsStack
+        PageStack { initialPage: Rectangle {} }
+    }
+    Component {
+        id: quickOptions
+        QuickOptionsSheet { cards: DashboardCardsState {} }
+    }
+
     TestCase {
         name: "ProxiesPage"
         when: windowShown
@@ -124,6 +133,58 @@ Item {
             compare(probe.style(), "0 2 1 2 1")
             compare(cardsOf(sheet, []).length, 11)
             probe.setListLayout(false)
+        }
+
+        function test_theSystemProxySheetOpensTheBypassListEditor() {
+            const stack = createTemporaryObject(optionsStack, root, {width: 1000, height: 700})
+            const tun = createTemporaryObject(quickOptions, stack.currentPage,
+                                              {kind: "tun", width: 400, height: 300})
+            verify(!findChild(tun, "optionsBypassDomain").visible)
+            const sheet = createTemporaryObject(quickOptions, stack.currentPage,
+                                                {kind: "systemProxy", width: 400, height: 300})
+            const row = findChild(sheet, "optionsBypassDomain")
+            verify(row.visible)
+            compare(row.title, "Bypass domain")
+            compare(row.subtitle, "Only takes effect when the system proxy is enabled")
+            mouseClick(row)
+            tryCompare(stack, "depth", 2)
+            // The list editor, in a page of its own, over the stored list.
+            const editor = stack.currentPage.contentProperties
+            compare(editor.title, "Bypass domain")
+            compare(editor.items, probe.bypassDomains())
+            stack.pop()
+        }
+
+        // Cards span a whole number of columns but rarely of rows: each is as high as its own
+        // content, in edit mode as outside it, and laying them out warns of nothing.
+        function test_editModeKeepsEachCardsHeightWithoutABindingLoop() {
+            failOnWarning(/Binding loop/)
+            const view = createTemporaryObject(dashboard, root)
+            tryVerify(() => view.grid && view.grid.children.length > probe.dashboardWidgets().length)
+            waitForRendering(view)
+            const plain = Array.from(view.grid.children)
+                               .filter(c => c.crossAxisCellCount !== undefined).map(c => c.height)
+            verify(plain.length > 0)
+            view.editing = true
+            tryVerify(() => view.grid && view.grid.length === plain.length)
+            waitForRendering(view)
+            const edit = []
+            for (let i = 0; i < plain.length; ++i)
+                edit.push(findChild(view.grid, "superGridCard" + i).height)
+            compare(edit, plain)
+            view.width = 700
+            waitForRendering(view)
+
+            // A card from the add sheet joins the grid; leaving edit mode saves the list with it.
+            const added = view.page.addable[0]
+            verify(added !== undefined)
+            view.grid.handleAdd({name: added, crossAxisCellCount: view.page.span(added),
+                                 mainAxisCellCount: 0})
+            tryCompare(view.grid, "length", plain.length + 1)
+            mouseClick(findChild(view, "dashboardEdit"))
+            tryVerify(() => !view.editing)
+            verify(probe.dashboardWidgets().indexOf(added) >= 0)
+            view.page.save(probe.dashboardWidgets().filter(w => w !== added))
         }
 
         function test_theDashboardShowsTheSavedCardsWithTheChipAndEditButton() {

@@ -65,6 +65,13 @@ Item {
         id: portDialog
         ProxyPortDialog {}
     }
+    Component {
+        id: preferencesComponent
+        HostedDesktopPreferencesView {
+            property int checks: 0
+            checkUpdate: () => ++checks
+        }
+    }
 
     TestCase {
         name: "DesktopDashboard"
@@ -160,6 +167,14 @@ Item {
             compare(probe.calls, ["handleClose"])
         }
 
+        function test_mobile_view_shows_the_compact_home_and_node_page() {
+            const home = createTemporaryObject(homeComponent, root, {width: 420, height: 860})
+            const urls = home.navigation.pages.map(p => String(p.url))
+            verify(urls[0].endsWith("/Lumeri/Shell/MobileDashboardView.qml"), urls[0])
+            verify(urls[1].endsWith("/Lumeri/Shell/MobileProxiesView.qml"), urls[1])
+            tryVerify(() => findChild(home, "mobileDashboardView") !== null)
+        }
+
         function test_hosted_window_outside_the_mobile_view_gets_the_desktop_shell() {
             const home = createTemporaryObject(homeComponent, root, {width: 420, height: 860})
             const loader = findChild(home, "hostedDesktopLoader")
@@ -241,6 +256,69 @@ Item {
             compare(findChild(view, "mobile-proxies-title").text, "Node list")
             // Nothing runs a test from the fixed nodes, so the delay-test control stays usable.
             verify(findChild(view, "mobile-proxies-delay-test").pressable)
+        }
+    }
+
+    TestCase {
+        name: "DesktopPreferences"
+        when: windowShown
+
+        function test_columns_data() {
+            return [{tag: "760", width: 760, wide: true}, {tag: "759", width: 759, wide: false}]
+        }
+        function test_columns(data) {
+            const view = createTemporaryObject(preferencesComponent, root, {width: data.width, height: 700})
+            const appearance = findChild(view, "desktop-preferences-section-appearance")
+            const network = findChild(view, "desktop-preferences-section-network")
+            const application = findChild(view, "desktop-preferences-section-application")
+            const maintenance = findChild(view, "desktop-preferences-section-maintenance")
+            compare(view.wide, data.wide)
+            if (data.wide) {
+                // Appearance beside network, application beside maintenance, tops aligned.
+                compare(network.y, appearance.y)
+                compare(network.x, appearance.x + appearance.width + 14)
+                compare(maintenance.y, application.y)
+                compare(application.y, Math.max(appearance.height, network.height) + 14)
+            } else {
+                compare(network.x, appearance.x)
+                compare(network.y, appearance.y + appearance.height + 14)
+                compare(application.y, network.y + network.height + 14)
+                compare(maintenance.y, application.y + application.height + 14)
+                compare(appearance.width, view.width - 48)
+            }
+        }
+
+        function test_unset_settings_select_green_and_auto() {
+            const view = createTemporaryObject(preferencesComponent, root, {width: 900, height: 700})
+            verify(findChild(view, "desktop-preferences-color-green").selected)
+            verify(!findChild(view, "desktop-preferences-color-default").selected)
+            verify(findChild(view, "desktop-preferences-locale-auto").selected)
+        }
+
+        function test_update_row_while_checking_data() {
+            return [{tag: "idle", checking: false, upToDate: false, ring: false, mark: false, taps: 1},
+                    {tag: "up to date", checking: false, upToDate: true, ring: false, mark: true, taps: 1},
+                    {tag: "checking", checking: true, upToDate: true, ring: true, mark: false, taps: 0}]
+        }
+        function test_update_row_while_checking(data) {
+            const view = createTemporaryObject(preferencesComponent, root, {
+                width: 900, height: 700, checkingUpdate: data.checking, showUpToDate: data.upToDate
+            })
+            const row = findChild(view, "desktop-preferences-check-update")
+            compare(findChild(row, "desktop-preferences-checking") !== null, data.ring)
+            compare(findChild(row, "desktop-preferences-up-to-date") !== null, data.mark)
+            mouseClick(row)
+            compare(view.checks, data.taps)
+        }
+
+        function test_blank_version_shows_the_auto_check_description() {
+            const view = createTemporaryObject(preferencesComponent, root, {
+                width: 900, height: 700, currentVersion: "  "
+            })
+            const row = findChild(view, "desktop-preferences-check-update")
+            compare(row.subtitle, "Auto check for updates when the app starts")
+            view.currentVersion = " 1.4.2 "
+            compare(row.subtitle, "Current version: 1.4.2")
         }
     }
 }

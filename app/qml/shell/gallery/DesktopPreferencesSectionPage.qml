@@ -1,0 +1,7 @@
+import QtQuick
+import Lumeri.Shell
+
+ShellFrame {
+    shell: AccountFixture { Component.onCompleted: selectSection("preferences") }
+    connection: ConnectedFixture {}
+}

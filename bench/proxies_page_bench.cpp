@@ -1,0 +1,240 @@
+// The proxies page in its tab layout while the whole "Proxy" group of the large subscription
+// (5,002 members, their servers moved to ten listeners on 127.0.0.1) is delay-tested through the
+// stand-in core, from the test's start until the group has been re-sorted: the longest gap
+// between two frames, against the longest gap of the same page idle for as long in the same run.
+// A small spinning item keeps frames coming in both phases, so a gap is time the UI thread was
+// busy. The goal is 50 ms. Build in a Release tree (DEVELOPING.md) and run
+//   QT_QPA_PLATFORM=offscreen build/bench/bench/proxies_page_bench
+
+#include "bench_core.h"
+#include "common/storage/app_path.h"
+#include "common/storage/secure_file.h"
+#include "controller/delay_test/delay_test.h"
+#include "controller/global_state.h"
+#include "controller/proxies_action.h"
+#include "controller/qml/qml_actions.h"
+#include "core/core_controller.h"
+#include "core/core_events.h"
+#include "core/core_service.h"
+#include "database/database.h"
+#include "large_subscription.h"
+#include "providers/app/flags.h"
+#include "providers/app/runtime.h"
+#include "providers/config/settings.h"
+#include "providers/database/database_list.h"
+#include "providers/qml/qml_container.h"
+#include "providers/state/profile_state.h"
+#include "providers/state/proxies_state.h"
+#include "quick_bench.h"
+#include "support/async.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using app::test::await;
+
+const char* const kPage = R"(
+import QtQuick
+import Lumeri.Kit
+import Lumeri.Proxies
+ThemedWindow {
+    width: 1280; height: 800
+    ProxiesView { anchors.fill: parent }
+    // Asks for a frame every turn of the render loop.
+    Rectangle {
+        width: 2; height: 2
+        color: "transparent"
+        NumberAnimation on rotation { from: 0; to: 360; duration: 1000; loops: Animation.Infinite }
+    }
+}
+)";
+
+// The subscription with every server on 127.0.0.1 at one of the ports, in turn.
+QString onLoopback(const QString& text, const std::vector<quint16>& ports) {
+    QString out = text;
+    out.replace(QRegularExpression(QStringLiteral("server: [^,\\n]+")),
+                QStringLiteral("server: 127.0.0.1"));
+    static const QRegularExpression port(QStringLiteral("(?<![-\\w])port: \\d+"));
+    QString result;
+    qsizetype from = 0;
+    size_t next = 0;
+    for (auto it = port.globalMatch(out); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        result += QStringView(out).mid(from, m.capturedStart() - from);
+        result += QStringLiteral("port: %1").arg(ports[next++ % ports.size()]);
+        from = m.capturedEnd();
+    }
+    result += QStringView(out).mid(from);
+    return result;
+}
+
+// Records the moments frames reach the screen.
+class FrameGaps {
+public:
+    explicit FrameGaps(QQuickWindow& window) {
+        m_clock.start();
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window,
+                         [this] { m_frames.push_back(m_clock.nsecsElapsed()); });
+    }
+    void restart() { m_frames.clear(); }
+    size_t frames() const { return m_frames.size(); }
+    double longestMs() const {
+        qint64 longest = 0;
+        for (size_t i = 1; i < m_frames.size(); ++i) {
+            longest = std::max(longest, m_frames[i] - m_frames[i - 1]);
+        }
+        return longest / 1e6;
+    }
+
+private:
+    QElapsedTimer m_clock;
+    std::vector<qint64> m_frames;
+};
+
+void runFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    bench::prepareQuickRendering();
+    QGuiApplication application(argc, argv);
+    using namespace app;
+    QTemporaryDir root;
+
+    std::vector<std::unique_ptr<QTcpServer>> listeners;
+    std::vector<quint16> ports;
+    for (int i = 0; i < 10; ++i) {
+        auto server = std::make_unique<QTcpServer>();
+        if (!server->listen(QHostAddress::LocalHost, 0)) {
+            std::printf("proxies_page_bench: no loopback port\n");
+            return 1;
+        }
+        // Accepts and keeps each connection, as a proxy server would until it is spoken to.
+        QObject::connect(server.get(), &QTcpServer::newConnection, server.get(),
+                         [s = server.get()] {
+                             while (QTcpSocket* socket = s->nextPendingConnection()) {
+                                 QObject::connect(socket, &QTcpSocket::disconnected, socket,
+                                                  &QObject::deleteLater);
+                             }
+                         });
+        ports.push_back(server->serverPort());
+        listeners.push_back(std::move(server));
+    }
+
+    bench::BenchCore standIn(root.path(), QStringLiteral("lumeri_pbench"));
+    AppPath& paths = standIn.paths;
+    SecureFileStore& files = standIn.files;
+    CoreService& service = *standIn.service;
+    CoreController core(service, CoreController::Options{&paths, &files, root.path() + "/seeds"});
+    await(core.preload());
+    if (!await(core.init(10))) {
+        std::printf("proxies_page_bench: the stand-in core did not initialise\n");
+        return 1;
+    }
+    const QString config = await(paths.configFilePath());
+    await(files.writePath(
+        config, onLoopback(QString::fromStdString(bench::largeSubscription()), ports).toUtf8()));
+    const QString refused = await(core.setupConfigFromSecureFile(config, SetupParams{}));
+    if (!refused.isEmpty()) {
+        std::printf("proxies_page_bench: the core refused the profile: %s\n", qPrintable(refused));
+        return 1;
+    }
+
+    Database db(root.path() + "/db.sqlite");
+    replaceGlobalStateForTesting(std::make_unique<GlobalState>());
+    globalState().setContainer(std::make_unique<ProviderContainer>(std::vector<Override>{
+        databaseProvider.overrideWithValue(&db), coreControllerProvider.overrideWithValue(&core)}));
+    ProviderContainer& container = globalState().container();
+    std::vector<ProviderSubscription> kept;
+    kept.push_back(container.listen(configProvider, [](const auto&, const auto&) {}));
+    container.notifier(initProvider)->setState(true);
+    container.notifier(coreStatusProvider)->setState(CoreStatus::connected);
+    ProxiesStyleProps style;
+    style.type = ProxiesType::tab;
+    container.notifier(proxiesStyleSettingProvider)->setState(style);
+    await(container.read(proxiesActionProvider)->updateGroups());
+    const std::vector<Group> groups = getGroups();
+    const Group* proxy = getGroup(groups, QStringLiteral("Proxy"));
+    if (!proxy || proxy->all.size() < 5000) {
+        std::printf("proxies_page_bench: the core reported no large \"Proxy\" group\n");
+        return 1;
+    }
+
+    setQmlContainer(&container);
+    registerActionTypes();
+    QQmlEngine engine;
+    bench::prepareQuickEngine(engine);
+    QQmlComponent component(&engine);
+    component.setData(kPage, QUrl(QStringLiteral("qrc:/bench/ProxiesPage.qml")));
+    std::unique_ptr<QObject> page(component.create());
+    auto* window = qobject_cast<QQuickWindow*>(page.get());
+    if (!window) {
+        std::printf("%s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+    window->show();
+    runFor(1500); // first frame and the tabs settle
+
+    FrameGaps gaps(*window);
+    constexpr int kIdleMs = 2000;
+    runFor(kIdleMs);
+    const double idle = gaps.longestMs();
+    const size_t idleFrames = gaps.frames();
+
+    const auto sortsBefore = container.read(sortNumProvider);
+    gaps.restart();
+    QElapsedTimer took;
+    took.start();
+    bool failed = false;
+    try {
+        await(delayTest(proxy->all, proxy->testUrl));
+    } catch (const std::exception& e) {
+        // A member that fails still ends the run; the page has been redrawn all the same.
+        std::printf("delay test ended with a failure: %s\n", e.what());
+        failed = true;
+    }
+    // The re-sort follows the run's normal end; a few frames show it.
+    runFor(200);
+    const double busy = gaps.longestMs();
+    const double runMs = took.nsecsElapsed() / 1e6;
+    const bool resorted = container.read(sortNumProvider) > sortsBefore;
+
+    std::printf("%zu members, %zu listeners, platform %s\n", proxy->all.size(), listeners.size(),
+                qPrintable(QGuiApplication::platformName()));
+    std::printf("idle: longest frame gap %.1f ms over %zu frames\n", idle, idleFrames);
+    std::printf("delay test until the re-sort (%s, %.0f ms): longest frame gap %.1f ms over %zu "
+                "frames\n",
+                resorted ? "re-sorted"
+                : failed ? "failed, no re-sort"
+                         : "no re-sort",
+                runMs, busy, gaps.frames());
+    std::printf("longest gap %.1f ms (goal <= 50 ms) %s; ratio to idle %.2f\n", busy,
+                busy <= 50 ? "met" : "MISSED", idle > 0 ? busy / idle : 0.0);
+    page.reset();
+    setQmlContainer(nullptr);
+    await(service.destroy());
+    return 0;
+}
