@@ -31,6 +31,10 @@ AdaptiveSheetScaffold {
                              {text: providers ? L10n.includeAllProxyProvidersTip : L10n.includeAllProxiesTip})
     }
 
+    function openAdd() {
+        Navigator.push(view, addPage, {state: view.state, field: view.field})
+    }
+
     MemberMarks {
         id: marks
         sheet: view.state
@@ -82,7 +86,7 @@ AdaptiveSheetScaffold {
                 TonalButton {
                     objectName: "membersAdd"
                     text: L10n.add
-                    onClicked: Navigator.push(view, addPage, {state: view.state, field: view.field})
+                    onClicked: view.openAdd()
                 }
             ]
         }

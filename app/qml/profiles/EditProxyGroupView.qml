@@ -36,6 +36,10 @@ AdaptiveSheetScaffold {
         })
     }
 
+    function openMembers(field) {
+        Navigator.push(view, field === "use" ? providersPage : proxiesPage, {state: view.state})
+    }
+
     Component { id: iconPage; IconEditView {} }
     Component { id: proxiesPage; EditMembersView { field: "proxies" } }
     Component { id: providersPage; EditMembersView { field: "use" } }
@@ -139,7 +143,7 @@ AdaptiveSheetScaffold {
                     isError: view.state.proxiesMarker === "invalid"
                     marker: view.marker(view.state.proxiesMarker, view.draft.proxies.length,
                                         L10n.proxyDetectedAbnormal)
-                    onActivated: Navigator.push(view, proxiesPage, {state: view.state})
+                    onActivated: view.openMembers("proxies")
                 }
                 SheetValueRow {
                     objectName: "groupProviders"
@@ -148,7 +152,7 @@ AdaptiveSheetScaffold {
                     isError: view.state.useMarker === "invalid"
                     marker: view.marker(view.state.useMarker, view.draft.use.length,
                                         L10n.proxyProviderDetectedAbnormal)
-                    onActivated: Navigator.push(view, providersPage, {state: view.state})
+                    onActivated: view.openMembers("use")
                 }
                 SheetTextRow {
                     objectName: "groupFilter"

@@ -24,6 +24,16 @@ std::optional<QStringList>& membersOf(ProxyGroup& group, const QString& field) {
     return field == u"use" ? group.use : group.proxies;
 }
 
+// The kind as the core spells it ("url-test").
+QString groupTypeWire(GroupType type) {
+    for (const auto& entry : EnumWire<GroupType>::values) {
+        if (entry.value == type) {
+            return QString::fromUtf8(entry.wire.data(), qsizetype(entry.wire.size()));
+        }
+    }
+    return {};
+}
+
 // A refusal in the message dialog with Confirm only, not awaited.
 void showRefusal(const QString& text) {
     MessageOptions options;
@@ -63,7 +73,7 @@ MemberCandidates memberCandidates(const ProxyGroup& draft, const CustomOverwrite
     }
     for (const ProxyGroup& group : data.proxyGroups) {
         if (!excluded.contains(group.name)) {
-            out.groups.push_back(candidate(group.name, toJsonValue(group.type).get<QString>()));
+            out.groups.push_back(candidate(group.name, groupTypeWire(group.type)));
         }
     }
     for (const Proxy& proxy : data.proxies) {

@@ -568,7 +568,7 @@ TEST_F(CustomEditorsTest, MemberMarksChangeTheDraftInOneBatchAndOnLeaving) {
     sheet->appendMembers("proxies", {"Gone"});
     EXPECT_EQ(sheet->proxiesMarker(), QStringLiteral("invalid"));
     EXPECT_FALSE(sheet->isTargetValid("Gone"));
-    EXPECT_EQ(sheet->memberType("a"), QStringLiteral("Socks5"));
+    EXPECT_EQ(sheet->memberType("a"), QStringLiteral("socks5"));
     EXPECT_EQ(sheet->memberType("REJECT"), QStringLiteral("reject"));
 }
 
