@@ -9,15 +9,15 @@ AdaptiveSheetScaffold {
     id: view
     objectName: field === "use" ? "addProxyProvidersView" : "addProxiesView"
 
-    property ProxyGroupSheetState state
+    property ProxyGroupSheetState draftState
     property string field: "proxies"
     readonly property bool providers: field === "use"
     readonly property var sections: {
         if (providers) {
             return [{key: "", title: L10n.proxyProviders,
-                     rows: state.providerCandidates.map(n => ({name: n, subtitle: ""}))}]
+                     rows: draftState.providerCandidates.map(n => ({name: n, subtitle: ""}))}]
         }
-        const c = state.candidates
+        const c = draftState.candidates
         return [{key: "targets", title: L10n.basicStrategy, rows: c.targets},
                 {key: "groups", title: L10n.proxyGroup, rows: c.groups},
                 {key: "proxies", title: L10n.proxies, rows: c.proxies}]
@@ -27,9 +27,9 @@ AdaptiveSheetScaffold {
     title: providers ? L10n.addProxyProviders : L10n.addProxies
     implicitHeight: bottomSheet ? Window.height * 0.8 : 0
 
-    MemberMarks { id: targetMarks; sheet: view.state; field: view.field; adding: true; section: "targets" }
-    MemberMarks { id: groupMarks; sheet: view.state; field: view.field; adding: true; section: "groups" }
-    MemberMarks { id: proxyMarks; sheet: view.state; field: view.field; adding: true; section: "proxies" }
+    MemberMarks { id: targetMarks; sheet: view.draftState; field: view.field; adding: true; section: "targets" }
+    MemberMarks { id: groupMarks; sheet: view.draftState; field: view.field; adding: true; section: "groups" }
+    MemberMarks { id: proxyMarks; sheet: view.draftState; field: view.field; adding: true; section: "proxies" }
     function marksOf(key) {
         return key === "targets" ? targetMarks : key === "groups" ? groupMarks : proxyMarks
     }

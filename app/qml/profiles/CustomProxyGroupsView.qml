@@ -22,11 +22,10 @@ CommonScaffold {
     ]
 
     function openSheet(groupId) {
-        const state = sheetState.createObject(null, {entryId: groupId})
-        state.profileId = page.profileId
-        Navigator.showSheet(page, sheetComponent, {state: state},
-                            {maxWidth: 400, isScrollControlled: true, guarded: true,
-                             backgroundColor: "transparent"}).then(() => state.destroy())
+        const draftState = sheetState.createObject(null, {entryId: groupId})
+        draftState.profileId = page.profileId
+        Navigator.showSheet(page, sheetComponent, {draftState: draftState},
+                            {maxWidth: 400, isScrollControlled: true, guarded: true}).then(() => draftState.destroy())
     }
     Component { id: sheetState; ProxyGroupSheetState {} }
     Component {

@@ -43,11 +43,10 @@ CommonScaffold {
     }
 
     function openSheet(ruleId) {
-        const state = sheetState.createObject(null, {entryId: ruleId})
-        state.profileId = page.profileId
-        Navigator.showSheet(page, sheetComponent, {state: state},
-                            {maxWidth: 400, isScrollControlled: true, guarded: true,
-                             backgroundColor: "transparent"}).then(() => state.destroy())
+        const draftState = sheetState.createObject(null, {entryId: ruleId})
+        draftState.profileId = page.profileId
+        Navigator.showSheet(page, sheetComponent, {draftState: draftState},
+                            {maxWidth: 400, isScrollControlled: true, guarded: true}).then(() => draftState.destroy())
     }
     Component { id: sheetState; RuleSheetState {} }
     Component {

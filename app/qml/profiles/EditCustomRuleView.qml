@@ -10,16 +10,16 @@ AdaptiveSheetScaffold {
     id: view
     objectName: "editCustomRuleView"
 
-    property RuleSheetState state
-    readonly property var draft: state.draft
+    property RuleSheetState draftState
+    readonly property var draft: draftState.draft
     readonly property string kind: draft.ruleAction ?? "DOMAIN"
 
-    title: state.isNew ? L10n.addRule : L10n.editRule
+    title: draftState.isNew ? L10n.addRule : L10n.editRule
     actions: [{iconName: "check", onPressed: () => view.handleSave()}]
     implicitHeight: bottomSheet ? Math.min(Window.height * 0.6, form.height + 120) : 0
 
     function handleSave() {
-        if (view.state.save())
+        if (view.draftState.save())
             view.safeNestedPop(undefined)
     }
     function choose(properties, apply) {
@@ -30,26 +30,26 @@ AdaptiveSheetScaffold {
     }
     function chooseKind() {
         choose({title: L10n.proxyType, current: view.kind,
-                sections: [{rows: view.state.kinds}]}, v => view.state.setKind(v))
+                sections: [{rows: view.draftState.kinds}]}, v => view.draftState.setKind(v))
     }
     function chooseTarget() {
         choose({title: L10n.splitStrategy, current: view.draft.ruleTarget ?? "",
-                sections: [{title: L10n.basicStrategy, rows: view.state.baseTargets, alwaysTitled: true},
-                           {title: L10n.ruleTarget, rows: view.state.groupTargets, alwaysTitled: true},
-                           {title: L10n.proxies, rows: view.state.proxyTargets, alwaysTitled: true}]},
-               v => view.state.setTarget(v))
+                sections: [{title: L10n.basicStrategy, rows: view.draftState.baseTargets, alwaysTitled: true},
+                           {title: L10n.ruleTarget, rows: view.draftState.groupTargets, alwaysTitled: true},
+                           {title: L10n.proxies, rows: view.draftState.proxyTargets, alwaysTitled: true}]},
+               v => view.draftState.setTarget(v))
     }
     function chooseRuleProvider() {
         choose({title: L10n.ruleSet, current: view.draft.ruleProvider ?? "",
                 emptyText: L10n.proxyProvidersEmpty,
-                sections: [{rows: view.state.ruleProviders.map(n => ({name: n}))}]},
-               v => view.state.setRuleProvider(v))
+                sections: [{rows: view.draftState.ruleProviders.map(n => ({name: n}))}]},
+               v => view.draftState.setRuleProvider(v))
     }
     function chooseSubRule() {
         choose({title: L10n.subRule, current: view.draft.subRule ?? "",
                 emptyText: L10n.subRuleEmpty,
-                sections: [{rows: view.state.subRules.map(n => ({name: n}))}]},
-               v => view.state.setSubRule(v))
+                sections: [{rows: view.draftState.subRules.map(n => ({name: n}))}]},
+               v => view.draftState.setSubRule(v))
     }
     Component { id: choicePage; ChoicePage {} }
     Component {
@@ -99,7 +99,7 @@ AdaptiveSheetScaffold {
                     hint: L10n.inputRuleContent
                     maxLength: 1024
                     initialText: view.draft.content ?? ""
-                    onEdited: text => view.state.setContent(text)
+                    onEdited: text => view.draftState.setContent(text)
                 }
                 SheetValueRow {
                     objectName: "ruleSubRuleRow"
@@ -117,9 +117,9 @@ AdaptiveSheetScaffold {
                     title: L10n.splitStrategy
                     value: view.draft.ruleTarget ?? ""
                     placeholder: L10n.selectSplitStrategy
-                    isError: !view.state.targetValid
-                    valueColor: view.state.targetValid ? Theme.onSurfaceVariant : Theme.error
-                    marker: view.state.targetValid ? null : targetInfo.createObject(null)
+                    isError: !view.draftState.targetValid
+                    valueColor: view.draftState.targetValid ? Theme.onSurfaceVariant : Theme.error
+                    marker: view.draftState.targetValid ? null : targetInfo.createObject(null)
                     onActivated: view.chooseTarget()
                 }
             }
@@ -131,16 +131,16 @@ AdaptiveSheetScaffold {
                     visible: view.draft.hasParams === true
                     width: parent.width
                     title: L10n.noResolveHostname
-                    checked: view.draft.noResolve === true
-                    onToggled: view.state.toggleNoResolve()
+                    on: view.draft.noResolve === true
+                    onSwitched: view.draftState.toggleNoResolve()
                 }
                 SheetSwitchRow {
                     objectName: "ruleSrc"
                     visible: view.draft.hasParams === true
                     width: parent.width
                     title: L10n.matchSourceIp
-                    checked: view.draft.src === true
-                    onToggled: view.state.toggleSrc()
+                    on: view.draft.src === true
+                    onSwitched: view.draftState.toggleSrc()
                 }
             }
             SectionV3 {
@@ -148,7 +148,7 @@ AdaptiveSheetScaffold {
                 title: L10n.action
                 DecorationListItem {
                     objectName: "ruleDelete"
-                    visible: !view.state.isNew
+                    visible: !view.draftState.isNew
                     width: parent.width
                     pressable: true
                     titleItem: Text {
@@ -156,7 +156,7 @@ AdaptiveSheetScaffold {
                         font: Theme.bodyLarge
                         color: Theme.error
                     }
-                    onActivated: view.state.deleteRule()
+                    onActivated: view.draftState.deleteRule()
                 }
             }
         }

@@ -10,10 +10,10 @@ AdaptiveSheetScaffold {
     id: view
     objectName: field === "use" ? "editProxyProvidersView" : "editProxiesView"
 
-    property ProxyGroupSheetState state
+    property ProxyGroupSheetState draftState
     property string field: "proxies"
     readonly property bool providers: field === "use"
-    readonly property var names: state.draft[field]
+    readonly property var names: draftState.draft[field]
     readonly property var pending: marks.pending
 
     title: L10n.editProxy
@@ -32,12 +32,12 @@ AdaptiveSheetScaffold {
     }
 
     function openAdd() {
-        Navigator.push(view, addPage, {state: view.state, field: view.field})
+        Navigator.push(view, addPage, {draftState: view.draftState, field: view.field})
     }
 
     MemberMarks {
         id: marks
-        sheet: view.state
+        sheet: view.draftState
         field: view.field
     }
     Component { id: addPage; AddMembersView {} }
@@ -47,36 +47,31 @@ AdaptiveSheetScaffold {
         x: 16
         width: parent.width - 32
         topPadding: view.SheetProvider.topPadding + 8
-        CommonCard {
+        SheetSwitchRow {
+            objectName: "includeAll"
+            ItemPosition.position: ItemPosition.StartAndEnd
             width: parent.width
-            type: CommonCard.Filled
-            radius: 18
-            padding: 4
-            SheetSwitchRow {
-                objectName: "includeAll"
-                width: parent.width
-                titleItem: Row {
-                    spacing: 4
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: view.providers ? L10n.includeAllProxyProviders : L10n.includeAllProxies
-                        font: Theme.bodyLarge
-                        color: Theme.onSurface
-                    }
-                    IconButton {
-                        objectName: "includeAllInfo"
-                        anchors.verticalCenter: parent.verticalCenter
-                        iconName: "info"
-                        iconSize: 18
-                        implicitWidth: 34
-                        implicitHeight: 34
-                        onClicked: view.showTip()
-                    }
+            titleItem: Row {
+                spacing: 4
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: view.providers ? L10n.includeAllProxyProviders : L10n.includeAllProxies
+                    font: Theme.bodyLarge
+                    color: Theme.onSurface
                 }
-                checked: view.providers ? view.state.draft.includeAllProviders
-                                        : view.state.draft.includeAllProxies
-                onToggled: view.state.toggle(view.providers ? "includeAllProviders" : "includeAllProxies")
+                IconButton {
+                    objectName: "includeAllInfo"
+                    anchors.verticalCenter: parent.verticalCenter
+                    iconName: "info"
+                    iconSize: 18
+                    implicitWidth: 34
+                    implicitHeight: 34
+                    onClicked: view.showTip()
+                }
             }
+            on: view.providers ? view.draftState.draft.includeAllProviders
+                                    : view.draftState.draft.includeAllProxies
+            onSwitched: view.draftState.toggle(view.providers ? "includeAllProviders" : "includeAllProxies")
         }
         ListHeader {
             width: parent.width
@@ -113,7 +108,7 @@ AdaptiveSheetScaffold {
         bottomMargin: 24
         visible: view.names.length > 0
         model: view.names
-        onMoved: (from, to) => view.state.moveMember(view.field, from, to)
+        onMoved: (from, to) => view.draftState.moveMember(view.field, from, to)
 
         delegate: ExternalDismissible {
             id: slot
@@ -121,9 +116,9 @@ AdaptiveSheetScaffold {
             required property int index
             readonly property bool dragged: list.dragIndex === index
             readonly property bool valid: {
-                view.state.draft // follows the references too
-                return view.providers ? view.state.isProviderValid(modelData)
-                                      : view.state.isTargetValid(modelData)
+                view.draftState.draft // follows the references too
+                return view.providers ? view.draftState.isProviderValid(modelData)
+                                      : view.draftState.isTargetValid(modelData)
             }
             width: list.width - 32
             z: dragged ? 10 : 0
@@ -143,7 +138,7 @@ AdaptiveSheetScaffold {
                     ItemPosition.position: view.positionOf(slot.index)
                     isError: !slot.valid
                     title: slot.modelData
-                    subtitle: view.providers ? "" : view.state.memberType(slot.modelData)
+                    subtitle: view.providers ? "" : view.draftState.memberType(slot.modelData)
                     horizontalTitleGap: 4
                     leading: IconButton {
                         objectName: "memberRemove"

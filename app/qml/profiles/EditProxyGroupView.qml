@@ -8,36 +8,36 @@ AdaptiveSheetScaffold {
     id: view
     objectName: "editProxyGroupView"
 
-    property ProxyGroupSheetState state
-    readonly property var draft: state.draft
+    property ProxyGroupSheetState draftState
+    readonly property var draft: draftState.draft
 
-    title: state.isNew ? L10n.addProxyGroup : L10n.editProxyGroup
+    title: draftState.isNew ? L10n.addProxyGroup : L10n.editProxyGroup
     actions: [{iconName: "check", onPressed: () => view.handleSave()}]
     implicitHeight: bottomSheet ? Window.height * 0.65 : 0
 
     function handleSave() {
-        if (view.state.save())
+        if (view.draftState.save())
             view.safeNestedPop(undefined)
     }
     function showTypeOptions() {
         Navigator.showDialog(view, Navigator.kitComponent("OptionsDialog"), {
             title: L10n.proxyType,
-            options: view.state.typeNames,
+            options: view.draftState.typeNames,
             value: view.draft.type
         }).then(chosen => {
             if (typeof chosen === "string")
-                view.state.setType(view.state.typeNames.indexOf(chosen))
+                view.draftState.setType(view.draftState.typeNames.indexOf(chosen))
         })
     }
     function showIconEdit() {
         Navigator.push(view, iconPage, {initialText: view.draft.icon ?? ""}).then(icon => {
             if (typeof icon === "string")
-                view.state.setIcon(icon)
+                view.draftState.setIcon(icon)
         })
     }
 
     function openMembers(field) {
-        Navigator.push(view, field === "use" ? providersPage : proxiesPage, {state: view.state})
+        Navigator.push(view, field === "use" ? providersPage : proxiesPage, {draftState: view.draftState})
     }
 
     Component { id: iconPage; IconEditView {} }
@@ -98,7 +98,7 @@ AdaptiveSheetScaffold {
                     hint: L10n.inputProxyGroupName
                     maxLength: 64
                     initialText: view.draft.name
-                    onEdited: text => view.state.setText("name", text)
+                    onEdited: text => view.draftState.setText("name", text)
                     onSubmitted: view.handleSave()
                 }
                 SheetValueRow {
@@ -122,15 +122,15 @@ AdaptiveSheetScaffold {
                     objectName: "groupHidden"
                     width: parent.width
                     title: L10n.hideFromList
-                    checked: view.draft.hidden
-                    onToggled: view.state.toggle("hidden")
+                    on: view.draft.hidden
+                    onSwitched: view.draftState.toggle("hidden")
                 }
                 SheetSwitchRow {
                     objectName: "groupDisableUdp"
                     width: parent.width
                     title: L10n.disableUDP
-                    checked: view.draft.disableUDP
-                    onToggled: view.state.toggle("disableUDP")
+                    on: view.draft.disableUDP
+                    onSwitched: view.draftState.toggle("disableUDP")
                 }
             }
             SectionV3 {
@@ -140,8 +140,8 @@ AdaptiveSheetScaffold {
                     objectName: "groupProxies"
                     width: parent.width
                     title: L10n.selectProxies
-                    isError: view.state.proxiesMarker === "invalid"
-                    marker: view.marker(view.state.proxiesMarker, view.draft.proxies.length,
+                    isError: view.draftState.proxiesMarker === "invalid"
+                    marker: view.marker(view.draftState.proxiesMarker, view.draft.proxies.length,
                                         L10n.proxyDetectedAbnormal)
                     onActivated: view.openMembers("proxies")
                 }
@@ -149,8 +149,8 @@ AdaptiveSheetScaffold {
                     objectName: "groupProviders"
                     width: parent.width
                     title: L10n.selectProxyProviders
-                    isError: view.state.useMarker === "invalid"
-                    marker: view.marker(view.state.useMarker, view.draft.use.length,
+                    isError: view.draftState.useMarker === "invalid"
+                    marker: view.marker(view.draftState.useMarker, view.draft.use.length,
                                         L10n.proxyProviderDetectedAbnormal)
                     onActivated: view.openMembers("use")
                 }
@@ -160,7 +160,7 @@ AdaptiveSheetScaffold {
                     title: L10n.proxyFilter
                     maxLength: 1024
                     initialText: view.draft.filter
-                    onEdited: text => view.state.setText("filter", text)
+                    onEdited: text => view.draftState.setText("filter", text)
                 }
                 SheetTextRow {
                     objectName: "groupExcludeFilter"
@@ -168,7 +168,7 @@ AdaptiveSheetScaffold {
                     title: L10n.excludeProxyFilter
                     maxLength: 1024
                     initialText: view.draft.excludeFilter
-                    onEdited: text => view.state.setText("excludeFilter", text)
+                    onEdited: text => view.draftState.setText("excludeFilter", text)
                 }
                 SheetTextRow {
                     objectName: "groupExcludeType"
@@ -176,7 +176,7 @@ AdaptiveSheetScaffold {
                     title: L10n.excludeType
                     maxLength: 64
                     initialText: view.draft.excludeType
-                    onEdited: text => view.state.setText("excludeType", text)
+                    onEdited: text => view.draftState.setText("excludeType", text)
                 }
                 SheetTextRow {
                     objectName: "groupExpectedStatus"
@@ -184,7 +184,7 @@ AdaptiveSheetScaffold {
                     title: L10n.expectedStatus
                     maxLength: 128
                     initialText: view.draft.expectedStatus
-                    onEdited: text => view.state.setText("expectedStatus", text)
+                    onEdited: text => view.draftState.setText("expectedStatus", text)
                 }
             }
             SectionV3 {
@@ -197,7 +197,7 @@ AdaptiveSheetScaffold {
                     maxLength: 2048
                     hints: Qt.ImhUrlCharactersOnly
                     initialText: view.draft.url
-                    onEdited: text => view.state.setText("url", text)
+                    onEdited: text => view.draftState.setText("url", text)
                 }
                 SheetTextRow {
                     objectName: "groupMaxFailedTimes"
@@ -206,14 +206,14 @@ AdaptiveSheetScaffold {
                     maxLength: 10
                     digitsOnly: true
                     initialText: view.draft.maxFailedTimes
-                    onEdited: text => view.state.setDigits("maxFailedTimes", text)
+                    onEdited: text => view.draftState.setDigits("maxFailedTimes", text)
                 }
                 SheetSwitchRow {
                     objectName: "groupLazy"
                     width: parent.width
                     title: L10n.testWhenUsed
-                    checked: view.draft.lazy
-                    onToggled: view.state.toggle("lazy")
+                    on: view.draft.lazy
+                    onSwitched: view.draftState.toggle("lazy")
                 }
                 SheetTextRow {
                     objectName: "groupInterval"
@@ -222,7 +222,7 @@ AdaptiveSheetScaffold {
                     maxLength: 10
                     digitsOnly: true
                     initialText: view.draft.interval
-                    onEdited: text => view.state.setDigits("interval", text)
+                    onEdited: text => view.draftState.setDigits("interval", text)
                 }
             }
             SectionV3 {
@@ -230,7 +230,7 @@ AdaptiveSheetScaffold {
                 title: L10n.action
                 DecorationListItem {
                     objectName: "groupDelete"
-                    visible: !view.state.isNew
+                    visible: !view.draftState.isNew
                     width: parent.width
                     pressable: true
                     titleItem: Text {
@@ -238,7 +238,7 @@ AdaptiveSheetScaffold {
                         font: Theme.bodyLarge
                         color: Theme.error
                     }
-                    onActivated: view.state.deleteGroup()
+                    onActivated: view.draftState.deleteGroup()
                 }
             }
         }

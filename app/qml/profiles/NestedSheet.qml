@@ -9,7 +9,7 @@ Item {
     objectName: "nestedSheet"
 
     // A DraftSheetState made by the opener.
-    property var state
+    property var draftState
     property Component firstPage
     readonly property alias pages: innerStack
     readonly property bool bottomSheet: SheetProvider.type === SheetProvider.BottomSheet
@@ -19,10 +19,10 @@ Item {
     implicitHeight: bottomSheet ? Window.height * 0.9 : 0
 
     function close() {
-        sheet.state.closeRequested.disconnect(sheet.close)
+        sheet.draftState.closeRequested.disconnect(sheet.close)
         Navigator.pop(sheet)
     }
-    Component.onCompleted: sheet.state.closeRequested.connect(sheet.close)
+    Component.onCompleted: sheet.draftState.closeRequested.connect(sheet.close)
 
     CommonPopScope {
         anchors.fill: parent
@@ -30,11 +30,11 @@ Item {
             if (innerStack.depth > 1)
                 innerStack.pop(undefined)
             else
-                sheet.state.requestExit(false)
+                sheet.draftState.requestExit(false)
             return false
         }
         dismissDecision: () => {
-            sheet.state.requestExit(innerStack.depth > 1)
+            sheet.draftState.requestExit(innerStack.depth > 1)
             return false
         }
     }
@@ -46,6 +46,6 @@ Item {
         // Pages inside close the whole sheet through this, without asking.
         SheetProvider.popCallback: result => sheet.close()
         initialPage: sheet.firstPage
-        initialProperties: ({state: sheet.state})
+        initialProperties: ({draftState: sheet.draftState})
     }
 }

@@ -6,17 +6,17 @@ import Lumeri.Kit
 DecorationListItem {
     id: row
 
-    property bool checked: false
-    signal toggled()
+    property bool on: false
+    signal switched()
 
     pressable: true
-    onActivated: row.toggled()
+    onActivated: row.switched()
     trailing: Switch {
         objectName: row.objectName + "Switch"
-        checked: row.checked
+        checked: row.on
         onToggled: {
-            row.toggled()
-            checked = Qt.binding(() => row.checked)
+            row.switched()
+            checked = Qt.binding(() => row.on)
         }
     }
 }

@@ -19,7 +19,7 @@ DecorationListItem {
     trailing: TextField {
         id: input
         objectName: row.objectName + "Field"
-        width: Math.max(120, row.width * 0.55)
+        width: Math.max(100, row.width * 0.45)
         height: Theme.measure.bodyLargeHeight + 24
         horizontalAlignment: TextInput.AlignRight
         verticalAlignment: TextInput.AlignVCenter

@@ -413,7 +413,8 @@ void ProxyGroupSheetState::deleteGroup() {
     }
     QPointer<ProxyGroupSheetState> self(this);
     runUnawaited([](QPointer<ProxyGroupSheetState> self) -> QCoro::Task<void> {
-        auto asking = globalState().showMessage(currentAppLocalizations().confirmDeleteProxyGroup());
+        auto asking =
+            globalState().showMessage(currentAppLocalizations().confirmDeleteProxyGroup());
         const std::optional<bool> answer = co_await std::move(asking);
         if (answer != true || !self) {
             co_return;

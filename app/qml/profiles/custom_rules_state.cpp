@@ -211,8 +211,9 @@ void RuleSheetState::open() {
                                emit referencesChanged();
                            }));
     using Config = AsyncValue<ClashConfig>;
-    m_subscriptions.push_back(m_container.listen(
-        clashConfigProvider(id), [this](const Config&, const Config&) { emit referencesChanged(); }));
+    m_subscriptions.push_back(
+        m_container.listen(clashConfigProvider(id),
+                           [this](const Config&, const Config&) { emit referencesChanged(); }));
 }
 
 Rule RuleSheetState::rule() const {

@@ -1,8 +1,8 @@
 #include "profiles/icon_edit_state.h"
 
 #include "common/async/future.h"
-#include "common/log/log.h"
 #include "common/data/string_ext.h"
+#include "common/log/log.h"
 #include "database/database.h"
 #include "kit/target_icon.h"
 #include "manager/file_cache.h"
@@ -79,26 +79,26 @@ void IconEditState::refresh() {
         emit recordsChanged();
     }
     Database* db = m_container.read(databaseProvider);
-    runUnawaited([](Database* db, QString text, auto current, IconEditState* self)
-                     -> QCoro::Task<void> {
-        std::vector<IconRecord> found;
-        try {
-            auto querying = db->iconRecordsDao().query(text);
-            found = co_await std::move(querying);
-        } catch (const std::exception& error) {
-            // The page still takes any text; it only shows no records.
-            logWarning(QStringLiteral("Icon records: ") + QString::fromUtf8(error.what()));
-        }
-        if (!current()) {
-            co_return;
-        }
-        QStringList urls;
-        for (const IconRecord& record : found) {
-            urls << record.url;
-        }
-        self->m_records = urls;
-        emit self->recordsChanged();
-    }(db, text, current, this));
+    runUnawaited(
+        [](Database* db, QString text, auto current, IconEditState* self) -> QCoro::Task<void> {
+            std::vector<IconRecord> found;
+            try {
+                auto querying = db->iconRecordsDao().query(text);
+                found = co_await std::move(querying);
+            } catch (const std::exception& error) {
+                // The page still takes any text; it only shows no records.
+                logWarning(QStringLiteral("Icon records: ") + QString::fromUtf8(error.what()));
+            }
+            if (!current()) {
+                co_return;
+            }
+            QStringList urls;
+            for (const IconRecord& record : found) {
+                urls << record.url;
+            }
+            self->m_records = urls;
+            emit self->recordsChanged();
+        }(db, text, current, this));
 
     // The preview: the older download is dropped, the preview cleared, then the new file.
     setPreview({});
@@ -107,18 +107,18 @@ void IconEditState::refresh() {
     if (text.isEmpty() || !isUrl(text) || !cache) {
         return;
     }
-    runUnawaited([](FileCache* cache, QString url, auto current,
-                    IconEditState* self) -> QCoro::Task<void> {
-        auto stream = cache->getFileStreamV2(url, {});
-        auto it = co_await stream.begin();
-        while (it != stream.end()) {
-            if (!current()) {
-                co_return;
+    runUnawaited(
+        [](FileCache* cache, QString url, auto current, IconEditState* self) -> QCoro::Task<void> {
+            auto stream = cache->getFileStreamV2(url, {});
+            auto it = co_await stream.begin();
+            while (it != stream.end()) {
+                if (!current()) {
+                    co_return;
+                }
+                self->setPreview((*it).path);
+                co_await ++it;
             }
-            self->setPreview((*it).path);
-            co_await ++it;
-        }
-    }(cache, text, current, this));
+        }(cache, text, current, this));
 }
 
 } // namespace app::profiles

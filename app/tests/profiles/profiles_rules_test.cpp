@@ -98,7 +98,6 @@ TEST(QuickFillBanner, ShowsOnlyOnAKnownZeroWhereTheConfigurationHasData) {
     }
 }
 
-
 // ---- the custom editors' rules ----
 
 Rule customRule(const char* line) {
@@ -201,7 +200,7 @@ TEST(CustomRuleVerdicts, TargetsAndSubRulesMustBeKnown) {
         {"DOMAIN,a.com,DIRECT", false},
         {"DOMAIN,a.com,hk", false},
         {"DOMAIN,a.com,Mine", false},
-        {"DOMAIN,a.com,Gone", true}, // a deleted custom group
+        {"DOMAIN,a.com,Gone", true},   // a deleted custom group
         {"DOMAIN,a.com,direct", true}, // the row judges letter case before the list is asked
         {"SUB-RULE,(NETWORK,tcp),s1", false},
         {"SUB-RULE,(NETWORK,tcp),s2", true},

@@ -1,10 +1,11 @@
 #include "controller/action_fixture.h"
 #include "controller/profiles_action.h"
 #include "database/database.h"
+#include "desktop/picker.h"
 #include "kit/rule_rules.h"
-#include "models/services.h"
 #include "kit/target_icon.h"
 #include "manager/file_cache.h"
+#include "models/services.h"
 #include "profiles/custom_groups_state.h"
 #include "profiles/custom_rules_state.h"
 #include "profiles/edit_profile_state.h"
@@ -17,8 +18,10 @@
 #include "support/local_http_server.h"
 
 #include <QEventLoop>
-#include <QThread>
 #include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QThread>
 #include <QTimer>
 #include <atomic>
 
@@ -31,8 +34,8 @@ const char* const kConfig = "proxies:\n  - {name: a, type: socks5, server: 127.0
                             "rules: [\"DOMAIN,a.com,P\", \"MATCH,Q\"]\n";
 
 // A 1×1 PNG and SVG for the icon page.
-const QByteArray kPng = QByteArray::fromBase64(
-    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==");
+const QByteArray kPng = QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUl"
+                                               "EQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==");
 const QByteArray kSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1\" height=\"1\"/>";
 
 // The profile screens' states over the profiles action, the stand-in core, a real database file
@@ -134,6 +137,52 @@ TEST_F(ProfileScreensTest, AnAddedLinkIsStoredCheckedAndCurrentWhenFirst) {
     const QVariantMap card = page.profiles()[0].toMap();
     EXPECT_EQ(card.value("id").toString(), page.currentId());
     EXPECT_TRUE(card.value("isUrl").toBool());
+    EXPECT_EQ(downloads.load(), 1);
+}
+
+// The open dialog answers with the picture the case names.
+class AnsweringDialogs final : public platform::FilePicker {
+public:
+    std::optional<QString> answer;
+    void pickOpenFile(const QString&, const QStringList&, Answer done) override { done(answer); }
+    void pickSavePath(const QString&, const QString&, Answer done) override { done(answer); }
+};
+
+TEST_F(ProfileScreensTest, AQrCodeWithALinkAddsAProfileAndAnyOtherPictureIsRefused) {
+    AnsweringDialogs dialogs;
+    Picker picker(dialogs, []() -> QCoro::Task<QString> { co_return QString(); });
+    action->setPickers({.pickFile = {},
+                        .pickQrCode = [&picker] { return picker.pickerConfigQRCode(); },
+                        .popToRoot = [] {}});
+    const auto qr = [&](const char* name, const QString& text) {
+        const QString path = at(name);
+        EXPECT_EQ(QProcess::execute("qrencode", {"-s", "6", "-o", path, text}), 0);
+        return path;
+    };
+    dialogs.answer = qr("link.png", link("/sub"));
+    awaitTicking(action->addProfileFormQrCode());
+    ASSERT_EQ(profiles().size(), 1u);
+    EXPECT_EQ(profiles().front().url, link("/sub"));
+    EXPECT_EQ(downloads.load(), 1);
+
+    QImage blank(120, 120, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    blank.save(at("blank.png"));
+    for (const QString& picture : {qr("plain.png", "just some words"), at("blank.png")}) {
+        m_feedback->notices.clear();
+        m_feedback->messages.clear();
+        dialogs.answer = picture;
+        awaitTicking(action->addProfileFormQrCode());
+        QStringList shown;
+        for (const auto& notice : m_feedback->notices) {
+            shown << notice.text;
+        }
+        for (const auto& message : m_feedback->messages) {
+            shown << message.request.message;
+        }
+        EXPECT_EQ(shown, QStringList{"Please upload a valid QR code"}) << picture.toStdString();
+    }
+    EXPECT_EQ(profiles().size(), 1u);
     EXPECT_EQ(downloads.load(), 1);
 }
 
@@ -363,7 +412,6 @@ TEST_F(ProfileScreensTest, AMovedRuleKeepsItsPlaceAfterReopening) {
     EXPECT_TRUE(reopened.selection().isEmpty());
 }
 
-
 // ---- the custom editors ----
 
 class CustomEditorsTest : public ProfileScreensTest {
@@ -420,7 +468,8 @@ protected:
         return out;
     }
     QString lastMessage() const {
-        return m_feedback->messages.empty() ? QString() : m_feedback->messages.back().request.message;
+        return m_feedback->messages.empty() ? QString()
+                                            : m_feedback->messages.back().request.message;
     }
 
     Profile profile;
@@ -466,6 +515,20 @@ TEST_F(CustomEditorsTest, ARenamedGroupCarriesIntoRulesAndMembersAndNamesStayUni
     ASSERT_TRUE(waitFor([&] { return groups->groups().size() == 3; }));
     EXPECT_EQ(groups->groups().back().toMap().value("name").toString(), QStringLiteral("New"));
     EXPECT_NE(groups->groups().back().toMap().value("id").toString(), QStringLiteral("-1"));
+
+    // The new group moved to the top stays there after the page is opened again.
+    groups->move(2, 0);
+    settle();
+    groups.reset();
+    container().disposeUnheld();
+    groups = std::make_unique<profiles::CustomGroupsState>(container());
+    groups->setProfileId(idText());
+    ASSERT_TRUE(waitFor([&] { return groups->groups().size() == 3; }));
+    QStringList order;
+    for (const QVariant& row : groups->groups()) {
+        order << row.toMap().value("name").toString();
+    }
+    EXPECT_EQ(order, (QStringList{"New", "R", "Q"}));
 }
 
 TEST_F(CustomEditorsTest, LeavingAChangedSheetAsksAndARefusedSaveKeepsIt) {
@@ -481,18 +544,30 @@ TEST_F(CustomEditorsTest, LeavingAChangedSheetAsksAndARefusedSaveKeepsIt) {
     const QString changed = QStringLiteral("Data changes detected, do you want to save?");
     const std::vector<Step> steps = {
         {"unchanged", {}, false, true, {}, true},
-        {"changed_cancelled", [](auto& s) { s.setText("name", "X"); }, false, false, {changed},
+        {"changed_cancelled",
+         [](auto& s) { s.setText("name", "X"); },
+         false,
+         false,
+         {changed},
          true},
-        {"changed_dismissed", [](auto& s) { s.setText("name", "X"); }, false, std::nullopt,
-         {changed}, true},
+        {"changed_dismissed",
+         [](auto& s) { s.setText("name", "X"); },
+         false,
+         std::nullopt,
+         {changed},
+         true},
         {"saved_with_an_empty_name",
          [](auto& s) { s.setText("name", ""); },
          false,
          true,
          {changed, QStringLiteral("Proxy group name cannot be empty")},
          false},
-        {"outside_with_a_sub_page_declined", [](auto& s) { s.setText("name", "X"); }, true, false,
-         {exitWindow}, false},
+        {"outside_with_a_sub_page_declined",
+         [](auto& s) { s.setText("name", "X"); },
+         true,
+         false,
+         {exitWindow},
+         false},
         {"outside_with_a_sub_page_unchanged", {}, true, true, {exitWindow}, true},
     };
     for (const Step& step : steps) {

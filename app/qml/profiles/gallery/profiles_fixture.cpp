@@ -113,7 +113,8 @@ void ProfilesFixture::apply() {
         scripts = {ads, region};
         if (m_custom) {
             ProxyGroup streaming = group(kFirst + 30, "Streaming", GroupType::Selector, "a0");
-            streaming.proxies = QStringList{QStringLiteral("Auto select"), QStringLiteral("DIRECT")};
+            streaming.proxies =
+                QStringList{QStringLiteral("Auto select"), QStringLiteral("DIRECT")};
             streaming.icon = QStringLiteral("https://icons.example.com/streaming.svg");
             ProxyGroup autoSelect = group(kFirst + 31, "Auto select", GroupType::URLTest, "a1");
             autoSelect.includeAllProxies = true;

@@ -2,7 +2,8 @@
 
 // The profile screens' gallery data: four profiles (a subscription with its usage, one without,
 // a file, one updating), added and global rules, scripts, custom groups and rules, icon records,
-// and a configuration text for the preview, written to the gallery's database before the page loads.
+// and a configuration text for the preview, written to the gallery's database before the page
+// loads.
 
 #include "providers/container.h"
 
