@@ -154,39 +154,14 @@ ProxyGroupSheetState::ProxyGroupSheetState(ProviderContainer& container, QObject
     : DraftSheetState(container, parent) {}
 
 void ProxyGroupSheetState::open() {
-    const int64_t id = *m_profileId;
-    const auto& stored = m_container.read(proxyGroupsProvider(id));
-    const auto& list = stored.data ? *stored.data : kNoGroups;
-    ProxyGroup draft;
-    draft.id = -1;
-    const auto entry = idOfText(m_entryId);
-    const auto it = std::find_if(list.begin(), list.end(),
-                                 [&](const ProxyGroup& g) { return entry && g.id == *entry; });
-    if (it != list.end()) {
-        draft = *it;
-    }
-    m_origin = draft;
-    m_scope = std::make_unique<ProviderContainer>(
-        std::vector<Override>{proxyGroupProvider.overrideWithValue(draft)}, &m_container);
-    // Held for the sheet's life: the draft would otherwise go back to its seed.
-    m_subscriptions.push_back(m_scope->listen(
-        proxyGroupProvider, [this](const ProxyGroup&, const ProxyGroup&) { emit draftChanged(); }));
-    m_subscriptions.push_back(
-        m_container.listen(customOverwriteDateProvider(id),
-                           [this](const CustomOverwriteDate&, const CustomOverwriteDate&) {
-                               emit draftChanged();
-                               emit referencesChanged();
-                           }));
-    using Config = AsyncValue<ClashConfig>;
-    m_subscriptions.push_back(
-        m_container.listen(clashConfigProvider(id), [this](const Config&, const Config&) {
-            emit draftChanged();
-            emit referencesChanged();
-        }));
+    const auto& stored = m_container.read(proxyGroupsProvider(*m_profileId));
+    ProxyGroup fresh;
+    fresh.id = -1;
+    openDraft(proxyGroupProvider, stored.data ? *stored.data : kNoGroups, fresh, m_origin);
 }
 
 ProxyGroup ProxyGroupSheetState::group() const {
-    return m_scope ? m_scope->read(proxyGroupProvider) : m_origin;
+    return current(proxyGroupProvider, m_origin);
 }
 
 bool ProxyGroupSheetState::isNew() const {
@@ -195,11 +170,6 @@ bool ProxyGroupSheetState::isNew() const {
 
 bool ProxyGroupSheetState::changed() const {
     return m_scope && !(group() == m_origin);
-}
-
-const CustomOverwriteDate& ProxyGroupSheetState::references() const {
-    static const CustomOverwriteDate none;
-    return m_profileId ? m_container.read(customOverwriteDateProvider(*m_profileId)) : none;
 }
 
 QVariantMap ProxyGroupSheetState::draft() const {
@@ -275,12 +245,7 @@ QStringList ProxyGroupSheetState::typeNames() const {
 }
 
 void ProxyGroupSheetState::change(const std::function<void(ProxyGroup&)>& fn) {
-    if (!m_scope) {
-        return;
-    }
-    ProxyGroup next = group();
-    fn(next);
-    m_scope->notifier(proxyGroupProvider)->setState(std::move(next));
+    changeDraft(proxyGroupProvider, m_origin, fn);
 }
 
 void ProxyGroupSheetState::setText(const QString& field, const QString& text) {

@@ -123,7 +123,6 @@ protected:
 
 private:
     void change(const std::function<void(ProxyGroup&)>& fn);
-    const CustomOverwriteDate& references() const;
 
     ProxyGroup m_origin;
 };

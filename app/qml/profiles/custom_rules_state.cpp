@@ -188,36 +188,12 @@ RuleSheetState::RuleSheetState(ProviderContainer& container, QObject* parent)
     : DraftSheetState(container, parent) {}
 
 void RuleSheetState::open() {
-    const int64_t id = *m_profileId;
-    const auto& stored = m_container.read(profileCustomRulesProvider(id));
-    const auto& list = stored.data ? *stored.data : kNoCustomRules;
-    Rule draft = Rule::init();
-    const auto entry = idOfText(m_entryId);
-    const auto it = std::find_if(list.begin(), list.end(),
-                                 [&](const Rule& r) { return entry && r.id == *entry; });
-    if (it != list.end()) {
-        draft = *it;
-    }
-    m_origin = draft;
-    m_scope = std::make_unique<ProviderContainer>(
-        std::vector<Override>{ruleProvider.overrideWithValue(draft)}, &m_container);
-    // Held for the sheet's life: the draft would otherwise go back to its seed.
-    m_subscriptions.push_back(
-        m_scope->listen(ruleProvider, [this](const Rule&, const Rule&) { emit draftChanged(); }));
-    m_subscriptions.push_back(
-        m_container.listen(customOverwriteDateProvider(id),
-                           [this](const CustomOverwriteDate&, const CustomOverwriteDate&) {
-                               emit draftChanged();
-                               emit referencesChanged();
-                           }));
-    using Config = AsyncValue<ClashConfig>;
-    m_subscriptions.push_back(
-        m_container.listen(clashConfigProvider(id),
-                           [this](const Config&, const Config&) { emit referencesChanged(); }));
+    const auto& stored = m_container.read(profileCustomRulesProvider(*m_profileId));
+    openDraft(ruleProvider, stored.data ? *stored.data : kNoCustomRules, Rule::init(), m_origin);
 }
 
 Rule RuleSheetState::rule() const {
-    return m_scope ? m_scope->read(ruleProvider) : m_origin;
+    return current(ruleProvider, m_origin);
 }
 
 bool RuleSheetState::isNew() const {
@@ -226,11 +202,6 @@ bool RuleSheetState::isNew() const {
 
 bool RuleSheetState::changed() const {
     return m_scope && !(rule() == m_origin);
-}
-
-const CustomOverwriteDate& RuleSheetState::references() const {
-    static const CustomOverwriteDate none;
-    return m_profileId ? m_container.read(customOverwriteDateProvider(*m_profileId)) : none;
 }
 
 QVariantMap RuleSheetState::draft() const {
@@ -298,12 +269,7 @@ QStringList RuleSheetState::subRules() const {
 }
 
 void RuleSheetState::change(const std::function<void(Rule&)>& fn) {
-    if (!m_scope) {
-        return;
-    }
-    Rule next = rule();
-    fn(next);
-    m_scope->notifier(ruleProvider)->setState(std::move(next));
+    changeDraft(ruleProvider, m_origin, fn);
 }
 
 void RuleSheetState::setKind(const QString& kind) {

@@ -117,7 +117,6 @@ protected:
 
 private:
     void change(const std::function<void(Rule&)>& fn);
-    const CustomOverwriteDate& references() const;
 
     Rule m_origin;
 };

@@ -4,6 +4,8 @@
 #include "controller/global_state.h"
 #include "l10n/l10n.h"
 #include "profiles/profiles_hooks.h"
+#include "providers/state/custom_overwrite_state.h"
+#include "providers/state/profile_state.h"
 
 #include <QPointer>
 
@@ -37,9 +39,27 @@ void DraftSheetState::setProfileId(const QString& id) {
     }
     m_profileId = key;
     open();
+    // Markers and choices follow the profile's configuration and custom groups.
+    m_subscriptions.push_back(
+        m_container.listen(customOverwriteDateProvider(*key),
+                           [this](const CustomOverwriteDate&, const CustomOverwriteDate&) {
+                               emit draftChanged();
+                               emit referencesChanged();
+                           }));
+    using Config = AsyncValue<ClashConfig>;
+    m_subscriptions.push_back(
+        m_container.listen(clashConfigProvider(*key), [this](const Config&, const Config&) {
+            emit draftChanged();
+            emit referencesChanged();
+        }));
     emit profileIdChanged();
     emit draftChanged();
     emit referencesChanged();
+}
+
+const CustomOverwriteDate& DraftSheetState::references() const {
+    static const CustomOverwriteDate none;
+    return m_profileId ? m_container.read(customOverwriteDateProvider(*m_profileId)) : none;
 }
 
 void DraftSheetState::setEntryId(const QString& id) {

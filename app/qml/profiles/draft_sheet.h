@@ -5,6 +5,7 @@
 // before a changed draft is dropped; a refused save keeps the sheet.
 
 #include "common/async/debouncer.h"
+#include "models/clash_config.h"
 #include "providers/container.h"
 
 #include <QObject>
@@ -62,6 +63,39 @@ signals:
 protected:
     // Makes the sheet's scope and draft once the profile id is known.
     virtual void open() = 0;
+    // The names the profile's editors may refer to.
+    const CustomOverwriteDate& references() const;
+
+    // The stored entry of the sheet's id, else fresh, becomes the origin and the seed of a scope
+    // that overrides provider; the draft is held (it would otherwise go back to its seed) and
+    // watched for the sheet's life.
+    template <class T, class P>
+    void openDraft(const P& provider, const std::vector<T>& stored, T fresh, T& origin) {
+        const auto entry = idOfText(m_entryId);
+        const auto it = std::find_if(stored.begin(), stored.end(),
+                                     [&](const T& e) { return entry && e.id == *entry; });
+        origin = it != stored.end() ? *it : std::move(fresh);
+        m_scope = std::make_unique<ProviderContainer>(
+            std::vector<Override>{provider.overrideWithValue(origin)}, &m_container);
+        m_subscriptions.push_back(
+            m_scope->listen(provider, [this](const T&, const T&) { emit draftChanged(); }));
+    }
+    // The draft as it is now; the origin before the sheet opened.
+    template <class T, class P>
+    T current(const P& provider, const T& origin) const {
+        return m_scope ? m_scope->read(provider) : origin;
+    }
+    // Replaces the draft by a copy that fn changed.
+    template <class T, class P>
+    void changeDraft(const P& provider, const T& origin, const std::function<void(T&)>& fn) {
+        if (!m_scope) {
+            return;
+        }
+        T next = current(provider, origin);
+        fn(next);
+        m_scope->notifier(provider)->setState(std::move(next));
+    }
+
     ProviderContainer& m_container;
     std::optional<int64_t> m_profileId;
     QString m_entryId;
