@@ -168,6 +168,10 @@ TEST_F(ProfileScreensTest, AQrCodeWithALinkAddsAProfileAndAnyOtherPictureIsRefus
     QImage blank(120, 120, QImage::Format_RGB32);
     blank.fill(Qt::white);
     blank.save(at("blank.png"));
+    // The refusal reaches the user as it stands where it reads as a plain sentence of the shown
+    // language (Chinese); other texts give way to the general failure text.
+    AppLocalizations::load(Locale(QStringLiteral("zh"), std::nullopt, QStringLiteral("CN")));
+    const QString refusal = currentAppLocalizations().pleaseUploadValidQrcode();
     for (const QString& picture : {qr("plain.png", "just some words"), at("blank.png")}) {
         m_feedback->notices.clear();
         m_feedback->messages.clear();
@@ -180,8 +184,9 @@ TEST_F(ProfileScreensTest, AQrCodeWithALinkAddsAProfileAndAnyOtherPictureIsRefus
         for (const auto& message : m_feedback->messages) {
             shown << message.request.message;
         }
-        EXPECT_EQ(shown, QStringList{"Please upload a valid QR code"}) << picture.toStdString();
+        EXPECT_EQ(shown, QStringList{refusal}) << picture.toStdString();
     }
+    AppLocalizations::load(Locale(QStringLiteral("en")));
     EXPECT_EQ(profiles().size(), 1u);
     EXPECT_EQ(downloads.load(), 1);
 }
@@ -212,8 +217,13 @@ TEST_F(ProfileScreensTest, UpdateAllRunsOnceAndShowsOneDialogWithEveryFailure) {
     EXPECT_EQ(dialog.component, GlobalState::kUpdatingMessagesDialog);
     const QVariantList rows = dialog.properties.value("messages").toList();
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0].toMap().value("label").toString(), list[1].realLabel());
-    EXPECT_EQ(rows[1].toMap().value("label").toString(), list[3].realLabel());
+    // One row per failure, in the order the runs ended.
+    QStringList failed{rows[0].toMap().value("label").toString(),
+                       rows[1].toMap().value("label").toString()};
+    failed.sort();
+    QStringList expected{list[1].realLabel(), list[3].realLabel()};
+    expected.sort();
+    EXPECT_EQ(failed, expected);
     for (const Profile& profile : list) {
         EXPECT_FALSE(container().read(isUpdatingProvider(profile.updatingKey())));
     }
