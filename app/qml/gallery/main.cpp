@@ -2,6 +2,7 @@
 // `gallery --screenshots DIR [--only module-page]` renders them into PNG files and exits with a
 // failure when a page logs a QML warning or does not load.
 
+#include "controller/qml/qml_actions.h"
 #include "database/database.h"
 #include "gallery_run.h"
 #include "l10n/app_localizations.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
     app::Database database(scratch.filePath(QStringLiteral("gallery.db")));
     app::ProviderContainer container({app::databaseProvider.overrideWithValue(&database)});
     app::setQmlContainer(&container);
+    // Pages run their commands through the Actions singleton.
+    app::registerActionTypes();
 
     QCommandLineParser parser;
     parser.addHelpOption();

@@ -16,6 +16,9 @@ QQC.Drawer {
     property Component content
     property var contentProperties: ({})
     property bool isScrollControlled: false
+    // Guarded: a tap outside or a drag does not close it; Escape asks the content's guards
+    // (CommonPopScope), as back does.
+    property bool guarded: false
     property color backgroundColor: Theme.surfaceContainerLow
     property var resolveResult
     property var result
@@ -29,6 +32,9 @@ QQC.Drawer {
     }
     modal: true
     dim: true
+    interactive: !guarded
+    closePolicy: guarded ? QQC.Popup.NoAutoClose
+                         : QQC.Popup.CloseOnEscape | QQC.Popup.CloseOnPressOutside
     padding: 0
     background: Rectangle {
         color: sheet.backgroundColor
@@ -53,6 +59,15 @@ QQC.Drawer {
         readonly property string kind: "layer"
         readonly property Item stack: sheet.stack
         property bool closing: false
+        property var popScopes: []
+        function dismiss() {
+            const scopes = popScopes.filter(s => s !== null)
+            if (scopes.length > 0)
+                scopes.forEach(s => s.refusedDismiss())
+            else
+                close(undefined)
+        }
+        Keys.onEscapePressed: if (sheet.guarded) dismiss()
         function close(value) {
             if (closing)
                 return false

@@ -8,12 +8,25 @@ Item {
     id: scope
 
     property var popDecision: () => true
+    // A tap outside a layer (or Escape) when it should differ from back; popDecision when null.
+    property var dismissDecision: null
     default property alias content: holder.data
     readonly property Item route: Navigator.routeOf(scope)
     property bool alive: true
 
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height
+
+    function refusedDismiss() {
+        if (typeof dismissDecision !== "function") {
+            refusedPop()
+            return
+        }
+        Promise.resolve(dismissDecision(scope)).then(allowed => {
+            if (allowed === true && alive && route)
+                Navigator.pop(scope)
+        })
+    }
 
     function refusedPop() {
         Promise.resolve(popDecision(scope)).then(allowed => {

@@ -113,8 +113,9 @@ QtObject {
 
     // Secondary content in the form the view suits, chosen once, now: a bottom sheet in a view
     // at most 600 wide, else a side sheet (props.maxWidth, 360 by default) of the nearest page
-    // stack over a blurred backdrop. props: maxWidth, isScrollControlled, backgroundColor. A
-    // promise of what the sheet closes with.
+    // stack over a blurred backdrop. props: maxWidth, isScrollControlled, backgroundColor,
+    // guarded (a bottom sheet that only its content closes). A promise of what the sheet closes
+    // with.
     function showSheet(from, content, properties, props) {
         const p = props || {}
         if (KitLayout.isMobileView(from))
@@ -157,6 +158,7 @@ QtObject {
         const options = {parent: root, stack: stack, opener: from, content: content,
                          contentProperties: properties || {},
                          isScrollControlled: p.isScrollControlled === true,
+                         guarded: p.guarded === true,
                          resolveResult: resolveResult}
         if (p.backgroundColor !== undefined)
             options.backgroundColor = p.backgroundColor

@@ -75,7 +75,7 @@ FocusScope {
     function dismiss() {
         const scopes = popScopes.filter(s => s !== null)
         if (scopes.length > 0)
-            scopes.forEach(s => s.refusedPop())
+            scopes.forEach(s => s.refusedDismiss())
         else
             close(undefined)
     }

@@ -67,6 +67,10 @@ void setTargetIconServices(TargetIconServices given) {
     services() = std::move(given);
 }
 
+FileCache* targetIconCache() {
+    return services().cache;
+}
+
 ImageCacheSource::ImageCacheSource(QObject* parent)
     : QObject(parent) {}
 

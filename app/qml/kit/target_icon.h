@@ -40,6 +40,8 @@ struct TargetIconServices {
     std::function<void(const QString& url)> record;
 };
 void setTargetIconServices(TargetIconServices services);
+// The file cache start-up gave, or null.
+FileCache* targetIconCache();
 
 // Follows the file cache's files for an address: the cached copy first, then a fresh download
 // when there was none or it expired. `file` is empty while there is none.

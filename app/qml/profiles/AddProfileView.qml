@@ -1,4 +1,5 @@
 import QtQuick
+import Lumeri.Actions
 import Lumeri.Kit
 import Lumeri.Profiles
 
@@ -23,7 +24,7 @@ AdaptiveSheetScaffold {
             validator: text => view.page.urlError(text)
         }).then(url => {
             if (typeof url === "string")
-                view.page.addFromUrl(url)
+                Actions.addProfileFormURL(url)
         })
     }
 
@@ -54,9 +55,9 @@ AdaptiveSheetScaffold {
                 }
                 onActivated: {
                     if (modelData.key === "qrcode")
-                        view.page.addFromQrCode()
+                        Actions.addProfileFormQrCode()
                     else if (modelData.key === "file")
-                        view.page.addFromFile()
+                        Actions.addProfileFormFile()
                     else
                         view.askUrl()
                 }

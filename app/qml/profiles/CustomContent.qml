@@ -29,6 +29,8 @@ Column {
             CommonCard {
                 id: card
                 objectName: "custom_" + modelData.key
+                onClicked: Navigator.push(card, modelData.key === "groups" ? groupsPage : rulesPage,
+                                          {profileId: content.overwrite.profileId})
                 x: 16
                 y: 4
                 width: parent.width - 32
@@ -63,6 +65,8 @@ Column {
             }
         }
     }
+    Component { id: groupsPage; CustomProxyGroupsView {} }
+    Component { id: rulesPage; CustomRulesView {} }
     Item {
         width: parent.width
         height: banner.visible ? banner.height + 24 : 0

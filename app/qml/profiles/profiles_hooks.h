@@ -4,6 +4,7 @@
 // clipboard and a delay. Start-up sets them; tests set their own. The profile, setup and core
 // commands are reached through the provider container and the model services.
 
+#include "common/async/debouncer.h"
 #include "common/base/datetime.h"
 #include "models/profile.h"
 
@@ -24,6 +25,8 @@ struct ProfilesHooks {
     std::function<void(QString)> copyText;
     // Runs action after a quiet time of ms milliseconds (the event loop's timer by default).
     std::function<void(int ms, std::function<void()> action)> later;
+    // The debouncer of the editors' batches and the icon search; the process-wide one when none.
+    Debouncer* debouncer = nullptr;
 };
 
 // The process-wide hooks; start-up and tests fill them in.

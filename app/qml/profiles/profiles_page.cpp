@@ -254,30 +254,6 @@ void ProfilesPageState::reorder(const QStringList& ids) {
     m_container.notifier(profilesProvider)->reorder(ordered);
 }
 
-void ProfilesPageState::addFromQrCode() {
-    const auto action = m_container.read(profilesActionProvider);
-    runUnawaited([](std::shared_ptr<ProfilesAction> action) -> QCoro::Task<void> {
-        auto adding = action->addProfileFormQrCode();
-        co_await std::move(adding);
-    }(action));
-}
-
-void ProfilesPageState::addFromFile() {
-    const auto action = m_container.read(profilesActionProvider);
-    runUnawaited([](std::shared_ptr<ProfilesAction> action) -> QCoro::Task<void> {
-        auto adding = action->addProfileFormFile();
-        co_await std::move(adding);
-    }(action));
-}
-
-void ProfilesPageState::addFromUrl(const QString& url) {
-    const auto action = m_container.read(profilesActionProvider);
-    runUnawaited([](std::shared_ptr<ProfilesAction> action, QString url) -> QCoro::Task<void> {
-        auto adding = action->addProfileFormURL(url);
-        co_await std::move(adding);
-    }(action, url));
-}
-
 QString ProfilesPageState::urlError(const QString& text) const {
     const AppLocalizations& l = currentAppLocalizations();
     if (text.isEmpty()) {

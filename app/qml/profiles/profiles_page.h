@@ -2,7 +2,8 @@
 
 // What the profiles page reads and does: the profiles as cards (id as decimal text, since a
 // JavaScript number cannot hold every 64-bit id), the current one, which are updating, and the
-// page's commands: choose, update one or all, delete, export, copy the link, sort, add.
+// page's commands: choose, update one or all, delete, export, copy the link, sort; the add
+// sheet's rows run their commands through Actions.
 
 #include "models/profile.h"
 #include "providers/container.h"
@@ -47,9 +48,6 @@ public:
     Q_INVOKABLE void copyLink(const QString& id);
     // ids: every profile of the sort sheet's copy in its new order.
     Q_INVOKABLE void reorder(const QStringList& ids);
-    Q_INVOKABLE void addFromQrCode();
-    Q_INVOKABLE void addFromFile();
-    Q_INVOKABLE void addFromUrl(const QString& url);
     // The add dialog's verdict on a URL: "" when it may be added, else the message.
     Q_INVOKABLE QString urlError(const QString& text) const;
     // "3 minutes ago" and so on; "" without a date.

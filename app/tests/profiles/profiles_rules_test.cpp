@@ -1,4 +1,6 @@
 #include "controller/controller_test_support.h"
+#include "profiles/custom_groups_state.h"
+#include "profiles/custom_rules_state.h"
 #include "profiles/edit_profile_state.h"
 #include "profiles/overwrite_state.h"
 #include "profiles/profiles_hooks.h"
@@ -94,6 +96,157 @@ TEST(QuickFillBanner, ShowsOnlyOnAKnownZeroWhereTheConfigurationHasData) {
         EXPECT_EQ(quickFillOffered(c.groups, c.rules, c.configGroups, c.configRules), c.shown)
             << c.groups << " " << c.rules << " " << c.configGroups << " " << c.configRules;
     }
+}
+
+// ---- the custom editors' rules ----
+
+Rule customRule(const char* line) {
+    return Rule::parse(QString::fromUtf8(line), int64_t(-1));
+}
+
+struct RefusalCase {
+    const char* name;
+    Rule rule;
+    const char* refusal; // "" when the rule may be saved
+};
+
+class RuleSaveRefusals : public ::testing::TestWithParam<RefusalCase> {
+protected:
+    static void SetUpTestSuite() { AppLocalizations::load(Locale(QStringLiteral("en"))); }
+};
+
+TEST_P(RuleSaveRefusals, NameTheFirstMissingPart) {
+    const RefusalCase& c = GetParam();
+    EXPECT_EQ(ruleSaveRefusal(c.rule).value_or(QString()), QString::fromUtf8(c.refusal));
+}
+
+Rule withContent(Rule rule, std::optional<QString> content) {
+    rule.content = std::move(content);
+    return rule;
+}
+Rule withTarget(Rule rule, std::optional<QString> target) {
+    rule.ruleTarget = std::move(target);
+    return rule;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RuleSaveRefusals,
+    ::testing::Values(
+        RefusalCase{"new_domain_without_content", Rule::init(), "Content cannot be empty"},
+        RefusalCase{"blank_content_is_text", withContent(Rule::init(), " "), ""},
+        RefusalCase{"domain", customRule("DOMAIN,a.com,DIRECT"), ""},
+        RefusalCase{"no_target", withTarget(customRule("DOMAIN,a.com,DIRECT"), std::nullopt),
+                    "Split strategy cannot be empty"},
+        RefusalCase{"empty_target", withTarget(customRule("DOMAIN,a.com,DIRECT"), ""),
+                    "Split strategy cannot be empty"},
+        RefusalCase{"rule_set_without_provider",
+                    [] {
+                        Rule r = customRule("DOMAIN,a.com,DIRECT");
+                        r.ruleAction = RuleAction::RULE_SET;
+                        return r;
+                    }(),
+                    "Proxy providers cannot be empty"},
+        RefusalCase{"rule_set", customRule("RULE-SET,ads,REJECT"), ""},
+        RefusalCase{"sub_rule_without_sub_rule",
+                    [] {
+                        Rule r = customRule("DOMAIN,a.com,DIRECT");
+                        r.ruleAction = RuleAction::SUB_RULE;
+                        return r;
+                    }(),
+                    "Sub rule cannot be empty"},
+        RefusalCase{"sub_rule_needs_no_target", customRule("SUB-RULE,(NETWORK,tcp),s1"), ""},
+        // MATCH takes no content: it saves without one.
+        RefusalCase{"match_without_content", customRule("MATCH,DIRECT"), ""},
+        RefusalCase{"match_without_target", withTarget(customRule("MATCH,DIRECT"), std::nullopt),
+                    "Split strategy cannot be empty"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RuleToStore, GivesANewRuleAnIdAndStoresMatchWithoutItsContent) {
+    Rule draft = withContent(customRule("MATCH,Proxy"), "typed.before");
+    const Rule stored = ruleToStore(draft);
+    EXPECT_NE(stored.id, -1);
+    EXPECT_FALSE(stored.content.has_value());
+    EXPECT_EQ(stored.rawValue(), QStringLiteral("MATCH,Proxy"));
+    // An edited rule keeps its id, and a hidden content of another kind stays.
+    Rule edited = customRule("DOMAIN,a.com,DIRECT");
+    edited.id = 42;
+    edited.ruleAction = RuleAction::RULE_SET;
+    edited.ruleProvider = QStringLiteral("ads");
+    EXPECT_EQ(ruleToStore(edited).id, 42);
+    EXPECT_EQ(ruleToStore(edited).content, QStringLiteral("a.com"));
+}
+
+CustomOverwriteDate references() {
+    ClashConfig config;
+    config.proxies = {{QStringLiteral("hk"), QStringLiteral("ss"), std::nullopt},
+                      {QStringLiteral("jp"), QStringLiteral("vmess"), std::nullopt}};
+    config.subRules = {QStringLiteral("s1")};
+    config.proxyProviders = {QStringLiteral("pp")};
+    ProxyGroup mine;
+    mine.name = QStringLiteral("Mine");
+    ProxyGroup auto_;
+    auto_.name = QStringLiteral("Auto");
+    auto_.type = GroupType::URLTest;
+    return CustomOverwriteDate::build(&config, {mine, auto_});
+}
+
+TEST(CustomRuleVerdicts, TargetsAndSubRulesMustBeKnown) {
+    const CustomOverwriteDate data = references();
+    struct Case {
+        const char* line;
+        bool invalid;
+    };
+    const Case cases[] = {
+        {"DOMAIN,a.com,DIRECT", false},
+        {"DOMAIN,a.com,hk", false},
+        {"DOMAIN,a.com,Mine", false},
+        {"DOMAIN,a.com,Gone", true},   // a deleted custom group
+        {"DOMAIN,a.com,direct", true}, // the row judges letter case before the list is asked
+        {"SUB-RULE,(NETWORK,tcp),s1", false},
+        {"SUB-RULE,(NETWORK,tcp),s2", true},
+        {"MATCH,jp", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(customRuleInvalid(customRule(c.line), data), c.invalid) << c.line;
+    }
+    EXPECT_TRUE(customRuleInvalid(withTarget(customRule("DOMAIN,a.com,hk"), std::nullopt), data));
+}
+
+QStringList names(const QVariantList& rows) {
+    QStringList out;
+    for (const QVariant& row : rows) {
+        out << row.toMap().value("name").toString();
+    }
+    return out;
+}
+
+TEST(MemberCandidatesOffer, WhatTheDraftLacksButNeverItself) {
+    const CustomOverwriteDate data = references();
+    ProxyGroup draft;
+    draft.name = QStringLiteral("Mine");
+    draft.proxies = QStringList{QStringLiteral("DIRECT"), QStringLiteral("jp")};
+    const MemberCandidates offered = memberCandidates(draft, data);
+    EXPECT_EQ(names(offered.targets), QStringList{"REJECT"});
+    EXPECT_EQ(names(offered.groups), QStringList{"Auto"});
+    EXPECT_EQ(offered.groups[0].toMap().value("subtitle").toString(), QStringLiteral("url-test"));
+    EXPECT_EQ(names(offered.proxies), QStringList{"hk"});
+
+    // No group and no proxy left: no data at all, though REJECT could still join.
+    draft.proxies = QStringList{QStringLiteral("DIRECT"), QStringLiteral("Auto"),
+                                QStringLiteral("hk"), QStringLiteral("jp")};
+    const MemberCandidates none = memberCandidates(draft, data);
+    EXPECT_TRUE(none.targets.isEmpty() && none.groups.isEmpty() && none.proxies.isEmpty());
+    EXPECT_TRUE(memberCandidates(ProxyGroup{}, CustomOverwriteDate{}).targets.isEmpty());
+}
+
+TEST(GroupFormRules, DigitsMarkersAndMarkedNames) {
+    EXPECT_EQ(digitsValue(QStringLiteral("120")), 120);
+    EXPECT_EQ(digitsValue(QString()), std::nullopt);
+    EXPECT_EQ(digitsValue(QStringLiteral("99999999999999999999")), std::nullopt);
+    EXPECT_EQ(memberMarker(false, true), QStringLiteral("invalid")); // the error wins
+    EXPECT_EQ(memberMarker(true, true), QStringLiteral("all"));
+    EXPECT_EQ(memberMarker(true, false), QStringLiteral("count"));
+    EXPECT_EQ(withoutMarked({"a", "b", "a", "c"}, {"a", "c"}), QStringList{"b"});
 }
 
 } // namespace

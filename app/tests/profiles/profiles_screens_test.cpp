@@ -1,9 +1,15 @@
 #include "controller/action_fixture.h"
 #include "controller/profiles_action.h"
 #include "database/database.h"
+#include "desktop/picker.h"
 #include "kit/rule_rules.h"
+#include "kit/target_icon.h"
+#include "manager/file_cache.h"
 #include "models/services.h"
+#include "profiles/custom_groups_state.h"
+#include "profiles/custom_rules_state.h"
 #include "profiles/edit_profile_state.h"
+#include "profiles/icon_edit_state.h"
 #include "profiles/overwrite_state.h"
 #include "profiles/profiles_hooks.h"
 #include "profiles/profiles_page.h"
@@ -13,6 +19,9 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QThread>
 #include <QTimer>
 #include <atomic>
 
@@ -23,6 +32,11 @@ const char* const kConfig = "proxies:\n  - {name: a, type: socks5, server: 127.0
                             "proxy-groups:\n  - {name: P, type: select, proxies: [a]}\n"
                             "  - {name: Q, type: select, proxies: [a, P]}\n"
                             "rules: [\"DOMAIN,a.com,P\", \"MATCH,Q\"]\n";
+
+// A 1×1 PNG and SVG for the icon page.
+const QByteArray kPng = QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUl"
+                                               "EQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==");
+const QByteArray kSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1\" height=\"1\"/>";
 
 // The profile screens' states over the profiles action, the stand-in core, a real database file
 // and a local subscription server; the file dialogs and the delay are the test's.
@@ -41,6 +55,12 @@ protected:
         });
         m_server.routes().Get(
             "/broken", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        m_server.routes().Get("/icon.png", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(kPng.toStdString(), "image/png");
+        });
+        m_server.routes().Get("/icon.svg", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(kSvg.toStdString(), "image/svg+xml");
+        });
         m_server.start();
         action = container().read(profilesActionProvider);
         action->setPickers({.pickFile = {}, .pickQrCode = {}, .popToRoot = [] {}});
@@ -57,6 +77,8 @@ protected:
             delays.push_back(ms);
             pending.push_back(std::move(run));
         };
+        debounce = std::make_unique<Debouncer>(timers());
+        hooks.debouncer = debounce.get();
     }
     void TearDown() override {
         profiles::profilesHooks() = {};
@@ -93,6 +115,7 @@ protected:
     QByteArray savedBytes;
     std::vector<int> delays;
     std::vector<std::function<void()>> pending;
+    std::unique_ptr<Debouncer> debounce;
 };
 
 TEST_F(ProfileScreensTest, AnAddedLinkIsStoredCheckedAndCurrentWhenFirst) {
@@ -107,6 +130,57 @@ TEST_F(ProfileScreensTest, AnAddedLinkIsStoredCheckedAndCurrentWhenFirst) {
     const QVariantMap card = page.profiles()[0].toMap();
     EXPECT_EQ(card.value("id").toString(), page.currentId());
     EXPECT_TRUE(card.value("isUrl").toBool());
+    EXPECT_EQ(downloads.load(), 1);
+}
+
+// The open dialog answers with the picture the case names.
+class AnsweringDialogs final : public platform::FilePicker {
+public:
+    std::optional<QString> answer;
+    void pickOpenFile(const QString&, const QStringList&, Answer done) override { done(answer); }
+    void pickSavePath(const QString&, const QString&, Answer done) override { done(answer); }
+};
+
+TEST_F(ProfileScreensTest, AQrCodeWithALinkAddsAProfileAndAnyOtherPictureIsRefused) {
+    AnsweringDialogs dialogs;
+    Picker picker(dialogs, []() -> QCoro::Task<QString> { co_return QString(); });
+    action->setPickers({.pickFile = {},
+                        .pickQrCode = [&picker] { return picker.pickerConfigQRCode(); },
+                        .popToRoot = [] {}});
+    const auto qr = [&](const char* name, const QString& text) {
+        const QString path = at(name);
+        EXPECT_EQ(QProcess::execute("qrencode", {"-s", "6", "-o", path, text}), 0);
+        return path;
+    };
+    dialogs.answer = qr("link.png", link("/sub"));
+    awaitTicking(action->addProfileFormQrCode());
+    ASSERT_EQ(profiles().size(), 1u);
+    EXPECT_EQ(profiles().front().url, link("/sub"));
+    EXPECT_EQ(downloads.load(), 1);
+
+    QImage blank(120, 120, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    blank.save(at("blank.png"));
+    // The refusal reaches the user as it stands where it reads as a plain sentence of the shown
+    // language (Chinese); other texts give way to the general failure text.
+    AppLocalizations::load(Locale(QStringLiteral("zh"), std::nullopt, QStringLiteral("CN")));
+    const QString refusal = currentAppLocalizations().pleaseUploadValidQrcode();
+    for (const QString& picture : {qr("plain.png", "just some words"), at("blank.png")}) {
+        m_feedback->notices.clear();
+        m_feedback->messages.clear();
+        dialogs.answer = picture;
+        awaitTicking(action->addProfileFormQrCode());
+        QStringList shown;
+        for (const auto& notice : m_feedback->notices) {
+            shown << notice.text;
+        }
+        for (const auto& message : m_feedback->messages) {
+            shown << message.request.message;
+        }
+        EXPECT_EQ(shown, QStringList{refusal}) << picture.toStdString();
+    }
+    AppLocalizations::load(Locale(QStringLiteral("en")));
+    EXPECT_EQ(profiles().size(), 1u);
     EXPECT_EQ(downloads.load(), 1);
 }
 
@@ -136,8 +210,13 @@ TEST_F(ProfileScreensTest, UpdateAllRunsOnceAndShowsOneDialogWithEveryFailure) {
     EXPECT_EQ(dialog.component, GlobalState::kUpdatingMessagesDialog);
     const QVariantList rows = dialog.properties.value("messages").toList();
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0].toMap().value("label").toString(), list[1].realLabel());
-    EXPECT_EQ(rows[1].toMap().value("label").toString(), list[3].realLabel());
+    // One row per failure, in the order the runs ended.
+    QStringList failed{rows[0].toMap().value("label").toString(),
+                       rows[1].toMap().value("label").toString()};
+    failed.sort();
+    QStringList expected{list[1].realLabel(), list[3].realLabel()};
+    expected.sort();
+    EXPECT_EQ(failed, expected);
     for (const Profile& profile : list) {
         EXPECT_FALSE(container().read(isUpdatingProvider(profile.updatingKey())));
     }
@@ -334,6 +413,342 @@ TEST_F(ProfileScreensTest, AMovedRuleKeepsItsPlaceAfterReopening) {
     settle();
     EXPECT_TRUE(reopened.addedRules().isEmpty());
     EXPECT_TRUE(reopened.selection().isEmpty());
+}
+
+// ---- the custom editors ----
+
+class CustomEditorsTest : public ProfileScreensTest {
+protected:
+    // A profile whose custom groups (P, and Q listing a and P) and rules ("DOMAIN,a.com,P",
+    // "MATCH,Q") were filled from its configuration.
+    void SetUp() override {
+        ProfileScreensTest::SetUp();
+        profile = added("/sub");
+        overwrite = std::make_unique<profiles::OverwriteState>(container());
+        overwrite->setProfileId(idText());
+        awaitTicking(container().future(clashConfigProvider(profile.id)));
+        awaitTicking(overwrite->runQuickFill(false));
+        groups = std::make_unique<profiles::CustomGroupsState>(container());
+        groups->setProfileId(idText());
+        ASSERT_TRUE(waitFor([&] { return groups->groups().size() == 2; }));
+    }
+    void TearDown() override {
+        groups.reset();
+        overwrite.reset();
+        ProfileScreensTest::TearDown();
+    }
+    QString idText() const { return QString::number(profile.id); }
+    bool waitFor(const std::function<bool()>& done) {
+        for (int i = 0; i < 100 && !done(); ++i) {
+            settle(20);
+        }
+        return done();
+    }
+    QString groupId(const QString& name) {
+        for (const QVariant& row : groups->groups()) {
+            if (row.toMap().value("name") == name) {
+                return row.toMap().value("id").toString();
+            }
+        }
+        return {};
+    }
+    // A sheet of the group with that name ("" for a new group).
+    std::unique_ptr<profiles::ProxyGroupSheetState> sheetOf(const QString& name) {
+        auto sheet = std::make_unique<profiles::ProxyGroupSheetState>(container());
+        sheet->setEntryId(name.isEmpty() ? QString() : groupId(name));
+        sheet->setProfileId(idText());
+        return sheet;
+    }
+    std::vector<std::string> storedTargets() {
+        std::vector<std::string> out;
+        for (const Rule& rule : await(container()
+                                          .read(databaseProvider)
+                                          ->rulesDao()
+                                          .queryProfileCustomRules(profile.id)
+                                          .get())) {
+            out.push_back(rule.rawValue().toStdString());
+        }
+        return out;
+    }
+    QString lastMessage() const {
+        return m_feedback->messages.empty() ? QString()
+                                            : m_feedback->messages.back().request.message;
+    }
+
+    Profile profile;
+    std::unique_ptr<profiles::OverwriteState> overwrite;
+    std::unique_ptr<profiles::CustomGroupsState> groups;
+};
+
+TEST_F(CustomEditorsTest, ARenamedGroupCarriesIntoRulesAndMembersAndNamesStayUnique) {
+    auto sheet = sheetOf("P");
+    EXPECT_FALSE(sheet->isNew());
+    sheet->setText("name", "Q"); // another group's name
+    EXPECT_FALSE(sheet->save());
+    EXPECT_EQ(lastMessage(), QStringLiteral("Proxy group name is duplicate"));
+    EXPECT_FALSE(m_feedback->messages.back().request.cancelText.has_value());
+    sheet->setText("name", "R");
+    EXPECT_TRUE(sheet->save());
+    ASSERT_TRUE(waitFor([&] { return !groupId("R").isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] {
+        return storedTargets() == std::vector<std::string>{"DOMAIN,a.com,R", "MATCH,Q"};
+    }));
+    ASSERT_TRUE(waitFor([&] {
+        return sheetOf("Q")->draft().value("proxies").toStringList() == QStringList{"a", "R"};
+    }));
+
+    auto fresh = sheetOf("");
+    EXPECT_TRUE(fresh->isNew());
+    EXPECT_FALSE(fresh->save());
+    EXPECT_EQ(lastMessage(), QStringLiteral("Proxy group name cannot be empty"));
+    fresh->setText("name", "New");
+    fresh->setDigits("interval", "120");
+    fresh->setText("url", "x");
+    fresh->setText("url", ""); // a cleared text field stores ""
+    fresh->setDigits("maxFailedTimes", "3");
+    fresh->setDigits("maxFailedTimes", ""); // a cleared digit field stores nothing
+    fresh->toggle("includeAllProxies");
+    const ProxyGroup draft = fresh->group();
+    EXPECT_EQ(draft.interval, 120);
+    EXPECT_EQ(draft.url, QString());
+    EXPECT_FALSE(draft.maxFailedTimes.has_value());
+    EXPECT_EQ(draft.includeAllProxies, true);
+    EXPECT_EQ(fresh->proxiesMarker(), QStringLiteral("all"));
+    EXPECT_TRUE(fresh->save());
+    ASSERT_TRUE(waitFor([&] { return groups->groups().size() == 3; }));
+    EXPECT_EQ(groups->groups().back().toMap().value("name").toString(), QStringLiteral("New"));
+    EXPECT_NE(groups->groups().back().toMap().value("id").toString(), QStringLiteral("-1"));
+
+    // The new group moved to the top stays there after the page is opened again.
+    groups->move(2, 0);
+    settle();
+    groups.reset();
+    container().disposeUnheld();
+    groups = std::make_unique<profiles::CustomGroupsState>(container());
+    groups->setProfileId(idText());
+    ASSERT_TRUE(waitFor([&] { return groups->groups().size() == 3; }));
+    QStringList order;
+    for (const QVariant& row : groups->groups()) {
+        order << row.toMap().value("name").toString();
+    }
+    EXPECT_EQ(order, (QStringList{"New", "R", "Q"}));
+}
+
+TEST_F(CustomEditorsTest, LeavingAChangedSheetAsksAndARefusedSaveKeepsIt) {
+    struct Step {
+        const char* name;
+        std::function<void(profiles::ProxyGroupSheetState&)> edit;
+        bool askFirst;
+        std::optional<bool> answer; // every question gets it
+        std::vector<QString> asked;
+        bool closes;
+    };
+    const QString exitWindow = QStringLiteral("Are you sure you want to exit the current window?");
+    const QString changed = QStringLiteral("Data changes detected, do you want to save?");
+    const std::vector<Step> steps = {
+        {"unchanged", {}, false, true, {}, true},
+        {"changed_cancelled",
+         [](auto& s) { s.setText("name", "X"); },
+         false,
+         false,
+         {changed},
+         true},
+        {"changed_dismissed",
+         [](auto& s) { s.setText("name", "X"); },
+         false,
+         std::nullopt,
+         {changed},
+         true},
+        {"saved_with_an_empty_name",
+         [](auto& s) { s.setText("name", ""); },
+         false,
+         true,
+         {changed, QStringLiteral("Proxy group name cannot be empty")},
+         false},
+        {"outside_with_a_sub_page_declined",
+         [](auto& s) { s.setText("name", "X"); },
+         true,
+         false,
+         {exitWindow},
+         false},
+        {"outside_with_a_sub_page_unchanged", {}, true, true, {exitWindow}, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        m_feedback->messages.clear();
+        m_feedback->answerMessage = [&](const MessageRequest&) { return step.answer; };
+        auto sheet = sheetOf("P");
+        if (step.edit) {
+            step.edit(*sheet);
+        }
+        bool closed = false;
+        QObject::connect(sheet.get(), &profiles::DraftSheetState::closeRequested,
+                         [&] { closed = true; });
+        awaitTicking(sheet->runExit(step.askFirst));
+        std::vector<QString> asked;
+        for (const auto& m : m_feedback->messages) {
+            asked.push_back(m.request.message);
+        }
+        EXPECT_EQ(asked, step.asked);
+        EXPECT_EQ(closed, step.closes);
+    }
+    settle();
+    EXPECT_FALSE(groupId("P").isEmpty()); // nothing was stored under another name
+    EXPECT_TRUE(groupId("X").isEmpty());
+}
+
+TEST_F(CustomEditorsTest, MemberMarksChangeTheDraftInOneBatchAndOnLeaving) {
+    auto sheet = sheetOf("Q");
+    int changes = 0;
+    QObject::connect(sheet.get(), &profiles::DraftSheetState::draftChanged, [&] { ++changes; });
+    {
+        profiles::MemberMarks removing;
+        removing.setSheet(sheet.get());
+        removing.mark("a");
+        timers().advance(std::chrono::milliseconds(300));
+        removing.mark("P");
+        removing.settled(); // an animation ended: the quiet time starts again
+        timers().advance(std::chrono::milliseconds(449));
+        EXPECT_EQ(changes, 0);
+        timers().advance(std::chrono::milliseconds(1));
+        EXPECT_EQ(changes, 1);
+        EXPECT_TRUE(sheet->draft().value("proxies").toStringList().isEmpty());
+        EXPECT_TRUE(removing.pending().isEmpty());
+    }
+    {
+        // Additions per section, each in pressing order.
+        profiles::MemberMarks targets;
+        targets.setSheet(sheet.get());
+        targets.setAdding(true);
+        targets.setSection("targets");
+        profiles::MemberMarks proxies;
+        proxies.setSheet(sheet.get());
+        proxies.setAdding(true);
+        proxies.setSection("proxies");
+        EXPECT_NE(targets.tag(), proxies.tag());
+        targets.mark("REJECT");
+        targets.mark("DIRECT");
+        proxies.mark("a");
+        timers().advance(std::chrono::milliseconds(350));
+        EXPECT_EQ(sheet->draft().value("proxies").toStringList(),
+                  (QStringList{"REJECT", "DIRECT", "a"}));
+    }
+    {
+        // A removal pressed just before the page goes is applied, not dropped.
+        profiles::MemberMarks removing;
+        removing.setSheet(sheet.get());
+        removing.mark("DIRECT");
+    }
+    EXPECT_EQ(sheet->draft().value("proxies").toStringList(), (QStringList{"REJECT", "a"}));
+    timers().advance(std::chrono::seconds(1)); // the cancelled timer changes nothing
+    EXPECT_EQ(sheet->draft().value("proxies").toStringList(), (QStringList{"REJECT", "a"}));
+    // Unknown names stay and are marked.
+    sheet->appendMembers("proxies", {"Gone"});
+    EXPECT_EQ(sheet->proxiesMarker(), QStringLiteral("invalid"));
+    EXPECT_FALSE(sheet->isTargetValid("Gone"));
+    EXPECT_EQ(sheet->memberType("a"), QStringLiteral("socks5"));
+    EXPECT_EQ(sheet->memberType("REJECT"), QStringLiteral("reject"));
+}
+
+TEST_F(CustomEditorsTest, CustomRulesAreCheckedStoredMovedAndDeleted) {
+    profiles::CustomRulesState list(container());
+    list.setProfileId(idText());
+    ASSERT_TRUE(waitFor([&] { return list.rules().size() == 2; }));
+    {
+        profiles::RuleSheetState sheet(container());
+        sheet.setProfileId(idText());
+        EXPECT_TRUE(sheet.isNew());
+        EXPECT_TRUE(sheet.targetValid()); // DIRECT
+        EXPECT_FALSE(sheet.save());
+        EXPECT_EQ(lastMessage(), QStringLiteral("Content cannot be empty"));
+        sheet.setKind("GEOIP");
+        EXPECT_TRUE(sheet.draft().value("hasParams").toBool());
+        sheet.toggleNoResolve();
+        sheet.setContent("CN");
+        sheet.setTarget("Gone");
+        EXPECT_FALSE(sheet.targetValid());
+        sheet.setTarget("P");
+        EXPECT_TRUE(sheet.save());
+    }
+    ASSERT_TRUE(waitFor([&] { return list.rules().size() == 3; }));
+    EXPECT_EQ(list.rules().front().toMap().value("rawValue").toString(),
+              QStringLiteral("GEOIP,CN,P,no-resolve"));
+
+    list.move(2, 0); // MATCH,Q to the top
+    settle();
+    container().disposeUnheld();
+    profiles::CustomRulesState reopened(container());
+    reopened.setProfileId(idText());
+    ASSERT_TRUE(waitFor([&] { return reopened.rules().size() == 3; }));
+    EXPECT_EQ(storedTargets(),
+              (std::vector<std::string>{"MATCH,Q", "GEOIP,CN,P,no-resolve", "DOMAIN,a.com,P"}));
+
+    // A rule aimed at a group that is gone is marked.
+    {
+        profiles::RuleSheetState sheet(container());
+        sheet.setEntryId(reopened.rules()[2].toMap().value("id").toString());
+        sheet.setProfileId(idText());
+        sheet.setTarget("Deleted");
+        EXPECT_TRUE(sheet.save());
+    }
+    ASSERT_TRUE(waitFor([&] { return reopened.rules()[2].toMap().value("invalid").toBool(); }));
+
+    // Select all, cancel, then confirm.
+    reopened.selectAll();
+    EXPECT_EQ(reopened.selection().size(), 3);
+    reopened.toggleSelected(reopened.rules()[0].toMap().value("id").toString());
+    EXPECT_EQ(reopened.selection().size(), 2);
+    m_feedback->answerMessage = [](const MessageRequest&) { return std::optional<bool>(false); };
+    awaitTicking(reopened.runDeleteSelected());
+    EXPECT_EQ(reopened.rules().size(), 3);
+    EXPECT_EQ(lastMessage(), QStringLiteral("Are you sure you want to delete the selected Rule?"));
+    m_feedback->answerMessage = [](const MessageRequest&) { return std::optional<bool>(true); };
+    awaitTicking(reopened.runDeleteSelected());
+    ASSERT_TRUE(waitFor([&] { return reopened.rules().size() == 1; }));
+    EXPECT_TRUE(reopened.selection().isEmpty());
+}
+
+TEST_F(ProfileScreensTest, TheIconPagePreviewsImagesNotA404AndFiltersTheRecords) {
+    FileCache cache(at("icons"));
+    kit::setTargetIconServices({&cache, {}});
+    Database* db = container().read(databaseProvider);
+    await(db->iconRecordsDao().put(link("/old.png")));
+    QThread::msleep(2);
+    await(db->iconRecordsDao().put(link("/icon.svg")));
+
+    const auto waitFor = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 100 && !done(); ++i) {
+            settle(20);
+        }
+        return done();
+    };
+    {
+        profiles::IconEditState icons(container());
+        icons.setInitialText(QString()); // every record, newest first, and no preview
+        ASSERT_TRUE(waitFor([&] { return icons.records().size() == 2; }));
+        EXPECT_EQ(icons.records(), (QStringList{link("/icon.svg"), link("/old.png")}));
+        EXPECT_TRUE(icons.previewFile().isEmpty());
+
+        icons.setText(link("/icon.png"));
+        ASSERT_TRUE(waitFor([&] { return !icons.previewFile().isEmpty(); }));
+        EXPECT_FALSE(icons.previewSvg());
+        QFile shown(icons.previewFile());
+        ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+        EXPECT_EQ(shown.readAll(), kPng);
+        EXPECT_TRUE(icons.records().isEmpty()); // no record holds that text
+
+        icons.setText(link("/icon.svg"));
+        ASSERT_TRUE(waitFor([&] { return icons.previewSvg() && !icons.previewFile().isEmpty(); }));
+        EXPECT_EQ(icons.records(), QStringList{link("/icon.svg")});
+
+        icons.setText(link("/broken"));
+        settle(600);
+        EXPECT_TRUE(icons.previewFile().isEmpty());
+        EXPECT_TRUE(m_feedback->messages.empty()); // a failed download raises nothing
+    }
+    kit::setTargetIconServices({});
+    // Previews record nothing: only a saved group or a list icon adds to the history.
+    EXPECT_EQ(await(db->iconRecordsDao().query(QString())).size(), 2u);
 }
 
 } // namespace

@@ -368,6 +368,9 @@ TEST_F(RuleLists, GroupsRefuseATakenNameAndCarryARenameIntoRulesAndMembers) {
                        [](const auto& s) { return s.data && s.data->size() == 2; }));
 
     ProxyGroup renamed = groups->value()[0];
+    renamed.name = "B"; // another group's name: refused, nothing renamed
+    EXPECT_FALSE(groups->put(renamed));
+    EXPECT_EQ(groups->value()[0].name, QStringLiteral("A"));
     renamed.name = "C";
     EXPECT_TRUE(groups->put(renamed));
     // The member A of group B follows the rename; A2 stays.

@@ -51,6 +51,16 @@ rules:
   - MATCH,Proxy
 )";
 
+ProxyGroup group(int64_t id, const char* name, GroupType type, const char* order) {
+    ProxyGroup g;
+    g.profileId = kFirst;
+    g.id = id;
+    g.name = QString::fromUtf8(name);
+    g.type = type;
+    g.order = QString::fromUtf8(order);
+    return g;
+}
+
 } // namespace
 
 ProfilesFixture::ProfilesFixture(QObject* parent)
@@ -66,6 +76,7 @@ void ProfilesFixture::apply() {
     std::vector<Rule> rules;
     std::vector<ProfileRuleLink> links;
     std::vector<Script> scripts;
+    std::vector<ProxyGroup> groups;
     if (!m_empty) {
         const QDateTime now = QDateTime::currentDateTime();
         Profile first = sample(kFirst, QStringLiteral("Lumeri Cloud"),
@@ -100,6 +111,31 @@ void ProfilesFixture::apply() {
         Script region = Script::create(QStringLiteral("Region groups"));
         region.id = kFirst + 21;
         scripts = {ads, region};
+        if (m_custom) {
+            ProxyGroup streaming = group(kFirst + 30, "Streaming", GroupType::Selector, "a0");
+            streaming.proxies =
+                QStringList{QStringLiteral("Auto select"), QStringLiteral("DIRECT")};
+            streaming.icon = QStringLiteral("https://icons.example.com/streaming.svg");
+            ProxyGroup autoSelect = group(kFirst + 31, "Auto select", GroupType::URLTest, "a1");
+            autoSelect.includeAllProxies = true;
+            autoSelect.url = QStringLiteral("https://www.gstatic.com/generate_204");
+            autoSelect.interval = 300;
+            autoSelect.lazy = true;
+            ProxyGroup region = group(kFirst + 32, "Hong Kong", GroupType::Fallback, "a2");
+            region.proxies = QStringList{QStringLiteral("HK 01"), QStringLiteral("REJECT")};
+            groups = {streaming, autoSelect, region};
+            const std::vector<Rule> custom = {
+                rule(kFirst + 40, "DOMAIN-SUFFIX,netflix.com,Streaming"),
+                rule(kFirst + 41, "GEOIP,CN,DIRECT,no-resolve"),
+                rule(kFirst + 42, "DOMAIN-KEYWORD,ads,REJECT"),
+                rule(kFirst + 43, "DOMAIN,old.example.com,Removed group"),
+                rule(kFirst + 44, "MATCH,Auto select")};
+            const QStringList customKeys{"a0", "a1", "a2", "a3", "a4"};
+            for (size_t i = 0; i < custom.size(); ++i) {
+                rules.push_back(custom[i]);
+                links.push_back({kFirst, custom[i].id, RuleScene::custom, customKeys[int(i)]});
+            }
+        }
         m_holds.push_back(
             container.listen(currentProfileIdProvider,
                              [](const std::optional<int64_t>&, const std::optional<int64_t>&) {}));
@@ -114,14 +150,22 @@ void ProfilesFixture::apply() {
     QPointer<ProfilesFixture> self(this);
     runUnawaited([](QPointer<ProfilesFixture> self, Database* db, std::vector<Profile> profiles,
                     std::vector<Script> scripts, std::vector<Rule> rules,
-                    std::vector<ProfileRuleLink> links) -> QCoro::Task<void> {
-        auto writing = db->restore(profiles, scripts, rules, links, {}, true);
+                    std::vector<ProfileRuleLink> links, std::vector<ProxyGroup> groups,
+                    bool custom) -> QCoro::Task<void> {
+        auto writing = db->restore(profiles, scripts, rules, links, groups, true);
         co_await std::move(writing);
+        if (custom) {
+            for (const char* url : {"https://icons.example.com/streaming.svg",
+                                    "https://icons.example.com/games.png"}) {
+                auto recording = db->iconRecordsDao().put(QString::fromUtf8(url));
+                co_await std::move(recording);
+            }
+        }
         if (self) {
             self->m_ready = true;
             emit self->readyChanged();
         }
-    }(self, db, profiles, scripts, rules, links));
+    }(self, db, profiles, scripts, rules, links, groups, m_custom));
 }
 
 } // namespace app::profiles

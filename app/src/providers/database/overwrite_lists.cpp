@@ -150,9 +150,11 @@ bool ProxyGroups::put(const ProxyGroup& group) {
     auto snapshot = value();
     const auto it = std::find_if(snapshot.begin(), snapshot.end(),
                                  [&](const ProxyGroup& g) { return g.id == group.id; });
-    if (it == snapshot.end() &&
-        std::any_of(snapshot.begin(), snapshot.end(),
-                    [&](const ProxyGroup& g) { return g.name == group.name; })) {
+    // Two groups of one name would break the configuration: a new group, or one renamed, may
+    // not take another group's name.
+    if (std::any_of(snapshot.begin(), snapshot.end(), [&](const ProxyGroup& g) {
+            return g.name == group.name && g.id != group.id;
+        })) {
         return false;
     }
     Database* database = &db();

@@ -153,8 +153,8 @@ protected:
 class ProxyGroups final : public ProfileListNotifier<ProxyGroup> {
 public:
     // Stores the group (replacing the one with its id, else appended); false, with nothing
-    // changed, for a new group whose name another group has. A rename carries the new name
-    // into the profile's custom rules and group members.
+    // changed, when another group has its name. A rename carries the new name into the
+    // profile's custom rules and group members.
     bool put(const ProxyGroup& group);
     void order(int from, int to);
     void del(const QString& name);

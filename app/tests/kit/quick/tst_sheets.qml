@@ -91,6 +91,20 @@ KitTestCase {
         }
     }
 
+    // A sheet whose guard tells back from a tap outside, and answers no to both.
+    Component {
+        id: guardedSheet
+        Item {
+            property var asked: []
+            implicitWidth: 300
+            CommonPopScope {
+                anchors.fill: parent
+                popDecision: () => { parent.asked = parent.asked.concat(["back"]); return false }
+                dismissDecision: () => { parent.asked = parent.asked.concat(["outside"]); return false }
+            }
+        }
+    }
+
     function makeWindow(width) {
         const window = createTemporaryObject(windowComponent, test, {width: width})
         tryCompare(window, "width", width)
@@ -211,6 +225,24 @@ KitTestCase {
         // Close on the first page runs the pop callback: the whole sheet goes.
         first.safeNestedPop(5)
         tryVerify(() => result === 5)
+    }
+
+    function test_aGuardTellsBackFromATapOutside() {
+        const window = makeWindow(1000)
+        let result = "pending"
+        Navigator.showSheet(window.stack.currentPage, guardedSheet, {}).then(v => result = v)
+        const route = window.stack.currentRoute
+        tryCompare(route, "progress", 1)
+        const content = child(route, "sideSheetPanel").children[1].item
+        mouseClick(window.contentItem, 200, 300) // the scrim beside the panel
+        compare(content.asked, ["outside"])
+        Navigator.maybePop(content)
+        compare(content.asked, ["outside", "back"])
+        keyClick(Qt.Key_Escape) // Escape counts as a tap outside
+        compare(content.asked, ["outside", "back", "outside"])
+        compare(result, "pending")
+        Navigator.pop(content, 3) // code closes it without asking
+        tryVerify(() => result === 3)
     }
 
     function test_theFloatingHeaderTurnsTranslucentPastSix() {

@@ -1,0 +1,2 @@
+import QtQuick
+CustomGroupSheetPage { subPage: "proxies" }

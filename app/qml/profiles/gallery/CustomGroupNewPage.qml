@@ -1,0 +1,2 @@
+import QtQuick
+CustomGroupSheetPage { group: "" }

@@ -1,0 +1,9 @@
+import QtQuick
+import Lumeri.Profiles
+
+ProfilesScene {
+    id: scene
+    overwriteType: 2
+    customData: true
+    page: Component { CustomProxyGroupsView { profileId: scene.fixture.firstId } }
+}

@@ -1,0 +1,2 @@
+import QtQuick
+CustomRuleSheetPage { rule: 3 }

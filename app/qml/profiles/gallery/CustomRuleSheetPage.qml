@@ -1,0 +1,26 @@
+import QtQuick
+import Lumeri.Profiles
+
+// The rule sheet: a new rule, a stored one, or one of its choice pages.
+ProfilesScene {
+    id: scene
+    // The index of the stored rule; -1 for a new one.
+    property int rule: -1
+    // "", "kind", "target".
+    property string choice: ""
+    overwriteType: 2
+    customData: true
+    page: Component { CustomRulesView { profileId: scene.fixture.firstId } }
+    opened: stack => {
+        const rules = stack.currentPage.list.rules
+        stack.currentPage.openSheet(scene.rule >= 0 && scene.rule < rules.length ? rules[scene.rule].id : "")
+        if (scene.choice.length === 0)
+            return
+        scene.whenShown("editCustomRuleView", form => {
+            if (scene.choice === "kind")
+                form.chooseKind()
+            else
+                form.chooseTarget()
+        })
+    }
+}
