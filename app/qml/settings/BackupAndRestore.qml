@@ -14,14 +14,15 @@ SettingsPage {
     isLoading: backup.loading
 
     BackupState { id: backup }
+    Component { id: formDialog; WebDAVFormDialog {} }
+    Component { id: optionsDialog; RestoreOptionsDialog {} }
     SettingField { id: strategy; key: "app.restoreStrategy" }
 
     function openForm(account) {
-        Navigator.showDialog(page, Qt.resolvedUrl("WebDAVFormDialog.qml"),
-                             {account: account, backupState: backup})
+        Navigator.showDialog(page, formDialog, {account: account, backupState: backup})
     }
     function askRestore(run) {
-        Navigator.showDialog(page, Qt.resolvedUrl("RestoreOptionsDialog.qml"), {})
+        Navigator.showDialog(page, optionsDialog, {})
             .then(option => {
                 if (option === "all" || option === "onlyProfiles")
                     run(option)

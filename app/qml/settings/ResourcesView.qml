@@ -27,7 +27,7 @@ SettingsPage {
     function editUrl(row) {
         Navigator.showDialog(page, Navigator.kitComponent("InputDialog"), {
             title: row.name, value: row.url, resetValue: row.defaultUrl, maxLength: 2048,
-            validator: text => ResourcesState.urlError(text)
+            validator: text => resources.urlError(text)
         }).then(text => {
             if (typeof text === "string" && text !== row.url)
                 Actions.updateGeoResourceUrl(row.name, text)
@@ -59,9 +59,9 @@ SettingsPage {
             suffixText: L10n.hours
             digitsOnly: true
             inputMethodHints: Qt.ImhDigitsOnly
-            validator: text => ResourcesState.intervalError(text)
+            validator: text => resources.intervalError(text)
             onChanged: value => {
-                const hours = ResourcesState.intervalHours(value ?? "")
+                const hours = resources.intervalHours(value ?? "")
                 if (hours > 0)
                     interval.write(hours)
             }
