@@ -126,7 +126,8 @@ TEST_F(DAVClientTest, ASilentServerIsUnreachableOnceTheFirstSignLimitPasses) {
     EXPECT_FALSE(await(std::move(pinging)));
 
     auto backingUp = c->backup(archive("bytes"));
-    ASSERT_TRUE(runUntil([&] { return m_server.connections > 1; }));
+    // The request's first-sign timer runs from the moment it is sent, connected or not.
+    QCoreApplication::processEvents();
     timers.advance(std::chrono::seconds(8));
     try {
         await(std::move(backingUp));
