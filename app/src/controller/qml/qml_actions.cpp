@@ -7,14 +7,17 @@
 #include "common/log/log.h"
 #include "controller/action_commands.h"
 #include "controller/action_support.h"
+#include "controller/backup_action.h"
 #include "controller/common_action.h"
 #include "controller/core_action.h"
+#include "controller/geo_resource_action.h"
 #include "controller/global_state.h"
 #include "controller/profiles_action.h"
 #include "controller/proxies_action.h"
 #include "controller/setup_action.h"
 #include "controller/store_action.h"
 #include "controller/system_action.h"
+#include "controller/theme_action.h"
 #include "core/user_error_message.h"
 #include "hosted/transport/connection_verification.h"
 #include "l10n/l10n.h"
@@ -585,6 +588,66 @@ void QmlActions::clearLogs(const QJSValue& done) {
 void QmlActions::checkUpdate(const QJSValue& done) {
     run("checkUpdate", awaiting(&m_container, commonActionProvider, &CommonAction::checkUpdate),
         {.title = currentAppLocalizations().checkUpdate()}, done);
+}
+
+void QmlActions::backup(const QJSValue& done) {
+    run("backup", awaiting(&m_container, backupActionProvider, &BackupAction::backup),
+        {.shown = Shown::dialog,
+         .title = currentAppLocalizations().backup(),
+         .loadingTag = LoadingTag::backup_restore},
+        done);
+}
+
+void QmlActions::restore(const QString& option, const QJSValue& done) {
+    ProviderContainer* c = &m_container;
+    run(
+        "restore",
+        [c, option]() -> QCoro::Task<QJSValue> {
+            const std::optional<RestoreOption> chosen =
+                enumFromName<RestoreOption>(option.toStdString());
+            if (!chosen) {
+                throw ArgumentError(QStringLiteral("No restore option named ") + option);
+            }
+            auto restoring = c->read(backupActionProvider)->restore(*chosen);
+            co_await std::move(restoring);
+            co_return QJSValue();
+        },
+        {.shown = Shown::dialog,
+         .title = currentAppLocalizations().restore(),
+         .loadingTag = LoadingTag::backup_restore},
+        done);
+}
+
+void QmlActions::updateGeoResource(const QString& resource, const QJSValue& done) {
+    ProviderContainer* c = &m_container;
+    run(
+        "updateGeoResource",
+        [c, resource]() -> QCoro::Task<QJSValue> {
+            auto updating = c->read(geoResourceActionProvider)
+                                ->updateGeoResource(geoResourceFromJson(resource));
+            co_await std::move(updating);
+            co_return QJSValue();
+        },
+        {.shown = Shown::dialog}, done);
+}
+
+void QmlActions::updateGeoResourceUrl(const QString& resource, const QString& url,
+                                      const QJSValue& done) {
+    ProviderContainer* c = &m_container;
+    run(
+        "updateGeoResourceUrl",
+        [c, resource, url]() -> QCoro::Task<QJSValue> {
+            c->read(geoResourceActionProvider)
+                ->updateGeoResourceUrl(geoResourceFromJson(resource), url);
+            co_return QJSValue();
+        },
+        {.shown = Shown::dialog, .title = resource}, done);
+}
+
+void QmlActions::updateViewSize(double width, double height) {
+    runNow("updateViewSize", [this, width, height] {
+        m_container.read(themeActionProvider)->updateViewSize(ViewSize{width, height});
+    });
 }
 
 void registerActionTypes() {

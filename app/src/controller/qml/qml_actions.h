@@ -131,6 +131,20 @@ public:
     // The user's release check: the newer release's dialog, else "already the latest version".
     Q_INVOKABLE void checkUpdate(const QJSValue& done = {});
 
+    // --- backup, geo data and the view (backup, geo-resource and theme actions) ---
+
+    // done(ok, the new archive's path); under the backup page's loading indicator.
+    Q_INVOKABLE void backup(const QJSValue& done = {});
+    // option: "all" or "onlyProfiles"; restores from the data directory's "backup.zip".
+    Q_INVOKABLE void restore(const QString& option, const QJSValue& done = {});
+    // resource: "MMDB", "ASN", "GEOIP" or "GEOSITE". A failure is shown in a message dialog.
+    Q_INVOKABLE void updateGeoResource(const QString& resource, const QJSValue& done = {});
+    // A failure ("Invalid url") is shown in a message dialog titled with the resource's name.
+    Q_INVOKABLE void updateGeoResourceUrl(const QString& resource, const QString& url,
+                                          const QJSValue& done = {});
+    // The view's size, stored after the next frame.
+    Q_INVOKABLE void updateViewSize(double width, double height);
+
 signals:
     // A command failed; message is the user-facing text.
     void failed(const QString& command, const QString& message);

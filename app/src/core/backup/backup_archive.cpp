@@ -219,7 +219,10 @@ std::vector<BackupSource> backupSourcesOf(const MigrationData& data, const QStri
 } // namespace
 
 QCoro::Task<BackupLocations> BackupLocations::current() {
-    const AppPath& paths = appPath();
+    co_return co_await of(appPath());
+}
+
+QCoro::Task<BackupLocations> BackupLocations::of(const AppPath& paths) {
     BackupLocations locations;
     locations.home = co_await paths.homeDirPath();
     locations.databasePath = co_await paths.databasePath();

@@ -21,6 +21,7 @@
 
 namespace app {
 
+class AppPath;
 class SecureFileStore;
 
 // What a restore accepts: an archive of more entries, or whose entries unpack to more bytes in
@@ -48,6 +49,8 @@ struct BackupLocations {
 
     // The client's own locations.
     static QCoro::Task<BackupLocations> current();
+    // The locations below these paths.
+    static QCoro::Task<BackupLocations> of(const AppPath& paths);
 };
 
 // One entry of an archive being written.

@@ -1,12 +1,15 @@
 // The settings pages' Qt Quick tests on the offscreen platform, over a container of the default
-// settings. A QML warning fails the run.
+// settings and a database file of the run. A QML warning fails the run.
 
+#include "database/database.h"
 #include "providers/config/settings.h"
 #include "providers/container.h"
+#include "providers/database/database_list.h"
 #include "providers/overrides.h"
 #include "support/quick_run.h"
 
 #include <QQmlEngine>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -21,7 +24,12 @@ public slots:
 } // namespace
 
 int main(int argc, char** argv) {
-    app::ProviderContainer container(app::buildConfigOverrides(app::Config{}));
+    // The pages over the rules and scripts lists read a database: one of the run's own.
+    QTemporaryDir scratch;
+    app::Database database(scratch.filePath(QStringLiteral("settings.db")));
+    std::vector<app::Override> overrides = app::buildConfigOverrides(app::Config{});
+    overrides.push_back(app::databaseProvider.overrideWithValue(&database));
+    app::ProviderContainer container(std::move(overrides));
     Setup setup;
     return app::test::runQuickTests(argc, argv, "settings", QUICK_TEST_SOURCE_DIR, &setup,
                                     &container);

@@ -1,0 +1,131 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Lumeri.Actions
+import Lumeri.Kit
+import Lumeri.Settings
+import Lumeri.State
+
+// The core's geo data files: automatic updates and their interval, then one row per file with
+// its size and age, its download URL (Edit) and a manual update (Sync) that the core carries out
+// and reports by its events.
+SettingsPage {
+    id: page
+    objectName: "resourcesView"
+    title: L10n.resources
+
+    ResourcesState { id: resources }
+    SettingField { id: autoUpdate; key: "core.geoAutoUpdate" }
+    SettingField { id: interval; key: "core.geoUpdateInterval" }
+    Connections {
+        target: page
+        function onVisibleChanged() {
+            if (page.visible)
+                resources.refresh()
+        }
+    }
+
+    function editUrl(row) {
+        Navigator.showDialog(page, Navigator.kitComponent("InputDialog"), {
+            title: row.name, value: row.url, resetValue: row.defaultUrl, maxLength: 2048,
+            validator: text => resources.urlError(text)
+        }).then(text => {
+            if (typeof text === "string" && text !== row.url)
+                Actions.updateGeoResourceUrl(row.name, text)
+        })
+    }
+
+    ListHeader { width: parent.width; title: L10n.geoOptions }
+    ListItem {
+        objectName: "geoAutoUpdateRow"
+        width: parent.width
+        title: L10n.geoAutoUpdate
+        delegate: SwitchDelegate {
+            value: autoUpdate.value === true
+            onChanged: value => autoUpdate.write(value)
+        }
+    }
+    ListItem {
+        objectName: "geoIntervalRow"
+        width: parent.width
+        title: L10n.geoAutoUpdateInterval
+        trailing: Text {
+            text: L10n.localeName, L10n.hoursCount(Number(interval.value ?? 0))
+            font: Theme.bodyMedium
+            color: Theme.onSurfaceVariant
+        }
+        delegate: InputDelegate {
+            title: L10n.geoAutoUpdateInterval
+            value: String(interval.value ?? "")
+            suffixText: L10n.hours
+            digitsOnly: true
+            inputMethodHints: Qt.ImhDigitsOnly
+            validator: text => resources.intervalError(text)
+            onChanged: value => {
+                const hours = resources.intervalHours(value ?? "")
+                if (hours > 0)
+                    interval.write(hours)
+            }
+        }
+    }
+
+    ListHeader { width: parent.width; title: L10n.geoResources }
+    Repeater {
+        model: resources.rows
+        ListItem {
+            required property var modelData
+            required property int index
+            objectName: "geoRow" + modelData.name
+            width: parent ? parent.width : 0
+            title: modelData.name
+            subtitleItem: modelData.url.length === 0 ? null : details
+            readonly property Item details: Column {
+                spacing: 4
+                width: parent ? parent.width : 0
+                Text {
+                    objectName: "geoFileDescription"
+                    width: parent.width
+                    height: Theme.bodyMedium.pixelSize * 1.4
+                    text: modelData.description
+                    font: Theme.bodyMedium
+                    color: Theme.onSurfaceVariant
+                }
+                Text {
+                    width: parent.width
+                    text: modelData.url
+                    font: Theme.bodySmall
+                    color: Theme.outline
+                    elide: Text.ElideMiddle
+                }
+                Row {
+                    spacing: 8
+                    CommonChip {
+                        objectName: "geoEdit" + modelData.name
+                        text: L10n.edit
+                        iconName: "edit"
+                        onTriggered: page.editUrl(modelData)
+                    }
+                    Item {
+                        width: sync.width
+                        height: sync.height
+                        BusyIndicator {
+                            anchors.centerIn: parent
+                            width: 20
+                            height: 20
+                            padding: 0
+                            visible: modelData.updating
+                            running: visible
+                        }
+                        CommonChip {
+                            id: sync
+                            objectName: "geoSync" + modelData.name
+                            visible: !modelData.updating
+                            text: L10n.sync
+                            iconName: "sync"
+                            onTriggered: Actions.updateGeoResource(modelData.name)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

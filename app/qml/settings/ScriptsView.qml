@@ -1,0 +1,95 @@
+import QtQuick
+import Lumeri.Kit
+import Lumeri.Settings
+
+// The overwrite scripts: select one to edit or delete it, or add one. A script's text is edited
+// on the code editor page, where the title field names it; leaving with a changed text asks
+// whether to save it.
+SettingsPage {
+    id: page
+    objectName: "scriptsView"
+    title: L10n.script
+
+    ScriptsState { id: scripts }
+    property Item editor: null
+
+    CommonPopScope {
+        popDecision: () => {
+            if (scripts.selected.length === 0)
+                return true
+            scripts.clearSelection()
+            return false
+        }
+    }
+    Connections {
+        target: scripts
+        function onEditorReady(title, content) {
+            Navigator.push(page, editorComponent, {title: title, content: content})
+                .then(() => page.editor = null)
+        }
+        function onCloseEditor() {
+            if (page.editor)
+                Navigator.pop(page.editor)
+        }
+    }
+    Component {
+        id: editorComponent
+        EditorPage {
+            id: editorPage
+            objectName: "scriptEditor"
+            languages: ["javascript"]
+            supportRemoteDownload: true
+            titleEditable: true
+            Component.onCompleted: page.editor = editorPage
+            saveCallback: (p, title, text) => scripts.save(title, text)
+            popCallback: (p, title, text) => {
+                scripts.leave(title, text)
+                return false
+            }
+        }
+    }
+
+    actions: [
+        IconButton {
+            objectName: "scriptDelete"
+            visible: scripts.selected.length > 0
+            variant: IconButton.Tonal
+            iconName: "delete"
+            onClicked: scripts.deleteSelected()
+        },
+        FilledButton {
+            objectName: "scriptEdit"
+            visible: scripts.selected.length > 0
+            text: L10n.edit
+            onClicked: scripts.openEditor(scripts.selected)
+        },
+        TonalButton {
+            objectName: "scriptAdd"
+            visible: scripts.selected.length === 0
+            text: L10n.add
+            onClicked: scripts.openEditor("")
+        }
+    ]
+
+    NullStatus {
+        objectName: "scriptsEmpty"
+        visible: scripts.scripts.length === 0
+        width: parent.width
+        height: page.height - 120
+        label: L10n.localeName, L10n.nullTip(L10n.script)
+        illustration: Component { ScriptEmptyIllustration {} }
+    }
+    Item { width: 1; height: 16; visible: scripts.scripts.length > 0 }
+    Repeater {
+        model: scripts.scripts
+        CommonSelectedListItem {
+            required property var modelData
+            objectName: "script_" + modelData.label
+            width: parent ? parent.width : 0
+            title: modelData.label
+            isSelected: scripts.selected === modelData.id
+            onSelected: scripts.select(modelData.id)
+            onOpened: scripts.select(modelData.id)
+        }
+    }
+}

@@ -1,0 +1,302 @@
+#include "settings/dav_client.h"
+
+#include "common/async/timer_source.h"
+#include "common/base/brand.h"
+#include "common/storage/app_path.h"
+
+#include <QAuthenticator>
+#include <QCoroNetworkReply>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSaveFile>
+
+namespace app {
+
+namespace {
+
+struct DavReplyDeleter {
+    void operator()(QNetworkReply* reply) const {
+        if (reply) {
+            reply->deleteLater();
+        }
+    }
+};
+
+const char* const kCredentialsSent = "davCredentialsSent";
+
+// One path segment of the server's paths.
+QString davSegment(const QString& name, const char* what) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
+        throw DAVError(QStringLiteral("The WebDAV %1 \"%2\" is not a valid name")
+                           .arg(QLatin1String(what), name));
+    }
+    return QString::fromLatin1(QUrl::toPercentEncoding(name));
+}
+
+QString limitText(std::chrono::milliseconds limit) {
+    return QString::number(double(limit.count()) / 1000.0);
+}
+
+} // namespace
+
+struct DAVClient::Answer {
+    int status = 0;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QString errorText;
+    bool noFirstSign = false;
+    bool sinkFailed = false;
+};
+
+DAVClient::DAVClient(DAVProps account, DAVClientOptions options)
+    : m_account(std::move(account))
+    , m_options(std::move(options))
+    , m_network(std::make_unique<QNetworkAccessManager>()) {
+    // The credentials go once per request: a second challenge means they were refused, and
+    // offering them again would only loop. Qt keeps what a server took for this manager alone,
+    // which is why each account has a client of its own.
+    QObject::connect(m_network.get(), &QNetworkAccessManager::authenticationRequired,
+                     m_network.get(),
+                     [user = m_account.user, password = m_account.password](
+                         QNetworkReply* reply, QAuthenticator* authenticator) {
+                         if (reply->property(kCredentialsSent).toBool()) {
+                             return;
+                         }
+                         reply->setProperty(kCredentialsSent, true);
+                         authenticator->setUser(user);
+                         authenticator->setPassword(password);
+                     });
+}
+
+DAVClient::~DAVClient() = default;
+
+QUrl DAVClient::urlFor(const QString& path) const {
+    QUrl base(m_account.uri.trimmed(), QUrl::TolerantMode);
+    const QString scheme = base.scheme().toLower();
+    if (!base.isValid() || base.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        return {};
+    }
+    // The account's own fields are the credentials; none travel in the address (nor reach an
+    // error text that quotes it).
+    base.setUserInfo(QString());
+    base.setQuery(QString());
+    base.setFragment(QString());
+    QByteArray joined = base.toEncoded();
+    while (joined.endsWith('/')) {
+        joined.chop(1);
+    }
+    QByteArray tail = path.toUtf8();
+    while (tail.startsWith('/')) {
+        tail.remove(0, 1);
+    }
+    return QUrl::fromEncoded(joined + '/' + tail, QUrl::StrictMode);
+}
+
+QString DAVClient::rootPath() const {
+    const QString name = m_options.folderName ? m_options.folderName() : brandValues().displayName;
+    return QLatin1Char('/') + davSegment(name, "folder");
+}
+
+QString DAVClient::backupFilePathOnServer() const {
+    return rootPath() + QLatin1Char('/') + davSegment(m_account.fileName, "file name");
+}
+
+QUrl DAVClient::checkedUrl(const QString& path) const {
+    const QUrl url = urlFor(path);
+    if (url.isValid()) {
+        return url;
+    }
+    if (QUrl(m_account.uri.trimmed()).scheme().toLower() == QLatin1String("ftp")) {
+        throw DAVError(
+            QStringLiteral("WebDAV needs an http or https address; ftp is not supported"));
+    }
+    throw DAVError(QStringLiteral("The WebDAV address is not a valid http or https URL"));
+}
+
+QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QString path, QIODevice* body,
+                                               QIODevice* sink, QByteArray depth) {
+    QNetworkRequest request(checkedUrl(path));
+    request.setRawHeader("accept-charset", "utf-8");
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml"));
+    if (!depth.isEmpty()) {
+        request.setRawHeader("Depth", depth);
+    }
+    if (body) {
+        request.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
+    }
+    request.setTransferTimeout(int(m_options.idleLimit.count()));
+    // A redirect elsewhere would carry the login to another server.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
+
+    std::unique_ptr<QNetworkReply, DavReplyDeleter> reply;
+    if (verb == "GET") {
+        reply.reset(m_network->get(request));
+    } else if (verb == "PUT") {
+        reply.reset(m_network->put(request, body));
+    } else {
+        reply.reset(m_network->sendCustomRequest(request, verb, body));
+    }
+
+    Answer answer;
+    const auto expired = std::make_shared<bool>(false);
+    TimerSource& timers = m_options.timers ? *m_options.timers : systemTimerSource();
+    const TimerSource::TimerId deadline =
+        timers.start(m_options.firstSignLimit, [expired, watched = QPointer(reply.get())] {
+            if (watched && !watched->isFinished()) {
+                *expired = true;
+                watched->abort();
+            }
+        });
+    const auto signalled = std::make_shared<bool>(false);
+    auto sign = [&timers, deadline, signalled, expired] {
+        if (!*signalled && !*expired) {
+            *signalled = true;
+            timers.cancel(deadline);
+        }
+    };
+    QNetworkReply* r = reply.get();
+    QObject::connect(r, &QNetworkReply::metaDataChanged, r, sign);
+    QObject::connect(r, &QNetworkReply::encrypted, r, sign);
+    QObject::connect(r, &QNetworkReply::uploadProgress, r, [sign](qint64 sent, qint64) {
+        if (sent > 0) {
+            sign();
+        }
+    });
+    bool sinkFailed = false;
+    // Only a successful answer's body reaches the sink.
+    auto drain = [r, sink, &sinkFailed] {
+        const QByteArray bytes = r->readAll();
+        if (!sink || sinkFailed ||
+            r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
+            return;
+        }
+        if (sink->write(bytes) != bytes.size()) {
+            sinkFailed = true;
+            r->abort();
+        }
+    };
+    QObject::connect(r, &QNetworkReply::readyRead, r, [sign, drain] {
+        sign();
+        drain();
+    });
+
+    co_await qCoro(r).waitForFinished();
+    if (!*signalled && !*expired) {
+        timers.cancel(deadline);
+    }
+    drain();
+    answer.status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    answer.error = r->error();
+    answer.errorText = r->errorString();
+    answer.noFirstSign = *expired;
+    answer.sinkFailed = sinkFailed;
+    co_return answer;
+}
+
+void DAVClient::expect(const Answer& answer, std::initializer_list<int> ok,
+                       const QString& what) const {
+    if (answer.noFirstSign) {
+        throw DAVError(QStringLiteral("The WebDAV server did not answer %1 within %2 s")
+                           .arg(what, limitText(m_options.firstSignLimit)));
+    }
+    if (answer.sinkFailed) {
+        throw DAVError(QStringLiteral("The downloaded backup could not be written"));
+    }
+    for (const int status : ok) {
+        if (answer.status == status) {
+            return;
+        }
+    }
+    if (answer.status == 401) {
+        throw DAVError(QStringLiteral("The WebDAV server refused the login (%1)").arg(what));
+    }
+    if (answer.status > 0) {
+        throw DAVError(
+            QStringLiteral("The WebDAV server answered %1 to %2").arg(answer.status).arg(what));
+    }
+    if (answer.error == QNetworkReply::OperationCanceledError ||
+        answer.error == QNetworkReply::TimeoutError) {
+        throw DAVError(QStringLiteral("The WebDAV transfer stopped: no data for %1 s (%2)")
+                           .arg(limitText(m_options.idleLimit), what));
+    }
+    throw DAVError(QStringLiteral("The WebDAV server could not be reached (%1): %2")
+                       .arg(what, answer.errorText));
+}
+
+QCoro::Task<bool> DAVClient::ping() {
+    try {
+        auto options = send("OPTIONS", QString());
+        const Answer first = co_await std::move(options);
+        if (first.status != 200) {
+            co_return false;
+        }
+        // Servers answer OPTIONS without looking at the login; a listing needs it.
+        auto listing = send("PROPFIND", QString(), nullptr, nullptr, "0");
+        const Answer second = co_await std::move(listing);
+        co_return second.status == 207;
+    } catch (const std::exception&) {
+        co_return false;
+    }
+}
+
+QCoro::Task<void> DAVClient::makeRoot() {
+    const QString root = rootPath() + QLatin1Char('/');
+    auto making = send("MKCOL", root);
+    const Answer answer = co_await std::move(making);
+    // 405: the folder is there already.
+    expect(answer, {201, 405}, QStringLiteral("the creation of the folder ") + root);
+}
+
+QCoro::Task<bool> DAVClient::backup(QString localPath) {
+    const QString target = backupFilePathOnServer();
+    co_await makeRoot();
+    QFile file(localPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw DAVError(QStringLiteral("The backup could not be read: ") + file.errorString());
+    }
+    // GCC 12 cannot keep an initializer list in an expression that suspends: each answer is
+    // taken first.
+    auto asking = send("OPTIONS", target);
+    const Answer asked = co_await std::move(asking);
+    expect(asked, {200}, QStringLiteral("OPTIONS on ") + target);
+    auto putting = send("PUT", target, &file);
+    const Answer put = co_await std::move(putting);
+    expect(put, {200, 201, 204}, QStringLiteral("the upload of ") + target);
+    co_return true;
+}
+
+QCoro::Task<bool> DAVClient::restore() {
+    const QString source = backupFilePathOnServer();
+    co_await makeRoot();
+    auto asking = send("OPTIONS", source);
+    const Answer asked = co_await std::move(asking);
+    expect(asked, {200}, QStringLiteral("OPTIONS on ") + source);
+
+    QString localPath;
+    if (m_options.backupFilePath) {
+        localPath = co_await m_options.backupFilePath();
+    } else {
+        localPath = co_await appPath().backupFilePath();
+    }
+    QDir().mkpath(QFileInfo(localPath).absolutePath());
+    // A sibling file that replaces the archive only once complete: a failed download keeps the
+    // archive that was there.
+    QSaveFile out(localPath);
+    if (!out.open(QIODevice::WriteOnly)) {
+        throw DAVError(QStringLiteral("The backup could not be saved: ") + out.errorString());
+    }
+    auto getting = send("GET", source, nullptr, &out);
+    const Answer got = co_await std::move(getting);
+    expect(got, {200}, QStringLiteral("the download of ") + source);
+    if (!out.commit()) {
+        throw DAVError(QStringLiteral("The backup could not be saved: ") + out.errorString());
+    }
+    co_return true;
+}
+
+} // namespace app

@@ -1,0 +1,83 @@
+#pragma once
+
+// One WebDAV account turned into the three transfers of the backup page: is the server there and
+// does it take the login, upload a backup, download it to where the restore reads it. Every
+// backup of the brand lives in one folder named after the brand's display name.
+
+#include "common/base/errors.h"
+#include "models/config.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+#include <QUrl>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QIODevice;
+class QNetworkAccessManager;
+
+namespace app {
+
+class TimerSource;
+
+// A transfer that failed: the server's answer or the network's reason. Never holds the password.
+APP_DECLARE_ERROR(DAVError, Error)
+
+struct DAVClientOptions {
+    // Until the answer's first sign (headers, upload progress, the TLS handshake).
+    std::chrono::milliseconds firstSignLimit{8000};
+    // Without a byte in either direction.
+    std::chrono::milliseconds idleLimit{60000};
+    TimerSource* timers = nullptr; // systemTimerSource() when null
+    // The folder's name; the brand's display name, read at each use, when empty.
+    std::function<QString()> folderName;
+    // Where a restore puts the archive; the data directory's "backup.zip" when empty.
+    std::function<QCoro::Task<QString>()> backupFilePath;
+};
+
+class DAVClient {
+public:
+    // Sends nothing; the account's credentials go only to a server that asks for them, once per
+    // request.
+    explicit DAVClient(DAVProps account, DAVClientOptions options = {});
+    ~DAVClient();
+    DAVClient(const DAVClient&) = delete;
+    DAVClient& operator=(const DAVClient&) = delete;
+
+    // True when the server answers OPTIONS on the address and takes the login (PROPFIND with
+    // depth 0 on the address); false on any failure, never an error.
+    QCoro::Task<bool> ping();
+    // Creates the folder (an existing one is fine) and uploads the file over "<folder>/<file>".
+    QCoro::Task<bool> backup(QString localPath);
+    // Creates the folder and downloads "<folder>/<file>" over the local archive; the archive is
+    // replaced only by a complete download.
+    QCoro::Task<bool> restore();
+
+    // The request address for a path below the account's address: the address without its
+    // trailing slashes, one "/", the path without its leading slashes. Empty when the address is
+    // no http or https URL.
+    QUrl urlFor(const QString& path) const;
+    // "/<folder>" and "/<folder>/<file>", each name one percent-encoded segment. A name that is
+    // empty, "." or ".." fails.
+    QString rootPath() const;
+    QString backupFilePathOnServer() const;
+
+    const DAVProps& account() const { return m_account; }
+
+private:
+    struct Answer;
+    QCoro::Task<Answer> send(QByteArray verb, QString path, QIODevice* body = nullptr,
+                             QIODevice* sink = nullptr, QByteArray depth = {});
+    // The answer's status when it is one of ok, else a DAVError naming what was asked.
+    void expect(const Answer& answer, std::initializer_list<int> ok, const QString& what) const;
+    QCoro::Task<void> makeRoot();
+    QUrl checkedUrl(const QString& path) const;
+
+    DAVProps m_account;
+    DAVClientOptions m_options;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+};
+
+} // namespace app

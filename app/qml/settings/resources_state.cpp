@@ -1,0 +1,144 @@
+#include "settings/resources_state.h"
+
+#include "common/base/datetime.h"
+#include "common/data/string_ext.h"
+#include "common/storage/app_path.h"
+#include "l10n/l10n.h"
+#include "models/common.h"
+#include "models/core_settings.h"
+#include "models/services.h"
+#include "providers/app/flags.h"
+#include "providers/config/settings.h"
+#include "providers/qml/qml_container.h"
+
+#include <QFileInfo>
+#include <limits>
+
+namespace app::settings {
+
+namespace {
+
+constexpr GeoResource kGeoResources[] = {GeoResource::MMDB, GeoResource::ASN, GeoResource::GEOIP,
+                                         GeoResource::GEOSITE};
+
+const TimeAgoTexts& resourceTimeAgoTexts() {
+    static const TimeAgoTexts texts{
+        [](int64_t n) { return currentAppLocalizations().yearsAgo(n); },
+        [](int64_t n) { return currentAppLocalizations().monthsAgo(n); },
+        [](int64_t n) { return currentAppLocalizations().daysAgo(n); },
+        [](int64_t n) { return currentAppLocalizations().hoursAgo(n); },
+        [](int64_t n) { return currentAppLocalizations().minutesAgo(n); },
+        [] { return currentAppLocalizations().justNow(); },
+    };
+    return texts;
+}
+
+} // namespace
+
+ResourcesState::ResourcesState(QObject* parent)
+    : ResourcesState(qmlContainer(), parent) {}
+
+ResourcesState::ResourcesState(ProviderContainer& container, QObject* parent)
+    : QObject(parent)
+    , m_container(container) {
+    m_subscriptions.push_back(
+        m_container.listen(patchClashConfigProvider,
+                           [this](const PatchClashConfig& before, const PatchClashConfig& after) {
+                               if (before.geoXUrl != after.geoXUrl) {
+                                   refresh();
+                               }
+                           }));
+    for (const GeoResource resource : kGeoResources) {
+        m_subscriptions.push_back(
+            m_container.listen(isUpdatingProvider(geoResourceUpdatingKey(resource)),
+                               [this](const bool&, const bool&) { refresh(); }));
+    }
+    refresh();
+}
+
+QString ResourcesState::fileName(GeoResource resource) {
+    switch (resource) {
+    case GeoResource::MMDB:
+        return QStringLiteral("GEOIP.metadb");
+    case GeoResource::ASN:
+        return QStringLiteral("ASN.mmdb");
+    case GeoResource::GEOIP:
+        return QStringLiteral("GEOIP.dat");
+    case GeoResource::GEOSITE:
+        return QStringLiteral("GEOSITE.dat");
+    }
+    return {};
+}
+
+QString ResourcesState::fileDescription(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        return {};
+    }
+    return FileInfo{info.size(), info.lastModified()}.getDesc(resourceTimeAgoTexts());
+}
+
+QString ResourcesState::intervalError(const QString& text) {
+    const AppLocalizations& l = currentAppLocalizations();
+    if (text.isEmpty()) {
+        return l.emptyTip(l.geoAutoUpdateInterval());
+    }
+    bool number = false;
+    const qlonglong value = text.toLongLong(&number);
+    if (!number) {
+        return l.numberTip(l.geoAutoUpdateInterval());
+    }
+    if (value <= 0) {
+        return l.geoAutoUpdateIntervalTip();
+    }
+    return {};
+}
+
+int ResourcesState::intervalHours(const QString& text) {
+    bool number = false;
+    const qlonglong value = text.toLongLong(&number);
+    return number && value > 0 && value <= std::numeric_limits<int>::max() ? int(value) : 0;
+}
+
+QString ResourcesState::urlError(const QString& text) {
+    const AppLocalizations& l = currentAppLocalizations();
+    if (text.isEmpty()) {
+        return l.emptyTip(QString()).trimmed();
+    }
+    if (!isUrl(text)) {
+        return l.urlTip(QString()).trimmed();
+    }
+    return {};
+}
+
+void ResourcesState::refresh() {
+    const GeoXUrl urls = m_container.read(patchClashConfigProvider).geoXUrl;
+    const GeoXUrl defaults = defaultGeoXUrl();
+    QString home;
+    try {
+        home = modelServices().appPaths().homeDir();
+    } catch (const std::exception&) {
+        // No data directory: the rows show no file.
+    }
+    QVariantList rows;
+    for (const GeoResource resource : kGeoResources) {
+        const QString* url = urls.find(resource);
+        const QString* fallback = defaults.find(resource);
+        rows.push_back(QVariantMap{
+            {QStringLiteral("name"), enumName(resource)},
+            {QStringLiteral("url"), url ? *url : QString()},
+            {QStringLiteral("defaultUrl"), fallback ? *fallback : QString()},
+            {QStringLiteral("updating"),
+             m_container.read(isUpdatingProvider(geoResourceUpdatingKey(resource)))},
+            {QStringLiteral("description"),
+             home.isEmpty() ? QString()
+                            : fileDescription(home + QLatin1Char('/') + fileName(resource))},
+        });
+    }
+    if (rows != m_rows) {
+        m_rows = rows;
+        emit rowsChanged();
+    }
+}
+
+} // namespace app::settings

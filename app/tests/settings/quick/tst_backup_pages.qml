@@ -1,0 +1,179 @@
+import QtQuick
+import QtQuick.Window
+import QtTest
+import Lumeri.Kit
+import Lumeri.State
+import Lumeri.Settings
+
+// The backup, resources, about, added rules and scripts pages offscreen: their main flows as a
+// user meets them. Nothing leaves the machine: the WebDAV address is a local port that refuses.
+TestCase {
+    id: test
+    name: "BackupAndToolPages"
+    visible: true
+    when: windowShown
+    width: 800
+    height: 700
+
+    SettingField { id: strategy; key: "app.restoreStrategy" }
+    SettingField { id: developerMode; key: "app.developerMode" }
+    SettingField { id: interval; key: "core.geoUpdateInterval" }
+
+    Component {
+        id: windowComponent
+        Window {
+            property alias stack: stack
+            visible: true
+            height: 700
+            PageStack {
+                id: stack
+                anchors.fill: parent
+                initialPage: Item {}
+            }
+        }
+    }
+
+    function init() {
+        failOnWarning(/.?/)
+        SettingsEnvironment.hostedMode = false
+    }
+    function open(page) {
+        const window = createTemporaryObject(windowComponent, test, {width: 801})
+        verify(window)
+        window.stack.push(Qt.createComponent("qrc:/qt/qml/Lumeri/Settings/" + page + ".qml"), {})
+        tryCompare(window.stack, "depth", 2)
+        waitForRendering(window.stack)
+        return window
+    }
+    function child(root, name) {
+        const found = findChild(root, name)
+        verify(found, name)
+        return found
+    }
+    function topDialog(stack) {
+        tryVerify(() => stack.currentRoute.kind === "layer")
+        const route = stack.currentRoute
+        tryCompare(route, "progress", 1)
+        return route
+    }
+    function typeInto(field, text) {
+        field.forceActiveFocus()
+        field.text = text
+    }
+
+    function test_bindingEditingAndDeletingAnAccount() {
+        const window = open("BackupAndRestore")
+        const stack = window.stack
+        const page = stack.currentPage
+        verify(child(page, "noInfoRow").visible)
+        verify(!child(page, "accountRow").visible)
+
+        mouseClick(child(page, "bindButton"))
+        let route = topDialog(stack)
+        verify(!child(route, "davDelete").visible)
+        mouseClick(child(route, "davSave"))
+        compare(child(route, "davAddressMessage").text, "Please enter a valid WebDAV address")
+        compare(child(route, "davAccountMessage").text, "Account cannot be empty")
+        compare(child(route, "davPasswordMessage").text, "Password cannot be empty")
+        compare(child(route, "davPasswordField").echoMode, TextInput.Password)
+        mouseClick(child(route, "davPasswordEye"))
+        compare(child(route, "davPasswordField").echoMode, TextInput.Normal)
+        typeInto(child(route, "davAddressField"), "http://127.0.0.1:9/dav")
+        typeInto(child(route, "davAccountField"), "backup-user")
+        typeInto(child(route, "davPasswordField"), "secret")
+        mouseClick(child(route, "davSave"))
+        tryCompare(stack, "depth", 2)
+
+        tryVerify(() => child(page, "accountRow").visible)
+        compare(child(page, "fileRow").subtitle, "backup.zip")
+        // The local port refuses: unreachable.
+        tryCompare(child(page, "connectivityMarker"), "reachable", false, 10000)
+
+        mouseClick(child(page, "editButton"))
+        route = topDialog(stack)
+        compare(child(route, "davAccountField").text, "backup-user")
+        verify(child(route, "davDelete").visible)
+        mouseClick(child(route, "davDelete"))
+        tryCompare(stack, "depth", 2)
+        tryVerify(() => child(page, "noInfoRow").visible)
+    }
+
+    function test_theStrategyButtonShowsAndChangesTheStrategy() {
+        strategy.write("compatible")
+        const window = open("BackupAndRestore")
+        const stack = window.stack
+        const button = child(stack.currentPage, "restoreStrategyButton")
+        compare(button.text, "Compatible")
+        mouseClick(button)
+        const route = topDialog(stack)
+        mouseClick(child(route, "option1"))
+        tryCompare(stack, "depth", 2)
+        compare(strategy.value, "override")
+        compare(button.text, "Override")
+    }
+
+    function test_cancellingTheRestoreOptionsDoesNothing() {
+        const window = open("BackupAndRestore")
+        const stack = window.stack
+        mouseClick(child(stack.currentPage, "localRestoreRow"))
+        const route = topDialog(stack)
+        verify(child(route, "restoreAllDataRow"))
+        keyClick(Qt.Key_Escape)
+        tryCompare(stack, "depth", 2)
+        verify(!stack.currentPage.isLoading)
+    }
+
+    function test_resourcesListTheFourFilesAndRefuseAZeroInterval() {
+        interval.write(24)
+        const window = open("ResourcesView")
+        const stack = window.stack
+        const page = stack.currentPage
+        for (const name of ["MMDB", "ASN", "GEOIP", "GEOSITE"])
+            verify(child(page, "geoRow" + name))
+        verify(child(page, "geoRowMMDB").y < child(page, "geoRowGEOSITE").y)
+        mouseClick(child(page, "geoIntervalRow"))
+        const route = topDialog(stack)
+        const field = child(route, "inputField")
+        typeInto(field, "0")
+        mouseClick(child(route, "inputSubmit"))
+        compare(child(route, "inputError").text, "Auto update interval must be greater than 0")
+        typeInto(field, "12")
+        mouseClick(child(route, "inputSubmit"))
+        tryCompare(stack, "depth", 2)
+        compare(interval.value, 12)
+    }
+
+    function test_fiveTapsOnTheBrandTurnDeveloperModeOn() {
+        developerMode.write(false)
+        const window = open("AboutView")
+        const block = child(window.stack.currentPage, "brandBlock")
+        for (let i = 0; i < 5; ++i)
+            mouseClick(block)
+        tryCompare(developerMode, "value", true)
+        verify(child(window.stack.currentPage, "checkUpdateRow"))
+    }
+
+    function test_noScriptsShowsTheEmptyStateAndAddOpensTheTemplate() {
+        const window = open("ScriptsView")
+        const stack = window.stack
+        const page = stack.currentPage
+        tryVerify(() => child(page, "scriptsEmpty").visible)
+        mouseClick(child(page, "scriptAdd"))
+        tryCompare(stack, "depth", 3)
+        const editor = stack.currentPage
+        compare(editor.objectName, "scriptEditor")
+        tryVerify(() => editor.editor.text.indexOf("const main = (config) => {") === 0)
+    }
+
+    function test_noRulesShowsTheEmptyStateAndAddOpensTheDialog() {
+        const window = open("AddedRulesView")
+        const stack = window.stack
+        const page = stack.currentPage
+        tryVerify(() => child(page, "rulesEmpty").visible)
+        mouseClick(child(page, "rulesAdd"))
+        const route = topDialog(stack)
+        verify(route)
+        keyClick(Qt.Key_Escape)
+        tryCompare(stack, "depth", 2)
+    }
+}
