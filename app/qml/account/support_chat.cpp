@@ -73,6 +73,13 @@ QQuickItem* sessionPage(HostedWindowsWebViewSession* session) {
     return view ? qobject_cast<QQuickItem*>(view->pageItem()) : nullptr;
 }
 
+// Whether an element over session is shown to the user.
+bool anyShown(const HostedWindowsWebViewSession* session) {
+    return std::any_of(pageElements().cbegin(), pageElements().cend(), [session](const auto& e) {
+        return e && e->session() == session && e->visibleToUser();
+    });
+}
+
 } // namespace
 
 QSizeF crispPanelSize(double width, double height) {
@@ -314,6 +321,9 @@ HostedWebViewState::~HostedWebViewState() {
     if (m_session) {
         disconnect(m_session, nullptr, this, nullptr);
         m_session->detachSurface();
+        if (m_session->attachments() > 0) {
+            m_session->setSurfaceLifecycleActive(anyShown(m_session));
+        }
     }
     // Another element still shown takes the page.
     for (auto it = pageElements().crbegin(); it != pageElements().crend(); ++it) {
@@ -411,7 +421,8 @@ void HostedWebViewState::setVisibleToUser(bool visible) {
         pageElements().append(this);
     }
     if (m_session) {
-        m_session->setSurfaceLifecycleActive(visible);
+        // The page is frozen only when no element over the session is shown.
+        m_session->setSurfaceLifecycleActive(anyShown(m_session));
     }
     placePage();
     emit changed();

@@ -142,6 +142,7 @@ public:
     void setPageHost(QQuickItem* host);
     // Whether the session's page is drawn in this element now.
     bool holdsPage() const;
+    const HostedWindowsWebViewSession* session() const { return m_session; }
 
     Q_INVOKABLE void retry();
     Q_INVOKABLE void goBack();

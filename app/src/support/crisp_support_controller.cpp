@@ -21,6 +21,8 @@ CrispSupportController::CrispSupportController(Inputs inputs, QObject* parent)
     m_webSession = std::make_unique<HostedWebViewSession>(true);
     m_windowsSession =
         std::make_unique<HostedWindowsWebViewSession>(m_in.makeView, m_in.supportsPlatform);
+    // The chat takes pictures: its uploads pick one image file.
+    m_windowsSession->setUploadPicker(&pickHostedImagePath);
     connect(m_windowsSession.get(), &HostedWindowsWebViewSession::changed, this,
             &CrispSupportController::onWindowsSessionChanged);
 }

@@ -14,8 +14,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -208,6 +210,9 @@ protected:
         if (m_session) {
             test::await(m_session->close());
         }
+        if (m_controller) {
+            test::await(m_controller->close());
+        }
         setCrispEmbedHost(kDefaultCrispEmbedHost);
     }
 
@@ -219,22 +224,29 @@ protected:
             test::runUntil([this] { return m_session->isReady(); }, std::chrono::seconds(60)))
             << (m_session->error() ? m_session->error()->toStdString() : "still loading");
     }
+    // The chat's controller on the engine's view, the chat's host mapped to the local server.
+    CrispSupportController& makeController() {
+        CrispSupportController::Inputs in;
+        in.identity = std::make_shared<CrispSessionIdentity>(std::make_shared<MemoryTokens>());
+        in.websiteId = [] { return kSite; };
+        in.makeView = [this] { return web_engine::makeWebEngineView(m_storage); };
+        in.supportsPlatform = [] { return true; };
+        m_controller = std::make_unique<CrispSupportController>(std::move(in));
+        setCrispEmbedHost(kChatHost);
+        return *m_controller;
+    }
     QQuickItem* page() const { return qobject_cast<QQuickItem*>(m_session->view()->pageItem()); }
 
     QTemporaryDir m_scratch;
     QString m_storage;
     QUrl m_uri;
     std::unique_ptr<HostedWindowsWebViewSession> m_session;
+    std::unique_ptr<CrispSupportController> m_controller;
 };
 
 TEST_F(WebEngineChat, NothingOfTheEngineRunsBeforeTheChatOpens) {
-    CrispSupportController::Inputs in;
-    in.identity = std::make_shared<CrispSessionIdentity>(std::make_shared<MemoryTokens>());
-    in.websiteId = [] { return kSite; };
-    in.makeView = [this] { return web_engine::makeWebEngineView(m_storage); };
-    in.supportsPlatform = [] { return true; };
-    CrispSupportController controller(std::move(in));
-    setCrispEmbedHost(kChatHost);
+    m_session.reset();
+    CrispSupportController& controller = makeController();
     // The address alone, as the page route prepares it before the page is shown.
     ASSERT_TRUE(test::await(controller.prepareForOpen(QStringLiteral("en"))));
     EXPECT_TRUE(engineProcesses().isEmpty());
@@ -245,18 +257,11 @@ TEST_F(WebEngineChat, NothingOfTheEngineRunsBeforeTheChatOpens) {
                                std::chrono::seconds(60)));
     EXPECT_FALSE(engineProcesses().isEmpty());
     EXPECT_TRUE(QFileInfo(m_storage).isDir()) << "the profile is kept on disk";
-    test::await(controller.close());
 }
 
 TEST_F(WebEngineChat, HandsTheUserDataToThePageOncePerLoad) {
     m_session.reset();
-    CrispSupportController::Inputs in;
-    in.identity = std::make_shared<CrispSessionIdentity>(std::make_shared<MemoryTokens>());
-    in.websiteId = [] { return kSite; };
-    in.makeView = [this] { return web_engine::makeWebEngineView(m_storage); };
-    in.supportsPlatform = [] { return true; };
-    CrispSupportController controller(std::move(in));
-    setCrispEmbedHost(kChatHost);
+    CrispSupportController& controller = makeController();
     const CrispUserData user{QStringLiteral("user@example.com"), QStringLiteral("user"), {}};
     test::await(controller.syncUserData(user));
     controller.windowsSession().attachSurface();
@@ -276,7 +281,6 @@ TEST_F(WebEngineChat, HandsTheUserDataToThePageOncePerLoad) {
     ASSERT_TRUE(
         test::runUntil([&] { return servers->reportCount(email) == 2; }, std::chrono::seconds(60)))
         << servers->reports().join(u'\n').toStdString();
-    test::await(controller.close());
 }
 
 TEST_F(WebEngineChat, RefusesALinkElsewhereBeforeItLoads) {
@@ -332,6 +336,34 @@ TEST_F(WebEngineChat, AKilledRenderProcessShowsTheErrorAndRetryRecovers) {
     ASSERT_TRUE(test::runUntil([this] { return m_session->isReady(); }, std::chrono::seconds(60)))
         << (m_session->error() ? m_session->error()->toStdString() : "still loading");
     EXPECT_FALSE(m_session->surfaceFaulted());
+}
+
+// The page drawn in a window, as the chat's element places it. Where the platform can draw the
+// engine's output (Xvfb with software OpenGL), the picture is checked and, with
+// APP_SCREENSHOT_DIR set, kept as "web-engine-chat.png".
+TEST_F(WebEngineChat, DrawsThePageInTheWindowItIsPlacedIn) {
+    ASSERT_NO_FATAL_FAILURE(openChat());
+    QQuickWindow window;
+    window.resize(420, 640);
+    page()->setParentItem(window.contentItem());
+    page()->setSize(QSizeF(420, 640));
+    window.show();
+    EXPECT_TRUE(m_session->isReady()) << "the page keeps its place when it is reparented";
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        GTEST_SKIP() << "the offscreen platform has no OpenGL to draw the engine's output";
+    }
+    // The header's blue, once the engine's frame has reached the window.
+    QImage picture;
+    ASSERT_TRUE(test::runUntil(
+        [&] {
+            picture = window.grabWindow();
+            return !picture.isNull() && picture.pixelColor(10, 10) == QColor(0x2f, 0x5b, 0xd3);
+        },
+        std::chrono::seconds(30)));
+    if (const QString dir = qEnvironmentVariable("APP_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        picture.save(dir + QStringLiteral("/web-engine-chat.png"));
+    }
+    page()->setParentItem(nullptr);
 }
 
 TEST_F(WebEngineChat, AnUntrustedCertificateShowsTheError) {
