@@ -1,5 +1,7 @@
 #include "web_engine/web_engine_view.h"
 
+#include "web_engine/page_bridge.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -128,30 +130,7 @@ QString terminationText(int status, int exitCode) {
         .arg(exitCode);
 }
 
-class WebEngineView;
-
-// What the page item calls; each call goes to the view's current events.
-class PageBridge final : public QObject {
-    Q_OBJECT
-
-public:
-    explicit PageBridge(WebEngineView& view)
-        : m_view(view) {}
-
-    Q_INVOKABLE void loadingChanged(int status, const QString& errorText);
-    Q_INVOKABLE void urlChanged(const QUrl& url);
-    Q_INVOKABLE void historyChanged(bool canGoBack);
-    Q_INVOKABLE void focusChanged(bool focused);
-    Q_INVOKABLE void renderProcessTerminated(int status, int exitCode);
-    Q_INVOKABLE bool allowsNavigation(const QUrl& url);
-    Q_INVOKABLE void filesRequested(const QVariant& acceptedTypes);
-    Q_INVOKABLE void scriptDone(int id);
-
-private:
-    WebEngineView& m_view;
-};
-
-class WebEngineView final : public platform::WebView {
+class WebEngineView final : public platform::WebView, public PageOwner {
 public:
     explicit WebEngineView(QString storagePath)
         : m_storagePath(std::move(storagePath))
@@ -233,23 +212,23 @@ public:
 
     QObject* pageItem() const override { return m_item.data(); }
 
-    const platform::WebViewEvents& events() const { return m_events; }
+    const platform::WebViewEvents& events() const override { return m_events; }
 
-    void finishScript(int id, std::optional<QString> error) {
+    void finishScript(int id, std::optional<QString> error) override {
         const Done done = m_scripts.take(id);
         if (done) {
             done(std::move(error));
         }
     }
 
-    void answerFiles(std::optional<QStringList> paths) {
+    void answerFiles(std::optional<QStringList> paths) override {
         if (m_item) {
             QMetaObject::invokeMethod(m_item, "answerFiles", Q_ARG(QVariant, paths.has_value()),
                                       Q_ARG(QVariant, paths.value_or(QStringList())));
         }
     }
 
-    std::weak_ptr<bool> alive() const { return m_alive; }
+    std::weak_ptr<bool> alive() const override { return m_alive; }
 
 private:
     static constexpr int kActive = 0;
@@ -276,6 +255,8 @@ private:
     bool m_suspended = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
+
+} // namespace
 
 void PageBridge::loadingChanged(int status, const QString& errorText) {
     // The engine's load statuses: started, stopped, succeeded, failed. A refused navigation
@@ -341,7 +322,7 @@ void PageBridge::filesRequested(const QVariant& acceptedTypes) {
         return;
     }
     const std::weak_ptr<bool> alive = m_view.alive();
-    WebEngineView* view = &m_view;
+    PageOwner* view = &m_view;
     ask(acceptedTypes.toStringList(), [alive, view](std::optional<QStringList> paths) {
         if (!alive.expired()) {
             view->answerFiles(std::move(paths));
@@ -352,8 +333,6 @@ void PageBridge::filesRequested(const QVariant& acceptedTypes) {
 void PageBridge::scriptDone(int id) {
     m_view.finishScript(id, std::nullopt);
 }
-
-} // namespace
 
 void prepareWebEngine() {
     QtWebEngineQuick::initialize();
@@ -376,5 +355,3 @@ std::unique_ptr<platform::WebView> makeWebEngineView(const QString& storagePath)
 }
 
 } // namespace app::web_engine
-
-#include "web_engine_view.moc"
