@@ -111,6 +111,10 @@ public:
         return m_reports;
     }
     int reportCount(const QString& part) const { return reports().filter(part).size(); }
+    void clearReports() {
+        std::lock_guard lock(m_mutex);
+        m_reports.clear();
+    }
 
 private:
     static void run(const QString& program, const QStringList& arguments) {
@@ -200,6 +204,7 @@ struct MemoryTokens final : CrispSessionTokenStore {
 class WebEngineChat : public ::testing::Test {
 protected:
     void SetUp() override {
+        servers->clearReports();
         m_storage = m_scratch.filePath(QStringLiteral("webview"));
         m_session = std::make_unique<HostedWindowsWebViewSession>(
             [this] { return web_engine::makeWebEngineView(m_storage); }, [] { return true; });
