@@ -6,6 +6,11 @@
 #include "core/runtime_config/landing_proxy.h"
 #include "hosted/subscription/node_visibility.h"
 #include "platform/secret_store.h"
+#include "support/crisp_support_controller.h"
+#ifdef APP_HAVE_WEBENGINE
+#include "common/storage/app_path.h"
+#include "web_engine/web_engine_view.h"
+#endif
 
 #include <QQuickStyle>
 #include <QTimer>
@@ -34,6 +39,13 @@ void installStartupHooks() {
     app::setHostedLandingProxyStorage(std::make_shared<ProcessSecretStore>());
     // Groups the IP-pool rewrite made are recognised by the data model from here on.
     app::installHostedIpPoolGroupRule();
+#ifdef APP_HAVE_WEBENGINE
+    // The support chat is drawn inside the client, its web profile kept in the data folder.
+    app::setSupportWebViewFactory([] {
+        return app::web_engine::makeWebEngineView(app::appPath().homeDir() +
+                                                  QStringLiteral("/webview"));
+    });
+#endif
 }
 
 // Start-up runs inside the event loop, so that every step can wait for its answers; a second
@@ -51,6 +63,9 @@ QCoro::Task<void> startUp(app::ClientApplication& client) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef APP_HAVE_WEBENGINE
+    app::web_engine::prepareWebEngine();
+#endif
     // Every event handler and every unawaited task runs guarded from here on.
     app::GuardedApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("app"));

@@ -4,9 +4,10 @@ import Lumeri.Kit
 import Lumeri.Account
 
 // An outside https page of the hosted screens on the chat's web session: a spinner while the view
-// starts, the page, or the error view with retry and the default browser. This build has no web
-// engine, so the page opens in the default browser and the element says so. It reports itself
-// shown while its page is the top route and the window is visible and not minimised.
+// starts, the page, or the error view with retry and the default browser. Where the build has a
+// web engine the page is drawn here (the session's one page item, placed in pageHost); otherwise
+// it opens in the default browser and the element says so. It reports itself shown while its
+// page is the top route and the window is visible and not minimised.
 Item {
     id: root
 
@@ -18,6 +19,7 @@ Item {
         id: web
         initialUri: root.initialUri
         visibleToUser: root.routeActive && root.foreground
+        pageHost: pageHost
     }
     readonly property alias view: web
 
@@ -55,6 +57,14 @@ Item {
             id: body
             width: parent.width
             height: frame.height - (root.embedded ? 0 : y)
+
+            Item {
+                id: pageHost
+                objectName: "hosted-web-view-page"
+                anchors.fill: parent
+                visible: web.shown === "page"
+                clip: true
+            }
 
             CommonCircleLoading {
                 objectName: "hosted-web-view-starting"

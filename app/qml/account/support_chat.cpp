@@ -62,6 +62,24 @@ QCoro::Task<std::optional<CrispPreparedSession>> prepareEmbeddedCrispSupport() {
     co_return co_await std::move(*preparing);
 }
 
+// The elements over the chat's session, the one shown last at the end.
+QList<QPointer<HostedWebViewState>>& pageElements() {
+    static QList<QPointer<HostedWebViewState>> elements;
+    return elements;
+}
+
+QQuickItem* sessionPage(HostedWindowsWebViewSession* session) {
+    platform::WebView* view = session ? session->view() : nullptr;
+    return view ? qobject_cast<QQuickItem*>(view->pageItem()) : nullptr;
+}
+
+// Whether an element over session is shown to the user.
+bool anyShown(const HostedWindowsWebViewSession* session) {
+    return std::any_of(pageElements().cbegin(), pageElements().cend(), [session](const auto& e) {
+        return e && e->session() == session && e->visibleToUser();
+    });
+}
+
 } // namespace
 
 QSizeF crispPanelSize(double width, double height) {
@@ -289,13 +307,77 @@ HostedWebViewState::HostedWebViewState(QObject* parent)
     connect(m_session, &HostedWindowsWebViewSession::changed, this,
             &HostedWebViewState::onSessionChanged);
     m_handledBlockedNavigationCount = m_session->blockedNavigationCount();
+    pageElements().append(this);
     m_session->attachSurface();
 }
 
 HostedWebViewState::~HostedWebViewState() {
+    pageElements().removeAll(this);
+    pageElements().removeAll(nullptr);
+    if (QQuickItem* page = sessionPage(m_session);
+        page && m_pageHost && page->parentItem() == m_pageHost) {
+        page->setParentItem(nullptr);
+    }
     if (m_session) {
         disconnect(m_session, nullptr, this, nullptr);
         m_session->detachSurface();
+        if (m_session->attachments() > 0) {
+            m_session->setSurfaceLifecycleActive(anyShown(m_session));
+        }
+    }
+    // Another element still shown takes the page.
+    for (auto it = pageElements().crbegin(); it != pageElements().crend(); ++it) {
+        if (*it) {
+            (*it)->placePage();
+            break;
+        }
+    }
+}
+
+void HostedWebViewState::setPageHost(QQuickItem* host) {
+    if (host == m_pageHost) {
+        return;
+    }
+    if (m_pageHost) {
+        disconnect(m_pageHost, nullptr, this, nullptr);
+    }
+    m_pageHost = host;
+    if (host) {
+        connect(host, &QQuickItem::widthChanged, this, &HostedWebViewState::fitPage);
+        connect(host, &QQuickItem::heightChanged, this, &HostedWebViewState::fitPage);
+    }
+    emit pageHostChanged();
+    placePage();
+}
+
+bool HostedWebViewState::holdsPage() const {
+    QQuickItem* page = sessionPage(m_session);
+    return page && m_pageHost && page->parentItem() == m_pageHost;
+}
+
+void HostedWebViewState::placePage() {
+    QQuickItem* page = sessionPage(m_session);
+    if (!page) {
+        return;
+    }
+    for (auto it = pageElements().crbegin(); it != pageElements().crend(); ++it) {
+        HostedWebViewState* element = *it;
+        if (element && element->m_session == m_session && element->m_visible &&
+            element->m_pageHost) {
+            if (page->parentItem() != element->m_pageHost) {
+                page->setParentItem(element->m_pageHost);
+            }
+            element->fitPage();
+            return;
+        }
+    }
+}
+
+void HostedWebViewState::fitPage() {
+    QQuickItem* page = sessionPage(m_session);
+    if (page && m_pageHost && page->parentItem() == m_pageHost) {
+        page->setPosition({0, 0});
+        page->setSize(m_pageHost->size());
     }
 }
 
@@ -333,9 +415,16 @@ void HostedWebViewState::setVisibleToUser(bool visible) {
         return;
     }
     m_visible = visible;
-    if (m_session) {
-        m_session->setSurfaceLifecycleActive(visible);
+    if (visible) {
+        // Shown last: this element draws the page from now on.
+        pageElements().removeAll(this);
+        pageElements().append(this);
     }
+    if (m_session) {
+        // The page is frozen only when no element over the session is shown.
+        m_session->setSurfaceLifecycleActive(anyShown(m_session));
+    }
+    placePage();
     emit changed();
 }
 
@@ -407,7 +496,13 @@ void HostedWebViewState::onSessionChanged() {
     const int count = m_session->blockedNavigationCount();
     const int handled = m_handledBlockedNavigationCount;
     m_handledBlockedNavigationCount = count;
-    if (count > handled) {
+    placePage();
+    // One notice per refusal, from the element that shows the page (or the one shown last).
+    const bool anyHolds =
+        std::any_of(pageElements().cbegin(), pageElements().cend(),
+                    [](const auto& element) { return element && element->holdsPage(); });
+    const bool speaks = anyHolds ? holdsPage() : pageElements().back() == this;
+    if (count > handled && speaks) {
         notify(currentAppLocalizations().hostedEmbeddedOnlyHttps());
     }
     emit changed();

@@ -10,6 +10,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QSizeF>
 #include <QUrl>
 #include <QtQml/qqml.h>
@@ -120,6 +121,8 @@ class HostedWebViewState : public QObject {
     Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY changed)
     Q_PROPERTY(QString errorDetail READ errorDetail NOTIFY changed)
     Q_PROPERTY(QString host READ host NOTIFY initialUriChanged)
+    // Where this element draws the page when the view draws inside the client.
+    Q_PROPERTY(QQuickItem* pageHost READ pageHost WRITE setPageHost NOTIFY pageHostChanged)
 
 public:
     explicit HostedWebViewState(QObject* parent = nullptr);
@@ -135,6 +138,11 @@ public:
     bool canGoBack() const;
     QString errorDetail() const;
     QString host() const { return m_initialUri.host(); }
+    QQuickItem* pageHost() const { return m_pageHost; }
+    void setPageHost(QQuickItem* host);
+    // Whether the session's page is drawn in this element now.
+    bool holdsPage() const;
+    const HostedWindowsWebViewSession* session() const { return m_session; }
 
     Q_INVOKABLE void retry();
     Q_INVOKABLE void goBack();
@@ -143,15 +151,20 @@ public:
 signals:
     void changed();
     void initialUriChanged();
+    void pageHostChanged();
 
 private:
     void onSessionChanged();
+    // The page goes to the element last shown that is still shown (one page, many elements).
+    void placePage();
+    void fitPage();
     HostedWindowsWebViewSession::Rule rule() const;
 
     QPointer<HostedWindowsWebViewSession> m_session;
     QUrl m_initialUri;
     bool m_visible = true;
     int m_handledBlockedNavigationCount = 0;
+    QPointer<QQuickItem> m_pageHost;
 };
 
 } // namespace app::account

@@ -56,6 +56,7 @@
 #include "qml_dialog_host.h"
 #include "shell/shell_commands.h"
 #include "support/crisp_support_controller.h"
+#include "support/hosted_web_view_session.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -89,6 +90,7 @@ ClientApplication::~ClientApplication() {
     proxies::setLogsExporter({});
     kit::setEditorCommands({});
     account::resetAccountHooks();
+    setHostedImagePathPicker({});
     m_root.reset();
     if (m_view) {
         m_view->hide();
@@ -413,8 +415,12 @@ void ClientApplication::bindActions() {
         proxies::setLogsExporter([diagnostics] { return diagnostics->exportLogs(); });
     }
     shell::setShellCommands(std::move(commands));
-    // The chat's page opens in the default browser through the client's URL opener.
+    // Without a web engine the chat's page opens in the default browser through the client's URL
+    // opener; with one, its picture uploads pick a file with the desktop's dialog.
     setSupportUrlOpener([](const QUrl& url) { return globalState().openExternal(url); });
+    if (Picker* picker = m_services->picker()) {
+        setHostedImagePathPicker([picker] { return picker->pickImage(); });
+    }
 
     // The account screens' links to the rest of the client.
     account::AccountHooks& hooks = account::accountHooks();

@@ -276,11 +276,22 @@ Item {
         }
         Component {
             id: dashboardScreen
-            DesktopDashboard {
-                connection: home.connection
-                shell: home.shell
-                onOpenNodes: home.shell.selectSection("nodes")
-                onOpenStore: home.shell.selectSection("store")
+            Item {
+                DesktopDashboard {
+                    anchors.fill: parent
+                    connection: home.connection
+                    shell: home.shell
+                    onOpenNodes: home.shell.selectSection("nodes")
+                    onOpenStore: home.shell.selectSection("store")
+                }
+                // The support chat's floating launcher over the section, where the account
+                // screens are built.
+                Loader {
+                    objectName: "desktopSupportLauncher"
+                    anchors.fill: parent
+                    active: ShellPages.has("supportLauncher")
+                    source: active ? ShellPages.page("supportLauncher") : ""
+                }
             }
         }
     }

@@ -28,6 +28,8 @@ const QHash<QString, QString>& pageTable() {
         {QStringLiteral("tickets"), QStringLiteral("Lumeri/Account/HostedTicketsView.qml")},
         {QStringLiteral("preferences"), QStringLiteral("Lumeri/Account/HostedPreferencesView.qml")},
         {QStringLiteral("supportChat"), QStringLiteral("Lumeri/Account/CrispSupportView.qml")},
+        {QStringLiteral("supportLauncher"),
+         QStringLiteral("Lumeri/Account/CrispFloatingSupport.qml")},
         {QStringLiteral("landingProxy"), QStringLiteral("Lumeri/Settings/LandingProxyView.qml")},
         // The settings pages that other screens open (the dashboard's quick options among them).
         {QStringLiteral("basicConfig"), QStringLiteral("Lumeri/Settings/ConfigView.qml")},

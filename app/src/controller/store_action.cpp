@@ -21,6 +21,7 @@
 #include "providers/state/profile_state.h"
 #include "providers/state/proxies_state.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 
@@ -156,6 +157,11 @@ QCoro::Task<void> StoreAction::handleClear() {
     const QString home = co_await std::move(locatingHome);
     auto wiping = modelServices().secureFileStore().cleanupRuntimeFiles(home);
     co_await std::move(wiping);
+    // The support chat's web profile: its cookies and stored pages.
+    QDir webProfile(home + QStringLiteral("/webview"));
+    if (webProfile.exists() && !webProfile.removeRecursively()) {
+        throw StateError(QStringLiteral("A data file cannot be deleted"));
+    }
 
     auto locatingProfiles = paths.profilesPath();
     const QString profilesDir = co_await std::move(locatingProfiles);

@@ -64,6 +64,13 @@ QCoro::Task<std::optional<QString>> Picker::pickerConfigQRCode() {
     co_return text;
 }
 
+QCoro::Task<std::optional<QString>> Picker::pickImage() {
+    auto pick =
+        ask(false, {},
+            {QStringLiteral("Images (*.jpg *.jpeg *.png *.webp *.gif *.bmp *.heic *.heif)")});
+    co_return co_await std::move(pick);
+}
+
 QCoro::Task<std::optional<QString>> Picker::saveFile(QString fileName, QByteArray bytes) {
     auto pick = ask(true, fileName, {});
     const std::optional<QString> path = co_await std::move(pick);

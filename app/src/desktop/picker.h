@@ -23,6 +23,9 @@ public:
     // with "Please upload a valid QR code" when the picture holds no QR code with an http or
     // https address.
     QCoro::Task<std::optional<QString>> pickerConfigQRCode();
+    // One picture (the support chat's uploads): the image kinds the chat takes; none when
+    // cancelled.
+    QCoro::Task<std::optional<QString>> pickImage();
     // Stores bytes where the user chooses; the chosen path, none when cancelled.
     QCoro::Task<std::optional<QString>> saveFile(QString fileName, QByteArray bytes);
     // Offers the file at sourcePath under fileName, then deletes it whatever the answer.

@@ -1,15 +1,19 @@
 #pragma once
 
 // The embedded web view the hosted screens show outside pages in: its operations and events.
-// This build carries no web engine, so the desktop's implementation shows each page in the
-// user's default browser instead (showsPagesInWindow false); its operations on a page it does not
-// own (stop, back, suspend) do nothing, and it runs no scripts.
+// Where the build has Qt WebEngine the page is drawn inside the client (web_engine/); otherwise
+// the browser view here shows each page in the user's default browser instead
+// (showsPagesInWindow false); its operations on a page it does not own (stop, back, suspend) do
+// nothing, and it runs no scripts.
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QObject;
 
 namespace app::platform {
 
@@ -24,6 +28,12 @@ struct WebViewEvents {
     std::function<void(bool focused)> focusChanged;
     // The process that draws the page ended (crashed or was killed).
     std::function<void(const QString& reason)> renderProcessEnded;
+    // Asked before the main frame goes to url; false refuses the navigation before it loads.
+    std::function<bool(const QUrl& url)> navigationRequested;
+    // The page asks for files to upload (acceptedTypes as the page gives them: MIME types or
+    // extensions); answer once with the chosen paths, none to cancel.
+    using FilesAnswer = std::function<void(std::optional<QStringList> paths)>;
+    std::function<void(const QStringList& acceptedTypes, FilesAnswer answer)> filesRequested;
 };
 
 class WebView {
@@ -50,6 +60,9 @@ public:
     virtual void resume() = 0;
     virtual void runScript(const QString& script, Done done) = 0;
     virtual void dispose() = 0;
+    // The Qt Quick item that draws the page, for the element that shows it to reparent; none
+    // when pages are not drawn in the window.
+    virtual QObject* pageItem() const { return nullptr; }
 };
 
 using UrlOpener = std::function<bool(const QUrl&)>;

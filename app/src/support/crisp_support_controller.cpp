@@ -21,6 +21,8 @@ CrispSupportController::CrispSupportController(Inputs inputs, QObject* parent)
     m_webSession = std::make_unique<HostedWebViewSession>(true);
     m_windowsSession =
         std::make_unique<HostedWindowsWebViewSession>(m_in.makeView, m_in.supportsPlatform);
+    // The chat takes pictures: its uploads pick one image file.
+    m_windowsSession->setUploadPicker(&pickHostedImagePath);
     connect(m_windowsSession.get(), &HostedWindowsWebViewSession::changed, this,
             &CrispSupportController::onWindowsSessionChanged);
 }
@@ -144,11 +146,12 @@ CrispSupportController::prepare(int generation, bool warm, QString locale, QStri
 }
 
 QCoro::Task<void> CrispSupportController::syncHostedUser(const HostedSessionController& session) {
-    if (m_closed) {
-        co_return;
-    }
-    std::optional<CrispUserData> data = buildCrispUserData(session);
-    if (!data) {
+    auto syncing = syncUserData(buildCrispUserData(session));
+    co_await syncing;
+}
+
+QCoro::Task<void> CrispSupportController::syncUserData(std::optional<CrispUserData> data) {
+    if (m_closed || !data) {
         co_return;
     }
     m_latestUserData = std::move(data);
@@ -218,6 +221,11 @@ platform::UrlOpener& supportUrlOpener() {
     return opener;
 }
 
+HostedWindowsWebViewSession::ViewFactory& supportWebViewFactory() {
+    static HostedWindowsWebViewSession::ViewFactory factory;
+    return factory;
+}
+
 CrispSupportController*& processController() {
     static CrispSupportController* controller = nullptr;
     return controller;
@@ -227,6 +235,10 @@ CrispSupportController*& processController() {
 
 void setSupportUrlOpener(platform::UrlOpener opener) {
     supportUrlOpener() = std::move(opener);
+}
+
+void setSupportWebViewFactory(HostedWindowsWebViewSession::ViewFactory makeView) {
+    supportWebViewFactory() = std::move(makeView);
 }
 
 bool crispSupportControllerMade() {
@@ -239,7 +251,12 @@ CrispSupportController& crispSupportController() {
         CrispSupportController::Inputs in;
         // The opener is read when the view is made, after start-up has set it; none set: the
         // desktop's own.
-        in.makeView = [] { return platform::makeBrowserWebView(supportUrlOpener()); };
+        in.makeView = [] {
+            if (const auto& make = supportWebViewFactory()) {
+                return make();
+            }
+            return platform::makeBrowserWebView(supportUrlOpener());
+        };
         // Lives as long as the process; the root closes it at shutdown.
         controller = new CrispSupportController(std::move(in));
     }

@@ -43,6 +43,8 @@ public:
     ~CrispSupportController() override;
 
     QCoro::Task<void> syncHostedUser(const HostedSessionController& session);
+    // The user data to hand to the page; none keeps the last one.
+    QCoro::Task<void> syncUserData(std::optional<CrispUserData> data);
     QCoro::Task<std::optional<CrispPreparedSession>> preload(QString locale);
     // The address only; the page is not loaded.
     QCoro::Task<std::optional<CrispPreparedSession>> prepareForOpen(QString locale);
@@ -94,5 +96,8 @@ bool crispSupportControllerMade();
 // How the desktop's view opens the chat in the default browser; start-up sets the client's URL
 // opener. Read when the controller is made.
 void setSupportUrlOpener(platform::UrlOpener opener);
+// The view the chat is drawn in, where the build has one inside the client; start-up sets it
+// before the controller is made. None set: the default browser's view.
+void setSupportWebViewFactory(HostedWindowsWebViewSession::ViewFactory makeView);
 
 } // namespace app

@@ -2,8 +2,10 @@
 
 #include "common/log/log.h"
 #include "core/user_error_message.h"
+#include "platform/file_system.h"
 #include "support/web_view_session.h"
 
+#include <QFileInfo>
 #include <QHash>
 
 namespace app {
@@ -22,6 +24,41 @@ QString hostedImageMimeType(const QString& fileName) {
     const QString lower = fileName.toLower();
     const QString extension = lower.mid(lower.lastIndexOf(u'.') + 1);
     return types.value(extension, QStringLiteral("application/octet-stream"));
+}
+
+namespace {
+
+HostedImagePathPicker& imagePathPicker() {
+    static HostedImagePathPicker picker;
+    return picker;
+}
+
+} // namespace
+
+void setHostedImagePathPicker(HostedImagePathPicker picker) {
+    imagePathPicker() = std::move(picker);
+}
+
+QCoro::Task<std::optional<QString>> pickHostedImagePath() {
+    const HostedImagePathPicker picker = imagePathPicker();
+    if (!picker) {
+        co_return std::nullopt;
+    }
+    auto picking = picker();
+    co_return co_await picking;
+}
+
+HostedImageFileSelector::HostedImageFileSelector(PickImageData pick)
+    : pickImageData(pick ? std::move(pick) : PickImageData(&pickPlatformImageData)) {}
+
+QCoro::Task<std::optional<HostedPickedImageData>> HostedImageFileSelector::pickPlatformImageData() {
+    auto picking = pickHostedImagePath();
+    const std::optional<QString> path = co_await picking;
+    if (!path) {
+        co_return std::nullopt;
+    }
+    const QString name = QFileInfo(*path).fileName();
+    co_return HostedPickedImageData{name, mimeTypeForName(name), platform::readFile(*path)};
 }
 
 HostedWebViewSession::HostedWebViewSession(bool enableImageUploads, Rule isAllowedUri,

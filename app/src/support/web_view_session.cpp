@@ -153,7 +153,9 @@ QCoro::Task<void> HostedWindowsWebViewSession::initializeView() {
         co_return;
     }
     if (error) {
-        throw Error(*error);
+        // The engine is there but will not start: this system cannot show the page.
+        logWarning(QStringLiteral("The web view could not be set up: ") + *error);
+        throw ViewFailure(kUnsupported, WebViewErrorKind::unsupported);
     }
     listenToView();
     m_view->setNewWindowsInSameView();
@@ -197,7 +199,45 @@ void HostedWindowsWebViewSession::listenToView() {
                 (focused ? QStringLiteral("focused") : QStringLiteral("unfocused")));
     };
     events.renderProcessEnded = [this](const QString& reason) { reportSurfaceError(reason); };
+    events.filesRequested = [this](const QStringList&,
+                                   platform::WebViewEvents::FilesAnswer answer) {
+        if (m_closed || !m_pickUpload) {
+            answer(std::nullopt);
+            return;
+        }
+        runUnawaited(answerUpload(std::move(answer)));
+    };
+    // Refused before it loads where the view asks; after it loads (enforceNavigationPolicy)
+    // where it does not. Either way one count and one notice.
+    events.navigationRequested = [this](const QUrl& url) {
+        if (m_closed) {
+            return false;
+        }
+        if (allows(url)) {
+            return true;
+        }
+        logInfo(
+            QStringLiteral("Hosted web view refused a navigation to ") +
+            url.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo));
+        ++m_blockedNavigationCount;
+        notify();
+        return false;
+    };
     m_view->setEvents(std::move(events));
+}
+
+QCoro::Task<void>
+HostedWindowsWebViewSession::answerUpload(platform::WebViewEvents::FilesAnswer answer) {
+    // The picker may outlive the session's interest; the answer alone is used afterwards.
+    const UploadPicker pick = m_pickUpload;
+    std::optional<QString> path;
+    try {
+        auto picking = pick();
+        path = co_await picking;
+    } catch (const std::exception& e) {
+        logWarning(QStringLiteral("Picking a file for the page failed: ") + errorTextAndType(e));
+    }
+    answer(path ? std::optional<QStringList>(QStringList{*path}) : std::nullopt);
 }
 
 void HostedWindowsWebViewSession::enforceNavigationPolicy(const QString& url) {

@@ -77,6 +77,11 @@ public:
 
     bool allows(const QUrl& uri) const;
 
+    // Answers the page's requests for a file to upload: the picked path, none to cancel. Without
+    // one every request is refused.
+    using UploadPicker = std::function<QCoro::Task<std::optional<QString>>()>;
+    void setUploadPicker(UploadPicker picker) { m_pickUpload = std::move(picker); }
+
 signals:
     void changed();
 
@@ -90,6 +95,7 @@ private:
     void setStatus(bool loading, bool clearError);
     void notify();
     void synchronizeSurface();
+    QCoro::Task<void> answerUpload(platform::WebViewEvents::FilesAnswer answer);
 
     ViewFactory m_makeView;
     std::function<bool()> m_supportsPlatform;
@@ -105,6 +111,7 @@ private:
     std::optional<QUrl> m_requestedUri;
     std::optional<QUrl> m_currentUri;
     Rule m_isAllowedUri;
+    UploadPicker m_pickUpload;
     std::optional<Completer<>> m_pendingPrepare;
     uint64_t m_prepareRuns = 0;
     int m_attachments = 0;

@@ -21,6 +21,7 @@ struct FakeWebViewLog {
     bool failSuspend = false;
     std::optional<QString> scriptError;
     int made = 0;
+    QObject* page = nullptr; // the item the view draws in, when the test gives one
 
     QStringList loads() const { return calls.filter(QStringLiteral("load ")); }
     // The page reports itself loaded at url.
@@ -72,6 +73,7 @@ public:
         done(m_log.scriptError);
     }
     void dispose() override { m_log.calls << QStringLiteral("dispose"); }
+    QObject* pageItem() const override { return m_log.page; }
 
 private:
     FakeWebViewLog& m_log;

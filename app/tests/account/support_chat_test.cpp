@@ -368,6 +368,28 @@ TEST(HostedWebViewSessionRules, MimeTypesAndTheBasicRule) {
     EXPECT_EQ(changes, before);
 }
 
+TEST(HostedImagePicker, ReadsThePickedImageWithItsTypeAndGivesNoneWhenCancelled) {
+    QTemporaryDir dir;
+    const QString photo = dir.filePath(QStringLiteral("Photo.JPG"));
+    QFile file(photo);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(countingBytes(100));
+    file.close();
+    std::optional<QString> answer;
+    setHostedImagePathPicker(
+        [&answer]() -> QCoro::Task<std::optional<QString>> { co_return answer; });
+    HostedImageFileSelector selector;
+    EXPECT_FALSE(test::await(selector.pickImageData())) << "cancelled";
+    answer = photo;
+    EXPECT_EQ(test::await(selector.pickImageData()),
+              (HostedPickedImageData{QStringLiteral("Photo.JPG"), QStringLiteral("image/jpeg"),
+                                     countingBytes(100)}));
+    answer = dir.filePath(QStringLiteral("gone.png"));
+    EXPECT_ANY_THROW(test::await(selector.pickImageData()));
+    setHostedImagePathPicker({});
+    EXPECT_FALSE(test::await(selector.pickImageData())) << "no dialog: nothing picked";
+}
+
 // --- the web session on a fake view ---
 
 class WebSession : public ::testing::Test {
@@ -516,6 +538,40 @@ TEST_F(WebSession, NavigationOutsideTheRuleIsUndoneAndCounted) {
     EXPECT_THROW(test::await(session->prepare(a, anyHttps())), StateError);
     test::await(session->close());
     EXPECT_EQ(m_view.calls.count(QStringLiteral("dispose")), 1);
+}
+
+TEST_F(WebSession, RefusesNavigationsOutsideTheRuleBeforeTheyLoadAndAnswersUploads) {
+    auto session = make();
+    test::await(session->prepare(a, anyHttps()));
+    m_view.completeNavigation(a);
+    ASSERT_TRUE(m_view.events.navigationRequested);
+    EXPECT_TRUE(m_view.events.navigationRequested(a));
+    EXPECT_FALSE(
+        m_view.events.navigationRequested(QUrl(QStringLiteral("https://blocked.example/"))));
+    EXPECT_FALSE(m_view.events.navigationRequested(QUrl(QStringLiteral("http://a.example/page"))));
+    EXPECT_EQ(session->blockedNavigationCount(), 2);
+    EXPECT_EQ(m_view.loads().size(), 1) << "nothing loaded or undone";
+    EXPECT_TRUE(session->isReady());
+
+    // Uploads: refused without a picker, else the picked file or nothing.
+    std::vector<std::optional<QStringList>> answers;
+    const auto ask = [&] {
+        m_view.events.filesRequested(
+            {QStringLiteral("image/*")},
+            [&](std::optional<QStringList> paths) { answers.push_back(std::move(paths)); });
+    };
+    ask();
+    std::optional<QString> picked;
+    session->setUploadPicker(
+        [&picked]() -> QCoro::Task<std::optional<QString>> { co_return picked; });
+    ask();
+    picked = QStringLiteral("/pictures/cat.png");
+    ask();
+    test::runUntil([&] { return answers.size() == 3; });
+    EXPECT_EQ(answers,
+              (std::vector<std::optional<QStringList>>{
+                  std::nullopt, std::nullopt, QStringList{QStringLiteral("/pictures/cat.png")}}));
+    test::await(session->close());
 }
 
 // --- the controller ---

@@ -401,6 +401,49 @@ TEST_F(SupportChatScreens, ViewStateShowsTheBrowserCardAndTellsOfRefusedNavigati
     EXPECT_EQ(m_opened.front(), session->uri);
 }
 
+TEST_F(SupportChatScreens, ThePageGoesToTheElementShownLastAndFreezesOnlyWhenNoneIsShown) {
+    QQuickItem page;
+    m_view.page = &page;
+    QQuickItem panelHost;
+    panelHost.setSize({368, 492});
+    QQuickItem pageHost;
+    pageHost.setSize({800, 600});
+    const auto session = test::await(m_controller->prepareForOpen(QStringLiteral("en")));
+    HostedWebViewState panel;
+    panel.setPageHost(&panelHost);
+    panel.setInitialUri(session->uri);
+    test::runUntil([&] { return panel.initialized(); });
+    m_view.completeNavigation(session->uri);
+    EXPECT_EQ(page.parentItem(), &panelHost);
+    EXPECT_EQ(page.size(), QSizeF(368, 492));
+
+    const size_t notices = noticeTexts().size();
+    {
+        HostedWebViewState full;
+        full.setPageHost(&pageHost);
+        full.setInitialUri(session->uri);
+        EXPECT_EQ(page.parentItem(), &pageHost);
+        EXPECT_EQ(page.size(), QSizeF(800, 600));
+        pageHost.setWidth(900);
+        EXPECT_EQ(page.width(), 900);
+        // One refusal, one notice, however many elements show the session.
+        m_view.events.urlChanged(QStringLiteral("https://elsewhere.example/"));
+        EXPECT_EQ(noticeTexts().size(), notices + 1);
+
+        // Covered: the page goes back to the panel, and stays live while the panel is shown.
+        full.setVisibleToUser(false);
+        EXPECT_EQ(page.parentItem(), &panelHost);
+        EXPECT_FALSE(m_controller->windowsSession().surfaceSuspended());
+        full.setVisibleToUser(true);
+        EXPECT_EQ(page.parentItem(), &pageHost);
+    }
+    EXPECT_EQ(page.parentItem(), &panelHost);
+    panel.setVisibleToUser(false);
+    EXPECT_TRUE(m_controller->windowsSession().surfaceSuspended());
+    m_view.page = nullptr;
+    page.setParentItem(nullptr);
+}
+
 // The site identifier's screen state over the identifier service (not configured: every lookup
 // that gets past consent and the empty code fails with the service's text).
 class IdentifierScreen : public test::PreferencesFileTest {

@@ -232,6 +232,8 @@ TEST_F(StoreActionTest, OnlyUnreferencedFilesAreDeleted) {
 
 TEST_F(StoreActionTest, AWipeStopsTheProxyDeletesEveryDatumAndExits) {
     fillData();
+    const QString webProfile = await(m_paths->homeDirPath()) + QStringLiteral("/webview");
+    ASSERT_TRUE(QDir().mkpath(webProfile + QStringLiteral("/Local Storage")));
     await(m_lifecycle.updateStatus(true, false, {}));
     m_lifecycle.failNextStop = true;
     await(action->handleClear());
@@ -239,6 +241,7 @@ TEST_F(StoreActionTest, AWipeStopsTheProxyDeletesEveryDatumAndExits) {
     EXPECT_TRUE(logged("[SECURITY] unable to stop tunnel before clearing data: "));
     EXPECT_FALSE(QFile::exists(await(m_paths->databasePath())));
     EXPECT_FALSE(QFile::exists(await(m_paths->configFilePath())));
+    EXPECT_FALSE(QFile::exists(webProfile));
     EXPECT_EQ(profilesEntries(), QStringList());
     EXPECT_FALSE(await(m_preferences->getConfigMap()).has_value());
     EXPECT_EQ(exits, 1);

@@ -1,0 +1,26 @@
+#include "web_engine/web_engine_view.h"
+
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+#include <openssl/crypto.h>
+
+// Chromium's allocator frees some objects with a delete of another size than their new.
+extern "C" const char* __asan_default_options() {
+    return "new_delete_type_mismatch=0";
+}
+
+int main(int argc, char** argv) {
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    if (qEnvironmentVariableIsEmpty("APP_SOURCE_DIR")) {
+        qputenv("APP_SOURCE_DIR", APP_SOURCE_DIR_DEFAULT);
+    }
+    // As root the engine starts only without its sandbox; this program alone runs it so.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    app::web_engine::prepareWebEngine();
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
