@@ -1,6 +1,8 @@
 // Built only with -DAPP_E2E=ON: the end-to-end run's stand-ins replace the brand's outside
 // addresses. The file is a JSON object:
-//   {"panel": "https://127.0.0.1:port", "caCertificate": "/path/ca.pem"}
+//   {"panel": "https://127.0.0.1:port", "caCertificate": "/path/ca.pem",
+//    "ipLookup": "https://127.0.0.1:port/ip"}
+// where the address check answers {"ip": ..., "country_code": ...}.
 // A file that cannot be read or holds anything else ends start-up with the error screen, so a
 // run never talks to the brand's real addresses by mistake.
 
@@ -10,6 +12,7 @@
 #include "common/data/json.h"
 #include "common/log/log.h"
 #include "hosted/site/hosted_site_config.h"
+#include "hosted/transport/request.h"
 
 #include <QFile>
 #include <QSslCertificate>
@@ -21,6 +24,7 @@ namespace {
 
 struct E2eEndpoints {
     QString panel;
+    QString ipLookup;
     QList<QSslCertificate> authorities;
 };
 
@@ -34,7 +38,8 @@ E2eEndpoints readE2eEndpoints(const QString& path) {
         throw FormatError(QStringLiteral("The end-to-end endpoints file is not a JSON object."));
     }
     for (const auto& [key, value] : document.items()) {
-        if ((key != "panel" && key != "caCertificate") || !value.is_string()) {
+        if ((key != "panel" && key != "caCertificate" && key != "ipLookup") ||
+            !value.is_string()) {
             throw FormatError(QStringLiteral("The end-to-end endpoints file holds an unknown or "
                                              "non-text member: ") +
                               QString::fromStdString(key));
@@ -47,6 +52,12 @@ E2eEndpoints readE2eEndpoints(const QString& path) {
         throw FormatError(QStringLiteral("The end-to-end panel must be an https URL."));
     }
     endpoints.panel = *panel;
+    const std::optional<QString> ipLookup =
+        normalizeHostedHttpsUrl(jsonText(document.value("ipLookup", Json(""))));
+    if (!ipLookup) {
+        throw FormatError(QStringLiteral("The end-to-end address check must be an https URL."));
+    }
+    endpoints.ipLookup = *ipLookup;
     const QString authority = jsonText(document.value("caCertificate", Json("")));
     endpoints.authorities = QSslCertificate::fromPath(authority, QSsl::Pem);
     if (endpoints.authorities.isEmpty()) {
@@ -63,13 +74,15 @@ QCoro::Task<AppConfig> loadBrandWithE2eEndpoints(std::function<QCoro::Task<AppCo
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.addCaCertificates(endpoints.authorities);
     QSslConfiguration::setDefaultConfiguration(tls);
+    request().setIpLookupServices({{QUrl(endpoints.ipLookup), IpInfo::fromIpCountryCodeJson}});
 
     auto loading = load();
     AppConfig config = co_await loading;
     config.services.fallbackApi = endpoints.panel;
     config.services.oss.clear();
     config.features.ossDiscoveryEnabled = false;
-    logWarning(QStringLiteral("[E2E] endpoints from %1: panel %2").arg(path, endpoints.panel));
+    logWarning(QStringLiteral("[E2E] endpoints from %1: panel %2, address check %3")
+                   .arg(path, endpoints.panel, endpoints.ipLookup));
     co_return config;
 }
 

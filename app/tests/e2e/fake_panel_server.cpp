@@ -1,11 +1,12 @@
 // The fake V2Board panel as a program of its own, for the end-to-end run: one user with a plan,
-// a subscription of one loopback proxy, and a plain HTTP server on 127.0.0.1 whose "/slow"
+// a subscription of one loopback proxy, an address check over HTTPS, and a plain HTTP server on 127.0.0.1 whose "/slow"
 // answer trickles for a few seconds, so that a transfer through the client's port is under way
 // long enough to be seen. Prints one JSON line with the addresses and serves until its standard
 // input closes.
 
 #include "support/fake_v2board_panel.h"
 #include "support/local_http_server.h"
+#include "support/local_https_server.h"
 
 #include <cstdio>
 #include <iostream>
@@ -74,9 +75,18 @@ int main(int argc, char** argv) {
     });
     target.start();
 
+    // The address check the client makes through its own port once connected.
+    app::test::LocalHttpsServer lookup;
+    lookup.routes().Get("/ip", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"ip":"127.0.0.1","country_code":"ZZ"})", "application/json");
+    });
+    lookup.start();
+
     FakeV2BoardPanel::Json ready{{"panel", panel.baseUrl().toStdString()},
                                  {"target", "http://127.0.0.1:" + std::to_string(target.port())},
                                  {"targetBody", kTargetBody},
+                                 {"ipLookup", "https://127.0.0.1:" +
+                                                  std::to_string(lookup.port()) + "/ip"},
                                  {"email", kEmail},
                                  {"password", kPassword}};
     std::printf("%s\n", ready.dump().c_str());
@@ -85,6 +95,7 @@ int main(int argc, char** argv) {
     std::string line;
     while (std::getline(std::cin, line)) {
     }
+    lookup.stop();
     target.stop();
     panel.stop();
     std::fprintf(stderr, "fake panel: subscription downloads %d, sign-ins %d\n",

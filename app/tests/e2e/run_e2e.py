@@ -269,7 +269,7 @@ def run_inside(args, work, processes, shown):
 
     endpoints = os.path.join(work, "endpoints.json")
     with open(endpoints, "w") as out:
-        json.dump({"panel": ready["panel"],
+        json.dump({"panel": ready["panel"], "ipLookup": ready["ipLookup"],
                    "caCertificate": os.path.join(args.source, "app/tests/support/certs/ca.pem")},
                   out)
 
