@@ -38,8 +38,7 @@ E2eEndpoints readE2eEndpoints(const QString& path) {
         throw FormatError(QStringLiteral("The end-to-end endpoints file is not a JSON object."));
     }
     for (const auto& [key, value] : document.items()) {
-        if ((key != "panel" && key != "caCertificate" && key != "ipLookup") ||
-            !value.is_string()) {
+        if ((key != "panel" && key != "caCertificate" && key != "ipLookup") || !value.is_string()) {
             throw FormatError(QStringLiteral("The end-to-end endpoints file holds an unknown or "
                                              "non-text member: ") +
                               QString::fromStdString(key));

@@ -1,8 +1,8 @@
 // The fake V2Board panel as a program of its own, for the end-to-end run: one user with a plan,
-// a subscription of one loopback proxy, an address check over HTTPS, and a plain HTTP server on 127.0.0.1 whose "/slow"
-// answer trickles for a few seconds, so that a transfer through the client's port is under way
-// long enough to be seen. Prints one JSON line with the addresses and serves until its standard
-// input closes.
+// a subscription of one loopback proxy, an address check over HTTPS, and a plain HTTP server on
+// 127.0.0.1 whose "/slow" answer trickles for a few seconds, so that a transfer through the
+// client's port is under way long enough to be seen. Prints one JSON line with the addresses and
+// serves until its standard input closes.
 
 #include "support/fake_v2board_panel.h"
 #include "support/local_http_server.h"
@@ -50,8 +50,7 @@ int main(int argc, char** argv) {
           {"d", 0},
           {"transfer_enable", 100LL * 1024 * 1024 * 1024},
           {"email", kEmail},
-          {"subscribe_url",
-           "https://sub.panel.example/api/v1/client/subscribe?token=sub-token"},
+          {"subscribe_url", "https://sub.panel.example/api/v1/client/subscribe?token=sub-token"},
           {"reset_day", 1},
           {"plan", {{"name", "Standard"}}}}}};
     panel.setOverride("/api/v1/user/getSubscribe",
@@ -63,15 +62,15 @@ int main(int argc, char** argv) {
         res.set_content(kTargetBody, "text/plain");
     });
     target.routes().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content_provider(
-            kChunkBytes * kChunks, "application/octet-stream",
-            [](size_t offset, size_t, httplib::DataSink& sink) {
-                if (offset > 0) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                }
-                const std::string chunk(kChunkBytes, 'x');
-                return sink.write(chunk.data(), chunk.size());
-            });
+        res.set_content_provider(kChunkBytes * kChunks, "application/octet-stream",
+                                 [](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset > 0) {
+                                         std::this_thread::sleep_for(
+                                             std::chrono::milliseconds(100));
+                                     }
+                                     const std::string chunk(kChunkBytes, 'x');
+                                     return sink.write(chunk.data(), chunk.size());
+                                 });
     });
     target.start();
 
@@ -82,13 +81,13 @@ int main(int argc, char** argv) {
     });
     lookup.start();
 
-    FakeV2BoardPanel::Json ready{{"panel", panel.baseUrl().toStdString()},
-                                 {"target", "http://127.0.0.1:" + std::to_string(target.port())},
-                                 {"targetBody", kTargetBody},
-                                 {"ipLookup", "https://127.0.0.1:" +
-                                                  std::to_string(lookup.port()) + "/ip"},
-                                 {"email", kEmail},
-                                 {"password", kPassword}};
+    FakeV2BoardPanel::Json ready{
+        {"panel", panel.baseUrl().toStdString()},
+        {"target", "http://127.0.0.1:" + std::to_string(target.port())},
+        {"targetBody", kTargetBody},
+        {"ipLookup", "https://127.0.0.1:" + std::to_string(lookup.port()) + "/ip"},
+        {"email", kEmail},
+        {"password", kPassword}};
     std::printf("%s\n", ready.dump().c_str());
     std::fflush(stdout);
 
