@@ -4,6 +4,7 @@
 #include "controller/bootstrap.h"
 #include "controller/guarded_context.h"
 #include "core/runtime_config/landing_proxy.h"
+#include "e2e_endpoints.h"
 #include "hosted/subscription/node_visibility.h"
 #include "platform/secret_store.h"
 #include "support/crisp_support_controller.h"
@@ -54,6 +55,7 @@ QCoro::Task<void> startUp(app::ClientApplication& client) {
     auto steps = app::BootstrapSteps::process(
         [&client] { client.showApplication(); },
         [&client](const app::FatalErrorReport& report) { client.showStartupError(report); });
+    app::applyE2eEndpoints(steps);
     const app::BootstrapOutcome outcome = co_await app::bootstrapApplication(std::move(steps));
     if (outcome == app::BootstrapOutcome::handedOver) {
         QCoreApplication::exit(0);

@@ -29,6 +29,7 @@ Column {
         width: parent.width
         height: 62
         placeholderText: root.label
+        Accessible.name: root.label
         enabled: root.enabled
         echoMode: root.password && (root.obscured || root.revealBlocked) ? TextInput.Password
                                                                           : TextInput.Normal

@@ -4,6 +4,7 @@ import Lumeri.Kit
 import Lumeri.Desktop
 import Lumeri.App
 import Lumeri.Account
+import Lumeri.State
 
 // The application frame: the window header over the one page stack (the navigator every global
 // dialog opens on) whose first page is the home, behind the sign-in gate in hosted mode; the
@@ -17,6 +18,11 @@ Item {
     Material.accent: Theme.primary
     Material.background: Theme.surface
     Material.foreground: Theme.onSurface
+
+    // The layouts follow the window's size (mobile, laptop or desktop view).
+    onWidthChanged: ViewState.setViewSize(width, height)
+    onHeightChanged: ViewState.setViewSize(width, height)
+    Component.onCompleted: ViewState.setViewSize(width, height)
 
     Rectangle {
         anchors.fill: parent

@@ -200,6 +200,8 @@ Item {
         property string label
         property string value
         spacing: 8
+        Accessible.role: Accessible.StaticText
+        Accessible.name: label + " " + value
         Icon { name: parent.icon; size: 18; color: Theme.primary }
         Column {
             Text { text: parent.parent.label; font: Theme.labelSmall; color: Theme.onSurfaceVariant }

@@ -15,6 +15,8 @@ Item {
     width: 136
     height: 136
     Accessible.role: Accessible.Button
+    Accessible.name: started ? L10n.stop : L10n.start
+    Accessible.onPressAction: if (enabled) tapped()
 
     Rectangle {
         anchors.fill: parent

@@ -3,6 +3,7 @@
 #include "common/log/common_print.h"
 #include "common/log/log.h"
 #include "config/config_manager.h"
+#include "controller/action_support.h"
 #include "controller/core_runtime.h"
 #include "controller/desktop_services.h"
 #include "controller/global_state.h"
@@ -111,7 +112,15 @@ BootstrapSteps::process(std::function<void()> showApplication,
         orlestIdentifierController().configure(config);
     };
     steps.initIpcHost = [] { return IpcHost::instance().init(); };
-    steps.createCore = createProcessCore;
+    steps.createCore = [] {
+        createProcessCore();
+        // The profile road downloads through the client's request helper and saves only what
+        // the process's core accepts as a configuration it can run.
+        modelServices().downloader = requestProfileDownloader();
+        modelServices().validateConfig = [](QString text) {
+            return processCoreController()->validateConfigData(std::move(text));
+        };
+    };
     steps.recoverInterruptedRestore = recoverInterruptedRestoreTask;
     steps.osMajorVersion = [] { return systemMajorVersion(QSysInfo::kernelVersion()); };
     steps.initGlobalState = [](int64_t version) {

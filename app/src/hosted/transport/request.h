@@ -57,6 +57,10 @@ public:
 
     // The user's global user agent (GlobalState.ua) for downloads; start-up sets it on request().
     void setGlobalUserAgent(std::function<QString()> reader);
+    // The address checks' services in their order (the end-to-end run's local stand-in).
+    void setIpLookupServices(std::vector<IpLookupService> services) {
+        m_settings.ipServices = std::move(services);
+    }
 
     // GET along the running proxy with the normalised user agent; at most 20 MiB. Failures:
     // the localised "unknown network error" (also for the size), "network exception" for a

@@ -1,0 +1,104 @@
+// The fake V2Board panel as a program of its own, for the end-to-end run: one user with a plan,
+// a subscription of one loopback proxy, an address check over HTTPS, and a plain HTTP server on
+// 127.0.0.1 whose "/slow" answer trickles for a few seconds, so that a transfer through the
+// client's port is under way long enough to be seen. Prints one JSON line with the addresses and
+// serves until its standard input closes.
+
+#include "support/fake_v2board_panel.h"
+#include "support/local_http_server.h"
+#include "support/local_https_server.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace {
+
+constexpr const char* kEmail = "e2e@example.com";
+constexpr const char* kPassword = "e2e-secret";
+constexpr size_t kChunkBytes = 64 * 1024;
+constexpr int kChunks = 40; // one every 100 ms: four seconds
+constexpr const char* kTargetBody = "e2e target reached\n";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using app::test::FakeV2BoardPanel;
+    // The proxy the subscription names; the stand-in core forwards straight to the destination,
+    // so the address only has to be a well-formed loopback one.
+    const std::string proxyPort = argc > 1 ? argv[1] : "1080";
+
+    FakeV2BoardPanel panel;
+    panel.addUser(kEmail, {.password = kPassword});
+    panel.setSubscription("sub-token", "proxies:\n"
+                                       "  - {name: Loopback, type: socks5, server: 127.0.0.1, "
+                                       "port: " +
+                                           proxyPort +
+                                           "}\n"
+                                           "proxy-groups:\n"
+                                           "  - {name: Proxy, type: select, proxies: [Loopback, "
+                                           "DIRECT]}\n"
+                                           "rules: [\"MATCH,Proxy\"]\n");
+    // The account's link names a public host; the client takes its path and query to the
+    // trusted API base, which is this panel.
+    FakeV2BoardPanel::Json subscribe{
+        {"data",
+         {{"plan_id", 1},
+          {"token", "sub-token"},
+          {"expired_at", 0},
+          {"u", 0},
+          {"d", 0},
+          {"transfer_enable", 100LL * 1024 * 1024 * 1024},
+          {"email", kEmail},
+          {"subscribe_url", "https://sub.panel.example/api/v1/client/subscribe?token=sub-token"},
+          {"reset_day", 1},
+          {"plan", {{"name", "Standard"}}}}}};
+    panel.setOverride("/api/v1/user/getSubscribe",
+                      FakeV2BoardPanel::Override{200, subscribe.dump(), "application/json"});
+    panel.start();
+
+    app::test::LocalHttpServer target;
+    target.routes().Get("/", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(kTargetBody, "text/plain");
+    });
+    target.routes().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(kChunkBytes * kChunks, "application/octet-stream",
+                                 [](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset > 0) {
+                                         std::this_thread::sleep_for(
+                                             std::chrono::milliseconds(100));
+                                     }
+                                     const std::string chunk(kChunkBytes, 'x');
+                                     return sink.write(chunk.data(), chunk.size());
+                                 });
+    });
+    target.start();
+
+    // The address check the client makes through its own port once connected.
+    app::test::LocalHttpsServer lookup;
+    lookup.routes().Get("/ip", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"ip":"127.0.0.1","country_code":"ZZ"})", "application/json");
+    });
+    lookup.start();
+
+    FakeV2BoardPanel::Json ready{
+        {"panel", panel.baseUrl().toStdString()},
+        {"target", "http://127.0.0.1:" + std::to_string(target.port())},
+        {"targetBody", kTargetBody},
+        {"ipLookup", "https://127.0.0.1:" + std::to_string(lookup.port()) + "/ip"},
+        {"email", kEmail},
+        {"password", kPassword}};
+    std::printf("%s\n", ready.dump().c_str());
+    std::fflush(stdout);
+
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+    lookup.stop();
+    target.stop();
+    panel.stop();
+    std::fprintf(stderr, "fake panel: subscription downloads %d, sign-ins %d\n",
+                 panel.requests(FakeV2BoardPanel::kSubscribePath),
+                 panel.requests("/api/v1/passport/auth/login"));
+    return 0;
+}
