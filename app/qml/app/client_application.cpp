@@ -45,6 +45,7 @@
 #include "hosted/transport/request.h"
 #include "kit/editor_commands.h"
 #include "kit/theme.h"
+#include "platform/termination_signals.h"
 #include "profiles/profiles_hooks.h"
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
@@ -86,6 +87,7 @@ void applyTheme(const ThemeState& state) {
 ClientApplication::ClientApplication() = default;
 
 ClientApplication::~ClientApplication() {
+    m_termination.reset();
     shell::setShellCommands({});
     proxies::setLogsExporter({});
     kit::setEditorCommands({});
@@ -155,6 +157,15 @@ void ClientApplication::showApplication() {
          .platformDark = [this] { return m_services->prefersDark(); },
          .afterNextFrame = [this](std::function<void()> run) { afterNextFrame(std::move(run)); }});
     m_chain = std::make_unique<DesktopChain>(container, std::move(handlers), chainOptions);
+    // The first request quits as the tray does, which hands the system proxy back to the user;
+    // a second one while that runs ends the event loop at once.
+    m_termination = std::make_unique<platform::TerminationSignals>([this](int) {
+        if (m_quitting) {
+            QCoreApplication::exit(1);
+            return;
+        }
+        runUnawaited(quit());
+    });
     state.setStatusNotifier(m_chain->notifier());
     installEditorCommands();
 

@@ -21,6 +21,9 @@ class ApplicationRoot;
 class QmlDialogHost;
 class ThemeState;
 class TextScaleBinding;
+namespace platform {
+class TerminationSignals;
+}
 struct AttachSteps;
 
 class ClientApplication {
@@ -60,6 +63,8 @@ private:
     std::unique_ptr<ThemeState> m_theme;
     std::unique_ptr<TextScaleBinding> m_textScale;
     std::unique_ptr<ApplicationRoot> m_root;
+    // A logout's or a terminal's request to end goes the way of the tray's Quit.
+    std::unique_ptr<platform::TerminationSignals> m_termination;
 };
 
 } // namespace app
