@@ -344,4 +344,15 @@ TestCase {
         // The rows stay editable.
         openRecorder(window.stack, "proxy")
     }
+
+    function test_theToolsPageOpensBothPages_data() {
+        return [{tag: "theme", row: "themeRow", page: "themeView"},
+                {tag: "hotkeys", row: "hotkeysRow", page: "hotKeyView"}]
+    }
+    function test_theToolsPageOpensBothPages(data) {
+        const window = open("ToolsView", 801)
+        mouseClick(child(window.stack.currentPage, data.row))
+        tryCompare(window.stack, "depth", 3)
+        compare(window.stack.currentPage.objectName, data.page)
+    }
 }
