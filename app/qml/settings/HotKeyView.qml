@@ -38,16 +38,18 @@ SettingsPage {
         visible: !SettingsEnvironment.hotKeysAvailable
         width: parent.width
         height: visible ? note.height + 16 : 0
-        CommonCard {
+        Rectangle {
             id: note
             objectName: "hotKeysUnavailable"
             x: 16
             y: 8
             width: parent.width - 32
-            type: CommonCard.Filled
-            enabled: false
+            height: noteRow.height
+            radius: 12
+            color: Theme.surfaceContainerHigh
             Row {
-                width: parent ? parent.width : 0
+                id: noteRow
+                width: parent.width
                 padding: 16
                 spacing: 12
                 Icon {
@@ -57,6 +59,7 @@ SettingsPage {
                 }
                 Text {
                     width: parent.width - 32 - noteIcon.width - 12
+                    anchors.verticalCenter: parent.verticalCenter
                     text: L10n.hotKeysUnavailable
                     font: Theme.bodyMedium
                     color: Theme.onSurfaceVariant
