@@ -50,7 +50,8 @@ Item {
         anchors.right: parent.right
         anchors.rightMargin: header.rightPadding
         y: header.topPadding
-        visible: header.hasActions
+        // Never hidden itself: hasActions reads which actions show, and a hidden box would hide
+        // them all for good once none showed for a moment.
         width: actionRow.implicitWidth
         height: Theme.measure.titleSmallHeight + Theme.ap(16)
         Row {

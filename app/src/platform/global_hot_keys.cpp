@@ -2,26 +2,12 @@
 
 #include <QHash>
 #include <QSocketNotifier>
-#include <array>
 #include <vector>
 #include <xcb/xcb.h>
 
 namespace app::platform {
 
 namespace {
-
-// Linux input codes of the keyboard page's usages 0x00 to 0x73 (0: none).
-constexpr std::array<uint8_t, 0x74> kKeyboardPageToEvdev = {
-    0,   0,   0,   0,  30, 48,  46,  32,  18,  33,  34,  35,  23,  36,  37,  38,  //
-    50,  49,  24,  25, 16, 19,  31,  20,  22,  47,  17,  45,  21,  44,  2,   3,   //
-    4,   5,   6,   7,  8,  9,   10,  11,  28,  1,   14,  15,  57,  12,  13,  26,  //
-    27,  43,  43,  39, 40, 41,  51,  52,  53,  58,  59,  60,  61,  62,  63,  64,  //
-    65,  66,  67,  68, 87, 88,  99,  70,  119, 110, 102, 104, 111, 107, 109, 106, //
-    105, 108, 103, 69, 98, 55,  74,  78,  96,  79,  80,  81,  75,  76,  77,  71,  //
-    72,  73,  82,  83, 86, 127, 116, 117, 183, 184, 185, 186, 187, 188, 189, 190, //
-    191, 192, 193, 194};
-// Left and right Control, Shift, Alt and Meta (usages 0xe0 to 0xe7).
-constexpr std::array<uint8_t, 8> kModifierUsageToEvdev = {29, 42, 56, 125, 97, 54, 100, 126};
 
 uint16_t x11ModifierMask(const QString& name) {
     if (name == u"alt") {
@@ -166,20 +152,6 @@ private:
 };
 
 } // namespace
-
-int x11KeyCodeForUsbHid(int64_t usbHidUsage) {
-    if ((usbHidUsage & 0xffff0000) != 0x00070000) {
-        return 0;
-    }
-    const int64_t usage = usbHidUsage & 0xffff;
-    int evdev = 0;
-    if (usage < int64_t(kKeyboardPageToEvdev.size())) {
-        evdev = kKeyboardPageToEvdev[size_t(usage)];
-    } else if (usage >= 0xe0 && usage <= 0xe7) {
-        evdev = kModifierUsageToEvdev[size_t(usage - 0xe0)];
-    }
-    return evdev == 0 ? 0 : evdev + 8;
-}
 
 std::unique_ptr<GlobalHotKeys> createX11HotKeys(const QString& display) {
     return std::make_unique<X11HotKeys>(display);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/key_codes.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -31,8 +33,5 @@ public:
 // with NumLock or CapsLock on. display empty: $DISPLAY. Every registration fails with HotKeyError
 // when no X display answers.
 std::unique_ptr<GlobalHotKeys> createX11HotKeys(const QString& display = {});
-
-// The X key code of a USB HID keyboard usage (evdev code + 8), or 0 for a key X cannot grab.
-int x11KeyCodeForUsbHid(int64_t usbHidUsage);
 
 } // namespace app::platform

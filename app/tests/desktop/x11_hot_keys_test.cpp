@@ -3,12 +3,8 @@
 #include "desktop_fakes.h"
 #include "platform/global_hot_keys.h"
 #include "providers/config/settings.h"
+#include "support/x_server.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace app {
@@ -16,57 +12,12 @@ namespace {
 
 constexpr int64_t kGrabKeyK = 0x0007000e;
 
-// A private X server for the test (Xvfb on a display number it picks itself).
-class XServer {
-public:
-    XServer() {
-        if (QStandardPaths::findExecutable("Xvfb").isEmpty()) {
-            return;
-        }
-        m_process.start("Xvfb",
-                        {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
-        const QDeadlineTimer deadline(20000);
-        while (!m_process.canReadLine() && !deadline.hasExpired() &&
-               m_process.state() != QProcess::NotRunning) {
-            m_process.waitForReadyRead(100);
-        }
-        const QByteArray line = m_process.readLine().trimmed();
-        if (!line.isEmpty()) {
-            m_display = ":" + QString::fromLatin1(line);
-        }
-    }
-    ~XServer() {
-        m_process.terminate();
-        m_process.waitForFinished(5000);
-    }
-    const QString& display() const { return m_display; }
-
-private:
-    QProcess m_process;
-    QString m_display;
-};
-
-int runXdotool(const QString& display, const QStringList& args) {
-    QProcess xdotool;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display);
-    xdotool.setProcessEnvironment(env);
-    xdotool.start("xdotool", args);
-    xdotool.waitForFinished(10000);
-    return xdotool.exitCode();
-}
-
-// Runs the event loop until done() holds or 10 s have passed (the X server's answer is real I/O).
-template <class F>
-void processEventsUntil(F done) {
-    const QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-}
+using test::processEventsUntil;
+using test::runXdotool;
+using test::XServer;
 
 TEST(X11HotKeysTest, AGrabbedCombinationRunsItsHandlerAlsoUnderNumLock) {
-    if (QStandardPaths::findExecutable("xdotool").isEmpty()) {
+    if (!test::haveXdotool()) {
         GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
     }
     XServer server;
@@ -114,7 +65,7 @@ private:
 };
 
 TEST(X11HotKeysTest, TheViewHotKeyTogglesTheWindow) {
-    if (QStandardPaths::findExecutable("xdotool").isEmpty()) {
+    if (!test::haveXdotool()) {
         GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
     }
     XServer server;

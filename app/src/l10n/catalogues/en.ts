@@ -2394,6 +2394,10 @@
         <source>Please press the keyboard.</source>
         <translation>Please press the keyboard.</translation>
     </message>
+    <message id="hotKeysUnavailable">
+        <source>Global hotkeys are not available in this session (Wayland). They are kept and work when you sign in with an X11 session.</source>
+        <translation>Global hotkeys are not available in this session (Wayland). They are kept and work when you sign in with an X11 session.</translation>
+    </message>
     <message id="noHotKey">
         <source>No HotKey</source>
         <translation>No HotKey</translation>

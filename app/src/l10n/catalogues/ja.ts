@@ -2336,6 +2336,10 @@
         <source>Please press the keyboard.</source>
         <translation>キーを押してください。</translation>
     </message>
+    <message id="hotKeysUnavailable">
+        <source>Global hotkeys are not available in this session (Wayland). They are kept and work when you sign in with an X11 session.</source>
+        <translation>このセッション（Wayland）ではグローバルホットキーを使用できません。設定は保存され、X11 セッションでログインすると有効になります。</translation>
+    </message>
     <message id="noHotKey">
         <source>No HotKey</source>
         <translation>ホットキーなし</translation>

@@ -2336,6 +2336,10 @@
         <source>Please press the keyboard.</source>
         <translation>Нажмите клавиши.</translation>
     </message>
+    <message id="hotKeysUnavailable">
+        <source>Global hotkeys are not available in this session (Wayland). They are kept and work when you sign in with an X11 session.</source>
+        <translation>В этом сеансе (Wayland) глобальные сочетания клавиш недоступны. Они сохраняются и работают в сеансе X11.</translation>
+    </message>
     <message id="noHotKey">
         <source>No HotKey</source>
         <translation>Нет сочетания</translation>

@@ -2336,6 +2336,10 @@
         <source>Please press the keyboard.</source>
         <translation>请按下按键。</translation>
     </message>
+    <message id="hotKeysUnavailable">
+        <source>Global hotkeys are not available in this session (Wayland). They are kept and work when you sign in with an X11 session.</source>
+        <translation>当前会话（Wayland）不支持全局快捷键。设置会保留，在 X11 会话中登录后生效。</translation>
+    </message>
     <message id="noHotKey">
         <source>No HotKey</source>
         <translation>无快捷键</translation>

@@ -366,4 +366,32 @@ TestCase {
         mouseClick(child(route, "confirmCancel"))
         closeTop(window.stack, 2)
     }
+
+    // Listen takes 255 characters, the Geoip code 16 and the Fakeip range 64: one more is cut.
+    function test_dnsTextRowsTakeTheirLimit_data() {
+        return [
+            {tag: "listen", row: "listenRow", key: "dns.listen", limit: 255},
+            {tag: "geoip code", row: "geoipCodeRow", key: "dns.fallbackFilter.geoipCode", limit: 16},
+            {tag: "fakeip range", row: "fakeIpRangeRow", key: "dns.fakeIpRange", limit: 64},
+        ]
+    }
+    function test_dnsTextRowsTakeTheirLimit(data) {
+        const stored = createTemporaryObject(fieldComponent, test, {key: data.key})
+        const before = stored.value
+        const window = open("DnsView", 801)
+        const stack = window.stack
+        const page = stack.currentPage
+        for (const extra of [0, 1]) {
+            mouseClick(reveal(page, child(page, data.row)))
+            const route = topDialog(stack)
+            const field = child(route, "inputField")
+            field.text = "1".repeat(data.limit + extra)
+            compare(field.text.length, data.limit)
+            mouseClick(child(route, "inputSubmit"))
+            closeTop(stack, 2)
+            compare(stored.value, "1".repeat(data.limit))
+        }
+        stored.write(before)
+    }
+    Component { id: fieldComponent; SettingField {} }
 }

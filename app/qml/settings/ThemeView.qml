@@ -1,0 +1,306 @@
+import QtQuick
+import QtQuick as QQ
+import QtQuick.Controls.Material
+import Lumeri.Kit
+import Lumeri.Settings
+import Lumeri.State
+
+// The look of the whole client: the theme mode, the seed colour with the user's colour list and
+// the scheme variant, pure black and the text size, each stored as the user changes it. A long
+// press on a colour marks it for deletion; a tap, Cancel or a back request ends that mode.
+SettingsPage {
+    id: page
+    objectName: "themeView"
+    title: L10n.theme
+
+    // The colour marked for deletion; null in the normal mode.
+    property var deleting: null
+    readonly property bool deleteMode: deleting !== null && deleting !== undefined
+    readonly property bool colorsAtDefaults: {
+        seed.value
+        colors.value
+        variant.value
+        return ThemeActions.colorsAtDefaults()
+    }
+
+    SettingField { id: mode; key: "theme.themeMode" }
+    SettingField { id: seed; key: "theme.primaryColor" }
+    SettingField { id: colors; key: "theme.primaryColors" }
+    SettingField { id: variant; key: "theme.schemeVariant" }
+    SettingField { id: scaleEnabled; key: "theme.textScale.enable" }
+    SettingField { id: scale; key: "theme.textScale.scale" }
+
+    function isSeed(color) {
+        const current = seed.value === undefined ? null : seed.value
+        return current === color
+    }
+    function select(color) {
+        deleting = null
+        seed.write(color)
+    }
+    function markForDeletion(color) {
+        // The system's colour cannot be deleted: its long press ends the mode.
+        deleting = color
+    }
+    function add() {
+        Navigator.showDialog(page, paletteDialog, {}).then(color => {
+            if (color !== undefined)
+                ThemeActions.addColor(color)
+        })
+    }
+    function deleteMarked() {
+        const color = deleting
+        Navigator.showDialog(page, Navigator.kitComponent("ConfirmDialog"),
+                             {text: L10n.deleteTip(L10n.colorSchemes)}).then(sure => {
+            if (sure !== true)
+                return
+            ThemeActions.deleteColor(color)
+            page.deleting = null
+        })
+    }
+    function reset() {
+        Navigator.showDialog(page, Navigator.kitComponent("ConfirmDialog"),
+                             {text: L10n.resetTip}).then(sure => {
+            if (sure === true)
+                ThemeActions.resetColors()
+        })
+    }
+    function chooseVariant(from) {
+        Navigator.showDialog(from, Navigator.kitComponent("OptionsDialog"), {
+            title: L10n.colorSchemes, options: ThemeActions.schemeVariants(), value: variant.value,
+            textBuilder: name => L10n.byName(name + "Scheme")
+        }).then(choice => {
+            if (choice !== undefined)
+                variant.write(choice)
+        })
+    }
+
+    // A back request in the delete mode only ends the mode.
+    CommonPopScope {
+        popDecision: () => {
+            if (!page.deleteMode)
+                return true
+            page.deleting = null
+            return false
+        }
+    }
+
+    component ItemCard: Column {
+        property alias label: header.label
+        property alias iconName: header.iconName
+        property alias headerActions: header.actions
+        spacing: 16
+        InfoHeader {
+            id: header
+            width: parent.width
+            leftPadding: 0
+            rightPadding: 0
+        }
+    }
+
+    Column {
+        x: 16
+        width: parent.width - 32
+        topPadding: 8
+        spacing: 16
+
+        ItemCard {
+            objectName: "themeModeCard"
+            width: parent.width
+            label: L10n.themeMode
+            iconName: "brightness_medium"
+            Row {
+                id: modeStrip
+                width: parent.width
+                height: 56
+                spacing: 16
+                Repeater {
+                    model: [{mode: "system", icon: "brightness_auto", label: L10n.auto},
+                            {mode: "light", icon: "light_mode", label: L10n.light},
+                            {mode: "dark", icon: "dark_mode", label: L10n.dark}]
+                    CommonCard {
+                        required property var modelData
+                        objectName: modelData.mode + "ModeCard"
+                        width: (modeStrip.width - 32) / 3
+                        height: modeStrip.height
+                        isSelected: mode.value === modelData.mode
+                        onClicked: mode.write(modelData.mode)
+                        Row {
+                            anchors.centerIn: parent
+                            spacing: 8
+                            Icon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: modelData.icon
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: modelData.label
+                                font: Theme.labelLarge
+                                color: Material.foreground
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        ItemCard {
+            objectName: "themeColorCard"
+            width: parent.width
+            label: L10n.themeColor
+            iconName: "palette"
+            headerActions: [
+                TextButton {
+                    objectName: "schemeVariantButton"
+                    visible: !page.deleteMode
+                    text: L10n.localeName, L10n.byName(String(variant.value) + "Scheme")
+                    onClicked: page.chooseVariant(this)
+                },
+                IconButton {
+                    objectName: "themeColorsReset"
+                    visible: !page.deleteMode && !page.colorsAtDefaults
+                    iconName: "replay"
+                    toolTip: L10n.reset
+                    onClicked: page.reset()
+                },
+                TextButton {
+                    objectName: "deleteModeCancel"
+                    visible: page.deleteMode
+                    text: L10n.cancel
+                    onClicked: page.deleting = null
+                }
+            ]
+
+            QQ.Grid {
+                id: tiles
+                objectName: "colorTiles"
+                width: parent.width
+                columns: ThemeActions.gridColumns(width)
+                rowSpacing: 16
+                columnSpacing: 16
+                readonly property real tile: ThemeActions.tileSize(width)
+
+                Repeater {
+                    model: [null].concat(colors.value || [])
+                    Item {
+                        id: tile
+                        required property var modelData
+                        required property int index
+                        readonly property bool marked: page.deleteMode && page.deleting === modelData
+                        objectName: "colorTile" + index
+                        width: tiles.tile
+                        height: tiles.tile
+                        ColorSchemeBox {
+                            id: box
+                            width: tile.width
+                            // Shrinks a little while it is held, as the long press takes effect.
+                            scale: holding ? 0.95 : 1
+                            Behavior on scale {
+                                NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
+                            }
+                            primaryColor: tile.modelData === null ? undefined
+                                                                  : ThemeActions.colorOf(tile.modelData)
+                            isSelected: page.isSeed(tile.modelData)
+                            onPressed: page.select(tile.modelData)
+                            onLongPressed: page.markForDeletion(tile.modelData)
+                        }
+                        IconButton {
+                            objectName: "deleteColor"
+                            visible: tile.marked
+                            anchors.centerIn: parent
+                            variant: IconButton.Filled
+                            iconName: "delete"
+                            toolTip: L10n.delete
+                            onClicked: page.deleteMarked()
+                        }
+                    }
+                }
+                CommonCard {
+                    objectName: "addColorTile"
+                    visible: !page.deleteMode
+                    width: tiles.tile
+                    height: tiles.tile
+                    onClicked: page.add()
+                    Icon {
+                        anchors.centerIn: parent
+                        name: "add"
+                        size: 28
+                    }
+                }
+            }
+        }
+
+        CommonCard {
+            width: parent.width
+            type: CommonCard.Filled
+            SwitchRow {
+                objectName: "pureBlackRow"
+                width: parent ? parent.width : 0
+                key: "theme.pureBlack"
+                leading: Icon { name: "contrast" }
+                title: L10n.pureBlackMode
+            }
+        }
+
+        CommonCard {
+            width: parent.width
+            type: CommonCard.Filled
+            Column {
+                width: parent ? parent.width : 0
+                bottomPadding: 8
+                SwitchRow {
+                    objectName: "textScaleRow"
+                    width: parent.width
+                    key: "theme.textScale.enable"
+                    leading: Icon { name: "format_size" }
+                    title: L10n.textScale
+                }
+                // Greyed and deaf while the own text size is off.
+                ActivateBox {
+                    width: parent.width
+                    height: 48
+                    active: scaleEnabled.value === true
+                    DisabledMask {
+                        width: parent.width
+                        height: parent.height
+                        disabled: scaleEnabled.value !== true
+                        Item {
+                            width: parent.width
+                            height: parent.height
+                            Slider {
+                                id: scaleSlider
+                                objectName: "textScaleSlider"
+                                x: 8
+                                width: parent.width - 16 - percent.width - 24
+                                anchors.verticalCenter: parent.verticalCenter
+                                from: 0.8
+                                to: 1.4
+                                value: typeof scale.value === "number" ? scale.value : 1
+                                // Stored on every move, without delay.
+                                onMoved: scale.write(value)
+                            }
+                            Text {
+                                id: percent
+                                objectName: "textScalePercent"
+                                anchors.right: parent.right
+                                anchors.rightMargin: 24
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 48
+                                horizontalAlignment: Text.AlignRight
+                                text: ThemeActions.percent(scaleSlider.value)
+                                font: Theme.titleMedium
+                                color: Theme.onSurface
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        Item { width: 1; height: 16 }
+    }
+
+    Component {
+        id: paletteDialog
+        ThemePaletteDialog {}
+    }
+}

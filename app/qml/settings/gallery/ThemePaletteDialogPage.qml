@@ -1,0 +1,7 @@
+import QtQuick
+import Lumeri.Settings
+
+SettingsScene {
+    page: Component { ThemeView {} }
+    dialog: Component { ThemePaletteDialog {} }
+}
