@@ -284,7 +284,7 @@ QCoro::Task<QString> DiagnosticsExport::diagnosticContext() {
         lines << QStringLiteral("interface %1: %2").arg(interface.name(), addresses.join(','));
     }
     for (const DiagnosticCommand& command : m_sources.commands) {
-        auto snapshot = commandSnapshot(command);
+        auto snapshot = commandSnapshot(command, m_sources.commandLimit);
         lines << co_await std::move(snapshot);
     }
     co_return lines.join(QLatin1Char('\n'));

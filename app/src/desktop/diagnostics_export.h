@@ -70,6 +70,8 @@ public:
         std::function<QCoro::Task<QString>()> tempFilePath;
         std::vector<DiagnosticCommand> commands = diagnosticCommands();
         std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+        // How long each command may run.
+        std::chrono::milliseconds commandLimit = std::chrono::seconds(3);
     };
 
     explicit DiagnosticsExport(Sources sources);

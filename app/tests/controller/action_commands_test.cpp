@@ -7,12 +7,13 @@
 #include "providers/app/network_detection.h"
 #include "providers/config/settings.h"
 #include "providers/state/theme_tray.h"
+#include "support/child_process.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
-#include <future>
 
 namespace app {
 namespace {
@@ -201,17 +202,27 @@ TEST(StartLink, TheFirstArgumentWithOneOfOurSchemesIsTheLink) {
     EXPECT_EQ(startLink({link}), QString()); // the program's own name is no link
 }
 
+// A later start of the client as its own process: the link channel over the start's arguments,
+// as start-up runs it. Arguments: the run-time folder, then the start's own arguments.
+[[maybe_unused]] const bool laterStartRegistered =
+    test::registerChild("later-start", [](const QStringList& arguments) {
+        LinkChannel later(arguments.value(0), QStringLiteral("instance"));
+        return later.handOverOrListen(QStringList{QStringLiteral("app")} + arguments.mid(1)) ? 0
+                                                                                             : 1;
+    });
+
 class LinkChannelTest : public ::testing::Test {
 protected:
-    // A later start in a thread of its own, as a second process would be: whether it handed over.
+    // Whether the later start handed over and ended.
     bool startAgain(const QStringList& arguments) {
-        auto handed = std::async(std::launch::async, [this, arguments] {
-            LinkChannel later(folder, QStringLiteral("instance"));
-            return later.handOverOrListen(arguments);
-        });
-        EXPECT_TRUE(
-            spinUntilDone([&] { return handed.wait_for(0s) == std::future_status::ready; }));
-        return handed.get();
+        QProcess later;
+        later.start(QCoreApplication::applicationFilePath(),
+                    QStringList{"--child", "later-start", folder} + arguments.mid(1));
+        EXPECT_TRUE(later.waitForStarted());
+        bool ended = false;
+        QObject::connect(&later, &QProcess::finished, [&] { ended = true; });
+        EXPECT_TRUE(spinUntilDone([&] { return ended; }, 20s));
+        return later.exitStatus() == QProcess::NormalExit && later.exitCode() == 0;
     }
 
     QTemporaryDir runtime;
@@ -229,7 +240,7 @@ TEST_F(LinkChannelTest, ALaterStartHandsItsLinkToTheRunningClientAndEnds) {
     first.links().initAppLinksListen([&](const QString& url) { urls << url; });
     EXPECT_EQ(urls, QStringList{"https://own.example/a.yaml"});
 
-    EXPECT_TRUE(startAgain({"app", "clashmeta://install-config?url=https%3A%2F%2Fb.example"}));
+    EXPECT_TRUE(startAgain({"app", "clash://install-config?url=https%3A%2F%2Fb.example"}));
     ASSERT_TRUE(spinUntilDone([&] { return urls.size() == 2; }));
     EXPECT_EQ(urls.last(), "https://b.example");
 

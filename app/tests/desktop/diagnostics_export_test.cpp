@@ -191,6 +191,52 @@ TEST_F(DiagnosticsFixture, QuietLogsAndNoReportsHaveTheirStandInLines) {
     EXPECT_FALSE(plain.contains("x1secret"));
 }
 
+// The system's own command list, run against stand-ins put first on PATH: one hangs, one prints
+// nothing, one prints and fails.
+TEST_F(DiagnosticsFixture, TheSystemCommandsComeFromThePathAndTheirFailuresAreLines) {
+    const QString bin = dir.filePath("path");
+    test::putProgram(bin + "/gsettings", "#!/bin/sh\nsleep 30\n");
+    test::putProgram(bin + "/ip",
+                     "#!/bin/sh\n"
+                     "case \"$*\" in\n"
+                     "  address) exit 0 ;;\n"
+                     "  'route show table all') echo 'default via 10.9.0.1'; exit 2 ;;\n"
+                     "esac\n"
+                     "exit 9\n");
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ":" + path);
+    sources.commands = diagnosticCommands();
+    sources.commandLimit = 500ms;
+    DiagnosticsExport diagnostics(sources);
+    const QString context = test::await(diagnostics.diagnosticContext());
+    qputenv("PATH", path);
+    EXPECT_TRUE(
+        context.contains("\ncommand_winhttp_proxy: error=gsettings did not end within 500 ms\n"))
+        << context.toStdString();
+    EXPECT_TRUE(context.contains("\ncommand_ip_configuration: exit=0 (empty)\n"));
+    EXPECT_TRUE(context.endsWith("\ncommand_route_table: exit=2\ndefault via 10.9.0.1"));
+}
+
+// 9 MiB of log through a whole export: the sealed text keeps its end within 8 MiB.
+TEST_F(DiagnosticsFixture, ANineMebibyteExportKeepsItsLastEightMebibytes) {
+    sources.commands = {};
+    container.notifier(logsProvider)
+        ->add(Log::app("[APP] bulk " + QString(9 * 1024 * 1024, QLatin1Char('b')) + " bulk end"));
+    dialogs.answer = dir.filePath("out/big.log");
+    DiagnosticsExport diagnostics(sources);
+    EXPECT_TRUE(test::await(diagnostics.exportLogs()));
+    EXPECT_FALSE(QFile::exists(tempFile));
+    const std::optional<QString> plain = openExport(test::contentOf(dir.filePath("out/big.log")));
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(
+        plain->startsWith("[Earlier diagnostics omitted to keep the export within 8 MiB]\n"));
+    EXPECT_LE(plain->toUtf8().size(), kDiagnosticsMaxBytes);
+    EXPECT_GT(plain->toUtf8().size(), kDiagnosticsMaxBytes - 512);
+    EXPECT_TRUE(plain->contains(" bulk end"));
+    EXPECT_FALSE(plain->contains("[APP] bulk "));
+    EXPECT_TRUE(plain->endsWith("=== End diagnostics ===\n"));
+}
+
 TEST(DiagnosticsPieces, CommandsThatHangOrCannotStartAreLines) {
     QTemporaryDir dir;
     const DiagnosticCommand hang = script(dir, "route_table", "sleep 30");

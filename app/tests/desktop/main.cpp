@@ -1,13 +1,15 @@
 #include "platform/single_instance.h"
 
 #include <QApplication>
+#include <QQuickStyle>
 #include <gtest/gtest.h>
 #include <openssl/crypto.h>
 #include <string_view>
 
 namespace app::test {
 int runConnectivitySteps();
-}
+void registerRealWindowCases();
+} // namespace app::test
 
 // The tray's menu and the window need a widget application (offscreen, also when the tests are
 // only listed).
@@ -26,6 +28,17 @@ int main(int argc, char** argv) {
         return app::test::runConnectivitySteps();
     }
     OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+    // "--real-window": the window's cases on the X server that DISPLAY names.
+    if (argc == 2 && std::string_view(argv[1]) == "--real-window") {
+        QApplication app(argc, argv);
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        app::test::registerRealWindowCases();
+        char filter[] = "--gtest_filter=RealWindow.*";
+        char* gtestArgv[] = {argv[0], filter, nullptr};
+        int gtestArgc = 2;
+        ::testing::InitGoogleTest(&gtestArgc, gtestArgv);
+        return RUN_ALL_TESTS();
+    }
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

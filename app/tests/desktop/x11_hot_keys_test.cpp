@@ -1,8 +1,4 @@
-#include "desktop/hot_key_manager.h"
-#include "desktop/window.h"
-#include "desktop_fakes.h"
 #include "platform/global_hot_keys.h"
-#include "providers/config/settings.h"
 #include "support/x_server.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +6,11 @@
 namespace app {
 namespace {
 
-constexpr int64_t kGrabKeyK = 0x0007000e;
-
 using test::processEventsUntil;
 using test::runXdotool;
 using test::XServer;
+
+constexpr int64_t kGrabKeyK = 0x0007000e;
 
 TEST(X11HotKeysTest, AGrabbedCombinationRunsItsHandlerAlsoUnderNumLock) {
     if (!test::haveXdotool()) {
@@ -45,48 +41,6 @@ TEST(X11HotKeysTest, AGrabbedCombinationRunsItsHandlerAlsoUnderNumLock) {
     hotKeys->unregisterAll();
     // Free again for another program.
     EXPECT_NO_THROW(other->registerHotKey("d", kGrabKeyK, {"control", "alt"}, [] {}));
-}
-
-// The view command as the controller runs it: hide a visible window, show a hidden one.
-class ViewToggle final : public test::RecordingCommands {
-public:
-    explicit ViewToggle(Window& window)
-        : m_window(window) {}
-    void updateVisible() override {
-        if (m_window.isVisible()) {
-            m_window.hide();
-        } else {
-            m_window.show();
-        }
-    }
-
-private:
-    Window& m_window;
-};
-
-TEST(X11HotKeysTest, TheViewHotKeyTogglesTheWindow) {
-    if (!test::haveXdotool()) {
-        GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
-    }
-    XServer server;
-    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
-    auto hotKeys = platform::createX11HotKeys(server.display());
-    test::FakeWindowControl control;
-    Render render;
-    Window window(control, render);
-    ViewToggle commands(window);
-    ProviderContainer container;
-    container.notifier(hotKeyActionsProvider)
-        ->setState({HotKeyAction{
-            HotAction::view, kGrabKeyK, {KeyboardModifier::control, KeyboardModifier::shift}}});
-    HotKeyManager manager(container, *hotKeys, commands);
-    ASSERT_EQ(manager.registeredCount(), 1);
-
-    for (const bool expected : {true, false}) {
-        ASSERT_EQ(runXdotool(server.display(), {"key", "ctrl+shift+k"}), 0);
-        processEventsUntil([&] { return control.visible == expected; });
-        EXPECT_EQ(control.visible, expected);
-    }
 }
 
 TEST(X11HotKeysTest, NoDisplayOrAnUnknownKeyIsAClearError) {

@@ -1,6 +1,9 @@
+#include "support/child_process.h"
+
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 #include <openssl/crypto.h>
+#include <string_view>
 
 int main(int argc, char** argv) {
     // OpenSSL's exit clean-up frees only the exiting thread's state and forgets that of worker
@@ -13,6 +16,9 @@ int main(int argc, char** argv) {
     }
     // Tests of event-loop code need an application object; QCoro's waitFor runs its loop.
     QCoreApplication app(argc, argv);
+    if (argc >= 3 && std::string_view(argv[1]) == "--child") {
+        return app::test::runChild(argv[2], QCoreApplication::arguments().mid(3));
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

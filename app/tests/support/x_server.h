@@ -12,14 +12,15 @@
 
 namespace app::test {
 
+// A private X server for a test (Xvfb on a display number it picks itself); display() is empty
+// when it could not start.
 class XServer {
 public:
-    XServer() {
+    explicit XServer(const QString& screen = QStringLiteral("640x480x24")) {
         if (QStandardPaths::findExecutable("Xvfb").isEmpty()) {
             return;
         }
-        m_process.start("Xvfb",
-                        {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
+        m_process.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", screen});
         const QDeadlineTimer deadline(20000);
         while (!m_process.canReadLine() && !deadline.hasExpired() &&
                m_process.state() != QProcess::NotRunning) {
@@ -37,7 +38,6 @@ public:
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
-    // Empty when Xvfb is missing or did not start.
     const QString& display() const { return m_display; }
 
 private:
@@ -45,21 +45,29 @@ private:
     QString m_display;
 };
 
-inline bool haveXdotool() {
-    return !QStandardPaths::findExecutable("xdotool").isEmpty();
-}
+struct XdotoolResult {
+    int exitCode = -1;
+    QString output;
+};
 
-// xdotool's exit code (-1 when it did not run to its end within 10 s).
-inline int runXdotool(const QString& display, const QStringList& args) {
-    QProcess xdotool;
+// Runs xdotool against display and waits for it.
+inline XdotoolResult xdotool(const QString& display, const QStringList& args) {
+    QProcess process;
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", display);
-    xdotool.setProcessEnvironment(env);
-    xdotool.start("xdotool", args);
-    if (!xdotool.waitForFinished(10000)) {
-        return -1;
-    }
-    return xdotool.exitCode();
+    process.setProcessEnvironment(env);
+    process.start("xdotool", args);
+    process.waitForFinished(10000);
+    const bool ended = process.exitStatus() == QProcess::NormalExit;
+    return {ended ? process.exitCode() : -1, QString::fromLocal8Bit(process.readAll()).trimmed()};
+}
+
+inline int runXdotool(const QString& display, const QStringList& args) {
+    return xdotool(display, args).exitCode;
+}
+
+inline bool haveXdotool() {
+    return !QStandardPaths::findExecutable("xdotool").isEmpty();
 }
 
 // Runs the event loop until done() holds or 10 s have passed (the X server's answer is real I/O).

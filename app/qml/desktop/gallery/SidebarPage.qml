@@ -6,10 +6,13 @@ import Lumeri.Desktop
 GalleryPage {
     id: page
     title: "Sidebar with and without labels"
+    // Both samples side by side, also in the narrow window, where a second row would fall
+    // below the picture.
+    readonly property real sampleWidth: Math.min(360, (page.width - 48 - 16) / 2)
 
     component Sample: MiniWindow {
         property alias sidebarState: sidebar.sidebarState
-        width: Math.min(360, page.width - 48)
+        width: page.sampleWidth
         height: 640
         AppSidebar {
             id: sidebar
@@ -25,12 +28,12 @@ GalleryPage {
 
     Demo {
         label: "Labels shown"
-        boxWidth: Math.min(360, page.width - 48)
+        boxWidth: page.sampleWidth
         Sample { sidebarState: SidebarFixture { showLabels: true } }
     }
     Demo {
-        label: "Icons only, the third page current"
-        boxWidth: Math.min(360, page.width - 48)
+        label: "Icons only, page 3 current"
+        boxWidth: page.sampleWidth
         Sample { sidebarState: SidebarFixture { showLabels: false; currentIndex: 2 } }
     }
 }
