@@ -9,6 +9,7 @@
 
 #include "common/async/debouncer.h"
 #include "common/base/datetime.h"
+#include "common/base/fixed_list.h"
 #include "common/log/log_entry.h"
 #include "models/runtime.h"
 #include "providers/container.h"
@@ -19,6 +20,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
