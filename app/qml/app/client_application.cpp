@@ -55,6 +55,8 @@
 #include "proxies/providers_page.h"
 #include "proxies/tracker_pages.h"
 #include "qml_dialog_host.h"
+#include "settings/backup_state.h"
+#include "settings/settings_actions.h"
 #include "shell/shell_commands.h"
 #include "support/crisp_support_controller.h"
 #include "support/hosted_web_view_session.h"
@@ -92,6 +94,8 @@ ClientApplication::~ClientApplication() {
     proxies::setLogsExporter({});
     kit::setEditorCommands({});
     account::resetAccountHooks();
+    settings::settingsHooks() = {};
+    settings::backupHooks() = {};
     setHostedImagePathPicker({});
     m_root.reset();
     if (m_view) {
@@ -431,6 +435,24 @@ void ClientApplication::bindActions() {
     setSupportUrlOpener([](const QUrl& url) { return globalState().openExternal(url); });
     if (Picker* picker = m_services->picker()) {
         setHostedImagePathPicker([picker] { return picker->pickImage(); });
+    }
+
+    // The settings pages' links to the rest of the client.
+    settings::SettingsHooks& settingsLinks = settings::settingsHooks();
+    settingsLinks.openSupportChat = [] {
+        runUnawaited(account::SupportChat::instance()->openFlow(false));
+    };
+    settingsLinks.openWebsite = [](const QString& siteAddress) {
+        runUnawaited(openWebsite(siteAddress.isEmpty() ? std::nullopt
+                                                       : std::optional<QString>(siteAddress)));
+    };
+    settingsLinks.exitApplication = [this] { runUnawaited(quit()); };
+    if (Picker* picker = m_services->picker()) {
+        settings::BackupHooks& backupLinks = settings::backupHooks();
+        backupLinks.pickFile = [picker] { return picker->pickerFile(); };
+        backupLinks.saveFileWithPath = [picker](QString name, QString path) {
+            return picker->saveFileWithPath(std::move(name), std::move(path));
+        };
     }
 
     // The account screens' links to the rest of the client.
