@@ -440,7 +440,10 @@ void ClientApplication::bindActions() {
     // The settings pages' links to the rest of the client.
     settings::SettingsHooks& settingsLinks = settings::settingsHooks();
     settingsLinks.openSupportChat = [] {
-        runUnawaited(account::SupportChat::instance()->openFlow(false));
+        runUnawaited([]() -> QCoro::Task<void> {
+            auto opening = account::SupportChat::instance()->openFlow(false);
+            co_await opening;
+        }());
     };
     settingsLinks.openWebsite = [](const QString& siteAddress) {
         runUnawaited(openWebsite(siteAddress.isEmpty() ? std::nullopt
