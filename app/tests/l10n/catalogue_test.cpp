@@ -71,14 +71,14 @@ TEST(Catalogues, KeysFallIntoTheirClassesInTheirNumbers) {
         }
     }
     const std::map<std::string, int> expected{
-        {"all", 756},
-        {"plain", 722},
+        {"all", 757},
+        {"plain", 723},
         {"parametrised", 34},
         {"hosted plain", 196},
         {"hosted parametrised", 7},
-        {"client plain", 526},
+        {"client plain", 527},
         {"client parametrised", 27},
-        {"accessor", 600},
+        {"accessor", 601},
         {"by name only", 31},
         {"accessor and by name", 10},
         {"unreached", 91},
@@ -252,7 +252,7 @@ TEST(Catalogues, TranslationsAreNeitherEnglishLeftoversNorPlaceholders) {
         "WIFI|SSID|SSIDs|QR|API|GB|Mbps|ID|USER|Fake|Fakeip|Fallback|Redir|TProxy|tproxy|hosts|"
         "rule|providers|proxy|server|nameserver|ws|tcp|socks|http|VMess|Shadowsocks|Trojan|"
         "VLESS|Hysteria2|TUIC|WireGuard|Reality|ShadowTLS|TLS|Logcat|User|Agent|keep|alive|"
-        "loopback|"
+        "loopback|Wayland|X11|"
         "Mbps|CIDR6|IP-CIDR6|Runtime|Ipcidr)$"));
     static const QRegularExpression latinWord(QStringLiteral("[A-Za-z][A-Za-z0-9_]*"));
     static const QRegularExpression placeholderish(

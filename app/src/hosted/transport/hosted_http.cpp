@@ -217,10 +217,16 @@ void deleteRetiredNetworks() {
     }
 }
 
+// Whether the application's event loop can still finish the manager's clean-up later.
+bool eventLoopOutlives(const QNetworkAccessManager& network) {
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && !QCoreApplication::closingDown() && network.thread() == app->thread() &&
+           QThread::currentThread() == app->thread();
+}
+
 void retireNetwork(std::unique_ptr<QNetworkAccessManager> network) {
     QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QCoreApplication::closingDown() || network->thread() != app->thread() ||
-        QThread::currentThread() != app->thread()) {
+    if (!eventLoopOutlives(*network)) {
         return;
     }
     // Post routines run once, with the application object they were added under.
@@ -280,8 +286,12 @@ void HostedHttpClient::close() {
     // the idle connections go once the thread has taken the aborts.
     if (!m_closed) {
         QNetworkAccessManager* network = m_network.get();
-        QTimer::singleShot(kRetiredNetworkGraceMs, network,
-                           [network] { network->clearConnectionCache(); });
+        if (eventLoopOutlives(*network)) {
+            QTimer::singleShot(kRetiredNetworkGraceMs, network,
+                               [network] { network->clearConnectionCache(); });
+        } else {
+            network->clearConnectionCache();
+        }
     }
     m_closed = true;
 }
