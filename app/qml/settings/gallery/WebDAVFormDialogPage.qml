@@ -2,7 +2,7 @@ import QtQuick
 import Lumeri.Settings
 
 SettingsScene {
-    BackupState { id: backupState }
+    BackupState { id: galleryBackup }
     page: Component { BackupAndRestore {} }
-    dialog: Component { WebDAVFormDialog { backupState: backupState } }
+    dialog: Component { WebDAVFormDialog { backupState: galleryBackup } }
 }
