@@ -19,16 +19,6 @@ namespace {
 
 constexpr auto kBannerDuration = std::chrono::seconds(10);
 
-QString typeNameOf(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return errorTypeName(e);
-    } catch (...) {
-        return QStringLiteral("Unknown");
-    }
-}
-
 // The screen's own update check after a sign-in outside the authentication gate.
 QCoro::Task<void> checkClientUpdateAfterLogin() {
     try {
@@ -41,7 +31,7 @@ QCoro::Task<void> checkClientUpdateAfterLogin() {
         }
     } catch (...) {
         logWarning(QStringLiteral("hosted client update check after sign-in failed (%1)")
-                       .arg(typeNameOf(std::current_exception())));
+                       .arg(errorTypeName(std::current_exception())));
     }
 }
 
@@ -389,7 +379,7 @@ AccountViewState::syncSubscription(std::shared_ptr<HostedSessionController> sess
         co_await std::move(task);
     } catch (...) {
         logWarning(QStringLiteral("hosted account profile sync failed (%1)")
-                       .arg(typeNameOf(std::current_exception())));
+                       .arg(errorTypeName(std::current_exception())));
     }
 }
 
@@ -607,7 +597,7 @@ QCoro::Task<void> AccountViewState::refreshFlow() {
             co_await std::move(task);
         } catch (...) {
             logWarning(QStringLiteral("hosted account discovery deferred (%1)")
-                           .arg(typeNameOf(std::current_exception())));
+                           .arg(errorTypeName(std::current_exception())));
         }
     }
     if (!self || currentSession() != session) {
@@ -660,7 +650,7 @@ QCoro::Task<void> AccountViewState::logoutFlow() {
         } catch (...) {
             cleanUpFailed = true;
             logWarning(QStringLiteral("hosted sign-out clean-up failed (%1)")
-                           .arg(typeNameOf(std::current_exception())));
+                           .arg(errorTypeName(std::current_exception())));
         }
     }
     try {
@@ -669,7 +659,7 @@ QCoro::Task<void> AccountViewState::logoutFlow() {
     } catch (...) {
         cleanUpFailed = true;
         logWarning(QStringLiteral("hosted sign-out could not clear the credential (%1)")
-                       .arg(typeNameOf(std::current_exception())));
+                       .arg(errorTypeName(std::current_exception())));
     }
     setCurrentPage(QStringLiteral("account"));
     if (cleanUpFailed) {

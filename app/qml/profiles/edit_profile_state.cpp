@@ -7,6 +7,7 @@
 #include "controller/setup_action.h"
 #include "kit/editor_commands.h"
 #include "l10n/l10n.h"
+#include "l10n/time_ago.h"
 #include "models/services.h"
 #include "profiles/profiles_hooks.h"
 #include "providers/qml/qml_container.h"
@@ -95,7 +96,7 @@ QString EditProfileState::interval() const {
 }
 
 QString EditProfileState::fileDesc() const {
-    return m_fileInfo ? m_fileInfo->getDesc(shownTimeAgoTexts()) : QString();
+    return m_fileInfo ? m_fileInfo->getDesc(currentTimeAgoTexts()) : QString();
 }
 
 QCoro::Task<void> EditProfileState::readFileInfo() {

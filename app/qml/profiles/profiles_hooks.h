@@ -32,9 +32,6 @@ struct ProfilesHooks {
 // The process-wide hooks; start-up and tests fill them in.
 ProfilesHooks& profilesHooks();
 
-// The time-ago texts in the language shown.
-const TimeAgoTexts& shownTimeAgoTexts();
-
 // Only http and https links with a host are taken: the client cannot download anything else.
 bool isProfileUrl(const QString& text);
 

@@ -6,6 +6,7 @@
 #include "controller/profiles_action.h"
 #include "core/user_error_message.h"
 #include "l10n/l10n.h"
+#include "l10n/time_ago.h"
 #include "models/services.h"
 #include "profiles/profiles_hooks.h"
 #include "providers/app/flags.h"
@@ -269,7 +270,7 @@ QString ProfilesPageState::lastUpdateText(const QVariant& date) const {
     if (!date.isValid() || date.isNull()) {
         return {};
     }
-    return getLastUpdateTimeDesc(date.toDateTime(), shownTimeAgoTexts());
+    return getLastUpdateTimeDesc(date.toDateTime(), currentTimeAgoTexts());
 }
 
 } // namespace app::profiles

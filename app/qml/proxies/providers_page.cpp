@@ -10,6 +10,7 @@
 #include "core/core_controller.h"
 #include "core/user_error_message.h"
 #include "l10n/app_localizations.h"
+#include "l10n/time_ago.h"
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
 #include "providers/qml/qml_container.h"
@@ -49,7 +50,7 @@ QString providerDescText(const ExternalProvider& provider, const QDateTime& now)
         return {};
     }
     const AppLocalizations l;
-    QString text = getLastUpdateTimeDesc(provider.updateAt, localTimeAgoTexts(l), now);
+    QString text = getLastUpdateTimeDesc(provider.updateAt, timeAgoTexts(l), now);
     if (provider.count != 0) {
         text += QStringLiteral("  ·  ") + l.entriesCount(provider.count);
     }

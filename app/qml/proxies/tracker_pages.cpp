@@ -6,6 +6,7 @@
 #include "controller/global_state.h"
 #include "core/core_controller.h"
 #include "l10n/app_localizations.h"
+#include "l10n/time_ago.h"
 #include "providers/app/clock.h"
 #include "providers/app/runtime.h"
 #include "providers/qml/qml_container.h"
@@ -76,18 +77,6 @@ State withField(State state, T State::*field, T value) {
 }
 
 } // namespace
-
-TimeAgoTexts localTimeAgoTexts(const AppLocalizations& l) {
-    // The texts are looked up on every call, so a language change reaches the next row drawn.
-    TimeAgoTexts texts;
-    texts.yearsAgo = [&l](int64_t n) { return l.yearsAgo(n); };
-    texts.monthsAgo = [&l](int64_t n) { return l.monthsAgo(n); };
-    texts.daysAgo = [&l](int64_t n) { return l.daysAgo(n); };
-    texts.hoursAgo = [&l](int64_t n) { return l.hoursAgo(n); };
-    texts.minutesAgo = [&l](int64_t n) { return l.minutesAgo(n); };
-    texts.justNow = [&l] { return l.justNow(); };
-    return texts;
-}
 
 QString trackerSourceText(const TrackerInfo& info, const TimeAgoTexts& texts,
                           const QDateTime& now) {
@@ -165,7 +154,7 @@ QVariant TrackerRowsModel::data(const QModelIndex& index, int role) const {
         return info.desc();
     case SourceRole: {
         const AppLocalizations l;
-        return trackerSourceText(info, localTimeAgoTexts(l), QDateTime::currentDateTime());
+        return trackerSourceText(info, timeAgoTexts(l), QDateTime::currentDateTime());
     }
     case ChainsRole:
         return info.chains;

@@ -34,8 +34,6 @@ namespace app::proxies {
 
 // --- texts of a connection row and its detail ---
 
-// The time-ago texts in the current language.
-TimeAgoTexts localTimeAgoTexts(const AppLocalizations& l);
 // The row's second line: age · process · (when there is one) upload ↑ download ↓.
 QString trackerSourceText(const TrackerInfo& info, const TimeAgoTexts& texts, const QDateTime& now);
 

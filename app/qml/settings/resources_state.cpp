@@ -4,6 +4,7 @@
 #include "common/data/string_ext.h"
 #include "common/storage/app_path.h"
 #include "l10n/l10n.h"
+#include "l10n/time_ago.h"
 #include "models/common.h"
 #include "models/core_settings.h"
 #include "models/services.h"
@@ -20,18 +21,6 @@ namespace {
 
 constexpr GeoResource kGeoResources[] = {GeoResource::MMDB, GeoResource::ASN, GeoResource::GEOIP,
                                          GeoResource::GEOSITE};
-
-const TimeAgoTexts& resourceTimeAgoTexts() {
-    static const TimeAgoTexts texts{
-        [](int64_t n) { return currentAppLocalizations().yearsAgo(n); },
-        [](int64_t n) { return currentAppLocalizations().monthsAgo(n); },
-        [](int64_t n) { return currentAppLocalizations().daysAgo(n); },
-        [](int64_t n) { return currentAppLocalizations().hoursAgo(n); },
-        [](int64_t n) { return currentAppLocalizations().minutesAgo(n); },
-        [] { return currentAppLocalizations().justNow(); },
-    };
-    return texts;
-}
 
 } // namespace
 
@@ -75,7 +64,7 @@ QString ResourcesState::fileDescription(const QString& path) {
     if (!info.isFile()) {
         return {};
     }
-    return FileInfo{info.size(), info.lastModified()}.getDesc(resourceTimeAgoTexts());
+    return FileInfo{info.size(), info.lastModified()}.getDesc(currentTimeAgoTexts());
 }
 
 QString ResourcesState::intervalError(const QString& text) {

@@ -28,16 +28,6 @@ bool selectableGroupType(GroupType type) {
     return type == GroupType::Selector || type == GroupType::URLTest || type == GroupType::Fallback;
 }
 
-QString typeNameOf(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return errorTypeName(e);
-    } catch (...) {
-        return QStringLiteral("unknown");
-    }
-}
-
 const Group* findGroup(const std::vector<Group>& groups, const QString& name) {
     for (const Group& g : groups) {
         if (g.name == name) {
@@ -61,7 +51,7 @@ void logNodePageFailure(bool compact, const NodePageEnvironment& env, const char
     const QString category =
         env.errorCategory ? env.errorCategory(error) : QStringLiteral("unknown");
     logWarning((compact ? QStringLiteral("Mobile ") : QStringLiteral("Desktop ")) +
-               QLatin1String(what) + QStringLiteral(" failed (") + typeNameOf(error) +
+               QLatin1String(what) + QStringLiteral(" failed (") + errorTypeName(error) +
                QStringLiteral(", category=") + category + QLatin1Char(')'));
 }
 
@@ -460,7 +450,7 @@ QCoro::Task<void> NodePageState::restore() {
     } catch (...) {
         logWarning((compact ? QStringLiteral("Mobile") : QStringLiteral("Desktop")) +
                    QStringLiteral(" node page cache restore failed (") +
-                   typeNameOf(std::current_exception()) + QLatin1Char(')'));
+                   errorTypeName(std::current_exception()) + QLatin1Char(')'));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/single_instance.h"
+#include "support/test_process.h"
 
 #include <QApplication>
 #include <QQuickStyle>
@@ -39,13 +40,7 @@ int main(int argc, char** argv) {
         ::testing::InitGoogleTest(&gtestArgc, gtestArgv);
         return RUN_ALL_TESTS();
     }
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    // Tests that read files of the source tree find it here unless the caller says otherwise.
-    if (qEnvironmentVariableIsEmpty("APP_SOURCE_DIR")) {
-        qputenv("APP_SOURCE_DIR", APP_SOURCE_DIR_DEFAULT);
-    }
+    app::test::prepareTestProcess();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

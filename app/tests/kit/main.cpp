@@ -1,14 +1,12 @@
+#include "support/test_process.h"
+
 #include <QGuiApplication>
 #include <gtest/gtest.h>
-#include <openssl/crypto.h>
 
 // Text metrics and Qt Quick items need a GUI application object (offscreen, also when the tests
 // are only listed).
 int main(int argc, char** argv) {
-    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    app::test::prepareTestProcess();
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,12 +1,12 @@
+#include "support/test_process.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
 // Text metrics and Qt Quick items need an application object (offscreen, also when the tests
 // are only listed).
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    app::test::prepareTestProcess();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,6 +1,7 @@
 #include "common/async/debouncer.h"
 #include "controller/action_fixture.h"
 #include "l10n/app_localizations.h"
+#include "l10n/time_ago.h"
 #include "providers/app/runtime.h"
 #include "proxies/row_diff.h"
 #include "proxies/tracker_pages.h"
@@ -100,7 +101,7 @@ TrackerInfo sample() {
 
 TEST(TrackerTexts, TheSourceLineShowsAgeProcessAndTraffic) {
     const AppLocalizations l;
-    const TimeAgoTexts texts = localTimeAgoTexts(l);
+    const TimeAgoTexts texts = timeAgoTexts(l);
     const QDateTime now = sample().start.addSecs(125);
     struct Case {
         QString process;

@@ -1,15 +1,13 @@
 #include "l10n/app_localizations.h"
 
+#include "support/test_process.h"
+
 #include <QGuiApplication>
 #include <gtest/gtest.h>
-#include <openssl/crypto.h>
 
 // The shell's rules read the English catalogue; its forms need a GUI application (offscreen).
 int main(int argc, char** argv) {
-    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    app::test::prepareTestProcess();
     QGuiApplication app(argc, argv);
     app::AppLocalizations::load(app::Locale(QStringLiteral("en")));
     ::testing::InitGoogleTest(&argc, argv);

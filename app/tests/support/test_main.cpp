@@ -1,19 +1,12 @@
 #include "support/child_process.h"
+#include "support/test_process.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
-#include <openssl/crypto.h>
 #include <string_view>
 
 int main(int argc, char** argv) {
-    // OpenSSL's exit clean-up frees only the exiting thread's state and forgets that of worker
-    // threads still alive at exit, which the leak checker then reports. Without it, live threads
-    // keep their state reachable and ended threads have freed theirs.
-    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
-    // Tests that read files of the source tree find it here unless the caller says otherwise.
-    if (qEnvironmentVariableIsEmpty("APP_SOURCE_DIR")) {
-        qputenv("APP_SOURCE_DIR", APP_SOURCE_DIR_DEFAULT);
-    }
+    app::test::prepareTestProcess();
     // Tests of event-loop code need an application object; QCoro's waitFor runs its loop.
     QCoreApplication app(argc, argv);
     if (argc >= 3 && std::string_view(argv[1]) == "--child") {

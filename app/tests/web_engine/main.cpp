@@ -1,8 +1,9 @@
 #include "web_engine/web_engine_view.h"
 
+#include "support/test_process.h"
+
 #include <QGuiApplication>
 #include <gtest/gtest.h>
-#include <openssl/crypto.h>
 
 // Chromium's allocator frees some objects with a delete of another size than their new.
 extern "C" const char* __asan_default_options() {
@@ -10,13 +11,7 @@ extern "C" const char* __asan_default_options() {
 }
 
 int main(int argc, char** argv) {
-    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    if (qEnvironmentVariableIsEmpty("APP_SOURCE_DIR")) {
-        qputenv("APP_SOURCE_DIR", APP_SOURCE_DIR_DEFAULT);
-    }
+    app::test::prepareTestProcess();
     // As root the engine starts only without its sandbox; this program alone runs it so.
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     app::web_engine::prepareWebEngine();

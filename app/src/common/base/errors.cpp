@@ -17,6 +17,16 @@ QString errorTypeName(const std::exception& e) {
     return QString::fromUtf8(status == 0 && demangled ? demangled.get() : mangled);
 }
 
+QString errorTypeName(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return errorTypeName(e);
+    } catch (...) {
+        return QStringLiteral("unknown");
+    }
+}
+
 QString errorTextAndType(const std::exception& e) {
     return errorText(e) + QLatin1Char('\n') + errorTypeName(e);
 }

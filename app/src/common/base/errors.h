@@ -43,6 +43,8 @@ APP_DECLARE_ERROR(TypeError, Error)
 // The text form of any exception: our own errors with their type name, others as what() says.
 QString errorText(const std::exception& e);
 QString errorTypeName(const std::exception& e);
+// The same of a stored failure; "unknown" for one that is no std::exception.
+QString errorTypeName(std::exception_ptr error);
 // A failure as a log line gives it: its text, then its type on a second line (no stack trace).
 QString errorTextAndType(const std::exception& e);
 
