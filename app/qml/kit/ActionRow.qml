@@ -12,7 +12,10 @@ Row {
     property real space: 4
     property bool glass: false
 
-    spacing: glass ? 10 : space
+    // Each cell carries the gap before it, so that a hidden action takes no slot and leaves no
+    // gap. The cell itself is never hidden: its action's visible would then read false for good.
+    readonly property real gap: glass ? 10 : space
+
     rightPadding: glass ? 20 : 8
 
     Repeater {
@@ -20,20 +23,31 @@ Row {
         Item {
             id: cell
             required property Item modelData
+            required property int index
             anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+            readonly property bool shown: modelData ? modelData.visible : false
             readonly property real actionWidth: modelData ? modelData.width : 0
-            width: row && row.glass ? (actionWidth > 46 ? actionWidth + 14 : 46) : actionWidth
+            readonly property real slotWidth: row && row.glass ? (actionWidth > 46 ? actionWidth + 14 : 46)
+                                                               : actionWidth
+            width: shown ? slotWidth + (index > 0 ? row.gap : 0) : 0
             height: row && row.glass ? 46 : modelData ? modelData.height : 0
 
-            MobileGlassCard {
-                visible: row !== null && row.glass
-                anchors.fill: parent
-                radius: 15
-                padding: 0
+            Item {
+                id: slot
+                anchors.right: parent.right
+                width: cell.slotWidth
+                height: parent.height
+
+                MobileGlassCard {
+                    visible: row !== null && row.glass && cell.shown
+                    anchors.fill: parent
+                    radius: 15
+                    padding: 0
+                }
             }
             Component.onCompleted: {
-                modelData.parent = cell
-                modelData.anchors.centerIn = cell
+                modelData.parent = slot
+                modelData.anchors.centerIn = slot
             }
         }
     }

@@ -71,6 +71,26 @@ KitTestCase {
     }
 
     Component {
+        id: glassActions
+        ActionRow {
+            id: actions
+            glass: true
+            property bool selecting: false
+            property Item remove: IconButton {
+                objectName: "delete"
+                iconName: "delete"
+                visible: actions.selecting
+            }
+            property Item add: TonalButton {
+                objectName: "add"
+                text: "Add"
+                visible: !actions.selecting
+            }
+            items: [remove, add]
+        }
+    }
+
+    Component {
         id: looseFab
         CommonFloatingActionButton { iconName: "add"; text: "Add" }
     }
@@ -217,5 +237,21 @@ KitTestCase {
         tryCompare(title, "x", (scaffold.width - title.width) / 2)
         mouseClick(back)
         compare(backs, 1)
+    }
+
+    // A hidden action leaves neither its glass card nor a gap, and shows again when asked.
+    function test_hiddenActionsTakeNoSlotInTheGlassRow() {
+        const row = createTemporaryObject(glassActions, test)
+        const add = row.add
+        const remove = row.remove
+        const addSlot = add.width > 46 ? add.width + 14 : 46
+        tryCompare(row, "width", addSlot + 10 + 20)
+        row.selecting = true
+        verify(remove.visible)
+        verify(!add.visible)
+        tryCompare(row, "width", 46 + 20)
+        row.selecting = false
+        verify(add.visible)
+        tryCompare(row, "width", addSlot + 10 + 20)
     }
 }
