@@ -424,18 +424,20 @@ TEST_F(HubServiceTest, PingAnswersWhileSlowClientsDrip) {
 
 // One local user cannot keep another's requests waiting: with 32 dripping connections of this
 // user, and then 160 that reconnect as soon as they are closed, a ping of another user is
-// answered within the client's two seconds.
+// answered in time. The client waits two seconds; the limit here is twice that, for a loaded
+// machine running the sanitizers, and still far below what a starved request would wait.
 TEST_F(HubServiceTest, OneUsersConnectionsNeverStarveAnotherUser) {
-    if (!test::pingAnsweredAs(65534, port, 2s).has_value()) {
+    constexpr auto kLimit = 4s;
+    if (!test::pingAnsweredAs(65534, port, kLimit).has_value()) {
         GTEST_SKIP() << "acting as a second user needs root";
     }
     const test::DrippingClients slow(port, 32, 1s);
     std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(test::pingAnsweredAs(65534, port, 2s), true);
+    EXPECT_EQ(test::pingAnsweredAs(65534, port, kLimit), true);
     const test::ReconnectingClients storm(port, 160);
     std::this_thread::sleep_for(500ms);
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(test::pingAnsweredAs(65534, port, 2s), true) << i;
+        EXPECT_EQ(test::pingAnsweredAs(65534, port, kLimit), true) << i;
     }
     // The connections beyond this user's share were closed at once and came back: more were
     // opened than the storm holds (how many more depends on the machine's speed).

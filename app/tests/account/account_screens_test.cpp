@@ -159,7 +159,8 @@ TEST_F(AccountScreens, OneEyeRevealsBothPasswordsOfTheRegistration) {
 
 TEST_F(AccountScreens, TheControlsAreOffWhileTheSessionIsBusy) {
     initialize();
-    m_panel.setDelay("/api/v1/passport/auth/login", 400ms);
+    // Long enough that a loaded machine still sees the busy state before the answer.
+    m_panel.setDelay("/api/v1/passport/auth/login", 2000ms);
     ASSERT_TRUE(load(QStringLiteral("AccountView"), 420));
     viewState()->setEmail(test::kAccountEmail);
     viewState()->setPassword(QStringLiteral("wrong"));

@@ -345,6 +345,8 @@ TestCase {
         compare(child(page, "ssidAdd").text, "Select all")
         mouseClick(child(page, "ssidRow1"))
         compare(stack.depth, 2)
+        // The bar places the delete action at its next layout.
+        waitForRendering(page)
         mouseClick(child(page, "ssidDelete"))
         compare(ssids.value, [])
         verify(shown(page, "ssidsEmpty"))
