@@ -76,11 +76,16 @@ TEST_F(DavPasswordTest, TheSettingsSaveStoresThePasswordAndNeverWritesItToTheDoc
     action->setHooks({.preferences = m_preferences.get()});
     auto saving = container->listen(
         configProvider, [&](const Config&, const Config&) { action->savePreferencesDebounce(); });
-    // Runs the debounced save and waits until the document shows what is asked.
+    // Runs the debounced save and waits until the file holds a document as asked.
     auto saved = [&](const std::function<bool(const Json&)>& done) {
         timers().advance(600ms);
         return runUntil([&] {
-            const std::optional<Json> map = await(m_preferences->getConfigMap());
+            const std::optional<Json> file = tryParseJson(contentOf(at("prefs.json")).toStdString());
+            const std::string key = std::string(Preferences::kKeyPrefix) + "config";
+            if (!file || !file->is_object() || !(*file)[key].is_string()) {
+                return false;
+            }
+            const std::optional<Json> map = tryParseJson((*file)[key].get<std::string>());
             return map && done(*map);
         });
     };
@@ -91,20 +96,22 @@ TEST_F(DavPasswordTest, TheSettingsSaveStoresThePasswordAndNeverWritesItToTheDoc
     EXPECT_EQ((*await(m_preferences->getConfigMap()))["davProps"]["password"], "");
     EXPECT_TRUE(entry().contains(kSecret));
 
-    setAccount(DAVProps{"https://dav.example/", "alice", "changed-Pw9", "backup.zip"});
-    ASSERT_TRUE(saved([this](const Json&) { return entry().contains("changed-Pw9"); }));
+    setAccount(DAVProps{"https://dav.example/", "alice", "changed-Pw9", "other.zip"});
+    ASSERT_TRUE(saved([](const Json& m) { return m["davProps"]["fileName"] == "other.zip"; }));
+    EXPECT_TRUE(entry().contains("changed-Pw9"));
     EXPECT_FALSE(fileText().contains("changed-Pw9"));
 
     // Another account without its password (as a restore leaves it) drops the earlier entry.
     setAccount(DAVProps{"https://other.example/", "bob", "", "backup.zip"});
     ASSERT_TRUE(saved([](const Json& m) { return m["davProps"]["user"] == "bob"; }));
-    ASSERT_TRUE(runUntil([this] { return entry().isEmpty(); }));
+    EXPECT_TRUE(entry().isEmpty());
 
-    setAccount(DAVProps{"https://other.example/", "bob", kSecret, "backup.zip"});
-    ASSERT_TRUE(saved([this](const Json&) { return !entry().isEmpty(); }));
+    setAccount(DAVProps{"https://other.example/", "bob", kSecret, "bob.zip"});
+    ASSERT_TRUE(saved([](const Json& m) { return m["davProps"]["fileName"] == "bob.zip"; }));
+    EXPECT_TRUE(entry().contains(kSecret));
     setAccount(std::nullopt);
     ASSERT_TRUE(saved([](const Json& m) { return m["davProps"].is_null(); }));
-    ASSERT_TRUE(runUntil([this] { return entry().isEmpty(); }));
+    EXPECT_TRUE(entry().isEmpty());
 }
 
 TEST_F(DavPasswordTest, AnAccountWithoutItsPasswordSendsNothingUntilTheFormHasOne) {

@@ -19,6 +19,8 @@ protected:
             return;
         }
         hosted = true;
+        // The landing proxy dials through the group that the rules use.
+        storeProfile(1, profileYaml().replace("MATCH,DIRECT", "MATCH,Main").toUtf8());
         settings::landingProxyHooks() = {};
         settings::landingProxyHooks().setupAction = [this] {
             return std::shared_ptr<SetupAction>(std::shared_ptr<void>(), action.get());
