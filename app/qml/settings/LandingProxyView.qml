@@ -20,6 +20,9 @@ SettingsPage {
             return
         Navigator.openBottomSheet(page, editorComponent, {}, {isScrollControlled: true})
             .then(() => {
+                // The sheet also closes when the page goes.
+                if (!page.state)
+                    return
                 page.sheet = null
                 page.state.load()
             })

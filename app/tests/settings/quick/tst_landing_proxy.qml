@@ -38,12 +38,24 @@ TestCase {
         verify(found, name)
         return found
     }
+    // The sheet has closed and is gone, so that nothing modal is left over the page.
+    function sheetGone(window, page) {
+        tryCompare(page, "sheet", null)
+        tryVerify(() => findChild(window.contentItem, "landingProxySheet") === null)
+    }
     function openSheet(page) {
         page.sheet = null
         mouseClick(child(page, "landingEditButton"))
         tryVerify(() => page.sheet !== null)
         const sheet = page.sheet
-        waitForRendering(sheet)
+        // The sheet slides in: wait until it stands still.
+        let last = -1
+        tryVerify(() => {
+            const y = sheet.mapToItem(null, 0, 0).y
+            const settled = y === last
+            last = y
+            return settled
+        })
         return sheet
     }
 
@@ -51,6 +63,7 @@ TestCase {
         const window = createTemporaryObject(windowComponent, test)
         window.stack.push(Qt.createComponent("qrc:/qt/qml/Lumeri/Settings/LandingProxyView.qml"), {})
         tryCompare(window.stack, "depth", 2)
+        waitForRendering(window.stack)
         const page = window.stack.currentPage
         tryVerify(() => page.state.ready)
         compare(child(page, "landingHeadline").text, "No landing proxy yet")
@@ -81,7 +94,7 @@ TestCase {
 
         child(sheet, "landingPortField").text = " 3128 "
         mouseClick(child(sheet, "landingSave"))
-        tryCompare(page, "sheet", null)
+        sheetGone(window, page)
         compare(child(page, "landingHeadline").text, "proxy.example")
         compare(child(page, "landingDetail").text, "HTTP · 3128")
         compare(child(page, "landingEditLabel").text, "Edit landing proxy")
@@ -93,12 +106,12 @@ TestCase {
         child(sheet, "landingServerField").text = "other.example"
         mouseClick(child(sheet, "landingProtocol_socks5"))
         mouseClick(child(sheet, "landingCancel"))
-        tryCompare(page, "sheet", null)
+        sheetGone(window, page)
         sheet = openSheet(page)
         compare(child(sheet, "landingServerField").text, "proxy.example")
         verify(!child(sheet, "landingUdpRow").visible)
         mouseClick(child(sheet, "landingCancel"))
-        tryCompare(page, "sheet", null)
+        sheetGone(window, page)
         compare(child(page, "landingHeadline").text, "proxy.example")
     }
 }
