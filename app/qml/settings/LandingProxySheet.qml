@@ -33,8 +33,9 @@ AdaptiveSheetScaffold {
         clip: true
         Column {
             id: form
-            x: 20
-            width: parent.width - 40
+            // A wide window keeps the form to a readable width.
+            width: Math.min(parent.width - 40, 560)
+            x: (parent.width - width) / 2
             spacing: 12
             bottomPadding: 20
             enabled: !sheet.busy
@@ -55,12 +56,27 @@ AdaptiveSheetScaffold {
                     }
                 }
             }
+            Text {
+                objectName: "landingNameLabel"
+                width: parent.width
+                text: L10n.name
+                font: Theme.labelMedium
+                color: Theme.onSurfaceVariant
+                bottomPadding: -8
+            }
             TextField {
                 objectName: "landingNameField"
                 width: parent.width
-                placeholderText: L10n.name
                 text: sheet.landing.name
                 onTextChanged: sheet.landing.name = text
+            }
+            Text {
+                objectName: "landingServerLabel"
+                width: parent.width
+                text: L10n.hostedLandingProxyServer
+                font: Theme.labelMedium
+                color: Theme.onSurfaceVariant
+                bottomPadding: -8
             }
             Column {
                 width: parent.width
@@ -68,7 +84,6 @@ AdaptiveSheetScaffold {
                     id: serverField
                     objectName: "landingServerField"
                     width: parent.width
-                    placeholderText: L10n.hostedLandingProxyServer
                     inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
                                       | Qt.ImhNoPredictiveText
                     text: sheet.landing.server
@@ -85,13 +100,20 @@ AdaptiveSheetScaffold {
                     wrapMode: Text.Wrap
                 }
             }
+            Text {
+                objectName: "landingPortLabel"
+                width: parent.width
+                text: L10n.port
+                font: Theme.labelMedium
+                color: Theme.onSurfaceVariant
+                bottomPadding: -8
+            }
             Column {
                 width: parent.width
                 TextField {
                     id: portField
                     objectName: "landingPortField"
                     width: parent.width
-                    placeholderText: L10n.port
                     inputMethodHints: Qt.ImhDigitsOnly
                     text: sheet.landing.port
                     onTextChanged: sheet.landing.port = text
@@ -107,13 +129,28 @@ AdaptiveSheetScaffold {
                     wrapMode: Text.Wrap
                 }
             }
+            Text {
+                objectName: "landingUsernameLabel"
+                width: parent.width
+                text: L10n.hostedLandingProxyUsernameOptional
+                font: Theme.labelMedium
+                color: Theme.onSurfaceVariant
+                bottomPadding: -8
+            }
             TextField {
                 objectName: "landingUsernameField"
                 width: parent.width
-                placeholderText: L10n.hostedLandingProxyUsernameOptional
                 inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                 text: sheet.landing.username
                 onTextChanged: sheet.landing.username = text
+            }
+            Text {
+                objectName: "landingPasswordLabel"
+                width: parent.width
+                text: L10n.hostedLandingProxyPasswordOptional
+                font: Theme.labelMedium
+                color: Theme.onSurfaceVariant
+                bottomPadding: -8
             }
             Item {
                 width: parent.width
@@ -123,7 +160,6 @@ AdaptiveSheetScaffold {
                     objectName: "landingPasswordField"
                     width: parent.width
                     rightPadding: 48
-                    placeholderText: L10n.hostedLandingProxyPasswordOptional
                     echoMode: sheet.landing.obscure ? TextInput.Password : TextInput.Normal
                     inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
                     text: sheet.landing.password

@@ -80,7 +80,8 @@ TEST_F(DavPasswordTest, TheSettingsSaveStoresThePasswordAndNeverWritesItToTheDoc
     auto saved = [&](const std::function<bool(const Json&)>& done) {
         timers().advance(600ms);
         return runUntil([&] {
-            const std::optional<Json> file = tryParseJson(contentOf(at("prefs.json")).toStdString());
+            const std::optional<Json> file =
+                tryParseJson(contentOf(at("prefs.json")).toStdString());
             const std::string key = std::string(Preferences::kKeyPrefix) + "config";
             if (!file || !file->is_object() || !(*file)[key].is_string()) {
                 return false;
