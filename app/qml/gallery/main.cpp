@@ -3,9 +3,11 @@
 // failure when a page logs a QML warning or does not load.
 
 #include "controller/qml/qml_actions.h"
+#include "core/runtime_config/landing_proxy.h"
 #include "database/database.h"
 #include "gallery_run.h"
 #include "l10n/app_localizations.h"
+#include "platform/secret_store.h"
 #include "providers/container.h"
 #include "providers/database/database_list.h"
 #include "providers/qml/qml_container.h"
@@ -28,6 +30,9 @@ int main(int argc, char** argv) {
     app::Database database(scratch.filePath(QStringLiteral("gallery.db")));
     app::ProviderContainer container({app::databaseProvider.overrideWithValue(&database)});
     app::setQmlContainer(&container);
+    // The landing proxy page keeps its value in a secret store: a file store of the run's own.
+    app::setHostedLandingProxyStorage(std::make_shared<app::platform::EncryptedFileStorage>(
+        scratch.filePath(QStringLiteral("secrets")), scratch.filePath(QStringLiteral("keys"))));
     // Pages run their commands through the Actions singleton.
     app::registerActionTypes();
 

@@ -13,6 +13,8 @@ T.Button {
     enum Variant { Filled, Tonal, Outlined, Text }
     property int variant: M3Button.Filled
     property string iconName
+    // The content colour of the outlined and text variants (a destructive action's in error).
+    property color accent: Theme.primary
 
     readonly property bool filledKind: variant === M3Button.Filled || variant === M3Button.Tonal
     readonly property bool compact: filledKind && KitStyle.compactFilledButtons
@@ -30,7 +32,7 @@ T.Button {
             return Theme.onPrimary
         if (variant === M3Button.Tonal)
             return Theme.onSecondaryContainer
-        return Theme.primary
+        return control.accent
     }
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,

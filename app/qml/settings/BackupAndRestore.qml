@@ -118,7 +118,8 @@ SettingsPage {
         title: L10n.backup
         subtitle: L10n.remoteBackupDesc
         tappable: !backup.loading
-        onTapped: backup.backupOnWebDAV()
+        onTapped: backup.passwordMissing ? page.openForm(backup.accountForEdit())
+                                         : backup.backupOnWebDAV()
     }
     ListItem {
         objectName: "remoteRestoreRow"
@@ -127,7 +128,8 @@ SettingsPage {
         title: L10n.restore
         subtitle: L10n.restoreFromWebDAVDesc
         tappable: !backup.loading
-        onTapped: page.askRestore(option => backup.restoreOnWebDAV(option))
+        onTapped: backup.passwordMissing ? page.openForm(backup.accountForEdit())
+                                         : page.askRestore(option => backup.restoreOnWebDAV(option))
     }
 
     ListHeader { width: parent.width; title: L10n.local }

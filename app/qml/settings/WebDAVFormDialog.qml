@@ -21,6 +21,9 @@ CommonDialog {
             addressField.text = account.uri
             accountField.text = account.user
             passwordField.text = account.password
+            // An account restored from another machine comes without its password: ask for it.
+            if (!account.password)
+                errors = {address: "", account: "", password: backupState.formError("password", "")}
         }
     }
 

@@ -13,6 +13,7 @@
 #include "l10n/l10n.h"
 #include "providers/config/settings.h"
 #include "providers/qml/qml_container.h"
+#include "settings/settings_actions.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -112,6 +113,22 @@ QVariantList AboutState::links() const {
 
 void AboutState::openLink(const QString& url) {
     runUnawaited(globalState().openUrl(url));
+}
+
+void AboutState::feedback(bool hosted) {
+    if (hosted) {
+        if (settingsHooks().openSupportChat) {
+            settingsHooks().openSupportChat();
+        }
+        return;
+    }
+    const QString telegram =
+        configManager().isLoaded() ? configManager().config().links.telegram : QString();
+    if (!telegram.isEmpty()) {
+        openLink(telegram);
+        return;
+    }
+    globalState().showNotifier(QStringLiteral("暂未配置反馈入口"));
 }
 
 void AboutState::share() {

@@ -66,6 +66,9 @@ public:
     Q_INVOKABLE QVariantList links() const;
     // Asks, then opens the link in the browser.
     Q_INVOKABLE void openLink(const QString& url);
+    // The narrow layout's feedback row: the support chat in hosted mode, else the brand's
+    // Telegram link, else a message that there is none.
+    Q_INVOKABLE void feedback(bool hosted);
     // Copies the brand's invitation link (its website) and says so.
     Q_INVOKABLE void share();
 

@@ -95,6 +95,11 @@ QString BackupState::user() const {
     return account ? account->user : QString();
 }
 
+bool BackupState::passwordMissing() const {
+    const auto account = m_container.read(davSettingProvider);
+    return account && account->password.isEmpty();
+}
+
 QString BackupState::fileName() const {
     const auto account = m_container.read(davSettingProvider);
     return account ? account->fileName : QString();
@@ -161,7 +166,10 @@ void BackupState::refreshClient(const std::optional<DAVProps>& account) {
     if (!options.backupFilePath) {
         options.backupFilePath = backupArchivePath;
     }
-    m_client = account ? std::make_shared<DAVClient>(*account, std::move(options)) : nullptr;
+    // No client without a password: nothing goes to the server until the form has one.
+    m_client = account && !account->password.isEmpty()
+                   ? std::make_shared<DAVClient>(*account, std::move(options))
+                   : nullptr;
     const bool changed = !sameAccount(account, m_lastSeen);
     m_lastSeen = account;
     if (!changed) {

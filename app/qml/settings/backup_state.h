@@ -36,6 +36,9 @@ class BackupState : public QObject {
     QML_ELEMENT
     Q_PROPERTY(bool bound READ bound NOTIFY accountChanged)
     Q_PROPERTY(QString user READ user NOTIFY accountChanged)
+    // Bound without a password (a restored account other than the one here): the page asks for
+    // it in the account form before anything is sent.
+    Q_PROPERTY(bool passwordMissing READ passwordMissing NOTIFY accountChanged)
     Q_PROPERTY(QString fileName READ fileName NOTIFY accountChanged)
     // undefined while unknown, else whether the server answered the last ping.
     Q_PROPERTY(QVariant reachable READ reachable NOTIFY reachableChanged)
@@ -48,6 +51,7 @@ public:
 
     bool bound() const;
     QString user() const;
+    bool passwordMissing() const;
     QString fileName() const;
     QVariant reachable() const;
     bool loading() const;

@@ -90,6 +90,9 @@ struct SafeRunOptions {
 class Preferences;
 class Migration;
 class Database;
+namespace platform {
+class SecureValueStorage;
+}
 
 // What init reads and where; the process's own stores by default (tests name their own).
 struct GlobalStateInitOptions {
@@ -104,6 +107,8 @@ struct GlobalStateInitOptions {
     std::function<QString()> packageVersion;
     // Overrides the container is made with before the start-up ones (the core's controller).
     std::vector<Override> overrides;
+    // Where the WebDAV password is kept; davPasswordStorage() when null.
+    std::shared_ptr<platform::SecureValueStorage> secrets;
 };
 
 struct LoadingRunOptions {

@@ -3,6 +3,7 @@
 #include "common/base/utils.h"
 #include "common/log/log.h"
 #include "common/storage/preferences.h"
+#include "controller/dav_password.h"
 #include "controller/global_state.h"
 #include "core/core_digest.h"
 #include "database/database.h"
@@ -87,7 +88,14 @@ GlobalState::initData(int64_t osMajorVersion, GlobalStateInitOptions options, bo
     }
     setPackageInfo(startPackageInfo(options.packageVersion));
 
-    MigrationHandler handler = [&prefs, &db](MigrationData data) -> QCoro::Task<Config> {
+    // The WebDAV password an earlier document held: the document is read without it, and it
+    // moves into the secret store below.
+    QString documentPassword;
+    MigrationHandler handler = [&prefs, &db,
+                                &documentPassword](MigrationData data) -> QCoro::Task<Config> {
+        if (!data.configMap.isNull()) {
+            documentPassword = documentDavPassword(data.configMap.json());
+        }
         Config config =
             data.configMap.isNull() ? Config{} : Config::realFromJson(data.configMap.json());
         auto restored =
@@ -99,8 +107,16 @@ GlobalState::initData(int64_t osMajorVersion, GlobalStateInitOptions options, bo
     };
     auto stored = prefs.getConfigMap();
     std::optional<Json> map = co_await stored;
+    if (map) {
+        documentPassword = documentDavPassword(*map);
+    }
     auto migrated = migrator.migrationIfNeeded(std::move(map), std::move(handler));
     Config config = co_await migrated;
+
+    if (config.davProps) {
+        auto taking = withDavPassword(prefs, options.secrets, std::move(config), documentPassword);
+        config = co_await std::move(taking);
+    }
 
     if (hosted && !config.patchClashConfig.unifiedDelay) {
         config.patchClashConfig.unifiedDelay = true;

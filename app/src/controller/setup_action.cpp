@@ -17,6 +17,7 @@
 #include "core/core_controller.h"
 #include "core/listener_start.h"
 #include "core/proxy/proxy_transition_barrier.h"
+#include "core/runtime_config/landing_proxy.h"
 #include "core/runtime_config/runtime_config.h"
 #include "core/user_error_message.h"
 #include "hosted/session/hosted_session_controller.h"
@@ -971,7 +972,17 @@ void bindCoreManagerActions(CoreManagerActions& actions, SetupAction& setup) {
 const Provider<std::shared_ptr<SetupAction>> setupActionProvider(
     "setupActionProvider",
     [](Ref& ref) {
-        auto setup = std::make_shared<SetupAction>(ref.container());
+        SetupActionOptions options;
+        options.landingProxy = []() -> std::optional<Json> {
+            try {
+                Json map = hostedLandingProxy().activeConfigMap();
+                return map.is_null() ? std::nullopt : std::optional<Json>(std::move(map));
+            } catch (const StateError&) {
+                // A program without a secret store (a test's) has no landing proxy.
+                return std::nullopt;
+            }
+        };
+        auto setup = std::make_shared<SetupAction>(ref.container(), std::move(options));
         setup->setHooks(containerSetupActionHooks(ref.container()));
         return setup;
     },

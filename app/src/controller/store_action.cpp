@@ -8,6 +8,7 @@
 #include "common/storage/preferences.h"
 #include "common/storage/secure_file.h"
 #include "controller/action_support.h"
+#include "controller/dav_password.h"
 #include "controller/system_action.h"
 #include "core/core_controller.h"
 #include "core/tasks/background_tasks.h"
@@ -67,7 +68,7 @@ void StoreAction::savePreferencesDebounce() {
             kSavePreferencesTag,
             [this] {
                 runUnawaited(discardResult(
-                    preferences().saveConfig(toJsonValue(m_container.read(configProvider)))));
+                    saveSettingsDocument(preferences(), m_container.read(configProvider))));
             },
             kSaveDelay);
 }

@@ -5,6 +5,7 @@
 #include "common/log/log.h"
 #include "common/storage/preferences.h"
 #include "controller/action_support.h"
+#include "controller/dav_password.h"
 #include "core/core_controller.h"
 #include "core/proxy/proxy.h"
 #include "providers/app/clock.h"
@@ -132,7 +133,7 @@ QCoro::Task<void> SystemAction::handleExit() {
 QCoro::Task<void> SystemAction::handleClose(bool mayExit) {
     if (m_container.read(appSettingProvider).minimizeOnExit || !mayExit) {
         Preferences& store = m_preferences ? *m_preferences : preferences();
-        auto saving = store.saveConfig(toJsonValue(m_container.read(configProvider)));
+        auto saving = saveSettingsDocument(store, m_container.read(configProvider));
         co_await std::move(saving);
         if (m_hooks.back) {
             m_hooks.back();

@@ -179,7 +179,17 @@ struct WindowProps {
 
 APP_RECORD(WindowProps, APP_FIELD(width), APP_FIELD(height), APP_FIELD(top), APP_FIELD(left))
 
-// The WebDAV backup target.
+// A text that lives in the secret store: its key is written empty, so that the settings
+// document (and a backup of it) never carries it and earlier readers still find the key, and
+// whatever a document holds there is not read (start-up moves an earlier document's text into
+// the store before reading it).
+struct StoredElsewhereCodec {
+    static Json write(const QString&) { return Json(""); }
+    static void read(const Json&, QString&) {}
+};
+
+// The WebDAV backup target. The password is held here while the client runs; on disk it is in
+// the secret store (controller/dav_password.h).
 struct DAVProps {
     QString uri;
     QString user;
@@ -190,7 +200,8 @@ struct DAVProps {
 };
 
 APP_RECORD(DAVProps, APP_FIELD(uri, kRequired), APP_FIELD(user, kRequired),
-           APP_FIELD(password, kRequired | kSecret), APP_FIELD(fileName))
+           APP_FIELD_CODEC(password, "password", StoredElsewhereCodec, kSecret),
+           APP_FIELD(fileName))
 
 // One global hot key; key is the USB HID usage code of the physical key.
 struct HotKeyAction {

@@ -93,8 +93,8 @@ TEST(Config, StrictSectionsFailTheWholeDocument) {
         {R"({"hotKeyActions": [{"action": "stop"}]})",
          "hotKeyActions[0].action: unknown value \"stop\" (supported: \"start\", \"view\", "
          "\"mode\", \"proxy\", \"tun\")"},
-        {R"({"davProps": {"uri": "https://d", "user": "u"}})",
-         "davProps.password: missing required value"},
+        {R"({"davProps": {"uri": "https://d", "password": "p"}})",
+         "davProps.user: missing required value"},
         {R"({"vpnProps": {"accessControlProps": {"sort": "size"}}})",
          "vpnProps.accessControlProps.sort: unknown value \"size\" (supported: \"none\", "
          "\"name\", \"time\")"},
@@ -136,6 +136,21 @@ TEST(Config, DiagnosticTextHidesTheWebDavPassword) {
     Config config;
     config.davProps = dav;
     EXPECT_FALSE(debugString(config).contains(u"hunter2"));
+}
+
+TEST(Config, TheWebDavPasswordIsWrittenEmptyAndNeverRead) {
+    // It lives in the secret store; an earlier document's password is moved there at start-up.
+    const Config read =
+        readConfig(R"({"davProps": {"uri": "https://d", "user": "u", "password": "hunter2"}})");
+    ASSERT_TRUE(read.davProps);
+    EXPECT_EQ(read.davProps->password, u"");
+    EXPECT_EQ(readConfig(R"({"davProps": {"uri": "https://d", "user": "u"}})").davProps->user,
+              u"u");
+    Config config;
+    config.davProps = DAVProps{u"https://d"_qs, u"alice"_qs, u"hunter2"_qs, u"b.zip"_qs};
+    const Json written = toJson(config);
+    EXPECT_EQ(written["davProps"]["password"], "");
+    EXPECT_EQ(written.dump().find("hunter2"), std::string::npos);
 }
 
 TEST(Config, EqualityIsStructural) {

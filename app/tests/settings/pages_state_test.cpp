@@ -6,6 +6,7 @@
 #include "settings/added_rules_state.h"
 #include "settings/resources_state.h"
 #include "settings/scripts_state.h"
+#include "settings/settings_actions.h"
 #include "state_fixture.h"
 #include "support/files.h"
 #include "support/manual_timer_source.h"
@@ -59,6 +60,21 @@ TEST_F(AboutStateTest, ASeriesTurnsDeveloperModeOnAndSaysSoEachTime) {
         about.tap();
     }
     EXPECT_EQ(m_feedback->notices.size(), 2u);
+}
+
+TEST_F(AboutStateTest, FeedbackOpensTheSupportChatInHostedModeElseSaysThereIsNone) {
+    AboutState about(*container, timers());
+    int chats = 0;
+    settings::settingsHooks().openSupportChat = [&chats] { ++chats; };
+    about.feedback(true);
+    EXPECT_EQ(chats, 1);
+    EXPECT_TRUE(m_feedback->notices.empty());
+    // No brand is loaded here, so there is no Telegram link.
+    about.feedback(false);
+    EXPECT_EQ(chats, 1);
+    ASSERT_EQ(m_feedback->notices.size(), 1u);
+    EXPECT_EQ(m_feedback->notices.back().text, QStringLiteral("暂未配置反馈入口"));
+    settings::settingsHooks() = {};
 }
 
 TEST_F(AboutStateTest, TheBannerLastsThreeSecondsFromItsLatestShowing) {

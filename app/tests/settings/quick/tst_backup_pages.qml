@@ -153,6 +153,33 @@ TestCase {
         verify(child(window.stack.currentPage, "checkUpdateRow"))
     }
 
+    function test_theNarrowAboutPageStacksItsCardsAndTakesTapsOnTheLogo() {
+        developerMode.write(false)
+        const window = createTemporaryObject(windowComponent, test, {width: 420})
+        window.stack.push(Qt.createComponent("qrc:/qt/qml/Lumeri/Settings/AboutView.qml"), {})
+        tryCompare(window.stack, "depth", 2)
+        waitForRendering(window.stack)
+        const page = window.stack.currentPage
+        verify(child(page, "aboutNarrow").visible)
+        verify(!child(page, "aboutWide").visible)
+        // Every card and row lies inside the window, each below the one before.
+        let bottom = -1
+        for (const name of ["aboutLogoCard", "narrow_feedback", "narrow_share", "narrow_update"]) {
+            const item = child(page, name)
+            const at = item.mapToItem(window.contentItem, 0, 0)
+            verify(at.x >= 0 && at.x + item.width <= window.width, name)
+            verify(at.y >= bottom, name)
+            bottom = at.y + item.height
+        }
+        const notice = child(page, "narrowNotice")
+        verify(notice.lineCount >= 2)
+        compare(notice.truncated, false)
+        const logo = child(page, "narrowLogo")
+        for (let i = 0; i < 5; ++i)
+            mouseClick(logo)
+        tryCompare(developerMode, "value", true)
+    }
+
     function test_noScriptsShowsTheEmptyStateAndAddOpensTheTemplate() {
         const window = open("ScriptsView")
         const stack = window.stack

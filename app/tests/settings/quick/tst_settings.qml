@@ -248,10 +248,10 @@ TestCase {
 
     function test_advancedRowsByWidthAndHostedMode_data() {
         return [
-            {tag: "601", width: 601, hosted: false, dns: true},
-            {tag: "600", width: 600, hosted: false, dns: true},
-            {tag: "hosted 601", width: 601, hosted: true, dns: true},
-            {tag: "hosted 600", width: 600, hosted: true, dns: false},
+            {tag: "601", width: 601, hosted: false, dns: true, landing: false},
+            {tag: "600", width: 600, hosted: false, dns: true, landing: false},
+            {tag: "hosted 601", width: 601, hosted: true, dns: true, landing: true},
+            {tag: "hosted 600", width: 600, hosted: true, dns: false, landing: true},
         ]
     }
     function test_advancedRowsByWidthAndHostedMode(data) {
@@ -260,10 +260,15 @@ TestCase {
         const page = window.stack.currentPage
         compare(shown(page, "dnsRow"), data.dns)
         compare(shown(page, "networkRow"), data.dns)
+        compare(shown(page, "landingProxyRow"), data.landing)
         if (data.dns) {
             mouseClick(child(page, "dnsRow"))
             tryCompare(window.stack, "depth", 3)
             compare(window.stack.currentPage.title, "DNS")
+        } else {
+            mouseClick(child(page, "landingProxyRow"))
+            tryCompare(window.stack, "depth", 3)
+            compare(window.stack.currentPage.title, "Landing proxy")
         }
     }
 

@@ -1,0 +1,4 @@
+import QtQuick
+import Lumeri.Settings
+
+SettingsScene { page: Component { LandingProxyView {} } }
