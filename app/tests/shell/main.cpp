@@ -7,6 +7,10 @@
 // The shell's rules read the English catalogue; its forms need a GUI application (offscreen).
 int main(int argc, char** argv) {
     OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+    // The fake panel's certificate is read from the source tree.
+    if (qEnvironmentVariableIsEmpty("APP_SOURCE_DIR")) {
+        qputenv("APP_SOURCE_DIR", APP_SOURCE_DIR_DEFAULT);
+    }
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
