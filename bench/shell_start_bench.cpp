@@ -226,7 +226,8 @@ Launch launch(const QString& mode, bool idle) {
                 result.rssKb = line.mid(4).toLongLong();
             } else if (line.startsWith("rows ")) {
                 result.rows = line.mid(5).toInt();
-            } else if (!line.isEmpty()) {
+            } else if (line.startsWith("error")) {
+                // The client's own log lines are left out.
                 std::printf("%s: %s\n", qPrintable(mode), line.constData());
             }
         }
@@ -276,9 +277,11 @@ int main(int argc, char** argv) {
         shell.push_back(launch(QStringLiteral("shell"), false));
     }
     std::vector<Launch> bareIdle;
+    std::vector<Launch> shellIdle;
     std::vector<Launch> nodesIdle;
     for (int i = 0; i < kMemoryLaunches; ++i) {
         bareIdle.push_back(launch(QStringLiteral("bare"), true));
+        shellIdle.push_back(launch(QStringLiteral("shell"), true));
         nodesIdle.push_back(launch(QStringLiteral("nodes"), true));
     }
 
@@ -291,5 +294,8 @@ int main(int argc, char** argv) {
            best<double>(bare, frame), 1.5, "ms");
     report("idle RSS, nodes section of 5,000 (least)", best<double>(nodesIdle, rss) / 1024.0,
            best<double>(bareIdle, rss) / 1024.0, 2.0, "MiB");
+    // Where the difference lies: the shell on its dashboard without a profile.
+    std::printf("%-44s %.1f MiB\n", "idle RSS, dashboard without a profile (least)",
+                best<double>(shellIdle, rss) / 1024.0);
     return rows >= 5000 ? 0 : 1;
 }
