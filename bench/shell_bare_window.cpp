@@ -2,16 +2,14 @@
 // controls that shows a Material window with one page, prints "frame" once its first frame is on
 // the screen and, with --idle, "rss <kB>" after the same idle time as the shell's side.
 
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
+#include "first_frame.h"
+
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSurfaceFormat>
-#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -32,19 +30,6 @@ ApplicationWindow {
 }
 )";
 
-qint64 residentKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-        }
-    }
-    return -1;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -59,32 +44,13 @@ int main(int argc, char** argv) {
     QQmlEngine engine;
     QQmlComponent component(&engine);
     component.setData(kWindow, QUrl(QStringLiteral("qrc:/bench/Bare.qml")));
-    std::unique_ptr<QObject> object(component.create());
-    auto* window = qobject_cast<QQuickWindow*>(object.get());
-    if (!window) {
-        std::printf("error %s\n", qPrintable(component.errorString()));
+    std::unique_ptr<QObject> object = bench::showUntilFirstFrame(component);
+    if (!object) {
         return 1;
     }
-    bool drawn = false;
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&drawn] {
-        if (!drawn) {
-            drawn = true;
-            std::printf("frame\n");
-            std::fflush(stdout);
-        }
-    });
-    window->show();
-    QElapsedTimer waited;
-    waited.start();
-    while (!drawn && waited.elapsed() < 30000) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
     if (idle) {
-        QEventLoop loop;
-        QTimer::singleShot(idleMs, &loop, &QEventLoop::quit);
-        loop.exec();
-        std::printf("rss %lld\n", residentKb());
-        std::fflush(stdout);
+        bench::runFor(idleMs);
+        bench::printResident();
     }
-    return drawn ? 0 : 1;
+    return 0;
 }

@@ -14,6 +14,7 @@
 #include "controller/qml/qml_actions.h"
 #include "core/core_controller.h"
 #include "database/database.h"
+#include "first_frame.h"
 #include "large_subscription.h"
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
@@ -27,15 +28,11 @@
 #include "support/async.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlContext>
-#include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -63,25 +60,6 @@ ThemedWindow {
 constexpr int kIdleMs = 3000;
 constexpr int kLaunches = 7;
 constexpr int kMemoryLaunches = 3;
-
-void runFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-qint64 residentKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-        }
-    }
-    return -1;
-}
 
 // The rows the shell's nodes section shows, or -1 when it is not shown.
 int nodeRows(QObject* root) {
@@ -148,40 +126,23 @@ int child(const QString& mode, bool idle, int argc, char** argv) {
     engine.rootContext()->setContextProperty(QStringLiteral("showNodes"), nodes);
     QQmlComponent component(&engine);
     component.setData(kShell, QUrl(QStringLiteral("qrc:/bench/Shell.qml")));
-    std::unique_ptr<QObject> object(component.create());
-    auto* window = qobject_cast<QQuickWindow*>(object.get());
-    if (!window) {
-        std::printf("error %s\n", qPrintable(component.errorString()));
+    std::unique_ptr<QObject> object = bench::showUntilFirstFrame(component);
+    if (!object) {
         return 1;
     }
-    bool drawn = false;
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&drawn] {
-        if (!drawn) {
-            drawn = true;
-            std::printf("frame\n");
-            std::fflush(stdout);
-        }
-    });
-    window->show();
-    QElapsedTimer waited;
-    waited.start();
-    while (!drawn && waited.elapsed() < 30000) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
     if (idle) {
-        runFor(kIdleMs);
+        bench::runFor(kIdleMs);
         if (nodes) {
             std::printf("rows %d\n", nodeRows(object.get()));
         }
-        std::printf("rss %lld\n", residentKb());
-        std::fflush(stdout);
+        bench::printResident();
     }
     object.reset();
     setQmlContainer(nullptr);
     if (standIn) {
         await(standIn->service->destroy());
     }
-    return drawn ? 0 : 1;
+    return 0;
 }
 
 struct Launch {
