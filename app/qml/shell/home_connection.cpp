@@ -209,7 +209,8 @@ bool HomeConnection::coreConnectedNow() const {
 void HomeConnection::toggleDesktop() {
     const bool start = !m_facts.started;
     QPointer<HomeConnection> self(this);
-    debouncer().call(
+    Debouncer& taps = m_debouncer ? *m_debouncer : debouncer();
+    taps.call(
         kUpdateStatusTag,
         [self, start] {
             if (self) {

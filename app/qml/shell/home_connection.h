@@ -15,6 +15,10 @@
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 
+namespace app {
+class Debouncer;
+}
+
 namespace app::shell {
 
 // The facts of the process-wide providers; the session's part is left at its defaults.
@@ -190,6 +194,10 @@ public:
     // The desktop power button: of several taps within 300 ms only the last runs; start when the
     // proxy was stopped at the tap.
     Q_INVOKABLE void toggleDesktop();
+    // Where the power button's taps wait (the process-wide debouncer when none is given).
+    void setDebouncer(Debouncer* debouncer) {
+        m_debouncer = debouncer;
+    }
     // The compact home's control: one toggle at a time, its failure text kept until the next.
     Q_INVOKABLE void toggleCompact();
     // Smart split (rule) or global routing; global is ignored under the landing lock.
@@ -222,6 +230,7 @@ private:
     void showCompactFailure();
 
     bool m_live = false;
+    Debouncer* m_debouncer = nullptr;
     ConnectionFacts m_facts;
     qint64 m_runTime = -1;
     DesktopConnectionView m_desktop;

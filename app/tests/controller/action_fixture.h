@@ -20,6 +20,7 @@
 
 #include <QDateTime>
 #include <QTcpServer>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -118,7 +119,10 @@ public:
         if (refuseApplies) {
             throw StateError(QStringLiteral("apply refused"));
         }
-        co_return;
+        if (onApply) {
+            auto applying = onApply(std::move(profile));
+            co_await std::move(applying);
+        }
     }
     void skipFullSetupOnce(int64_t profileId) override { skippedFullSetup = profileId; }
     void changeMode(Mode mode) override { modeChanges.push_back(mode); }
@@ -136,6 +140,8 @@ public:
     int cancelledApplies = 0;
     std::vector<int64_t> appliedProfiles;
     bool refuseApplies = false;
+    // What an apply does besides being recorded (a test hands the profile to the core).
+    std::function<QCoro::Task<void>(Profile)> onApply;
     std::optional<int64_t> skippedFullSetup;
     bool adminGranted = true;
     std::vector<Mode> modeChanges;

@@ -6,7 +6,7 @@
 #include "hosted_hiding.h"
 #include "providers/app/network_detection.h"
 #include "setup_action_fixture.h"
-#include "support/local_http_server.h"
+#include "support/ip_lookup_server.h"
 
 #include <QTimer>
 #include <atomic>
@@ -23,24 +23,6 @@ public:
     using StandInCoreTest::m_handler;
 
 protected:
-    void SetUp() override {
-        lookup.routes().Get("/ip", [this](const httplib::Request&, httplib::Response& res) {
-            ++lookups;
-            if (lookupFails) {
-                res.status = 500;
-                return;
-            }
-            res.set_content(R"({"ip":"203.0.113.7","country":"ZZ"})", "application/json");
-        });
-        lookup.start();
-        Request::Settings settings;
-        settings.ipServices = {
-            {QUrl(QString::fromStdString(lookup.url("/ip"))), IpInfo::fromIpCountryJson}};
-        settings.ipServiceLimit = milliseconds(5000);
-        lookups_ = std::make_unique<Request>(settings);
-        SetupActionFixture::SetUp();
-    }
-
     SetupActionOptions options() override {
         SetupActionOptions o = SetupActionFixture::options();
         o.checkIp = [this](bool bypass, std::optional<int> port) -> QCoro::Task<Result<IpInfo>> {
@@ -48,7 +30,7 @@ protected:
             if (!probeThroughCore) {
                 co_return Result<IpInfo>::success(IpInfo{QStringLiteral("203.0.113.9"), {}});
             }
-            co_return co_await lookups_->checkIp(bypass, std::nullopt, port);
+            co_return co_await lookup.request->checkIp(bypass, std::nullopt, port);
         };
         return o;
     }
@@ -84,10 +66,7 @@ protected:
     }
 
 public:
-    LocalHttpServer lookup;
-    std::unique_ptr<Request> lookups_;
-    std::atomic<int> lookups{0};
-    bool lookupFails = false;
+    IpLookupServer lookup;
     bool probeThroughCore = true;
     bool coreGoesAway = false;
     std::vector<std::optional<int>> probes;
@@ -98,7 +77,7 @@ TEST_F(VerifiedConnectTest, TheLookupPassesThroughTheMixedPortAndTheCountersMove
     await(action->connectAndVerify());
     EXPECT_EQ(runTime(), 0);
     EXPECT_EQ(probes, (std::vector<std::optional<int>>{int(mixedPort())}));
-    EXPECT_EQ(lookups, 1);
+    EXPECT_EQ(lookup.lookups, 1);
     EXPECT_EQ(loggedCount("selected proxy confirmed for connection"), 1);
     EXPECT_EQ(loggedCount("device traffic probe succeeded ip=203.0.113.7 capture=system_proxy"), 1);
     EXPECT_EQ(loggedCount("traffic counter did not advance"), 0);
@@ -228,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                         };
                     },
                     ConnectionFailureReason::nodeUnavailable},
-        FailureCase{"EveryLookupFails", [](VerifiedConnectTest& t) { t.lookupFails = true; },
+        FailureCase{"EveryLookupFails", [](VerifiedConnectTest& t) { t.lookup.fails = true; },
                     ConnectionFailureReason::nodeUnavailable}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 

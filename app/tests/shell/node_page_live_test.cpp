@@ -1,12 +1,16 @@
 // The desktop node page over the client's own providers and actions, the stand-in core as a real
-// process and a real cache file: only where the page keeps its snapshot is the test's.
+// process and a real cache file: only where the page keeps its snapshot is the test's. Signed in,
+// the nodes come from the fake panel through the account's subscription and the core.
 
+#include "config/config_manager.h"
 #include "controller/action_fixture.h"
 #include "controller/delay_test/delay_test.h"
 #include "controller/proxies_action.h"
+#include "models/services.h"
 #include "providers/qml/qml_container.h"
 #include "providers/state/proxies_state.h"
 #include "shell/node_page.h"
+#include "signed_in_session.h"
 
 #include <QTemporaryDir>
 
@@ -168,6 +172,160 @@ TEST_F(NodePageLiveTest, ARefreshThatLeavesTheCoreWithoutGroupsStoresAnEmptySnap
     const std::optional<DashboardGroupSnapshot> snapshot = stored();
     ASSERT_TRUE(snapshot);
     EXPECT_TRUE(snapshot->groups.empty());
+}
+
+// Signed in to the fake panel: every part of the page is the process's, the partition included;
+// only the cache file is the test's. A refresh downloads the account's subscription, and the
+// recording lifecycle hands the stored profile to the core.
+class HostedNodePageTest : public NodePageLiveTest {
+protected:
+    void SetUp() override {
+        NodePageLiveTest::SetUp();
+        useClientModelServices();
+        container().notifier(initProvider)->setState(true);
+        container().notifier(coreStatusProvider)->setState(CoreStatus::connected);
+        globalState().setInitApp([]() -> QCoro::Task<void> { co_return; });
+        // The core counts as holding a configuration, so that a sync applies the one it fetched.
+        globalState().setLastAppliedConfigMd5(QStringLiteral("applied"));
+        m_lifecycle.onApply = [this](Profile profile) { return handToCore(std::move(profile)); };
+        ASSERT_TRUE(m_account.start(&timers()));
+    }
+
+    void TearDown() override {
+        EXPECT_TRUE(runUntil([] { return NodePageState::runningTasks() == 0; }));
+        m_lifecycle.onApply = nullptr;
+        m_account.stop();
+        modelServices() = ModelServices{};
+        NodePageLiveTest::TearDown();
+    }
+
+    QCoro::Task<void> handToCore(Profile profile) {
+        auto finding = profile.getFile(false);
+        const QString file = co_await std::move(finding);
+        auto reading = m_files->readPath(file);
+        const QByteArray yaml = co_await std::move(reading);
+        auto locating = m_paths->configFilePath();
+        const QString stored = co_await std::move(locating);
+        auto writing = m_files->writePath(stored, yaml);
+        co_await std::move(writing);
+        auto setting = m_controller->setupConfigFromSecureFile(stored, SetupParams{});
+        const QString refused = co_await std::move(setting);
+        if (!refused.isEmpty()) {
+            throw StateError(refused);
+        }
+        // Published as the real hand-over does, inside the apply (whose lock a refresh of the
+        // groups would wait for).
+        auto loading = container().read(proxiesActionProvider)->loadGroups(profile.selectedMap);
+        std::vector<Group> groups = co_await std::move(loading);
+        container().notifier(groupsProvider)->setState(std::move(groups));
+    }
+
+    // The panel's nodes: n-open and n-closed, under the select group "Proxy" unless groupless.
+    void serveNodes(bool groups = true) {
+        const QString nodes = nodesConfig();
+        m_account.serve(
+            (nodes +
+             (groups ? QStringLiteral("proxy-groups:\n"
+                                      "  - {name: Proxy, type: select, proxies: [n-open, "
+                                      "n-closed]}\n")
+                     : QString()) +
+             QStringLiteral("rules: [\"MATCH,DIRECT\"]\n"))
+                .toStdString());
+    }
+
+    shell::NodePageEnvironment hostedEnvironment() {
+        shell::NodePageEnvironment env = shell::liveNodePageEnvironment();
+        env.cache = [this]() -> DashboardGroupCache& { return *cache; };
+        return env;
+    }
+
+    // The account's partition: the current profile under the brand's hosted scope.
+    shell::NodePagePartition expectedPartition() {
+        return {QString::number(container().read(currentProfileIdProvider).value_or(0)),
+                QStringLiteral("hosted:") + configManager().config().brand.id};
+    }
+    std::optional<DashboardGroupSnapshot> storedFor(const shell::NodePagePartition& partition) {
+        return await(cache->loadSnapshot(partition.profileId, partition.scope));
+    }
+
+    SignedInSession m_account;
+};
+
+TEST_F(HostedNodePageTest, ARefreshBringsThePanelsNodesThroughTheCoreAndTheirDelaysIntoTheAccount) {
+    serveNodes();
+    NodePageState page;
+    page.followLive(hostedEnvironment(), false);
+    EXPECT_EQ(page.partition(), std::nullopt); // signed in, but no profile yet
+    EXPECT_EQ(page.model()->rowCount(), 0);
+
+    awaitTicking(page.runReload());
+
+    EXPECT_EQ(m_account.downloads(), 1);
+    ASSERT_TRUE(runUntil([&] { return page.model()->rowCount() == 2; }));
+    EXPECT_EQ(page.groupName(), QStringLiteral("Proxy"));
+    EXPECT_GT(m_handler->count(ActionMethod::getProxies), 0);
+    ASSERT_FALSE(m_feedback->notices.empty());
+    EXPECT_EQ(m_feedback->notices.back().text, currentAppLocalizations().hostedOperationSuccess());
+    const shell::NodePagePartition partition = expectedPartition();
+    EXPECT_EQ(page.partition(), partition);
+
+    awaitTicking(page.runTest());
+
+    ASSERT_TRUE(runUntil([&] { return row(page, "n-closed")->delayKind != 0; }));
+    EXPECT_EQ(row(page, "n-open")->delayText, QStringLiteral("在线"));
+    EXPECT_EQ(row(page, "n-closed")->delayText, QStringLiteral("超时"));
+    const std::optional<DashboardGroupSnapshot> snapshot = storedFor(partition);
+    ASSERT_TRUE(snapshot);
+    const Group* proxy = getGroup(snapshot->groups, QStringLiteral("Proxy"));
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(proxy->all.size(), 2u);
+    // Only the successful delay is kept for the next opening.
+    ASSERT_EQ(snapshot->delays.size(), 1u);
+    const auto& delays = snapshot->delays.begin()->second;
+    ASSERT_EQ(delays.count(QStringLiteral("n-open")), 1u);
+    EXPECT_GT(delays.at(QStringLiteral("n-open")).value_or(0), 0);
+    EXPECT_EQ(delays.count(QStringLiteral("n-closed")), 0u);
+
+    awaitTicking(m_lifecycle.updateStatus(true, false, {}));
+    m_handler->changes.clear();
+    const Proxy closed = row(page, "n-closed")->proxy;
+    awaitTicking(page.runSelect(page.shownGroup().value(), closed));
+    EXPECT_EQ(m_handler->changes, QStringList{QStringLiteral("Proxy=n-closed")});
+    loadGroups();
+    EXPECT_EQ(getGroup(getGroups(), QStringLiteral("Proxy"))->now, QStringLiteral("n-closed"));
+    EXPECT_EQ(container().read(currentProfileProvider)->selectedMap.value(QStringLiteral("Proxy")),
+              QStringLiteral("n-closed"));
+}
+
+TEST_F(HostedNodePageTest, ARefreshWhoseSubscriptionLostItsGroupsStoresAnEmptySnapshot) {
+    serveNodes();
+    {
+        NodePageState page;
+        page.followLive(hostedEnvironment(), false);
+        awaitTicking(page.runReload());
+        ASSERT_TRUE(runUntil([&] { return page.model()->rowCount() == 2; }));
+        awaitTicking(page.save());
+        ASSERT_TRUE(storedFor(expectedPartition()));
+        ASSERT_FALSE(storedFor(expectedPartition())->groups.empty());
+
+        serveNodes(false);
+        awaitTicking(page.runReload());
+        EXPECT_EQ(m_account.downloads(), 2);
+        EXPECT_TRUE(container().read(currentGroupsStateProvider).value.empty());
+        const std::optional<DashboardGroupSnapshot> snapshot = storedFor(expectedPartition());
+        ASSERT_TRUE(snapshot);
+        EXPECT_TRUE(snapshot->groups.empty());
+    }
+    // Opened again, the page shows the empty state, not the old nodes.
+    NodePageState reopened;
+    reopened.followLive(hostedEnvironment(), false);
+    awaitTicking(reopened.restore());
+    EXPECT_EQ(reopened.model()->rowCount(), 0);
+    EXPECT_FALSE(reopened.hasGroup());
+
+    // Signed out, the page has no partition: nothing is read or written.
+    awaitTicking(m_account.session->logout());
+    EXPECT_EQ(reopened.partition(), std::nullopt);
 }
 
 } // namespace
