@@ -34,7 +34,9 @@
 #include "support/memory_secret_store.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -224,8 +226,15 @@ int main(int argc, char** argv) {
                 connectMs <= 300 ? "met" : "missed");
     std::printf("configuration build alone, less core replies: %.1f ms\n", buildMs);
     std::printf("ratio connect / build: %.2f\n", connectMs / buildMs);
-    std::printf("configuration md5: %s (%lld characters)\n", qPrintable(first->md5),
-                static_cast<long long>(first->text.size()));
+    // The listener's port is a free one, chosen per run: the MD5 is of the text without it.
+    QString text = first->text;
+    text.replace(QRegularExpression(QStringLiteral("^mixed-port: \\d+$"),
+                                    QRegularExpression::MultilineOption),
+                 QStringLiteral("mixed-port:"));
+    std::printf(
+        "configuration md5 without the port: %s (%lld characters)\n",
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex().constData(),
+        static_cast<long long>(first->text.size()));
     await(service.destroy());
     return 0;
 }
