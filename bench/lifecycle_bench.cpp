@@ -34,11 +34,14 @@
 #include "support/memory_secret_store.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -180,6 +183,9 @@ int main(int argc, char** argv) {
     constexpr int kRuns = 15;
     std::vector<double> connect;
     std::vector<double> build;
+    // Every build of the same input gives the same text; its MD5 is printed so that a change to
+    // the client can be checked against the text before it.
+    std::optional<BuiltProfile> first;
     for (int i = 0; i < kRuns; ++i) {
         await(action.updateStatus(false));
         // The start applies with force, so each run builds and hands over the whole profile.
@@ -199,10 +205,18 @@ int main(int argc, char** argv) {
         const SetupState state = await(container.future(setupStateProvider(int64_t(1))));
         handler.reset();
         const auto buildStart = Clock::now();
-        await(action.getProfile(container.read(patchClashConfigProvider), state));
+        const BuiltProfile built =
+            await(action.getProfile(container.read(patchClashConfigProvider), state));
         build.push_back(
             std::chrono::duration<double, std::milli>(Clock::now() - buildStart).count() -
             handler.waitedMs());
+        if (!first) {
+            first = built;
+        }
+        if (built != *first || globalState().lastAppliedConfigMd5() != built.md5) {
+            std::printf("lifecycle_bench: the configuration differs between builds\n");
+            return 1;
+        }
     }
     await(action.updateStatus(false));
 
@@ -212,6 +226,15 @@ int main(int argc, char** argv) {
                 connectMs <= 300 ? "met" : "missed");
     std::printf("configuration build alone, less core replies: %.1f ms\n", buildMs);
     std::printf("ratio connect / build: %.2f\n", connectMs / buildMs);
+    // The listener's port is a free one, chosen per run: the MD5 is of the text without it.
+    QString text = first->text;
+    text.replace(QRegularExpression(QStringLiteral("^mixed-port: \\d+$"),
+                                    QRegularExpression::MultilineOption),
+                 QStringLiteral("mixed-port:"));
+    std::printf(
+        "configuration md5 without the port: %s (%lld characters)\n",
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex().constData(),
+        static_cast<long long>(first->text.size()));
     await(service.destroy());
     return 0;
 }

@@ -105,14 +105,14 @@ QCoro::Task<Json> CoreController::getConfig(int64_t profileId) {
     Json config;
     try {
         const QString sent = copy ? copy->path() : path;
-        const Result<Json> result = co_await m_handler.getConfig(sent);
+        Result<Json> result = co_await m_handler.getConfig(sent);
         if (!result.isSuccess()) {
             throw StateError(result.message);
         }
-        config = result.data.value_or(Json::object());
+        config = std::move(result.data).value_or(Json::object());
         Json rule = nullptr;
         if (const auto it = config.find("rule"); it != config.end()) {
-            rule = *it;
+            rule = std::move(*it);
         }
         config["rules"] = std::move(rule);
         config.erase("rule");

@@ -110,11 +110,12 @@ CoreHandlerInterface::invokeChecked(ActionMethod method, Json data, Timeout time
 
 QCoro::Task<Json> CoreHandlerInterface::invokeRequired(ActionMethod method, Timeout timeout,
                                                        Json data) {
-    const auto reply = co_await invokeChecked(method, std::move(data), timeout);
+    auto reply = co_await invokeChecked(method, std::move(data), timeout);
     if (!reply || reply->data.is_null()) {
         throw noResponse(method);
     }
-    co_return reply->data;
+    // Moved out: a reply can be a whole profile.
+    co_return std::move(reply->data);
 }
 
 QCoro::Task<QString> CoreHandlerInterface::textRequest(ActionMethod method, Json data,
@@ -166,7 +167,7 @@ QCoro::Task<QString> CoreHandlerInterface::updateConfig(UpdateParams params) {
 }
 
 QCoro::Task<Result<Json>> CoreHandlerInterface::getConfig(QString path) {
-    const auto reply = co_await invokeChecked(ActionMethod::getConfig, toStd(path), std::nullopt);
+    auto reply = co_await invokeChecked(ActionMethod::getConfig, toStd(path), std::nullopt);
     if (!reply || (reply->data.is_null() && !reply->error)) {
         throw noResponse(ActionMethod::getConfig);
     }
@@ -174,7 +175,7 @@ QCoro::Task<Result<Json>> CoreHandlerInterface::getConfig(QString path) {
         co_return Result<Json>::error(*reply->error);
     }
     expectKind(ActionMethod::getConfig, reply->data, reply->data.is_object(), "an object");
-    co_return Result<Json>::success(reply->data);
+    co_return Result<Json>::success(std::move(reply->data));
 }
 
 QCoro::Task<ProxiesData> CoreHandlerInterface::getProxies() {

@@ -11,6 +11,8 @@
 #include "platform/file_system.h"
 
 #include <QFileInfo>
+#include <array>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -44,10 +46,43 @@ struct Envelope {
     QByteArray tag;
 };
 
-Envelope parseEnvelopeOrThrow(const QByteArray& text) {
-    if (text.isEmpty() || int64_t(text.size()) > kMaxFileBytes) {
-        throw SecureFileException(kInvalidEnvelope);
+// The envelope's opening up to the nonce's value and the texts that follow each of the three
+// values, as envelopeText writes them.
+const QByteArray& envelopeOpening() {
+    static const QByteArray opening = QByteArray(R"({"format":")") + kFormat +
+                                      R"(","v":1,"alg":")" + kAlgorithm + R"(","nonce":")";
+    return opening;
+}
+constexpr std::array<const char*, 3> kAfterValues{R"(","ciphertext":")", R"(","tag":")", R"("})"};
+
+// The fields of an envelope in the exact form this store writes, read without a JSON parse,
+// which takes far longer over a large file's ciphertext. Nothing for any other text: the
+// general reader then decides, so the outcome is the same either way.
+std::optional<Envelope> compactEnvelope(QByteArrayView text) {
+    if (!text.startsWith(envelopeOpening())) {
+        return std::nullopt;
     }
+    text = text.sliced(envelopeOpening().size());
+    Envelope envelope;
+    QByteArray* fields[] = {&envelope.nonce, &envelope.ciphertext, &envelope.tag};
+    for (size_t i = 0; i < kAfterValues.size(); ++i) {
+        const qsizetype end = text.indexOf('"');
+        std::optional<QByteArray> bytes =
+            end < 0 ? std::nullopt : decodeBase64UrlStrict(text.first(end));
+        if (!bytes || !text.sliced(end).startsWith(kAfterValues[i])) {
+            return std::nullopt;
+        }
+        *fields[i] = std::move(*bytes);
+        text = text.sliced(end + qsizetype(std::strlen(kAfterValues[i])));
+    }
+    if (!text.isEmpty()) {
+        return std::nullopt;
+    }
+    return envelope;
+}
+
+// Any envelope text, member order and white space as JSON allows.
+Envelope parseEnvelopeJson(const QByteArray& text) {
     Json json;
     try {
         json = parseJson(std::string_view(text.constData(), size_t(text.size())));
@@ -59,8 +94,16 @@ Envelope parseEnvelopeOrThrow(const QByteArray& text) {
         !json.contains("nonce") || !json.contains("ciphertext") || !json.contains("tag")) {
         throw SecureFileException(kInvalidEnvelope);
     }
-    Envelope envelope{decodeField(json["nonce"]), decodeField(json["ciphertext"]),
-                      decodeField(json["tag"])};
+    return Envelope{decodeField(json["nonce"]), decodeField(json["ciphertext"]),
+                    decodeField(json["tag"])};
+}
+
+Envelope parseEnvelopeOrThrow(const QByteArray& text) {
+    if (text.isEmpty() || int64_t(text.size()) > kMaxFileBytes) {
+        throw SecureFileException(kInvalidEnvelope);
+    }
+    std::optional<Envelope> compact = compactEnvelope(text);
+    Envelope envelope = compact ? std::move(*compact) : parseEnvelopeJson(text);
     if (envelope.nonce.size() != platform::kAesGcmNonceLength || envelope.ciphertext.isEmpty() ||
         envelope.tag.size() != platform::kAesGcmTagLength) {
         throw SecureFileException(kInvalidEnvelope);
@@ -123,9 +166,8 @@ QByteArray envelopeText(const QByteArray& nonce, const platform::AesGcmSealed& s
     const QByteArray c = toBase64Url(sealed.ciphertext);
     const QByteArray t = toBase64Url(sealed.tag);
     text.reserve(n.size() + c.size() + t.size() + 96);
-    text.append(R"({"format":")").append(kFormat).append(R"(","v":1,"alg":")").append(kAlgorithm);
-    text.append(R"(","nonce":")").append(n).append(R"(","ciphertext":")").append(c);
-    text.append(R"(","tag":")").append(t).append(R"("})");
+    text.append(envelopeOpening()).append(n).append(kAfterValues[0]).append(c);
+    text.append(kAfterValues[1]).append(t).append(kAfterValues[2]);
     return text;
 }
 

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 namespace app {
 
@@ -64,28 +66,79 @@ std::vector<Group> toGroups(const ComputeGroupsState& state) {
     if (!proxies.is_object() || proxies.empty()) {
         return {};
     }
-    std::vector<Group> groups;
-    for (const QString& name : state.proxiesData.all) {
-        const std::string key = toStd(name);
-        const auto it = proxies.find(key);
-        if (it == proxies.end() || !isGroupKind(*it)) {
-            continue;
+    // The core's map looks names up one by one, and a large profile's groups name thousands of
+    // nodes; an index makes each lookup constant. The first entry of a name is the one found.
+    std::unordered_map<std::string_view, const Json*> byName;
+    byName.reserve(proxies.size());
+    for (const auto& [name, value] : proxies.items()) {
+        byName.emplace(name, &value);
+    }
+    const auto entry = [&](const std::string& name) -> const Json* {
+        const auto it = byName.find(name);
+        return it == byName.end() ? nullptr : it->second;
+    };
+    // Each node is read once, however many groups list it.
+    std::unordered_map<std::string, Proxy> readNodes;
+    const auto members = [&](const Json& names) -> std::optional<std::vector<Proxy>> {
+        std::vector<Proxy> out;
+        if (!names.is_array()) {
+            return out;
         }
-        Json raw = *it;
-        Json members = Json::array();
-        if (raw.contains("all") && raw["all"].is_array()) {
-            for (const auto& member : raw["all"]) {
-                if (!member.is_string()) {
+        out.reserve(names.size());
+        for (const auto& member : names) {
+            if (!member.is_string()) {
+                continue;
+            }
+            const std::string& name = member.get_ref<const std::string&>();
+            auto known = readNodes.find(name);
+            if (known == readNodes.end()) {
+                const Json* node = entry(name);
+                if (!node) {
                     continue;
                 }
-                if (const auto m = proxies.find(member.get_ref<const std::string&>());
-                    m != proxies.end()) {
-                    members.push_back(*m);
+                try {
+                    known = readNodes.emplace(name, fromJsonValue<Proxy>(*node)).first;
+                } catch (const JsonReadError&) {
+                    return std::nullopt;
                 }
             }
+            out.push_back(known->second);
         }
-        raw["all"] = std::move(members);
-        groups.push_back(fromJsonValue<Group>(raw));
+        return out;
+    };
+    std::vector<Group> groups;
+    for (const QString& name : state.proxiesData.all) {
+        const Json* raw = entry(toStd(name));
+        if (!raw || !isGroupKind(*raw)) {
+            continue;
+        }
+        const auto names = raw->find("all");
+        std::optional<std::vector<Proxy>> all =
+            names == raw->end() ? std::vector<Proxy>() : members(*names);
+        // The group's own fields; its members come from the index.
+        Json fields = Json::object();
+        for (const auto& [field, value] : raw->items()) {
+            if (field != "all") {
+                fields[field] = value;
+            }
+        }
+        if (!all) {
+            // A member that does not read fails the group as the record reader words it.
+            Json listed = Json::array();
+            for (const auto& member : *names) {
+                if (const Json* node = member.is_string()
+                                           ? entry(member.get_ref<const std::string&>())
+                                           : nullptr) {
+                    listed.push_back(*node);
+                }
+            }
+            fields["all"] = std::move(listed);
+            groups.push_back(fromJsonValue<Group>(fields));
+            continue;
+        }
+        Group group = fromJsonValue<Group>(fields);
+        group.all = std::move(*all);
+        groups.push_back(std::move(group));
     }
     return computeSort(groups, state.sortType, state.delayMap, state.selectedMap,
                        state.defaultTestUrl);

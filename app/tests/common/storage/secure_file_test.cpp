@@ -117,6 +117,26 @@ TEST_F(SecureFileTest, EachWriteUsesAFreshNonce) {
     EXPECT_NE(Json::parse(a.toStdString())["nonce"], Json::parse(b.toStdString())["nonce"]);
 }
 
+// The compact form this store writes is read by a shortcut; every other spelling JSON allows
+// (the core's, an editor's) reads the same.
+TEST_F(SecureFileTest, ReadsEnvelopesInAnySpellingOfTheirJson) {
+    const QByteArray plain = "rules:\n  - MATCH,DIRECT\n";
+    const Json envelope = Json::parse(await(m_store->encrypt(plain)).toStdString());
+    Json reordered = Json::object();
+    for (const char* key : {"tag", "ciphertext", "nonce", "alg", "v", "format"}) {
+        reordered[key] = envelope[key];
+    }
+    std::string escaped = envelope.dump();
+    const std::string nonce = envelope["nonce"].get<std::string>();
+    escaped.replace(escaped.find(nonce), 1,
+                    "\\u00" + QByteArray(1, nonce[0]).toHex().toStdString());
+    for (const std::string& text : {envelope.dump(), envelope.dump(2), " " + envelope.dump() + "\n",
+                                    reordered.dump(), escaped}) {
+        SCOPED_TRACE(text.substr(0, 60));
+        EXPECT_EQ(await(m_store->decrypt(QString::fromStdString(text))), plain);
+    }
+}
+
 TEST_F(SecureFileTest, ReadsAnEmptyFileAsNothingAndLeavesIt) {
     put(data("empty.yaml"), "");
     EXPECT_TRUE(await(m_store->readPath(data("empty.yaml"))).isEmpty());

@@ -62,6 +62,36 @@ TEST(ToGroups, BuildsGroupsFromTheCoreAnswer) {
     EXPECT_TRUE(toGroups(state).empty());
 }
 
+// A node listed by several groups stands in each of them; a member that does not read fails
+// the answer, named by its place in the group.
+TEST(ToGroups, SharedMembersAndAMemberThatDoesNotRead) {
+    ComputeGroupsState state;
+    state.proxiesData.proxies = Json::parse(R"({
+        "A": {"name": "A", "type": "Selector", "all": ["a", "b"], "hidden": true},
+        "B": {"name": "B", "type": "Fallback", "all": ["b", 7, "a", "a"], "now": "b"},
+        "a": {"name": "a", "type": "Shadowsocks", "udp": true},
+        "b": {"name": "b", "type": "Direct", "now": "x"}})");
+    state.proxiesData.all = {QStringLiteral("A"), QStringLiteral("B")};
+    const Proxy a{QStringLiteral("a"), QStringLiteral("Shadowsocks"), std::nullopt};
+    const Proxy b{QStringLiteral("b"), QStringLiteral("Direct"), QStringLiteral("x")};
+    const std::vector<Group> groups = toGroups(state);
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].all, (std::vector<Proxy>{a, b}));
+    EXPECT_EQ(groups[0].hidden, true);
+    EXPECT_EQ(groups[1].type, GroupType::Fallback);
+    EXPECT_EQ(groups[1].all, (std::vector<Proxy>{b, a, a}));
+    EXPECT_EQ(groups[1].now, QStringLiteral("b"));
+
+    state.proxiesData.proxies.json()["broken"] = Json::parse(R"({"name": "broken"})");
+    state.proxiesData.proxies.json()["B"]["all"] = Json::parse(R"(["a", "broken"])");
+    try {
+        toGroups(state);
+        ADD_FAILURE() << "a member without a type was read";
+    } catch (const JsonReadError& e) {
+        EXPECT_EQ(e.path(), "all[1].type");
+    }
+}
+
 TEST(EncodeTasks, LogsAndYaml) {
     EXPECT_EQ(test::await(encodeLogsTask({})), QString());
     const std::vector<Log> logs{{LogLevel::warning, QStringLiteral("a"), QStringLiteral("t1")},
