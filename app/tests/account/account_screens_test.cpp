@@ -158,6 +158,8 @@ TEST_F(AccountScreens, OneEyeRevealsBothPasswordsOfTheRegistration) {
 }
 
 TEST_F(AccountScreens, TheControlsAreOffWhileTheSessionIsBusy) {
+    // The same scene-graph texture as above, kept once the progress bar has run for a while.
+    IgnoreLeaksHere ignore;
     initialize();
     // Long enough that a loaded machine still sees the busy state before the answer.
     m_panel.setDelay("/api/v1/passport/auth/login", 2000ms);
