@@ -98,7 +98,7 @@ AdaptiveSheetScaffold {
     }
 
     ReorderList {
-        id: list
+        id: membersList
         objectName: "membersList"
         anchors.top: top.bottom
         anchors.bottom: parent.bottom
@@ -114,13 +114,13 @@ AdaptiveSheetScaffold {
             id: slot
             required property string modelData
             required property int index
-            readonly property bool dragged: list.dragIndex === index
+            readonly property bool dragged: membersList.dragIndex === index
             readonly property bool valid: {
                 view.draftState.draft // follows the references too
                 return view.providers ? view.draftState.isProviderValid(modelData)
                                       : view.draftState.isTargetValid(modelData)
             }
-            width: list.width - 32
+            width: membersList.width - 32
             z: dragged ? 10 : 0
             dismiss: view.pending.indexOf(modelData) >= 0
             onDismissed: marks.settled()
@@ -128,7 +128,7 @@ AdaptiveSheetScaffold {
             ProxyDecorator {
                 width: slot.width
                 height: row.height
-                y: slot.dragged ? list.dragY - slot.y - row.height / 2 : 0
+                y: slot.dragged ? membersList.dragY - slot.y - row.height / 2 : 0
                 lift: slot.dragged ? 1 : 0
                 KitStyle.dragProxy: slot.dragged
                 DecorationListItem {
@@ -155,7 +155,7 @@ AdaptiveSheetScaffold {
                         }
                         DragHandle {
                             anchors.verticalCenter: parent.verticalCenter
-                            list: list
+                            list: membersList
                             index: slot.index
                         }
                     }

@@ -284,8 +284,11 @@ def run_inside(args, work, processes, shown):
         subprocess.run(["gnome-keyring-daemon", "--unlock", "--components=secrets"], env=env,
                        input=b"app-e2e", stdout=subprocess.DEVNULL, stderr=logs)
 
+    # The process-wide clients live until the process ends; any other sanitizer report at exit
+    # fails the run through the exit status.
     client_env = dict(env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                      QT_ACCESSIBILITY="1", APP_E2E_ENDPOINTS=endpoints)
+                      QT_ACCESSIBILITY="1", APP_E2E_ENDPOINTS=endpoints,
+                      ASAN_OPTIONS="detect_leaks=0:" + env.get("ASAN_OPTIONS", ""))
     client_log = open(os.path.join(work, "client.log"), "w")
     client = subprocess.Popen([args.app], env=client_env, stdout=client_log,
                               stderr=subprocess.STDOUT)
@@ -348,7 +351,8 @@ def run_inside(args, work, processes, shown):
     except subprocess.TimeoutExpired:
         raise Failure("the client did not end within 10 s of the quit")
     took = time.monotonic() - asked
-    check(took <= QUIT_LIMIT_S, f"the client ended {took:.2f} s after the quit (status {status})")
+    check(took <= QUIT_LIMIT_S and status == 0,
+          f"the client ended cleanly {took:.2f} s after the quit (status {status})")
 
     after = proxy_settings(env)
     check(after["mode"] == users["mode"] and after["autoconfig-url"] == users["autoconfig-url"],

@@ -4,10 +4,30 @@
 
 namespace app::detail {
 
+namespace {
+
+// Trivially destructible, so still readable while the thread's other objects are destroyed.
+thread_local bool queueGone = false;
+thread_local bool draining = false;
+
+struct ResumeQueue {
+    std::deque<std::coroutine_handle<>> handles;
+    ~ResumeQueue() { queueGone = true; }
+};
+
+} // namespace
+
 void resumeInOrder(std::vector<std::coroutine_handle<>> handles) {
-    thread_local std::deque<std::coroutine_handle<>> queue;
-    thread_local bool draining = false;
-    queue.insert(queue.end(), handles.begin(), handles.end());
+    // A completion made while the thread ends (a process-wide object's destructor at exit) comes
+    // after the queue is gone: its waiters resume at once.
+    if (queueGone) {
+        for (const auto handle : handles) {
+            handle.resume();
+        }
+        return;
+    }
+    thread_local ResumeQueue queue;
+    queue.handles.insert(queue.handles.end(), handles.begin(), handles.end());
     if (draining) {
         return;
     }
@@ -15,9 +35,9 @@ void resumeInOrder(std::vector<std::coroutine_handle<>> handles) {
     struct Done {
         ~Done() { draining = false; }
     } done;
-    while (!queue.empty()) {
-        const auto handle = queue.front();
-        queue.pop_front();
+    while (!queue.handles.empty()) {
+        const auto handle = queue.handles.front();
+        queue.handles.pop_front();
         handle.resume();
     }
 }

@@ -7,7 +7,9 @@
 #include "support/manual_timer_source.h"
 
 #include <QStringList>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace app {
 namespace {
@@ -373,6 +375,39 @@ TEST(SystemTimers, HandsWhatACallbackThrowsToTheHook) {
     test::await(sleepFor(milliseconds(30)));
     setUncaughtTimerErrorHandler({});
     EXPECT_EQ(caught, "StateError: boom");
+}
+
+// A coroutine nobody owns: it runs until its first suspension and frees itself at its end.
+struct Detached {
+    struct promise_type {
+        Detached get_return_object() { return {}; }
+        std::suspend_never initial_suspend() noexcept { return {}; }
+        std::suspend_never final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { std::terminate(); }
+    };
+};
+
+Detached recordWhenDone(Completer<bool> completer, std::atomic<bool>* seen) {
+    seen->store(co_await completer);
+}
+
+// A process-wide object's destructor at exit can complete after the thread's resumption queue
+// is gone (thread objects go before such objects): the completion still resumes its waiter.
+TEST(CompleterTest, ACompletionAfterTheThreadsQueueIsGoneStillResumesItsWaiter) {
+    std::atomic<bool> seen = false;
+    std::thread([&seen] {
+        struct CompletesLast {
+            Completer<bool> completer;
+            ~CompletesLast() { completer.complete(true); }
+        };
+        // Made before the queue, so destroyed after it.
+        thread_local CompletesLast last;
+        Completer<> first;
+        first.complete();
+        recordWhenDone(last.completer, &seen);
+    }).join();
+    EXPECT_TRUE(seen.load());
 }
 
 } // namespace
