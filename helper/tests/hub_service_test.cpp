@@ -440,7 +440,11 @@ TEST_F(HubServiceTest, OneUsersConnectionsNeverStarveAnotherUser) {
         EXPECT_EQ(test::pingAnsweredAs(65534, port, kLimit), true) << i;
     }
     // The connections beyond this user's share were closed at once and came back: more were
-    // opened than the storm holds (how many more depends on the machine's speed).
+    // opened than the storm holds (how soon depends on the machine's speed).
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (storm.opened() <= 160u && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(50ms);
+    }
     EXPECT_GT(storm.opened(), 160u);
 }
 

@@ -288,7 +288,7 @@ def run_inside(args, work, processes, shown):
     # fails the run through the exit status.
     client_env = dict(env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                       QT_ACCESSIBILITY="1", APP_E2E_ENDPOINTS=endpoints,
-                      ASAN_OPTIONS="detect_leaks=0:" + env.get("ASAN_OPTIONS", ""))
+                      ASAN_OPTIONS=env.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
     client_log = open(os.path.join(work, "client.log"), "w")
     client = subprocess.Popen([args.app], env=client_env, stdout=client_log,
                               stderr=subprocess.STDOUT)
