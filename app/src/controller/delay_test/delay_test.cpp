@@ -141,7 +141,7 @@ DelayTestTarget delayTestTargetOf(const QString& proxyName, const std::vector<Gr
 
 std::vector<Delay> markProxyDelayTestsPending(const std::vector<Proxy>& proxies,
                                               const std::optional<QString>& testUrl) {
-    const std::vector<Group> groups = getGroups();
+    const std::vector<Group>& groups = getGroups();
     const OrderedMap<QString, QString> selectedMap = currentSelectedMap();
     const QString defaultUrl = defaultDelayUrl(testUrl);
     const bool hosted = currentHostedVisibilitySwitches().hostedEnabled;
@@ -285,7 +285,7 @@ QCoro::Task<void> delayTest(std::vector<Proxy> proxies, std::optional<QString> t
     delayContainer().notifier(sortNumProvider)->add();
 }
 
-std::vector<Group> getGroups() {
+const std::vector<Group>& getGroups() {
     return delayContainer().read(groupsProvider);
 }
 

@@ -53,8 +53,10 @@ DelayTestTarget delayTestTargetOf(const QString& proxyName, const std::vector<Gr
                                   const OrderedMap<QString, QString>& selectedMap,
                                   const QString& defaultUrl, bool hosted);
 
-// The accessors the proxies screens share.
-std::vector<Group> getGroups();
+// The accessors the proxies screens share. The groups are the provider's own: valid until it next
+// changes, so a caller that suspends copies them first (a test of every proxy reads them once per
+// proxy, and a copy of a large group per read made that quadratic).
+const std::vector<Group>& getGroups();
 std::vector<Group> getCurrentGroups();
 std::optional<QString> getCurrentGroupName();
 void updateCurrentGroupName(const QString& name);
