@@ -33,13 +33,17 @@ Item {
         border.width: button.started ? 0 : 1
         border.color: Theme.alpha(Theme.outlineVariant, 0.8)
         Behavior on color { ColorAnimation { duration: 260 } }
-        BusyIndicator {
+        // Made only while connecting: the ring is costly to build and idle most of the time.
+        Loader {
             anchors.centerIn: parent
-            width: 28
-            height: 28
-            padding: 0
-            visible: button.connecting
-            running: visible
+            active: button.connecting
+            sourceComponent: BusyIndicator {
+                objectName: "desktopConnectionRing"
+                width: 28
+                height: 28
+                padding: 0
+                running: true
+            }
         }
         Icon {
             anchors.centerIn: parent

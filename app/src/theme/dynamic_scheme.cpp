@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace app {
 
@@ -315,6 +316,26 @@ double secondaryContainerTone(const DynamicScheme& s) {
     }
     return findDesiredChromaByTone(s.secondaryPalette.hue, s.secondaryPalette.chroma, initialTone,
                                    !s.isDark);
+}
+
+// The complement (fidelity) or analogue (content) of the source, from the walk around the hue
+// circle that is most of a scheme's cost. A theme makes its light and dark schemes from the same
+// seed one after the other, so the last answer is kept for the next.
+Hct temperatureTertiary(const Hct& source, SchemeVariant variant) {
+    struct Last {
+        uint32_t argb;
+        SchemeVariant variant;
+        Hct tertiary;
+    };
+    thread_local std::optional<Last> last;
+    if (last && last->argb == source.argb && last->variant == variant) {
+        return last->tertiary;
+    }
+    const TemperatureCache temperatures(source);
+    const Hct tertiary = variant == SchemeVariant::fidelity ? temperatures.complement()
+                                                            : temperatures.analogous(3, 6, 2);
+    last = Last{source.argb, variant, tertiary};
+    return tertiary;
 }
 
 double tertiaryContainerTone(const DynamicScheme& s) {
@@ -797,9 +818,7 @@ DynamicScheme DynamicScheme::make(uint32_t seed, SchemeVariant variant, bool isD
     case SchemeVariant::content: {
         // The source colour itself leads; the tertiary is its complement (fidelity) or an
         // analogue (content).
-        const TemperatureCache temperatures(s.source);
-        const Hct tertiary = variant == SchemeVariant::fidelity ? temperatures.complement()
-                                                                : temperatures.analogous(3, 6, 2);
+        const Hct tertiary = temperatureTertiary(s.source, variant);
         set({hue, chroma}, {hue, std::max(chroma - 32.0, chroma * 0.5)},
             TonalPalette::of(Hct::fromArgb(fixIfDisliked(tertiary).argb)), {hue, chroma / 8.0},
             {hue, chroma / 8.0 + 4.0});

@@ -62,6 +62,10 @@ Item {
         MobileProxiesView {}
     }
     Component {
+        id: powerComponent
+        DesktopPowerButton {}
+    }
+    Component {
         id: portDialog
         ProxyPortDialog {}
     }
@@ -104,6 +108,18 @@ Item {
             wait(400)
             compare(dashboard.connection.toggleRuns, 1)
             compare(probe.calls, ["connectAndVerify"])
+        }
+
+        function test_power_button_shows_the_ring_only_while_connecting() {
+            const button = createTemporaryObject(powerComponent, root)
+            compare(findChild(button, "desktopConnectionRing"), null)
+            button.connecting = true
+            const ring = findChild(button, "desktopConnectionRing")
+            verify(ring !== null)
+            verify(ring.running)
+            button.connecting = false
+            // The ring goes with the next turn of the event loop.
+            tryVerify(() => findChild(button, "desktopConnectionRing") === null)
         }
 
         function test_status_texts() {
