@@ -201,13 +201,8 @@ QCoro::Task<void> CoreService::ready() {
 QCoro::Task<void> CoreService::receive(QByteArray payload) {
     const auto alive = m_alive;
     try {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = decoder.decode(payload);
-        if (decoder.hasError()) {
-            throw FormatError("The core's message is not valid UTF-8");
-        }
         const ActionResult reply =
-            co_await unlessGone(alive, commonToJSON<ActionResult>(text.trimmed()));
+            co_await unlessGone(alive, decodeCoreMessage(std::move(payload)));
         m_parseFailures.settle();
         handleResult(reply);
     } catch (const std::exception& error) {
@@ -215,6 +210,15 @@ QCoro::Task<void> CoreService::receive(QByteArray payload) {
             m_parseFailures.failure(errorText(error));
         }
     }
+}
+
+QCoro::Task<ActionResult> decodeCoreMessage(QByteArray payload) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(payload);
+    if (decoder.hasError()) {
+        throw FormatError("The core's message is not valid UTF-8");
+    }
+    co_return co_await commonToJSON<ActionResult>(text.trimmed());
 }
 
 void CoreService::handleResult(const ActionResult& reply) {

@@ -112,4 +112,8 @@ QCoro::Task<void> waitForCoreConnectionOrRollback(Completer<> connected,
                                                   std::chrono::milliseconds limit,
                                                   TimerSource& timers);
 
+// One message of the core as the channel delivers it (UTF-8 JSON, white space around it) read
+// into a reply; large messages are read in a worker. Fails with FormatError or JsonReadError.
+QCoro::Task<ActionResult> decodeCoreMessage(QByteArray payload);
+
 } // namespace app
