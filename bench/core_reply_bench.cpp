@@ -53,11 +53,12 @@ QByteArray largeProxiesReply() {
     std::string groups;
     std::vector<std::string> groupNames;
     const auto group = [&](const std::string& name, const std::vector<std::string>& members) {
-        groups += (groups.empty() ? "" : ",") + quoted(name) + ":{\"name\":" + quoted(name) +
-                  ",\"type\":\"Selector\",\"udp\":true,\"history\":[],\"all\":" +
-                  nameList(members) + ",\"now\":" + quoted(members.front()) +
-                  ",\"hidden\":false,\"testUrl\":\"https://www.gstatic.com/generate_204\","
-                  "\"icon\":\"\"}";
+        groups +=
+            (groups.empty() ? "" : ",") + quoted(name) + ":{\"name\":" + quoted(name) +
+            ",\"type\":\"Selector\",\"udp\":true,\"history\":[],\"all\":" + nameList(members) +
+            ",\"now\":" + quoted(members.front()) +
+            ",\"hidden\":false,\"testUrl\":\"https://www.gstatic.com/generate_204\","
+            "\"icon\":\"\"}";
         groupNames.push_back(name);
     };
     for (size_t r = 0; r < 10; ++r) {
@@ -70,8 +71,7 @@ QByteArray largeProxiesReply() {
     all.insert(all.end(), groupNames.begin(), groupNames.end());
     const std::string text = "{\"id\":\"getProxies#1734000000000\",\"method\":\"getProxies\","
                              "\"data\":{\"proxies\":{" +
-                             groups + nodes + "},\"all\":" + nameList(all) +
-                             "},\"code\":0}\n";
+                             groups + nodes + "},\"all\":" + nameList(all) + "},\"code\":0}\n";
     return QByteArray::fromStdString(text);
 }
 
@@ -79,9 +79,10 @@ void getProxiesReply(benchmark::State& state) {
     const QByteArray message = largeProxiesReply();
     for (auto _ : state) {
         app::ActionResult reply = app::test::await(app::decodeCoreMessage(message));
-        app::CoreReply handed{reply.data.json(), std::nullopt};
-        const app::Json data = std::move(handed.data);
-        const auto proxies = app::fromJsonValue<app::ProxiesData>(data);
+        // As the service hands the data on and the handler reads it.
+        app::CoreReply handed{std::move(reply.data.json()), std::nullopt};
+        app::Json data = std::move(handed.data);
+        const auto proxies = app::fromJsonValue<app::ProxiesData>(std::move(data));
         if (proxies.all.size() != 5011) {
             state.SkipWithError("the reply lost entries");
             return;

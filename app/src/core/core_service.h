@@ -50,7 +50,7 @@ public:
     // Sends a text once the core is connected, however long that takes.
     void sendMessage(QString text);
     // Takes one decoded reply.
-    void handleResult(const ActionResult& reply);
+    void handleResult(ActionResult reply);
 
     // The child process's id, when the core runs as our child.
     std::optional<qint64> childPid() const;
