@@ -128,7 +128,7 @@ QCoro::Task<QString> CoreHandlerInterface::textRequest(ActionMethod method, Json
         co_return QString();
     }
     expectKind(method, reply->data, reply->data.is_string(), "text");
-    co_return toQ(reply->data.get<std::string>());
+    co_return toQ(reply->data.get_ref<const std::string&>());
 }
 
 QCoro::Task<bool> CoreHandlerInterface::boolRequest(ActionMethod method, Json data,
@@ -179,9 +179,9 @@ QCoro::Task<Result<Json>> CoreHandlerInterface::getConfig(QString path) {
 }
 
 QCoro::Task<ProxiesData> CoreHandlerInterface::getProxies() {
-    const Json data = co_await invokeRequired(ActionMethod::getProxies, kShort, nullptr);
+    Json data = co_await invokeRequired(ActionMethod::getProxies, kShort, nullptr);
     expectKind(ActionMethod::getProxies, data, data.is_object(), "an object");
-    co_return fromJsonValue<ProxiesData>(data);
+    co_return fromJsonValue<ProxiesData>(std::move(data));
 }
 
 QCoro::Task<QString> CoreHandlerInterface::changeProxy(ChangeProxyParams params) {

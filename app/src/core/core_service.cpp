@@ -201,15 +201,9 @@ QCoro::Task<void> CoreService::ready() {
 QCoro::Task<void> CoreService::receive(QByteArray payload) {
     const auto alive = m_alive;
     try {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = decoder.decode(payload);
-        if (decoder.hasError()) {
-            throw FormatError("The core's message is not valid UTF-8");
-        }
-        const ActionResult reply =
-            co_await unlessGone(alive, commonToJSON<ActionResult>(text.trimmed()));
+        ActionResult reply = co_await unlessGone(alive, decodeCoreMessage(std::move(payload)));
         m_parseFailures.settle();
-        handleResult(reply);
+        handleResult(std::move(reply));
     } catch (const std::exception& error) {
         if (*alive) {
             m_parseFailures.failure(errorText(error));
@@ -217,7 +211,25 @@ QCoro::Task<void> CoreService::receive(QByteArray payload) {
     }
 }
 
-void CoreService::handleResult(const ActionResult& reply) {
+QCoro::Task<ActionResult> decodeCoreMessage(QByteArray payload) {
+    // The core writes UTF-8 JSON, which is read as it came. Anything else (bytes that are not
+    // UTF-8, a byte-order mark or white space beyond ASCII around the text) goes the way through
+    // QString, which decodes, trims and fails as it always has.
+    if (payload.isValidUtf8()) {
+        const QByteArrayView body = QByteArrayView(payload).trimmed();
+        if (body.isEmpty() || (uchar(body.front()) < 0x80 && uchar(body.back()) < 0x80)) {
+            co_return co_await utf8ToJSON<ActionResult>(std::move(payload).trimmed());
+        }
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(payload);
+    if (decoder.hasError()) {
+        throw FormatError("The core's message is not valid UTF-8");
+    }
+    co_return co_await commonToJSON<ActionResult>(text.trimmed());
+}
+
+void CoreService::handleResult(ActionResult reply) {
     const bool isEvent = reply.id && reply.id->isEmpty();
     if (isEvent) {
         // Error-coded or malformed events are dropped without a word.
@@ -225,7 +237,7 @@ void CoreService::handleResult(const ActionResult& reply) {
             return;
         }
         try {
-            emitEvent(fromJsonValue<CoreEvent>(reply.data.json()));
+            emitEvent(fromJsonValue<CoreEvent>(std::move(reply.data.json())));
         } catch (...) {
         }
         return;
@@ -248,7 +260,7 @@ void CoreService::handleResult(const ActionResult& reply) {
                 (detail.is_string() ? toQ(detail.get<std::string>()) : toQ(dumpJson(detail))));
             handle.complete(CoreReply{Json(), normalizeCoreActionFailure(detail)});
         } else {
-            handle.complete(CoreReply{reply.data.json(), std::nullopt});
+            handle.complete(CoreReply{std::move(reply.data.json()), std::nullopt});
         }
         return;
     }
@@ -257,7 +269,8 @@ void CoreService::handleResult(const ActionResult& reply) {
             CoreActionFailure(normalizeCoreActionFailure(reply.data.json()))));
         return;
     }
-    handle.complete(CoreReply{reply.data.json(), std::nullopt});
+    // Moved on: a reply can be a whole profile or thousands of proxies.
+    handle.complete(CoreReply{std::move(reply.data.json()), std::nullopt});
 }
 
 void CoreService::emitEvent(CoreEvent event) {

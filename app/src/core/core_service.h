@@ -50,7 +50,7 @@ public:
     // Sends a text once the core is connected, however long that takes.
     void sendMessage(QString text);
     // Takes one decoded reply.
-    void handleResult(const ActionResult& reply);
+    void handleResult(ActionResult reply);
 
     // The child process's id, when the core runs as our child.
     std::optional<qint64> childPid() const;
@@ -111,5 +111,9 @@ QCoro::Task<void> waitForCoreConnectionOrRollback(Completer<> connected,
                                                   std::function<QCoro::Task<void>()> rollback,
                                                   std::chrono::milliseconds limit,
                                                   TimerSource& timers);
+
+// One message of the core as the channel delivers it (UTF-8 JSON, white space around it) read
+// into a reply; large messages are read in a worker. Fails with FormatError or JsonReadError.
+QCoro::Task<ActionResult> decodeCoreMessage(QByteArray payload);
 
 } // namespace app

@@ -280,6 +280,7 @@ template <>
 struct JsonCodec<JsonContent> {
     static Json write(const JsonContent& v) { return v.json(); }
     static void read(const Json& j, JsonContent& out) { out = JsonContent(j); }
+    static void take(Json&& j, JsonContent& out) { out = JsonContent(std::move(j)); }
 };
 
 // Free content that must be a JSON object.
@@ -290,6 +291,12 @@ struct JsonObjectCodec {
             jsonTypeError("object", j);
         }
         out = JsonContent(j);
+    }
+    static void take(Json&& j, JsonContent& out) {
+        if (!j.is_object()) {
+            jsonTypeError("object", j);
+        }
+        out = JsonContent(std::move(j));
     }
 };
 

@@ -1,6 +1,7 @@
 // The core service's protocol against a core played by the test itself over the real socket,
 // with time limits on a clock the test moves.
 
+#include "common/data/string_ext.h"
 #include "common/log/common_print.h"
 #include "core/core_service.h"
 #include "platform/local_socket_server.h"
@@ -14,6 +15,7 @@
 #include <QEventLoop>
 #include <QLocalSocket>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -419,6 +421,131 @@ TEST_F(CoreServiceTest, AShutdownThatWaitsForTheCoreResolvesAtOnceWithoutOne) {
     runUntil([] { return false; }, 50ms);
     m_core->drop();
     EXPECT_TRUE(test::await(std::move(shutdown)));
+}
+
+// A getProxies reply whose map lists the entries in another order than its list (a core that
+// keeps its map hashed), large enough to be read in a worker, gives the same records as one
+// whose map follows the list; the map keeps the order it came in.
+TEST_F(CoreServiceTest, AProxiesMapInAnotherOrderThanItsListGivesTheSameRecords) {
+    connectCore();
+    std::vector<std::string> names;
+    for (int i = 0; i < 3000; ++i) {
+        names.push_back("🇭🇰 香港 " + std::to_string(i) + " | IPLC");
+    }
+    const auto entry = [](const std::string& name) {
+        return Json::object({{"name", name}, {"type", "Shadowsocks"}, {"udp", true}});
+    };
+    Json listed = Json::object();
+    Json all = Json::array();
+    for (const std::string& name : names) {
+        listed[name] = entry(name);
+        all.push_back(name);
+    }
+    std::string shuffled = "{";
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[(i * 7919) % names.size()]; // every name once
+        shuffled += (i ? ",\"" : "\"") + name + "\":" + dumpJson(entry(name));
+    }
+    shuffled += "}";
+
+    auto inOrder = sent(m_service->getProxies());
+    m_core->reply(m_core->requests.back(), Json::object({{"proxies", listed}, {"all", all}}));
+    const ProxiesData expected = test::await(std::move(inOrder));
+
+    auto reordered = sent(m_service->getProxies());
+    Json request = m_core->requests.back();
+    m_core->sendRaw(QByteArray::fromStdString(
+        R"({"method":"getProxies","data":{"proxies":)" + shuffled + R"(,"all":)" + dumpJson(all) +
+        R"(},"id":)" + dumpJson(request["id"]) + R"(,"code":0})"));
+    const ProxiesData read = test::await(std::move(reordered));
+
+    EXPECT_EQ(read, expected);
+    ASSERT_EQ(read.all.size(), qsizetype(names.size()));
+    EXPECT_EQ(read.all.front().toStdString(), names.front());
+    EXPECT_EQ(read.all.back().toStdString(), names.back());
+    const Json& map = read.proxies.json();
+    ASSERT_EQ(map.size(), names.size());
+    size_t place = 0;
+    for (auto it = map.begin(); it != map.end(); ++it, ++place) {
+        ASSERT_EQ(it.key(), names[(place * 7919) % names.size()]) << place;
+        EXPECT_EQ(it.value(), entry(it.key()));
+    }
+}
+
+// A getProxies reply of the wrong shape fails with the reader's error naming the place.
+TEST_F(CoreServiceTest, AMalformedProxiesReplyFailsNamingThePlace) {
+    connectCore();
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {R"({"proxies":[],"all":[]})", "proxies: expected object, got array"},
+        {R"({"proxies":{},"all":["A",1]})", "all[1]: expected string, got number"},
+        {R"({"proxies":{},"all":"A"})", "all: expected array, got string"},
+    };
+    for (const auto& [data, message] : cases) {
+        auto request = sent(m_service->getProxies());
+        m_core->reply(m_core->requests.back(), Json::parse(data));
+        try {
+            test::await(std::move(request));
+            ADD_FAILURE() << "no error for " << data;
+        } catch (const JsonReadError& error) {
+            EXPECT_EQ(std::string(error.what()), message) << data;
+        }
+    }
+}
+
+// How a message was read before it was read as bytes: decoded to text, trimmed, read.
+QCoro::Task<ActionResult> decodedThroughText(QByteArray payload) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(payload);
+    if (decoder.hasError()) {
+        throw FormatError("The core's message is not valid UTF-8");
+    }
+    co_return co_await commonToJSON<ActionResult>(text.trimmed());
+}
+
+// The result of reading a message: the reply, or the error's type and text.
+std::string outcome(QCoro::Task<ActionResult> reading) {
+    try {
+        const ActionResult reply = test::await(std::move(reading));
+        return "reply " + dumpJson(toJsonValue(reply));
+    } catch (const std::exception& error) {
+        return "error " + errorTextAndType(error).toStdString();
+    }
+}
+
+// Messages read as bytes give what they gave through text: the same reply, or the same error.
+TEST(CoreMessageTest, MessagesReadAsTheyDidThroughText) {
+    const QByteArray reply = R"({"method":"getIsInit","data":{"b":1,"a":"é"},"id":"x#1","code":0})";
+    const QByteArray large = R"({"method":"getConnections","data":")" +
+                             QByteArray(kJsonWorkerThreshold, 'c') + R"(","id":"x#2","code":0})";
+    const std::vector<QByteArray> messages = {
+        reply,
+        " \t\r\n" + reply + "\n\n",
+        "\v\f" + reply + "\f",
+        "\xEF\xBB\xBF" + reply,              // byte-order mark
+        " \xEF\xBB\xBF" + reply,             // one that is not at the start
+        "\xC2\xA0" + reply + "\xE3\x80\x80", // white space beyond ASCII
+        reply + "\xC2\x85",
+        R"({"method":"getIsInit","data":1,"data":{"k":[1]},"id":"x","code":0,"data":2})",
+        R"({"method":"getIsInit","data":"\xE4\xB8\xAD\xF0\x9F\x9A\x80","id":"x","code":-1})",
+        "\xff\xfe not text",
+        R"({"method":"getIsInit","data":"\xE4\xB8","id":"x"})",     // cut in a character
+        R"({"method":"getIsInit","data":"\xC0\x80","id":"x"})",     // overlong
+        R"({"method":"getIsInit","data":"\xED\xA0\x80","id":"x"})", // a surrogate
+        "",
+        " \n ",
+        "[1, 2]",
+        "not json",
+        R"({"method":"fly","data":true,"id":"x"})",
+        R"({"data":true,"id":"x"})",
+        R"({"method":"getIsInit","code":"0","id":"x"})",
+        R"({"method":"getIsInit","data":{"a":1})",
+        large,
+        large.left(large.size() - 2),
+    };
+    for (const QByteArray& message : messages) {
+        EXPECT_EQ(outcome(decodeCoreMessage(message)), outcome(decodedThroughText(message)))
+            << message.left(80).toStdString();
+    }
 }
 
 // A peer that sends thousands of unreadable messages gets one log line for the first and one

@@ -171,10 +171,30 @@ T fromJsonValue(const Json& j) {
     return value;
 }
 
+// Reading a value its owner gives up (a reply just parsed): a codec that keeps JSON as it is
+// (free content, records holding it) declares `take(Json&&, T&)` and moves it out instead of
+// copying; every other codec reads it as usual. The result is the same either way.
+template <class Codec, class T>
+void takeJsonValue(Json&& j, T& out) {
+    if constexpr (requires { Codec::take(std::move(j), out); }) {
+        Codec::take(std::move(j), out);
+    } else {
+        Codec::read(j, out);
+    }
+}
+
+template <class T>
+T fromJsonValue(Json&& j) {
+    T value{};
+    takeJsonValue<JsonCodec<T>>(std::move(j), value);
+    return value;
+}
+
 template <>
 struct JsonCodec<Json> {
     static Json write(const Json& v) { return v; }
     static void read(const Json& j, Json& out) { out = j; }
+    static void take(Json&& j, Json& out) { out = std::move(j); }
 };
 
 template <>

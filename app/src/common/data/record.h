@@ -21,6 +21,7 @@
 #include <chrono>
 #include <functional>
 #include <tuple>
+#include <utility>
 
 namespace app {
 
@@ -244,8 +245,21 @@ Json toJson(const R& record) {
     return o;
 }
 
-template <Reflected R>
-void fromJson(const Json& j, R& record) {
+namespace detail {
+template <class Codec, class T>
+void readField(const Json& j, T& out) {
+    Codec::read(j, out);
+}
+
+template <class Codec, class T>
+void readField(Json& j, T& out) {
+    takeJsonValue<Codec>(std::move(j), out);
+}
+
+// Reads the fields out of j; a j that may be given up (not const) gives its values up, which
+// holds since no two fields of a record read the same key.
+template <Reflected R, class J>
+void readRecord(J& j, R& record) {
     if (!j.is_object()) {
         jsonTypeError("object", j);
     }
@@ -266,7 +280,7 @@ void fromJson(const Json& j, R& record) {
                     }
                     try {
                         typename F::Type value{};
-                        F::CodecType::read(*it, value);
+                        readField<typename F::CodecType>(*it, value);
                         record.*(f.member) = std::move(value);
                     } catch (const JsonReadError& e) {
                         if (!(f.flags & kTolerant)) {
@@ -277,8 +291,24 @@ void fromJson(const Json& j, R& record) {
                 ...);
         },
         RecordInfo<R>::fields());
+}
+} // namespace detail
+
+template <Reflected R>
+void fromJson(const Json& j, R& record) {
+    detail::readRecord(j, record);
     if constexpr (requires { afterJsonRead(j, record); }) {
         afterJsonRead(j, record);
+    }
+}
+
+// The same from a value the caller gives up. A record with a last step keeps j whole for it.
+template <Reflected R>
+void fromJson(Json&& j, R& record) {
+    if constexpr (requires { afterJsonRead(j, record); }) {
+        fromJson(std::as_const(j), record);
+    } else {
+        detail::readRecord(j, record);
     }
 }
 
@@ -295,6 +325,10 @@ struct JsonCodec<R> {
     static void read(const Json& j, R& out) {
         out = R{};
         fromJson(j, out);
+    }
+    static void take(Json&& j, R& out) {
+        out = R{};
+        fromJson(std::move(j), out);
     }
 };
 

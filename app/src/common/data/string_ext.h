@@ -41,12 +41,17 @@ using Decoded = std::variant<T, std::exception_ptr>;
 
 // Errors travel as values: QtConcurrent would wrap ours in its own exception type.
 template <class T>
-Decoded<T> decodeJson(const QString& text) {
+Decoded<T> decodeJsonBytes(const QByteArray& text) {
     try {
-        return Decoded<T>(fromJsonValue<T>(parseJson(text.toUtf8())));
+        return Decoded<T>(fromJsonValue<T>(parseJson(text)));
     } catch (...) {
         return Decoded<T>(std::current_exception());
     }
+}
+
+template <class T>
+Decoded<T> decodeJson(const QString& text) {
+    return decodeJsonBytes<T>(text.toUtf8());
 }
 
 template <class T>
@@ -77,6 +82,16 @@ QCoro::Task<T> commonToJSON(const QString& text) {
         return detail::settleDecoded<T>(detail::decodeJson<T>(text));
     }
     return detail::awaitDecoded<T>(QtConcurrent::run(&detail::decodeJson<T>, text));
+}
+
+// The same for UTF-8 text as it came (the limit counts bytes), without a round trip through
+// QString.
+template <class T>
+QCoro::Task<T> utf8ToJSON(QByteArray text) {
+    if (text.size() < kJsonWorkerThreshold) {
+        return detail::settleDecoded<T>(detail::decodeJsonBytes<T>(text));
+    }
+    return detail::awaitDecoded<T>(QtConcurrent::run(&detail::decodeJsonBytes<T>, std::move(text)));
 }
 
 } // namespace app
