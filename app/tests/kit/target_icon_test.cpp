@@ -27,7 +27,6 @@ class TargetIconTest : public ::testing::Test {
 protected:
     void SetUp() override {
         auto& routes = m_server.routes();
-        routes.set_keep_alive_max_count(1);
         routes.Get("/icon.png", [this](const httplib::Request&, httplib::Response& res) {
             ++m_requests;
             res.set_content(QByteArray::fromBase64(kPng).toStdString(), "image/png");

@@ -22,8 +22,6 @@ class FileCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
         auto& r = m_server.routes();
-        // One request per connection, so that stopping the server does not wait for idle ones.
-        r.set_keep_alive_max_count(1);
         r.Get("/logo.png", [this](const httplib::Request&, httplib::Response& res) {
             ++m_requests;
             std::lock_guard lock(m_mutex);

@@ -92,11 +92,7 @@ public:
         std::string contentType = "application/json";
     };
 
-    FakeV2BoardPanel() {
-        // An idle client connection is let go soon, so that stopping the panel waits little.
-        m_server.routes().set_keep_alive_timeout(1);
-        install();
-    }
+    FakeV2BoardPanel() { install(); }
 
     // Returns once the server listens, so that an early stop() cannot miss its loop.
     void start() {

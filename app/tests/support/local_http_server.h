@@ -25,7 +25,9 @@ std::thread serveOnThread(Server& server) {
 
 class LocalHttpServer {
 public:
-    LocalHttpServer() = default;
+    // Every reply closes its connection: cpp-httplib's stop() otherwise waits out the keep-alive
+    // time (5 s) of each connection a client left open.
+    LocalHttpServer() { m_server.set_keep_alive_max_count(1); }
     ~LocalHttpServer() { stop(); }
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;

@@ -34,7 +34,10 @@ class LocalHttpsServer {
 public:
     LocalHttpsServer()
         : m_server(testCertificatePath(QStringLiteral("server.pem")).toStdString().c_str(),
-                   testCertificatePath(QStringLiteral("server.key")).toStdString().c_str()) {}
+                   testCertificatePath(QStringLiteral("server.key")).toStdString().c_str()) {
+        // As LocalHttpServer: no connection outlives its reply, so stopping never waits.
+        m_server.set_keep_alive_max_count(1);
+    }
     ~LocalHttpsServer() { stop(); }
     LocalHttpsServer(const LocalHttpsServer&) = delete;
     LocalHttpsServer& operator=(const LocalHttpsServer&) = delete;
