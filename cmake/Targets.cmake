@@ -26,7 +26,10 @@ endfunction()
 # source is included into a generated one, so GCC takes a source's own anonymous-namespace types
 # for a header's and warns when a template uses them.
 function(app_target_defaults target)
-  set_target_properties(${target} PROPERTIES AUTOMOC ON UNITY_BUILD ${APP_UNITY})
+  # Sixteen sources to a unit: fewer copies of the same inline and template code, at under 3 GB
+  # of compiler memory per unit.
+  set_target_properties(${target} PROPERTIES AUTOMOC ON UNITY_BUILD ${APP_UNITY}
+    UNITY_BUILD_BATCH_SIZE 16)
   # Range-for only: Q_FOREACH copies the container and hides that it does.
   target_compile_definitions(${target} PRIVATE QT_NO_FOREACH)
   if(APP_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -63,6 +66,9 @@ function(app_unoptimised_tests target)
   if(APP_SANITIZE)
     target_compile_options(${target} PRIVATE -O0)
   endif()
+  # Unoptimised, a unit's time goes mostly into reading the same headers again: a test program
+  # builds in half the time as one or two units.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 32)
 endfunction()
 
 # app_quick_tests(<folder> MODULES ...): the Qt Quick Test program app_<folder>_quick_tests that
@@ -87,5 +93,7 @@ function(app_quick_tests name)
   app_unoptimised_tests(${target})
   app_import_qml_modules(${target} ${A_MODULES})
   add_test(NAME ${name}.QuickTests COMMAND ${target})
-  set_tests_properties(${name}.QuickTests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # One program runs a whole module's pages: among the suite's longest, so started early.
+  set_tests_properties(${name}.QuickTests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    COST 100)
 endfunction()

@@ -206,7 +206,7 @@ TEST_F(SubscriptionDownloadTest, ADirectFailureFallsBackToTheBuiltinRoute) {
 }
 
 // The gateway route with a stand-in gateway.
-class FakeGateway : public HostedSubscriptionGateway {
+class FakeSubscriptionGateway : public HostedSubscriptionGateway {
 public:
     std::function<Json(const QString& endpoint)> answer;
     QStringList endpoints;
@@ -260,7 +260,7 @@ TEST_F(SubscriptionDownloadTest, TheGatewayComesFirst) {
          {}},
     };
     for (const Case& c : cases) {
-        auto gateway = std::make_shared<FakeGateway>();
+        auto gateway = std::make_shared<FakeSubscriptionGateway>();
         gateway->answer = c.answer;
         HostedSubscriptionDownloader::Settings settings;
         settings.trustedBases = [] {
@@ -275,7 +275,7 @@ TEST_F(SubscriptionDownloadTest, TheGatewayComesFirst) {
         settings.builtinProxy = [] { return HostedBuiltinProxyRecord(); };
         settings.gateway = [gateway](const HostedSiteConfig&) {
             struct Shared : HostedSubscriptionGateway {
-                std::shared_ptr<FakeGateway> inner;
+                std::shared_ptr<FakeSubscriptionGateway> inner;
                 QCoro::Task<Json> request(QString e, QString m, QString p, QMap<QString, QString> q,
                                           qint64 b, std::chrono::milliseconds t) override {
                     return inner->request(e, m, p, q, b, t);

@@ -29,7 +29,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QString kPassword = QStringLiteral("test-password-for-loopback");
+const QString kServerPassword = QStringLiteral("test-password-for-loopback");
 
 using test::spinUntil;
 
@@ -138,7 +138,7 @@ TEST(ShadowsocksCipherTest, DestinationHeaders) {
 }
 
 TEST(ShadowsocksCipherTest, ChunksNoncesAndTheOpenerRoundTrip) {
-    const QByteArray master = shadowsocks::evpBytesToKey(kPassword.toUtf8());
+    const QByteArray master = shadowsocks::evpBytesToKey(kServerPassword.toUtf8());
     const QByteArray salt = shadowsocks::randomSalt();
     shadowsocks::AeadCipher cipher(shadowsocks::deriveSubkey(master, salt));
     WireReader reader;
@@ -146,7 +146,7 @@ TEST(ShadowsocksCipherTest, ChunksNoncesAndTheOpenerRoundTrip) {
     shadowsocks::sealChunks(cipher, shadowsocks::encodeDestination("192.0.2.1", 443), reader.wire);
     const QByteArray body(40000, 'x');
     shadowsocks::sealChunks(cipher, body, reader.wire);
-    ASSERT_TRUE(reader.read(kPassword.toUtf8()));
+    ASSERT_TRUE(reader.read(kServerPassword.toUtf8()));
     EXPECT_EQ(reader.chunkSizes, (QList<int>{7, 16383, 16383, 7234}));
     // Header chunk: nonces 0 and 1; the body: 2 to 7, so the counter now stands at 8.
     EXPECT_EQ(reader.noncesUsed, 8);
@@ -170,7 +170,7 @@ TEST(ShadowsocksCipherTest, ChunksNoncesAndTheOpenerRoundTrip) {
 }
 
 TEST(ShadowsocksCipherTest, OpenerRefusesTamperedAndOversizedChunks) {
-    const QByteArray master = shadowsocks::evpBytesToKey(kPassword.toUtf8());
+    const QByteArray master = shadowsocks::evpBytesToKey(kServerPassword.toUtf8());
     const QByteArray salt = shadowsocks::randomSalt();
     {
         shadowsocks::AeadCipher cipher(shadowsocks::deriveSubkey(master, salt));
@@ -212,7 +212,7 @@ protected:
         ASSERT_TRUE(m_server.start()) << m_server.output().toStdString();
     }
 
-    test::ShadowsocksServer m_server{kPassword};
+    test::ShadowsocksServer m_server{kServerPassword};
 };
 
 // A TCP relay that records what the client sends before passing it on.
@@ -271,7 +271,7 @@ TEST_F(ShadowsocksPeerTest, TunnelCarriesBothWaysInChunksOfTheConstruction) {
     upstream->connectToHost(QHostAddress::LocalHost, relay.port());
     ASSERT_TRUE(spinUntil([&] { return upstream->state() == QAbstractSocket::ConnectedState; }));
     auto tunnel = test::await(ShadowsocksTunnel::open(upstream, QStringLiteral("127.0.0.1"),
-                                                      target.serverPort(), kPassword));
+                                                      target.serverPort(), kServerPassword));
     tunnel->pipeTo(downstream);
     QByteArray body(40000, '\0');
     for (int i = 0; i < body.size(); ++i) {
@@ -288,7 +288,7 @@ TEST_F(ShadowsocksPeerTest, TunnelCarriesBothWaysInChunksOfTheConstruction) {
 
     WireReader reader;
     reader.wire = relay.recorded;
-    ASSERT_TRUE(reader.read(kPassword.toUtf8()));
+    ASSERT_TRUE(reader.read(kServerPassword.toUtf8()));
     EXPECT_EQ(reader.chunkSizes, (QList<int>{7, 16383, 16383, 7234}));
     EXPECT_EQ(reader.plaintext.mid(7), body);
 
@@ -318,7 +318,7 @@ protected:
         m_https.start();
     }
 
-    std::unique_ptr<OneShotConnectProxy> startProxy(const QString& password = kPassword,
+    std::unique_ptr<OneShotConnectProxy> startProxy(const QString& password = kServerPassword,
                                                     const QString& host = "127.0.0.1") {
         return OneShotConnectProxy::start(
             host, m_https.port(), {"127.0.0.1", m_server.port(), password}, systemTimerSource());
@@ -413,7 +413,7 @@ TEST_F(OneShotProxyTest, RefusesWhatIsNotTheOneConnect) {
 }
 
 TEST_F(OneShotProxyTest, AcceptsLowerCaseConnectAndServesOnlyOneConnection) {
-    auto proxy = startProxy(kPassword, QStringLiteral("LOCALHOST"));
+    auto proxy = startProxy(kServerPassword, QStringLiteral("LOCALHOST"));
     QTcpSocket first;
     first.connectToHost(QHostAddress::LocalHost, proxy->port());
     ASSERT_TRUE(spinUntil([&] { return proxy->accepted(); }));
@@ -442,9 +442,9 @@ TEST_F(OneShotProxyTest, AStreamThatTheTargetEndsArrivesWhole) {
         socket->write(payload);
         socket->disconnectFromHost();
     });
-    auto proxy =
-        OneShotConnectProxy::start("127.0.0.1", target.serverPort(),
-                                   {"127.0.0.1", m_server.port(), kPassword}, systemTimerSource());
+    auto proxy = OneShotConnectProxy::start("127.0.0.1", target.serverPort(),
+                                            {"127.0.0.1", m_server.port(), kServerPassword},
+                                            systemTimerSource());
     QTcpSocket client;
     client.connectToHost(QHostAddress::LocalHost, proxy->port());
     ASSERT_TRUE(spinUntil([&] { return client.state() == QAbstractSocket::ConnectedState; }));
