@@ -136,9 +136,15 @@ int child(const QString& mode, bool idle, int argc, char** argv) {
         // The dashboard comes in the background after the first frame: "content" once it is
         // drawn.
         auto* screen = object->findChild<QObject*>(QStringLiteral("desktopSectionScreen"));
+        if (!screen) {
+            std::printf("error the shell has no section screen\n");
+            return 1;
+        }
+        // (A loader's status takes a component's values.)
         bench::printOnceDrawn(
             qobject_cast<QQuickWindow*>(object.get()),
-            [screen] { return screen && screen->property("status").toInt() == 1; }, "content");
+            [screen] { return screen->property("status").toInt() == QQmlComponent::Ready; },
+            "content");
     }
     if (idle) {
         bench::runFor(kIdleMs);
