@@ -9,6 +9,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -18,33 +20,66 @@
 namespace bench {
 
 // Creates the component's window, shows it and prints "frame" once its first frame is on the
-// screen; none (and "error ...") when it is no window or draws nothing within 30 s.
+// screen; none (and "error ...") when it is no window or draws nothing within 30 s. The window
+// runs the engine's asynchronous work (asynchronous loaders) between its frames, as the client's
+// view does.
 inline std::unique_ptr<QObject> showUntilFirstFrame(QQmlComponent& component) {
-    std::unique_ptr<QObject> object(component.create());
+    QQmlEngine* engine = component.engine();
+    std::unique_ptr<QObject> object(component.beginCreate(engine->rootContext()));
     auto* window = qobject_cast<QQuickWindow*>(object.get());
+    if (window && !engine->incubationController()) {
+        engine->setIncubationController(window->incubationController());
+    }
+    if (object) {
+        component.completeCreate();
+    }
     if (!window) {
         std::printf("error %s\n", qPrintable(component.errorString()));
         return nullptr;
     }
     bool drawn = false;
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&drawn] {
-        if (!drawn) {
-            drawn = true;
-            std::printf("frame\n");
-            std::fflush(stdout);
-        }
-    });
+    const QMetaObject::Connection swapped =
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&drawn] {
+            if (!drawn) {
+                drawn = true;
+                std::printf("frame\n");
+                std::fflush(stdout);
+            }
+        });
     window->show();
     QElapsedTimer waited;
     waited.start();
     while (!drawn && waited.elapsed() < 30000) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
+    // Later frames must not reach `drawn`.
+    QObject::disconnect(swapped);
     if (!drawn) {
         std::printf("error no frame\n");
         return nullptr;
     }
     return object;
+}
+
+// Runs the events until `ready` holds and the window has drawn a frame after that, then prints
+// `line`; "error ..." when that takes over 30 s.
+template <class Ready>
+inline void printOnceDrawn(QQuickWindow* window, Ready ready, const char* line) {
+    bool drawn = false;
+    const QMetaObject::Connection swapped =
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { drawn = ready(); });
+    window->update();
+    QElapsedTimer waited;
+    waited.start();
+    while (!drawn && waited.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (!drawn && ready()) {
+            window->update();
+        }
+    }
+    QObject::disconnect(swapped);
+    std::printf(drawn ? "%s\n" : "error no frame with %s\n", line);
+    std::fflush(stdout);
 }
 
 inline void runFor(int ms) {

@@ -4,6 +4,7 @@
 // the render loop of the calling thread, and an engine set up as the client's (Material style,
 // English, the modules under qrc:/qt/qml).
 
+#include "kit/font_setup.h"
 #include "l10n/app_localizations.h"
 
 #include <QQmlEngine>
@@ -12,8 +13,9 @@
 
 namespace bench {
 
-// Before the application object is made.
+// Before the application object is made; the fonts as the client's start sets them up.
 inline void prepareQuickRendering() {
+    app::kit::preferPlainIconFont();
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
     format.setSwapInterval(0);
     QSurfaceFormat::setDefaultFormat(format);

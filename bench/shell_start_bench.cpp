@@ -1,7 +1,8 @@
 // The hosted desktop shell against a bare Qt Quick Controls window (Material style, one page, a
 // program of its own: shell_bare_window.cpp), each launch a fresh process:
 //   cold start: from the process's launch until its window's first frame reaches the screen,
-//     the best of several launches each; goal shell <= 1.5 x bare;
+//     the best of several launches each; goal shell <= 1.5 x bare; the shell draws its sidebar
+//     and header first, and the time until its dashboard is drawn as well is reported beside;
 //   idle memory: resident set size after the window has been idle for a while; the shell shows
 //     its nodes section over a 5,000-proxy profile that the stand-in core holds (the core is a
 //     process of its own and not counted); goal shell <= 2 x bare.
@@ -32,6 +33,7 @@
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -130,6 +132,20 @@ int child(const QString& mode, bool idle, int argc, char** argv) {
     if (!object) {
         return 1;
     }
+    if (!nodes && !idle) {
+        // The dashboard comes in the background after the first frame: "content" once it is
+        // drawn.
+        auto* screen = object->findChild<QObject*>(QStringLiteral("desktopSectionScreen"));
+        if (!screen) {
+            std::printf("error the shell has no section screen\n");
+            return 1;
+        }
+        // (A loader's status takes a component's values.)
+        bench::printOnceDrawn(
+            qobject_cast<QQuickWindow*>(object.get()),
+            [screen] { return screen->property("status").toInt() == QQmlComponent::Ready; },
+            "content");
+    }
     if (idle) {
         bench::runFor(kIdleMs);
         if (nodes) {
@@ -147,6 +163,7 @@ int child(const QString& mode, bool idle, int argc, char** argv) {
 
 struct Launch {
     double frameMs = -1;
+    double contentMs = -1;
     qint64 rssKb = -1;
     int rows = -1;
 };
@@ -183,6 +200,8 @@ Launch launch(const QString& mode, bool idle) {
             pending.remove(0, end + 1);
             if (line == "frame" && result.frameMs < 0) {
                 result.frameMs = clock.nsecsElapsed() / 1e6;
+            } else if (line == "content" && result.contentMs < 0) {
+                result.contentMs = clock.nsecsElapsed() / 1e6;
             } else if (line.startsWith("rss ")) {
                 result.rssKb = line.mid(4).toLongLong();
             } else if (line.startsWith("rows ")) {
@@ -253,6 +272,12 @@ int main(int argc, char** argv) {
                 qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM")), kLaunches, rows);
     report("cold start to the first frame (best)", best<double>(shell, frame),
            best<double>(bare, frame), 1.5, "ms");
+    // The bare window's page is on its first frame; the shell's dashboard a few frames later.
+    const double content = best<double>(shell, [](const Launch& l) { return l.contentMs; });
+    const double bareFrame = best<double>(bare, frame);
+    std::printf("%-44s shell %.1f ms, bare %.1f ms: %.3f\n",
+                "cold start to the dashboard drawn (best)", content, bareFrame,
+                content > 0 && bareFrame > 0 ? content / bareFrame : 0);
     report("idle RSS, nodes section of 5,000 (least)", best<double>(nodesIdle, rss) / 1024.0,
            best<double>(bareIdle, rss) / 1024.0, 2.0, "MiB");
     // Where the difference lies: the shell on its dashboard without a profile.

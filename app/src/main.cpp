@@ -6,6 +6,7 @@
 #include "core/runtime_config/landing_proxy.h"
 #include "e2e_endpoints.h"
 #include "hosted/subscription/node_visibility.h"
+#include "kit/font_setup.h"
 #include "platform/secret_store.h"
 #include "support/crisp_support_controller.h"
 #ifdef APP_HAVE_WEBENGINE
@@ -65,6 +66,7 @@ QCoro::Task<void> startUp(app::ClientApplication& client) {
 } // namespace
 
 int main(int argc, char** argv) {
+    app::kit::preferPlainIconFont();
 #ifdef APP_HAVE_WEBENGINE
     app::web_engine::prepareWebEngine();
 #endif

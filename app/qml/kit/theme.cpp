@@ -8,6 +8,7 @@
 #include <QJSEngine>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace app::kit {
@@ -27,13 +28,47 @@ double adaptiveFactor(double textScale) {
     return (textScale - 1) * 0.5 + 1;
 }
 
+ColorScheme schemeOf(const std::array<uint32_t, kColorRoleCount>& roles) {
+    ColorScheme scheme;
+    for (size_t i = 0; i < kColorRoleCount; ++i) {
+        scheme[ColorRole(i)] = roles[i];
+    }
+    return scheme;
+}
+
+// generateColorScheme(kDefaultSeed, ThemeProps().schemeVariant, ...) in role order; a test keeps
+// them equal.
+constexpr std::array<uint32_t, kColorRoleCount> kDefaultLight = {
+    0xFF006B2C, 0xFFFFFFFF, 0xFF00873A, 0xFFF7FFF2, 0xFF7FFC97, 0xFF62DF7D, 0xFF002109,
+    0xFF005320, 0xFF3B6842, 0xFFFFFFFF, 0xFFBAECBC, 0xFF406C46, 0xFFBDEFBE, 0xFFA1D3A4,
+    0xFF002109, 0xFF23502C, 0xFF0056C3, 0xFFFFFFFF, 0xFF2B70E3, 0xFFFEFCFF, 0xFFD9E2FF,
+    0xFFAFC6FF, 0xFF001944, 0xFF004299, 0xFFBA1A1A, 0xFFFFFFFF, 0xFFFFDAD6, 0xFF93000A,
+    0xFFF4FCF0, 0xFF171D16, 0xFFD5DCD1, 0xFFF4FCF0, 0xFFFFFFFF, 0xFFEFF6EA, 0xFFE9F0E5,
+    0xFFE3EADF, 0xFFDDE5D9, 0xFF3E4A3D, 0xFF6E7B6C, 0xFFBDCABA, 0xFF000000, 0xFF000000,
+    0xFF2B322B, 0xFFECF3E7, 0xFF62DF7D, 0xFF006E2D, 0xFFF4FCF0, 0xFF171D16, 0xFFD9E6D5,
+};
+constexpr std::array<uint32_t, kColorRoleCount> kDefaultDark = {
+    0xFF62DF7D, 0xFF003914, 0xFF1CA64D, 0xFF002E0F, 0xFF7FFC97, 0xFF62DF7D, 0xFF002109,
+    0xFF005320, 0xFFA1D3A4, 0xFF093817, 0xFF23502C, 0xFF90C193, 0xFFBDEFBE, 0xFFA1D3A4,
+    0xFF002109, 0xFF23502C, 0xFFAFC6FF, 0xFF002D6D, 0xFF538DFF, 0xFF00245B, 0xFFD9E2FF,
+    0xFFAFC6FF, 0xFF001944, 0xFF004299, 0xFFFFB4AB, 0xFF690005, 0xFF93000A, 0xFFFFDAD6,
+    0xFF0E150F, 0xFFDDE5D9, 0xFF0E150F, 0xFF343B33, 0xFF09100A, 0xFF171D16, 0xFF1B211A,
+    0xFF252C24, 0xFF30372F, 0xFFBDCABA, 0xFF879485, 0xFF3E4A3D, 0xFF000000, 0xFF000000,
+    0xFFDDE5D9, 0xFF2B322B, 0xFF006E2D, 0xFF62DF7D, 0xFF0E150F, 0xFFDDE5D9, 0xFF3E4A3D,
+};
+
 } // namespace
+
+const ColorScheme& Theme::defaultScheme(Brightness brightness) {
+    static const ColorScheme light = schemeOf(kDefaultLight);
+    static const ColorScheme dark = schemeOf(kDefaultDark);
+    return brightness == Brightness::dark ? dark : light;
+}
 
 Theme::Theme(QObject* parent)
     : QObject(parent)
-    , m_lightScheme(
-          generateColorScheme(kDefaultSeed, ThemeProps().schemeVariant, Brightness::light))
-    , m_darkScheme(generateColorScheme(kDefaultSeed, ThemeProps().schemeVariant, Brightness::dark))
+    , m_lightScheme(defaultScheme(Brightness::light))
+    , m_darkScheme(defaultScheme(Brightness::dark))
     , m_measure(new Measure(1.0, this)) {}
 
 Theme::~Theme() = default;

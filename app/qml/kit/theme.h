@@ -9,6 +9,7 @@
 #include "kit/measure.h"
 #include "kit/type_scale.h"
 #include "models/config.h"
+#include "models/state.h"
 #include "theme/color_scheme.h"
 
 #include <QColor>
@@ -108,6 +109,10 @@ public:
     // No default constructor: QML must make the singleton through create().
     explicit Theme(QObject* parent);
     ~Theme() override;
+
+    // The default seed's two schemes, kept ready: working them out is a few milliseconds of the
+    // client's start.
+    static const ColorScheme& defaultScheme(Brightness brightness);
 
     // The process-wide theme that every engine's Theme singleton is.
     static Theme& instance();

@@ -10,7 +10,8 @@ Item {
     id: dashboard
     objectName: "desktopDashboard"
 
-    property HomeConnection connection: HomeConnection { live: true }
+    // The home's connection, handed in: a live one of its own would follow the same state twice.
+    required property HomeConnection connection
     // The account and plan (the shell's); without one the plan panel is left out.
     property DesktopShell shell: null
     readonly property bool wide: width >= 780

@@ -15,6 +15,14 @@ Item {
     property url logo: "qrc:/assets/brand/logo.png"
     signal themeToggleRequested()
 
+    // Whether the window has drawn the shell once.
+    property bool framed: false
+    Connections {
+        target: home.Window.window
+        enabled: !home.framed
+        function onFrameSwapped() { home.framed = true }
+    }
+
     Rectangle {
         anchors.fill: parent
         color: Theme.surfaceContainerLowest
@@ -253,13 +261,16 @@ Item {
                 }
             }
         }
-        // The selected section's screen, built afresh on each change of section.
+        // The selected section's screen, built afresh on each change of section. The dashboard
+        // is built in the background once the shell's own frame is on the screen, so that the
+        // window shows its sidebar and header at once.
         Loader {
             objectName: "desktopSectionScreen"
             y: header.height
             width: parent.width
             height: parent.height - header.height
-            active: home.shell.selected === "dashboard"
+            active: home.framed && home.shell.selected === "dashboard"
+            asynchronous: true
             sourceComponent: dashboardScreen
         }
         Loader {

@@ -64,6 +64,22 @@ TEST(KitColors, CompositingOverAnOpaqueBackground) {
     EXPECT_EQ(over(0xFF445566u, 0xFF102030u), 0xFF445566u);
 }
 
+TEST(KitTheme, KeptDefaultSchemesAreTheDefaultSeedsOwn) {
+    for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+        const ColorScheme made =
+            generateColorScheme(Theme::kDefaultSeed, ThemeProps().schemeVariant, brightness);
+        const ColorScheme& kept = Theme::defaultScheme(brightness);
+        for (const ColorRoleInfo& role : kColorRoles) {
+            EXPECT_EQ(kept.*role.field, made.*role.field)
+                << role.name << (brightness == Brightness::dark ? " dark" : "");
+        }
+    }
+    Theme theme(nullptr);
+    EXPECT_EQ(theme.scheme(), Theme::defaultScheme(Brightness::light));
+    theme.setDark(true);
+    EXPECT_EQ(theme.scheme(), Theme::defaultScheme(Brightness::dark));
+}
+
 TEST(KitTheme, DerivedContainersFollowTheScheme) {
     Theme theme(nullptr);
     const ColorScheme light =

@@ -37,6 +37,14 @@ Item {
         }
     }
     Component {
+        id: hostedHomeComponent
+        HostedDesktopHome {
+            logo: ""
+            shell: DesktopShell {}
+            connection: HomeConnection {}
+        }
+    }
+    Component {
         id: portComponent
         PageStack {
             initialPage: Rectangle {}
@@ -199,6 +207,29 @@ Item {
             verify(!loader.active)
             home.navigation.mobile = false
             verify(loader.active)
+        }
+    }
+
+    TestCase {
+        name: "HostedDesktopHome"
+        when: windowShown
+
+        function test_dashboard_comes_after_the_shells_first_frame() {
+            const home = createTemporaryObject(hostedHomeComponent, root,
+                                               {width: 1280, height: 800})
+            // The sidebar and header are there at once; the dashboard only once they are drawn.
+            verify(findChild(home, "desktopSection-dashboard") !== null)
+            compare(findChild(home, "desktopHeaderTitle").text, home.shell.title)
+            verify(!home.framed)
+            compare(findChild(home, "desktopDashboard"), null)
+            tryVerify(() => home.framed)
+            tryVerify(() => findChild(home, "desktopDashboard") !== null)
+            compare(findChild(home, "desktopSectionScreen").status, Loader.Ready)
+            // Another section drops it; coming back builds it again.
+            home.shell.selectSection(home.shell.sections.find(s => s.name !== "dashboard").name)
+            tryVerify(() => findChild(home, "desktopDashboard") === null)
+            home.shell.selectSection("dashboard")
+            tryVerify(() => findChild(home, "desktopDashboard") !== null)
         }
     }
 
