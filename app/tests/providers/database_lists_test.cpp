@@ -297,9 +297,14 @@ TEST_F(RuleLists, FailedRuleWriteRestoresTheList) {
                        [](const auto& s) { return s.data && s.data->size() == 1; }));
     const auto before = rules->value();
     refuse("rules", "INSERT");
+    // The refusal may come back before put() returns, so the lists shown are recorded.
+    std::vector<size_t> shown;
+    auto seen = container->listen(profileAddedRulesProvider(3), [&](const auto&, const auto& s) {
+        shown.push_back(s.data ? s.data->size() : 0);
+    });
     rules->put(makeRule(2, "DOMAIN,b.com,DIRECT"));
-    EXPECT_EQ(rules->value().size(), 2u);
     ASSERT_TRUE(waitUntil([&] { return uncaught == 1; }));
+    EXPECT_EQ(shown, (std::vector<size_t>{2, 1}));
     EXPECT_EQ(rules->value(), before);
     // An empty deletion removes nothing and tells nobody.
     int calls = 0;

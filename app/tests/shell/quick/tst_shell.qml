@@ -224,7 +224,8 @@ Item {
             compare(findChild(home, "desktopDashboard"), null)
             tryVerify(() => home.framed)
             tryVerify(() => findChild(home, "desktopDashboard") !== null)
-            compare(findChild(home, "desktopSectionScreen").status, Loader.Ready)
+            // Found while still incubating, it is ready a little later.
+            tryCompare(findChild(home, "desktopSectionScreen"), "status", Loader.Ready)
             // Another section drops it; coming back builds it again.
             home.shell.selectSection(home.shell.sections.find(s => s.name !== "dashboard").name)
             tryVerify(() => findChild(home, "desktopDashboard") === null)
