@@ -23,7 +23,9 @@ struct BackgroundOutcome<void> {
 
 template <class R>
 QCoro::Task<R> awaitBackground(QFuture<BackgroundOutcome<R>> future) {
-    BackgroundOutcome<R> outcome = co_await future;
+    // Taken out of the finished future, not copied.
+    co_await QFuture<void>(future);
+    BackgroundOutcome<R> outcome = future.takeResult();
     if (outcome.error) {
         std::rethrow_exception(outcome.error);
     }

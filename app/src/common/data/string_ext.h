@@ -67,9 +67,12 @@ QCoro::Task<T> settleDecoded(Decoded<T> outcome) {
     co_return takeDecoded(std::move(outcome));
 }
 
+// The value is moved out of the finished future rather than copied: a large reply would
+// otherwise exist twice until the future goes.
 template <class T>
 QCoro::Task<T> awaitDecoded(QFuture<Decoded<T>> future) {
-    co_return takeDecoded(co_await future);
+    co_await QFuture<void>(future);
+    co_return takeDecoded(future.takeResult());
 }
 } // namespace detail
 
