@@ -280,16 +280,17 @@ void NodePageState::groupsChanged() {
 }
 
 void NodePageState::liveDelaysChanged() {
+    const bool chips = m_delayChips;
     if (m_compact && m_env) {
         m_delayMemory = mergeSuccessfulDelayMaps(m_delayMemory, m_env->liveDelays());
         if (!m_delayChips && hasSuccessfulDelay(m_delayMemory)) {
             m_delayChips = true;
         }
     }
-    refreshDelays();
+    refreshDelays(m_delayChips != chips);
 }
 
-void NodePageState::refreshDelays() {
+void NodePageState::refreshDelays(bool chipsChanged) {
     if (!m_env || !m_shown || !m_env->delay) {
         rebuild();
         return;
@@ -297,7 +298,10 @@ void NodePageState::refreshDelays() {
     const std::optional<QString> testUrl = m_shown->testUrl;
     m_model.setDelays(
         [this, &testUrl](const NodeRow& row) { return m_env->delay(row.proxy.name, testUrl); });
-    emit changed();
+    // Of the page's own properties only the compact page's delay chips follow the delays.
+    if (chipsChanged) {
+        emit changed();
+    }
 }
 
 void NodePageState::rebuild() {

@@ -248,7 +248,7 @@ private:
     std::vector<NodeRow> buildRows();
     // A change of delays alone: the shown rows take their new delays, without building the list
     // again (a large group's rows are rebuilt at every batch of test results otherwise).
-    void refreshDelays();
+    void refreshDelays(bool chipsChanged);
     void emitIfChanged();
     QCoro::Task<void> enter();
     void listenLive();

@@ -258,8 +258,8 @@ void CoreService::handleResult(ActionResult reply) {
             logWarning(
                 QStringLiteral("The core cannot read the profile: ") +
                 (detail.is_string() ? toQ(detail.get<std::string>()) : toQ(dumpJson(detail))));
-            handle.complete(std::make_shared<CoreReply>(
-                CoreReply{Json(), normalizeCoreActionFailure(detail)}));
+            handle.complete(
+                std::make_shared<CoreReply>(CoreReply{Json(), normalizeCoreActionFailure(detail)}));
         } else {
             handle.complete(
                 std::make_shared<CoreReply>(CoreReply{std::move(reply.data.json()), std::nullopt}));

@@ -121,8 +121,7 @@ std::pair<QString, QString> delayKey(const DelayRequest& request, const QString&
     return {std::move(target.proxyName), std::move(url)};
 }
 
-std::optional<int64_t> findDelay(const DelayMap& delays, const QString& url,
-                                 const QString& name) {
+std::optional<int64_t> findDelay(const DelayMap& delays, const QString& url, const QString& name) {
     const auto* byProxy = delays.find(url);
     const auto* delay = byProxy ? byProxy->find(name) : nullptr;
     return delay ? *delay : std::nullopt;
@@ -135,17 +134,16 @@ const ProviderFamily<std::optional<int64_t>, DelayRequest> delayProvider(
         auto [name, url] = delayKey(request, ref.watch(realTestUrlProvider(request.testUrl)),
                                     ref.watch(groupsProvider), ref.watch(selectedMapProvider));
         // Only a result for this proxy under this URL is looked at.
-        return ref.selectPart(delayDataSourceProvider, delayPart(url, name),
-                              [url, name](const DelayMap& delays) {
-                                  return findDelay(delays, url, name);
-                              });
+        return ref.selectPart(
+            delayDataSourceProvider, delayPart(url, name),
+            [url, name](const DelayMap& delays) { return findDelay(delays, url, name); });
     },
     true);
 
 std::optional<int64_t> readDelay(ProviderContainer& container, const DelayRequest& request) {
-    const auto [name, url] = delayKey(request, container.read(realTestUrlProvider(request.testUrl)),
-                                      container.read(groupsProvider),
-                                      container.read(selectedMapProvider));
+    const auto [name, url] =
+        delayKey(request, container.read(realTestUrlProvider(request.testUrl)),
+                 container.read(groupsProvider), container.read(selectedMapProvider));
     return findDelay(container.read(delayDataSourceProvider), url, name);
 }
 
