@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/async/background.h"
 #include "common/data/json.h"
 
 #include <QByteArray>
@@ -77,14 +78,15 @@ QCoro::Task<T> awaitDecoded(QFuture<Decoded<T>> future) {
 } // namespace detail
 
 // Decodes a JSON text into T. Short texts are decoded at once; long ones, and the reading of
-// their value, in a short-lived worker. Malformed text or a value of another form fails with
+// their value, in a worker of largeWorkPool(). Malformed text or a value of another form fails with
 // the reader's error (FormatError or JsonReadError).
 template <class T>
 QCoro::Task<T> commonToJSON(const QString& text) {
     if (text.size() < kJsonWorkerThreshold) {
         return detail::settleDecoded<T>(detail::decodeJson<T>(text));
     }
-    return detail::awaitDecoded<T>(QtConcurrent::run(&detail::decodeJson<T>, text));
+    return detail::awaitDecoded<T>(
+        QtConcurrent::run(&largeWorkPool(), &detail::decodeJson<T>, text));
 }
 
 // The same for UTF-8 text as it came (the limit counts bytes), without a round trip through
@@ -94,7 +96,8 @@ QCoro::Task<T> utf8ToJSON(QByteArray text) {
     if (text.size() < kJsonWorkerThreshold) {
         return detail::settleDecoded<T>(detail::decodeJsonBytes<T>(text));
     }
-    return detail::awaitDecoded<T>(QtConcurrent::run(&detail::decodeJsonBytes<T>, std::move(text)));
+    return detail::awaitDecoded<T>(
+        QtConcurrent::run(&largeWorkPool(), &detail::decodeJsonBytes<T>, std::move(text)));
 }
 
 } // namespace app
