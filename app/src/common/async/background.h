@@ -11,11 +11,10 @@
 
 namespace app {
 
-// The workers for jobs that build and drop large structures: a core reply of thousands of
-// proxies read into records, the groups made of it, a large profile's runtime configuration.
-// Their threads end shortly after their last job, and the memory their heaps kept for them goes
-// back to the system with them; a thread of the global pool would keep it until it expires half a
-// minute later. Jobs in a row share a thread.
+// The workers for jobs that build and drop large structures: a large core reply read into
+// records and the groups made of it. Their threads end shortly after their last job, and the
+// memory their heaps kept for them goes back to the system with them; a thread of the global pool
+// would keep it until it expires half a minute later. Jobs in a row share a thread.
 QThreadPool& largeWorkPool();
 
 namespace detail {

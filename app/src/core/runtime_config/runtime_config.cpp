@@ -560,7 +560,7 @@ RuntimeConfig encodeRuntimeConfig(const Json& config) {
 
 QCoro::Task<RuntimeConfig> makeRealProfileTask(MakeRealProfileState state) {
     auto job = [state = std::move(state)]() mutable { return makeRealProfile(std::move(state)); };
-    co_return co_await runInBackground(std::move(job), &largeWorkPool());
+    co_return co_await runInBackground(std::move(job));
 }
 
 } // namespace app

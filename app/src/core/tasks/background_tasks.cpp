@@ -151,7 +151,7 @@ QCoro::Task<std::vector<Group>> toGroupsTask(ComputeGroupsState state) {
 
 QCoro::Task<QString> encodeYamlTask(Json value) {
     auto job = [value = std::move(value)] { return encodeRuntimeYaml(value); };
-    co_return co_await runInBackground(std::move(job), &largeWorkPool());
+    co_return co_await runInBackground(std::move(job));
 }
 
 QString encodeLogs(const std::vector<Log>& logs) {
