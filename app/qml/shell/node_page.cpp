@@ -55,6 +55,12 @@ void logNodePageFailure(bool compact, const NodePageEnvironment& env, const char
                QStringLiteral(", category=") + category + QLatin1Char(')'));
 }
 
+// How a row shows a delay: none yet, running, a failure or a measurement.
+void setRowDelay(NodeRow& row, std::optional<int64_t> delay) {
+    row.delayText = delayLabel(delay);
+    row.delayKind = !delay || *delay == 0 ? 0 : (*delay < 0 ? -1 : 1);
+}
+
 int g_runningTasks = 0;
 
 // Counts a page's unfinished work, which may outlive the page.
@@ -128,6 +134,19 @@ void NodeListModel::setRows(std::vector<NodeRow> rows, const QString& group) {
         if (rows[i] != m_rows[i]) {
             m_rows[i] = std::move(rows[i]);
             emit dataChanged(index(int(i)), index(int(i)));
+        }
+    }
+}
+
+void NodeListModel::setDelays(
+    const std::function<std::optional<int64_t>(const NodeRow&)>& delayOf) {
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        NodeRow& row = m_rows[i];
+        const QString text = row.delayText;
+        const int kind = row.delayKind;
+        setRowDelay(row, delayOf(row));
+        if (row.delayText != text || row.delayKind != kind) {
+            emit dataChanged(index(int(i)), index(int(i)), {DelayTextRole, DelayKindRole});
         }
     }
 }
@@ -261,13 +280,28 @@ void NodePageState::groupsChanged() {
 }
 
 void NodePageState::liveDelaysChanged() {
+    const bool chips = m_delayChips;
     if (m_compact && m_env) {
         m_delayMemory = mergeSuccessfulDelayMaps(m_delayMemory, m_env->liveDelays());
         if (!m_delayChips && hasSuccessfulDelay(m_delayMemory)) {
             m_delayChips = true;
         }
     }
-    rebuild();
+    refreshDelays(m_delayChips != chips);
+}
+
+void NodePageState::refreshDelays(bool chipsChanged) {
+    if (!m_env || !m_shown || !m_env->delay) {
+        rebuild();
+        return;
+    }
+    const std::optional<QString> testUrl = m_shown->testUrl;
+    m_model.setDelays(
+        [this, &testUrl](const NodeRow& row) { return m_env->delay(row.proxy.name, testUrl); });
+    // Of the page's own properties only the compact page's delay chips follow the delays.
+    if (chipsChanged) {
+        emit changed();
+    }
 }
 
 void NodePageState::rebuild() {
@@ -346,10 +380,7 @@ std::vector<NodeRow> NodePageState::buildRows() {
         NodeRow row;
         row.flag = regionFlag(proxy.name, !m_compact);
         row.displayName = nodeDisplayName(proxy.name);
-        const std::optional<int64_t> delay =
-            m_env->delay ? m_env->delay(proxy.name, group.testUrl) : std::nullopt;
-        row.delayText = delayLabel(delay);
-        row.delayKind = !delay || *delay == 0 ? 0 : (*delay < 0 ? -1 : 1);
+        setRowDelay(row, m_env->delay ? m_env->delay(proxy.name, group.testUrl) : std::nullopt);
         row.selected = selected && *selected == proxy.name;
         row.section = section;
         row.proxy = std::move(proxy);

@@ -120,6 +120,9 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     void setRows(std::vector<NodeRow> rows, const QString& group);
+    // Sets each row's delay as `delayOf` gives it; only the rows whose delay shows otherwise
+    // change.
+    void setDelays(const std::function<std::optional<int64_t>(const NodeRow&)>& delayOf);
     const std::vector<NodeRow>& rows() const { return m_rows; }
 
 private:
@@ -243,6 +246,9 @@ private:
     void ensureCurrentGroup();
     void writePendingGroup();
     std::vector<NodeRow> buildRows();
+    // A change of delays alone: the shown rows take their new delays, without building the list
+    // again (a large group's rows are rebuilt at every batch of test results otherwise).
+    void refreshDelays(bool chipsChanged);
     void emitIfChanged();
     QCoro::Task<void> enter();
     void listenLive();

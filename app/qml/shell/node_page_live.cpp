@@ -126,7 +126,7 @@ NodePageEnvironment liveNodePageEnvironment() {
         return qmlContainer().read(proxyNameProvider(group));
     };
     env.delay = [](const QString& proxy, const std::optional<QString>& url) {
-        return qmlContainer().read(delayProvider(DelayRequest{proxy, url}));
+        return readDelay(qmlContainer(), DelayRequest{proxy, url});
     };
     env.started = [] { return qmlContainer().read(isStartProvider); };
     env.coreConnecting = [] {

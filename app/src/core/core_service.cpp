@@ -258,9 +258,11 @@ void CoreService::handleResult(ActionResult reply) {
             logWarning(
                 QStringLiteral("The core cannot read the profile: ") +
                 (detail.is_string() ? toQ(detail.get<std::string>()) : toQ(dumpJson(detail))));
-            handle.complete(CoreReply{Json(), normalizeCoreActionFailure(detail)});
+            handle.complete(
+                std::make_shared<CoreReply>(CoreReply{Json(), normalizeCoreActionFailure(detail)}));
         } else {
-            handle.complete(CoreReply{std::move(reply.data.json()), std::nullopt});
+            handle.complete(
+                std::make_shared<CoreReply>(CoreReply{std::move(reply.data.json()), std::nullopt}));
         }
         return;
     }
@@ -270,7 +272,8 @@ void CoreService::handleResult(ActionResult reply) {
         return;
     }
     // Moved on: a reply can be a whole profile or thousands of proxies.
-    handle.complete(CoreReply{std::move(reply.data.json()), std::nullopt});
+    handle.complete(
+        std::make_shared<CoreReply>(CoreReply{std::move(reply.data.json()), std::nullopt}));
 }
 
 void CoreService::emitEvent(CoreEvent event) {
@@ -307,13 +310,19 @@ QCoro::Task<std::optional<CoreReply>> CoreService::invoke(ActionMethod method, J
         handle.safeCompleter();
         pending->remove(id);
     };
-    auto onTimeout = []() -> std::optional<CoreReply> { return std::nullopt; };
-    auto waitReply = [](Handle waiting) -> QCoro::Task<std::optional<CoreReply>> {
+    auto onTimeout = []() -> std::shared_ptr<CoreReply> { return nullptr; };
+    auto waitReply = [](Handle waiting) -> QCoro::Task<std::shared_ptr<CoreReply>> {
         co_return co_await waiting;
     };
-    auto limited = withTimeout<std::optional<CoreReply>>(waitReply(handle), std::move(cleanUp),
-                                                         std::move(onTimeout), timeout, *m_timers);
-    co_return co_await std::move(limited);
+    auto limited = withTimeout<std::shared_ptr<CoreReply>>(
+        waitReply(handle), std::move(cleanUp), std::move(onTimeout), timeout, *m_timers);
+    const std::shared_ptr<CoreReply> reply = co_await std::move(limited);
+    if (!reply) {
+        co_return std::nullopt;
+    }
+    // The reply is taken, not copied: the handle that the clean-up holds until the limit keeps an
+    // empty shell instead of the whole answer.
+    co_return std::optional<CoreReply>(std::move(*reply));
 }
 
 void CoreService::sendMessage(QString text) {

@@ -62,7 +62,9 @@ protected:
     TimerSource& timers() override { return *m_timers; }
 
 private:
-    using Handle = Completer<std::optional<CoreReply>>;
+    // Shared, so that a reply (a whole profile, thousands of proxies) is never copied on its way
+    // and the one waiter can take it; none when the request ended without one.
+    using Handle = Completer<std::shared_ptr<CoreReply>>;
     struct ChildDeleter {
         void operator()(QProcess* process) const;
     };

@@ -203,6 +203,10 @@ void LocalSocketServer::onReadyRead() {
         deliver(Data, m_buffer.mid(4, length));
         m_buffer.remove(0, 4 + length);
     }
+    // A large message leaves a large buffer behind; an empty one keeps no capacity.
+    if (m_buffer.isEmpty()) {
+        m_buffer = QByteArray();
+    }
 }
 
 void LocalSocketServer::onClientGone() {

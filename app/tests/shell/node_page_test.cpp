@@ -484,6 +484,43 @@ TEST_F(NodePageTest, NamesFlagsAndDelaysOfBothRowKinds) {
     }
 }
 
+// A batch of test results changes the delays of the rows it measured, in place: the list keeps
+// its rows (and a ListView its delegates) and the desktop page's own properties stay put.
+TEST_F(NodePageTest, ABatchOfDelaysUpdatesOnlyTheRowsItChanges) {
+    live = {nodeGroup("Proxy", {"a", "b", "c"})};
+    for (bool compact : {false, true}) {
+        liveDelays[kUrl] = {{"a", 0}};
+        NodePageState page;
+        start(page, compact);
+        int resets = 0;
+        int pageChanges = 0;
+        std::vector<std::pair<int, QList<int>>> changedRows;
+        QObject::connect(page.model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+        QObject::connect(&page, &NodePageState::changed, [&] { ++pageChanges; });
+        QObject::connect(page.model(), &QAbstractItemModel::dataChanged,
+                         [&](const QModelIndex& from, const QModelIndex&, const QList<int>& roles) {
+                             changedRows.emplace_back(from.row(), roles);
+                         });
+
+        liveDelays[kUrl] = {{"a", 120}, {"c", -1}};
+        page.liveDelaysChanged();
+        const auto& rows = page.model()->rows();
+        ASSERT_EQ(rows.size(), 3u) << compact;
+        EXPECT_EQ(rows[0].delayText, QString::fromUtf8("在线"));
+        EXPECT_EQ(rows[0].delayKind, 1);
+        EXPECT_EQ(rows[1].delayText, QStringLiteral("-- ms"));
+        EXPECT_EQ(rows[2].delayText, QString::fromUtf8("超时"));
+        EXPECT_EQ(rows[2].delayKind, -1);
+        EXPECT_EQ(resets, 0);
+        const QList<int> delayRoles{NodeListModel::DelayTextRole, NodeListModel::DelayKindRole};
+        EXPECT_EQ(changedRows,
+                  (std::vector<std::pair<int, QList<int>>>{{0, delayRoles}, {2, delayRoles}}));
+        // The compact page's chips appear with the first success; nothing else follows delays.
+        EXPECT_EQ(pageChanges, compact ? 1 : 0);
+        EXPECT_EQ(page.delayChips(), compact);
+    }
+}
+
 TEST_F(NodePageTest, CompactGlobalOrderMovesOnlyTheChineseStrategyNames) {
     mode = Mode::global;
     live = {nodeGroup("GLOBAL", {"x", "auto select", QString::fromUtf8("故障转移"), "DIRECT",

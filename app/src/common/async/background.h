@@ -2,6 +2,7 @@
 
 #include <QCoroFuture>
 #include <QCoroTask>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 #include <optional>
@@ -9,6 +10,12 @@
 #include <utility>
 
 namespace app {
+
+// The workers for jobs that build and drop large structures: a large core reply read into
+// records and the groups made of it. Their threads end shortly after their last job, and the
+// memory their heaps kept for them goes back to the system with them; a thread of the global pool
+// would keep it until it expires half a minute later. Jobs in a row share a thread.
+QThreadPool& largeWorkPool();
 
 namespace detail {
 template <class R>
@@ -23,7 +30,9 @@ struct BackgroundOutcome<void> {
 
 template <class R>
 QCoro::Task<R> awaitBackground(QFuture<BackgroundOutcome<R>> future) {
-    BackgroundOutcome<R> outcome = co_await future;
+    // Taken out of the finished future, not copied.
+    co_await QFuture<void>(future);
+    BackgroundOutcome<R> outcome = future.takeResult();
     if (outcome.error) {
         std::rethrow_exception(outcome.error);
     }
@@ -42,11 +51,14 @@ QCoro::Task<R> awaitBackground(QFuture<BackgroundOutcome<R>> future) {
 // co_await expression, so name such a lambda first:
 //     auto job = [path, bytes] { ... };
 //     co_await runInBackground(std::move(job));
+//
+// Jobs of the large kind name largeWorkPool() as their pool.
 template <class F>
-auto runInBackground(F fn) -> QCoro::Task<std::invoke_result_t<F&>> {
+auto runInBackground(F fn, QThreadPool* pool = QThreadPool::globalInstance())
+    -> QCoro::Task<std::invoke_result_t<F&>> {
     using R = std::invoke_result_t<F&>;
     using Outcome = detail::BackgroundOutcome<R>;
-    auto future = QtConcurrent::run([fn = std::move(fn)]() mutable -> Outcome {
+    auto future = QtConcurrent::run(pool, [fn = std::move(fn)]() mutable -> Outcome {
         try {
             if constexpr (std::is_void_v<R>) {
                 fn();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/async/background.h"
 #include "common/data/json.h"
 
 #include <QByteArray>
@@ -67,21 +68,25 @@ QCoro::Task<T> settleDecoded(Decoded<T> outcome) {
     co_return takeDecoded(std::move(outcome));
 }
 
+// The value is moved out of the finished future rather than copied: a large reply would
+// otherwise exist twice until the future goes.
 template <class T>
 QCoro::Task<T> awaitDecoded(QFuture<Decoded<T>> future) {
-    co_return takeDecoded(co_await future);
+    co_await QFuture<void>(future);
+    co_return takeDecoded(future.takeResult());
 }
 } // namespace detail
 
 // Decodes a JSON text into T. Short texts are decoded at once; long ones, and the reading of
-// their value, in a short-lived worker. Malformed text or a value of another form fails with
+// their value, in a worker of largeWorkPool(). Malformed text or a value of another form fails with
 // the reader's error (FormatError or JsonReadError).
 template <class T>
 QCoro::Task<T> commonToJSON(const QString& text) {
     if (text.size() < kJsonWorkerThreshold) {
         return detail::settleDecoded<T>(detail::decodeJson<T>(text));
     }
-    return detail::awaitDecoded<T>(QtConcurrent::run(&detail::decodeJson<T>, text));
+    return detail::awaitDecoded<T>(
+        QtConcurrent::run(&largeWorkPool(), &detail::decodeJson<T>, text));
 }
 
 // The same for UTF-8 text as it came (the limit counts bytes), without a round trip through
@@ -91,7 +96,8 @@ QCoro::Task<T> utf8ToJSON(QByteArray text) {
     if (text.size() < kJsonWorkerThreshold) {
         return detail::settleDecoded<T>(detail::decodeJsonBytes<T>(text));
     }
-    return detail::awaitDecoded<T>(QtConcurrent::run(&detail::decodeJsonBytes<T>, std::move(text)));
+    return detail::awaitDecoded<T>(
+        QtConcurrent::run(&largeWorkPool(), &detail::decodeJsonBytes<T>, std::move(text)));
 }
 
 } // namespace app

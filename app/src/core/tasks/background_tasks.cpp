@@ -146,7 +146,7 @@ std::vector<Group> toGroups(const ComputeGroupsState& state) {
 
 QCoro::Task<std::vector<Group>> toGroupsTask(ComputeGroupsState state) {
     auto job = [state = std::move(state)] { return toGroups(state); };
-    co_return co_await runInBackground(std::move(job));
+    co_return co_await runInBackground(std::move(job), &largeWorkPool());
 }
 
 QCoro::Task<QString> encodeYamlTask(Json value) {

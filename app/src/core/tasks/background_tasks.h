@@ -23,7 +23,8 @@ std::vector<Group> toGroups(const ComputeGroupsState& state);
 // A JSON text decoded into T in a worker; fails when the value is not a T.
 template <class T>
 QCoro::Task<T> decodeJSONTask(QString text) {
-    return detail::awaitDecoded<T>(QtConcurrent::run(&detail::decodeJson<T>, std::move(text)));
+    return detail::awaitDecoded<T>(
+        QtConcurrent::run(&largeWorkPool(), &detail::decodeJson<T>, std::move(text)));
 }
 
 QCoro::Task<QString> encodeYamlTask(Json value);

@@ -110,25 +110,41 @@ const ProviderFamily<QString, std::optional<QString>> realTestUrlProvider(
     },
     true);
 
+namespace {
+// The proxy whose delay stands for the requested one, and the URL its result is kept under.
+std::pair<QString, QString> delayKey(const DelayRequest& request, const QString& effectiveUrl,
+                                     const std::vector<Group>& groups,
+                                     const OrderedMap<QString, QString>& selectedMap) {
+    SelectedProxyState target = computeDelayTargetState(request.proxyName, groups, selectedMap);
+    QString url = resolveClientDelayTestUrl(takeFirstValid(target.testUrl, {effectiveUrl}),
+                                            currentHostedVisibilitySwitches().hostedEnabled);
+    return {std::move(target.proxyName), std::move(url)};
+}
+
+std::optional<int64_t> findDelay(const DelayMap& delays, const QString& url, const QString& name) {
+    const auto* byProxy = delays.find(url);
+    const auto* delay = byProxy ? byProxy->find(name) : nullptr;
+    return delay ? *delay : std::nullopt;
+}
+} // namespace
+
 const ProviderFamily<std::optional<int64_t>, DelayRequest> delayProvider(
     "delayProvider",
     [](Ref& ref, const DelayRequest& request) {
-        const QString effective = ref.watch(realTestUrlProvider(request.testUrl));
-        const std::vector<Group>& groups = ref.watch(groupsProvider);
-        const SelectedProxyState target =
-            computeDelayTargetState(request.proxyName, groups, ref.watch(selectedMapProvider));
-        const QString url =
-            resolveClientDelayTestUrl(takeFirstValid(target.testUrl, {effective}),
-                                      currentHostedVisibilitySwitches().hostedEnabled);
+        auto [name, url] = delayKey(request, ref.watch(realTestUrlProvider(request.testUrl)),
+                                    ref.watch(groupsProvider), ref.watch(selectedMapProvider));
         // Only a result for this proxy under this URL is looked at.
         return ref.selectPart(
-            delayDataSourceProvider, delayPart(url, target.proxyName),
-            [url, name = target.proxyName](const DelayMap& delays) -> std::optional<int64_t> {
-                const auto* byProxy = delays.find(url);
-                const auto* delay = byProxy ? byProxy->find(name) : nullptr;
-                return delay ? *delay : std::nullopt;
-            });
+            delayDataSourceProvider, delayPart(url, name),
+            [url, name](const DelayMap& delays) { return findDelay(delays, url, name); });
     },
     true);
+
+std::optional<int64_t> readDelay(ProviderContainer& container, const DelayRequest& request) {
+    const auto [name, url] =
+        delayKey(request, container.read(realTestUrlProvider(request.testUrl)),
+                 container.read(groupsProvider), container.read(selectedMapProvider));
+    return findDelay(container.read(delayDataSourceProvider), url, name);
+}
 
 } // namespace app

@@ -37,5 +37,8 @@ extern const ProviderFamily<QString, Proxy> proxyDescProvider;
 extern const ProviderFamily<QString, std::optional<QString>> realTestUrlProvider;
 // The delay recorded for the proxy's delay target under its test URL; none while untested.
 extern const ProviderFamily<std::optional<int64_t>, DelayRequest> delayProvider;
+// What delayProvider gives, read once without an entry per proxy staying behind: for a list that
+// reads the delays of thousands of proxies at a time and follows the delays itself.
+std::optional<int64_t> readDelay(ProviderContainer& container, const DelayRequest& request);
 
 } // namespace app
