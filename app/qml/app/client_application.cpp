@@ -6,14 +6,20 @@
 
 #include "app_host.h"
 #include "common/async/future.h"
+#include "common/base/service_slot.h"
 #include "common/log/log.h"
 #include "common/storage/app_path.h"
 #include "common/storage/file_ext.h"
 #include "common/storage/preferences.h"
+#include "common/storage/secure_file.h"
+#include "core/runtime_config/landing_proxy.h"
+#include "hosted/subscription/node_visibility.h"
+#include "platform/secret_store.h"
 #include "config/config_manager.h"
 #include "controller/action_commands.h"
 #include "controller/application_root.h"
 #include "controller/attach_steps.h"
+#include "controller/bootstrap.h"
 #include "controller/common_action.h"
 #include "controller/core_action.h"
 #include "controller/core_runtime.h"
@@ -86,7 +92,49 @@ void applyTheme(const ThemeState& state) {
 
 } // namespace
 
-ClientApplication::ClientApplication() = default;
+namespace {
+
+// The process's secret store, reached at its first use: it lives in the data folder, which is
+// known only once the brand is loaded.
+class ProcessSecretStore : public platform::SecureValueStorage {
+public:
+    std::optional<QString> read(const QString& entry) override {
+        return secureFileStore().secretStorage()->read(entry);
+    }
+    void write(const QString& entry, const QString& value) override {
+        secureFileStore().secretStorage()->write(entry, value);
+    }
+    void remove(const QString& entry) override { secureFileStore().secretStorage()->remove(entry); }
+};
+
+} // namespace
+
+ClientApplication::ClientApplication(Options options) : m_options(std::move(options)) {}
+
+void ClientApplication::start() {
+    // The landing proxy keeps its record in the same secret store as the secure-file key.
+    setHostedLandingProxyStorage(std::make_shared<ProcessSecretStore>());
+    // Groups the IP-pool rewrite made are recognised by the data model from here on.
+    installHostedIpPoolGroupRule();
+    if (m_options.makeWebView) {
+        setSupportWebViewFactory(m_options.makeWebView);
+    }
+    QTimer::singleShot(0, qApp, [this] { runUnawaited(startUp()); });
+}
+
+QCoro::Task<void> ClientApplication::startUp() {
+    auto steps = BootstrapSteps::process([this] { showApplication(); },
+                                         [this](const FatalErrorReport& report) {
+                                             showStartupError(report);
+                                         });
+    if (m_options.adjustSteps) {
+        m_options.adjustSteps(steps);
+    }
+    const BootstrapOutcome outcome = co_await bootstrapApplication(std::move(steps));
+    if (outcome == BootstrapOutcome::handedOver) {
+        QCoreApplication::exit(0);
+    }
+}
 
 ClientApplication::~ClientApplication() {
     m_termination.reset();
@@ -279,6 +327,12 @@ void ClientApplication::showApplication() {
 
     state.setInitApp([this, &container]() { return runInitApp(container, attachSteps()); });
 
+    // Every lower layer's slot is filled by now: one that is not is a start-up error, not a
+    // control that silently does nothing.
+    if (const QStringList missing = ServiceSlotBase::missing(); !missing.isEmpty()) {
+        throw StateError(QStringLiteral("The client started without: ") +
+                         missing.join(QStringLiteral(", ")));
+    }
     m_view->setSource(kMainQml);
     m_chain->window()->init(state.startWindowProps(), hosted);
     // frameSwapped comes from the render thread: several may be queued before the first runs.

@@ -5,6 +5,7 @@
 // screen alone. Owns them until the process ends.
 
 #include "common/log/fatal_error.h"
+#include "support/web_view_session.h"
 
 #include <QCoroTask>
 #include <functional>
@@ -25,13 +26,25 @@ namespace platform {
 class TerminationSignals;
 }
 struct AttachSteps;
+struct BootstrapSteps;
 
 class ClientApplication {
 public:
-    ClientApplication();
+    struct Options {
+        // Changes the bootstrap's steps before they run (the end-to-end build's stand-ins).
+        std::function<void(BootstrapSteps&)> adjustSteps;
+        // The support chat's view inside the window; none: the chat opens in the browser.
+        HostedWindowsWebViewSession::ViewFactory makeWebView;
+    };
+
+    explicit ClientApplication(Options options = {});
     ~ClientApplication();
     ClientApplication(const ClientApplication&) = delete;
     ClientApplication& operator=(const ClientApplication&) = delete;
+
+    // Runs the bootstrap on the next turn of the event loop: the window on success, the start-up
+    // error screen on a failure; a second start that handed its arguments over ends the loop.
+    void start();
 
     // The bootstrap's last step: the provider container becomes the screens' scope.
     void showApplication();
@@ -44,6 +57,7 @@ public:
     AttachSteps attachSteps();
 
 private:
+    QCoro::Task<void> startUp();
     void loadEngine();
     static QCoro::Task<void> refreshHostedDiscovery();
     static QCoro::Task<void> openWebsite(std::optional<QString> appUrl);
@@ -53,6 +67,7 @@ private:
     // Runs a function after the next frame (at once on the next turn when nothing is drawn).
     void afterNextFrame(std::function<void()> run);
 
+    Options m_options;
     bool m_quitting = false;
     bool m_firstFrameSeen = false;
     std::unique_ptr<QQmlEngine> m_engine;
