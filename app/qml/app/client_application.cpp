@@ -1,7 +1,6 @@
 #include "client_application.h"
 
 #include "account/access_prompt.h"
-#include "account/account_hooks.h"
 #include "account/support_chat.h"
 
 #include "app_host.h"
@@ -12,9 +11,6 @@
 #include "common/storage/file_ext.h"
 #include "common/storage/preferences.h"
 #include "common/storage/secure_file.h"
-#include "core/runtime_config/landing_proxy.h"
-#include "hosted/subscription/node_visibility.h"
-#include "platform/secret_store.h"
 #include "config/config_manager.h"
 #include "controller/action_commands.h"
 #include "controller/application_root.h"
@@ -33,6 +29,7 @@
 #include "controller/system_action.h"
 #include "core/core_controller.h"
 #include "core/core_service.h"
+#include "core/runtime_config/landing_proxy.h"
 #include "desktop/desktop_host.h"
 #include "desktop/desktop_links.h"
 #include "desktop/hot_key_manager.h"
@@ -44,32 +41,26 @@
 #include "desktop/tray.h"
 #include "desktop/window.h"
 #include "desktop/window_header.h"
-#include "hosted/discovery/api_discovery.h"
 #include "hosted/orlest/orlest_identifier.h"
 #include "hosted/session/hosted_session_controller.h"
 #include "hosted/site/hosted_config_runtime.h"
+#include "hosted/subscription/node_visibility.h"
 #include "hosted/transport/request.h"
-#include "kit/editor_commands.h"
 #include "kit/theme.h"
+#include "platform/secret_store.h"
 #include "platform/termination_signals.h"
-#include "profiles/profiles_hooks.h"
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
 #include "providers/qml/qml_container.h"
 #include "providers/qml/view_theme_state.h"
 #include "providers/state/proxies_state.h"
-#include "proxies/providers_page.h"
-#include "proxies/tracker_pages.h"
 #include "qml_dialog_host.h"
-#include "settings/backup_state.h"
-#include "settings/settings_actions.h"
-#include "shell/shell_commands.h"
+#include "root_navigator.h"
+#include "screen_services.h"
 #include "support/crisp_support_controller.h"
 #include "support/hosted_web_view_session.h"
 
-#include <QClipboard>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -109,7 +100,24 @@ public:
 
 } // namespace
 
-ClientApplication::ClientApplication(Options options) : m_options(std::move(options)) {}
+// This client's window and life as the screens' services see them.
+class ClientApplication::ScreensWindow final : public ClientWindow {
+public:
+    explicit ScreensWindow(ClientApplication& client)
+        : m_client(client) {}
+    QCoro::Task<void> pushPage(QUrl page, QVariantMap properties) override {
+        return m_client.pushPage(std::move(page), std::move(properties));
+    }
+    void showFirstPage() override { m_client.showFirstPage(); }
+    void quit() override { runUnawaited(m_client.quit()); }
+
+private:
+    ClientApplication& m_client;
+};
+
+ClientApplication::ClientApplication(Options options)
+    : m_options(std::move(options))
+    , m_window(std::make_unique<ScreensWindow>(*this)) {}
 
 void ClientApplication::start() {
     // The landing proxy keeps its record in the same secret store as the secure-file key.
@@ -123,10 +131,9 @@ void ClientApplication::start() {
 }
 
 QCoro::Task<void> ClientApplication::startUp() {
-    auto steps = BootstrapSteps::process([this] { showApplication(); },
-                                         [this](const FatalErrorReport& report) {
-                                             showStartupError(report);
-                                         });
+    auto steps = BootstrapSteps::process(
+        [this] { showApplication(); },
+        [this](const FatalErrorReport& report) { showStartupError(report); });
     if (m_options.adjustSteps) {
         m_options.adjustSteps(steps);
     }
@@ -138,12 +145,9 @@ QCoro::Task<void> ClientApplication::startUp() {
 
 ClientApplication::~ClientApplication() {
     m_termination.reset();
-    shell::setShellCommands({});
-    proxies::setLogsExporter({});
-    kit::setEditorCommands({});
-    account::resetAccountHooks();
-    settings::settingsHooks() = {};
-    settings::backupHooks() = {};
+    uninstallScreenServices();
+    AppHost::uninstall();
+    DesktopHost::uninstall();
     setHostedImagePathPicker({});
     m_root.reset();
     if (m_view) {
@@ -153,34 +157,30 @@ ClientApplication::~ClientApplication() {
     m_chain.reset();
 }
 
-// The code editor's downloads and messages; its file picker comes with the desktop's pickers.
-void ClientApplication::installEditorCommands() {
-    kit::EditorCommands commands;
-    commands.fetchText = [](QString url) -> QCoro::Task<QString> {
-        auto fetching = request().getTextResponseForUrl(url);
-        const HostedHttpResponse response = co_await std::move(fetching);
-        const QString* text = std::get_if<QString>(&response.data);
-        co_return text ? *text : QString();
-    };
-    commands.notify = [](QString text) { globalState().showNotifier(text); };
-    // The desktop services come up after the editor's commands: the picker is looked up on use.
-    commands.pickFile = [this]() -> QCoro::Task<std::optional<QString>> {
-        Picker* picker = m_services ? m_services->picker() : nullptr;
-        if (!picker) {
-            co_return std::nullopt;
-        }
-        auto picking = picker->pickerFile();
-        co_return co_await std::move(picking);
-    };
-    kit::setEditorCommands(std::move(commands));
-}
-
 void ClientApplication::loadEngine() {
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     routeQmlWarnings(*m_engine);
     m_view = std::make_unique<QQuickView>(m_engine.get(), nullptr);
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+    m_navigator = std::make_unique<RootNavigator>(*m_engine, [this]() -> QQuickItem* {
+        QQuickItem* root = m_view ? m_view->rootObject() : nullptr;
+        return root ? root->findChild<QQuickItem*>(QStringLiteral("navigator")) : nullptr;
+    });
+}
+
+QCoro::Task<void> ClientApplication::pushPage(QUrl page, QVariantMap properties) {
+    if (!m_navigator) {
+        throw StateError(QStringLiteral("There is no window for ") + page.toString());
+    }
+    auto pushing = m_navigator->push(std::move(page), std::move(properties));
+    co_await std::move(pushing);
+}
+
+void ClientApplication::showFirstPage() {
+    if (m_navigator) {
+        m_navigator->showFirstPage();
+    }
 }
 
 void ClientApplication::showApplication() {
@@ -219,7 +219,6 @@ void ClientApplication::showApplication() {
         runUnawaited(quit());
     });
     state.setStatusNotifier(m_chain->notifier());
-    installEditorCommands();
 
     loadEngine();
     m_view->setTitle(brand.brand.displayName);
@@ -306,16 +305,8 @@ void ClientApplication::showApplication() {
     AppHost::install({.hosted = hosted,
                       .title = brand.brand.displayName,
                       .dialogs = m_dialogs.get(),
-                      .gateScreen = [root] { return int(root->gateScreen()); },
-                      .gateSource = root,
-                      .authenticated = [root] { runUnawaited(root->handleHostedAuthenticated()); },
-                      .checkUpdate = [root] { runUnawaited(root->checkHostedUpdate()); },
-                      .activateService =
-                          [root] {
-                              if (const auto& profile = orlestIdentifierController().profile()) {
-                                  runUnawaited(root->activateOrlestService(*profile));
-                              }
-                          }});
+                      .gate = makeSignInGate(*root),
+                      .gateSource = root});
     m_root->initState();
     // Back in the foreground: the hosted session renews its lease and retries its restore.
     QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, m_root.get(),
@@ -364,7 +355,6 @@ void ClientApplication::afterNextFrame(std::function<void()> run) {
 
 void ClientApplication::bindActions() {
     ProviderContainer& container = globalState().container();
-    ProviderContainer* c = &container;
 
     SystemActionHooks system;
     system.destroyTray = [this] {
@@ -411,79 +401,6 @@ void ClientApplication::bindActions() {
     container.read(systemActionProvider)->setHooks(std::move(system));
     container.read(setupActionProvider)->setAuthorizer(&m_services->authorizer());
 
-    ProfilePickers pickers;
-    if (Picker* picker = m_services->picker()) {
-        pickers.pickFile = [picker] { return picker->pickerFile(); };
-        pickers.pickQrCode = [picker] { return picker->pickerConfigQRCode(); };
-    }
-    container.read(profilesActionProvider)->setPickers(std::move(pickers));
-    // The profile screens' file dialogs and clipboard.
-    profiles::ProfilesHooks& profileHooks = profiles::profilesHooks();
-    if (Picker* picker = m_services->picker()) {
-        profileHooks.pickFile = [picker] { return picker->pickerFile(); };
-        profileHooks.saveFile = [picker](QString name, QByteArray bytes) {
-            return picker->saveFile(std::move(name), std::move(bytes));
-        };
-        proxies::setProviderFilePicker([picker] { return picker->pickerFile(); });
-    }
-    profileHooks.copyText = [](QString text) { QGuiApplication::clipboard()->setText(text); };
-
-    // The screens' commands.
-    shell::ShellCommands commands;
-    commands.attach = [] { return globalState().attach(); };
-    commands.connectAndVerify = [c]() -> QCoro::Task<void> {
-        auto connecting = c->read(setupActionProvider)->connectAndVerify();
-        co_await connecting;
-    };
-    commands.restartCoreAndStart = [c]() -> QCoro::Task<void> {
-        auto restarting = c->read(coreActionProvider)->restartCore(true);
-        co_await restarting;
-    };
-    commands.updateStatus = [c](bool start, bool isInit) -> QCoro::Task<void> {
-        auto updating = c->read(setupActionProvider)->updateStatus(start, isInit);
-        co_await updating;
-    };
-    commands.changeMode = [c](Mode mode) -> QCoro::Task<void> {
-        c->read(setupActionProvider)->changeMode(mode);
-        co_return;
-    };
-    commands.changeDesktopRoutingMode = [c](Mode mode) -> QCoro::Task<void> {
-        auto changing = c->read(setupActionProvider)->changeDesktopRoutingMode(mode);
-        co_await changing;
-    };
-    commands.updateMixedPort = [c](int port) {
-        return c->read(setupActionProvider)->updateMixedPort(port);
-    };
-    commands.toggleBrightness = [c] { toggleBrightness(*c); };
-    commands.disableCapture = [c] { return disableCapture(*c); };
-    commands.logout = []() -> QCoro::Task<void> {
-        if (std::shared_ptr<HostedSessionController> session = hostedSession()) {
-            auto leaving = session->logout();
-            co_await leaving;
-        }
-    };
-    commands.handleClose = [c]() -> QCoro::Task<void> {
-        auto closing = c->read(systemActionProvider)->handleClose();
-        co_await closing;
-    };
-    commands.openWebsite = []() -> QCoro::Task<void> {
-        std::optional<QString> appUrl;
-        if (std::shared_ptr<HostedSessionController> session = hostedSession()) {
-            if (session->guestConfig()) {
-                appUrl = session->guestConfig()->appUrl;
-            }
-        }
-        auto opening = openWebsite(appUrl);
-        co_await opening;
-    };
-    commands.openSupportChat = [] { return account::SupportChat::instance()->openFlow(false); };
-    // The preferences' and the logs page's export is the desktop services' diagnostics file,
-    // offered only where the save dialog exists.
-    if (DiagnosticsExport* diagnostics = m_services->diagnostics()) {
-        commands.exportDiagnostics = [diagnostics] { return diagnostics->exportLogs(); };
-        proxies::setLogsExporter([diagnostics] { return diagnostics->exportLogs(); });
-    }
-    shell::setShellCommands(std::move(commands));
     // Without a web engine the chat's page opens in the default browser through the client's URL
     // opener; with one, its picture uploads pick a file with the desktop's dialog.
     setSupportUrlOpener([](const QUrl& url) { return globalState().openExternal(url); });
@@ -491,62 +408,13 @@ void ClientApplication::bindActions() {
         setHostedImagePathPicker([picker] { return picker->pickImage(); });
     }
 
-    // The settings pages' links to the rest of the client.
-    settings::SettingsHooks& settingsLinks = settings::settingsHooks();
-    settingsLinks.openSupportChat = [] {
-        runUnawaited([]() -> QCoro::Task<void> {
-            auto opening = account::SupportChat::instance()->openFlow(false);
-            co_await opening;
-        }());
-    };
-    settingsLinks.openWebsite = [](const QString& siteAddress) {
-        runUnawaited(openWebsite(siteAddress.isEmpty() ? std::nullopt
-                                                       : std::optional<QString>(siteAddress)));
-    };
-    settingsLinks.exitApplication = [this] { runUnawaited(quit()); };
-    if (Picker* picker = m_services->picker()) {
-        settings::BackupHooks& backupLinks = settings::backupHooks();
-        backupLinks.pickFile = [picker] { return picker->pickerFile(); };
-        backupLinks.saveFileWithPath = [picker](QString name, QString path) {
-            return picker->saveFileWithPath(std::move(name), std::move(path));
-        };
-    }
-
-    // The account screens' links to the rest of the client.
-    account::AccountHooks& hooks = account::accountHooks();
-    hooks.syncHostedProfile = [c](QString url) {
-        return syncHostedProfileFromUrl(*c, std::move(url));
-    };
-    hooks.refreshDiscovery = refreshHostedDiscovery;
-    hooks.stopProxy = [c]() -> QCoro::Task<void> {
-        if (c->read(isStartProvider)) {
-            auto stopping = c->read(setupActionProvider)->updateStatus(false, false);
-            co_await stopping;
-        }
-    };
-    hooks.switchOffTunAndSystemProxy = [c] { return disableCapture(*c); };
-    hooks.openOfficialWebsite = openWebsite;
-    // The sign-in form's headset button: the extended route.
-    hooks.openSupportChat = []() -> QCoro::Task<void> {
-        auto opening = account::SupportChat::instance()->openFlow(true);
-        co_await opening;
-    };
-}
-
-QCoro::Task<void> ClientApplication::refreshHostedDiscovery() {
-    HostedApiDiscovery discovery;
-    auto refreshing = discovery.refreshRuntime();
-    co_await refreshing;
-}
-
-QCoro::Task<void> ClientApplication::openWebsite(std::optional<QString> appUrl) {
-    HostedWebsiteOpener opener{
-        .refreshDiscovery = refreshHostedDiscovery, .openUrl = [](const QUrl& url) {
-            const bool web = url.scheme() == u"https" || url.scheme() == u"http";
-            return web && QDesktopServices::openUrl(url);
-        }};
-    auto opening = openHostedOfficialWebsite(std::move(appUrl), std::move(opener));
-    co_await opening;
+    // The screens' services: the controller's actions, the desktop's dialogs and this window.
+    installScreenServices(
+        {.container = &container,
+         .window = m_window.get(),
+         .picker = m_services->picker(),
+         .diagnostics = m_services->diagnostics(),
+         .iconCacheDir = QDir(appPath().cacheDir()).filePath(QStringLiteral("icons"))});
 }
 
 AttachSteps ClientApplication::attachSteps() {

@@ -8,6 +8,8 @@
 #include "support/web_view_session.h"
 
 #include <QCoroTask>
+#include <QUrl>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 
@@ -16,8 +18,10 @@ class QQuickView;
 
 namespace app {
 
+class ClientWindow;
 class DesktopChain;
 class DesktopServices;
+class RootNavigator;
 class ApplicationRoot;
 class QmlDialogHost;
 class ThemeState;
@@ -56,13 +60,18 @@ public:
     // The steps of attach over this process's parts.
     AttachSteps attachSteps();
 
+    // Pushes a page onto the window's root navigator; completes when it has closed. Every page
+    // C++ opens goes through here.
+    QCoro::Task<void> pushPage(QUrl page, QVariantMap properties);
+    // Closes every dialog, sheet and page above the root navigator's first page.
+    void showFirstPage();
+
 private:
+    class ScreensWindow;
+
     QCoro::Task<void> startUp();
     void loadEngine();
-    static QCoro::Task<void> refreshHostedDiscovery();
-    static QCoro::Task<void> openWebsite(std::optional<QString> appUrl);
-    void installEditorCommands();
-    // Binds the actions to the desktop pieces and the screens' commands.
+    // Binds the actions to the desktop pieces and installs the screens' services.
     void bindActions();
     // Runs a function after the next frame (at once on the next turn when nothing is drawn).
     void afterNextFrame(std::function<void()> run);
@@ -72,6 +81,8 @@ private:
     bool m_firstFrameSeen = false;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickView> m_view;
+    std::unique_ptr<RootNavigator> m_navigator;
+    std::unique_ptr<ClientWindow> m_window;
     std::shared_ptr<QmlDialogHost> m_dialogs;
     std::unique_ptr<DesktopChain> m_chain;
     std::unique_ptr<DesktopServices> m_services;

@@ -10,19 +10,21 @@ namespace {
 // A function's own static, so that slots at namespace scope of any unit can register whatever
 // the order in which the units are initialised.
 std::vector<ServiceSlotBase*>& slotRegistry() {
-    static std::vector<ServiceSlotBase*> slots;
-    return slots;
+    static std::vector<ServiceSlotBase*> registry;
+    return registry;
 }
 
 } // namespace
 
-ServiceSlotBase::ServiceSlotBase(const char* name) : m_name(name) {
+ServiceSlotBase::ServiceSlotBase(const char* name)
+    : m_name(name) {
     slotRegistry().push_back(this);
 }
 
 ServiceSlotBase::~ServiceSlotBase() {
-    auto& slots = slotRegistry();
-    slots.erase(std::remove(slots.begin(), slots.end(), this), slots.end());
+    // Not named "slots": Qt's moc keyword is a macro in units that include QObject.
+    auto& registry = slotRegistry();
+    registry.erase(std::remove(registry.begin(), registry.end(), this), registry.end());
 }
 
 QStringList ServiceSlotBase::missing() {
