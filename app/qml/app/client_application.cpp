@@ -12,9 +12,6 @@
 #include "common/storage/file_ext.h"
 #include "common/storage/preferences.h"
 #include "common/storage/secure_file.h"
-#include "core/runtime_config/landing_proxy.h"
-#include "hosted/subscription/node_visibility.h"
-#include "platform/secret_store.h"
 #include "config/config_manager.h"
 #include "controller/action_commands.h"
 #include "controller/application_root.h"
@@ -33,6 +30,7 @@
 #include "controller/system_action.h"
 #include "core/core_controller.h"
 #include "core/core_service.h"
+#include "core/runtime_config/landing_proxy.h"
 #include "desktop/desktop_host.h"
 #include "desktop/desktop_links.h"
 #include "desktop/hot_key_manager.h"
@@ -48,13 +46,16 @@
 #include "hosted/orlest/orlest_identifier.h"
 #include "hosted/session/hosted_session_controller.h"
 #include "hosted/site/hosted_config_runtime.h"
+#include "hosted/subscription/node_visibility.h"
 #include "hosted/transport/request.h"
 #include "kit/editor_commands.h"
 #include "kit/theme.h"
+#include "platform/secret_store.h"
 #include "platform/termination_signals.h"
 #include "profiles/profiles_hooks.h"
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
+#include "providers/qml/page_table.h"
 #include "providers/qml/qml_container.h"
 #include "providers/qml/view_theme_state.h"
 #include "providers/state/proxies_state.h"
@@ -109,7 +110,8 @@ public:
 
 } // namespace
 
-ClientApplication::ClientApplication(Options options) : m_options(std::move(options)) {}
+ClientApplication::ClientApplication(Options options)
+    : m_options(std::move(options)) {}
 
 void ClientApplication::start() {
     // The landing proxy keeps its record in the same secret store as the secure-file key.
@@ -123,10 +125,9 @@ void ClientApplication::start() {
 }
 
 QCoro::Task<void> ClientApplication::startUp() {
-    auto steps = BootstrapSteps::process([this] { showApplication(); },
-                                         [this](const FatalErrorReport& report) {
-                                             showStartupError(report);
-                                         });
+    auto steps = BootstrapSteps::process(
+        [this] { showApplication(); },
+        [this](const FatalErrorReport& report) { showStartupError(report); });
     if (m_options.adjustSteps) {
         m_options.adjustSteps(steps);
     }
@@ -138,6 +139,17 @@ QCoro::Task<void> ClientApplication::startUp() {
 
 ClientApplication::~ClientApplication() {
     m_termination.reset();
+    // The screens go first, while everything they read still exists: no binding is evaluated
+    // over a manager or a singleton's part that has already gone. The window itself stays
+    // until the desktop pieces that hold it have gone.
+    m_root.reset();
+    if (m_view) {
+        m_view->hide();
+        m_view->setSource(QUrl());
+    }
+    if (m_engine) {
+        m_engine->collectGarbage();
+    }
     shell::setShellCommands({});
     proxies::setLogsExporter({});
     kit::setEditorCommands({});
@@ -145,12 +157,14 @@ ClientApplication::~ClientApplication() {
     settings::settingsHooks() = {};
     settings::backupHooks() = {};
     setHostedImagePathPicker({});
-    m_root.reset();
-    if (m_view) {
-        m_view->hide();
-    }
     m_services.reset();
     m_chain.reset();
+    m_textScale.reset();
+    m_theme.reset();
+    m_view.reset();
+    m_engine.reset();
+    // What the window and the engine handed to deleteLater goes now: the event loop has ended.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The code editor's downloads and messages; its file picker comes with the desktop's pickers.
@@ -592,7 +606,7 @@ AttachSteps ClientApplication::attachSteps() {
 
 void ClientApplication::showStartupError(const FatalErrorReport& report) {
     loadEngine();
-    const QUrl shellScreen = modulePageUrl(QStringLiteral("Lumeri/Shell/InitErrorScreen.qml"));
+    const QUrl shellScreen = PageTable::url(QStringLiteral("initError"));
     m_view->setInitialProperties({{QStringLiteral("error"), report.errorText},
                                   {QStringLiteral("stackTrace"), report.stackText},
                                   {QStringLiteral("logPath"), report.logPath.value_or(QString())},

@@ -56,6 +56,9 @@ public:
     // The steps of attach over this process's parts.
     AttachSteps attachSteps();
 
+    // The window (the main view, or the start-up error screen's); null before either is shown.
+    QQuickView* view() const { return m_view.get(); }
+
 private:
     QCoro::Task<void> startUp();
     void loadEngine();

@@ -16,7 +16,8 @@ std::vector<ServiceSlotBase*>& slotRegistry() {
 
 } // namespace
 
-ServiceSlotBase::ServiceSlotBase(const char* name) : m_name(name) {
+ServiceSlotBase::ServiceSlotBase(const char* name)
+    : m_name(name) {
     slotRegistry().push_back(this);
 }
 
