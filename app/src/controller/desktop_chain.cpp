@@ -191,7 +191,9 @@ void DesktopChain::attachWindow(QWindow* qwindow) {
     m_hotKeyManager = std::make_unique<HotKeyManager>(m_container, *m_hotKeys, *m_commands);
     m_systemProxy = std::make_unique<SystemProxyManager>(
         m_container, m_options.systemProxyGuardPath, ProxyManagerOptions{},
-        [notifier = m_notifier](const QString& text) { notifier->showNotifier(text, std::nullopt); });
+        [notifier = m_notifier](const QString& text) {
+            notifier->showNotifier(text, std::nullopt);
+        });
     if (m_options.core) {
         CoreManagerActions actions;
         actions.showNotifier = [notifier = m_notifier](const QString& text) {

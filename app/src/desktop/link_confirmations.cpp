@@ -25,8 +25,8 @@ int LinkConfirmations::waiting() const {
 
 bool LinkConfirmations::push(const QString& url) {
     State& state = *m_state;
-    if (state.current == url || std::find(state.queue.begin(), state.queue.end(), url) !=
-                                    state.queue.end()) {
+    if (state.current == url ||
+        std::find(state.queue.begin(), state.queue.end(), url) != state.queue.end()) {
         return false;
     }
     if (int(state.queue.size()) >= kMaxWaiting) {

@@ -132,8 +132,8 @@ void SecretServiceStorage::write(const QString& entry, const QString& value) {
     QByteArray secret = value.toUtf8();
     const CallCancellable cancellable;
     const gboolean ok = secret_password_store_sync(
-        schema(), SECRET_COLLECTION_DEFAULT, name.constData(), secret.constData(), cancellable.get(),
-        &error, "entry", name.constData(), nullptr);
+        schema(), SECRET_COLLECTION_DEFAULT, name.constData(), secret.constData(),
+        cancellable.get(), &error, "entry", name.constData(), nullptr);
     wipeBytes(secret);
     if (!ok || error != nullptr) {
         throwGError(error, "Secret Service store failed");
@@ -304,7 +304,8 @@ std::optional<QString> PlatformSecureValueStorage::bounded(
     {
         std::lock_guard lock(waits().mutex);
         if (waits().abandoned) {
-            throw SecretStoreTimeout("the client is ending and no longer waits for the secret store");
+            throw SecretStoreTimeout(
+                "the client is ending and no longer waits for the secret store");
         }
     }
     // The thread keeps what it uses: its caller may be gone when it ends.

@@ -279,8 +279,9 @@ public:
             return false;
         }
         for (const char* key : {"httpProxy", "httpsProxy", "socksProxy"}) {
-            if (find(lines, QLatin1String(key)).value_or(QString()).contains(
-                    QLatin1String(kLoopback))) {
+            if (find(lines, QLatin1String(key))
+                    .value_or(QString())
+                    .contains(QLatin1String(kLoopback))) {
                 return true;
             }
         }
@@ -516,7 +517,8 @@ bool DesktopSystemProxy::stop() {
     std::unique_ptr<SystemProxyBackend> other;
     SystemProxyBackend* backend = nullptr;
     if (!document.isObject()) {
-        damage = QStringLiteral("the saved settings are not readable (%1)").arg(error.errorString());
+        damage =
+            QStringLiteral("the saved settings are not readable (%1)").arg(error.errorString());
     } else if (!name.isString() || !values.isObject()) {
         damage = QStringLiteral("the saved settings are incomplete");
     } else if (m_backend && m_backend->name() == name.toString()) {

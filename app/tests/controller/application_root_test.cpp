@@ -215,7 +215,8 @@ TEST_F(RootFixture, ABurstOfLinksWaitsBehindOneConfirmation) {
 
     // Once the queue is through, a link that came before is asked about again.
     m_linkCallback(QStringLiteral("https://example.com/sub/0"));
-    ASSERT_TRUE(test::runUntil([&] { return asked.size() == size_t(2 + LinkConfirmations::kMaxWaiting); }));
+    ASSERT_TRUE(
+        test::runUntil([&] { return asked.size() == size_t(2 + LinkConfirmations::kMaxWaiting); }));
     asked.back().second.complete(false);
 }
 

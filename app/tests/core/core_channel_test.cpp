@@ -30,9 +30,9 @@
 #include <atomic>
 #include <csignal>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
-#include <sys/stat.h>
 
 extern char** environ;
 
@@ -476,22 +476,22 @@ public:
         m_server.routes().Get("/ping", [](const httplib::Request&, httplib::Response& answer) {
             answer.set_content(coreDigest().toStdString(), "text/plain");
         });
-        m_server.routes().Post("/start", [this](const httplib::Request& request,
-                                                 httplib::Response& answer) {
-            const Json body = Json::parse(request.body);
-            std::this_thread::sleep_for(300ms);
-            std::string program = body["path"].get<std::string>();
-            std::string argument = body["arg"].get<std::string>();
-            char* argv[] = {program.data(), argument.data(), nullptr};
-            pid_t pid = 0;
-            if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
-                answer.set_content("spawn failed", "text/plain");
-                return;
-            }
-            core = pid;
-            answer.set_header("X-Core-Pid", std::to_string(pid));
-            answer.set_content("", "text/plain");
-        });
+        m_server.routes().Post(
+            "/start", [this](const httplib::Request& request, httplib::Response& answer) {
+                const Json body = Json::parse(request.body);
+                std::this_thread::sleep_for(300ms);
+                std::string program = body["path"].get<std::string>();
+                std::string argument = body["arg"].get<std::string>();
+                char* argv[] = {program.data(), argument.data(), nullptr};
+                pid_t pid = 0;
+                if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+                    answer.set_content("spawn failed", "text/plain");
+                    return;
+                }
+                core = pid;
+                answer.set_header("X-Core-Pid", std::to_string(pid));
+                answer.set_content("", "text/plain");
+            });
         m_server.routes().Post("/stop", [this](const httplib::Request&, httplib::Response& answer) {
             end(SIGTERM);
             answer.set_content("", "text/plain");
@@ -532,9 +532,9 @@ TEST_F(CoreChannelTest, OnTheHelperRoadOnlyTheCoreTheHelperNamesIsAdmitted) {
     test::await(m_service->ready());
 
     QProcess squatter;
-    squatter.start(QStringLiteral("python3"), {QStringLiteral("-c"),
-                                               QString::fromUtf8(kPersistentSquatter),
-                                               m_lib.serverPath(), QStringLiteral("4")});
+    squatter.start(QStringLiteral("python3"),
+                   {QStringLiteral("-c"), QString::fromUtf8(kPersistentSquatter),
+                    m_lib.serverPath(), QStringLiteral("4")});
     ASSERT_TRUE(squatter.waitForStarted());
     ASSERT_TRUE(runUntil([&] { return squatter.canReadLine(); }));
     EXPECT_EQ(squatter.readLine().trimmed(), "connected");

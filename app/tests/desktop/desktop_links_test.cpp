@@ -121,7 +121,8 @@ TEST(DesktopEntries, GLibsReaderStartsTheInstalledProgramWhateverItsFolderHolds)
                               ? nullptr
                               : g_list_append(nullptr, const_cast<char*>(link.constData()));
             GError* error = nullptr;
-            const gboolean launched = g_app_info_launch_uris(G_APP_INFO(info), uris, nullptr, &error);
+            const gboolean launched =
+                g_app_info_launch_uris(G_APP_INFO(info), uris, nullptr, &error);
             g_list_free(uris);
             g_object_unref(info);
             ASSERT_TRUE(launched) << (error ? error->message : "");

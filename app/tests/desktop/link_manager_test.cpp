@@ -5,8 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -131,8 +131,9 @@ TEST(SingleInstanceSocket, AThousandIdleConnectionsNeitherEndTheListenerNorStay)
     ASSERT_TRUE(primary.listen());
 
     // Room for the idle connections' client ends and little more.
-    const qsizetype openNow =
-        QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+    const qsizetype openNow = QDir("/proc/self/fd")
+                                  .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                                  .size();
     rlimit before{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
     constexpr int kIdle = 1000;
@@ -177,8 +178,8 @@ TEST(SingleInstanceSocket, AThousandIdleConnectionsNeitherEndTheListenerNorStay)
         const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
         return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
     };
-    EXPECT_TRUE(test::spinUntil(
-        [&] { return std::all_of(idle.begin(), idle.end(), closedByPeer); }, 10s));
+    EXPECT_TRUE(
+        test::spinUntil([&] { return std::all_of(idle.begin(), idle.end(), closedByPeer); }, 10s));
     EXPECT_EQ(primary.openConnections(), 0);
     for (const int fd : idle) {
         ::close(fd);

@@ -2,23 +2,23 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <condition_variable>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
-#include <condition_variable>
 #include <sys/stat.h>
 
 using app::platform::EncryptedFileStorage;
 using app::platform::PlatformSecureValueStorage;
 using app::platform::SecretStoreError;
-using app::platform::SecretStoreTimeout;
 using app::platform::SecretStoreKind;
+using app::platform::SecretStoreTimeout;
 using app::platform::SecureValueStorage;
 
 namespace {

@@ -275,7 +275,8 @@ namespace {
 TEST(KdeSystemProxy, OtherLinesStayByteForByteAndADamagedGuardSwitchesTheProxyOff) {
     QTemporaryDir dir;
     const QString rc = dir.filePath(QStringLiteral("kioslaverc"));
-    const QByteArray users = "[Cookie Policy]\nCookieFile=/home/j\xf6rg/\xff\xfe" "cookies\n\n"
+    const QByteArray users = "[Cookie Policy]\nCookieFile=/home/j\xf6rg/\xff\xfe"
+                             "cookies\n\n"
                              "[Proxy Settings]\nProxyType=0\n\n[Other]\nkey=caf\xe9\n";
     app::test::put(rc, users);
     const QString guard = dir.filePath(QStringLiteral("guard"));
@@ -283,7 +284,8 @@ TEST(KdeSystemProxy, OtherLinesStayByteForByteAndADamagedGuardSwitchesTheProxyOf
         DesktopSystemProxy proxy(guard, makeKdeProxyBackend(rc), nullptr);
         ASSERT_TRUE(proxy.start(7890, {}));
         const QByteArray during = app::test::contentOf(rc);
-        EXPECT_TRUE(during.startsWith("[Cookie Policy]\nCookieFile=/home/j\xf6rg/\xff\xfe" "cookies\n"));
+        EXPECT_TRUE(during.startsWith("[Cookie Policy]\nCookieFile=/home/j\xf6rg/\xff\xfe"
+                                      "cookies\n"));
         EXPECT_TRUE(during.endsWith("[Other]\nkey=caf\xe9\n"));
         ASSERT_TRUE(proxy.stop());
         EXPECT_EQ(app::test::contentOf(rc), users);
@@ -314,7 +316,8 @@ TEST(KdeSystemProxy, OtherLinesStayByteForByteAndADamagedGuardSwitchesTheProxyOf
         EXPECT_FALSE(after.contains("127.0.0.1")) << after.toStdString();
         EXPECT_FALSE(after.contains("ProxyType=1"));
         EXPECT_FALSE(after.contains("[Evil]"));
-        EXPECT_TRUE(after.startsWith("[Cookie Policy]\nCookieFile=/home/j\xf6rg/\xff\xfe" "cookies\n"));
+        EXPECT_TRUE(after.startsWith("[Cookie Policy]\nCookieFile=/home/j\xf6rg/\xff\xfe"
+                                     "cookies\n"));
         EXPECT_TRUE(after.endsWith("[Other]\nkey=caf\xe9\n"));
     }
 }

@@ -121,7 +121,8 @@ TEST_F(DavPasswordTest, TheSettingsSaveStoresThePasswordAndNeverWritesItToTheDoc
         props.disclaimerAccepted = true;
         return props;
     });
-    ASSERT_TRUE(saved([](const Json& m) { return m["appSettingProps"]["disclaimerAccepted"] == true; }));
+    ASSERT_TRUE(
+        saved([](const Json& m) { return m["appSettingProps"]["disclaimerAccepted"] == true; }));
     EXPECT_TRUE(entry().isEmpty());
     m_storage->release();
     EXPECT_TRUE(runUntil([&] { return entry().contains("carols-Pw1"); }));

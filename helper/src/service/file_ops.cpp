@@ -139,7 +139,8 @@ void replaceFileWithCopy(int from, const std::filesystem::path& to, mode_t mode)
 }
 
 FileDescriptor openDirectoryWithoutUserLinks(const std::filesystem::path& path, bool create) {
-    FileDescriptor current(::open(path.is_absolute() ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor current(
+        ::open(path.is_absolute() ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!current.valid()) {
         throw SystemError::last();
     }
