@@ -112,7 +112,7 @@ TEST(ResultFile, NoLinkAUserMadeIsFollowed) {
     };
     userLink(dir / "user" / "folder", dir / "system");
     userLink(dir / "user" / "inner" / "up", "../..");
-    for (const std::string& path :
+    for (const std::string path :
          {"user/folder/result", "user/inner/up/system/result", "user/folder/new/result"}) {
         SCOPED_TRACE(path);
         writeResultFile(dir / path, "ERROR\nboom");
