@@ -523,7 +523,8 @@ bool DesktopSystemProxy::stop() {
         damage = QStringLiteral("the saved settings are incomplete");
     } else if (m_backend && m_backend->name() == name.toString()) {
         backend = m_backend.get();
-    } else if (m_byName && (other = m_byName(name.toString()))) {
+    } else if (m_byName && (other = m_byName(name.toString())) &&
+               other->name() == name.toString()) {
         backend = other.get();
     } else {
         damage = QStringLiteral("the saved settings belong to \"%1\", which is not available")
