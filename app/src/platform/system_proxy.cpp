@@ -135,17 +135,9 @@ public:
 
     bool pointsAtLoopback() override {
         auto root = open();
-        if (takeString(g_settings_get_string(root.get(), "mode")) != QLatin1String("manual")) {
-            return false;
-        }
-        for (const char* scheme : {"http", "https", "socks"}) {
-            auto settings = child(root.get(), scheme);
-            if (takeString(g_settings_get_string(settings.get(), "host")) ==
-                QLatin1String(kLoopback)) {
-                return true;
-            }
-        }
-        return false;
+        auto http = child(root.get(), "http");
+        return takeString(g_settings_get_string(root.get(), "mode")) == QLatin1String("manual") &&
+               takeString(g_settings_get_string(http.get(), "host")) == QLatin1String(kLoopback);
     }
 
     void switchOff() override {
@@ -275,17 +267,10 @@ public:
 
     bool pointsAtLoopback() override {
         const auto lines = readLines();
-        if (find(lines, QStringLiteral("ProxyType")) != QStringLiteral("1")) {
-            return false;
-        }
-        for (const char* key : {"httpProxy", "httpsProxy", "socksProxy"}) {
-            if (find(lines, QLatin1String(key))
-                    .value_or(QString())
-                    .contains(QLatin1String(kLoopback))) {
-                return true;
-            }
-        }
-        return false;
+        return find(lines, QStringLiteral("ProxyType")) == QStringLiteral("1") &&
+               find(lines, QStringLiteral("httpProxy"))
+                   .value_or(QString())
+                   .contains(QLatin1String(kLoopback));
     }
 
     void switchOff() override {

@@ -32,7 +32,7 @@ public:
     // Puts each saved value back; a key whose saved value cannot be read goes back to its
     // default instead. Returns those keys.
     virtual QStringList restore(const QJsonObject& saved) = 0;
-    // Whether the desktop now sends traffic to a proxy on 127.0.0.1.
+    // Whether the desktop now sends its web traffic to a proxy on 127.0.0.1, as apply() leaves it.
     virtual bool pointsAtLoopback() = 0;
     // Sends traffic direct again: every key that apply() writes, but the bypass list, back to
     // its default.
