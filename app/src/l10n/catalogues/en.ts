@@ -1977,6 +1977,14 @@
         <source>Attach HTTP proxy to VpnService</source>
         <translation>Attach HTTP proxy to VpnService</translation>
     </message>
+    <message id="systemProxyPartlyRestored">
+        <source>Some of your earlier system proxy settings could not be read; those were reset to their defaults.</source>
+        <translation>Some of your earlier system proxy settings could not be read; those were reset to their defaults.</translation>
+    </message>
+    <message id="systemProxySwitchedOff">
+        <source>Your earlier system proxy settings could not be read, so the system proxy was switched off.</source>
+        <translation>Your earlier system proxy settings could not be read, so the system proxy was switched off.</translation>
+    </message>
     <message id="tun">
         <source>TUN</source>
         <translation>TUN</translation>

@@ -1928,6 +1928,14 @@
         <source>Attach HTTP proxy to VpnService</source>
         <translation>Добавить HTTP-прокси к VpnService</translation>
     </message>
+    <message id="systemProxyPartlyRestored">
+        <source>Some of your earlier system proxy settings could not be read; those were reset to their defaults.</source>
+        <translation>Часть прежних настроек системного прокси не удалось прочитать; они сброшены к значениям по умолчанию.</translation>
+    </message>
+    <message id="systemProxySwitchedOff">
+        <source>Your earlier system proxy settings could not be read, so the system proxy was switched off.</source>
+        <translation>Прежние настройки системного прокси не удалось прочитать, поэтому системный прокси отключён.</translation>
+    </message>
     <message id="tun">
         <source>TUN</source>
         <translation>TUN</translation>

@@ -1928,6 +1928,14 @@
         <source>Attach HTTP proxy to VpnService</source>
         <translation>为 VpnService 附加 HTTP 代理</translation>
     </message>
+    <message id="systemProxyPartlyRestored">
+        <source>Some of your earlier system proxy settings could not be read; those were reset to their defaults.</source>
+        <translation>部分原有的系统代理设置无法读取，已恢复为默认值。</translation>
+    </message>
+    <message id="systemProxySwitchedOff">
+        <source>Your earlier system proxy settings could not be read, so the system proxy was switched off.</source>
+        <translation>原有的系统代理设置无法读取，已关闭系统代理。</translation>
+    </message>
     <message id="tun">
         <source>TUN</source>
         <translation>虚拟网卡</translation>
