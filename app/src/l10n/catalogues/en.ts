@@ -55,6 +55,10 @@
         <source>Confirm</source>
         <translation>Confirm</translation>
     </message>
+    <message id="back">
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
     <message id="cancel">
         <source>Cancel</source>
         <translation>Cancel</translation>

@@ -51,6 +51,10 @@
         <source>Confirm</source>
         <translation>確認</translation>
     </message>
+    <message id="back">
+        <source>Back</source>
+        <translation>戻る</translation>
+    </message>
     <message id="cancel">
         <source>Cancel</source>
         <translation>キャンセル</translation>

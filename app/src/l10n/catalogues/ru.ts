@@ -51,6 +51,10 @@
         <source>Confirm</source>
         <translation>Подтвердить</translation>
     </message>
+    <message id="back">
+        <source>Back</source>
+        <translation>Назад</translation>
+    </message>
     <message id="cancel">
         <source>Cancel</source>
         <translation>Отмена</translation>

@@ -51,6 +51,10 @@
         <source>Confirm</source>
         <translation>确认</translation>
     </message>
+    <message id="back">
+        <source>Back</source>
+        <translation>返回</translation>
+    </message>
     <message id="cancel">
         <source>Cancel</source>
         <translation>取消</translation>
