@@ -13,11 +13,6 @@ namespace {
 ServiceSlot<std::optional<AppHost::Parts>> appPartsSlot("application root parts");
 } // namespace
 
-QUrl modulePageUrl(const QString& path) {
-    const QString resource = QStringLiteral(":/qt/qml/") + path;
-    return QFile::exists(resource) ? QUrl(QStringLiteral("qrc") + resource) : QUrl();
-}
-
 void AppHost::install(Parts parts) {
     appPartsSlot.install(std::move(parts));
 }

@@ -4,6 +4,8 @@
 // the screen modules this build has (an empty URL when a module is not built, so that its page
 // is not offered), and the dialog host. The composition root installs it before Main.qml loads.
 
+#include "providers/qml/page_table.h"
+
 #include <QObject>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -30,9 +32,6 @@ public:
     virtual void activateService() = 0;
 };
 
-// The URL of a page in a QML module compiled into the client, empty when the module is not.
-QUrl modulePageUrl(const QString& path);
-
 class AppHost : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(AppRoot)
@@ -57,10 +56,9 @@ public:
         // The gate, and the source of its gateChanged() signal; none: the loading screen.
         std::shared_ptr<SignInGate> gate;
         QObject* gateSource = nullptr;
-        QUrl homeUrl = modulePageUrl(QStringLiteral("Lumeri/Shell/HomePage.qml"));
-        QUrl signInUrl = modulePageUrl(QStringLiteral("Lumeri/Account/AccountView.qml"));
-        QUrl identifierUrl =
-            modulePageUrl(QStringLiteral("Lumeri/Account/OrlestIdentifierView.qml"));
+        QUrl homeUrl = PageTable::url(QStringLiteral("home"));
+        QUrl signInUrl = PageTable::url(QStringLiteral("signIn"));
+        QUrl identifierUrl = PageTable::url(QStringLiteral("identifier"));
     };
 
     // The objects the parts point to stay owned by the caller and must outlive the engine; the

@@ -51,11 +51,11 @@
 #include "platform/termination_signals.h"
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
+#include "providers/qml/page_table.h"
 #include "providers/qml/qml_container.h"
 #include "providers/qml/view_theme_state.h"
 #include "providers/state/proxies_state.h"
 #include "qml_dialog_host.h"
-#include "root_navigator.h"
 #include "screen_services.h"
 #include "support/crisp_support_controller.h"
 #include "support/hosted_web_view_session.h"
@@ -100,15 +100,11 @@ public:
 
 } // namespace
 
-// This client's window and life as the screens' services see them.
+// This client's life as the screens' services see it.
 class ClientApplication::ScreensWindow final : public ClientWindow {
 public:
     explicit ScreensWindow(ClientApplication& client)
         : m_client(client) {}
-    QCoro::Task<void> pushPage(QUrl page, QVariantMap properties) override {
-        return m_client.pushPage(std::move(page), std::move(properties));
-    }
-    void showFirstPage() override { m_client.showFirstPage(); }
     void quit() override { runUnawaited(m_client.quit()); }
 
 private:
@@ -145,16 +141,29 @@ QCoro::Task<void> ClientApplication::startUp() {
 
 ClientApplication::~ClientApplication() {
     m_termination.reset();
+    // The screens go first, while everything they read still exists: no binding is evaluated
+    // over a manager or a singleton's part that has already gone. The window itself stays
+    // until the desktop pieces that hold it have gone.
+    m_root.reset();
+    if (m_view) {
+        m_view->hide();
+        m_view->setSource(QUrl());
+    }
+    if (m_engine) {
+        m_engine->collectGarbage();
+    }
     uninstallScreenServices();
     AppHost::uninstall();
     DesktopHost::uninstall();
     setHostedImagePathPicker({});
-    m_root.reset();
-    if (m_view) {
-        m_view->hide();
-    }
     m_services.reset();
     m_chain.reset();
+    m_textScale.reset();
+    m_theme.reset();
+    m_view.reset();
+    m_engine.reset();
+    // What the window and the engine handed to deleteLater goes now: the event loop has ended.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void ClientApplication::loadEngine() {
@@ -163,24 +172,6 @@ void ClientApplication::loadEngine() {
     routeQmlWarnings(*m_engine);
     m_view = std::make_unique<QQuickView>(m_engine.get(), nullptr);
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-    m_navigator = std::make_unique<RootNavigator>(*m_engine, [this]() -> QQuickItem* {
-        QQuickItem* root = m_view ? m_view->rootObject() : nullptr;
-        return root ? root->findChild<QQuickItem*>(QStringLiteral("navigator")) : nullptr;
-    });
-}
-
-QCoro::Task<void> ClientApplication::pushPage(QUrl page, QVariantMap properties) {
-    if (!m_navigator) {
-        throw StateError(QStringLiteral("There is no window for ") + page.toString());
-    }
-    auto pushing = m_navigator->push(std::move(page), std::move(properties));
-    co_await std::move(pushing);
-}
-
-void ClientApplication::showFirstPage() {
-    if (m_navigator) {
-        m_navigator->showFirstPage();
-    }
 }
 
 void ClientApplication::showApplication() {
@@ -460,7 +451,7 @@ AttachSteps ClientApplication::attachSteps() {
 
 void ClientApplication::showStartupError(const FatalErrorReport& report) {
     loadEngine();
-    const QUrl shellScreen = modulePageUrl(QStringLiteral("Lumeri/Shell/InitErrorScreen.qml"));
+    const QUrl shellScreen = PageTable::url(QStringLiteral("initError"));
     m_view->setInitialProperties({{QStringLiteral("error"), report.errorText},
                                   {QStringLiteral("stackTrace"), report.stackText},
                                   {QStringLiteral("logPath"), report.logPath.value_or(QString())},

@@ -8,8 +8,6 @@
 #include "support/web_view_session.h"
 
 #include <QCoroTask>
-#include <QUrl>
-#include <QVariantMap>
 #include <functional>
 #include <memory>
 
@@ -21,7 +19,6 @@ namespace app {
 class ClientWindow;
 class DesktopChain;
 class DesktopServices;
-class RootNavigator;
 class ApplicationRoot;
 class QmlDialogHost;
 class ThemeState;
@@ -60,11 +57,8 @@ public:
     // The steps of attach over this process's parts.
     AttachSteps attachSteps();
 
-    // Pushes a page onto the window's root navigator; completes when it has closed. Every page
-    // C++ opens goes through here.
-    QCoro::Task<void> pushPage(QUrl page, QVariantMap properties);
-    // Closes every dialog, sheet and page above the root navigator's first page.
-    void showFirstPage();
+    // The window (the main view, or the start-up error screen's); null before either is shown.
+    QQuickView* view() const { return m_view.get(); }
 
 private:
     class ScreensWindow;
@@ -81,7 +75,6 @@ private:
     bool m_firstFrameSeen = false;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickView> m_view;
-    std::unique_ptr<RootNavigator> m_navigator;
     std::unique_ptr<ClientWindow> m_window;
     std::shared_ptr<QmlDialogHost> m_dialogs;
     std::unique_ptr<DesktopChain> m_chain;

@@ -38,18 +38,18 @@ namespace app {
 
 namespace {
 
-// The plan store as a page of its own, as the account menu opens it.
-const char* const kStorePage = "Lumeri/Account/HostedShopView.qml";
-
 class ClientAccountServices final : public account::AccountServices {
 public:
-    ClientAccountServices(ProviderContainer& container, ClientWindow& window)
-        : m_container(container)
-        , m_window(window) {}
+    explicit ClientAccountServices(ProviderContainer& container)
+        : m_container(container) {}
 
+    // The plan store as a page of its own, as the account menu opens it.
     QCoro::Task<void> openStorePage() override {
-        return m_window.pushPage(modulePageUrl(QString::fromLatin1(kStorePage)),
-                                 {{QStringLiteral("embedded"), false}});
+        // Named first: GCC 12 destroys a braced temporary argument of a coroutine twice.
+        PageRequest store{.key = QStringLiteral("store"),
+                          .properties = {{QStringLiteral("embedded"), false}}};
+        auto showing = globalState().showPage(std::move(store));
+        co_await std::move(showing);
     }
     QCoro::Task<void> syncHostedProfile(QString subscriptionUrl) override {
         return syncHostedProfileFromUrl(m_container, std::move(subscriptionUrl));
@@ -68,7 +68,6 @@ public:
 
 private:
     ProviderContainer& m_container;
-    ClientWindow& m_window;
 };
 
 class ClientShellCommands final : public shell::ShellCommands {
@@ -225,19 +224,17 @@ private:
 
 class ClientProfilesWindow final : public ProfilesWindow {
 public:
-    ClientProfilesWindow(Picker& picker, ClientWindow& window)
-        : m_picker(picker)
-        , m_window(window) {}
+    explicit ClientProfilesWindow(Picker& picker)
+        : m_picker(picker) {}
 
     QCoro::Task<std::optional<QString>> pickFile() override { return m_picker.pickerFile(); }
     QCoro::Task<std::optional<QString>> pickQrCode() override {
         return m_picker.pickerConfigQRCode();
     }
-    void popToRoot() override { m_window.showFirstPage(); }
+    void popToRoot() override { globalState().showFirstPage(); }
 
 private:
     Picker& m_picker;
-    ClientWindow& m_window;
 };
 
 class RootSignInGate final : public SignInGate {
@@ -266,7 +263,7 @@ void installScreenServices(const ScreenServiceParts& parts) {
     }
     ProviderContainer& container = *parts.container;
     ClientWindow& window = *parts.window;
-    account::setAccountServices(std::make_shared<ClientAccountServices>(container, window));
+    account::setAccountServices(std::make_shared<ClientAccountServices>(container));
     shell::setShellCommands(std::make_shared<ClientShellCommands>(container, parts.diagnostics));
     settings::setSettingsLinks(std::make_shared<ClientSettingsLinks>(window));
     kit::setFileDialogs(std::make_shared<PickerFileDialogs>(*parts.picker));
@@ -276,7 +273,7 @@ void installScreenServices(const ScreenServiceParts& parts) {
     if (parts.diagnostics) {
         proxies::setLogsExporter(std::make_shared<DiagnosticsLogsExporter>(*parts.diagnostics));
     }
-    setProfilesWindow(std::make_shared<ClientProfilesWindow>(*parts.picker, window));
+    setProfilesWindow(std::make_shared<ClientProfilesWindow>(*parts.picker));
 }
 
 void uninstallScreenServices() {

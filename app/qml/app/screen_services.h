@@ -6,8 +6,7 @@
 // controller's actions, the desktop's pickers and the window.
 
 #include <QCoroTask>
-#include <QUrl>
-#include <QVariantMap>
+#include <QString>
 #include <memory>
 #include <optional>
 
@@ -19,14 +18,11 @@ class Picker;
 class ProviderContainer;
 class SignInGate;
 
-// What the screens' services ask of the client's window and life.
+// What the screens' services ask of the client's window beyond its pages and dialogs (which
+// GlobalState's dialog host opens).
 class ClientWindow {
 public:
     virtual ~ClientWindow() = default;
-    // Pushes the page at url onto the root navigator; completes when it has closed.
-    virtual QCoro::Task<void> pushPage(QUrl page, QVariantMap properties) = 0;
-    // Closes every dialog, sheet and page above the root navigator's first page.
-    virtual void showFirstPage() = 0;
     // Ends the client as the tray's Quit does.
     virtual void quit() = 0;
 };

@@ -10,6 +10,7 @@
 #include "kit/target_icon.h"
 #include "providers/app/flags.h"
 #include "providers/database/database_list.h"
+#include "settings/settings_actions.h"
 #include "support/async.h"
 #include "support/local_http_server.h"
 
@@ -20,22 +21,10 @@
 namespace app::test {
 namespace {
 
-// The window as the services see it: what they asked of it.
+// The window as the services see it: the quits asked of it.
 class RecordingWindow final : public ClientWindow {
 public:
-    struct Push {
-        QUrl page;
-        QVariantMap properties;
-    };
-    std::vector<Push> pushes;
-    int firstPages = 0;
     int quits = 0;
-
-    QCoro::Task<void> pushPage(QUrl page, QVariantMap properties) override {
-        pushes.push_back({std::move(page), std::move(properties)});
-        co_return;
-    }
-    void showFirstPage() override { ++firstPages; }
     void quit() override { ++quits; }
 };
 
@@ -98,16 +87,18 @@ TEST_F(ScreenServicesTest, TheAccessPromptsOfferOpenThePlanStoreAsAPageOfItsOwn)
         {HostedServiceAccessStatus::depleted, false, false},
         {HostedServiceAccessStatus::banned, true, false},
     };
+    // The store page closes at once.
+    m_feedback->answerPage = [](const PageRequest&) { return std::optional<QVariant>(); };
     for (const Case& c : cases) {
-        m_window.pushes.clear();
+        m_feedback->pages.clear();
         m_feedback->answerMessage = [&c](const MessageRequest&) { return c.confirmed; };
         await(account::showHostedServiceAccessPrompt(c.status));
-        ASSERT_EQ(m_window.pushes.size(), c.storeOpened ? 1u : 0u) << int(c.status);
+        ASSERT_EQ(m_feedback->pages.size(), c.storeOpened ? 1u : 0u) << int(c.status);
         if (c.storeOpened) {
-            EXPECT_TRUE(m_window.pushes.front().page.toString().endsWith(
-                QStringLiteral("/Lumeri/Account/HostedShopView.qml")));
-            EXPECT_EQ(m_window.pushes.front().properties,
-                      (QVariantMap{{QStringLiteral("embedded"), false}}));
+            const PageRequest& page = m_feedback->pages.front().request;
+            EXPECT_EQ(page.key, QStringLiteral("store"));
+            EXPECT_EQ(page.properties, (QVariantMap{{QStringLiteral("embedded"), false}}));
+            EXPECT_FALSE(page.extended);
         }
     }
 }
@@ -118,9 +109,14 @@ TEST_F(ScreenServicesTest, AddingAProfileClosesTheSheetAndShowsTheProfilesPage) 
     // Refused before any download: the command still returns to the first page and shows the
     // profiles page, where the refusal is told.
     awaitTicking(container.read(profilesActionProvider)->addProfileFormURL(QStringLiteral("x")));
-    EXPECT_EQ(m_window.firstPages, 1);
+    EXPECT_EQ(m_feedback->firstPages, 1);
     EXPECT_EQ(container.read(currentPageLabelProvider), PageLabel::profiles);
     ASSERT_EQ(m_feedback->messages.size(), 1u);
+}
+
+TEST_F(ScreenServicesTest, ARefusedDisclaimerInTheSettingsEndsTheClientAsTheTraysQuitDoes) {
+    settings::SettingsActions::exitApplication();
+    EXPECT_EQ(m_window.quits, 1);
 }
 
 TEST_F(ScreenServicesTest, AnIconGivenAsAnAddressIsDownloadedOnceAndRecorded) {

@@ -10,8 +10,8 @@ namespace {
 // A function's own static, so that slots at namespace scope of any unit can register whatever
 // the order in which the units are initialised.
 std::vector<ServiceSlotBase*>& slotRegistry() {
-    static std::vector<ServiceSlotBase*> registry;
-    return registry;
+    static std::vector<ServiceSlotBase*> registered;
+    return registered;
 }
 
 } // namespace
@@ -22,9 +22,8 @@ ServiceSlotBase::ServiceSlotBase(const char* name)
 }
 
 ServiceSlotBase::~ServiceSlotBase() {
-    // Not named "slots": Qt's moc keyword is a macro in units that include QObject.
-    auto& registry = slotRegistry();
-    registry.erase(std::remove(registry.begin(), registry.end(), this), registry.end());
+    auto& registered = slotRegistry();
+    registered.erase(std::remove(registered.begin(), registered.end(), this), registered.end());
 }
 
 QStringList ServiceSlotBase::missing() {
