@@ -192,15 +192,12 @@ DesktopServices::DesktopServices(Parts parts)
     }
     m_appState = std::make_unique<AppStateManager>(
         *m_parts.container, *m_parts.commands, *m_parts.render,
-        AppStateManager::Hooks{
-            .startNetworkCheck =
-                [c = m_parts.container] { c->notifier(networkDetectionProvider)->startCheck(); },
-            .afterNextFrame = m_parts.afterNextFrame});
+        AppStateManager::Options{.frames = m_parts.frames});
     m_connectivity = std::make_unique<ConnectivityManager>(
-        *m_parts.container, [handler = m_parts.onConnectivityChanged](
-                                const std::vector<platform::ConnectivityResult>& kinds) {
-            if (handler) {
-                handler(hostedLinkKinds(kinds));
+        *m_parts.container,
+        [network = m_parts.network](const std::vector<platform::ConnectivityResult>& kinds) {
+            if (network) {
+                network->onConnectivityChanged(hostedLinkKinds(kinds));
             }
         });
     m_autoLaunch = std::make_unique<AutoLaunch>(*m_parts.launchAtLogin);
@@ -241,6 +238,9 @@ DesktopServices::~DesktopServices() {
 
 void DesktopServices::start() {
     m_appState->followApplication();
+    if (m_parts.window) {
+        m_appState->followPointer(m_parts.window);
+    }
     AppStateManager* appState = m_appState.get();
     m_parts.colorScheme->setHandler([appState](bool) { appState->onBrightnessChanged(); });
     m_followingNetwork = m_connectivity->follow(*m_parts.connectivity);

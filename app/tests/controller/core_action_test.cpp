@@ -1,6 +1,10 @@
 #include "action_fixture.h"
+#include "controller/attach_steps.h"
 #include "controller/core_action.h"
+#include "controller/desktop_chain.h"
 #include "providers/app/flags.h"
+#include "providers/config/settings.h"
+#include "support/log_lines.h"
 
 namespace app::test {
 namespace {
@@ -121,6 +125,32 @@ TEST_F(CoreActionTest, ACoreThatNeverConnectsIsGivenUpAt15sWithOneNotification) 
     EXPECT_EQ(m_feedback->notices.size(), 1u);
     silent.never.complete(QStringLiteral("gone"));
     runUntil([] { return false; }, std::chrono::milliseconds(20));
+}
+
+// The running client around attach: nothing of it matters here.
+class QuietClient : public RunningClient {
+public:
+    void afterNextFrame(std::function<void()> run) override { run(); }
+    void exit() override {}
+    void applyAutoLaunch(bool) override {}
+    bool platformDark() override { return false; }
+};
+
+TEST_F(CoreActionTest, AttachGoesThroughTheCoreActionAndACoreThatRefusesToInitialiseFailsIt) {
+    container().notifier(appSettingProvider)->update([](AppSettingProps settings) {
+        settings.autoCheckUpdate = false;
+        return settings;
+    });
+    m_handler->answeredFalse.insert(ActionMethod::initClash);
+    QuietClient client;
+    ClientAttachSteps steps(container(), client);
+    globalState().setInitApp([&] { return runInitApp(container(), steps); });
+    EXPECT_THROW(awaitRestart(globalState().attach()), CoreStartupUnavailable);
+    EXPECT_EQ(status(), CoreStatus::connected) << "connected by the core action";
+    EXPECT_EQ(m_handler->count(ActionMethod::initClash), 1);
+    EXPECT_FALSE(globalState().isAttached());
+    EXPECT_FALSE(container().read(initProvider));
+    EXPECT_TRUE(logged("init result: false"));
 }
 
 } // namespace

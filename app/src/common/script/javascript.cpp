@@ -1,5 +1,6 @@
 #include "common/script/javascript.h"
 
+#include "common/base/service_slot.h"
 #include "common/log/log.h"
 #include "common/log/log_entry.h"
 
@@ -22,9 +23,10 @@ struct Outcome {
     std::string message;
 };
 
-ScriptFetchProxyReader& fetchProxyReader() {
-    static ScriptFetchProxyReader reader;
-    return reader;
+ServiceSlot<ScriptFetchProxyReader> fetchProxyReaderSlot("script fetch proxy reader");
+
+const ScriptFetchProxyReader& fetchProxyReader() {
+    return fetchProxyReaderSlot.get();
 }
 
 // ---- the runner process ----
@@ -187,7 +189,7 @@ QCoro::Task<Json> evaluateInChild(std::string source, ScriptLimits limits) {
 } // namespace
 
 void setScriptFetchProxyReader(ScriptFetchProxyReader reader) {
-    fetchProxyReader() = std::move(reader);
+    fetchProxyReaderSlot.install(std::move(reader));
 }
 
 void setScriptRunnerPath(const QString& path) {

@@ -2,6 +2,7 @@
 
 #include "common/async/background.h"
 #include "common/base/errors.h"
+#include "common/base/service_slot.h"
 #include "common/log/log.h"
 #include "core/runtime_config/config_text.h"
 
@@ -364,23 +365,31 @@ void HostedLandingProxyController::notify() {
 }
 
 namespace {
-std::mutex landingStorageMutex;
-std::shared_ptr<platform::SecureValueStorage> landingStorage;
+
+ServiceSlot<std::shared_ptr<platform::SecureValueStorage>>
+    landingStorageSlot("landing proxy secret store");
+
+// The installed store, looked up at each call: the controller outlives any one installation.
+class InstalledLandingStorage final : public platform::SecureValueStorage {
+public:
+    std::optional<QString> read(const QString& entry) override {
+        return landingStorageSlot.require()->read(entry);
+    }
+    void write(const QString& entry, const QString& value) override {
+        landingStorageSlot.require()->write(entry, value);
+    }
+    void remove(const QString& entry) override { landingStorageSlot.require()->remove(entry); }
+};
+
 } // namespace
 
 void setHostedLandingProxyStorage(std::shared_ptr<platform::SecureValueStorage> storage) {
-    std::lock_guard lock(landingStorageMutex);
-    landingStorage = std::move(storage);
+    landingStorageSlot.install(std::move(storage));
 }
 
 HostedLandingProxyController& hostedLandingProxy() {
-    static HostedLandingProxyController controller = [] {
-        std::lock_guard lock(landingStorageMutex);
-        if (!landingStorage) {
-            throw StateError("the secret store is not set up");
-        }
-        return HostedLandingProxyController(SecureHostedLandingProxyStore(landingStorage));
-    }();
+    static HostedLandingProxyController controller(
+        SecureHostedLandingProxyStore(std::make_shared<InstalledLandingStorage>()));
     return controller;
 }
 
