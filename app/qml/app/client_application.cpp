@@ -13,13 +13,9 @@
 #include "common/storage/file_ext.h"
 #include "common/storage/preferences.h"
 #include "common/storage/secure_file.h"
-#include "core/runtime_config/landing_proxy.h"
-#include "hosted/subscription/node_visibility.h"
-#include "platform/secret_store.h"
 #include "config/config_manager.h"
 #include "controller/action_commands.h"
 #include "controller/application_root.h"
-#include "controller/root_services.h"
 #include "controller/attach_steps.h"
 #include "controller/bootstrap.h"
 #include "controller/common_action.h"
@@ -31,10 +27,12 @@
 #include "controller/guarded_context.h"
 #include "controller/profiles_action.h"
 #include "controller/qml/qml_actions.h"
+#include "controller/root_services.h"
 #include "controller/setup_action.h"
 #include "controller/system_action.h"
 #include "core/core_controller.h"
 #include "core/core_service.h"
+#include "core/runtime_config/landing_proxy.h"
 #include "desktop/desktop_host.h"
 #include "desktop/desktop_links.h"
 #include "desktop/hot_key_manager.h"
@@ -50,9 +48,11 @@
 #include "hosted/orlest/orlest_identifier.h"
 #include "hosted/session/hosted_session_controller.h"
 #include "hosted/site/hosted_config_runtime.h"
+#include "hosted/subscription/node_visibility.h"
 #include "hosted/transport/request.h"
 #include "kit/editor_commands.h"
 #include "kit/theme.h"
+#include "platform/secret_store.h"
 #include "platform/termination_signals.h"
 #include "platform/web_view.h"
 #include "profiles/profiles_hooks.h"
@@ -112,7 +112,8 @@ public:
 
 } // namespace
 
-ClientApplication::ClientApplication(Options options) : m_options(std::move(options)) {}
+ClientApplication::ClientApplication(Options options)
+    : m_options(std::move(options)) {}
 
 void ClientApplication::installProcessSlots() {
     // Every timer callback that fails reaches the fatal-error report.
@@ -130,7 +131,8 @@ void ClientApplication::installProcessSlots() {
     if (m_options.makeWebView) {
         setSupportWebViewFactory(m_options.makeWebView);
     } else {
-        setSupportWebViewFactory([openExternal] { return platform::makeBrowserWebView(openExternal); });
+        setSupportWebViewFactory(
+            [openExternal] { return platform::makeBrowserWebView(openExternal); });
     }
     // The window and tray the system action drives (present once the window is).
     setSystemWindowControl(std::make_shared<ChainWindowControl>(m_chain));
@@ -142,10 +144,9 @@ void ClientApplication::start() {
 }
 
 QCoro::Task<void> ClientApplication::startUp() {
-    auto steps = BootstrapSteps::process([this] { showApplication(); },
-                                         [this](const FatalErrorReport& report) {
-                                             showStartupError(report);
-                                         });
+    auto steps = BootstrapSteps::process(
+        [this] { showApplication(); },
+        [this](const FatalErrorReport& report) { showStartupError(report); });
     if (m_options.adjustSteps) {
         m_options.adjustSteps(steps);
     }
@@ -302,9 +303,8 @@ void ClientApplication::showApplication() {
                      });
 
     m_attachSteps = std::make_unique<ClientAttachSteps>(container, *this);
-    state.setInitApp([steps = m_attachSteps.get(), &container]() {
-        return runInitApp(container, *steps);
-    });
+    state.setInitApp(
+        [steps = m_attachSteps.get(), &container]() { return runInitApp(container, *steps); });
 
     // Every lower layer's slot and the global state's services are filled by now: one that is
     // not is a start-up error, not a control that silently does nothing.
@@ -316,23 +316,7 @@ void ClientApplication::showApplication() {
     }
     m_view->setSource(kMainQml);
     m_chain->window()->init(state.startWindowProps(), hosted);
-    // frameSwapped comes from the render thread: several may be queued before the first runs.
-    QObject::connect(m_view.get(), &QQuickWindow::frameSwapped, m_view.get(), [this] {
-        if (!std::exchange(m_firstFrameSeen, true)) {
-            runUnawaited(m_root->initializeAfterFirstFrame());
-        }
-    });
-    // A silent launch never shows the window (attach keeps it hidden), and no frame will come:
-    // the root's start then runs on the next turn.
-    if (container.read(appSettingProvider).silentLaunch) {
-        QTimer::singleShot(0, m_view.get(), [this] {
-            if (!std::exchange(m_firstFrameSeen, true)) {
-                runUnawaited(m_root->initializeAfterFirstFrame());
-            }
-        });
-    } else {
-        m_chain->window()->show();
-    }
+    m_chain->showAtStart([this] { runUnawaited(m_root->initializeAfterFirstFrame()); });
     if (LinkChannel* channel = processLinkChannel()) {
         channel->setShowWindow([this] {
             if (m_chain && m_chain->window()) {

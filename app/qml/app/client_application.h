@@ -84,7 +84,6 @@ private:
 
     Options m_options;
     bool m_quitting = false;
-    bool m_firstFrameSeen = false;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickView> m_view;
     std::shared_ptr<QmlDialogHost> m_dialogs;

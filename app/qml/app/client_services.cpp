@@ -87,8 +87,7 @@ QCoro::Task<void> ClientRootScreens::showAccessPrompt(HostedServiceAccessStatus 
 }
 
 QCoro::Task<bool> ClientRootScreens::confirmInstallConfig(QString url) {
-    auto asked =
-        globalState().showCommonDialog(kLinkConfirmDialog, {{QStringLiteral("url"), url}});
+    auto asked = globalState().showCommonDialog(kLinkConfirmDialog, {{QStringLiteral("url"), url}});
     const std::optional<QVariant> answer = co_await std::move(asked);
     co_return answer && answer->toBool();
 }

@@ -2,8 +2,8 @@
 
 #include "common/async/future.h"
 #include "common/base/constant.h"
-#include "common/log/log.h"
 #include "common/base/errors.h"
+#include "common/log/log.h"
 #include "controller/action_commands.h"
 #include "controller/action_support.h"
 #include "controller/common_action.h"
@@ -168,7 +168,13 @@ DesktopChain::~DesktopChain() {
     m_control.reset();
 }
 
+void DesktopChain::showAtStart(std::function<void()> started) {
+    showWindowAtStart(*m_window, m_container.read(appSettingProvider).silentLaunch,
+                      qobject_cast<QQuickWindow*>(m_qwindow), std::move(started));
+}
+
 void DesktopChain::attachWindow(QWindow* qwindow) {
+    m_qwindow = qwindow;
     m_control = std::make_unique<platform::QtWindowControl>(qwindow);
     m_window = std::make_unique<Window>(*m_control, *m_render);
     m_render->setWindow(qobject_cast<QQuickWindow*>(qwindow));

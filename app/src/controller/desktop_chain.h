@@ -112,6 +112,10 @@ public:
     // The rest, around the main window once it exists (hidden): window facade, header, window,
     // tray, hot-key, system-proxy and core managers.
     void attachWindow(QWindow* window);
+    // The window at start: shown, and started runs after its first frame; with a silent launch
+    // it is never shown (attach keeps it hidden) and started runs on the next turn, since no
+    // frame will come.
+    void showAtStart(std::function<void()> started);
 
     StatusManager& status() { return *m_status; }
     std::shared_ptr<StatusNotifier> notifier() { return m_notifier; }
@@ -126,6 +130,7 @@ public:
 private:
     ProviderContainer& m_container;
     Options m_options;
+    QWindow* m_qwindow = nullptr;
     std::unique_ptr<RootCommands> m_commands;
     std::unique_ptr<StatusManager> m_status;
     std::shared_ptr<StatusNotifier> m_notifier;

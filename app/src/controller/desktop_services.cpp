@@ -190,9 +190,9 @@ DesktopServices::DesktopServices(Parts parts)
     if (!m_parts.serviceControl) {
         m_parts.serviceControl = std::make_unique<platform::SystemdServiceControl>();
     }
-    m_appState = std::make_unique<AppStateManager>(
-        *m_parts.container, *m_parts.commands, *m_parts.render,
-        AppStateManager::Options{.frames = m_parts.frames});
+    m_appState =
+        std::make_unique<AppStateManager>(*m_parts.container, *m_parts.commands, *m_parts.render,
+                                          AppStateManager::Options{.frames = m_parts.frames});
     m_connectivity = std::make_unique<ConnectivityManager>(
         *m_parts.container,
         [network = m_parts.network](const std::vector<platform::ConnectivityResult>& kinds) {
@@ -206,6 +206,10 @@ DesktopServices::DesktopServices(Parts parts)
     if (m_parts.filePicker) {
         m_picker = std::make_unique<Picker>(*m_parts.filePicker, downloadsFolder);
         m_diagnostics = std::make_unique<DiagnosticsExport>(diagnosticsSources());
+        // The logs page's export, installed with the services so that the end of start-up finds
+        // it.
+        setDiagnosticsExporter(
+            [diagnostics = m_diagnostics.get()] { return diagnostics->exportLogs(); });
     }
 }
 
@@ -248,9 +252,6 @@ void DesktopServices::start() {
         logWarning(QStringLiteral("Network changes cannot be followed on this system"));
     }
     registerUrlSchemes(*m_parts.urlSchemes);
-    if (DiagnosticsExport* diagnostics = m_diagnostics.get()) {
-        setDiagnosticsExporter([diagnostics] { return diagnostics->exportLogs(); });
-    }
 }
 
 bool DesktopServices::prefersDark() const {

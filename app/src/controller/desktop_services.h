@@ -122,7 +122,7 @@ public:
     // Null without a file picker.
     Picker* picker() { return m_picker.get(); }
     // The support team's diagnostics file through the save dialog; null without a file picker.
-    // From start() on, it is what Logs.exportLogs runs.
+    // While these services exist, it is what Logs.exportLogs runs.
     DiagnosticsExport* diagnostics() { return m_diagnostics.get(); }
     AppStateManager& appState() { return *m_appState; }
     bool followingNetwork() const { return m_followingNetwork; }

@@ -153,8 +153,8 @@ QCoro::Task<void> ContainerRootActions::addProfileFromUrl(QString url) {
 
 void ContainerRootActions::setRuleRouting() {
     // The desktop road: rule mode with TUN off and the system proxy on.
-    runUnawaited(discardResult(
-        m_container.read(setupActionProvider)->changeDesktopRoutingMode(Mode::rule)));
+    runUnawaited(
+        discardResult(m_container.read(setupActionProvider)->changeDesktopRoutingMode(Mode::rule)));
 }
 
 QCoro::Task<void> ContainerRootActions::stopProxy() {

@@ -182,7 +182,8 @@ TEST_F(ActionCommandsTest, TheRootStopsTheProxyAndSignInSetsDesktopRuleRouting) 
         return props;
     });
     actions.setRuleRouting();
-    EXPECT_TRUE(spinUntilDone([&] { return !container().read(patchClashConfigProvider).tun.enable; }));
+    EXPECT_TRUE(
+        spinUntilDone([&] { return !container().read(patchClashConfigProvider).tun.enable; }));
     EXPECT_EQ(container().read(patchClashConfigProvider).mode, Mode::rule);
     EXPECT_TRUE(container().read(networkSettingProvider).systemProxy);
 }

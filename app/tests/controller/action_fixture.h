@@ -75,9 +75,9 @@ public:
     }
 
     std::map<ActionMethod, int> calls;
-    std::set<ActionMethod> refused; // these fail without reaching the core
+    std::set<ActionMethod> refused;       // these fail without reaching the core
     std::set<ActionMethod> answeredFalse; // these are answered "false" without reaching it
-    QString refuseDeletesWith;      // deletions answered with this text, not made
+    QString refuseDeletesWith;            // deletions answered with this text, not made
     bool hangDestroy = false;
     QStringList changes;    // "group=proxy" of each change request, in order
     QStringList delayTests; // the proxy of each delay request, in order

@@ -209,7 +209,8 @@ protected:
     // The root with an activation that hands over a new session of the fake panel.
     ApplicationRoot& makeActivatingRoot() {
         ApplicationRoot& root = makeRoot(newSession(), true, [this](test::FakeRootServices& s) {
-            s.on.resolveOrlestService = [this](OrlestServiceProfile) -> QCoro::Task<OrlestActivation> {
+            s.on.resolveOrlestService =
+                [this](OrlestServiceProfile) -> QCoro::Task<OrlestActivation> {
                 ++m_resolves;
                 if (m_resolveGate) {
                     co_await *m_resolveGate;

@@ -98,9 +98,8 @@ public:
         if (on.initializeIdentifier) {
             return on.initializeIdentifier();
         }
-        return []() -> QCoro::Task<std::optional<OrlestServiceProfile>> {
-            co_return std::nullopt;
-        }();
+        return
+            []() -> QCoro::Task<std::optional<OrlestServiceProfile>> { co_return std::nullopt; }();
     }
     QCoro::Task<OrlestActivation> resolveOrlestService(OrlestServiceProfile profile) override {
         return on.resolveOrlestService(std::move(profile));

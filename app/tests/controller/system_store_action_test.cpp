@@ -1,6 +1,6 @@
 #include "action_fixture.h"
-#include "common/storage/preferences.h"
 #include "common/log/diagnostics_log_file.h"
+#include "common/storage/preferences.h"
 #include "controller/dav_password.h"
 #include "controller/store_action.h"
 #include "controller/system_action.h"

@@ -29,11 +29,11 @@ struct AppStateFixture : test::DesktopFixture {
             frames.push_back(std::move(run));
         }
     } handFrames{nextFrame};
-    AppStateManager manager{container, commands, render,
-                            AppStateManager::Options{.frames = &handFrames,
-                                                     .startNetworkCheck =
-                                                         [this] { ++networkChecks; }},
-                            debouncer};
+    AppStateManager manager{
+        container, commands, render,
+        AppStateManager::Options{.frames = &handFrames,
+                                 .startNetworkCheck = [this] { ++networkChecks; }},
+        debouncer};
 
     void setRunning(bool on) {
         container.notifier(runTimeProvider)

@@ -11,7 +11,8 @@ namespace app {
 
 namespace {
 
-ServiceSlot<std::function<void(std::exception_ptr)>> uncaughtHandlerSlot("uncaught timer error handler");
+ServiceSlot<std::function<void(std::exception_ptr)>>
+    uncaughtHandlerSlot("uncaught timer error handler");
 
 const std::function<void(std::exception_ptr)>& uncaughtHandler() {
     return uncaughtHandlerSlot.get();

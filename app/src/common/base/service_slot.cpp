@@ -10,19 +10,20 @@ namespace {
 // A function's own static, so that slots at namespace scope of any unit can register whatever
 // the order in which the units are initialised.
 std::vector<ServiceSlotBase*>& slotRegistry() {
-    static std::vector<ServiceSlotBase*> slots;
-    return slots;
+    static std::vector<ServiceSlotBase*> registered;
+    return registered;
 }
 
 } // namespace
 
-ServiceSlotBase::ServiceSlotBase(const char* name) : m_name(name) {
+ServiceSlotBase::ServiceSlotBase(const char* name)
+    : m_name(name) {
     slotRegistry().push_back(this);
 }
 
 ServiceSlotBase::~ServiceSlotBase() {
-    auto& slots = slotRegistry();
-    slots.erase(std::remove(slots.begin(), slots.end(), this), slots.end());
+    auto& registered = slotRegistry();
+    registered.erase(std::remove(registered.begin(), registered.end(), this), registered.end());
 }
 
 QStringList ServiceSlotBase::missing() {

@@ -56,7 +56,8 @@ HostedClientUpdateResult unavailableResult() {
     return {};
 }
 
-ServiceSlot<std::function<HostedClientUpdateDiscovery()>> discoveryFactorySlot("client update discovery");
+ServiceSlot<std::function<HostedClientUpdateDiscovery()>>
+    discoveryFactorySlot("client update discovery");
 
 const std::function<HostedClientUpdateDiscovery()>& discoveryFactory() {
     return discoveryFactorySlot.get();

@@ -1,7 +1,7 @@
 #include "common/base/service_slot.h"
 
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace app {
