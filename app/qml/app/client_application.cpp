@@ -159,6 +159,7 @@ QCoro::Task<void> ClientApplication::startUp() {
 ClientApplication::~ClientApplication() {
     m_termination.reset();
     setSystemWindowControl({});
+    setCoreAuthorizer(nullptr);
     shell::setShellCommands({});
     proxies::setLogsExporter({});
     kit::setEditorCommands({});
@@ -341,7 +342,7 @@ void ClientApplication::bindActions() {
     ProviderContainer& container = globalState().container();
     ProviderContainer* c = &container;
 
-    container.read(setupActionProvider)->setAuthorizer(&m_services->authorizer());
+    setCoreAuthorizer(&m_services->authorizer());
 
     ProfilePickers pickers;
     if (Picker* picker = m_services->picker()) {

@@ -28,6 +28,7 @@
 #include "platform/tray_icon.h"
 #include "platform/window_control.h"
 #include "providers/config/settings.h"
+#include "providers/state/profile_state.h"
 
 #include <QQuickWindow>
 

@@ -6,6 +6,7 @@
 #include "common/log/log.h"
 #include "config/config_manager.h"
 #include "controller/action_commands.h"
+#include "controller/action_support.h"
 #include "controller/core_runtime.h"
 #include "controller/global_state.h"
 #include "controller/hosted_session_inputs.h"
@@ -18,6 +19,7 @@
 #include "hosted/orlest/orlest_identifier.h"
 #include "hosted/site/hosted_preferences.h"
 #include "hosted/transport/builtin_fallback.h"
+#include "providers/state/profile_state.h"
 
 namespace app {
 

@@ -38,7 +38,7 @@ public:
     };
 
     AppStateManager(ProviderContainer& container, DesktopCommands& commands, Render& render,
-                    Options options = {}, Debouncer& debouncer = app::debouncer(),
+                    Options options, Debouncer& debouncer = app::debouncer(),
                     QObject* parent = nullptr);
     ~AppStateManager() override;
 
