@@ -3,7 +3,6 @@
 #include "controller/core_action.h"
 #include "controller/desktop_chain.h"
 #include "providers/app/flags.h"
-#include "providers/config/settings.h"
 #include "support/log_lines.h"
 
 namespace app::test {
@@ -136,14 +135,34 @@ public:
     bool platformDark() override { return false; }
 };
 
+// The client's own core steps; the tray, updates and prompts stand aside.
+class CoreSteps : public AttachSteps {
+public:
+    explicit CoreSteps(ClientAttachSteps& client)
+        : m_client(client) {}
+    void updateTray() override {}
+    QCoro::Task<void> autoUpdateProfiles() override { co_return; }
+    QCoro::Task<void> autoCheckUpdate() override { co_return; }
+    void updateAutoLaunch(bool) override {}
+    void setWindowVisible(bool) override {}
+    QCoro::Task<bool> preferencesAvailable() override { co_return true; }
+    QCoro::Task<void> deletePreferencesFile() override { co_return; }
+    bool legalPromptsEnabled() override { return false; }
+    QCoro::Task<void> exit() override { co_return; }
+    QCoro::Task<bool> connectCore() override { return m_client.connectCore(); }
+    QCoro::Task<void> initCore() override { return m_client.initCore(); }
+    QCoro::Task<void> initStatus() override { return m_client.initStatus(); }
+    void checkPermissions() override {}
+
+private:
+    ClientAttachSteps& m_client;
+};
+
 TEST_F(CoreActionTest, AttachGoesThroughTheCoreActionAndACoreThatRefusesToInitialiseFailsIt) {
-    container().notifier(appSettingProvider)->update([](AppSettingProps settings) {
-        settings.autoCheckUpdate = false;
-        return settings;
-    });
     m_handler->answeredFalse.insert(ActionMethod::initClash);
     QuietClient client;
-    ClientAttachSteps steps(container(), client);
+    ClientAttachSteps clientSteps(container(), client);
+    CoreSteps steps(clientSteps);
     globalState().setInitApp([&] { return runInitApp(container(), steps); });
     EXPECT_THROW(awaitRestart(globalState().attach()), CoreStartupUnavailable);
     EXPECT_EQ(status(), CoreStatus::connected) << "connected by the core action";

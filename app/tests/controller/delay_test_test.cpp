@@ -174,14 +174,24 @@ TEST_F(DelayTestFixture, ARunStartedWhileTheCoreRestartsWaitsForItInsteadOfBeing
     await(globalState().attach());
     auto restarting = container().read(coreActionProvider)->restartCore(false);
     ASSERT_EQ(container().read(coreStatusProvider), CoreStatus::disconnected);
-
     auto testing = delayTest(nodes(2), kOuterUrl);
+
+    // The clock moves, except while the real core process is still connecting: a loaded machine
+    // must not make the connect limit pass before it could answer.
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [this] {
+        if (m_controller->isCompleted() ||
+            container().read(coreStatusProvider) != CoreStatus::connecting) {
+            timers().advance(std::chrono::milliseconds(50));
+        }
+    });
+    ticker.start(1);
     try {
         // The restarted core has not been given the nodes again: its answers do not matter here.
-        awaitTicking(std::move(testing));
+        await(std::move(testing));
     } catch (const std::exception&) {
     }
-    awaitTicking(std::move(restarting));
+    await(std::move(restarting));
     EXPECT_EQ(m_lifecycle.applies, 1) << "the restart ran to its end";
     EXPECT_FALSE(m_handler->delayTests.isEmpty());
 }
