@@ -67,6 +67,7 @@ Item {
             width: parent.width - 32
             padding: 4
             Row {
+                id: tabRow
                 width: parent.width
                 Repeater {
                     model: [L10n.hostedMyInvites, L10n.hostedInviteOverview,
@@ -76,7 +77,7 @@ Item {
                         required property string modelData
                         required property int index
                         objectName: "hosted-invite-tab-" + index
-                        width: parent.width / 4
+                        width: tabRow.width / 4
                         height: 40
                         readonly property bool selected: invite.tabIndex === index
                         Rectangle {

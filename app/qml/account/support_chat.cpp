@@ -189,11 +189,12 @@ QCoro::Task<bool> SupportChat::openFlow(bool useExtendedRoute) {
             auto showing = show(*session, useExtendedRoute);
             co_await showing;
             shown = true;
-        } else if (isSignalConnected(QMetaMethod::fromSignal(&SupportChat::pageRequested))) {
-            Completer<> closed;
-            m_pageShown = closed;
-            emit pageRequested(session->uri, useExtendedRoute);
-            co_await closed;
+        } else {
+            auto showing = globalState().showPage(
+                {.key = QStringLiteral("supportChat"),
+                 .properties = {{QStringLiteral("initialUri"), session->uri}},
+                 .extended = useExtendedRoute});
+            co_await showing;
             shown = true;
         }
     } catch (...) {
@@ -204,14 +205,6 @@ QCoro::Task<bool> SupportChat::openFlow(bool useExtendedRoute) {
         std::rethrow_exception(failure);
     }
     co_return shown;
-}
-
-void SupportChat::pageClosed() {
-    if (m_pageShown) {
-        Completer<> closed = *m_pageShown;
-        m_pageShown.reset();
-        closed.safeCompleter();
-    }
 }
 
 CrispLauncherState::CrispLauncherState(QObject* parent)

@@ -25,8 +25,8 @@ QSizeF crispPanelSize(double width, double height);
 // What the chat screens call outside themselves; tests replace them.
 struct SupportChatHooks {
     CrispSupportController* controller = nullptr; // crispSupportController() when null
-    // Shows the chat page (the root's, through SupportChat.pageRequested by default) and
-    // completes when it has been closed.
+    // Shows the chat page (the page table's "supportChat" on the root's page stack by default)
+    // and completes when it has been closed.
     std::function<QCoro::Task<void>(CrispPreparedSession, bool extended)> showPage;
     // Asks whether to open the chat in the browser (the message dialog by default).
     std::function<QCoro::Task<bool>()> confirmBrowser;
@@ -57,19 +57,9 @@ public:
     Q_INVOKABLE void open(bool useExtendedRoute = false);
     // True when the page was shown (and has been closed again).
     QCoro::Task<bool> openFlow(bool useExtendedRoute);
-    // The root reports that the page it showed for pageRequested has closed.
-    Q_INVOKABLE void pageClosed();
     Q_INVOKABLE static QSizeF panelSize(double width, double height) {
         return crispPanelSize(width, height);
     }
-
-signals:
-    // The root shows CrispSupportView (extended: through the extended route) and calls
-    // pageClosed() when it goes.
-    void pageRequested(const QUrl& uri, bool extended);
-
-private:
-    std::optional<Completer<>> m_pageShown;
 };
 
 // The floating launcher: closed, preparing, open with a kept session, closed with one kept.

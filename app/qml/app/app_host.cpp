@@ -14,11 +14,6 @@ AppHost::Parts& installedParts() {
 }
 } // namespace
 
-QUrl modulePageUrl(const QString& path) {
-    const QString resource = QStringLiteral(":/qt/qml/") + path;
-    return QFile::exists(resource) ? QUrl(QStringLiteral("qrc") + resource) : QUrl();
-}
-
 void AppHost::install(Parts parts) {
     installedParts() = std::move(parts);
 }

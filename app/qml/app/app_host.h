@@ -4,6 +4,8 @@
 // the screen modules this build has (an empty URL when a module is not built, so that its page
 // is not offered), and the dialog host. The client installs it before Main.qml loads.
 
+#include "providers/qml/page_table.h"
+
 #include <QObject>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -15,9 +17,6 @@ class QJSEngine;
 namespace app {
 
 class ApplicationRoot;
-
-// The URL of a page in a QML module compiled into the client, empty when the module is not.
-QUrl modulePageUrl(const QString& path);
 
 class AppHost : public QObject {
     Q_OBJECT
@@ -47,10 +46,9 @@ public:
         std::function<void()> checkUpdate;
         // Activates the identifier's selected service (Orlest edition).
         std::function<void()> activateService;
-        QUrl homeUrl = modulePageUrl(QStringLiteral("Lumeri/Shell/HomePage.qml"));
-        QUrl signInUrl = modulePageUrl(QStringLiteral("Lumeri/Account/AccountView.qml"));
-        QUrl identifierUrl =
-            modulePageUrl(QStringLiteral("Lumeri/Account/OrlestIdentifierView.qml"));
+        QUrl homeUrl = PageTable::url(QStringLiteral("home"));
+        QUrl signInUrl = PageTable::url(QStringLiteral("signIn"));
+        QUrl identifierUrl = PageTable::url(QStringLiteral("identifier"));
     };
 
     // The parts stay owned by the caller and must outlive the engine.

@@ -59,6 +59,7 @@
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"
+#include "providers/qml/page_table.h"
 #include "providers/qml/qml_container.h"
 #include "providers/qml/view_theme_state.h"
 #include "providers/state/proxies_state.h"
@@ -160,6 +161,17 @@ ClientApplication::~ClientApplication() {
     m_termination.reset();
     setSystemWindowControl({});
     setCoreAuthorizer(nullptr);
+    // The screens go first, while everything they read still exists: no binding is evaluated
+    // over a manager or a singleton's part that has already gone. The window itself stays
+    // until the desktop pieces that hold it have gone.
+    m_root.reset();
+    if (m_view) {
+        m_view->hide();
+        m_view->setSource(QUrl());
+    }
+    if (m_engine) {
+        m_engine->collectGarbage();
+    }
     shell::setShellCommands({});
     proxies::setLogsExporter({});
     kit::setEditorCommands({});
@@ -167,12 +179,18 @@ ClientApplication::~ClientApplication() {
     settings::settingsHooks() = {};
     settings::backupHooks() = {};
     setHostedImagePathPicker({});
-    m_root.reset();
-    if (m_view) {
-        m_view->hide();
-    }
     m_services.reset();
     m_chain.reset();
+    m_textScale.reset();
+    m_theme.reset();
+    m_view.reset();
+    m_engine.reset();
+    // What the window and the engine handed to deleteLater goes now: the event loop has ended.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The orderly end is complete: the exit's watchdog has nothing left to end.
+    if (globalState().hasContainer()) {
+        globalState().container().read(systemActionProvider)->exitCompleted();
+    }
 }
 
 // The code editor's downloads and messages; its file picker comes with the desktop's pickers.
@@ -502,7 +520,7 @@ void ClientApplication::onConnectivityChanged(const std::vector<HostedLinkKind>&
 
 void ClientApplication::showStartupError(const FatalErrorReport& report) {
     loadEngine();
-    const QUrl shellScreen = modulePageUrl(QStringLiteral("Lumeri/Shell/InitErrorScreen.qml"));
+    const QUrl shellScreen = PageTable::url(QStringLiteral("initError"));
     m_view->setInitialProperties({{QStringLiteral("error"), report.errorText},
                                   {QStringLiteral("stackTrace"), report.stackText},
                                   {QStringLiteral("logPath"), report.logPath.value_or(QString())},

@@ -71,6 +71,9 @@ public:
     // NetworkChangeListener: the application root's handler, once it exists.
     void onConnectivityChanged(const std::vector<HostedLinkKind>& links) override;
 
+    // The window (the main view, or the start-up error screen's); null before either is shown.
+    QQuickView* view() const { return m_view.get(); }
+
 private:
     QCoro::Task<void> startUp();
     void loadEngine();

@@ -36,6 +36,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         iconName: "arrow_back_rounded"
         iconSize: 27
+        toolTip: L10n.back
         onClicked: header.back()
     }
     Row {

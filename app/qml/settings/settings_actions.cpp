@@ -21,35 +21,6 @@ namespace app::settings {
 
 namespace {
 
-// Module folder (its URI with slashes) and file of each page.
-const QHash<QString, QString>& settingsPageTable() {
-    static const QHash<QString, QString> table{
-        {QStringLiteral("basicConfig"), QStringLiteral("Lumeri/Settings/ConfigView.qml")},
-        {QStringLiteral("advancedConfig"),
-         QStringLiteral("Lumeri/Settings/AdvancedConfigView.qml")},
-        {QStringLiteral("network"), QStringLiteral("Lumeri/Settings/NetworkView.qml")},
-        {QStringLiteral("dns"), QStringLiteral("Lumeri/Settings/DnsView.qml")},
-        {QStringLiteral("onDemand"), QStringLiteral("Lumeri/Settings/OnDemandView.qml")},
-        {QStringLiteral("application"),
-         QStringLiteral("Lumeri/Settings/ApplicationSettingView.qml")},
-        {QStringLiteral("theme"), QStringLiteral("Lumeri/Settings/ThemeView.qml")},
-        {QStringLiteral("hotkeys"), QStringLiteral("Lumeri/Settings/HotKeyView.qml")},
-        {QStringLiteral("developer"), QStringLiteral("Lumeri/Settings/DeveloperView.qml")},
-        {QStringLiteral("backup"), QStringLiteral("Lumeri/Settings/BackupAndRestore.qml")},
-        {QStringLiteral("about"), QStringLiteral("Lumeri/Settings/AboutView.qml")},
-        {QStringLiteral("landingProxy"), QStringLiteral("Lumeri/Settings/LandingProxyView.qml")},
-        {QStringLiteral("addedRules"), QStringLiteral("Lumeri/Settings/AddedRulesView.qml")},
-        {QStringLiteral("scripts"), QStringLiteral("Lumeri/Settings/ScriptsView.qml")},
-        // The More entries' pages of the tools page.
-        {QStringLiteral("profiles"), QStringLiteral("Lumeri/Profiles/ProfilesView.qml")},
-        {QStringLiteral("resources"), QStringLiteral("Lumeri/Settings/ResourcesView.qml")},
-        // The hosted account screens' pages that the compact tools page opens.
-        {QStringLiteral("tickets"), QStringLiteral("Lumeri/Account/HostedTicketsView.qml")},
-        {QStringLiteral("preferences"), QStringLiteral("Lumeri/Account/HostedPreferencesView.qml")},
-    };
-    return table;
-}
-
 void runGuarded(const QString& title, std::function<QCoro::Task<void>()> operation) {
     // A failure is shown in a message dialog, not as a fatal error.
     runUnawaited([](QString title, std::function<QCoro::Task<void>()> op) -> QCoro::Task<void> {
@@ -64,15 +35,6 @@ void runGuarded(const QString& title, std::function<QCoro::Task<void>()> operati
 SettingsHooks& settingsHooks() {
     static SettingsHooks hooks;
     return hooks;
-}
-
-QUrl settingsPage(const QString& key) {
-    const QString path = settingsPageTable().value(key);
-    // Every module's QML files are compiled into the program's resources under /qt/qml.
-    if (path.isEmpty() || !QFile::exists(QStringLiteral(":/qt/qml/") + path)) {
-        return {};
-    }
-    return QUrl(QStringLiteral("qrc:/qt/qml/") + path);
 }
 
 QStringList localeChoices() {

@@ -28,10 +28,6 @@ struct SettingsHooks {
 };
 SettingsHooks& settingsHooks();
 
-// The page of a key ("dns", "tickets", "preferences" …) by URL, or an empty URL when its module
-// is not built here.
-QUrl settingsPage(const QString& key);
-
 // The language choices in the dialog's order: none (Default) then en, ja, ru, zh_CN.
 QStringList localeChoices();
 // The stored locale's name ("zh_CN" reads as the catalogue's name of it), or Default for none.
@@ -45,8 +41,6 @@ class SettingsActions final : public QObject {
 public:
     using QObject::QObject;
 
-    Q_INVOKABLE static QUrl page(const QString& key) { return settingsPage(key); }
-    Q_INVOKABLE static bool hasPage(const QString& key) { return !settingsPage(key).isEmpty(); }
     // The core settings' resolver back to its defaults, nothing else.
     Q_INVOKABLE static void resetDns();
     Q_INVOKABLE static QStringList localeChoices() { return settings::localeChoices(); }

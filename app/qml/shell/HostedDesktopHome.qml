@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Material
 import Lumeri.Kit
 import Lumeri.Shell
+import Lumeri.State
 
 // The hosted workspace of desktop-sized windows: a 206 sidebar of the sections this build has,
 // a header with the section's title, the connection pill, announcements and the theme toggle,
@@ -10,8 +11,8 @@ Item {
     id: home
     objectName: "hostedDesktopHome"
 
-    property DesktopShell shell: DesktopShell { live: true }
-    property HomeConnection connection: HomeConnection { live: true }
+    property DesktopShell shell: DesktopShell {}
+    property HomeConnection connection: HomeConnection {}
     property url logo: "qrc:/assets/brand/logo.png"
     signal themeToggleRequested()
 
@@ -248,10 +249,10 @@ Item {
                 }
                 HeaderButton {
                     objectName: "desktopHeaderNotices"
-                    visible: ShellPages.has("notices")
+                    visible: Pages.has("notices")
                     icon: "notifications"
                     tip: L10n.hostedNoticeCenter
-                    onTapped: Navigator.push(home, ShellPages.page("notices"))
+                    onTapped: Navigator.push(home, Pages.url("notices"))
                 }
                 HeaderButton {
                     objectName: "desktopHeaderTheme"
@@ -300,8 +301,8 @@ Item {
                 Loader {
                     objectName: "desktopSupportLauncher"
                     anchors.fill: parent
-                    active: ShellPages.has("supportLauncher")
-                    source: active ? ShellPages.page("supportLauncher") : ""
+                    active: Pages.has("supportLauncher")
+                    source: active ? Pages.url("supportLauncher") : ""
                 }
             }
         }

@@ -11,7 +11,7 @@ Item {
     objectName: "hostedDesktopNodesView"
 
     property DesktopShell shell
-    property NodePageState page: NodePageState { live: true }
+    property NodePageState page: NodePageState {}
     readonly property bool chinese: L10n.localeName.startsWith("zh")
 
     Connections {

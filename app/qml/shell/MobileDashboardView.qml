@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Material
 import Lumeri.Kit
 import Lumeri.Shell
+import Lumeri.State
 
 // The compact home of narrow windows: the service's name with the theme and announcements
 // buttons, the node selector, the round connect control and the status card. The dashboard page
@@ -11,7 +12,7 @@ Item {
     objectName: "mobileDashboardView"
 
     // The connection facts; live in the application, a fixture in the gallery and the tests.
-    property HomeConnection connection: HomeConnection { live: true }
+    property HomeConnection connection: HomeConnection {}
     property string title: ""
     // Writes the home's page label (the node selector opens the node page or the account page).
     signal pageRequested(string label)
@@ -52,7 +53,7 @@ Item {
                 MobileSquareIconButton {
                     id: notices
                     objectName: "dashboardNoticeCenterButton"
-                    visible: ShellPages.has("notices")
+                    visible: Pages.has("notices")
                     iconName: "notifications"
                     toolTip: L10n.hostedNoticeCenter
                     onClicked: view.noticesRequested()

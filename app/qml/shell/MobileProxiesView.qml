@@ -9,7 +9,7 @@ Item {
     id: view
     objectName: "mobileProxiesView"
 
-    property NodePageState page: NodePageState { compact: true; live: true }
+    property NodePageState page: NodePageState { compact: true }
 
     Rectangle {
         objectName: "mobileProxiesProgress"

@@ -10,11 +10,12 @@
 #include "l10n/l10n.h"
 #include "providers/app/flags.h"
 #include "providers/config/settings.h"
+#include "providers/qml/page_table.h"
 #include "providers/qml/qml_container.h"
 #include "providers/state/proxies_state.h"
 #include "shell/shell_commands.h"
-#include "shell/shell_pages.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QVariantMap>
 
@@ -74,12 +75,26 @@ const SectionText kSectionTexts[kHostedDesktopSectionCount] = {
      &AppLocalizations::hostedDesktopPreferencesDesc},
 };
 
+// The screen of a desktop section, from the page table; the account, support and preferences
+// sections are the shell's own screens.
+QUrl sectionPage(const QString& section) {
+    static const QHash<QString, QString> keys{
+        {QStringLiteral("dashboard"), QStringLiteral("desktopDashboard")},
+        {QStringLiteral("nodes"), QStringLiteral("desktopNodes")},
+        {QStringLiteral("store"), QStringLiteral("store")},
+        {QStringLiteral("account"), QStringLiteral("desktopAccount")},
+        {QStringLiteral("invite"), QStringLiteral("invite")},
+        {QStringLiteral("support"), QStringLiteral("desktopSupport")},
+        {QStringLiteral("preferences"), QStringLiteral("desktopPreferences")},
+    };
+    return PageTable::url(keys.value(section));
+}
+
 } // namespace
 
 DesktopShell::DesktopShell(QObject* parent)
     : QObject(parent)
-    , m_offered(
-          [](const QString& section) { return !ShellPages::sectionPage(section).isEmpty(); }) {}
+    , m_offered([](const QString& section) { return !sectionPage(section).isEmpty(); }) {}
 
 void DesktopShell::setOffered(std::function<bool(const QString&)> offered) {
     m_offered = std::move(offered);
@@ -97,8 +112,20 @@ void DesktopShell::setLive(bool live) {
         return;
     }
     m_live = live;
+    if (!m_declaring) {
+        follow();
+    }
+    emit liveChanged();
+}
+
+void DesktopShell::componentComplete() {
+    m_declaring = false;
+    follow();
+}
+
+void DesktopShell::follow() {
     m_subscriptions.clear();
-    if (live) {
+    if (m_live) {
         ProviderContainer& container = qmlContainer();
         m_subscriptions.push_back(container.listen(currentPageLabelProvider,
                                                    [this](const PageLabel&, const PageLabel& next) {
@@ -119,7 +146,6 @@ void DesktopShell::setLive(bool live) {
         readSession();
         emit pageLabelChanged();
     }
-    emit liveChanged();
 }
 
 void DesktopShell::readSession() {
@@ -267,7 +293,7 @@ QVariantList DesktopShell::sections() const {
         if (!isOffered(section)) {
             continue; // its screen is not part of this build
         }
-        const QUrl url = ShellPages::sectionPage(sectionName(section));
+        const QUrl url = sectionPage(sectionName(section));
         const SectionText& t = kSectionTexts[i];
         out.push_back(QVariantMap{{QStringLiteral("name"), sectionName(section)},
                                   {QStringLiteral("icon"), QLatin1String(t.icon)},

@@ -106,9 +106,21 @@ void HomeConnection::setLive(bool live) {
         return;
     }
     m_live = live;
+    if (!m_declaring) {
+        follow();
+    }
+    emit liveChanged();
+}
+
+void HomeConnection::componentComplete() {
+    m_declaring = false;
+    follow();
+}
+
+void HomeConnection::follow() {
     m_subscriptions.clear();
     m_session.stop();
-    if (live) {
+    if (m_live) {
         ProviderContainer& container = qmlContainer();
         auto refresh = [this] {
             ConnectionFacts next = qmlContainer().read(connectionFactsProvider);
@@ -151,7 +163,6 @@ void HomeConnection::setLive(bool live) {
         setRunTime(runTime ? qint64(*runTime) : -1);
         refresh();
     }
-    emit liveChanged();
 }
 
 QString HomeConnection::coreStatus() const {

@@ -12,6 +12,7 @@
 #include "core/core_controller.h"
 #include "core/core_events.h"
 #include "core/runtime_config/landing_proxy.h"
+#include "desktop/link_confirmations.h"
 #include "hosted/orlest/orlest_identifier.h"
 #include "hosted/session/hosted_client_update.h"
 #include "hosted/site/hosted_preferences.h"
@@ -297,17 +298,24 @@ QCoro::Task<void> ApplicationRoot::initializeAfterFirstFrame() {
 
 void ApplicationRoot::initLink() {
     m_linksListening = true;
-    m_screens.listenLinks([this, alive = std::weak_ptr<bool>(m_alive)](QString url) {
-        if (alive.expired()) {
-            return;
+    // One confirmation at a time, however many links come at once.
+    const std::weak_ptr<bool> alive = m_alive;
+    auto confirmations = std::make_shared<LinkConfirmations>(
+        [this, alive](QString url) -> QCoro::Task<bool> {
+            if (alive.expired()) {
+                co_return false;
+            }
+            co_return co_await m_screens.confirmInstallConfig(std::move(url));
+        },
+        [this, alive](QString url) -> QCoro::Task<void> {
+            if (!alive.expired()) {
+                co_await m_actions.addProfileFromUrl(std::move(url));
+            }
+        });
+    m_screens.listenLinks([alive, confirmations](QString url) {
+        if (!alive.expired()) {
+            confirmations->push(url);
         }
-        runUnawaited(
-            [](ApplicationRoot* root, std::weak_ptr<bool> alive, QString url) -> QCoro::Task<void> {
-                const bool wanted = co_await root->m_screens.confirmInstallConfig(url);
-                if (wanted && !alive.expired()) {
-                    co_await root->m_actions.addProfileFromUrl(url);
-                }
-            }(this, alive, std::move(url)));
     });
 }
 

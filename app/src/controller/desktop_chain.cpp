@@ -187,8 +187,11 @@ void DesktopChain::attachWindow(QWindow* qwindow) {
                                            m_options.trayToolTip);
     m_hotKeys = platform::createX11HotKeys();
     m_hotKeyManager = std::make_unique<HotKeyManager>(m_container, *m_hotKeys, *m_commands);
-    m_systemProxy =
-        std::make_unique<SystemProxyManager>(m_container, m_options.systemProxyGuardPath);
+    m_systemProxy = std::make_unique<SystemProxyManager>(
+        m_container, m_options.systemProxyGuardPath, ProxyManagerOptions{},
+        [notifier = m_notifier](const QString& text) {
+            notifier->showNotifier(text, std::nullopt);
+        });
     if (m_options.core) {
         CoreManagerActions actions;
         actions.showNotifier = [notifier = m_notifier](const QString& text) {

@@ -96,6 +96,11 @@ GlobalState::showCommonDialog(QUrl component, QVariantMap properties, DialogOpti
     co_return co_await host->showDialog(std::move(request));
 }
 
+QCoro::Task<std::optional<QVariant>> GlobalState::showPage(PageRequest request) {
+    const auto host = requireDialogHost(nullptr);
+    co_return co_await host->showPage(std::move(request));
+}
+
 QCoro::Task<std::optional<bool>> GlobalState::showMessage(QString message, MessageOptions options) {
     const auto host = requireDialogHost(options.context);
     co_return co_await host->showMessage(messageRequest(std::move(message), options));

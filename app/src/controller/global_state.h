@@ -213,6 +213,8 @@ public:
     // is no host (the root is not shown) and no context was given.
     QCoro::Task<std::optional<QVariant>>
     showCommonDialog(QUrl component, QVariantMap properties = {}, DialogOptions options = {});
+    // A page of the page table pushed on the application's page stack; the value it closed with.
+    QCoro::Task<std::optional<QVariant>> showPage(PageRequest request);
     // True for confirm, false for cancel, none when dismissed.
     QCoro::Task<std::optional<bool>> showMessage(QString message, MessageOptions options = {});
     // Drops an empty text, and every text while no status-message manager is there.

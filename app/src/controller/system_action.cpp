@@ -75,6 +75,10 @@ SystemAction::SystemAction(ProviderContainer& container)
     , m_watchdog(std::make_shared<Watchdog>()) {}
 
 SystemAction::~SystemAction() {
+    exitCompleted();
+}
+
+void SystemAction::exitCompleted() {
     {
         std::lock_guard lock(m_watchdog->mutex);
         m_watchdog->cancelled = true;
@@ -83,6 +87,9 @@ SystemAction::~SystemAction() {
     for (std::thread& thread : m_watchdog->threads) {
         thread.join();
     }
+    std::lock_guard lock(m_watchdog->mutex);
+    m_watchdog->threads.clear();
+    m_watchdog->cancelled = false;
 }
 
 void SystemAction::setProcessEndForTesting(ProcessEnd end) {

@@ -68,6 +68,8 @@ public:
     // whatever those steps do, also while the UI thread is blocked and also when the orderly end
     // has begun but its teardown hangs; it first logs why and writes out the diagnostics log.
     QCoro::Task<void> handleExit();
+    // The orderly end has torn everything down: the watchdog has nothing left to end.
+    void exitCompleted();
     // Hides the window (after saving the settings) when minimise-on-exit is on or mayExit is
     // false; exits otherwise.
     QCoro::Task<void> handleClose(bool mayExit = true);

@@ -3,6 +3,7 @@
 #include "controller/controller_test_support.h"
 #include "controller/fake_root_services.h"
 #include "controller/hosted_session_inputs.h"
+#include "desktop/link_confirmations.h"
 #include "hosted/hosted_test_storage.h"
 #include "providers/app/flags.h"
 #include "support/async.h"
@@ -173,6 +174,53 @@ TEST_F(RootFixture, ASignedInAccountWithoutAPlanOpensTheAccountPageWithOnePrompt
     EXPECT_TRUE(m_syncedUrls.isEmpty());
     EXPECT_TRUE(root.linksListening());
     EXPECT_FALSE(root.autoUpdateScheduled()) << "hosted mode sets no profile-update timer";
+}
+
+// Fifty links at once, as a page that opens them in a loop would send them, with repeats: one
+// confirmation is on screen at a time, a link already waiting asks nothing again, and only a few
+// wait behind the one on screen.
+TEST_F(RootFixture, ABurstOfLinksWaitsBehindOneConfirmation) {
+    std::vector<std::pair<QString, Completer<bool>>> asked;
+    QStringList added;
+    ApplicationRoot& root = makeRoot(nullptr, false, [&](RootServices& s) {
+        s.confirmInstallConfig = [&](QString url) -> QCoro::Task<bool> {
+            Completer<bool> answer;
+            asked.emplace_back(url, answer);
+            co_return co_await answer;
+        };
+        s.addProfileFromUrl = [&](QString url) -> QCoro::Task<void> {
+            added << url;
+            co_return;
+        };
+    });
+    state().setInitApp([]() -> QCoro::Task<void> { co_return; });
+    test::await(root.initializeAfterFirstFrame());
+    ASSERT_TRUE(root.linksListening());
+    ASSERT_TRUE(m_linkCallback);
+    for (int i = 0; i < 50; ++i) {
+        m_linkCallback(QStringLiteral("https://example.com/sub/%1").arg(i % 25));
+    }
+    test::runUntil([] { return false; }, 50ms);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].first, QStringLiteral("https://example.com/sub/0"));
+
+    // Each answer brings the next waiting link: the first and the few that waited, no more.
+    for (size_t answered = 0; answered < asked.size(); ++answered) {
+        EXPECT_EQ(asked.size(), answered + 1) << "a second confirmation is on screen";
+        asked[answered].second.complete(answered % 2 == 0);
+        test::runUntil([&] { return asked.size() > answered + 1; }, 200ms);
+    }
+    ASSERT_EQ(asked.size(), size_t(1 + LinkConfirmations::kMaxWaiting));
+    for (size_t i = 0; i < asked.size(); ++i) {
+        EXPECT_EQ(asked[i].first, QStringLiteral("https://example.com/sub/%1").arg(i));
+    }
+    EXPECT_EQ(added.size(), (LinkConfirmations::kMaxWaiting + 2) / 2);
+
+    // Once the queue is through, a link that came before is asked about again.
+    m_linkCallback(QStringLiteral("https://example.com/sub/0"));
+    ASSERT_TRUE(
+        test::runUntil([&] { return asked.size() == size_t(2 + LinkConfirmations::kMaxWaiting); }));
+    asked.back().second.complete(false);
 }
 
 TEST_F(RootFixture, APanelThatCannotBeReachedOpensTheDashboardWithTheOfflineNoticeAndNoSync) {
