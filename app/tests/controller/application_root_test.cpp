@@ -182,13 +182,13 @@ TEST_F(RootFixture, ASignedInAccountWithoutAPlanOpensTheAccountPageWithOnePrompt
 TEST_F(RootFixture, ABurstOfLinksWaitsBehindOneConfirmation) {
     std::vector<std::pair<QString, Completer<bool>>> asked;
     QStringList added;
-    ApplicationRoot& root = makeRoot(nullptr, false, [&](RootServices& s) {
-        s.confirmInstallConfig = [&](QString url) -> QCoro::Task<bool> {
+    ApplicationRoot& root = makeRoot(nullptr, false, [&](test::FakeRootServices& s) {
+        s.on.confirmInstallConfig = [&](QString url) -> QCoro::Task<bool> {
             Completer<bool> answer;
             asked.emplace_back(url, answer);
             co_return co_await answer;
         };
-        s.addProfileFromUrl = [&](QString url) -> QCoro::Task<void> {
+        s.on.addProfileFromUrl = [&](QString url) -> QCoro::Task<void> {
             added << url;
             co_return;
         };
