@@ -58,6 +58,7 @@ Item {
             Column {
                 anchors.verticalCenter: parent.verticalCenter
                 Text {
+                    textFormat: Text.PlainText
                     width: 130
                     elide: Text.ElideRight
                     text: home.shell.siteName
@@ -114,6 +115,7 @@ Item {
                         color: item.selected ? Theme.primary : Theme.onSurfaceVariant
                     }
                     Text {
+                        textFormat: Text.PlainText
                         width: item.width - 50
                         elide: Text.ElideRight
                         anchors.verticalCenter: parent.verticalCenter
@@ -152,6 +154,7 @@ Item {
                 radius: 9
                 color: Theme.primary
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "desktopAvatar"
                     anchors.centerIn: parent
                     text: home.shell.avatar
@@ -162,6 +165,7 @@ Item {
             Column {
                 anchors.verticalCenter: parent.verticalCenter
                 Text {
+                    textFormat: Text.PlainText
                     width: 124
                     elide: Text.ElideRight
                     text: home.shell.accountName
@@ -169,6 +173,7 @@ Item {
                     color: Theme.onSurface
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: 124
                     elide: Text.ElideRight
                     text: home.shell.planText
@@ -201,6 +206,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - x - actions.width - 40
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "desktopHeaderTitle"
                     text: home.shell.title
                     font.pointSize: 18
@@ -208,6 +214,7 @@ Item {
                     color: Theme.onSurface
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     elide: Text.ElideRight
                     text: home.shell.subtitle
@@ -240,6 +247,7 @@ Item {
                             color: home.connection.started ? Theme.primary : Theme.onSurfaceVariant
                         }
                         Text {
+                            textFormat: Text.PlainText
                             text: home.connection.started ? L10n.connected : L10n.disconnected
                             font: Theme.toBold(Theme.labelMedium)
                             color: home.connection.started ? Theme.primary : Theme.onSurfaceVariant
@@ -323,8 +331,10 @@ Item {
             color: Theme.onSurfaceVariant
         }
         HoverHandler { id: hover }
-        ToolTip.visible: hover.hovered
-        ToolTip.text: tip
+        PlainToolTip {
+            visible: hover.hovered
+            text: headerButton.tip
+        }
         TapHandler { onTapped: headerButton.tapped() }
     }
 }

@@ -35,6 +35,7 @@ Item {
                 width: parent.width
                 spacing: 10
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width - (notices.visible ? 2 : 1) * (46 + parent.spacing)
                     anchors.verticalCenter: parent.verticalCenter
                     text: view.title
@@ -85,6 +86,7 @@ Item {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "dashboardNodeText"
                         anchors.left: badge.right
                         anchors.right: chevron.left
@@ -128,6 +130,7 @@ Item {
                     width: parent.width - 32
                     spacing: 2
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "dashboardStatusText"
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
@@ -137,6 +140,7 @@ Item {
                         color: Theme.onSurface
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "dashboardHintText"
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
