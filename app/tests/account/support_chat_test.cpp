@@ -683,10 +683,11 @@ TEST_F(SupportController, DeliversTheUserDataOncePerPageLoad) {
 // A panel may give any 64-bit figures: their sum is no 64-bit number, yet it is shown.
 TEST_F(SupportController, UserDataTakesPanelFiguresAtTheLimits) {
     constexpr int64_t top = std::numeric_limits<int64_t>::max();
-    m_panel.addUser(kAccountEmail.toStdString(), {.password = kAccountPassword.toStdString(),
-                                                  .transferEnable = top,
-                                                  .upload = top,
-                                                  .download = top});
+    m_panel.addUser(test::kAccountEmail.toStdString(),
+                    {.password = test::kAccountPassword.toStdString(),
+                     .transferEnable = top,
+                     .upload = top,
+                     .download = top});
     initialize();
     ASSERT_TRUE(signIn());
     ASSERT_TRUE(m_session->subscription());
