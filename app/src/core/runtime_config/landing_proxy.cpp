@@ -127,6 +127,23 @@ std::optional<std::string> resolveEntryGroup(const Json& groups, const Json& rul
     return std::nullopt;
 }
 
+// A group that takes every node would take the landing proxy too: users would see it as a node,
+// and the entry group, reaching it again through such a group, would dial through itself. The
+// core's exclusion filter (patterns split at "`") keeps it out of what the flags bring in.
+void keepLandingProxyOut(Json& group) {
+    const auto flagged = [&](const char* key) {
+        const auto it = group.find(key);
+        return it != group.end() && *it == Json(true);
+    };
+    if (!flagged("include-all") && !flagged("include-all-proxies")) {
+        return;
+    }
+    const std::string own = std::string("^") + kLandingProxyName + "$";
+    Json& filter = group["exclude-filter"];
+    const std::string old = landingConfigText(filter);
+    filter = old.empty() ? own : old + "`" + own;
+}
+
 } // namespace
 
 QString hostedLandingProtocolName(HostedLandingProtocol protocol) {
@@ -270,6 +287,9 @@ Json injectHostedLandingProxy(Json config, const Json& landing) {
     proxies.push_back(std::move(proxy));
     Json& groupList = config["proxy-groups"];
     keepMaps(groupList);
+    for (auto& g : groupList.get_ref<Json::array_t&>()) {
+        keepLandingProxyOut(g);
+    }
     groupList.push_back(std::move(group));
     config["rules"] = std::move(rules);
     return config;
