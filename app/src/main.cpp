@@ -18,7 +18,6 @@ int main(int argc, char** argv) {
     app::GuardedApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("app"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    app::installGuardedContext();
     app::ClientApplication::Options options;
     options.adjustSteps = app::applyE2eEndpoints;
 #ifdef APP_HAVE_WEBENGINE

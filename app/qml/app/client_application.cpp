@@ -4,6 +4,7 @@
 #include "account/support_chat.h"
 
 #include "app_host.h"
+#include "client_services.h"
 #include "common/async/future.h"
 #include "common/base/service_slot.h"
 #include "common/log/log.h"
@@ -25,6 +26,7 @@
 #include "controller/guarded_context.h"
 #include "controller/profiles_action.h"
 #include "controller/qml/qml_actions.h"
+#include "controller/root_services.h"
 #include "controller/setup_action.h"
 #include "controller/system_action.h"
 #include "core/core_controller.h"
@@ -49,8 +51,10 @@
 #include "kit/theme.h"
 #include "platform/secret_store.h"
 #include "platform/termination_signals.h"
+#include "platform/web_view.h"
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
+#include "providers/config/settings.h"
 #include "providers/qml/page_table.h"
 #include "providers/qml/qml_container.h"
 #include "providers/qml/view_theme_state.h"
@@ -75,7 +79,6 @@ namespace app {
 namespace {
 
 const QUrl kMainQml(QStringLiteral("qrc:/qt/qml/Lumeri/App/Main.qml"));
-const QUrl kLinkConfirmDialog(QStringLiteral("qrc:/qt/qml/Lumeri/App/LinkConfirmDialog.qml"));
 
 void applyTheme(const ThemeState& state) {
     kit::Theme::instance().setSchemes(state.lightScheme(), state.darkScheme(), state.dark());
@@ -115,14 +118,31 @@ ClientApplication::ClientApplication(Options options)
     : m_options(std::move(options))
     , m_window(std::make_unique<ScreensWindow>(*this)) {}
 
-void ClientApplication::start() {
+void ClientApplication::installProcessSlots() {
+    // Every timer callback that fails reaches the fatal-error report.
+    installGuardedContext();
     // The landing proxy keeps its record in the same secret store as the secure-file key.
     setHostedLandingProxyStorage(std::make_shared<ProcessSecretStore>());
     // Groups the IP-pool rewrite made are recognised by the data model from here on.
     installHostedIpPoolGroupRule();
+    // The support chat: drawn inside the window where the build has a web engine, else its page
+    // opens in the default browser through the client's URL opener.
+    const platform::UrlOpener openExternal = [](const QUrl& url) {
+        return globalState().openExternal(url);
+    };
+    setSupportUrlOpener(openExternal);
     if (m_options.makeWebView) {
         setSupportWebViewFactory(m_options.makeWebView);
+    } else {
+        setSupportWebViewFactory(
+            [openExternal] { return platform::makeBrowserWebView(openExternal); });
     }
+    // The window and tray the system action drives (present once the window is).
+    setSystemWindowControl(std::make_shared<ChainWindowControl>(m_chain));
+}
+
+void ClientApplication::start() {
+    installProcessSlots();
     QTimer::singleShot(0, qApp, [this] { runUnawaited(startUp()); });
 }
 
@@ -141,6 +161,8 @@ QCoro::Task<void> ClientApplication::startUp() {
 
 ClientApplication::~ClientApplication() {
     m_termination.reset();
+    setSystemWindowControl({});
+    setCoreAuthorizer(nullptr);
     // The screens go first, while everything they read still exists: no binding is evaluated
     // over a manager or a singleton's part that has already gone. The window itself stays
     // until the desktop pieces that hold it have gone.
@@ -164,6 +186,10 @@ ClientApplication::~ClientApplication() {
     m_engine.reset();
     // What the window and the engine handed to deleteLater goes now: the event loop has ended.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The orderly end is complete: the exit's watchdog has nothing left to end.
+    if (globalState().hasContainer()) {
+        globalState().container().read(systemActionProvider)->exitCompleted();
+    }
 }
 
 void ClientApplication::loadEngine() {
@@ -192,14 +218,7 @@ void ClientApplication::showApplication() {
         QDir(appPath().homeDir()).filePath(QStringLiteral("system-proxy.guard.json"));
     chainOptions.core = processCoreController();
     chainOptions.hosted = hosted;
-    RootCommandHandlers handlers = actionCommandHandlers(
-        container,
-        {.exit = [this] { runUnawaited(quit()); },
-         .applyAutoLaunch =
-             [this](bool enabled) { m_services->autoLaunch().updateStatus(enabled); },
-         .platformDark = [this] { return m_services->prefersDark(); },
-         .afterNextFrame = [this](std::function<void()> run) { afterNextFrame(std::move(run)); }});
-    m_chain = std::make_unique<DesktopChain>(container, std::move(handlers), chainOptions);
+    m_chain = std::make_unique<DesktopChain>(container, *this, chainOptions);
     // The first request quits as the tray does, which hands the system proxy back to the user;
     // a second one while that runs ends the event loop at once.
     m_termination = std::make_unique<platform::TerminationSignals>([this](int) {
@@ -222,14 +241,9 @@ void ClientApplication::showApplication() {
     serviceParts.container = &container;
     serviceParts.commands = &m_chain->commands();
     serviceParts.render = &m_chain->render();
-    serviceParts.onConnectivityChanged = [this](const std::vector<HostedLinkKind>& links) {
-        if (m_root) {
-            m_root->onConnectivityChanged(links);
-        }
-    };
-    serviceParts.afterNextFrame = [this](std::function<void()> run) {
-        afterNextFrame(std::move(run));
-    };
+    serviceParts.network = this;
+    serviceParts.window = m_view.get();
+    serviceParts.frames = this;
     // The pickers' open and save dialogs are the root's, shown by Main.qml.
     serviceParts.filePicker = m_dialogs.get();
     serviceParts.applicationId = brand.platforms.applicationId;
@@ -249,48 +263,16 @@ void ClientApplication::showApplication() {
     m_textScale = std::make_unique<TextScaleBinding>(
         container, [](double scale) { kit::Theme::instance().setTextScale(scale); });
 
-    RootServices services = defaultRootServices();
-    services.navigatorReady = [this] {
-        return m_view && m_view->rootObject() &&
-               m_view->rootObject()->findChild<QObject*>(QStringLiteral("navigator")) != nullptr;
-    };
-    services.confirmInstallConfig = [](QString url) -> QCoro::Task<bool> {
-        auto asked =
-            globalState().showCommonDialog(kLinkConfirmDialog, {{QStringLiteral("url"), url}});
-        const std::optional<QVariant> answer = co_await asked;
-        co_return answer && answer->toBool();
-    };
-    // The system action's exit: the proxy, the tray, the window and the core, behind its watchdog.
-    services.exit = [&container]() -> QCoro::Task<void> {
-        auto exiting = container.read(systemActionProvider)->handleExit();
-        co_await exiting;
-    };
-    bindActionServices(services, container);
-    services.showAccessPrompt = account::presentServiceAccessPrompt;
-    // The support chat: the signed-in user's data for its page, and its one web session closed at
-    // shutdown (only when something opened the chat).
-    services.syncSupportChatUser = [] {
-        if (std::shared_ptr<HostedSessionController> session = hostedSession()) {
-            runUnawaited(crispSupportController().syncHostedUser(*session));
-        }
-    };
-    services.closeSupportChat = []() -> QCoro::Task<void> {
-        if (crispSupportControllerMade()) {
-            auto closing = crispSupportController().close();
-            co_await closing;
-        }
-    };
-    services.listenLinks = [](std::function<void(QString)> callback) {
-        if (LinkChannel* channel = processLinkChannel()) {
-            channel->links().initAppLinksListen(
-                [callback = std::move(callback)](const QString& url) { callback(url); });
-        }
-    };
-    services.stopLinks = [] {
-        if (LinkChannel* channel = processLinkChannel()) {
-            channel->links().destroy();
-        }
-    };
+    m_rootSession = std::make_unique<ProcessRootSession>();
+    m_orlest = std::make_unique<ProcessOrlestServices>();
+    m_rootActions = std::make_unique<ContainerRootActions>(container);
+    m_rootScreens = std::make_unique<ClientRootScreens>(m_view);
+    m_rootShutdown = std::make_unique<ProcessRootShutdown>(container);
+    RootServices services{.sessions = *m_rootSession,
+                          .orlest = *m_orlest,
+                          .actions = *m_rootActions,
+                          .screens = *m_rootScreens,
+                          .shutdown = *m_rootShutdown};
     m_root = std::make_unique<ApplicationRoot>(container, std::move(services));
     ApplicationRoot* root = m_root.get();
     AppHost::install({.hosted = hosted,
@@ -307,23 +289,21 @@ void ClientApplication::showApplication() {
                          }
                      });
 
-    state.setInitApp([this, &container]() { return runInitApp(container, attachSteps()); });
+    m_attachSteps = std::make_unique<ClientAttachSteps>(container, *this);
+    state.setInitApp(
+        [steps = m_attachSteps.get(), &container]() { return runInitApp(container, *steps); });
 
-    // Every lower layer's slot is filled by now: one that is not is a start-up error, not a
-    // control that silently does nothing.
-    if (const QStringList missing = ServiceSlotBase::missing(); !missing.isEmpty()) {
+    // Every lower layer's slot and the global state's services are filled by now: one that is
+    // not is a start-up error, not a control that silently does nothing.
+    QStringList missing = ServiceSlotBase::missing() + state.missingServices();
+    if (!missing.isEmpty()) {
+        missing.sort();
         throw StateError(QStringLiteral("The client started without: ") +
                          missing.join(QStringLiteral(", ")));
     }
     m_view->setSource(kMainQml);
     m_chain->window()->init(state.startWindowProps(), hosted);
-    // frameSwapped comes from the render thread: several may be queued before the first runs.
-    QObject::connect(m_view.get(), &QQuickWindow::frameSwapped, m_view.get(), [this] {
-        if (!std::exchange(m_firstFrameSeen, true)) {
-            runUnawaited(m_root->initializeAfterFirstFrame());
-        }
-    });
-    m_chain->window()->show();
+    m_chain->showAtStart([this] { runUnawaited(m_root->initializeAfterFirstFrame()); });
     if (LinkChannel* channel = processLinkChannel()) {
         channel->setShowWindow([this] {
             if (m_chain && m_chain->window()) {
@@ -347,54 +327,9 @@ void ClientApplication::afterNextFrame(std::function<void()> run) {
 void ClientApplication::bindActions() {
     ProviderContainer& container = globalState().container();
 
-    SystemActionHooks system;
-    system.destroyTray = [this] {
-        if (m_chain && m_chain->tray()) {
-            m_chain->tray()->destroy();
-        }
-    };
-    system.updateTray = [this] {
-        if (m_chain && m_chain->tray()) {
-            m_chain->tray()->update();
-        }
-    };
-    const auto hide = [this] {
-        if (m_chain && m_chain->window()) {
-            m_chain->window()->hide();
-        }
-    };
-    system.closeWindow = [hide]() -> QCoro::Task<void> {
-        hide();
-        co_return;
-    };
-    system.showWindow = [this] {
-        if (m_chain && m_chain->window()) {
-            m_chain->window()->show();
-        }
-    };
-    system.hideWindow = hide;
-    system.back = hide;
-    system.isWindowVisible = [this]() -> std::optional<bool> {
-        if (m_chain && m_chain->window()) {
-            return m_chain->window()->isVisible();
-        }
-        return std::nullopt;
-    };
-    // On the UI thread the event loop ends and everything is torn down in order; the watchdog's
-    // thread ends the process at once, since the UI thread is stuck.
-    system.exitProcess = [] {
-        if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
-            QCoreApplication::exit(0);
-        } else {
-            ::_exit(0);
-        }
-    };
-    container.read(systemActionProvider)->setHooks(std::move(system));
-    container.read(setupActionProvider)->setAuthorizer(&m_services->authorizer());
+    setCoreAuthorizer(&m_services->authorizer());
 
-    // Without a web engine the chat's page opens in the default browser through the client's URL
-    // opener; with one, its picture uploads pick a file with the desktop's dialog.
-    setSupportUrlOpener([](const QUrl& url) { return globalState().openExternal(url); });
+    // With a web engine, the chat's picture uploads pick a file with the desktop's dialog.
     if (Picker* picker = m_services->picker()) {
         setHostedImagePathPicker([picker] { return picker->pickImage(); });
     }
@@ -408,45 +343,24 @@ void ClientApplication::bindActions() {
          .iconCacheDir = QDir(appPath().cacheDir()).filePath(QStringLiteral("icons"))});
 }
 
-AttachSteps ClientApplication::attachSteps() {
-    AttachSteps steps;
-    steps.updateTray = [this] {
-        if (m_chain && m_chain->tray()) {
-            m_chain->tray()->update();
-        }
-    };
-    steps.autoUpdateProfiles = [] {
-        return globalState().container().read(profilesActionProvider)->autoUpdateProfiles();
-    };
-    steps.autoCheckUpdate = [] {
-        return globalState().container().read(commonActionProvider)->autoCheckUpdate();
-    };
-    steps.updateAutoLaunch = [this](bool enabled) { m_chain->commands().applyAutoLaunch(enabled); };
-    steps.setWindowVisible = [this](bool show) {
-        if (Window* window = m_chain->window()) {
-            show ? window->show() : window->hide();
-        }
-    };
-    steps.preferencesAvailable = [] { return preferences().isInit(); };
-    steps.deletePreferencesFile = []() -> QCoro::Task<void> {
-        const QString path = co_await appPath().sharedPreferencesPath();
-        co_await FileSystemEntityExt::safeDelete(path);
-    };
-    steps.legalPromptsEnabled = [] { return hostedConfig().site().legalPromptsEnabled; };
-    steps.exit = [this]() -> QCoro::Task<void> { co_await quit(); };
-    steps.connectCore = [] {
-        return connectCore(*processCoreService(), globalState().container());
-    };
-    steps.initCore = []() -> QCoro::Task<void> {
-        const int64_t version = globalState().container().read(versionProvider);
-        co_await processCoreController()->init(version);
-    };
-    steps.initStatus = []() -> QCoro::Task<void> {
-        auto starting = globalState().container().read(setupActionProvider)->initStatus();
-        co_await starting;
-    };
-    steps.checkPermissions = [] { checkPermissions(globalState().container()); };
-    return steps;
+void ClientApplication::exit() {
+    runUnawaited(quit());
+}
+
+void ClientApplication::applyAutoLaunch(bool enabled) {
+    if (m_services) {
+        m_services->autoLaunch().updateStatus(enabled);
+    }
+}
+
+bool ClientApplication::platformDark() {
+    return m_services && m_services->prefersDark();
+}
+
+void ClientApplication::onConnectivityChanged(const std::vector<HostedLinkKind>& links) {
+    if (m_root) {
+        m_root->onConnectivityChanged(links);
+    }
 }
 
 void ClientApplication::showStartupError(const FatalErrorReport& report) {

@@ -73,6 +73,7 @@ Item {
                             width: parent.width - 46 - 18 - 28
                             spacing: 4
                             Text {
+                                textFormat: Text.PlainText
                                 width: parent.width
                                 elide: Text.ElideRight
                                 text: tile.modelData.title
@@ -80,6 +81,7 @@ Item {
                                 color: Theme.onSurface
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 width: parent.width
                                 wrapMode: Text.Wrap
                                 maximumLineCount: 2

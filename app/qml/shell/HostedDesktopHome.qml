@@ -59,6 +59,7 @@ Item {
             Column {
                 anchors.verticalCenter: parent.verticalCenter
                 Text {
+                    textFormat: Text.PlainText
                     width: 130
                     elide: Text.ElideRight
                     text: home.shell.siteName
@@ -115,6 +116,7 @@ Item {
                         color: item.selected ? Theme.primary : Theme.onSurfaceVariant
                     }
                     Text {
+                        textFormat: Text.PlainText
                         width: item.width - 50
                         elide: Text.ElideRight
                         anchors.verticalCenter: parent.verticalCenter
@@ -153,6 +155,7 @@ Item {
                 radius: 9
                 color: Theme.primary
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "desktopAvatar"
                     anchors.centerIn: parent
                     text: home.shell.avatar
@@ -163,6 +166,7 @@ Item {
             Column {
                 anchors.verticalCenter: parent.verticalCenter
                 Text {
+                    textFormat: Text.PlainText
                     width: 124
                     elide: Text.ElideRight
                     text: home.shell.accountName
@@ -170,6 +174,7 @@ Item {
                     color: Theme.onSurface
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: 124
                     elide: Text.ElideRight
                     text: home.shell.planText
@@ -202,6 +207,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - x - actions.width - 40
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "desktopHeaderTitle"
                     text: home.shell.title
                     font.pointSize: 18
@@ -209,6 +215,7 @@ Item {
                     color: Theme.onSurface
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     elide: Text.ElideRight
                     text: home.shell.subtitle
@@ -241,6 +248,7 @@ Item {
                             color: home.connection.started ? Theme.primary : Theme.onSurfaceVariant
                         }
                         Text {
+                            textFormat: Text.PlainText
                             text: home.connection.started ? L10n.connected : L10n.disconnected
                             font: Theme.toBold(Theme.labelMedium)
                             color: home.connection.started ? Theme.primary : Theme.onSurfaceVariant
@@ -324,8 +332,10 @@ Item {
             color: Theme.onSurfaceVariant
         }
         HoverHandler { id: hover }
-        ToolTip.visible: hover.hovered
-        ToolTip.text: tip
+        PlainToolTip {
+            visible: hover.hovered
+            text: headerButton.tip
+        }
         TapHandler { onTapped: headerButton.tapped() }
     }
 }

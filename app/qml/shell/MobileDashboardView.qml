@@ -36,6 +36,7 @@ Item {
                 width: parent.width
                 spacing: 10
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width - (notices.visible ? 2 : 1) * (46 + parent.spacing)
                     anchors.verticalCenter: parent.verticalCenter
                     text: view.title
@@ -86,6 +87,7 @@ Item {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "dashboardNodeText"
                         anchors.left: badge.right
                         anchors.right: chevron.left
@@ -129,6 +131,7 @@ Item {
                     width: parent.width - 32
                     spacing: 2
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "dashboardStatusText"
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
@@ -138,6 +141,7 @@ Item {
                         color: Theme.onSurface
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "dashboardHintText"
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter

@@ -40,6 +40,20 @@ QCoro::Task<void> GlobalState::attach() {
     co_await flight;
 }
 
+QStringList GlobalState::missingServices() const {
+    QStringList missing;
+    if (!m_initApp) {
+        missing << QStringLiteral("attach steps");
+    }
+    if (!m_dialogHost) {
+        missing << QStringLiteral("dialog host");
+    }
+    if (!m_statusNotifier) {
+        missing << QStringLiteral("status notifier");
+    }
+    return missing;
+}
+
 QString GlobalState::ua() const {
     const std::optional<QString>& globalUa = container().read(patchClashConfigProvider).globalUa;
     if (globalUa && !globalUa->trimmed().isEmpty()) {
