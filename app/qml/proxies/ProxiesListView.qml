@@ -62,6 +62,7 @@ Item {
 
     ListView {
         id: list
+        objectName: "proxiesList"
         anchors.fill: parent
         visible: layout.groupCount > 0
         clip: true
@@ -162,6 +163,7 @@ Item {
         color: list.contentY + list.topMargin > 0 ? Theme.surface : "transparent"
 
         GroupHeader {
+            objectName: "proxiesPinnedHeader"
             readonly property var info: root.pinned ? layout.group(root.pinned.index) : ({})
             x: 16
             y: 16

@@ -58,13 +58,10 @@ CommonScaffold {
     }
     // One press starts one run; the button is gone until the run has ended, failed or not.
     floatingActionButton: DelayTestButton {
+        objectName: "delayTestButton"
         visible: scaffold.page.tabLayout
-        onRun: done => {
-            if (layoutLoader.item && layoutLoader.item.delayTestCurrentGroup)
-                layoutLoader.item.delayTestCurrentGroup(done)
-            else
-                done()
-        }
+        busy: scaffold.page.testingCurrentGroup
+        onRun: scaffold.page.delayTestCurrentGroup()
     }
 
     Loader {

@@ -1,5 +1,6 @@
 #include "proxies/proxies_page.h"
 
+#include "controller/delay_test/delay_test.h"
 #include "controller/proxies_action.h"
 #include "kit/measure.h"
 #include "providers/app/flags.h"
@@ -7,9 +8,11 @@
 #include "providers/config/settings.h"
 #include "providers/qml/qml_container.h"
 #include "providers/state/proxies_state.h"
+#include "proxies/delay_run.h"
 #include "proxies/proxies_rules.h"
 
 #include <QHash>
+#include <QPointer>
 
 namespace app::proxies {
 
@@ -129,6 +132,28 @@ void ProxiesPageState::setStyleField(int field, int value) {
     m_container.notifier(proxiesStyleSettingProvider)->update([&](const ProxiesStyleProps& style) {
         return withStyleField(style, field, value);
     });
+}
+
+void ProxiesPageState::delayTestCurrentGroup() {
+    const ProxiesTabState& tabs = m_container.read(proxiesTabStateProvider);
+    std::vector<Proxy> proxies;
+    std::optional<QString> testUrl;
+    for (const Group& group : tabs.groups) {
+        if (group.name == tabs.currentGroupName.value_or(QString())) {
+            proxies = group.all;
+            testUrl = group.testUrl;
+            break;
+        }
+    }
+    if (++m_runs == 1) {
+        emit testingCurrentGroupChanged();
+    }
+    startDelayRun(delayTest(std::move(proxies), std::move(testUrl)),
+                  [page = QPointer<ProxiesPageState>(this)] {
+                      if (page && --page->m_runs == 0) {
+                          emit page->testingCurrentGroupChanged();
+                      }
+                  });
 }
 
 double ProxiesPageState::itemHeight(int cardType, kit::Measure* measure) const {

@@ -15,8 +15,6 @@
 #include "proxies/delay_run.h"
 #include "proxies/proxies_rules.h"
 
-#include <QPointer>
-
 namespace app::proxies {
 
 ProxyGroupModel::ProxyGroupModel(QObject* parent)
@@ -301,15 +299,6 @@ void ProxyGroupModel::testDelay(int row) {
         return;
     }
     startDelayRun(proxyDelayTest(m_rows[size_t(row)], m_group.testUrl));
-}
-
-void ProxyGroupModel::testGroup() {
-    startDelayRun(delayTest(m_group.all, m_group.testUrl),
-                  [model = QPointer<ProxyGroupModel>(this)] {
-                      if (model) {
-                          emit model->testFinished();
-                      }
-                  });
 }
 
 } // namespace app::proxies

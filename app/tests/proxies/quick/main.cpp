@@ -31,6 +31,24 @@ public:
         other.all.push_back({QStringLiteral("node 0"), QStringLiteral("Socks5"), {}});
         app::qmlContainer().notifier(app::groupsProvider)->setState({proxy, other});
     }
+    // `count` select groups "G0"… of `members` nodes each, every one now using node `now`: called
+    // again with another `now`, the reload that follows a choice.
+    Q_INVOKABLE void fillSelectGroups(int count, int members, int now) {
+        std::vector<app::Group> groups;
+        for (int g = 0; g < count; ++g) {
+            app::Group group;
+            group.name = QStringLiteral("G%1").arg(g);
+            group.type = app::GroupType::Selector;
+            group.hidden = false;
+            for (int i = 0; i < members; ++i) {
+                group.all.push_back(
+                    {QStringLiteral("G%1 node %2").arg(g).arg(i), QStringLiteral("Socks5"), {}});
+            }
+            group.now = QStringLiteral("G%1 node %2").arg(g).arg(now);
+            groups.push_back(std::move(group));
+        }
+        app::qmlContainer().notifier(app::groupsProvider)->setState(std::move(groups));
+    }
     // The stored display settings as "type sortType layout cardType iconStyle" indexes.
     Q_INVOKABLE QString style() const {
         const app::ProxiesStyleProps s = app::qmlContainer().read(app::proxiesStyleSettingProvider);

@@ -29,6 +29,19 @@ Item {
     }
 
     Component {
+        id: delayButton
+        DelayTestButton {
+            property int runs: 0
+            // A run that ends at once never sets busy.
+            property bool endsAtOnce: false
+            onRun: {
+                ++runs
+                busy = !endsAtOnce
+            }
+        }
+    }
+
+    Component {
         id: dashboard
         DashboardView {
             width: 1000
@@ -78,6 +91,74 @@ Item {
             grid.contentY = grid.contentHeight / 2
             wait(0)
             verify(delegatesOf(grid) < 120)
+        }
+
+        // The reload that follows a choice changes the groups under a list scrolled half way:
+        // the list stays where it was, and so does its pinned header.
+        function test_theListLayoutKeepsItsPlaceWhenTheGroupsReload() {
+            probe.fillSelectGroups(40, 3, 0)
+            probe.setListLayout(true)
+            const view = createTemporaryObject(proxiesView, root)
+            const list = findChild(view, "proxiesList")
+            verify(list)
+            tryCompare(list, "count", 80)
+            waitForRendering(view)
+            list.contentY = 1200
+            waitForRendering(view)
+            const kept = list.contentY
+            const pinned = findChild(view, "proxiesPinnedHeader").groupName
+            verify(pinned !== "G0", pinned)
+            probe.fillSelectGroups(40, 3, 1)
+            waitForRendering(view)
+            compare(list.contentY, kept)
+            compare(findChild(view, "proxiesPinnedHeader").groupName, pinned)
+            // Gone before the groups are: rows removed under a view still making delegates for
+            // them only earn a warning from Qt.
+            view.destroy()
+            wait(0)
+            probe.setListLayout(false)
+            probe.fillGroups(0)
+        }
+
+        // Four columns: every card equally wide, 8 apart, 16 from either edge.
+        function test_aGroupPagesCardsStand8ApartWithin16OfTheEdges() {
+            probe.fillGroups(8)
+            const grid = createTemporaryObject(groupView, root)
+            waitForRendering(grid)
+            const cards = []
+            for (let i = 0; i < grid.contentItem.children.length; ++i) {
+                const cell = grid.contentItem.children[i]
+                if (cell.index !== undefined && cell.index < 4)
+                    cards[cell.index] = findChild(cell, "proxyCard")
+            }
+            compare(cards.length, 4)
+            const lefts = cards.map(c => c.mapToItem(grid, 0, 0).x)
+            const width = cards[0].width
+            compare(lefts[0], 16)
+            for (let i = 1; i < 4; ++i) {
+                fuzzyCompare(lefts[i] - lefts[i - 1] - width, 8, 0.01)
+                fuzzyCompare(cards[i].width, width, 0.01)
+            }
+            fuzzyCompare(grid.width - (lefts[3] + width), 16, 0.01)
+        }
+
+        // The button comes back when the run it started has ended, whatever became of the group
+        // page meanwhile, and at once when there was nothing to run.
+        function test_theDelayButtonFollowsTheRunNotTheGroupPage() {
+            const button = createTemporaryObject(delayButton, root)
+            mouseClick(button)
+            tryCompare(button, "runs", 1)
+            wait(500)
+            compare(button.shown, 0)
+            mouseClick(button)
+            compare(button.runs, 1)
+            button.busy = false
+            tryCompare(button, "shown", 1)
+
+            button.endsAtOnce = true
+            mouseClick(button)
+            tryCompare(button, "runs", 2)
+            tryCompare(button, "shown", 1)
         }
 
         function test_thePageShowsTabsOrTheListAndTheEmptyState() {
