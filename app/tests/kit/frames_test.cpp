@@ -111,6 +111,42 @@ TEST(TextInputLimitsTest, CutsByCharactersAndKeepsDigits) {
     EXPECT_EQ(digitsOnlyText(QStringLiteral("7a8 ٣9")), QStringLiteral("789"));
 }
 
+TEST(TextInputLimitsTest, AFullFieldRefusesWhatIsTypedAndKeepsTheCursor) {
+    struct Case {
+        const char* before;
+        const char* after;
+        int cursor;
+        int limit;
+        bool digitsOnly;
+        LimitedEdit shown;
+    };
+    const Case cases[] = {
+        // Typed at the start, in the middle and at the end of a full field: refused in place.
+        {"12345", "912345", 1, 5, false, {"12345", 0}},
+        {"12345", "123945", 4, 5, false, {"12345", 3}},
+        {"12345", "123459", 6, 5, false, {"12345", 5}},
+        // Two characters pasted into a full field.
+        {"12345", "1ab2345", 3, 5, false, {"12345", 1}},
+        // Room left: typed at the start, kept with the cursor after it.
+        {"1234", "91234", 1, 5, false, {"91234", 1}},
+        // A paste too long for the room left is cut at the limit.
+        {"12", "12abcdef", 8, 5, false, {"12abc", 5}},
+        // A text the screen sets is cut, not refused.
+        {"12345", "abcdefgh", 8, 5, false, {"abcde", 5}},
+        // Digits only: a letter typed at the start goes, the cursor stays before the digits.
+        {"123", "a123", 1, 5, true, {"123", 0}},
+        {"12345", "123456", 6, 5, true, {"12345", 5}},
+        // No limit.
+        {"12345", "912345", 1, -1, false, {"912345", 1}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(limitEdit(QString::fromLatin1(c.before), QString::fromLatin1(c.after), c.cursor,
+                            c.limit, c.digitsOnly),
+                  c.shown)
+            << c.before << " -> " << c.after;
+    }
+}
+
 class InputListModelTest : public ::testing::Test {
 protected:
     void SetUp() override { AppLocalizations::load(Locale(QStringLiteral("en"))); }
