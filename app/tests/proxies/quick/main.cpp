@@ -31,8 +31,9 @@ public:
         other.all.push_back({QStringLiteral("node 0"), QStringLiteral("Socks5"), {}});
         app::qmlContainer().notifier(app::groupsProvider)->setState({proxy, other});
     }
-    // `count` select groups "G0"… of `members` nodes each, every one now using node `now`: called
-    // again with another `now`, the reload that follows a choice.
+    // `count` select groups "G0"… of `members` nodes each, every one now using node `now`, listed
+    // from that node on (as a reload sorts them): called again with another `now`, the reload
+    // that follows a choice.
     Q_INVOKABLE void fillSelectGroups(int count, int members, int now) {
         std::vector<app::Group> groups;
         for (int g = 0; g < count; ++g) {
@@ -41,8 +42,9 @@ public:
             group.type = app::GroupType::Selector;
             group.hidden = false;
             for (int i = 0; i < members; ++i) {
-                group.all.push_back(
-                    {QStringLiteral("G%1 node %2").arg(g).arg(i), QStringLiteral("Socks5"), {}});
+                group.all.push_back({QStringLiteral("G%1 node %2").arg(g).arg((now + i) % members),
+                                     QStringLiteral("Socks5"),
+                                     {}});
             }
             group.now = QStringLiteral("G%1 node %2").arg(g).arg(now);
             groups.push_back(std::move(group));

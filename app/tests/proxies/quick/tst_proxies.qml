@@ -94,7 +94,8 @@ Item {
         }
 
         // The reload that follows a choice changes the groups under a list scrolled half way:
-        // the list stays where it was, and so does its pinned header.
+        // the list stays where it was with the rows it showed (not new ones made after a reset),
+        // and so does its pinned header.
         function test_theListLayoutKeepsItsPlaceWhenTheGroupsReload() {
             probe.fillSelectGroups(40, 3, 0)
             probe.setListLayout(true)
@@ -106,11 +107,14 @@ Item {
             list.contentY = 1200
             waitForRendering(view)
             const kept = list.contentY
+            const shownIndex = list.indexAt(10, list.contentY + 20)
+            const shownRow = list.itemAtIndex(shownIndex)
             const pinned = findChild(view, "proxiesPinnedHeader").groupName
             verify(pinned !== "G0", pinned)
             probe.fillSelectGroups(40, 3, 1)
             waitForRendering(view)
             compare(list.contentY, kept)
+            verify(list.itemAtIndex(shownIndex) === shownRow, "the row in view was made anew")
             compare(findChild(view, "proxiesPinnedHeader").groupName, pinned)
             // Gone before the groups are: rows removed under a view still making delegates for
             // them only earn a warning from Qt.
