@@ -234,11 +234,13 @@ Item {
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
         iconName: busy ? "" : icon
         BusyIndicator {
+            objectName: "headerBusy"
             anchors.centerIn: parent
             visible: busyButton.busy
             running: busyButton.busy
             width: 20
             height: 20
+            padding: 0
         }
     }
 }

@@ -311,6 +311,22 @@ Item {
             verify(findChild(view, "desktopNodeRow-自动选择") !== null)
         }
 
+        // A test or refresh shows its ring at the size of the control's icon, on both pages.
+        function test_busy_rings_fill_their_place() {
+            const view = createTemporaryObject(nodesComponent, root, {
+                width: 1280, height: 800,
+                page: Qt.createQmlObject('import Lumeri.Shell; NodePageState { live: false; sample: "rule" }', root)
+            })
+            const ring = findChild(findChild(view, "desktop-nodes-delay-test"), "toolbarBusy")
+            compare(ring.availableWidth, 18)
+            const compact = createTemporaryObject(compactNodesComponent, root, {
+                width: 420, height: 860,
+                page: Qt.createQmlObject('import Lumeri.Shell; NodePageState { live: false; compact: true; sample: "rule" }', root)
+            })
+            const header = findChild(findChild(compact, "mobile-proxies-delay-test"), "headerBusy")
+            compare(header.availableWidth, 20)
+        }
+
         function test_compact_page_shows_flags_and_chips() {
             const view = createTemporaryObject(compactNodesComponent, root, {
                 width: 420, height: 860,
