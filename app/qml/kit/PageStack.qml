@@ -167,9 +167,7 @@ FocusScope {
     // Closes a route with a result; its promise answers at once, the route goes when its motion
     // ends. The first page stays.
     function removeRoute(route, result) {
-        if (!route || route.closing || routes.indexOf(route) < 0)
-            return false
-        if (route.kind === "page" && routes.filter(r => r.kind === "page" && !r.closing).length <= 1)
+        if (!route || !StackRules.mayClose(routes, routes.indexOf(route)))
             return false
         if (route.resolveResult)
             route.resolveResult(result)
@@ -197,34 +195,22 @@ FocusScope {
     }
 
     function canPop() {
-        const route = topOpenRoute()
-        return route !== null && (route.kind === "layer"
-                                  || routes.filter(r => r.kind === "page" && !r.closing).length > 1)
+        return StackRules.canPop(routes)
     }
 
     function topOpenRoute() {
-        for (let i = routes.length - 1; i >= 0; --i) {
-            if (!routes[i].closing)
-                return routes[i]
-        }
-        return null
+        const index = StackRules.topOpen(routes)
+        return index >= 0 ? routes[index] : null
     }
 
     // Pages under a page that is fully shown are not drawn; a page under one that slides along
     // the shared axis moves with it.
     function routeMoved() {
-        let covered = false
-        let above = null
-        for (let i = routes.length - 1; i >= 0; --i) {
-            const r = routes[i]
-            r.visible = !covered
-            if (r.kind === "page") {
-                r.secondaryProgress = above && above.transition === "sharedAxis" ? above.progress : 0
-                above = r
-                if (r.progress >= 1 && !r.closing)
-                    covered = true
-            }
-            r.z = i
+        const looks = StackRules.looks(routes)
+        for (let i = 0; i < routes.length; ++i) {
+            routes[i].visible = looks[i].visible
+            routes[i].secondaryProgress = looks[i].secondaryProgress
+            routes[i].z = i
         }
     }
 }

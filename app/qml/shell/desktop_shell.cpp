@@ -437,4 +437,30 @@ void DesktopShell::openSupportChat() {
     }());
 }
 
+QVariantList DesktopShell::supportTiles() const {
+    QVariantList list;
+    for (const SupportTile& tile : shell::supportTiles(
+             supportChat(), PageTable::has(QStringLiteral("tickets")),
+             PageTable::has(QStringLiteral("notices")), currentAppLocalizations())) {
+        list.append(QVariantMap{{QStringLiteral("key"), tile.key},
+                                {QStringLiteral("title"), tile.title},
+                                {QStringLiteral("subtitle"), tile.subtitle},
+                                {QStringLiteral("icon"), tile.icon}});
+    }
+    return list;
+}
+
+void DesktopShell::openSupportTile(const QString& key) {
+    if (key == QLatin1String("chat")) {
+        openSupportChat();
+    } else if (key == QLatin1String("tickets") || key == QLatin1String("notices")) {
+        runUnawaited([](QString key) -> QCoro::Task<void> {
+            auto shown = globalState().showPage({key});
+            co_await std::move(shown);
+        }(key));
+    } else if (key == QLatin1String("website")) {
+        openWebsite();
+    }
+}
+
 } // namespace app::shell

@@ -93,6 +93,10 @@ public:
     // The support chat, when the root offers one (supportChat).
     Q_INVOKABLE void openSupportChat();
     Q_INVOKABLE bool supportChat() const;
+    // The support section's tiles (supportTiles) as {key, title, subtitle, icon}, and a tap on
+    // one: the chat, its page, or the website.
+    Q_INVOKABLE QVariantList supportTiles() const;
+    Q_INVOKABLE void openSupportTile(const QString& key);
 
     // The section a label change from elsewhere selects (none: the selection stays).
     void pageLabelChangedTo(PageLabel label);

@@ -214,6 +214,8 @@ public:
     // The rows under a section title (the counts are passed only to tie a binding to them).
     Q_INVOKABLE int sectionCount(const QString& section, int strategies = 0, int nodes = 0) const;
 
+    // The hint under the desktop list's title in the locale's language (nodeListHint).
+    Q_INVOKABLE static QString hint(const QString& localeName);
     Q_INVOKABLE void testGroup();
     Q_INVOKABLE void reloadNodes();
     Q_INVOKABLE void selectNode(int row);

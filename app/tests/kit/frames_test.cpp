@@ -1,5 +1,6 @@
 #include "kit/input_list_model.h"
 #include "kit/kit_layout.h"
+#include "kit/page_stack_rules.h"
 #include "kit/text_input_limits.h"
 #include "l10n/app_localizations.h"
 #include "providers/app/flags.h"
@@ -97,6 +98,48 @@ TEST(KitLayoutTest, RowsAreRoundedByTheirPlace) {
         EXPECT_FALSE(dividerAfter(c.position, true, false));
         EXPECT_FALSE(dividerAfter(c.position, false, true));
     }
+}
+
+TEST(PageStackRulesTest, BackReachesTheTopOpenRouteAndTheFirstPageStays) {
+    const RouteFacts page{true, false, 1, false};
+    const RouteFacts closingPage{true, true, 0.5, false};
+    const RouteFacts layer{false, false, 1, false};
+    struct Case {
+        const char* what;
+        std::vector<RouteFacts> routes;
+        int top;
+        bool canPop;
+    };
+    const Case cases[] = {
+        {"empty", {}, -1, false},
+        {"the first page alone", {page}, 0, false},
+        {"two pages", {page, page}, 1, true},
+        {"a dialog over the first page", {page, layer}, 1, true},
+        {"a page leaving over the first", {page, closingPage}, 0, false},
+        {"a layer over a leaving page", {page, closingPage, layer}, 2, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(topOpenRoute(c.routes), c.top) << c.what;
+        EXPECT_EQ(canPopRoute(c.routes), c.canPop) << c.what;
+    }
+    // A leaving route, or one out of range, cannot close again.
+    EXPECT_FALSE(mayClose({page, closingPage}, 1));
+    EXPECT_FALSE(mayClose({page}, 3));
+    // With two pages open, the lower one may close too (a page removed from under another).
+    EXPECT_TRUE(mayClose({page, page}, 0));
+}
+
+TEST(PageStackRulesTest, AShownPageHidesWhatLiesUnderItAndASlidingOneCarriesThePageBelow) {
+    const RouteFacts first{true, false, 1, false};
+    const RouteFacts sliding{true, false, 0.4, true};
+    const RouteFacts shown{true, false, 1, true};
+    const RouteFacts dialog{false, false, 1, false};
+    EXPECT_EQ(routeLooks({first, sliding}), (std::vector<RouteLook>{{true, 0.4}, {true, 0}}));
+    EXPECT_EQ(routeLooks({first, shown, dialog}),
+              (std::vector<RouteLook>{{false, 1}, {true, 0}, {true, 0}}));
+    // A page that is leaving covers nothing, even at full progress.
+    const RouteFacts leaving{true, true, 1, false};
+    EXPECT_EQ(routeLooks({first, leaving}), (std::vector<RouteLook>{{true, 0}, {true, 0}}));
 }
 
 TEST(TextInputLimitsTest, CutsByCharactersAndKeepsDigits) {
