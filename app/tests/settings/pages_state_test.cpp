@@ -188,10 +188,11 @@ TEST_F(ResourcesStateTest, AUrlEditByARowsNameStoresThatFilesUrlOrShowsTheRefusa
     }));
     EXPECT_TRUE(m_feedback->messages.empty());
 
+    const QString siteUrl = resources.rows().at(3).toMap().value("url").toString();
     resources.updateUrl(QStringLiteral("GEOSITE"), QStringLiteral("geo.example/site.dat"));
     ASSERT_TRUE(runUntil([&] { return !m_feedback->messages.empty(); }));
     EXPECT_EQ(m_feedback->messages.back().request.title, QStringLiteral("GEOSITE"));
-    EXPECT_EQ(m_feedback->messages.back().request.message, QStringLiteral("Invalid url"));
+    EXPECT_EQ(resources.rows().at(3).toMap().value("url").toString(), siteUrl);
     m_feedback->dismissAll();
 }
 
