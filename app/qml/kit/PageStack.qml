@@ -48,6 +48,10 @@ FocusScope {
         id: sideSheetFrame
         SideSheetFrame {}
     }
+    Component {
+        id: errorPlaceholder
+        ErrorPlaceholder {}
+    }
 
     function isComponent(page) {
         return page !== null && typeof page === "object" && typeof page.createObject === "function"
@@ -86,9 +90,13 @@ FocusScope {
             item.parent = route.holder
         } else {
             const component = isComponent(page) ? page : Qt.createComponent(String(page))
-            item = component.createObject(route.holder, properties || {})
-            if (!item)
-                console.warn("PageStack: the page did not load: " + component.errorString())
+            item = component.status === Component.Ready
+                ? component.createObject(route.holder, properties || {}) : null
+            if (!item) {
+                // The page could not be built: the error placeholder stands in its place.
+                KitErrors.reportBuildFailure(stack, component.errorString() || String(page))
+                item = errorPlaceholder.createObject(route.holder)
+            }
         }
         route.page = item
         if (item) {
