@@ -226,11 +226,15 @@ Loader {
             readonly property var modeColors: [Theme.secondaryContainer,
                                                Theme.darken3PrimaryContainer,
                                                Theme.tertiaryContainer]
+            readonly property var modeTextColors: [Theme.onSecondaryContainer,
+                                                   Theme.onPrimaryContainer,
+                                                   Theme.onTertiaryContainer]
             ColumnLayout {
                 anchors.fill: parent
                 spacing: 0
                 CommonTabBar {
                     id: modes
+                    objectName: "outboundModeV2Bar"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.margins: 12
@@ -238,9 +242,12 @@ Loader {
                     labels: [L10n.byName("rule"), L10n.byName("global"), L10n.byName("direct")]
                     groupValue: cardValues.mode >= 0 ? ["rule", "global", "direct"][cardValues.mode] : "rule"
                     thumbColor: v2.modeColors[Math.max(0, cardValues.mode)]
+                    selectedLabelColor: v2.modeTextColors[Math.max(0, cardValues.mode)]
                     font: Theme.adjustSize(Theme.titleSmall, 1)
-                    onGroupValueChanged: {
-                        const index = ["rule", "global", "direct"].indexOf(groupValue)
+                    // The bar only asks; the stored mode, once the setup action has decided,
+                    // moves its thumb.
+                    onValueChanged: value => {
+                        const index = ["rule", "global", "direct"].indexOf(value)
                         if (index >= 0 && index !== cardValues.mode)
                             cardValues.changeMode(index)
                     }

@@ -45,6 +45,14 @@ Item {
     }
 
     Component {
+        id: modeCard
+        DashboardCard {
+            width: 400
+            height: 150
+        }
+    }
+
+    Component {
         id: optionsStack
         PageStack { initialPage: Rectangle {} }
     }
@@ -185,6 +193,64 @@ Item {
             tryVerify(() => !view.editing)
             verify(probe.dashboardWidgets().indexOf(added) >= 0)
             view.page.save(probe.dashboardWidgets().filter(w => w !== added))
+        }
+
+        // The sliding card asks through the bar's valueChanged; the stored mode then moves both
+        // cards, and the chosen label takes the mode's text colour.
+        function test_bothOutboundModeCardsChangeTheModeAndFollowEachOther() {
+            const list = createTemporaryObject(modeCard, root, {widget: "outboundMode"})
+            const sliding = createTemporaryObject(modeCard, root, {widget: "outboundModeV2", y: 160})
+            const bar = findChild(sliding, "outboundModeV2Bar")
+            verify(bar)
+            waitForRendering(sliding)
+            function radioChecked() {
+                const found = []
+                collect(list, found)
+                return found.map(r => r.checked)
+            }
+            function segmentAt(index) {
+                return Qt.point(bar.segmentWidth * (index + 0.5), bar.height / 2)
+            }
+            compare(bar.groupValue, "rule")
+
+            const global = segmentAt(1)
+            mouseClick(bar, global.x, global.y)
+            tryCompare(bar, "groupValue", "global")
+            compare(radioChecked(), [false, true, false])
+            const labels = []
+            collectLabels(bar, labels)
+            // The labels' colours ease over 200 ms.
+            tryCompare(labels.find(l => l.text === "Global"), "color", Theme.onPrimaryContainer)
+            tryCompare(labels.find(l => l.text === "Rule"), "color", Theme.onSurface)
+
+            // The list card's Direct row moves the sliding card's thumb.
+            const rows = []
+            collect(list, rows)
+            mouseClick(rows[2])
+            tryCompare(bar, "groupValue", "direct")
+            tryCompare(labels.find(l => l.text === "Direct"), "color", Theme.onTertiaryContainer)
+
+            const rule = segmentAt(0)
+            mouseClick(bar, rule.x, rule.y)
+            tryCompare(bar, "groupValue", "rule")
+            compare(radioChecked(), [true, false, false])
+        }
+
+        function collect(item, found) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (child.objectName === "modeRadio")
+                    found.push(child)
+                collect(child, found)
+            }
+        }
+        function collectLabels(item, found) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (child.objectName === "tabSegmentLabel")
+                    found.push(child)
+                collectLabels(child, found)
+            }
         }
 
         function test_theDashboardShowsTheSavedCardsWithTheChipAndEditButton() {
