@@ -67,6 +67,15 @@ CommonScaffold {
         }
     }
 
+    // Leaving the page leaves search mode and empties the query, so it opens unfiltered.
+    Connections {
+        target: scaffold.page
+        function onCurrentChanged() {
+            if (!scaffold.page.current)
+                scaffold.handleExitSearching()
+        }
+    }
+
     Loader {
         id: layoutLoader
         anchors.fill: parent

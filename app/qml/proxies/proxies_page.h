@@ -34,6 +34,9 @@ class ProxiesPageState : public QObject {
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     // The profile's id as the page keys know it ("null" without one).
     Q_PROPERTY(QString profileKey READ profileKey NOTIFY profileKeyChanged)
+    // Whether the current page label is the proxies page; the page leaves search mode when the
+    // user goes elsewhere.
+    Q_PROPERTY(bool current READ current NOTIFY currentChanged)
 
 public:
     explicit ProxiesPageState(QObject* parent = nullptr);
@@ -50,6 +53,7 @@ public:
     bool hasProviders() const;
     bool loading() const;
     QString profileKey() const;
+    bool current() const;
 
     // The tab moved: the group becomes the profile's current group.
     Q_INVOKABLE void selectGroup(const QString& name);
@@ -76,6 +80,7 @@ signals:
     void hasProvidersChanged();
     void loadingChanged();
     void profileKeyChanged();
+    void currentChanged();
 
 private:
     void onTabs();

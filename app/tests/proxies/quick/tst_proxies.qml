@@ -101,6 +101,26 @@ Item {
             probe.fillGroups(0)
         }
 
+        function test_leavingThePageLeavesSearchAndEmptiesTheQuery() {
+            probe.setPageLabel("proxies")
+            const view = createTemporaryObject(proxiesView, root)
+            view.enterSearch()
+            verify(view.searching)
+            const field = findChild(view, "scaffoldSearch")
+            field.forceActiveFocus()
+            keyClick("n")
+            keyClick("o")
+            compare(probe.proxiesQuery(), "no")
+            // Another page of the home: search mode ends and the query is empty again.
+            probe.setPageLabel("dashboard")
+            verify(!view.searching)
+            compare(field.text, "")
+            compare(probe.proxiesQuery(), "")
+            // Coming back opens the page unfiltered, outside search mode.
+            probe.setPageLabel("proxies")
+            verify(!view.searching)
+        }
+
         function cardsOf(item, found) {
             for (let i = 0; i < item.children.length; ++i) {
                 const child = item.children[i]
