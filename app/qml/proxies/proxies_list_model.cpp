@@ -39,7 +39,8 @@ QHash<int, QByteArray> ProxiesListModel::roleNames() const {
             {FirstProxyRole, "firstProxy"},
             {ItemHeightRole, "itemHeight"},
             {UnfoldedRole, "unfolded"},
-            {SelectedNameRole, "selectedName"}};
+            {SelectedNameRole, "selectedName"},
+            {GroupIconRole, "groupIcon"}};
 }
 
 QVariant ProxiesListModel::data(const QModelIndex& index, int role) const {
@@ -68,6 +69,8 @@ QVariant ProxiesListModel::data(const QModelIndex& index, int role) const {
     case SelectedNameRole:
         return group ? m_container.read(selectedProxyNameProvider(group->name)).value_or(QString())
                      : QString();
+    case GroupIconRole:
+        return group ? group->icon : QString();
     default:
         return {};
     }
@@ -120,6 +123,7 @@ QVariantMap ProxiesListModel::group(int index) const {
             {QStringLiteral("groupType"), enumName(group.type)},
             {QStringLiteral("testUrl"), group.testUrl.value_or(QString())},
             {QStringLiteral("unfolded"), m_state.currentUnfoldSet.contains(group.name)},
+            {QStringLiteral("groupIcon"), group.icon},
             {QStringLiteral("selectedName"),
              m_container.read(selectedProxyNameProvider(group.name)).value_or(QString())}};
 }

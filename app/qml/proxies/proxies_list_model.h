@@ -35,6 +35,7 @@ public:
         ItemHeightRole,
         UnfoldedRole,
         SelectedNameRole,
+        GroupIconRole,
     };
 
     explicit ProxiesListModel(QObject* parent = nullptr);

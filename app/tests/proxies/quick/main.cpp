@@ -62,9 +62,10 @@ public:
     Q_INVOKABLE QString proxiesQuery() const {
         return app::qmlContainer().read(app::queryProvider(app::QueryTag::proxies));
     }
-    Q_INVOKABLE void setListLayout(bool list) {
+    Q_INVOKABLE void setListLayout(bool list, int iconStyle = 1) {
         app::ProxiesStyleProps style;
         style.type = list ? app::ProxiesType::list : app::ProxiesType::tab;
+        style.iconStyle = app::ProxiesIconStyle(iconStyle);
         app::qmlContainer().notifier(app::proxiesStyleSettingProvider)->setState(style);
     }
 };

@@ -101,6 +101,33 @@ Item {
             probe.fillGroups(0)
         }
 
+        // The list layout's group headers draw the group icon as the icon style says: on a
+        // square as high as the row, alone and a little smaller, or not at all.
+        function test_groupHeadersFollowTheIconStyle_data() {
+            return [{tag: "none", style: 0}, {tag: "standard", style: 1}, {tag: "icon", style: 2}]
+        }
+        function test_groupHeadersFollowTheIconStyle(data) {
+            probe.fillGroups(3)
+            probe.setListLayout(true, data.style)
+            const view = createTemporaryObject(proxiesView, root)
+            tryVerify(() => findChild(view, "groupIconSlot") !== null)
+            waitForRendering(view)
+            const slot = findChild(view, "groupIconSlot")
+            const square = findChild(slot, "groupIconSquare")
+            const plain = findChild(slot, "groupIconPlain")
+            compare(slot.visible, data.style !== 0)
+            compare(square.visible, data.style === 1)
+            compare(plain.visible, data.style === 2)
+            if (data.style === 1) {
+                compare(square.height, slot.height)
+                compare(slot.width, slot.height + 16)
+            } else if (data.style === 2) {
+                compare(plain.height, slot.height - Theme.ap(8))
+                compare(slot.width, plain.width + 16)
+            }
+            probe.setListLayout(false)
+        }
+
         function test_leavingThePageLeavesSearchAndEmptiesTheQuery() {
             probe.setPageLabel("proxies")
             const view = createTemporaryObject(proxiesView, root)
