@@ -78,12 +78,21 @@ FocusScope {
     }
 
     // Pushes a page: a Component (made with properties), a URL (text or url value) or an Item. options.transition:
-    // "sharedAxis" or "fade"; options.immediate: shown at once. Answers with a promise of the
-    // value the page is closed with.
+    // "sharedAxis", "fade" or "container" (with options.origin, the opening row's rectangle in
+    // this stack, and options.closedColor; 300 ms each way); options.immediate: shown at once.
+    // Answers with a promise of the value the page is closed with.
     function push(page, properties, options) {
         const opts = options || {}
-        const route = addRoute({kind: "page", transition: opts.transition || "fade",
-                                enterDuration: 200, exitDuration: 200})
+        const container = opts.transition === "container"
+        const routeOptions = {kind: "page", transition: opts.transition || "fade",
+                              enterDuration: container ? 300 : 200,
+                              exitDuration: container ? 300 : 200}
+        if (container) {
+            routeOptions.origin = opts.origin
+            if (opts.closedColor !== undefined)
+                routeOptions.closedColor = opts.closedColor
+        }
+        const route = addRoute(routeOptions)
         let item = null
         if (isItem(page)) {
             item = page

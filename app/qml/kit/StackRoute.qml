@@ -13,8 +13,17 @@ FocusScope {
     property Item page
     // "page" or "layer".
     property string kind: "page"
-    // Pages: "sharedAxis" (narrow views) or "fade"; a layer's frame animates itself.
+    // Pages: "sharedAxis" (narrow views), "fade" or "container" (the row that opened the page
+    // grows into it); a layer's frame animates itself.
     property string transition: "fade"
+    // A container transform's start: the opening row's rectangle in the stack, and the colour
+    // the container has there (it turns to the surface colour as it opens).
+    property rect origin
+    property color closedColor: Theme.surface
+    readonly property bool container: kind === "page" && transition === "container"
+    readonly property rect containerBox: container
+        ? KitLayout.containerTransformBox(origin, width, height, progress)
+        : Qt.rect(0, 0, width, height)
     property real progress: 0
     // The progress of the page pushed over this one, when it slides along the shared axis.
     property real secondaryProgress: 0
@@ -128,10 +137,31 @@ FocusScope {
         }
     }
 
+    // A container transform's container: clipped to its rectangle, its colour going from the
+    // closed one to the surface; the page inside is drawn at full size scaled to its width.
+    Item {
+        id: containerFrame
+        objectName: "routeContainer"
+        x: route.containerBox.x
+        y: route.containerBox.y
+        width: route.containerBox.width
+        height: route.containerBox.height
+        clip: route.container
+        Rectangle {
+            anchors.fill: parent
+            visible: route.container
+            color: Qt.tint(route.closedColor, Theme.alpha(Theme.surface, Math.min(1, route.progress / 0.3)))
+        }
+    }
+
     // A page along the shared axis slides on the surface colour, fading with it.
     Item {
         id: holder
-        anchors.fill: parent
+        parent: containerFrame
+        width: route.width
+        height: route.height
+        scale: route.container && route.width > 0 ? containerFrame.width / route.width : 1
+        transformOrigin: Item.TopLeft
         readonly property bool shared: route.kind === "page" && route.transition === "sharedAxis"
         x: !shared ? 0
            : KitLayout.sharedAxisEnterOffset(route.progress)
@@ -139,6 +169,7 @@ FocusScope {
         opacity: route.kind !== "page" ? 1
                  : shared ? KitLayout.sharedAxisEnterOpacity(route.progress)
                             * KitLayout.sharedAxisExitOpacity(route.secondaryProgress)
+                 : route.container ? KitLayout.containerTransformOpacity(route.progress)
                  : Math.min(1, route.progress)
 
         Rectangle {

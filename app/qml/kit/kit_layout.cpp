@@ -72,6 +72,17 @@ double sharedAxisExitOpacity(double s) {
     return 1 - intervalProgress(s, 0.0, 0.3, Curve::easeIn);
 }
 
+QRectF containerTransformBox(QRectF origin, QSizeF full, double p) {
+    const double t = curve(Curve::standard).transform(std::clamp(p, 0.0, 1.0));
+    auto lerp = [t](double a, double b) { return a + (b - a) * t; };
+    return {lerp(origin.x(), 0), lerp(origin.y(), 0), lerp(origin.width(), full.width()),
+            lerp(origin.height(), full.height())};
+}
+
+double containerTransformOpacity(double p) {
+    return intervalProgress(p, 0.0, 0.3, Curve::linear);
+}
+
 double dialogOpacity(double p, bool opening) {
     return opening ? intervalProgress(p, 0.0, 0.3, Curve::linear) : std::clamp(p, 0.0, 1.0);
 }
