@@ -44,7 +44,8 @@ QtObject {
         const stack = stackOf(from)
         if (!stack)
             return Promise.reject(new Error("Navigator.push: no page stack"))
-        const transition = KitLayout.isMobileView(from) ? "sharedAxis" : "fade"
+        const transition = stack.pageTransition ? stack.pageTransition
+                         : KitLayout.isMobileView(from) ? "sharedAxis" : "fade"
         return stack.push(page, properties, {transition: transition})
     }
 

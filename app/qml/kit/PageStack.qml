@@ -9,6 +9,9 @@ FocusScope {
     id: stack
 
     readonly property bool isPageStack: true
+    // The motion of the pages Navigator.push adds here; empty: the view's ("sharedAxis" in
+    // narrow views, "fade" elsewhere). The custom editors' sheets use "fadeAndSlide".
+    property string pageTransition
     // The first page: a Component, a URL or an Item.
     property var initialPage
     property var initialProperties: ({})
@@ -78,15 +81,17 @@ FocusScope {
     }
 
     // Pushes a page: a Component (made with properties), a URL (text or url value) or an Item. options.transition:
-    // "sharedAxis", "fade" or "container" (with options.origin, the opening row's rectangle in
-    // this stack, and options.closedColor; 300 ms each way); options.immediate: shown at once.
+    // "sharedAxis", "fade", "fadeAndSlide" (300 ms each way) or "container" (with options.origin,
+    // the opening row's rectangle in this stack, and options.closedColor; 300 ms each way);
+    // options.immediate: shown at once.
     // Answers with a promise of the value the page is closed with.
     function push(page, properties, options) {
         const opts = options || {}
+        const slow = opts.transition === "container" || opts.transition === "fadeAndSlide"
         const container = opts.transition === "container"
         const routeOptions = {kind: "page", transition: opts.transition || "fade",
-                              enterDuration: container ? 300 : 200,
-                              exitDuration: container ? 300 : 200}
+                              enterDuration: slow ? 300 : 200,
+                              exitDuration: slow ? 300 : 200}
         if (container) {
             routeOptions.origin = opts.origin
             if (opts.closedColor !== undefined)
@@ -236,7 +241,10 @@ FocusScope {
             const r = routes[i]
             r.visible = !covered
             if (r.kind === "page") {
-                r.secondaryProgress = above && above.transition === "sharedAxis" ? above.progress : 0
+                const moving = above && (above.transition === "sharedAxis"
+                                         || above.transition === "fadeAndSlide")
+                r.secondaryProgress = moving ? above.progress : 0
+                r.secondaryTransition = moving ? above.transition : ""
                 above = r
                 if (r.progress >= 1 && !r.closing)
                     covered = true

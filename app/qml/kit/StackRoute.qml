@@ -13,8 +13,8 @@ FocusScope {
     property Item page
     // "page" or "layer".
     property string kind: "page"
-    // Pages: "sharedAxis" (narrow views), "fade" or "container" (the row that opened the page
-    // grows into it); a layer's frame animates itself.
+    // Pages: "sharedAxis" (narrow views), "fade", "fadeAndSlide" (the custom editors' sheets) or
+    // "container" (the row that opened the page grows into it); a layer's frame animates itself.
     property string transition: "fade"
     // A container transform's start: the opening row's rectangle in the stack, and the colour
     // the container has there (it turns to the surface colour as it opens).
@@ -25,8 +25,10 @@ FocusScope {
         ? KitLayout.containerTransformBox(origin, width, height, progress)
         : Qt.rect(0, 0, width, height)
     property real progress: 0
-    // The progress of the page pushed over this one, when it slides along the shared axis.
+    // The progress of the page pushed over this one, when it slides along the shared axis or
+    // with the custom editors' motion, and that page's transition.
     property real secondaryProgress: 0
+    property string secondaryTransition
     property bool opening: true
     property bool closing: false
     property int enterDuration: 200
@@ -163,14 +165,20 @@ FocusScope {
         scale: route.container && route.width > 0 ? containerFrame.width / route.width : 1
         transformOrigin: Item.TopLeft
         readonly property bool shared: route.kind === "page" && route.transition === "sharedAxis"
+        readonly property bool sliding: route.kind === "page" && route.transition === "fadeAndSlide"
+        // The page above that covers this one with the custom editors' motion.
+        readonly property bool coveredBySlide: route.secondaryTransition === "fadeAndSlide"
         x: !shared ? 0
            : KitLayout.sharedAxisEnterOffset(route.progress)
              + KitLayout.sharedAxisExitOffset(route.secondaryProgress)
-        opacity: route.kind !== "page" ? 1
+        y: sliding ? KitLayout.fadeAndSlideEnterOffset(route.progress, route.height) : 0
+        opacity: (route.kind !== "page" ? 1
                  : shared ? KitLayout.sharedAxisEnterOpacity(route.progress)
                             * KitLayout.sharedAxisExitOpacity(route.secondaryProgress)
                  : route.container ? KitLayout.containerTransformOpacity(route.progress)
-                 : Math.min(1, route.progress)
+                 : sliding ? KitLayout.fadeAndSlideEnterOpacity(route.progress)
+                 : Math.min(1, route.progress))
+                 * (coveredBySlide ? KitLayout.fadeAndSlideExitOpacity(route.secondaryProgress) : 1)
 
         Rectangle {
             anchors.fill: parent

@@ -83,6 +83,18 @@ double containerTransformOpacity(double p) {
     return intervalProgress(p, 0.0, 0.3, Curve::linear);
 }
 
+double fadeAndSlideEnterOffset(double p, double height) {
+    return 0.25 * height * (1 - curve(Curve::standard).transform(p));
+}
+
+double fadeAndSlideEnterOpacity(double p) {
+    return curve(Curve::easeIn).transform(p) * curve(Curve::easeInExpo).transform(p);
+}
+
+double fadeAndSlideExitOpacity(double s) {
+    return 1 - 0.9 * curve(Curve::easeOutExpo).transform(s);
+}
+
 double dialogOpacity(double p, bool opening) {
     return opening ? intervalProgress(p, 0.0, 0.3, Curve::linear) : std::clamp(p, 0.0, 1.0);
 }
