@@ -28,6 +28,22 @@ FocusScope {
 
     clip: true
 
+    // The desktop's back request, on the window's outermost stack: the mouse's back button, or
+    // Alt+Left as in a browser. It reaches the top route as the kit's back controls do, so the
+    // pages' guards (the home's back handler among them) decide.
+    property bool handlesBackKeys: Navigator.rootStack === stack
+    TapHandler {
+        objectName: "backButtonHandler"
+        enabled: stack.handlesBackKeys
+        acceptedButtons: Qt.BackButton
+        onTapped: stack.maybePop()
+    }
+    Shortcut {
+        enabled: stack.handlesBackKeys
+        sequences: [StandardKey.Back]
+        onActivated: stack.maybePop()
+    }
+
     Component.onCompleted: {
         if (!Navigator.rootStack)
             Navigator.rootStack = stack

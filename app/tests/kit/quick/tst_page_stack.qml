@@ -102,6 +102,32 @@ KitTestCase {
         compare(under.holder.opacity, 1)
     }
 
+    // The window's outermost stack takes the mouse's back button and Alt+Left as back requests:
+    // the top page's guard is asked, as with the kit's back controls.
+    function test_backButtonAndAltLeftAskTheTopPagesGuard() {
+        const stack = createTemporaryObject(stackComponent, test, {handlesBackKeys: true})
+        Navigator.push(stack.currentPage, guardedPage)
+        const page = stack.currentPage
+        tryCompare(stack.currentRoute, "progress", 1)
+        mouseClick(stack, 200, 150, Qt.BackButton)
+        compare(page.asked, 1)
+        page.answer(true)
+        tryCompare(stack, "depth", 1)
+
+        Navigator.push(stack.currentPage, guardedPage)
+        const second = stack.currentPage
+        tryCompare(stack.currentRoute, "progress", 1)
+        keyClick(Qt.Key_Left, Qt.AltModifier)
+        compare(second.asked, 1)
+        second.answer(false)
+        wait(50)
+        compare(stack.depth, 2)
+
+        // An inner stack leaves the keys to the outermost one.
+        const inner = createTemporaryObject(stackComponent, test)
+        compare(inner.handlesBackKeys, false)
+    }
+
     function makeStack() {
         const stack = createTemporaryObject(stackComponent, test)
         verify(stack)
