@@ -10,8 +10,8 @@
 #include <QCoroTask>
 #include <QJSValue>
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QQuickItem>
 #include <QSizeF>
 #include <QUrl>

@@ -235,10 +235,9 @@ void ClientApplication::showApplication() {
     m_view->setTitle(brand.brand.displayName);
     m_chain->attachWindow(m_view.get());
     // The kit's endless animations and tickers stop while the window's frames are paused.
-    QObject::connect(&m_chain->render(), &Render::pausedChanged, &m_chain->render(),
-                     [render = &m_chain->render()] {
-                         kit::FramePause::instance().setPaused(render->paused());
-                     });
+    QObject::connect(
+        &m_chain->render(), &Render::pausedChanged, &m_chain->render(),
+        [render = &m_chain->render()] { kit::FramePause::instance().setPaused(render->paused()); });
     DesktopHost::install({m_chain->header(), &m_chain->sidebar(), &m_chain->status(),
                           &m_chain->render(), &m_chain->shortcuts(),
                           QUrl(QStringLiteral("qrc:/") + configManager().logoAssetPath())});

@@ -5,7 +5,8 @@
 namespace app::kit {
 
 void KitErrors::reportBuildFailure(QObject* where, const QString& errors) {
-    qmlWarning(where).noquote() << QStringLiteral("A screen element could not be built: ") << errors;
+    qmlWarning(where).noquote() << QStringLiteral("A screen element could not be built: ")
+                                << errors;
 }
 
 } // namespace app::kit

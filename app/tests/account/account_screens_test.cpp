@@ -248,7 +248,8 @@ TEST_F(AccountScreens, TheDesktopShellEmbedsTheAccountScreens) {
     auto* shell = home->property("shell").value<QObject*>();
     ASSERT_TRUE(shell);
     auto select = [&](const char* section) {
-        QMetaObject::invokeMethod(shell, "selectSection", Q_ARG(QString, QString::fromLatin1(section)));
+        QMetaObject::invokeMethod(shell, "selectSection",
+                                  Q_ARG(QString, QString::fromLatin1(section)));
         settle();
     };
     auto sectionScreen = [&]() -> QQuickItem* {
@@ -288,7 +289,8 @@ TEST_F(AccountScreens, TheDesktopShellEmbedsTheAccountScreens) {
     EXPECT_TRUE(invite->property("embedded").toBool());
     // The desktop form: its refresh button at the top right instead of the compact header.
     QQuickItem* refresh = nullptr;
-    for (QQuickItem* item : invite->findChildren<QQuickItem*>(QStringLiteral("hosted-invite-refresh"))) {
+    for (QQuickItem* item :
+         invite->findChildren<QQuickItem*>(QStringLiteral("hosted-invite-refresh"))) {
         if (item->isVisible()) {
             refresh = item;
         }
@@ -301,8 +303,7 @@ TEST_F(AccountScreens, TheDesktopShellEmbedsTheAccountScreens) {
     auto* inviteState = invite->property("view").value<QObject*>();
     waitUntil([&] {
         return !inviteState->property("busy").toBool() && !m_session->busy() &&
-               !m_session->plansBusy() && !m_session->inviteBusy() &&
-               !m_session->commissionBusy();
+               !m_session->plansBusy() && !m_session->inviteBusy() && !m_session->commissionBusy();
     });
 }
 

@@ -448,8 +448,9 @@ TEST_F(AccountViewStateTest, OutsideOrlestTheFormAsksNoConsent) {
     test::await(state->submitFlow());
     EXPECT_TRUE(m_session->isAuthenticated());
     const std::vector<QString> notices = noticeTexts();
-    EXPECT_EQ(std::count(notices.begin(), notices.end(), QStringLiteral("请先阅读并同意数据收集告知")),
-              0);
+    EXPECT_EQ(
+        std::count(notices.begin(), notices.end(), QStringLiteral("请先阅读并同意数据收集告知")),
+        0);
 }
 
 // The logo without a preferred one: the hosted configuration's, else the brand's asset (empty).

@@ -379,9 +379,8 @@ TEST_F(SupportChatScreens, ViewStateShowsTheBrowserCardAndTellsOfRefusedNavigati
     ASSERT_TRUE(session);
     HostedWebViewState web;
     web.setWindowsSession(&m_controller->windowsSession());
-    web.setRule([uri = session->uri](const QUrl& to) {
-        return SupportChat::allowsNavigation(to, uri);
-    });
+    web.setRule(
+        [uri = session->uri](const QUrl& to) { return SupportChat::allowsNavigation(to, uri); });
     EXPECT_EQ(m_controller->windowsSession().attachments(), 1);
     web.setInitialUri(session->uri);
     test::runUntil([&] { return web.initialized(); });
