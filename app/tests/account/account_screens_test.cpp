@@ -147,6 +147,22 @@ TEST_F(AccountScreens, SignInShowsTheFieldErrorsOnlyAfterSubmitting) {
     EXPECT_EQ(m_panel.requests("/api/v1/passport/auth/login"), 0);
 }
 
+// The Orlest edition's sign-in has its way back to the identifier screen, and its forms the
+// consent row; other brands show neither.
+TEST_F(AccountScreens, OnlyTheOrlestFormsShowTheBackControlAndTheConsentRow) {
+    IgnoreLeaksHere ignore;
+    initialize();
+    for (const bool orlest : {true, false}) {
+        accountTestSeams().orlestEdition = [orlest] { return orlest; };
+        ASSERT_TRUE(load(QStringLiteral("AccountView"), 420));
+        EXPECT_EQ(shown(QStringLiteral("hosted-back-to-identifier")), orlest);
+        EXPECT_EQ(shown(QStringLiteral("hosted-consent-row")), orlest);
+        click(find(QStringLiteral("hosted-login-create-account")));
+        ASSERT_EQ(viewState()->modeName(), QStringLiteral("register"));
+        EXPECT_EQ(shown(QStringLiteral("hosted-consent-row")), orlest);
+    }
+}
+
 TEST_F(AccountScreens, OneEyeRevealsBothPasswordsOfTheRegistration) {
     initialize();
     ASSERT_TRUE(load(QStringLiteral("AccountView"), 420));
