@@ -36,6 +36,10 @@ public:
     virtual QCoro::Task<void> switchOffTunAndSystemProxy() = 0;
     // Opens the official website with the guest configuration's link.
     virtual QCoro::Task<void> openOfficialWebsite(std::optional<QString> appUrl) = 0;
+    // A sign-in on the authentication gate's screen ended with an account that can use the
+    // service: the application root takes over (routing defaults, update check, profile sync).
+    // Called even when the gate has already replaced the screen.
+    virtual void signedInAtGate() = 0;
 };
 
 void setAccountServices(std::shared_ptr<AccountServices> services);

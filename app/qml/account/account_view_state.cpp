@@ -342,6 +342,7 @@ QCoro::Task<void> AccountViewState::submitFlow() {
     QPointer<AccountViewState> self(this);
     const auto session = m_session;
     const AccountMode mode = m_mode;
+    const bool gate = m_gate;
     const QString email = m_email.trimmed();
     const QString password = m_password;
     if (mode == AccountMode::login) {
@@ -379,9 +380,12 @@ QCoro::Task<void> AccountViewState::submitFlow() {
     if (self) {
         afterSignedIn(session);
     } else {
-        // Without the screen only the page choice and the prompt remain to be done.
+        // Without the screen only the page choice, the gate's hand-over and the prompt remain.
         if (session->canUseService()) {
             setCurrentPage(QStringLiteral("dashboard"));
+            if (gate) {
+                accountServices().signedInAtGate();
+            }
         } else {
             setCurrentPage(QStringLiteral("account"));
         }
@@ -398,7 +402,7 @@ void AccountViewState::afterSignedIn(const std::shared_ptr<HostedSessionControll
     }
     setCurrentPage(QStringLiteral("dashboard"));
     if (m_gate) {
-        emit authenticated();
+        accountServices().signedInAtGate();
         return;
     }
     if (const auto& check = accountTestSeams().checkClientUpdate) {

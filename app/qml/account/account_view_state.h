@@ -21,8 +21,8 @@ namespace app::account {
 class AccountViewState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // Set by the authentication gate: a successful sign-in then emits authenticated() and
-    // leaves the update check and the profile synchronisation to it.
+    // Set by the authentication gate: a successful sign-in then hands over to the application
+    // root (AccountServices::signedInAtGate), which does the update check and the profile sync.
     Q_PROPERTY(bool gate READ gate WRITE setGate NOTIFY changed)
     Q_PROPERTY(QString mode READ modeName NOTIFY changed)
     Q_PROPERTY(QString body READ body NOTIFY changed)
@@ -168,8 +168,6 @@ public:
 
 signals:
     void changed();
-    // A sign-in or registration that leaves the account able to use the service, under the gate.
-    void authenticated();
     // The session could not be taken: the screen shows this text instead of its body.
     void failed(const QString& text);
 

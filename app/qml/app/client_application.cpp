@@ -25,7 +25,6 @@
 #include "controller/global_state.h"
 #include "controller/guarded_context.h"
 #include "controller/profiles_action.h"
-#include "controller/qml/qml_actions.h"
 #include "controller/root_services.h"
 #include "controller/setup_action.h"
 #include "controller/system_action.h"
@@ -208,7 +207,6 @@ void ClientApplication::showApplication() {
     const bool hosted = hostedConfig().site().enabled;
     setQmlContainer(&container);
     registerStateTypes();
-    registerActionTypes();
 
     m_dialogs = std::make_shared<QmlDialogHost>();
     state.setDialogHost(m_dialogs);

@@ -333,6 +333,9 @@ Item {
         height: 32
         radius: 9
         color: hover.hovered ? Theme.surfaceContainerHighest : Theme.surfaceContainerHigh
+        Accessible.role: Accessible.Button
+        Accessible.name: tip
+        Accessible.onPressAction: tapped()
         Icon {
             anchors.centerIn: parent
             name: headerButton.icon

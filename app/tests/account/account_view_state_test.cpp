@@ -286,11 +286,21 @@ TEST_F(AccountViewStateTest, ASignInUnderTheGateHandsOverAndOtherwiseSynchronise
     };
     auto gated = makeState();
     gated->setGate(true);
-    int handedOver = 0;
-    QObject::connect(gated.get(), &AccountViewState::authenticated, [&] { ++handedOver; });
     fillSignIn(*gated, test::kAccountPassword);
     test::await(gated->submitFlow());
-    EXPECT_EQ(handedOver, 1);
+    EXPECT_EQ(m_services->gateSignIns, 1);
+    EXPECT_EQ(checks, 0);
+    test::await(m_session->logout());
+
+    // The gate replaces its sign-in screen as soon as the session has an account, often before
+    // the sign-in's own end: the hand-over still happens.
+    gated = makeState();
+    gated->setGate(true);
+    fillSignIn(*gated, test::kAccountPassword);
+    auto flow = gated->submitFlow();
+    gated.reset();
+    test::await(flow);
+    EXPECT_EQ(m_services->gateSignIns, 2);
     EXPECT_EQ(checks, 0);
     test::await(m_session->logout());
 

@@ -122,8 +122,9 @@ TEST_F(ProfileScreensTest, AnAddedLinkIsStoredCheckedAndCurrentWhenFirst) {
               QStringLiteral("must be a url"));
     EXPECT_EQ(page.urlError(QString()), QStringLiteral("cannot be empty"));
 
-    awaitTicking(action->addProfileFormURL(link("/sub")));
-    ASSERT_EQ(page.profiles().size(), 1);
+    // The add sheet's road: the page's own command.
+    page.addFromUrl(link("/sub"));
+    ASSERT_TRUE(runUntil([&] { return page.profiles().size() == 1; }));
     const QVariantMap card = page.profiles()[0].toMap();
     EXPECT_EQ(card.value("id").toString(), page.currentId());
     EXPECT_TRUE(card.value("isUrl").toBool());
