@@ -60,6 +60,8 @@ struct AccountTestSeams {
     // The client-update check after a sign-in without the gate's callback; the screen's own
     // when empty.
     std::function<QCoro::Task<void>()> checkClientUpdate;
+    // Whether the screens are the Orlest edition's; isOrlestBrand() when empty.
+    std::function<bool()> orlestEdition;
 };
 
 AccountTestSeams& accountTestSeams();
@@ -73,6 +75,7 @@ TimerSource& accountTimers();
 void setCurrentPage(const QString& page);
 void runAfterNextFrame(std::function<void()> action);
 void notify(const QString& text);
+bool isOrlestEdition();
 void copyToClipboard(const QString& text);
 
 } // namespace app::account

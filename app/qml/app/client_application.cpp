@@ -47,6 +47,7 @@
 #include "hosted/site/hosted_config_runtime.h"
 #include "hosted/subscription/node_visibility.h"
 #include "hosted/transport/request.h"
+#include "kit/frame_pause.h"
 #include "kit/theme.h"
 #include "platform/secret_store.h"
 #include "platform/termination_signals.h"
@@ -231,6 +232,10 @@ void ClientApplication::showApplication() {
     loadEngine();
     m_view->setTitle(brand.brand.displayName);
     m_chain->attachWindow(m_view.get());
+    // The kit's endless animations and tickers stop while the window's frames are paused.
+    QObject::connect(
+        &m_chain->render(), &Render::pausedChanged, &m_chain->render(),
+        [render = &m_chain->render()] { kit::FramePause::instance().setPaused(render->paused()); });
     DesktopHost::install({m_chain->header(), &m_chain->sidebar(), &m_chain->status(),
                           &m_chain->render(), &m_chain->shortcuts(),
                           QUrl(QStringLiteral("qrc:/") + configManager().logoAssetPath())});

@@ -18,7 +18,7 @@ std::vector<RouteFacts> factsOf(const QVariantList& routes) {
         facts.push_back({route->property("kind").toString() == QLatin1String("page"),
                          route->property("closing").toBool(),
                          route->property("progress").toDouble(),
-                         route->property("transition").toString() == QLatin1String("sharedAxis")});
+                         route->property("transition").toString()});
     }
     return facts;
 }
@@ -62,7 +62,10 @@ std::vector<RouteLook> routeLooks(const std::vector<RouteFacts>& routes) {
         RouteLook& look = looks[size_t(i)];
         look.visible = !covered;
         if (route.page) {
-            look.secondaryProgress = above && above->sharedAxis ? above->progress : 0;
+            const bool moving = above && (above->transition == QLatin1String("sharedAxis") ||
+                                          above->transition == QLatin1String("fadeAndSlide"));
+            look.secondaryProgress = moving ? above->progress : 0;
+            look.secondaryTransition = moving ? above->transition : QString();
             above = &route;
             if (route.progress >= 1 && !route.closing) {
                 covered = true;
@@ -88,7 +91,8 @@ QVariantList StackRules::looks(const QVariantList& routes) {
     QVariantList list;
     for (const RouteLook& look : routeLooks(factsOf(routes))) {
         list.append(QVariantMap{{QStringLiteral("visible"), look.visible},
-                                {QStringLiteral("secondaryProgress"), look.secondaryProgress}});
+                                {QStringLiteral("secondaryProgress"), look.secondaryProgress},
+                                {QStringLiteral("secondaryTransition"), look.secondaryTransition}});
     }
     return list;
 }

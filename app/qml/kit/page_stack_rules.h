@@ -5,6 +5,7 @@
 // moves. PageStack.qml asks StackRules with its route items.
 
 #include <QObject>
+#include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -17,13 +18,16 @@ struct RouteFacts {
     bool page = true; // a full page, else a layer (dialog, menu, sheet)
     bool closing = false;
     double progress = 0; // 0 hidden, 1 fully shown
-    bool sharedAxis = false;
+    // The transition it came in with ("sharedAxis" and "fadeAndSlide" move the page below).
+    QString transition;
 };
 
 struct RouteLook {
     bool visible = true;
-    // The progress of the page above when that one slides along the shared axis, else 0.
+    // The progress of the page above when that one moves the page below, else 0.
     double secondaryProgress = 0;
+    // That page's transition, which says how this one moves; empty when it stays.
+    QString secondaryTransition;
     bool operator==(const RouteLook&) const = default;
 };
 
@@ -48,7 +52,7 @@ public:
     Q_INVOKABLE static int topOpen(const QVariantList& routes);
     Q_INVOKABLE static bool mayClose(const QVariantList& routes, int index);
     Q_INVOKABLE static bool canPop(const QVariantList& routes);
-    // Per route: {visible, secondaryProgress}.
+    // Per route: {visible, secondaryProgress, secondaryTransition}.
     Q_INVOKABLE static QVariantList looks(const QVariantList& routes);
 };
 

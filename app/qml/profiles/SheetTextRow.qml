@@ -16,18 +16,15 @@ DecorationListItem {
     signal edited(string text)
     signal submitted()
 
-    trailing: TextField {
+    trailing: BorderlessTextField {
         id: input
         objectName: row.objectName + "Field"
         width: Math.max(100, row.width * 0.45)
         height: Theme.measure.bodyLargeHeight + 24
         horizontalAlignment: TextInput.AlignRight
         verticalAlignment: TextInput.AlignVCenter
-        background: null
-        padding: 0
         placeholderText: row.hint
         inputMethodHints: row.digitsOnly ? Qt.ImhDigitsOnly : row.hints
-        selectByMouse: true
         font: Theme.bodyLarge
         TextInputLimits.limit: row.maxLength
         TextInputLimits.digitsOnly: row.digitsOnly

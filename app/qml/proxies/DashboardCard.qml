@@ -226,11 +226,15 @@ Loader {
             readonly property color modeColor: ({rule: Theme.secondaryContainer,
                                                  global: Theme.darken3PrimaryContainer,
                                                  direct: Theme.tertiaryContainer})[cardValues.modeName]
+            readonly property color modeTextColor: ({rule: Theme.onSecondaryContainer,
+                                                     global: Theme.onPrimaryContainer,
+                                                     direct: Theme.onTertiaryContainer})[cardValues.modeName]
             ColumnLayout {
                 anchors.fill: parent
                 spacing: 0
                 CommonTabBar {
                     id: modes
+                    objectName: "outboundModeV2Bar"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.margins: 12
@@ -238,8 +242,11 @@ Loader {
                     labels: (L10n.localeName, cardValues.modeNames.map(name => L10n.byName(name)))
                     groupValue: cardValues.modeName
                     thumbColor: v2.modeColor
+                    selectedLabelColor: v2.modeTextColor
                     font: Theme.adjustSize(Theme.titleSmall, 1)
-                    onGroupValueChanged: cardValues.changeModeNamed(groupValue)
+                    // The bar only asks; the stored mode, once the setup action has decided,
+                    // moves its thumb.
+                    onValueChanged: value => cardValues.changeModeNamed(value)
                 }
                 Rectangle {
                     Layout.fillWidth: true

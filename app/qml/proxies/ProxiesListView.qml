@@ -85,6 +85,7 @@ Item {
             required property real itemHeight
             required property bool unfolded
             required property string selectedName
+            required property string groupIcon
 
             width: ListView.view.width - 32
             height: itemHeight
@@ -97,6 +98,8 @@ Item {
                 id: headerItem
                 GroupHeader {
                     groupName: entry.groupName
+                    groupIcon: entry.groupIcon
+                    iconStyle: root.page.iconStyle
                     groupType: entry.groupType
                     selectedName: entry.selectedName
                     unfolded: entry.unfolded
@@ -170,6 +173,8 @@ Item {
             width: parent.width - 32
             height: layout.headerHeight
             groupName: info.groupName || ""
+            groupIcon: info.groupIcon || ""
+            iconStyle: root.page.iconStyle
             groupType: info.groupType || ""
             selectedName: info.selectedName || ""
             unfolded: !!info.unfolded

@@ -64,6 +64,15 @@ CommonScaffold {
         onRun: scaffold.page.delayTestCurrentGroup()
     }
 
+    // Leaving the page leaves search mode and empties the query, so it opens unfiltered.
+    Connections {
+        target: scaffold.page
+        function onCurrentChanged() {
+            if (!scaffold.page.current)
+                scaffold.handleExitSearching()
+        }
+    }
+
     Loader {
         id: layoutLoader
         anchors.fill: parent

@@ -44,7 +44,8 @@ QHash<int, QByteArray> ProxiesListModel::roleNames() const {
             {FirstProxyRole, "firstProxy"},
             {ItemHeightRole, "itemHeight"},
             {UnfoldedRole, "unfolded"},
-            {SelectedNameRole, "selectedName"}};
+            {SelectedNameRole, "selectedName"},
+            {GroupIconRole, "groupIcon"}};
 }
 
 QVariant ProxiesListModel::data(const QModelIndex& index, int role) const {
@@ -69,6 +70,8 @@ QVariant ProxiesListModel::data(const QModelIndex& index, int role) const {
         return row.unfolded;
     case SelectedNameRole:
         return row.selectedName;
+    case GroupIconRole:
+        return row.groupIcon;
     default:
         return {};
     }
@@ -114,6 +117,7 @@ void ProxiesListModel::rebuild() {
             if (item.kind == ListItem::Kind::header) {
                 row.groupType = enumName(group.type);
                 row.testUrl = group.testUrl.value_or(QString());
+                row.groupIcon = group.icon;
                 row.unfolded = m_state.currentUnfoldSet.contains(group.name);
                 row.selectedName =
                     m_container.read(selectedProxyNameProvider(group.name)).value_or(QString());
@@ -167,6 +171,7 @@ QVariantMap ProxiesListModel::group(int index) const {
             {QStringLiteral("groupType"), enumName(group.type)},
             {QStringLiteral("testUrl"), group.testUrl.value_or(QString())},
             {QStringLiteral("unfolded"), m_state.currentUnfoldSet.contains(group.name)},
+            {QStringLiteral("groupIcon"), group.icon},
             {QStringLiteral("selectedName"),
              m_container.read(selectedProxyNameProvider(group.name)).value_or(QString())}};
 }

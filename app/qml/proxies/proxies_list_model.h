@@ -37,6 +37,7 @@ public:
         ItemHeightRole,
         UnfoldedRole,
         SelectedNameRole,
+        GroupIconRole,
     };
 
     explicit ProxiesListModel(QObject* parent = nullptr);
@@ -81,6 +82,7 @@ private:
         QString groupName;
         QString groupType;
         QString testUrl;
+        QString groupIcon;
         int firstProxy = 0;
         double height = 0;
         bool unfolded = false;

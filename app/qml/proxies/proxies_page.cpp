@@ -62,6 +62,12 @@ ProxiesPageState::ProxiesPageState(ProviderContainer& container, QObject* parent
     m_subscriptions.push_back(
         m_container.listen(loadingProvider(LoadingTag::proxies),
                            [this](const bool&, const bool&) { emit loadingChanged(); }));
+    m_subscriptions.push_back(m_container.listen(
+        currentPageLabelProvider, [this](const PageLabel& before, const PageLabel& after) {
+            if ((before == PageLabel::proxies) != (after == PageLabel::proxies)) {
+                emit currentChanged();
+            }
+        }));
     onTabs();
 }
 
@@ -115,6 +121,10 @@ bool ProxiesPageState::loading() const {
 QString ProxiesPageState::profileKey() const {
     const std::optional<int64_t> id = m_container.read(currentProfileIdProvider);
     return id ? QString::number(*id) : QStringLiteral("null");
+}
+
+bool ProxiesPageState::current() const {
+    return m_container.read(currentPageLabelProvider) == PageLabel::proxies;
 }
 
 void ProxiesPageState::selectGroup(const QString& name) {

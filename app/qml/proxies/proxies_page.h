@@ -36,6 +36,9 @@ class ProxiesPageState : public QObject {
     Q_PROPERTY(bool testingCurrentGroup READ testingCurrentGroup NOTIFY testingCurrentGroupChanged)
     // The profile's id as the page keys know it ("null" without one).
     Q_PROPERTY(QString profileKey READ profileKey NOTIFY profileKeyChanged)
+    // Whether the current page label is the proxies page; the page leaves search mode when the
+    // user goes elsewhere.
+    Q_PROPERTY(bool current READ current NOTIFY currentChanged)
 
 public:
     explicit ProxiesPageState(QObject* parent = nullptr);
@@ -53,6 +56,7 @@ public:
     bool loading() const;
     QString profileKey() const;
     bool testingCurrentGroup() const { return m_runs > 0; }
+    bool current() const;
 
     // The tab moved: the group becomes the profile's current group.
     Q_INVOKABLE void selectGroup(const QString& name);
@@ -84,6 +88,7 @@ signals:
     void loadingChanged();
     void profileKeyChanged();
     void testingCurrentGroupChanged();
+    void currentChanged();
 
 private:
     void onTabs();

@@ -94,6 +94,12 @@ QUrl sectionPage(const QString& section) {
     return PageTable::url(keys.value(section));
 }
 
+// The account module's store and invite screens are drawn inside the shell in their embedded
+// form: the body alone, under the shell's own header.
+bool embedsAccountScreen(HostedDesktopSection section) {
+    return section == HostedDesktopSection::store || section == HostedDesktopSection::invite;
+}
+
 } // namespace
 
 DesktopShell::DesktopShell(QObject* parent)
@@ -304,7 +310,8 @@ QVariantList DesktopShell::sections() const {
                                   {QStringLiteral("label"), (l.*t.label)()},
                                   {QStringLiteral("title"), (l.*t.title)()},
                                   {QStringLiteral("subtitle"), (l.*t.subtitle)()},
-                                  {QStringLiteral("url"), url}});
+                                  {QStringLiteral("url"), url},
+                                  {QStringLiteral("embedded"), embedsAccountScreen(section)}});
     }
     return out;
 }

@@ -33,8 +33,8 @@ class DesktopShell : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString selected READ selected NOTIFY selectedChanged)
     // The home's page label (a PageLabel name); without `live` the shell keeps its own.
     Q_PROPERTY(QString pageLabel READ pageLabel WRITE setPageLabel NOTIFY pageLabelChanged)
-    // {name, icon, label, title, subtitle, url} of the sections this build can show, in order;
-    // url is empty for a section whose screen is this module's own.
+    // {name, icon, label, title, subtitle, url, embedded} of the sections this build can show, in
+    // order; embedded: the screen is another module's, drawn in its embedded form.
     Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged)
     Q_PROPERTY(QString title READ title NOTIFY selectedChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY selectedChanged)

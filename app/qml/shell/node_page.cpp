@@ -6,6 +6,7 @@
 #include "l10n/intl.h"
 #include "l10n/l10n.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QTimer>
 
@@ -151,6 +152,23 @@ void NodeListModel::setDelays(
 }
 
 // --- NodePageState ---
+
+namespace {
+
+QHash<QString, double>& compactScrolls() {
+    static QHash<QString, double> positions;
+    return positions;
+}
+
+} // namespace
+
+double NodePageState::savedScroll(const QString& key) {
+    return compactScrolls().value(key, 0.0);
+}
+
+void NodePageState::saveScroll(const QString& key, double position) {
+    compactScrolls().insert(key, position);
+}
 
 NodePageState::NodePageState(QObject* parent)
     : QObject(parent) {}

@@ -224,6 +224,10 @@ public:
     // Compact: the mode switch and the back control.
     Q_INVOKABLE void changeMode(bool global);
     Q_INVOKABLE void back();
+    // Compact: the list's scroll position kept under a storage key ("mobile-proxies-" and the
+    // group's name) for the life of the process; 0 for a new key.
+    Q_INVOKABLE static double savedScroll(const QString& key);
+    Q_INVOKABLE static void saveScroll(const QString& key, double position);
 
     // Awaitable forms for tests.
     QCoro::Task<void> restore();

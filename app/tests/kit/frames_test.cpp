@@ -130,15 +130,21 @@ TEST(PageStackRulesTest, BackReachesTheTopOpenRouteAndTheFirstPageStays) {
 }
 
 TEST(PageStackRulesTest, AShownPageHidesWhatLiesUnderItAndASlidingOneCarriesThePageBelow) {
-    const RouteFacts first{true, false, 1, false};
-    const RouteFacts sliding{true, false, 0.4, true};
-    const RouteFacts shown{true, false, 1, true};
-    const RouteFacts dialog{false, false, 1, false};
-    EXPECT_EQ(routeLooks({first, sliding}), (std::vector<RouteLook>{{true, 0.4}, {true, 0}}));
+    const QString axis = QStringLiteral("sharedAxis");
+    const QString rise = QStringLiteral("fadeAndSlide");
+    const RouteFacts first{true, false, 1, {}};
+    const RouteFacts sliding{true, false, 0.4, axis};
+    const RouteFacts rising{true, false, 0.3, rise};
+    const RouteFacts fading{true, false, 0.5, QStringLiteral("fade")};
+    const RouteFacts shown{true, false, 1, axis};
+    const RouteFacts dialog{false, false, 1, {}};
+    EXPECT_EQ(routeLooks({first, sliding}), (std::vector<RouteLook>{{true, 0.4, axis}, {true, 0}}));
+    EXPECT_EQ(routeLooks({first, rising}), (std::vector<RouteLook>{{true, 0.3, rise}, {true, 0}}));
+    EXPECT_EQ(routeLooks({first, fading}), (std::vector<RouteLook>{{true, 0}, {true, 0}}));
     EXPECT_EQ(routeLooks({first, shown, dialog}),
               (std::vector<RouteLook>{{false, 1}, {true, 0}, {true, 0}}));
     // A page that is leaving covers nothing, even at full progress.
-    const RouteFacts leaving{true, true, 1, false};
+    const RouteFacts leaving{true, true, 1, {}};
     EXPECT_EQ(routeLooks({first, leaving}), (std::vector<RouteLook>{{true, 0}, {true, 0}}));
 }
 

@@ -1,6 +1,7 @@
 // The proxies page's Qt Quick tests on the offscreen platform, over a container the tests fill
 // through the probe. A QML warning fails the run.
 
+#include "providers/app/flags.h"
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"
 #include "providers/container.h"
@@ -72,9 +73,19 @@ public:
     Q_INVOKABLE QStringList bypassDomains() const {
         return app::qmlContainer().read(app::networkSettingProvider).bypassDomain;
     }
-    Q_INVOKABLE void setListLayout(bool list) {
+    // The home's current page, by its label's name.
+    Q_INVOKABLE void setPageLabel(const QString& label) {
+        if (const auto page = app::enumFromName<app::PageLabel>(label.toStdString())) {
+            app::qmlContainer().notifier(app::currentPageLabelProvider)->setState(*page);
+        }
+    }
+    Q_INVOKABLE QString proxiesQuery() const {
+        return app::qmlContainer().read(app::queryProvider(app::QueryTag::proxies));
+    }
+    Q_INVOKABLE void setListLayout(bool list, int iconStyle = 1) {
         app::ProxiesStyleProps style;
         style.type = list ? app::ProxiesType::list : app::ProxiesType::tab;
+        style.iconStyle = app::ProxiesIconStyle(iconStyle);
         app::qmlContainer().notifier(app::proxiesStyleSettingProvider)->setState(style);
     }
 };

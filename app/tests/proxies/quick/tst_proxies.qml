@@ -58,6 +58,14 @@ Item {
     }
 
     Component {
+        id: modeCard
+        DashboardCard {
+            width: 400
+            height: 150
+        }
+    }
+
+    Component {
         id: optionsStack
         PageStack { initialPage: Rectangle {} }
     }
@@ -178,6 +186,53 @@ Item {
             probe.fillGroups(0)
         }
 
+        // The list layout's group headers draw the group icon as the icon style says: on a
+        // square as high as the row, alone and a little smaller, or not at all.
+        function test_groupHeadersFollowTheIconStyle_data() {
+            return [{tag: "none", style: 0}, {tag: "standard", style: 1}, {tag: "icon", style: 2}]
+        }
+        function test_groupHeadersFollowTheIconStyle(data) {
+            probe.fillGroups(3)
+            probe.setListLayout(true, data.style)
+            const view = createTemporaryObject(proxiesView, root)
+            tryVerify(() => findChild(view, "groupIconSlot") !== null)
+            waitForRendering(view)
+            const slot = findChild(view, "groupIconSlot")
+            const square = findChild(slot, "groupIconSquare")
+            const plain = findChild(slot, "groupIconPlain")
+            compare(slot.visible, data.style !== 0)
+            compare(square.visible, data.style === 1)
+            compare(plain.visible, data.style === 2)
+            if (data.style === 1) {
+                compare(square.height, slot.height)
+                compare(slot.width, slot.height + 16)
+            } else if (data.style === 2) {
+                compare(plain.height, slot.height - Theme.ap(8))
+                compare(slot.width, plain.width + 16)
+            }
+            probe.setListLayout(false)
+        }
+
+        function test_leavingThePageLeavesSearchAndEmptiesTheQuery() {
+            probe.setPageLabel("proxies")
+            const view = createTemporaryObject(proxiesView, root)
+            view.enterSearch()
+            verify(view.searching)
+            const field = findChild(view, "scaffoldSearch")
+            field.forceActiveFocus()
+            keyClick("n")
+            keyClick("o")
+            compare(probe.proxiesQuery(), "no")
+            // Another page of the home: search mode ends and the query is empty again.
+            probe.setPageLabel("dashboard")
+            verify(!view.searching)
+            compare(field.text, "")
+            compare(probe.proxiesQuery(), "")
+            // Coming back opens the page unfiltered, outside search mode.
+            probe.setPageLabel("proxies")
+            verify(!view.searching)
+        }
+
         function cardsOf(item, found) {
             for (let i = 0; i < item.children.length; ++i) {
                 const child = item.children[i]
@@ -270,6 +325,64 @@ Item {
             tryVerify(() => !view.editing)
             verify(probe.dashboardWidgets().indexOf(added) >= 0)
             view.page.save(probe.dashboardWidgets().filter(w => w !== added))
+        }
+
+        // The sliding card asks through the bar's valueChanged; the stored mode then moves both
+        // cards, and the chosen label takes the mode's text colour.
+        function test_bothOutboundModeCardsChangeTheModeAndFollowEachOther() {
+            const list = createTemporaryObject(modeCard, root, {widget: "outboundMode"})
+            const sliding = createTemporaryObject(modeCard, root, {widget: "outboundModeV2", y: 160})
+            const bar = findChild(sliding, "outboundModeV2Bar")
+            verify(bar)
+            waitForRendering(sliding)
+            function radioChecked() {
+                const found = []
+                collect(list, found)
+                return found.map(r => r.checked)
+            }
+            function segmentAt(index) {
+                return Qt.point(bar.segmentWidth * (index + 0.5), bar.height / 2)
+            }
+            compare(bar.groupValue, "rule")
+
+            const global = segmentAt(1)
+            mouseClick(bar, global.x, global.y)
+            tryCompare(bar, "groupValue", "global")
+            compare(radioChecked(), [false, true, false])
+            const labels = []
+            collectLabels(bar, labels)
+            // The labels' colours ease over 200 ms.
+            tryCompare(labels.find(l => l.text === "Global"), "color", Theme.onPrimaryContainer)
+            tryCompare(labels.find(l => l.text === "Rule"), "color", Theme.onSurface)
+
+            // The list card's Direct row moves the sliding card's thumb.
+            const rows = []
+            collect(list, rows)
+            mouseClick(rows[2])
+            tryCompare(bar, "groupValue", "direct")
+            tryCompare(labels.find(l => l.text === "Direct"), "color", Theme.onTertiaryContainer)
+
+            const rule = segmentAt(0)
+            mouseClick(bar, rule.x, rule.y)
+            tryCompare(bar, "groupValue", "rule")
+            compare(radioChecked(), [true, false, false])
+        }
+
+        function collect(item, found) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (child.objectName === "modeRadio")
+                    found.push(child)
+                collect(child, found)
+            }
+        }
+        function collectLabels(item, found) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (child.objectName === "tabSegmentLabel")
+                    found.push(child)
+                collectLabels(child, found)
+            }
         }
 
         function test_theDashboardShowsTheSavedCardsWithTheChipAndEditButton() {
