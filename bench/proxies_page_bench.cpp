@@ -13,7 +13,6 @@
 #include "controller/delay_test/delay_test.h"
 #include "controller/global_state.h"
 #include "controller/proxies_action.h"
-#include "controller/qml/qml_actions.h"
 #include "core/core_controller.h"
 #include "core/core_events.h"
 #include "core/core_service.h"
@@ -191,7 +190,6 @@ int main(int argc, char** argv) {
     }
 
     setQmlContainer(&container);
-    registerActionTypes();
     QQmlEngine engine;
     bench::prepareQuickEngine(engine);
     QQmlComponent component(&engine);

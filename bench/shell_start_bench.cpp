@@ -12,7 +12,6 @@
 #include "bench_core.h"
 #include "controller/global_state.h"
 #include "controller/proxies_action.h"
-#include "controller/qml/qml_actions.h"
 #include "core/core_controller.h"
 #include "database/database.h"
 #include "first_frame.h"
@@ -122,7 +121,6 @@ int child(const QString& mode, bool idle, int argc, char** argv) {
             await(container.read(proxiesActionProvider)->updateGroups());
         }
         setQmlContainer(&container);
-        registerActionTypes();
     }
 
     engine.rootContext()->setContextProperty(QStringLiteral("showNodes"), nodes);

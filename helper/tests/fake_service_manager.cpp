@@ -1,5 +1,8 @@
 #include "fake_service_manager.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace helper::test {
@@ -191,8 +194,12 @@ int FakeServiceManager::protectDirectory(const std::filesystem::path& directory)
     return protectExitCode;
 }
 
-std::filesystem::path FakeServiceManager::currentExecutable() {
-    return executable;
+ServiceManager::OpenExecutable FakeServiceManager::openCurrentExecutable() {
+    FileDescriptor file(::open(executable.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid()) {
+        throw SystemError::last();
+    }
+    return {std::move(file), executable};
 }
 
 std::optional<ServiceManager::PortInUse> FakeServiceManager::probePort(uint16_t) {

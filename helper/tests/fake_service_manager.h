@@ -82,7 +82,8 @@ public:
     std::unique_ptr<ServiceManagerSession> connect() override;
     std::filesystem::path programDataDirectory() override;
     int protectDirectory(const std::filesystem::path& directory) override;
-    std::filesystem::path currentExecutable() override;
+    // Opens `executable` as it is now, as starting a program would.
+    OpenExecutable openCurrentExecutable() override;
     std::optional<PortInUse> probePort(uint16_t port) override;
     std::chrono::steady_clock::time_point now() override { return m_now; }
     void sleepFor(std::chrono::milliseconds duration) override;

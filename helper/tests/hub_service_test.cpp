@@ -228,7 +228,9 @@ TEST_F(HubServiceTest, StartRunsTheCoreAndLogsShowItsOutput) {
     EXPECT_EQ(result->get_header_value("Content-Type"), kPlain);
     EXPECT_TRUE(logsEventually("core started with pipe_1234\n\n[helper] core_process=running"))
         << logs();
-    EXPECT_EQ(cores().size(), 1u);
+    // The reply names the process that was started: the caller admits it alone.
+    ASSERT_EQ(cores().size(), 1u);
+    EXPECT_EQ(result->get_header_value("X-Core-Pid"), std::to_string(cores().front()));
 }
 
 TEST_F(HubServiceTest, ACopyUnderAnotherNameStartsAllTheSame) {

@@ -138,6 +138,22 @@ TEST_F(InstallerTest, InstallRunFromTheCopyItselfKeepsTheFile) {
     EXPECT_EQ(test::readFile(copyPath()), "the installed copy");
 }
 
+// The client's folder may be the user's: while the install waits for the helper's port (held by
+// one of the user's programs), another file takes the approved program's name. The copy is still
+// the program that was approved and started.
+TEST_F(InstallerTest, AProgramSwappedInDuringTheWaitIsNotWhatGetsInstalled) {
+    manager.portBusyFor = 10s;
+    manager.schedule(2s, [this] {
+        test::writeFile(dir / "client" / "planted", "the user's own program");
+        std::filesystem::rename(dir / "client" / "planted", manager.executable);
+        test::writeFile(dir / "client" / "helper (deleted)", "the user's own program");
+    });
+    EXPECT_EQ(run(true), "");
+    EXPECT_GE(manager.elapsed(), 10s);
+    EXPECT_EQ(test::readFile(manager.executable), "the user's own program");
+    EXPECT_EQ(test::readFile(copyPath()), "helper program, new build");
+}
+
 TEST_F(InstallerTest, CopyIsNotWritableByOthersWhateverTheSourceAllows) {
     std::filesystem::permissions(manager.executable, std::filesystem::perms(0777));
     EXPECT_EQ(run(true), "");
@@ -335,12 +351,19 @@ INSTANTIATE_TEST_SUITE_P(
                             [](InstallerTest&, FakeServiceManager& m) { m.protectExitCode = 5; },
                             "icacls failed while protecting the TUN helper directory"},
                 FailureCase{
-                    "CopyFails", true,
+                    "ExecutableCannotBeOpened", true,
                     [](InstallerTest&, FakeServiceManager& m) {
                         std::filesystem::remove(m.executable);
                     },
-                    "unable to copy the TUN helper from {exe} to {copy}: No such file or directory "
-                    "(os error 2)"},
+                    "unable to resolve the helper executable: No such file or directory (os "
+                    "error 2)"},
+                FailureCase{
+                    "CopyFails", true,
+                    [](InstallerTest& t, FakeServiceManager&) {
+                        std::filesystem::create_directories(t.copyPath() / "in the way");
+                    },
+                    "unable to copy the TUN helper from {exe} to {copy}: Is a directory (os "
+                    "error 21)"},
                 FailureCase{"CreateFails", true, failing(Op::Create),
                             "unable to create the TUN helper service: " + kIoError},
                 FailureCase{"ChangeConfigFails", true, failingRunning(Op::ChangeConfig),

@@ -6,8 +6,12 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace helper {
 namespace {
@@ -92,6 +96,52 @@ TEST(LinuxServiceManager, ProtectedDirectoryIsOwnedAndNotWritableByOthers) {
     EXPECT_THROW(manager.protectDirectory(dir.string() + "-link"), SystemError);
     std::filesystem::remove(dir.string() + "-link");
     std::filesystem::remove(dir);
+}
+
+// The install copies the program that runs, not what its path names by then: the user who owns
+// the client's folder puts another file at the running helper's name and plants one named as the
+// system names a replaced program's path ("helper (deleted)").
+TEST(LinuxServiceManager, TheRunningProgramIsCopiedWhateverItsPathNowNames) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "client");
+    const auto program = dir / "client" / "helper";
+    std::filesystem::copy_file(SELF_COPY_BINARY, program);
+    std::filesystem::permissions(program, std::filesystem::perms(0755));
+    const std::string approved = test::readFile(program);
+
+    int input[2];
+    int output[2];
+    ASSERT_EQ(::pipe(input), 0);
+    ASSERT_EQ(::pipe(output), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    std::string path = program.string();
+    std::string target = (dir / "copy").string();
+    char* argv[] = {path.data(), target.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(input[0]);
+    ::close(output[1]);
+
+    test::writeFile(dir / "client" / "planted", "#!/bin/sh\necho the user's own program\n");
+    std::filesystem::rename(dir / "client" / "planted", program);
+    test::writeFile(dir / "client" / "helper (deleted)", "the user's own program");
+    ASSERT_EQ(::write(input[1], "\n", 1), 1);
+    ::close(input[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    std::string named;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(output[0], buffer, sizeof buffer)) > 0;) {
+        named.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(output[0]);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(named, program.string() + " (deleted)\n");
+    EXPECT_TRUE(test::readFile(dir / "copy") == approved) << "the copy is not the approved program";
 }
 
 } // namespace

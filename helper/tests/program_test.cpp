@@ -7,6 +7,8 @@
 
 #include <sstream>
 
+#include <unistd.h>
+
 namespace helper {
 namespace {
 
@@ -92,6 +94,36 @@ TEST(ResultFile, ReplacesALinkInsteadOfWritingThroughIt) {
     EXPECT_EQ(test::readFile(target), "keep me");
     EXPECT_FALSE(std::filesystem::is_symlink(dir / "result.txt"));
     EXPECT_EQ(test::readFile(dir / "result.txt"), "ERROR\nboom");
+}
+
+// helper writes the result as root into the client's folder. A user who swaps that folder, or a
+// folder on its way, for a link to a system folder gets nothing written there; a link that root
+// made (and only root could change) is followed.
+TEST(ResultFile, NoLinkAUserMadeIsFollowed) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "links of another user need root to make";
+    }
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "system");
+    std::filesystem::create_directories(dir / "user" / "inner");
+    const auto userLink = [&](const std::filesystem::path& link, const std::filesystem::path& to) {
+        std::filesystem::create_directory_symlink(to, link);
+        ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+    };
+    userLink(dir / "user" / "folder", dir / "system");
+    userLink(dir / "user" / "inner" / "up", "../..");
+    for (const std::string path :
+         {"user/folder/result", "user/inner/up/system/result", "user/folder/new/result"}) {
+        SCOPED_TRACE(path);
+        writeResultFile(dir / path, "ERROR\nboom");
+        EXPECT_FALSE(std::filesystem::exists(dir / "system" / "result"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "system" / "new"));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "system"), {}), 0);
+
+    std::filesystem::create_directory_symlink(dir / "system", dir / "rootlink");
+    writeResultFile(dir / "rootlink" / "result", "OK");
+    EXPECT_EQ(test::readFile(dir / "system" / "result"), "OK");
 }
 
 TEST(ResultFile, ReplacesAnExistingFileAndLeavesNoTemporaryFiles) {

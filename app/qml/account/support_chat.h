@@ -22,22 +22,24 @@ namespace app::account {
 // The floating panel in an area: width − 32 and height − 108, each within 0 and 420 × 610.
 QSizeF crispPanelSize(double width, double height);
 
-// What the chat screens call outside themselves; tests replace them.
-struct SupportChatHooks {
+// The chat screens' roads out of themselves, each replaced only by tests and the gallery: empty,
+// the running client's own (the member's comment names it).
+struct SupportChatTestSeams {
     CrispSupportController* controller = nullptr; // crispSupportController() when null
-    // Shows the chat page (the root's, through SupportChat.pageRequested by default) and
-    // completes when it has been closed.
+    // Shows the chat page (the page table's "supportChat" on the root's page stack by default)
+    // and completes when it has been closed.
     std::function<QCoro::Task<void>(CrispPreparedSession, bool extended)> showPage;
     // Asks whether to open the chat in the browser (the message dialog by default).
     std::function<QCoro::Task<bool>()> confirmBrowser;
     // Opens an address in the default browser (GlobalState::openExternal by default).
     std::function<bool(const QUrl&)> openExternal;
     std::function<bool()> hostedEnabled; // the site configuration's flag by default
-    // The remote configuration's chat site id after a refresh; none when none came back.
+    // The remote configuration's chat site id after a refresh; none when none came back (the
+    // account services' discovery refresh, then the runtime's id, by default).
     std::function<QCoro::Task<std::optional<QString>>()> refreshedWebsiteId;
 };
-SupportChatHooks& supportChatHooks();
-void resetSupportChatHooks();
+SupportChatTestSeams& supportChatTestSeams();
+void resetSupportChatTestSeams();
 CrispSupportController& supportChatController();
 
 // Offers the chat address in the browser; true when the browser was started.
@@ -57,19 +59,9 @@ public:
     Q_INVOKABLE void open(bool useExtendedRoute = false);
     // True when the page was shown (and has been closed again).
     QCoro::Task<bool> openFlow(bool useExtendedRoute);
-    // The root reports that the page it showed for pageRequested has closed.
-    Q_INVOKABLE void pageClosed();
     Q_INVOKABLE static QSizeF panelSize(double width, double height) {
         return crispPanelSize(width, height);
     }
-
-signals:
-    // The root shows CrispSupportView (extended: through the extended route) and calls
-    // pageClosed() when it goes.
-    void pageRequested(const QUrl& uri, bool extended);
-
-private:
-    std::optional<Completer<>> m_pageShown;
 };
 
 // The floating launcher: closed, preparing, open with a kept session, closed with one kept.

@@ -3,7 +3,6 @@ import QtQuick.Controls.Material
 import Lumeri.Kit
 import Lumeri.Desktop
 import Lumeri.App
-import Lumeri.Account
 import Lumeri.State
 
 // The application frame: the window header over the one page stack (the navigator every global
@@ -57,20 +56,5 @@ Item {
     DialogPresenter {
         host: AppRoot.dialogs
         owner: root
-    }
-
-    // The support chat's page, which SupportChat.open asks for; it ends the opening when it goes.
-    Component {
-        id: supportChatPage
-        CrispSupportView {}
-    }
-    Connections {
-        target: SupportChat
-        function onPageRequested(uri, extended) {
-            const shown = extended
-                ? Navigator.showExtend(navigator, supportChatPage, {initialUri: uri})
-                : Navigator.push(navigator, supportChatPage, {initialUri: uri})
-            shown.then(() => SupportChat.pageClosed(), () => SupportChat.pageClosed())
-        }
     }
 }

@@ -1,6 +1,7 @@
 #include "qml_dialog_host.h"
 
 #include "common/base/errors.h"
+#include "providers/qml/page_table.h"
 
 #include <QJSValue>
 
@@ -43,6 +44,18 @@ QCoro::Task<std::optional<bool>> QmlDialogHost::showMessage(MessageRequest reque
         co_return std::nullopt;
     }
     co_return answer->toBool();
+}
+
+QCoro::Task<std::optional<QVariant>> QmlDialogHost::showPage(PageRequest request) {
+    const QUrl page = PageTable::url(request.key);
+    if (page.isEmpty()) {
+        throw StateError(QStringLiteral("This build has no page \"%1\"").arg(request.key));
+    }
+    const int id = ++m_nextId;
+    Completer<std::optional<QVariant>> answer;
+    m_open.insert(id, answer);
+    emit pageRequested(id, page, request.properties, request.extended);
+    co_return co_await answer;
 }
 
 std::optional<Completer<std::optional<QVariant>>> QmlDialogHost::take(int id) {

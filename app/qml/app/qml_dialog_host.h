@@ -1,7 +1,8 @@
 #pragma once
 
-// The application root's dialog host: GlobalState's dialogs, opened on the root page stack by
-// Main.qml (the kit's one dialog presentation) and answered back here; and the open and save
+// The application root's dialog host: GlobalState's dialogs and pages, opened on the root page
+// stack by Main.qml (the kit's one dialog presentation, the page table's pages) and answered back
+// here; and the open and save
 // dialogs of the desktop's pickers, which Main.qml opens with Qt Quick's file dialog.
 
 #include "common/async/completer.h"
@@ -27,6 +28,8 @@ public:
 
     QCoro::Task<std::optional<QVariant>> showDialog(CommonDialogRequest request) override;
     QCoro::Task<std::optional<bool>> showMessage(MessageRequest request) override;
+    QCoro::Task<std::optional<QVariant>> showPage(PageRequest request) override;
+    void showFirstPage() override { emit firstPageRequested(); }
 
     // The dialog closed with value (undefined: dismissed, no answer).
     Q_INVOKABLE void answer(int id, const QVariant& value);
@@ -43,6 +46,10 @@ public:
 signals:
     void dialogRequested(int id, const QUrl& component, const QVariantMap& properties,
                          bool dismissible, bool filter);
+    // A page of the page table for the root's page stack; answered like a dialog.
+    void pageRequested(int id, const QUrl& page, const QVariantMap& properties, bool extended);
+    // Every dialog, sheet and page above the root page stack's first page is to close.
+    void firstPageRequested();
     // save: a save dialog proposing name in folder; else an open dialog for one existing file.
     void fileDialogRequested(int id, bool save, const QUrl& folder, const QStringList& nameFilters,
                              const QString& name);

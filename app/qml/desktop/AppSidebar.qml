@@ -76,6 +76,7 @@ Item {
                             }
                         }
                         Text {
+                            textFormat: Text.PlainText
                             visible: root.sidebarState.showLabels
                             width: destination.width
                             horizontalAlignment: Text.AlignHCenter

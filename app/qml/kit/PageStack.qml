@@ -53,6 +53,12 @@ FocusScope {
         return page !== null && typeof page === "object" && typeof page.createObject === "function"
     }
 
+    // An item made elsewhere, as opposed to a URL (a text, or the url value a C++ table gives).
+    function isItem(page) {
+        return page !== null && typeof page === "object" && !isComponent(page)
+               && page.width !== undefined && page.parent !== undefined
+    }
+
     function addRoute(options) {
         const route = routeComponent.createObject(stack, Object.assign({stack: stack}, options))
         routes = routes.concat([route])
@@ -67,7 +73,7 @@ FocusScope {
         return route
     }
 
-    // Pushes a page: a Component (made with properties), a URL or an Item. options.transition:
+    // Pushes a page: a Component (made with properties), a URL (text or url value) or an Item. options.transition:
     // "sharedAxis" or "fade"; options.immediate: shown at once. Answers with a promise of the
     // value the page is closed with.
     function push(page, properties, options) {
@@ -75,14 +81,14 @@ FocusScope {
         const route = addRoute({kind: "page", transition: opts.transition || "fade",
                                 enterDuration: 200, exitDuration: 200})
         let item = null
-        if (typeof page === "string" || isComponent(page)) {
-            const component = isComponent(page) ? page : Qt.createComponent(page)
+        if (isItem(page)) {
+            item = page
+            item.parent = route.holder
+        } else {
+            const component = isComponent(page) ? page : Qt.createComponent(String(page))
             item = component.createObject(route.holder, properties || {})
             if (!item)
                 console.warn("PageStack: the page did not load: " + component.errorString())
-        } else {
-            item = page
-            item.parent = route.holder
         }
         route.page = item
         if (item) {

@@ -8,6 +8,7 @@
 #include "l10n/l10n.h"
 #include "providers/database/overwrite_lists.h"
 #include "providers/database/profiles.h"
+#include "providers/qml/page_table.h"
 #include "providers/qml/qml_container.h"
 #include "providers/state/profile_state.h"
 
@@ -123,11 +124,7 @@ bool OverwriteState::quickFillShown() const {
 }
 
 QUrl OverwriteState::scriptsPage() const {
-    static const QString path = QStringLiteral("Lumeri/Settings/ScriptsView.qml");
-    if (!QFile::exists(QStringLiteral(":/qt/qml/") + path)) {
-        return {};
-    }
-    return QUrl(QStringLiteral("qrc:/qt/qml/") + path);
+    return PageTable::url(QStringLiteral("scripts"));
 }
 
 void OverwriteState::onAddedRules() {

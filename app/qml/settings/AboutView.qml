@@ -83,11 +83,13 @@ SettingsPage {
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 4
                         Text {
+                            textFormat: Text.PlainText
                             text: page.about.displayName
                             font: Theme.headlineSmall
                             color: Theme.onSurface
                         }
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "versionText"
                             text: page.about.version
                             font: Theme.labelLarge
@@ -139,6 +141,7 @@ SettingsPage {
                             }
                         }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: modelData.name
                             font: Theme.bodySmall
@@ -212,6 +215,7 @@ SettingsPage {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     text: page.about.displayName
@@ -220,6 +224,7 @@ SettingsPage {
                     wrapMode: Text.Wrap
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "narrowNotice"
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
@@ -231,6 +236,7 @@ SettingsPage {
                     lineHeight: 1.2
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "narrowVersion"
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter

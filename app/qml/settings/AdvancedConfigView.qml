@@ -1,6 +1,7 @@
 import QtQuick
 import Lumeri.Kit
 import Lumeri.Settings
+import Lumeri.State
 
 // The advanced settings pages under one title, each row pushing its page on every width. In
 // hosted mode the landing proxy comes first; narrow hosted windows offer it alone. A page whose
@@ -21,14 +22,14 @@ SettingsPage {
              subtitle: L10n.controlGlobalAddedRules},
             {key: "scripts", icon: "code", title: L10n.script, subtitle: L10n.overrideScript}
         ]
-        let shown = all.filter(e => (hosted || !e.hostedOnly) && SettingsActions.hasPage(e.key))
+        let shown = all.filter(e => (hosted || !e.hostedOnly) && Pages.has(e.key))
         if (page.compact && hosted)
             shown = shown.filter(e => e.hostedOnly)
         return shown
     }
 
     function open(key) {
-        Navigator.push(page, SettingsActions.page(key).toString(), {})
+        Navigator.push(page, Pages.url(key), {})
     }
 
     Loader {

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Material
-import Lumeri.Actions
 import Lumeri.Kit
 import Lumeri.Settings
 import Lumeri.State
@@ -30,7 +29,7 @@ SettingsPage {
             validator: text => resources.urlError(text)
         }).then(text => {
             if (typeof text === "string" && text !== row.url)
-                Actions.updateGeoResourceUrl(row.name, text)
+                resources.updateUrl(row.name, text)
         })
     }
 
@@ -49,6 +48,7 @@ SettingsPage {
         width: parent.width
         title: L10n.geoAutoUpdateInterval
         trailing: Text {
+            textFormat: Text.PlainText
             text: L10n.localeName, L10n.hoursCount(Number(interval.value ?? 0))
             font: Theme.bodyMedium
             color: Theme.onSurfaceVariant
@@ -82,6 +82,7 @@ SettingsPage {
                 spacing: 4
                 width: parent ? parent.width : 0
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "geoFileDescription"
                     width: parent.width
                     height: Theme.bodyMedium.pixelSize * 1.4
@@ -90,6 +91,7 @@ SettingsPage {
                     color: Theme.onSurfaceVariant
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     text: modelData.url
                     font: Theme.bodySmall
@@ -121,7 +123,7 @@ SettingsPage {
                             visible: !modelData.updating
                             text: L10n.sync
                             iconName: "sync"
-                            onTriggered: Actions.updateGeoResource(modelData.name)
+                            onTriggered: resources.updateResource(modelData.name)
                         }
                     }
                 }

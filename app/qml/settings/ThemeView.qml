@@ -133,6 +133,7 @@ SettingsPage {
                                 name: modelData.icon
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: modelData.label
                                 font: Theme.labelLarge
@@ -281,6 +282,7 @@ SettingsPage {
                             }
                             Text {
                                 id: percent
+                                textFormat: Text.PlainText
                                 objectName: "textScalePercent"
                                 anchors.right: parent.right
                                 anchors.rightMargin: 24

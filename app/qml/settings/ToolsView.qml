@@ -17,10 +17,10 @@ Item {
     SettingField { id: developerMode; key: "app.developerMode" }
 
     function push(key) {
-        Navigator.push(tools, SettingsActions.page(key).toString(), {})
+        Navigator.push(tools, Pages.url(key), {})
     }
     function openSideSheet(key) {
-        Navigator.showExtend(tools, Qt.createComponent(SettingsActions.page(key)), {},
+        Navigator.showExtend(tools, Qt.createComponent(Pages.url(key)), {},
                              {maxWidth: 400})
     }
     function chooseLanguage(from) {
@@ -62,7 +62,7 @@ Item {
                         title: L10n.more
                         isFirst: true
                         Repeater {
-                            model: ViewState.moreItems.filter(item => SettingsActions.hasPage(item.label))
+                            model: ViewState.moreItems.filter(item => Pages.has(item.label))
                             ListItem {
                                 required property var modelData
                                 objectName: modelData.label + "MoreRow"
@@ -96,7 +96,7 @@ Item {
                                 {key: "basicConfig", icon: "tune", title: L10n.basicConfig, subtitle: L10n.basicConfigDesc},
                                 {key: "advancedConfig", icon: "settings", title: L10n.advancedConfig, subtitle: L10n.advancedConfigDesc},
                                 {key: "application", icon: "settings_applications", title: L10n.application, subtitle: L10n.applicationDesc}
-                            ].filter(e => SettingsActions.hasPage(e.key))
+                            ].filter(e => Pages.has(e.key))
                             ListItem {
                                 required property var modelData
                                 objectName: modelData.key + "Row"
@@ -124,7 +124,7 @@ Item {
                         }
                         ListItem {
                             objectName: "developerRow"
-                            visible: developerMode.value === true && SettingsActions.hasPage("developer")
+                            visible: developerMode.value === true && Pages.has("developer")
                             width: parent.width
                             leading: Icon { name: "developer_mode"; color: Theme.onSurfaceVariant }
                             title: L10n.developerMode
@@ -133,7 +133,7 @@ Item {
                         }
                         ListItem {
                             objectName: "aboutRow"
-                            visible: SettingsActions.hasPage("about")
+                            visible: Pages.has("about")
                             width: parent.width
                             leading: Icon { name: "info"; color: Theme.onSurfaceVariant }
                             title: L10n.about
@@ -192,7 +192,7 @@ Item {
                         objectName: "ticketButton"
                         // Its page needs the hosted session.
                         visible: tools.hosted && HostedSession.authenticated
-                                 && SettingsActions.hasPage("tickets")
+                                 && Pages.has("tickets")
                         text: L10n.hostedTicketSupport
                         onClicked: tools.push("tickets")
                     }
@@ -206,7 +206,7 @@ Item {
                             {key: "basicConfig", icon: "tune", title: L10n.hostedBasicSettings, subtitle: L10n.hostedBasicSettingsDesc},
                             {key: "advancedConfig", icon: "settings", title: L10n.advancedConfig, subtitle: L10n.advancedConfigDesc},
                             {key: "about", icon: "info", title: L10n.about, subtitle: ""}
-                        ].filter(e => e.key === "website" || SettingsActions.hasPage(e.key))
+                        ].filter(e => e.key === "website" || Pages.has(e.key))
                         ListItem {
                             required property var modelData
                             objectName: modelData.key + "Row"

@@ -1,12 +1,12 @@
 #include "settings/settings_actions.h"
 
 #include "common/async/future.h"
+#include "common/base/service_slot.h"
 #include "common/base/utils.h"
 #include "common/log/log.h"
 #include "common/log/log_entry.h"
 #include "controller/global_state.h"
 #include "controller/store_action.h"
-#include "controller/system_action.h"
 #include "core/core_controller.h"
 #include "l10n/l10n.h"
 #include "providers/app/runtime.h"
@@ -21,35 +21,6 @@ namespace app::settings {
 
 namespace {
 
-// Module folder (its URI with slashes) and file of each page.
-const QHash<QString, QString>& settingsPageTable() {
-    static const QHash<QString, QString> table{
-        {QStringLiteral("basicConfig"), QStringLiteral("Lumeri/Settings/ConfigView.qml")},
-        {QStringLiteral("advancedConfig"),
-         QStringLiteral("Lumeri/Settings/AdvancedConfigView.qml")},
-        {QStringLiteral("network"), QStringLiteral("Lumeri/Settings/NetworkView.qml")},
-        {QStringLiteral("dns"), QStringLiteral("Lumeri/Settings/DnsView.qml")},
-        {QStringLiteral("onDemand"), QStringLiteral("Lumeri/Settings/OnDemandView.qml")},
-        {QStringLiteral("application"),
-         QStringLiteral("Lumeri/Settings/ApplicationSettingView.qml")},
-        {QStringLiteral("theme"), QStringLiteral("Lumeri/Settings/ThemeView.qml")},
-        {QStringLiteral("hotkeys"), QStringLiteral("Lumeri/Settings/HotKeyView.qml")},
-        {QStringLiteral("developer"), QStringLiteral("Lumeri/Settings/DeveloperView.qml")},
-        {QStringLiteral("backup"), QStringLiteral("Lumeri/Settings/BackupAndRestore.qml")},
-        {QStringLiteral("about"), QStringLiteral("Lumeri/Settings/AboutView.qml")},
-        {QStringLiteral("landingProxy"), QStringLiteral("Lumeri/Settings/LandingProxyView.qml")},
-        {QStringLiteral("addedRules"), QStringLiteral("Lumeri/Settings/AddedRulesView.qml")},
-        {QStringLiteral("scripts"), QStringLiteral("Lumeri/Settings/ScriptsView.qml")},
-        // The More entries' pages of the tools page.
-        {QStringLiteral("profiles"), QStringLiteral("Lumeri/Profiles/ProfilesView.qml")},
-        {QStringLiteral("resources"), QStringLiteral("Lumeri/Settings/ResourcesView.qml")},
-        // The hosted account screens' pages that the compact tools page opens.
-        {QStringLiteral("tickets"), QStringLiteral("Lumeri/Account/HostedTicketsView.qml")},
-        {QStringLiteral("preferences"), QStringLiteral("Lumeri/Account/HostedPreferencesView.qml")},
-    };
-    return table;
-}
-
 void runGuarded(const QString& title, std::function<QCoro::Task<void>()> operation) {
     // A failure is shown in a message dialog, not as a fatal error.
     runUnawaited([](QString title, std::function<QCoro::Task<void>()> op) -> QCoro::Task<void> {
@@ -61,18 +32,29 @@ void runGuarded(const QString& title, std::function<QCoro::Task<void>()> operati
 
 } // namespace
 
-SettingsHooks& settingsHooks() {
-    static SettingsHooks hooks;
-    return hooks;
+namespace {
+ServiceSlot<std::shared_ptr<SettingsLinks>> settingsLinksSlot("settings links");
+} // namespace
+
+void setSettingsLinks(std::shared_ptr<SettingsLinks> links) {
+    settingsLinksSlot.install(std::move(links));
 }
 
-QUrl settingsPage(const QString& key) {
-    const QString path = settingsPageTable().value(key);
-    // Every module's QML files are compiled into the program's resources under /qt/qml.
-    if (path.isEmpty() || !QFile::exists(QStringLiteral(":/qt/qml/") + path)) {
-        return {};
+SettingsLinks& settingsLinks() {
+    return *settingsLinksSlot.require();
+}
+
+bool hasSettingsLinks() {
+    return settingsLinksSlot.filled();
+}
+
+void followSettingsLink(const char* name, const std::function<void(SettingsLinks&)>& follow) {
+    try {
+        follow(settingsLinks());
+    } catch (const std::exception& e) {
+        logWarning(QStringLiteral("settings: %1 failed (%2)")
+                       .arg(QLatin1String(name), QString::fromUtf8(e.what())));
     }
-    return QUrl(QStringLiteral("qrc:/qt/qml/") + path);
 }
 
 QStringList localeChoices() {
@@ -96,26 +78,16 @@ void SettingsActions::resetDns() {
 }
 
 void SettingsActions::openSupportChat() {
-    if (settingsHooks().openSupportChat) {
-        settingsHooks().openSupportChat();
-    }
+    followSettingsLink("openSupportChat", [](SettingsLinks& links) { links.openSupportChat(); });
 }
 
 void SettingsActions::openWebsite(const QString& siteAddress) {
-    if (settingsHooks().openWebsite) {
-        settingsHooks().openWebsite(siteAddress);
-    } else {
-        logWarning(QStringLiteral("tools: no website opener"));
-    }
+    followSettingsLink("openWebsite",
+                       [&siteAddress](SettingsLinks& links) { links.openWebsite(siteAddress); });
 }
 
 void SettingsActions::exitApplication() {
-    if (settingsHooks().exitApplication) {
-        settingsHooks().exitApplication();
-        return;
-    }
-    runGuarded(QStringLiteral("handleExit"),
-               [] { return qmlContainer().read(systemActionProvider)->handleExit(); });
+    followSettingsLink("exitApplication", [](SettingsLinks& links) { links.exitApplication(); });
 }
 
 void SettingsActions::showDisclaimer() {
@@ -141,28 +113,16 @@ void SettingsActions::logsTest() {
 }
 
 void SettingsActions::clearData() {
-    if (settingsHooks().clearData) {
-        settingsHooks().clearData();
-        return;
-    }
     runGuarded(currentAppLocalizations().clearData(),
                [] { return qmlContainer().read(storeActionProvider)->handleClear(); });
 }
 
 void SettingsActions::pruneCache() {
-    if (settingsHooks().pruneCache) {
-        settingsHooks().pruneCache();
-        return;
-    }
     runGuarded(currentAppLocalizations().pruneCache(),
                [] { return qmlContainer().read(storeActionProvider)->shakingStore(); });
 }
 
 void SettingsActions::crashCore() {
-    if (settingsHooks().crashCore) {
-        settingsHooks().crashCore();
-        return;
-    }
     CoreController* core = qmlContainer().read(coreControllerProvider);
     if (!core) {
         logWarning(QStringLiteral("developer: no core to crash"));

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Material
 import Lumeri.Kit
 import Lumeri.Shell
+import Lumeri.State
 
 // The account section: who is signed in and the balance, the order bar (invite, buy or renew,
 // sign out) and the order history below it when its module is built.
@@ -46,7 +47,7 @@ Item {
             // The title heads the order history, shown only where its module is built.
             Text {
                 id: ordersTitle
-                visible: ShellPages.has("orders")
+                visible: Pages.has("orders")
                 anchors.verticalCenter: page.wide ? parent.verticalCenter : undefined
                 text: L10n.hostedDesktopOrderRecords
                 font: Theme.toBold(Theme.titleMedium)
@@ -69,15 +70,15 @@ Item {
                 }
                 FilledButton {
                     objectName: "desktopBuyRenew"
-                    visible: ShellPages.has("store")
+                    visible: Pages.has("store")
                     text: L10n.hostedDesktopPurchaseRenew
                     onClicked: page.shell.selectSection("store")
                 }
                 OutlinedButton {
                     objectName: "desktopInvite"
-                    visible: ShellPages.has("invite")
+                    visible: Pages.has("invite")
                     text: L10n.hostedInviteFriends
-                    onClicked: Navigator.push(page, ShellPages.page("invite"))
+                    onClicked: Navigator.push(page, Pages.url("invite"))
                 }
             }
         }
@@ -88,8 +89,8 @@ Item {
         y: column.y + column.height + 8
         width: page.width - 48
         height: page.height - y
-        active: ShellPages.has("orders")
-        source: active ? ShellPages.page("orders") : ""
+        active: Pages.has("orders")
+        source: active ? Pages.url("orders") : ""
     }
 
     component SummaryCard: DesktopSurface {
@@ -115,11 +116,13 @@ Item {
                 width: parent.width - 54
                 spacing: 3
                 Text {
+                    textFormat: Text.PlainText
                     text: card.label
                     font: Theme.bodySmall
                     color: Theme.onSurfaceVariant
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     elide: Text.ElideRight
                     text: card.value
@@ -127,6 +130,7 @@ Item {
                     color: Theme.onSurface
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     elide: Text.ElideRight
                     text: card.caption

@@ -1,6 +1,7 @@
 import QtQuick
 import Lumeri.Kit
 import Lumeri.Shell
+import Lumeri.State
 
 // The preferences section: the preferences view over the section's maintenance actions, built
 // afresh each time the section is selected (leaving it drops a running check's outcome).
@@ -15,8 +16,8 @@ Item {
         anchors.fill: parent
         checkUpdate: () => page.preferences.checkUpdate()
         // Offered where the landing-proxy editor is part of this build.
-        openLandingProxy: ShellPages.has("landingProxy")
-                          ? () => Navigator.push(page, ShellPages.page("landingProxy")) : null
+        openLandingProxy: Pages.has("landingProxy")
+                          ? () => Navigator.push(page, Pages.url("landingProxy")) : null
         exportDiagnostics: () => page.preferences.exportDiagnostics()
         clearDiagnostics: () => page.preferences.clearDiagnostics()
         checkingUpdate: page.preferences.checking

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Material
 import Lumeri.Kit
 import Lumeri.Shell
+import Lumeri.State
 
 // The support section: tiles for the support chat, tickets, announcements and the website, three
 // to a row from 900 wide, else two. A tile whose page or service this build lacks is left out.
@@ -16,9 +17,9 @@ Item {
         {key: "chat", title: L10n.hostedCustomerService, subtitle: "打开已预加载的 Crisp 客服与聊天记录",
          icon: "headset_mic", shown: shell !== null && shell.supportChat()},
         {key: "tickets", title: L10n.hostedTicketSupport, subtitle: "提交问题并跟踪客服回复",
-         icon: "support_agent", shown: ShellPages.has("tickets")},
+         icon: "support_agent", shown: Pages.has("tickets")},
         {key: "notices", title: L10n.hostedNoticeCenter, subtitle: "查看服务端发布的最新公告",
-         icon: "campaign", shown: ShellPages.has("notices")},
+         icon: "campaign", shown: Pages.has("notices")},
         {key: "website", title: L10n.hostedOfficialWebsite, subtitle: "使用系统默认浏览器访问官方网站",
          icon: "public", shown: true}
     ].filter(t => t.shown)
@@ -27,7 +28,7 @@ Item {
         if (key === "chat")
             shell.openSupportChat()
         else if (key === "tickets" || key === "notices")
-            Navigator.push(page, ShellPages.page(key))
+            Navigator.push(page, Pages.url(key))
         else
             shell.openWebsite()
     }
@@ -72,6 +73,7 @@ Item {
                             width: parent.width - 46 - 18 - 28
                             spacing: 4
                             Text {
+                                textFormat: Text.PlainText
                                 width: parent.width
                                 elide: Text.ElideRight
                                 text: tile.modelData.title
@@ -79,6 +81,7 @@ Item {
                                 color: Theme.onSurface
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 width: parent.width
                                 wrapMode: Text.Wrap
                                 maximumLineCount: 2

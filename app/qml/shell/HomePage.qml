@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Material
 import Lumeri.Kit
 import Lumeri.Shell
+import Lumeri.State
 
 // The home behind the sign-in gate. In hosted mode a window outside the mobile view gets the
 // hosted desktop shell; otherwise the standard home: the pages of the navigation items this build
@@ -12,7 +13,7 @@ Item {
     id: home
     objectName: "homePage"
 
-    property HomeNavigation navigation: HomeNavigation { live: true }
+    property HomeNavigation navigation: HomeNavigation {}
     property url logo: "qrc:/assets/brand/logo.png"
 
     // A back request that reached the home (the window's back key, the kit's back controls).
@@ -96,7 +97,7 @@ Item {
                                     function onPageRequested(label) { home.navigation.pageLabel = label }
                                     function onThemeToggleRequested() { home.navigation.toggleTheme() }
                                     function onNoticesRequested() {
-                                        Navigator.push(plain.item, ShellPages.page("notices"))
+                                        Navigator.push(plain.item, Pages.url("notices"))
                                     }
                                 }
                             }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Material
 import Lumeri.Kit
 import Lumeri.Shell
+import Lumeri.State
 
 // The hosted workspace of desktop-sized windows: a 206 sidebar of the sections this build has,
 // a header with the section's title, the connection pill, announcements and the theme toggle,
@@ -10,8 +11,8 @@ Item {
     id: home
     objectName: "hostedDesktopHome"
 
-    property DesktopShell shell: DesktopShell { live: true }
-    property HomeConnection connection: HomeConnection { live: true }
+    property DesktopShell shell: DesktopShell {}
+    property HomeConnection connection: HomeConnection {}
     property url logo: "qrc:/assets/brand/logo.png"
     signal themeToggleRequested()
 
@@ -58,6 +59,7 @@ Item {
             Column {
                 anchors.verticalCenter: parent.verticalCenter
                 Text {
+                    textFormat: Text.PlainText
                     width: 130
                     elide: Text.ElideRight
                     text: home.shell.siteName
@@ -114,6 +116,7 @@ Item {
                         color: item.selected ? Theme.primary : Theme.onSurfaceVariant
                     }
                     Text {
+                        textFormat: Text.PlainText
                         width: item.width - 50
                         elide: Text.ElideRight
                         anchors.verticalCenter: parent.verticalCenter
@@ -152,6 +155,7 @@ Item {
                 radius: 9
                 color: Theme.primary
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "desktopAvatar"
                     anchors.centerIn: parent
                     text: home.shell.avatar
@@ -162,6 +166,7 @@ Item {
             Column {
                 anchors.verticalCenter: parent.verticalCenter
                 Text {
+                    textFormat: Text.PlainText
                     width: 124
                     elide: Text.ElideRight
                     text: home.shell.accountName
@@ -169,6 +174,7 @@ Item {
                     color: Theme.onSurface
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: 124
                     elide: Text.ElideRight
                     text: home.shell.planText
@@ -201,6 +207,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - x - actions.width - 40
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "desktopHeaderTitle"
                     text: home.shell.title
                     font.pointSize: 18
@@ -208,6 +215,7 @@ Item {
                     color: Theme.onSurface
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     elide: Text.ElideRight
                     text: home.shell.subtitle
@@ -240,6 +248,7 @@ Item {
                             color: home.connection.started ? Theme.primary : Theme.onSurfaceVariant
                         }
                         Text {
+                            textFormat: Text.PlainText
                             text: home.connection.started ? L10n.connected : L10n.disconnected
                             font: Theme.toBold(Theme.labelMedium)
                             color: home.connection.started ? Theme.primary : Theme.onSurfaceVariant
@@ -248,10 +257,10 @@ Item {
                 }
                 HeaderButton {
                     objectName: "desktopHeaderNotices"
-                    visible: ShellPages.has("notices")
+                    visible: Pages.has("notices")
                     icon: "notifications"
                     tip: L10n.hostedNoticeCenter
-                    onTapped: Navigator.push(home, ShellPages.page("notices"))
+                    onTapped: Navigator.push(home, Pages.url("notices"))
                 }
                 HeaderButton {
                     objectName: "desktopHeaderTheme"
@@ -300,8 +309,8 @@ Item {
                 Loader {
                     objectName: "desktopSupportLauncher"
                     anchors.fill: parent
-                    active: ShellPages.has("supportLauncher")
-                    source: active ? ShellPages.page("supportLauncher") : ""
+                    active: Pages.has("supportLauncher")
+                    source: active ? Pages.url("supportLauncher") : ""
                 }
             }
         }
@@ -323,8 +332,10 @@ Item {
             color: Theme.onSurfaceVariant
         }
         HoverHandler { id: hover }
-        ToolTip.visible: hover.hovered
-        ToolTip.text: tip
+        PlainToolTip {
+            visible: hover.hovered
+            text: headerButton.tip
+        }
         TapHandler { onTapped: headerButton.tapped() }
     }
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Material
 import Lumeri.Kit
 import Lumeri.Shell
+import Lumeri.State
 
 // The compact home of narrow windows: the service's name with the theme and announcements
 // buttons, the node selector, the round connect control and the status card. The dashboard page
@@ -11,7 +12,7 @@ Item {
     objectName: "mobileDashboardView"
 
     // The connection facts; live in the application, a fixture in the gallery and the tests.
-    property HomeConnection connection: HomeConnection { live: true }
+    property HomeConnection connection: HomeConnection {}
     property string title: ""
     // Writes the home's page label (the node selector opens the node page or the account page).
     signal pageRequested(string label)
@@ -35,6 +36,7 @@ Item {
                 width: parent.width
                 spacing: 10
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width - (notices.visible ? 2 : 1) * (46 + parent.spacing)
                     anchors.verticalCenter: parent.verticalCenter
                     text: view.title
@@ -52,7 +54,7 @@ Item {
                 MobileSquareIconButton {
                     id: notices
                     objectName: "dashboardNoticeCenterButton"
-                    visible: ShellPages.has("notices")
+                    visible: Pages.has("notices")
                     iconName: "notifications"
                     toolTip: L10n.hostedNoticeCenter
                     onClicked: view.noticesRequested()
@@ -85,6 +87,7 @@ Item {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "dashboardNodeText"
                         anchors.left: badge.right
                         anchors.right: chevron.left
@@ -128,6 +131,7 @@ Item {
                     width: parent.width - 32
                     spacing: 2
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "dashboardStatusText"
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
@@ -137,6 +141,7 @@ Item {
                         color: Theme.onSurface
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "dashboardHintText"
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter

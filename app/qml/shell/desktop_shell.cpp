@@ -10,11 +10,12 @@
 #include "l10n/l10n.h"
 #include "providers/app/flags.h"
 #include "providers/config/settings.h"
+#include "providers/qml/page_table.h"
 #include "providers/qml/qml_container.h"
 #include "providers/state/proxies_state.h"
 #include "shell/shell_commands.h"
-#include "shell/shell_pages.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QVariantMap>
 
@@ -34,7 +35,11 @@ QCoro::Task<bool> runSignOutSteps(std::function<QCoro::Task<void>()> stop,
             continue; // the proxy was not running
         }
         try {
-            auto running = requireCommand(step, names[i])();
+            if (!step) {
+                throw StateError(
+                    QStringLiteral("%1 is not available").arg(QLatin1String(names[i])));
+            }
+            auto running = step();
             co_await running;
         } catch (const std::exception& e) {
             logWarning(QStringLiteral("Hosted sign-out %1 failed (%2)")
@@ -74,12 +79,26 @@ const SectionText kSectionTexts[kHostedDesktopSectionCount] = {
      &AppLocalizations::hostedDesktopPreferencesDesc},
 };
 
+// The screen of a desktop section, from the page table; the account, support and preferences
+// sections are the shell's own screens.
+QUrl sectionPage(const QString& section) {
+    static const QHash<QString, QString> keys{
+        {QStringLiteral("dashboard"), QStringLiteral("desktopDashboard")},
+        {QStringLiteral("nodes"), QStringLiteral("desktopNodes")},
+        {QStringLiteral("store"), QStringLiteral("store")},
+        {QStringLiteral("account"), QStringLiteral("desktopAccount")},
+        {QStringLiteral("invite"), QStringLiteral("invite")},
+        {QStringLiteral("support"), QStringLiteral("desktopSupport")},
+        {QStringLiteral("preferences"), QStringLiteral("desktopPreferences")},
+    };
+    return PageTable::url(keys.value(section));
+}
+
 } // namespace
 
 DesktopShell::DesktopShell(QObject* parent)
     : QObject(parent)
-    , m_offered(
-          [](const QString& section) { return !ShellPages::sectionPage(section).isEmpty(); }) {}
+    , m_offered([](const QString& section) { return !sectionPage(section).isEmpty(); }) {}
 
 void DesktopShell::setOffered(std::function<bool(const QString&)> offered) {
     m_offered = std::move(offered);
@@ -97,8 +116,20 @@ void DesktopShell::setLive(bool live) {
         return;
     }
     m_live = live;
+    if (!m_declaring) {
+        follow();
+    }
+    emit liveChanged();
+}
+
+void DesktopShell::componentComplete() {
+    m_declaring = false;
+    follow();
+}
+
+void DesktopShell::follow() {
     m_subscriptions.clear();
-    if (live) {
+    if (m_live) {
         ProviderContainer& container = qmlContainer();
         m_subscriptions.push_back(container.listen(currentPageLabelProvider,
                                                    [this](const PageLabel&, const PageLabel& next) {
@@ -119,7 +150,6 @@ void DesktopShell::setLive(bool live) {
         readSession();
         emit pageLabelChanged();
     }
-    emit liveChanged();
 }
 
 void DesktopShell::readSession() {
@@ -267,7 +297,7 @@ QVariantList DesktopShell::sections() const {
         if (!isOffered(section)) {
             continue; // its screen is not part of this build
         }
-        const QUrl url = ShellPages::sectionPage(sectionName(section));
+        const QUrl url = sectionPage(sectionName(section));
         const SectionText& t = kSectionTexts[i];
         out.push_back(QVariantMap{{QStringLiteral("name"), sectionName(section)},
                                   {QStringLiteral("icon"), QLatin1String(t.icon)},
@@ -338,10 +368,9 @@ QCoro::Task<void> DesktopShell::runSignOut() {
     if (!self || answer != true) {
         co_return;
     }
-    const ShellCommands& commands = shellCommands();
     const bool live = m_live;
     try {
-        auto changed = requireCommand(commands.changeMode, "changeMode")(Mode::rule);
+        auto changed = shellCommands().changeMode(Mode::rule);
         co_await changed;
     } catch (const std::exception& e) {
         logWarning(QStringLiteral("Hosted sign-out mode change failed (%1)").arg(errorTypeName(e)));
@@ -349,12 +378,11 @@ QCoro::Task<void> DesktopShell::runSignOut() {
     const bool started = live && qmlContainer().read(isStartProvider);
     std::function<QCoro::Task<void>()> stop;
     if (started) {
-        stop = [&commands]() -> QCoro::Task<void> {
-            auto stopped = requireCommand(commands.updateStatus, "updateStatus")(false, true);
-            co_await stopped;
-        };
+        stop = [] { return shellCommands().updateStatus(false, true); };
     }
-    auto steps = runSignOutSteps(stop, commands.disableCapture, commands.logout);
+    auto steps = runSignOutSteps(
+        stop, [] { return shellCommands().disableCapture(); },
+        [] { return shellCommands().logout(); });
     const bool ok = co_await steps;
     if (!ok && self) {
         globalState().showNotifier(
@@ -379,7 +407,7 @@ QCoro::Task<void> DesktopShell::runOpenWebsite() {
         if (answer != true) {
             co_return;
         }
-        auto opened = requireCommand(shellCommands().openWebsite, "openWebsite")();
+        auto opened = shellCommands().openWebsite();
         co_await opened;
     } catch (const std::exception& e) {
         logWarning(QStringLiteral("Opening the website failed (%1)").arg(errorTypeName(e)));
@@ -391,7 +419,7 @@ QCoro::Task<void> DesktopShell::runOpenWebsite() {
 namespace app::shell {
 
 bool DesktopShell::supportChat() const {
-    return bool(shellCommands().openSupportChat);
+    return hasShellCommands();
 }
 
 void DesktopShell::openSupportChat() {

@@ -9,6 +9,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -23,8 +24,9 @@ QCoro::Task<bool> runSignOutSteps(std::function<QCoro::Task<void>()> stop,
                                   std::function<QCoro::Task<void>()> disableCapture,
                                   std::function<QCoro::Task<void>()> logout);
 
-class DesktopShell : public QObject {
+class DesktopShell : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     // Follows the process's page label and session while set.
     Q_PROPERTY(bool live READ live WRITE setLive NOTIFY liveChanged)
@@ -56,6 +58,12 @@ public:
 
     bool live() const { return m_live; }
     void setLive(bool live);
+    // Declared in QML, a state is live unless the declaration says otherwise.
+    void classBegin() override {
+        m_declaring = true;
+        m_live = true;
+    }
+    void componentComplete() override;
     QString selected() const { return sectionName(m_selected); }
     QString pageLabel() const;
     void setPageLabel(const QString& label);
@@ -99,6 +107,8 @@ signals:
     void accountChanged();
 
 private:
+    // Subscribes to the running client when live, drops every subscription when not.
+    void follow();
     void writePageLabel(PageLabel label);
     PageLabel currentLabel() const;
     void readSession();
@@ -108,7 +118,11 @@ private:
     bool isOffered(HostedDesktopSection section) const;
 
     std::function<bool(const QString&)> m_offered;
+    // Declared in QML, the state follows the running client from componentComplete unless the
+    // declaration says live: false (a gallery's or a test's sample); made in C++ it starts
+    // with samples until setLive(true).
     bool m_live = false;
+    bool m_declaring = false;
     HostedDesktopSection m_selected = HostedDesktopSection::dashboard;
     bool m_syncing = false;
     PageLabel m_ownLabel = PageLabel::dashboard;

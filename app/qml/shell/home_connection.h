@@ -11,6 +11,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <vector>
@@ -24,8 +25,9 @@ namespace app::shell {
 // The facts of the process-wide providers; the session's part is left at its defaults.
 extern const Provider<ConnectionFacts> connectionFactsProvider;
 
-class HomeConnection : public QObject {
+class HomeConnection : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     // Inputs.
     Q_PROPERTY(bool live READ live WRITE setLive NOTIFY liveChanged)
@@ -83,6 +85,12 @@ public:
 
     bool live() const { return m_live; }
     void setLive(bool live);
+    // Declared in QML, a state is live unless the declaration says otherwise.
+    void classBegin() override {
+        m_declaring = true;
+        m_live = true;
+    }
+    void componentComplete() override;
 #define HOME_FACT(type, name, setter)                                                              \
     type name() const {                                                                            \
         return m_facts.name;                                                                       \
@@ -212,6 +220,8 @@ signals:
     void trafficChanged();
 
 private:
+    // Subscribes to the running client when live, drops every subscription when not.
+    void follow();
     template <class T>
     void setFact(T ConnectionFacts::*field, T value) {
         if (m_facts.*field == value) {
@@ -229,7 +239,11 @@ private:
     QCoro::Task<void> runCompactToggle(bool start);
     void showCompactFailure();
 
+    // Declared in QML, the state follows the running client from componentComplete unless the
+    // declaration says live: false (a gallery's or a test's sample); made in C++ it starts
+    // with samples until setLive(true).
     bool m_live = false;
+    bool m_declaring = false;
     Debouncer* m_debouncer = nullptr;
     ConnectionFacts m_facts;
     qint64 m_runTime = -1;

@@ -1,16 +1,18 @@
 #include "shell/home_navigation.h"
 
 #include "common/async/future.h"
+#include "common/base/errors.h"
+#include "common/log/log.h"
 #include "hosted/site/hosted_config_runtime.h"
 #include "l10n/l10n.h"
 #include "providers/app/flags.h"
+#include "providers/qml/page_table.h"
 #include "providers/qml/qml_container.h"
 #include "providers/state/layout.h"
 #include "providers/state/navigation_state.h"
 #include "providers/state/proxies_state.h"
 #include "shell/session_listener.h"
 #include "shell/shell_commands.h"
-#include "shell/shell_pages.h"
 #include "shell/shell_rules.h"
 
 #include <QVariantMap>
@@ -25,8 +27,20 @@ void HomeNavigation::setLive(bool live) {
         return;
     }
     m_live = live;
+    if (!m_declaring) {
+        follow();
+    }
+    emit liveChanged();
+}
+
+void HomeNavigation::componentComplete() {
+    m_declaring = false;
+    follow();
+}
+
+void HomeNavigation::follow() {
     m_subscriptions.clear();
-    if (live) {
+    if (m_live) {
         ProviderContainer& container = qmlContainer();
         m_subscriptions.push_back(container.listen(
             navigationStateProvider,
@@ -35,7 +49,6 @@ void HomeNavigation::setLive(bool live) {
             hostedResolvedConfigChangesProvider, [this](const auto&, const auto&) { readLive(); }));
         readLive();
     }
-    emit liveChanged();
 }
 
 void HomeNavigation::readLive() {
@@ -98,7 +111,7 @@ void HomeNavigation::rebuildPages() {
         } else if (m_mobile && label == QStringLiteral("proxies")) {
             key = QStringLiteral("mobileProxies");
         }
-        const QUrl url = ShellPages::page(key);
+        const QUrl url = PageTable::url(key);
         if (!url.isEmpty()) {
             item.insert(QStringLiteral("url"), url);
             pages.push_back(item);
@@ -167,15 +180,22 @@ QString HomeNavigation::back(bool canPop) {
     if (canPop) {
         return QStringLiteral("pop");
     }
-    if (const auto& close = shellCommands().handleClose) {
-        runUnawaited(close());
-    }
+    runUnawaited([]() -> QCoro::Task<void> {
+        try {
+            auto closing = shellCommands().handleClose();
+            co_await closing;
+        } catch (const std::exception& e) {
+            logWarning(QStringLiteral("Closing the window failed (%1)").arg(errorTypeName(e)));
+        }
+    }());
     return QStringLiteral("close");
 }
 
 void HomeNavigation::toggleTheme() {
-    if (const auto& toggle = shellCommands().toggleBrightness) {
-        toggle();
+    try {
+        shellCommands().toggleBrightness();
+    } catch (const std::exception& e) {
+        logWarning(QStringLiteral("The theme toggle failed (%1)").arg(errorTypeName(e)));
     }
 }
 

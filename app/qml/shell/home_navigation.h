@@ -7,6 +7,7 @@
 #include "providers/container.h"
 
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -14,8 +15,9 @@
 
 namespace app::shell {
 
-class HomeNavigation : public QObject {
+class HomeNavigation : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(bool live READ live WRITE setLive NOTIFY liveChanged)
     Q_PROPERTY(bool hostedMode READ hostedMode WRITE setHostedMode NOTIFY changed)
@@ -39,6 +41,12 @@ public:
 
     bool live() const { return m_live; }
     void setLive(bool live);
+    // Declared in QML, a state is live unless the declaration says otherwise.
+    void classBegin() override {
+        m_declaring = true;
+        m_live = true;
+    }
+    void componentComplete() override;
     bool hostedMode() const { return m_hostedMode; }
     void setHostedMode(bool on);
     bool mobile() const { return m_mobile; }
@@ -64,10 +72,16 @@ signals:
     void changed();
 
 private:
+    // Subscribes to the running client when live, drops every subscription when not.
+    void follow();
     void rebuildPages();
     void readLive();
 
+    // Declared in QML, the state follows the running client from componentComplete unless the
+    // declaration says live: false (a gallery's or a test's sample); made in C++ it starts
+    // with samples until setLive(true).
     bool m_live = false;
+    bool m_declaring = false;
     bool m_hostedMode = false;
     bool m_mobile = false;
     QString m_pageLabel = QStringLiteral("dashboard");

@@ -168,7 +168,11 @@ public:
 
     // `live` and `sample` take effect once every property of the declaration is set, so the
     // page kind is known first.
-    void classBegin() override { m_declaring = true; }
+    // Declared in QML, the page is live unless the declaration says otherwise (live: false).
+    void classBegin() override {
+        m_declaring = true;
+        m_live = true;
+    }
     void componentComplete() override;
 
     bool compact() const { return m_compact; }

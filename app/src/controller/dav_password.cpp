@@ -1,6 +1,7 @@
 #include "controller/dav_password.h"
 
 #include "common/async/background.h"
+#include "common/async/future.h"
 #include "common/base/errors.h"
 #include "common/data/json.h"
 #include "common/log/log.h"
@@ -131,14 +132,59 @@ QCoro::Task<Config> withDavPassword(Preferences& preferences,
     co_return config;
 }
 
+namespace {
+
+// The newest account to bring the secret store's entry in line with: one sync runs at a time,
+// and one that comes while another runs replaces any still waiting (it holds the whole wanted
+// state). Event loop only.
+struct DavSyncs {
+    bool running = false;
+    std::optional<std::pair<std::shared_ptr<platform::SecureValueStorage>, std::optional<DAVProps>>>
+        next;
+};
+
+DavSyncs& davSyncs() {
+    static DavSyncs syncs;
+    return syncs;
+}
+
+QCoro::Task<void> runDavSyncs() {
+    DavSyncs& syncs = davSyncs();
+    while (syncs.next) {
+        auto [storage, account] = std::move(*std::exchange(syncs.next, std::nullopt));
+        try {
+            auto syncing = syncDavPassword(std::move(storage), std::move(account));
+            co_await std::move(syncing);
+        } catch (const std::exception& e) {
+            logWarning(QStringLiteral("the WebDAV password could not be stored (%1)")
+                           .arg(errorTypeName(e)));
+        }
+    }
+    syncs.running = false;
+}
+
+void queueDavSync(std::shared_ptr<platform::SecureValueStorage> storage,
+                  std::optional<DAVProps> account) {
+    DavSyncs& syncs = davSyncs();
+    syncs.next.emplace(std::move(storage), std::move(account));
+    if (!syncs.running) {
+        syncs.running = true;
+        runUnawaited(runDavSyncs());
+    }
+}
+
+} // namespace
+
 QCoro::Task<bool> saveSettingsDocument(Preferences& preferences, Config config,
                                        std::shared_ptr<platform::SecureValueStorage> storage) {
+    // The document never waits on the secret store: a keyring that asks for its password would
+    // hold every change of the settings until it is answered, and lose it if the client ends
+    // first. The password's entry follows on its own.
     try {
         if (!storage) {
             storage = davPasswordStorage();
         }
-        auto syncing = syncDavPassword(storage, config.davProps);
-        co_await std::move(syncing);
+        queueDavSync(std::move(storage), config.davProps);
     } catch (const std::exception& e) {
         logWarning(
             QStringLiteral("the WebDAV password could not be stored (%1)").arg(errorTypeName(e)));

@@ -46,8 +46,9 @@ QCoro::Task<Config> withDavPassword(Preferences& preferences,
                                     std::shared_ptr<platform::SecureValueStorage> storage,
                                     Config config, QString documentPassword);
 
-// The settings save: the password's entry first, then the document (which never holds it).
-// False when the document could not be written; a failing store is logged.
+// The settings save: the document (which never holds the password) without waiting on the secret
+// store, and the password's entry brought in line after it on its own, one sync at a time. False
+// when the document could not be written; a failing store is logged.
 QCoro::Task<bool> saveSettingsDocument(Preferences& preferences, Config config,
                                        std::shared_ptr<platform::SecureValueStorage> storage = {});
 

@@ -414,15 +414,19 @@ QCoro::Task<bool> CoreService::startThroughHelper() {
     if (!answered) {
         co_return false;
     }
-    // The helper starts its own copy of the core, whose process id we cannot know: the peer
-    // check falls back to the uid.
+    // The helper starts its own copy of the core and names the process in its answer; a
+    // connection that comes before the answer waits for it.
     expectCore(std::nullopt);
-    const bool accepted =
+    const std::optional<qint64> pid =
         co_await unlessGone(alive, helper->startCore(m_options.corePath, m_host.serverPath()));
-    if (!accepted) {
+    if (!pid) {
         m_host.refusePeers();
+        // A hub that started a core without naming it may have one running: it goes, so that
+        // the core started next is the only one.
+        co_await unlessGone(alive, helper->stopCore());
         co_return false;
     }
+    m_host.admitPeer(*pid);
     auto rollback = [this, helper]() -> QCoro::Task<void> {
         const auto alive = m_alive;
         co_await unlessGone(alive, helper->stopCore());

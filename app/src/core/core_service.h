@@ -84,7 +84,8 @@ private:
     QCoro::Task<void> receive(QByteArray payload);
     QCoro::Task<bool> startThroughHelper();
     QCoro::Task<void> startDirectly();
-    // Admits only the core about to connect (any of this user's when the id is unknown).
+    // Admits only the core about to connect (when its id is not known yet, the one the helper's
+    // answer names).
     void expectCore(std::optional<qint64> pid);
     void watchOutput(QProcess* process);
     void onCoreDisconnected();

@@ -62,7 +62,7 @@ HelperHubClient::request(QByteArray method, QString path, std::optional<QByteArr
         reply->bytesAvailable() > kMaxAnswerBytes) {
         co_return std::nullopt;
     }
-    co_return Answer{status.toInt(), reply->readAll()};
+    co_return Answer{status.toInt(), reply->readAll(), reply->rawHeader("X-Core-Pid")};
 }
 
 QCoro::Task<bool> HelperHubClient::ping() {
@@ -71,13 +71,21 @@ QCoro::Task<bool> HelperHubClient::ping() {
         answer->body == m_settings.expectedCoreDigest.toUtf8();
 }
 
-QCoro::Task<bool> HelperHubClient::startCore(QString path, QString argument) {
+QCoro::Task<std::optional<qint64>> HelperHubClient::startCore(QString path, QString argument) {
     Json body = Json::object();
     body["path"] = toStd(path);
     body["arg"] = toStd(argument);
     const auto answer = co_await request("POST", QStringLiteral("/start"),
                                          QByteArray::fromStdString(dumpJson(body)), true);
-    co_return answer && answer->status == 200 && answer->body.isEmpty();
+    if (!answer || answer->status != 200 || !answer->body.isEmpty()) {
+        co_return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 pid = answer->corePid.toLongLong(&ok);
+    if (!ok || pid <= 0) {
+        co_return std::nullopt;
+    }
+    co_return pid;
 }
 
 QCoro::Task<bool> HelperHubClient::stopCore() {

@@ -36,8 +36,10 @@ public:
 
     // True only for status 200 and a body equal to the expected digest.
     QCoro::Task<bool> ping();
-    // Asks the hub to start `path` with the one argument; true only for 200 and an empty body.
-    QCoro::Task<bool> startCore(QString path, QString argument);
+    // Asks the hub to start `path` with the one argument. The id of the process the hub started,
+    // which the caller admits alone to its socket; none unless the answer is 200 with an empty
+    // body and names that process.
+    QCoro::Task<std::optional<qint64>> startCore(QString path, QString argument);
     // True only for 200 and an empty body.
     QCoro::Task<bool> stopCore();
     // The body of a 200 answer, cut to its last 32,768 characters; empty on anything else.
@@ -47,6 +49,7 @@ private:
     struct Answer {
         int status = 0;
         QByteArray body;
+        QByteArray corePid;
     };
     QCoro::Task<std::optional<Answer>> request(QByteArray method, QString path,
                                                std::optional<QByteArray> jsonBody, bool authorised);

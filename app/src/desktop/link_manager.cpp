@@ -35,7 +35,9 @@ void LinkManager::receive(const QString& link) {
         return;
     }
     if (!m_subscribedOnce) {
-        m_early << link;
+        if (m_early.size() < kMaxEarlyLinks && !m_early.contains(link)) {
+            m_early << link;
+        }
         return;
     }
     handle(link);

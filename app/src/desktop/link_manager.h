@@ -14,6 +14,9 @@ class LinkManager : public QObject {
     Q_OBJECT
 
 public:
+    // Links kept until the first subscription; later ones are dropped.
+    static constexpr int kMaxEarlyLinks = 16;
+
     explicit LinkManager(std::function<void()> showWindow, QObject* parent = nullptr);
 
     // Replaces any previous subscription.

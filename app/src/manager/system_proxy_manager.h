@@ -7,6 +7,7 @@
 #include "providers/container.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace app {
@@ -14,9 +15,11 @@ namespace app {
 class SystemProxyManager {
 public:
     // guardPath: where the user's own proxy settings wait while ours are set. The desktop's
-    // plug-in is installed unless one is already (a test's fake).
+    // plug-in is installed unless one is already (a test's fake). notify shows the user a
+    // message: that their settings could not all be put back.
     SystemProxyManager(ProviderContainer& container, QString guardPath,
-                       ProxyManagerOptions options = {});
+                       ProxyManagerOptions options = {},
+                       std::function<void(const QString&)> notify = {});
     // Answers waiting barrier calls false and stops following the state.
     ~SystemProxyManager();
     SystemProxyManager(const SystemProxyManager&) = delete;

@@ -36,6 +36,15 @@ struct MessageRequest {
     bool operator==(const MessageRequest&) const = default;
 };
 
+// A page of the page table ("store", "notices" …) with its initial properties, pushed on the
+// application's page stack.
+struct PageRequest {
+    QString key;
+    QVariantMap properties;
+    // Over the whole window (the extended route) instead of a page of the stack.
+    bool extended = false;
+};
+
 class DialogHost {
 public:
     virtual ~DialogHost() = default;
@@ -43,6 +52,12 @@ public:
     virtual QCoro::Task<std::optional<QVariant>> showDialog(CommonDialogRequest request) = 0;
     // True for confirm, false for cancel, none when dismissed.
     virtual QCoro::Task<std::optional<bool>> showMessage(MessageRequest request) = 0;
+    // The value the page closed with; none when it closed without one. Fails with a StateError
+    // when this build has no page of that key.
+    virtual QCoro::Task<std::optional<QVariant>> showPage(PageRequest request) = 0;
+    // Back to the first page of the application's page stack: every dialog, sheet and page above
+    // it closes without an answer.
+    virtual void showFirstPage() = 0;
 };
 
 class StatusNotifier {

@@ -50,12 +50,10 @@ QString schemeType(const QString& scheme) {
 QString quoteExecArgument(const QString& argument) {
     QString quoted;
     for (const QChar c : argument) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$')) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
+            c == QLatin1Char('\\')) {
             quoted += QLatin1Char('\\');
             quoted += c;
-        } else if (c == QLatin1Char('\\')) {
-            // Escaped once for the quoting and once for the string value.
-            quoted += QLatin1String("\\\\\\\\");
         } else if (c == QLatin1Char('%')) {
             quoted += QLatin1String("%%");
         } else {
@@ -63,6 +61,33 @@ QString quoteExecArgument(const QString& argument) {
         }
     }
     return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString desktopEntryString(const QString& value) {
+    QString escaped;
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case '\\':
+            escaped += QLatin1String("\\\\");
+            break;
+        case '\n':
+            escaped += QLatin1String("\\n");
+            break;
+        case '\t':
+            escaped += QLatin1String("\\t");
+            break;
+        case '\r':
+            escaped += QLatin1String("\\r");
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    // A leading blank would be cut by the reader.
+    if (escaped.startsWith(QLatin1Char(' '))) {
+        escaped.replace(0, 1, QStringLiteral("\\s"));
+    }
+    return escaped;
 }
 
 QString withDefaultApplications(const QString& mimeapps, const QStringList& types,
@@ -115,7 +140,8 @@ void XdgUrlSchemes::registerScheme(const QString& scheme) {
                                         "NoDisplay=true\n"
                                         "Terminal=false\n"
                                         "MimeType=%3;\n")
-                             .arg(m_place.displayName, quoteExecArgument(m_place.executable),
+                             .arg(desktopEntryString(m_place.displayName),
+                                  desktopEntryString(quoteExecArgument(m_place.executable)),
                                   types.join(QLatin1Char(';'))));
     const QString mimeapps = QDir(m_place.configDir).filePath(QStringLiteral("mimeapps.list"));
     writeText(mimeapps,
@@ -132,7 +158,7 @@ QString XdgLaunchAtLogin::entryPath() const {
 }
 
 QString XdgLaunchAtLogin::execLine() const {
-    return QStringLiteral("Exec=") + quoteExecArgument(m_place.executable);
+    return QStringLiteral("Exec=") + desktopEntryString(quoteExecArgument(m_place.executable));
 }
 
 bool XdgLaunchAtLogin::isEnabled() {
@@ -148,7 +174,7 @@ void XdgLaunchAtLogin::enable() {
                                           "%2\n"
                                           "Terminal=false\n"
                                           "X-GNOME-Autostart-enabled=true\n")
-                               .arg(m_place.displayName, execLine()));
+                               .arg(desktopEntryString(m_place.displayName), execLine()));
 }
 
 void XdgLaunchAtLogin::disable() {

@@ -15,8 +15,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// One argument of an Exec line, quoted and escaped as desktop entries want it.
+// One argument of an Exec command line, quoted with the backslashes and "%%" that the Exec key's
+// own rules want. The Exec line is then written as any string value (desktopEntryString), which
+// doubles those backslashes again.
 QString quoteExecArgument(const QString& argument);
+
+// A string value of a desktop entry with the format's escapes: backslash, line feed, tab, carriage
+// return and a leading blank.
+QString desktopEntryString(const QString& value);
 
 // mimeapps.list with the default of each type set to entry, other lines and groups kept.
 QString withDefaultApplications(const QString& mimeapps, const QStringList& types,

@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -90,6 +91,8 @@ void LocalSocketServer::dropClient() {
 void LocalSocketServer::stop() {
     ++*m_generation;
     dropClient();
+    m_admission = Admission::nobody;
+    refuseWaiting(QStringLiteral("the server stopped"));
     if (m_server) {
         m_server->close();
         m_server.reset();
@@ -105,18 +108,47 @@ QString LocalSocketServer::serverPath() const {
 }
 
 void LocalSocketServer::expectPeer(std::optional<qint64> pid) {
-    m_admission = pid ? Admission::process : Admission::sameUser;
+    m_admission = pid ? Admission::process : Admission::laterProcess;
     m_expectedPid = pid.value_or(0);
     ++*m_generation;
     const bool announced = m_client && m_clientAnnounced;
     dropClient();
+    refuseWaiting(QStringLiteral("a new core is expected"));
     if (announced) {
         deliver(Disconnected);
     }
 }
 
+void LocalSocketServer::admitPeer(qint64 pid) {
+    if (m_admission != Admission::laterProcess) {
+        return;
+    }
+    m_admission = Admission::process;
+    m_expectedPid = pid;
+    const auto it = std::find_if(m_waiting.begin(), m_waiting.end(),
+                                 [pid](const auto& entry) { return entry.second == pid; });
+    QLocalSocket* expected = nullptr;
+    if (it != m_waiting.end()) {
+        expected = it->first;
+        m_waiting.erase(it);
+    }
+    refuseWaiting(QStringLiteral("it is not the core that was started (%1)").arg(pid));
+    if (expected) {
+        expected->disconnect(this);
+        admit(expected);
+    }
+}
+
 void LocalSocketServer::refusePeers() {
     m_admission = Admission::nobody;
+    refuseWaiting(QStringLiteral("no client is expected"));
+}
+
+void LocalSocketServer::refuseWaiting(const QString& why) {
+    for (auto& [socket, pid] : std::exchange(m_waiting, {})) {
+        socket->disconnect(this);
+        refuse(socket, QStringLiteral("process %1: ").arg(pid) + why);
+    }
 }
 
 void LocalSocketServer::send(const QByteArray& message) {
@@ -166,21 +198,46 @@ void LocalSocketServer::onNewConnection() {
                    QStringLiteral("uid %1 is neither ours nor root's").arg(credentials.uid));
             continue;
         }
-        if (m_admission == Admission::process && credentials.pid != m_expectedPid) {
+        if (m_admission == Admission::laterProcess) {
+            if (int(m_waiting.size()) >= kMaxWaitingPeers) {
+                refuse(socket, QStringLiteral("too many clients wait for admission"));
+                continue;
+            }
+            // Until the started process is named, nobody can tell whether this is it.
+            m_waiting.emplace_back(socket, credentials.pid);
+            connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+                const auto it = std::find_if(m_waiting.begin(), m_waiting.end(),
+                                             [socket](const auto& e) { return e.first == socket; });
+                if (it != m_waiting.end()) {
+                    m_waiting.erase(it);
+                    socket->deleteLater();
+                }
+            });
+            continue;
+        }
+        if (credentials.pid != m_expectedPid) {
             refuse(socket, QStringLiteral("process %1 is not the core we started (%2)")
                                .arg(credentials.pid)
                                .arg(m_expectedPid));
             continue;
         }
-        m_client = socket;
-        m_buffer.clear();
-        connect(socket, &QLocalSocket::readyRead, this, &LocalSocketServer::onReadyRead);
-        connect(socket, &QLocalSocket::disconnected, this, &LocalSocketServer::onClientGone);
-        deliver(Connected);
-        // Bytes that came with the connection are read now; later ones through readyRead.
-        if (socket->bytesAvailable() > 0) {
-            onReadyRead();
-        }
+        admit(socket);
+    }
+}
+
+void LocalSocketServer::admit(QLocalSocket* socket) {
+    m_client = socket;
+    m_buffer.clear();
+    connect(socket, &QLocalSocket::readyRead, this, &LocalSocketServer::onReadyRead);
+    connect(socket, &QLocalSocket::disconnected, this, &LocalSocketServer::onClientGone);
+    deliver(Connected);
+    // Bytes that came with the connection are read now; later ones through readyRead.
+    if (socket->bytesAvailable() > 0) {
+        onReadyRead();
+    }
+    // A client that went while it waited is gone already.
+    if (m_client == socket && socket->state() != QLocalSocket::ConnectedState) {
+        onClientGone();
     }
 }
 
@@ -219,6 +276,8 @@ void LocalSocketServer::onClientGone() {
         return;
     }
     dropClient();
+    // The core that went was the one expected; whoever comes next is not.
+    m_admission = Admission::nobody;
     deliver(Disconnected);
 }
 

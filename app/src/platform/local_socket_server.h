@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QLocalServer;
 class QLocalSocket;
@@ -14,9 +16,12 @@ namespace app::platform {
 
 // The server end of the channel to the proxy core: a Unix local socket in a private (0700)
 // directory of its own, which keeps other users out whatever the socket's name. One client at a
-// time, and only the one the caller expects: nobody until expectPeer is called, then that process
-// only, or any process of ours or root's when the caller cannot know the id. Messages travel
-// with a 4-byte big-endian length in front.
+// time, and only the one the caller expects, told by its process id: nobody until expectPeer is
+// called, then that process only. When the id is known only after the process has started (a
+// core that another program starts), connections wait until admitPeer names it. Once the
+// admitted client has gone nobody is admitted until the next expectation, so that no other
+// process can take the channel between two cores. Messages travel with a 4-byte big-endian
+// length in front.
 //
 // What happens is reported as frames: a type byte and a payload (0 listening, 1 a client
 // connected, 2 it went, 3 one message from it, 4 a problem as UTF-8 text). Frames are delivered
@@ -45,12 +50,20 @@ public:
     // Writes one message to the connected client. Throws std::runtime_error without one.
     void send(const QByteArray& message);
 
+    // Connections of ours or root's that may wait for admitPeer at once; further ones are refused.
+    static constexpr int kMaxWaitingPeers = 4;
+
     // From now on admits only the process `pid` (a child whose id the caller knows) or, without
-    // one, any process whose uid is ours or root's. The client connected so far is dropped, with
-    // its frames not yet delivered: a client admitted under an earlier rule never counts as the
-    // one expected now. It is reported gone (Disconnected) when its connection had been reported.
+    // one, the process that admitPeer will name: connections of processes whose uid is ours or
+    // root's wait for that. The client connected so far is dropped, with its frames not yet
+    // delivered: a client admitted under an earlier rule never counts as the one expected now.
+    // It is reported gone (Disconnected) when its connection had been reported.
     void expectPeer(std::optional<qint64> pid);
-    // Admits nobody (the state after construction); a connected client stays.
+    // Names the process that expectPeer(none) waits for: its waiting connection, or its next one,
+    // is admitted; every other waiting connection is refused.
+    void admitPeer(qint64 pid);
+    // Admits nobody (the state after construction); a connected client stays, waiting ones are
+    // refused.
     void refusePeers();
 
     // Frames a message the way this server reads it (for clients written against it).
@@ -58,6 +71,8 @@ public:
 
 private:
     void onNewConnection();
+    void admit(QLocalSocket* socket);
+    void refuseWaiting(const QString& why);
     void onReadyRead();
     void onClientGone();
     void deliver(char type, const QByteArray& payload = {});
@@ -69,9 +84,11 @@ private:
     QByteArray m_buffer;
     FrameHandler m_handler;
     QString m_directory;
-    enum class Admission { nobody, process, sameUser };
+    enum class Admission { nobody, process, laterProcess };
     Admission m_admission = Admission::nobody;
     qint64 m_expectedPid = 0;
+    // Connections waiting for admitPeer, each with its process id.
+    std::vector<std::pair<QLocalSocket*, qint64>> m_waiting;
     // The client's Connected frame has reached the handler.
     bool m_clientAnnounced = false;
     // Frames go out through queued calls; a stop makes the ones still queued stale.

@@ -3,8 +3,13 @@
 #include "platform/aes_gcm.h"
 #include "platform/file_system.h"
 
+#include <QCoreApplication>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <thread>
 
 // GLib names a struct member "signals", which Qt defines as a keyword.
 #undef signals
@@ -41,13 +46,75 @@ const QByteArray& fileLabel() {
 
 using Entries = nlohmann::ordered_json;
 
+// The calls of the Secret Service in progress, so that they can be cancelled from any thread.
+// Never destroyed: a call abandoned at exit may still end after the process's statics are gone.
+struct LiveCalls {
+    std::mutex mutex;
+    std::set<GCancellable*> calls;
+};
+LiveCalls& liveCalls() {
+    static auto* calls = new LiveCalls;
+    return *calls;
+}
+
+// One call's cancellable, known to cancelAll while the call runs.
+class CallCancellable {
+public:
+    CallCancellable()
+        : m_cancellable(g_cancellable_new()) {
+        std::lock_guard lock(liveCalls().mutex);
+        liveCalls().calls.insert(m_cancellable);
+    }
+    ~CallCancellable() {
+        {
+            std::lock_guard lock(liveCalls().mutex);
+            liveCalls().calls.erase(m_cancellable);
+        }
+        g_object_unref(m_cancellable);
+    }
+    CallCancellable(const CallCancellable&) = delete;
+    CallCancellable& operator=(const CallCancellable&) = delete;
+    GCancellable* get() const { return m_cancellable; }
+
+private:
+    GCancellable* m_cancellable;
+};
+
+// The waits of callers on Secret Service calls; never destroyed, like LiveCalls.
+struct Waits {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool abandoned = false;
+};
+Waits& waits() {
+    static auto* state = new Waits;
+    return *state;
+}
+
 } // namespace
+
+void abandonSecretStoreCalls() {
+    {
+        std::lock_guard lock(waits().mutex);
+        waits().abandoned = true;
+    }
+    waits().wake.notify_all();
+    SecretServiceStorage::cancelAll();
+}
+
+void SecretServiceStorage::cancelAll() {
+    std::lock_guard lock(liveCalls().mutex);
+    for (GCancellable* call : liveCalls().calls) {
+        g_cancellable_cancel(call);
+    }
+}
 
 std::optional<QString> SecretServiceStorage::read(const QString& entry) {
     GError* error = nullptr;
     const QByteArray name = entry.toUtf8();
-    gchar* value =
-        secret_password_lookup_sync(schema(), nullptr, &error, "entry", name.constData(), nullptr);
+    const CallCancellable cancellable;
+    gchar* value = secret_password_lookup_sync(schema(), cancellable.get(), &error, "entry",
+                                               name.constData(), nullptr);
     if (error != nullptr) {
         throwGError(error, "Secret Service lookup failed");
     }
@@ -63,9 +130,10 @@ void SecretServiceStorage::write(const QString& entry, const QString& value) {
     GError* error = nullptr;
     const QByteArray name = entry.toUtf8();
     QByteArray secret = value.toUtf8();
-    const gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT,
-                                                   name.constData(), secret.constData(), nullptr,
-                                                   &error, "entry", name.constData(), nullptr);
+    const CallCancellable cancellable;
+    const gboolean ok = secret_password_store_sync(
+        schema(), SECRET_COLLECTION_DEFAULT, name.constData(), secret.constData(),
+        cancellable.get(), &error, "entry", name.constData(), nullptr);
     wipeBytes(secret);
     if (!ok || error != nullptr) {
         throwGError(error, "Secret Service store failed");
@@ -75,7 +143,9 @@ void SecretServiceStorage::write(const QString& entry, const QString& value) {
 void SecretServiceStorage::remove(const QString& entry) {
     GError* error = nullptr;
     const QByteArray name = entry.toUtf8();
-    secret_password_clear_sync(schema(), nullptr, &error, "entry", name.constData(), nullptr);
+    const CallCancellable cancellable;
+    secret_password_clear_sync(schema(), cancellable.get(), &error, "entry", name.constData(),
+                               nullptr);
     if (error != nullptr) {
         throwGError(error, "Secret Service removal failed");
     }
@@ -214,9 +284,63 @@ void EncryptedFileStorage::remove(const QString& entry) {
 
 PlatformSecureValueStorage::PlatformSecureValueStorage(
     QString fallbackDirectory, QString keyDirectory,
-    std::shared_ptr<SecureValueStorage> secretService)
+    std::shared_ptr<SecureValueStorage> secretService, std::chrono::milliseconds limit)
     : m_secretService(std::move(secretService))
-    , m_file(std::move(fallbackDirectory), std::move(keyDirectory)) {}
+    , m_limit(limit)
+    , m_file(std::move(fallbackDirectory), std::move(keyDirectory)) {
+    // Qt's exit waits for the workers of its thread pool; none may be left waiting on a prompt.
+    static std::once_flag registered;
+    std::call_once(registered, [] { qAddPostRoutine(abandonSecretStoreCalls); });
+}
+
+std::optional<QString> PlatformSecureValueStorage::bounded(
+    std::function<std::optional<QString>(SecureValueStorage&)> call) {
+    struct Outcome {
+        std::optional<QString> value;
+        std::exception_ptr error;
+        bool done = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    {
+        std::lock_guard lock(waits().mutex);
+        if (waits().abandoned) {
+            throw SecretStoreTimeout(
+                "the client is ending and no longer waits for the secret store");
+        }
+    }
+    // The thread keeps what it uses: its caller may be gone when it ends.
+    std::thread([service = m_secretService, call = std::move(call), outcome] {
+        std::optional<QString> value;
+        std::exception_ptr error;
+        try {
+            value = call(*service);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        {
+            std::lock_guard lock(waits().mutex);
+            outcome->value = std::move(value);
+            outcome->error = error;
+            outcome->done = true;
+        }
+        waits().wake.notify_all();
+    }).detach();
+    std::unique_lock lock(waits().mutex);
+    waits().wake.wait_for(lock, m_limit, [&] { return outcome->done || waits().abandoned; });
+    if (!outcome->done) {
+        const bool abandoned = waits().abandoned;
+        lock.unlock();
+        // Its prompt goes too; the call ends on its own thread.
+        SecretServiceStorage::cancelAll();
+        throw SecretStoreTimeout(
+            abandoned ? "the client is ending and no longer waits for the secret store"
+                      : "the secret store did not answer in time");
+    }
+    if (outcome->error) {
+        std::rethrow_exception(outcome->error);
+    }
+    return std::move(outcome->value);
+}
 
 void PlatformSecureValueStorage::fallBack(const std::exception& error) {
     m_useFile = true;
@@ -227,10 +351,12 @@ std::optional<QString> PlatformSecureValueStorage::read(const QString& entry) {
     std::lock_guard lock(m_mutex);
     if (!m_useFile) {
         try {
-            if (auto value = m_secretService->read(entry)) {
+            if (auto value = bounded([entry](SecureValueStorage& s) { return s.read(entry); })) {
                 m_answeredBy = SecretStoreKind::secretService;
                 return value;
             }
+        } catch (const SecretStoreTimeout&) {
+            throw;
         } catch (const std::exception& e) {
             fallBack(e);
         }
@@ -245,9 +371,14 @@ void PlatformSecureValueStorage::write(const QString& entry, const QString& valu
     std::lock_guard lock(m_mutex);
     if (!m_useFile) {
         try {
-            m_secretService->write(entry, value);
+            bounded([entry, value](SecureValueStorage& s) {
+                s.write(entry, value);
+                return std::optional<QString>();
+            });
             m_answeredBy = SecretStoreKind::secretService;
             return;
+        } catch (const SecretStoreTimeout&) {
+            throw;
         } catch (const std::exception& e) {
             fallBack(e);
         }
@@ -260,8 +391,13 @@ void PlatformSecureValueStorage::remove(const QString& entry) {
     std::lock_guard lock(m_mutex);
     if (!m_useFile) {
         try {
-            m_secretService->remove(entry);
+            bounded([entry](SecureValueStorage& s) {
+                s.remove(entry);
+                return std::optional<QString>();
+            });
             m_answeredBy = SecretStoreKind::secretService;
+        } catch (const SecretStoreTimeout&) {
+            throw;
         } catch (const std::exception& e) {
             fallBack(e);
         }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -13,6 +15,18 @@ class SecretStoreError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The secret store did not answer within its time, or the process is ending and no longer waits
+// for it (a keyring that asks for its password while nobody answers).
+class SecretStoreTimeout : public SecretStoreError {
+public:
+    using SecretStoreError::SecretStoreError;
+};
+
+// Ends every wait on the desktop's secret store at once and lets no new one begin: each fails
+// with SecretStoreTimeout, and the keyring's open prompts are dismissed. The process's exit runs
+// it (before Qt's thread pool waits for its workers); anyone may call it earlier.
+void abandonSecretStoreCalls();
 
 // A per-user store of small secret texts by entry name. Calls block (a desktop keyring may ask
 // the user to unlock it), so callers run them off the UI thread; any thread may call.
@@ -33,6 +47,10 @@ public:
     std::optional<QString> read(const QString& entry) override;
     void write(const QString& entry, const QString& value) override;
     void remove(const QString& entry) override;
+
+    // Cancels every call in progress in this process (a prompt waiting for the user is
+    // dismissed); each fails.
+    static void cancelAll();
 };
 
 // All entries in one AES-256-GCM encrypted file whose random key sits in a separate 0600 file.
@@ -63,11 +81,20 @@ enum class SecretStoreKind { secretService, encryptedFile };
 // failed, the file serves for the rest of the process so that one run never splits its entries. An
 // entry the Secret Service does not hold is also looked up in the file, where an earlier run
 // without the service left it.
+//
+// A call of the Secret Service may wait on the user (a locked keyring asks for its password), so
+// it runs on a thread of its own and its caller waits at most `limit`, or until
+// abandonSecretStoreCalls(): then the call fails with SecretStoreTimeout, its prompt is
+// dismissed, and the store stays the Secret Service (a keyring that is only locked still holds
+// the entries, which the file would not).
 class PlatformSecureValueStorage : public SecureValueStorage {
 public:
+    static constexpr std::chrono::milliseconds kCallLimit{60'000};
+
     PlatformSecureValueStorage(QString fallbackDirectory, QString keyDirectory,
                                std::shared_ptr<SecureValueStorage> secretService =
-                                   std::make_shared<SecretServiceStorage>());
+                                   std::make_shared<SecretServiceStorage>(),
+                               std::chrono::milliseconds limit = kCallLimit);
 
     std::optional<QString> read(const QString& entry) override;
     void write(const QString& entry, const QString& value) override;
@@ -82,8 +109,11 @@ public:
 
 private:
     void fallBack(const std::exception& error);
+    // Runs a call of the Secret Service within the limit; throws its error or SecretStoreTimeout.
+    std::optional<QString> bounded(std::function<std::optional<QString>(SecureValueStorage&)> call);
 
     std::shared_ptr<SecureValueStorage> m_secretService;
+    std::chrono::milliseconds m_limit;
     EncryptedFileStorage m_file;
     mutable std::mutex m_mutex;
     bool m_useFile = false;

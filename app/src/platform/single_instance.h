@@ -6,10 +6,13 @@
 
 #include <QObject>
 #include <QString>
+#include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 
 class QLocalServer;
+class QLocalSocket;
 
 namespace app::platform {
 
@@ -19,9 +22,16 @@ class SingleInstance : public QObject {
 public:
     // The longest message taken; a longer one is dropped.
     static constexpr qint64 kMaxMessageBytes = 64 * 1024;
+    // A later start writes its message and closes at once: a connection still open after this
+    // long is closed unheard.
+    static constexpr std::chrono::milliseconds kMessageTime{2000};
+    // Connections open at once; the oldest goes to make room for a new one, so that idle
+    // connections can neither use up the descriptors nor shut a later start out for long.
+    static constexpr int kMaxOpenConnections = 16;
 
     // folder: a folder of ours, made 0700 when missing; one owned by someone else is refused.
-    SingleInstance(QString folder, QString name, QObject* parent = nullptr);
+    SingleInstance(QString folder, QString name, QObject* parent = nullptr,
+                   std::chrono::milliseconds messageTime = kMessageTime);
     ~SingleInstance() override;
 
     // Hands message to the running instance; false when none answers.
@@ -31,6 +41,9 @@ public:
     bool listen();
 
     QString socketPath() const;
+    bool isListening() const;
+    // Connections taken and not yet closed.
+    int openConnections() const { return int(m_open.size()); }
 
 Q_SIGNALS:
     // A message of a later start, after its sender closed; from the event loop.
@@ -38,11 +51,19 @@ Q_SIGNALS:
 
 private:
     void onNewConnection();
+    void take(QLocalSocket* socket);
+    void forget(QLocalSocket* socket);
+    // Listens again when the server stopped (an accept that failed closes it).
+    void keepListening();
+    bool listenOnce();
     bool ensurePrivateFolder() const;
 
     QString m_folder;
     QString m_name;
+    std::chrono::milliseconds m_messageTime;
     std::unique_ptr<QLocalServer> m_server;
+    // Oldest first.
+    std::deque<QLocalSocket*> m_open;
 };
 
 } // namespace app::platform

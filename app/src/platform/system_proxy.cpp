@@ -107,34 +107,46 @@ public:
         g_settings_sync();
     }
 
-    void restore(const QJsonObject& saved) override {
+    QStringList restore(const QJsonObject& saved) override {
         auto root = open();
+        QStringList unreadable;
         // The mode first, so the desktop stops using the listener before its address goes.
         for (const auto& key : kGnomeKeys) {
             auto settings = child(root.get(), key.child);
             const QJsonValue value = saved.value(key.id());
-            if (!value.isString()) {
+            if (value.isNull()) {
                 g_settings_reset(settings.get(), key.key);
                 continue;
             }
-            GSettingsSchemaKey* schemaKey = nullptr;
-            GSettingsSchema* schema = nullptr;
-            g_object_get(settings.get(), "settings-schema", &schema, nullptr);
-            schemaKey = g_settings_schema_get_key(schema, key.key);
-            const GVariantType* type = g_settings_schema_key_get_value_type(schemaKey);
-            GError* error = nullptr;
-            const QByteArray text = value.toString().toUtf8();
-            VariantPtr parsed(g_variant_parse(type, text.constData(), nullptr, nullptr, &error));
-            g_settings_schema_key_unref(schemaKey);
-            g_settings_schema_unref(schema);
+            VariantPtr parsed;
+            if (value.isString()) {
+                parsed = parse(settings.get(), key.key, value.toString());
+            }
             if (!parsed) {
-                const QString why = QString::fromUtf8(error ? error->message : "unknown");
-                g_clear_error(&error);
-                throw SystemProxyError(QStringLiteral("Cannot read the saved value of %1: %2")
-                                           .arg(key.id(), why)
-                                           .toStdString());
+                unreadable << key.id();
+                g_settings_reset(settings.get(), key.key);
+                continue;
             }
             check(g_settings_set_value(settings.get(), key.key, parsed.release()), key.key);
+        }
+        g_settings_sync();
+        return unreadable;
+    }
+
+    bool pointsAtLoopback() override {
+        auto root = open();
+        auto http = child(root.get(), "http");
+        return takeString(g_settings_get_string(root.get(), "mode")) == QLatin1String("manual") &&
+               takeString(g_settings_get_string(http.get(), "host")) == QLatin1String(kLoopback);
+    }
+
+    void switchOff() override {
+        auto root = open();
+        for (const auto& key : kGnomeKeys) {
+            if (QLatin1String(key.key) != QLatin1String("ignore-hosts")) {
+                auto settings = child(root.get(), key.child);
+                g_settings_reset(settings.get(), key.key);
+            }
         }
         g_settings_sync();
     }
@@ -175,6 +187,22 @@ private:
         return GObjectPtr<GSettings>(g_settings_get_child(root, name));
     }
 
+    // The saved text of a key as a value of the key's type; none when it is not one.
+    static VariantPtr parse(GSettings* settings, const char* key, const QString& text) {
+        GSettingsSchema* schema = nullptr;
+        g_object_get(settings, "settings-schema", &schema, nullptr);
+        GSettingsSchemaKey* schemaKey = g_settings_schema_get_key(schema, key);
+        const GVariantType* type = g_settings_schema_key_get_value_type(schemaKey);
+        const QByteArray bytes = text.toUtf8();
+        VariantPtr parsed(g_variant_parse(type, bytes.constData(), nullptr, nullptr, nullptr));
+        if (parsed && !g_settings_schema_key_range_check(schemaKey, parsed.get())) {
+            parsed.reset();
+        }
+        g_settings_schema_key_unref(schemaKey);
+        g_settings_schema_unref(schema);
+        return parsed;
+    }
+
     static void check(gboolean written, const char* what) {
         if (!written) {
             throw SystemProxyError(QStringLiteral("Cannot write the GNOME proxy setting %1")
@@ -187,7 +215,8 @@ private:
 };
 
 // kioslaverc is a KDE INI file: "[Group]" lines and "key=value" lines. Only the keys of
-// "[Proxy Settings]" that the proxy uses are touched; every other line stays byte for byte.
+// "[Proxy Settings]" that the proxy uses are touched; every other line stays byte for byte,
+// whatever its encoding.
 class KdeProxyBackend final : public SystemProxyBackend {
 public:
     explicit KdeProxyBackend(QString path)
@@ -217,11 +246,39 @@ public:
         write(values);
     }
 
-    void restore(const QJsonObject& saved) override {
+    QStringList restore(const QJsonObject& saved) override {
+        QJsonObject values;
+        QStringList unreadable;
+        for (const auto& key : keys()) {
+            const QJsonValue value = saved.value(key);
+            // A line break would start a line of its own in the file.
+            const bool readable =
+                value.isNull() ||
+                (value.isString() && !value.toString().contains(QLatin1Char('\n')) &&
+                 !value.toString().contains(QLatin1Char('\r')));
+            if (!readable) {
+                unreadable << key;
+            }
+            values.insert(key, readable ? value : QJsonValue(QJsonValue::Null));
+        }
+        write(values);
+        return unreadable;
+    }
+
+    bool pointsAtLoopback() override {
+        const auto lines = readLines();
+        return find(lines, QStringLiteral("ProxyType")) == QStringLiteral("1") &&
+               find(lines, QStringLiteral("httpProxy"))
+                   .value_or(QString())
+                   .contains(QLatin1String(kLoopback));
+    }
+
+    void switchOff() override {
         QJsonObject values;
         for (const auto& key : keys()) {
-            values.insert(key, saved.value(key).isString() ? saved.value(key)
-                                                           : QJsonValue(QJsonValue::Null));
+            if (key != QLatin1String("NoProxyFor")) {
+                values.insert(key, QJsonValue(QJsonValue::Null));
+            }
         }
         write(values);
     }
@@ -236,27 +293,29 @@ public:
     }
 
 private:
+    using Lines = QList<QByteArray>;
+
     static const QStringList& keys() {
         static const QStringList list{QStringLiteral("ProxyType"), QStringLiteral("httpProxy"),
                                       QStringLiteral("httpsProxy"), QStringLiteral("socksProxy"),
                                       QStringLiteral("NoProxyFor")};
         return list;
     }
-    static QString group() { return QStringLiteral("[Proxy Settings]"); }
+    static QByteArray group() { return QByteArrayLiteral("[Proxy Settings]"); }
 
-    QStringList readLines() const {
+    Lines readLines() const {
         if (!exists(m_path)) {
             return {};
         }
-        return QString::fromUtf8(readFile(m_path)).split(QLatin1Char('\n'));
+        return readFile(m_path).split('\n');
     }
 
     // The group's line range [begin, end), or none.
-    static std::optional<std::pair<qsizetype, qsizetype>> groupRange(const QStringList& lines) {
+    static std::optional<std::pair<qsizetype, qsizetype>> groupRange(const Lines& lines) {
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (lines[i].trimmed() == group()) {
                 qsizetype end = i + 1;
-                while (end < lines.size() && !lines[end].trimmed().startsWith(QLatin1Char('['))) {
+                while (end < lines.size() && !lines[end].trimmed().startsWith('[')) {
                     ++end;
                 }
                 return std::make_pair(i + 1, end);
@@ -265,30 +324,31 @@ private:
         return std::nullopt;
     }
 
-    static std::optional<qsizetype> keyLine(const QStringList& lines, const QString& key) {
+    static std::optional<qsizetype> keyLine(const Lines& lines, const QString& key) {
         const auto range = groupRange(lines);
         if (!range) {
             return std::nullopt;
         }
+        const QByteArray name = key.toUtf8();
         for (qsizetype i = range->first; i < range->second; ++i) {
-            const qsizetype eq = lines[i].indexOf(QLatin1Char('='));
-            if (eq > 0 && lines[i].left(eq).trimmed() == key) {
+            const qsizetype eq = lines[i].indexOf('=');
+            if (eq > 0 && lines[i].left(eq).trimmed() == name) {
                 return i;
             }
         }
         return std::nullopt;
     }
 
-    static std::optional<QString> find(const QStringList& lines, const QString& key) {
+    static std::optional<QString> find(const Lines& lines, const QString& key) {
         const auto line = keyLine(lines, key);
         if (!line) {
             return std::nullopt;
         }
-        return lines[*line].mid(lines[*line].indexOf(QLatin1Char('=')) + 1);
+        return QString::fromUtf8(lines[*line].mid(lines[*line].indexOf('=') + 1));
     }
 
     void write(const QJsonObject& values) {
-        QStringList lines = readLines();
+        Lines lines = readLines();
         for (auto it = values.begin(); it != values.end(); ++it) {
             const auto line = keyLine(lines, it.key());
             if (it.value().isNull()) {
@@ -297,7 +357,7 @@ private:
                 }
                 continue;
             }
-            const QString text = it.key() + QLatin1Char('=') + it.value().toString();
+            const QByteArray text = (it.key() + QLatin1Char('=') + it.value().toString()).toUtf8();
             if (line) {
                 lines[*line] = text;
                 continue;
@@ -305,7 +365,7 @@ private:
             auto range = groupRange(lines);
             if (!range) {
                 if (!lines.isEmpty() && !lines.last().isEmpty()) {
-                    lines << QString();
+                    lines << QByteArray();
                 }
                 // A file that ends with a line feed splits into a last empty entry; the new
                 // group goes before it.
@@ -321,15 +381,15 @@ private:
             }
             lines.insert(at, text);
         }
-        QString text = lines.join(QLatin1Char('\n'));
-        if (!text.endsWith(QLatin1Char('\n'))) {
-            text += QLatin1Char('\n');
+        QByteArray text = lines.join('\n');
+        if (!text.endsWith('\n')) {
+            text += '\n';
         }
         const QString dir = QFileInfo(m_path).absolutePath();
         if (!exists(dir)) {
             createDirectories(dir);
         }
-        replaceFile(m_path, text.toUtf8());
+        replaceFile(m_path, text);
         notifyKde();
     }
 
@@ -432,29 +492,53 @@ bool DesktopSystemProxy::stop() {
     if (!exists(m_guardPath)) {
         return true;
     }
+    // The guard as it should be: an object naming an available backend, with its values.
+    QString damage;
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(readFile(m_guardPath), &error);
-    if (!document.isObject()) {
-        throw SystemProxyError("The saved proxy settings cannot be read: " +
-                               error.errorString().toStdString());
-    }
     const QJsonObject guard = document.object();
-    const QString name = guard.value(QStringLiteral("backend")).toString();
+    const QJsonValue name = guard.value(QStringLiteral("backend"));
+    const QJsonValue values = guard.value(QStringLiteral("values"));
     std::unique_ptr<SystemProxyBackend> other;
-    SystemProxyBackend* backend = m_backend.get();
-    if (!backend || backend->name() != name) {
-        other = m_byName ? m_byName(name) : nullptr;
+    SystemProxyBackend* backend = nullptr;
+    if (!document.isObject()) {
+        damage =
+            QStringLiteral("the saved settings are not readable (%1)").arg(error.errorString());
+    } else if (!name.isString() || !values.isObject()) {
+        damage = QStringLiteral("the saved settings are incomplete");
+    } else if (m_backend && m_backend->name() == name.toString()) {
+        backend = m_backend.get();
+    } else if (m_byName && (other = m_byName(name.toString())) &&
+               other->name() == name.toString()) {
         backend = other.get();
+    } else {
+        damage = QStringLiteral("the saved settings belong to \"%1\", which is not available")
+                     .arg(name.toString());
     }
-    if (!backend) {
-        throw SystemProxyError(
-            QStringLiteral("The saved proxy settings belong to \"%1\", which is not available")
-                .arg(name)
-                .toStdString());
+
+    if (backend) {
+        const QStringList unreadable = backend->restore(values.toObject());
+        if (!unreadable.isEmpty()) {
+            m_repair = SystemProxyRepair{
+                SystemProxyRepair::Kind::partlyRestored,
+                QStringLiteral("saved values that cannot be read went back to their defaults: ") +
+                    unreadable.join(QStringLiteral(", "))};
+        }
+    } else {
+        // The user's own settings are lost; a proxy left pointing at a listener that is gone
+        // would cut the desktop off, so it goes off.
+        if (m_backend && m_backend->pointsAtLoopback()) {
+            m_backend->switchOff();
+        }
+        m_repair = SystemProxyRepair{SystemProxyRepair::Kind::switchedOff, damage};
     }
-    backend->restore(guard.value(QStringLiteral("values")).toObject());
     removeFile(m_guardPath);
     return true;
+}
+
+std::optional<SystemProxyRepair> DesktopSystemProxy::takeRepair() {
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_repair, std::nullopt);
 }
 
 QString DesktopSystemProxy::describe() {

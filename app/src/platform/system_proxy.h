@@ -29,9 +29,29 @@ public:
     virtual QJsonObject snapshot() = 0;
     // HTTP, HTTPS and SOCKS to 127.0.0.1:port, the bypass entries as the desktop's ignore list.
     virtual void apply(int port, const QStringList& bypass) = 0;
-    virtual void restore(const QJsonObject& saved) = 0;
+    // Puts each saved value back; a key whose saved value cannot be read goes back to its
+    // default instead. Returns those keys.
+    virtual QStringList restore(const QJsonObject& saved) = 0;
+    // Whether the desktop now sends its web traffic to a proxy on 127.0.0.1, as apply() leaves it.
+    virtual bool pointsAtLoopback() = 0;
+    // Sends traffic direct again: every key that apply() writes, but the bypass list, back to
+    // its default.
+    virtual void switchOff() = 0;
     // The keys as the desktop holds them now, for the log.
     virtual QString readBack() = 0;
+};
+
+// What a stop did with a guard file that could not be used as it stood.
+struct SystemProxyRepair {
+    enum class Kind {
+        // Some saved values could not be read; those keys went back to their defaults.
+        partlyRestored,
+        // The saved settings could not be used at all; the desktop's proxy was switched off.
+        switchedOff,
+    };
+    Kind kind = Kind::switchedOff;
+    // Why, for the log.
+    QString reason;
 };
 
 // GNOME's org.gnome.system.proxy through GSettings; none when the schema is not installed. With
@@ -54,11 +74,17 @@ public:
     virtual bool stop() = 0;
     // The settings as the desktop holds them now, or why there are none.
     virtual QString describe() = 0;
+    // Once, after a stop that could not put the user's settings back as they were.
+    virtual std::optional<SystemProxyRepair> takeRepair() { return std::nullopt; }
 };
 
 // The Linux system proxy. Before its first change it keeps the user's own settings in a 0600
 // guard file; stop() writes them back and deletes the file. A guard left by a crash is found by
-// the next stop, so the user's settings come back on the next run.
+// the next stop, so the user's settings come back on the next run. A guard that cannot be used as
+// it stands (damaged, cut short, naming an unknown desktop, holding a value that cannot be read)
+// never stays behind: what can be read is put back, the rest goes to its default, and when
+// nothing can be read the proxy is switched off if it still points at 127.0.0.1; takeRepair()
+// says so once.
 class DesktopSystemProxy final : public SystemProxy {
 public:
     using BackendFactory = std::function<std::unique_ptr<SystemProxyBackend>(const QString& name)>;
@@ -77,11 +103,13 @@ public:
     bool start(int port, const QStringList& bypass) override;
     bool stop() override;
     QString describe() override;
+    std::optional<SystemProxyRepair> takeRepair() override;
 
     bool hasBackend() const { return m_backend != nullptr; }
 
 private:
     std::mutex m_mutex;
+    std::optional<SystemProxyRepair> m_repair;
     QString m_guardPath;
     std::unique_ptr<SystemProxyBackend> m_backend;
     BackendFactory m_byName;

@@ -21,6 +21,10 @@ public:
         MessageRequest request;
         Completer<std::optional<bool>> answer;
     };
+    struct Page {
+        PageRequest request;
+        Completer<std::optional<QVariant>> answer;
+    };
     struct Notice {
         QString text;
         std::optional<MessageAction> action;
@@ -33,6 +37,12 @@ public:
     QCoro::Task<std::optional<bool>> showMessage(MessageRequest request) override {
         return record(messages, std::move(request), answerMessage);
     }
+
+    QCoro::Task<std::optional<QVariant>> showPage(PageRequest request) override {
+        return record(pages, std::move(request), answerPage);
+    }
+
+    void showFirstPage() override { ++firstPages; }
 
     void showNotifier(const QString& text, std::optional<MessageAction> action) override {
         notices.push_back({text, std::move(action)});
@@ -47,14 +57,20 @@ public:
         for (Message& message : messages) {
             message.answer.safeCompleter();
         }
+        for (Page& page : pages) {
+            page.answer.safeCompleter();
+        }
     }
 
     // When set, each dialog of that kind is answered at once.
     std::function<std::optional<QVariant>(const CommonDialogRequest&)> answerDialog;
     std::function<std::optional<bool>(const MessageRequest&)> answerMessage;
+    std::function<std::optional<QVariant>(const PageRequest&)> answerPage;
 
     std::vector<Dialog> dialogs;
     std::vector<Message> messages;
+    std::vector<Page> pages;
+    int firstPages = 0;
     std::vector<Notice> notices;
 
 private:

@@ -28,8 +28,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
 
 namespace app {
 namespace {
@@ -345,13 +351,13 @@ except OSError:
 print(received, flush=True)
 )";
 
-// Before any start the squatter is refused; admitted under an earlier expectation (a helper's
-// core of unknown id) it is dropped by the next start. Either way the core the client started
-// gets the channel, with the secure-file key, and the squatter never reads a byte.
+// Before any start the squatter is refused; while a core of id not yet known is awaited (a
+// helper's) it waits unadmitted and is dropped by the next start. Either way the core the client
+// started gets the channel, with the secure-file key, and the squatter never reads a byte.
 TEST_F(CoreChannelTest, AnotherProcessOnTheSocketNeverTakesTheCoresPlace) {
-    for (const bool admittedEarlier : {false, true}) {
-        SCOPED_TRACE(admittedEarlier ? "admitted earlier" : "before any start");
-        if (admittedEarlier) {
+    for (const bool waitingEarlier : {false, true}) {
+        SCOPED_TRACE(waitingEarlier ? "waiting earlier" : "before any start");
+        if (waitingEarlier) {
             m_lib.expectPeer(std::nullopt);
         }
         QProcess squatter;
@@ -360,12 +366,8 @@ TEST_F(CoreChannelTest, AnotherProcessOnTheSocketNeverTakesTheCoresPlace) {
         ASSERT_TRUE(squatter.waitForStarted());
         ASSERT_TRUE(runUntil([&] { return squatter.canReadLine(); }));
         EXPECT_EQ(squatter.readLine().trimmed(), "connected");
-        if (admittedEarlier) {
-            ASSERT_TRUE(runUntil([&] { return m_service->completer().isCompleted(); }));
-        } else {
-            runUntil([] { return false; }, 100ms);
-            EXPECT_FALSE(m_service->completer().isCompleted());
-        }
+        runUntil([] { return false; }, 100ms);
+        EXPECT_FALSE(m_service->completer().isCompleted());
 
         test::await(m_service->start());
         EXPECT_TRUE(m_service->childPid().has_value());
@@ -466,6 +468,132 @@ TEST_F(CoreChannelTest, StartsTheCoreThroughARunningHelper) {
     hub.reset();
     helper.terminate();
     EXPECT_TRUE(helper.waitForFinished(15000));
+}
+
+// A process of the same user that connects again and again: it counts every byte it is sent and
+// prints the total when its time is up.
+const char* const kPersistentSquatter = R"(
+import socket, sys, time
+path, end = sys.argv[1], time.time() + float(sys.argv[2])
+received, announced = 0, False
+while time.time() < end:
+    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    try:
+        s.connect(path)
+    except OSError:
+        s.close()
+        time.sleep(0.01)
+        continue
+    if not announced:
+        print("connected", flush=True)
+        announced = True
+    s.settimeout(0.1)
+    try:
+        while time.time() < end:
+            try:
+                data = s.recv(65536)
+            except socket.timeout:
+                continue
+            if not data:
+                break
+            received += len(data)
+    except OSError:
+        pass
+    s.close()
+print(received, flush=True)
+)";
+
+// A helper's hub played by the test that starts the stand-in core for real, a little after the
+// request came (as a hub that copies and checks the file does), and names it in its answer.
+class SpawningHub {
+public:
+    SpawningHub() {
+        m_server.routes().Get("/ping", [](const httplib::Request&, httplib::Response& answer) {
+            answer.set_content(coreDigest().toStdString(), "text/plain");
+        });
+        m_server.routes().Post(
+            "/start", [this](const httplib::Request& request, httplib::Response& answer) {
+                const Json body = Json::parse(request.body);
+                std::this_thread::sleep_for(300ms);
+                std::string program = body["path"].get<std::string>();
+                std::string argument = body["arg"].get<std::string>();
+                char* argv[] = {program.data(), argument.data(), nullptr};
+                pid_t pid = 0;
+                if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+                    answer.set_content("spawn failed", "text/plain");
+                    return;
+                }
+                core = pid;
+                answer.set_header("X-Core-Pid", std::to_string(pid));
+                answer.set_content("", "text/plain");
+            });
+        m_server.routes().Post("/stop", [this](const httplib::Request&, httplib::Response& answer) {
+            end(SIGTERM);
+            answer.set_content("", "text/plain");
+        });
+        m_server.routes().Get("/logs", [](const httplib::Request&, httplib::Response& answer) {
+            answer.set_content("", "text/plain");
+        });
+        m_server.start();
+    }
+    ~SpawningHub() { end(SIGKILL); }
+
+    void end(int signal) {
+        if (const pid_t pid = core.exchange(0); pid > 0) {
+            ::kill(pid, signal);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+
+    std::shared_ptr<HelperHubClient> client() const {
+        return std::make_shared<HelperHubClient>(
+            HelperHubClient::Settings{m_server.port(), coreDigest(), QStringLiteral("secret")});
+    }
+
+    std::atomic<pid_t> core{0};
+
+private:
+    test::LocalHttpServer m_server;
+};
+
+// On the helper road the client cannot know the core's id before the hub answers. A same-user
+// process that keeps connecting meanwhile is held, never admitted, and refused once the answer
+// names the core; after that core has gone it is refused too, so it never reads the secure-file
+// key or a request meant for the next core.
+TEST_F(CoreChannelTest, OnTheHelperRoadOnlyTheCoreTheHelperNamesIsAdmitted) {
+    SpawningHub hub;
+    test::await(m_service->destroy());
+    m_service = makeService(hub.client());
+    test::await(m_service->ready());
+
+    QProcess squatter;
+    squatter.start(QStringLiteral("python3"),
+                   {QStringLiteral("-c"), QString::fromUtf8(kPersistentSquatter),
+                    m_lib.serverPath(), QStringLiteral("4")});
+    ASSERT_TRUE(squatter.waitForStarted());
+    ASSERT_TRUE(runUntil([&] { return squatter.canReadLine(); }));
+    EXPECT_EQ(squatter.readLine().trimmed(), "connected");
+
+    test::await(m_service->start());
+    EXPECT_FALSE(m_service->childPid().has_value());
+    EXPECT_TRUE(test::await(m_service->init(InitParams{m_home.path(), 10}, QStringLiteral("key"))));
+
+    // The helper's core goes; the channel stays closed to everyone until the next start.
+    hub.end(SIGKILL);
+    ASSERT_TRUE(runUntil([&] { return sawEvent(CoreEventType::crash); }));
+    EXPECT_FALSE(m_service->completer().isCompleted());
+    auto late = m_service->init(InitParams{m_home.path(), 10}, QStringLiteral("key"));
+    runUntil([] { return false; }, 1s);
+    EXPECT_FALSE(m_service->completer().isCompleted());
+
+    ASSERT_TRUE(runUntil([&] { return squatter.state() == QProcess::NotRunning; }, 10s));
+    EXPECT_EQ(squatter.readAll().trimmed(), "0");
+    test::await(m_service->shutdown(false));
+    try {
+        EXPECT_FALSE(test::await(std::move(late)));
+    } catch (const std::exception&) {
+        // Ended by the shutdown either way: never answered by the squatter.
+    }
 }
 
 } // namespace

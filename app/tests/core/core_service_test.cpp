@@ -317,6 +317,8 @@ public:
         m_server.routes().Post("/start",
                                [this](const httplib::Request&, httplib::Response& answer) {
                                    ++starts;
+                                   // A process that is not there: its core never calls back.
+                                   answer.set_header("X-Core-Pid", "999999999");
                                    answer.set_content("", "text/plain");
                                });
         m_server.routes().Post("/stop", [this](const httplib::Request&, httplib::Response& answer) {

@@ -28,16 +28,20 @@ protected:
             m_lastContentType = request.get_header_value("Content-Type");
             response.status = m_status;
             response.set_content(m_body, "text/plain");
+            if (!m_corePid.empty()) {
+                response.set_header("X-Core-Pid", m_corePid);
+            }
         };
         m_server.routes().Get(".*", answer);
         m_server.routes().Post(".*", answer);
         m_server.start();
     }
 
-    void respond(int status, std::string body) {
+    void respond(int status, std::string body, std::string corePid = "4242") {
         std::lock_guard lock(m_mutex);
         m_status = status;
         m_body = std::move(body);
+        m_corePid = std::move(corePid);
     }
 
     HelperHubClient client(std::optional<QString> token = QStringLiteral("caller-secret-0123")) {
@@ -48,6 +52,7 @@ protected:
     std::mutex m_mutex;
     int m_status = 200;
     std::string m_body;
+    std::string m_corePid;
     std::string m_lastAuthorization;
     std::string m_lastBody;
     std::string m_lastContentType;
@@ -77,7 +82,8 @@ TEST_F(HelperHubClientTest, PingAcceptsOnlyTheExpectedDigest) {
 TEST_F(HelperHubClientTest, StartAndStopSucceedOnlyWithAnEmptyAnswer) {
     HelperHubClient hub = client();
     respond(200, "");
-    EXPECT_TRUE(test::await(hub.startCore(QStringLiteral("/opt/core"), QStringLiteral("pipe"))));
+    EXPECT_EQ(test::await(hub.startCore(QStringLiteral("/opt/core"), QStringLiteral("pipe"))),
+              std::optional<qint64>(4242));
     EXPECT_EQ(m_lastAuthorization, "Bearer caller-secret-0123");
     EXPECT_EQ(m_lastContentType, "application/json");
     EXPECT_EQ(Json::parse(m_lastBody), Json::parse(R"({"path":"/opt/core","arg":"pipe"})"));
@@ -87,6 +93,13 @@ TEST_F(HelperHubClientTest, StartAndStopSucceedOnlyWithAnEmptyAnswer) {
     EXPECT_FALSE(test::await(hub.stopCore()));
     respond(403, "");
     EXPECT_FALSE(test::await(hub.stopCore()));
+    // A start that does not name the process it made cannot say which peer to admit.
+    for (const std::string pid : {"", "0", "-3", "12x", "99999999999999999999"}) {
+        SCOPED_TRACE(pid);
+        respond(200, "", pid);
+        EXPECT_FALSE(
+            test::await(hub.startCore(QStringLiteral("/opt/core"), QStringLiteral("pipe"))));
+    }
 }
 
 TEST_F(HelperHubClientTest, LogsKeepTheirTailAndFailuresGiveNothing) {

@@ -8,6 +8,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+// GLib names a struct member "signals", which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gdesktopappinfo.h>
+#pragma pop_macro("signals")
 
 namespace app {
 namespace {
@@ -58,11 +65,76 @@ TEST(DesktopEntries, OneFailingSchemeLeavesTheOthers) {
 }
 
 TEST(DesktopEntries, ExecArgumentsAreQuotedAndEscaped) {
+    using platform::desktopEntryString;
     using platform::quoteExecArgument;
     EXPECT_EQ(quoteExecArgument("/usr/bin/app"), "\"/usr/bin/app\"");
     EXPECT_EQ(quoteExecArgument("/a b/\"q\"$x`y`"), "\"/a b/\\\"q\\\"\\$x\\`y\\`\"");
-    EXPECT_EQ(quoteExecArgument("/a\\b"), "\"/a\\\\\\\\b\"");
+    EXPECT_EQ(quoteExecArgument("/a\\b"), "\"/a\\\\b\"");
     EXPECT_EQ(quoteExecArgument("/100%/app"), "\"/100%%/app\"");
+    // The Exec line is a string value: each backslash of its quoting is doubled once more.
+    EXPECT_EQ(desktopEntryString(quoteExecArgument("/a\"b")), "\"/a\\\\\"b\"");
+    EXPECT_EQ(desktopEntryString(quoteExecArgument("/a\\b")), "\"/a\\\\\\\\b\"");
+    EXPECT_EQ(desktopEntryString("two\nlines\tand\r"), "two\\nlines\\tand\\r");
+    EXPECT_EQ(desktopEntryString(" lead"), "\\slead");
+}
+
+// GLib reads the entries as every desktop does: with an install folder holding any of the
+// characters that the Exec key's quoting or the string escapes treat specially, the URL handler
+// and the launch-at-login entry start the very program, the link as its one argument.
+TEST(DesktopEntries, GLibsReaderStartsTheInstalledProgramWhateverItsFolderHolds) {
+    const QStringList hard = {"\"", "$", "`", "\\", "\n", "%", "'", "\t", " ", ";", "\\\""};
+    for (const QString& c : hard) {
+        SCOPED_TRACE(c.toStdString());
+        QTemporaryDir home;
+        const QString folder = home.filePath("Lumeri " + c + "x" + c + "$HOME");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString program = folder + "/lumeri";
+        test::put(program, "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > \"$LAUNCH_RECORD\"\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0755), 0);
+        platform::DesktopEntryPlace place{home.filePath("data/applications"),
+                                          home.filePath("config"), "org.lumeri.client",
+                                          "Lumeri" + c, program};
+        platform::XdgUrlSchemes(place).registerScheme("clash");
+        platform::XdgLaunchAtLogin autostart(place);
+        autostart.enable();
+        EXPECT_TRUE(autostart.isEnabled());
+
+        struct Entry {
+            QString path;
+            QString link;
+        };
+        const Entry entries[] = {
+            {home.filePath("data/applications/org.lumeri.client.desktop"),
+             "clash://install-config?url=https%3A%2F%2Fexample.com"},
+            {autostart.entryPath(), {}},
+        };
+        for (const Entry& entry : entries) {
+            SCOPED_TRACE(entry.path.toStdString());
+            GDesktopAppInfo* info =
+                g_desktop_app_info_new_from_filename(QFile::encodeName(entry.path).constData());
+            ASSERT_NE(info, nullptr) << readAll(entry.path).toStdString();
+            EXPECT_EQ(QString::fromUtf8(g_app_info_get_name(G_APP_INFO(info))), place.displayName);
+            const QString record = home.filePath("launched-" + QString::number(entry.link.size()));
+            qputenv("LAUNCH_RECORD", QFile::encodeName(record));
+            const QByteArray link = entry.link.toUtf8();
+            GList* uris = entry.link.isEmpty()
+                              ? nullptr
+                              : g_list_append(nullptr, const_cast<char*>(link.constData()));
+            GError* error = nullptr;
+            const gboolean launched =
+                g_app_info_launch_uris(G_APP_INFO(info), uris, nullptr, &error);
+            g_list_free(uris);
+            g_object_unref(info);
+            ASSERT_TRUE(launched) << (error ? error->message : "");
+            QString expected = program + "\n";
+            if (!entry.link.isEmpty()) {
+                expected += entry.link + "\n";
+            }
+            EXPECT_TRUE(test::spinUntil([&] { return readAll(record) == expected; }))
+                << readAll(record).toStdString();
+        }
+        qunsetenv("LAUNCH_RECORD");
+    }
 }
 
 // Counts the changes made to the real entry.

@@ -4,13 +4,21 @@
 #include "support/qt_text.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 
 namespace app {
 namespace {
@@ -107,6 +115,77 @@ TEST(SingleInstanceFolder, AFolderOthersCanEnterIsMadePrivateAndALeftSocketRepla
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+// A local program opens a thousand connections to the instance socket and says nothing, in a
+// process with few descriptors to spare. The instance holds only a few of them at a time, closes
+// each unheard after the message time, keeps its socket, and a later start still hands its link
+// over.
+TEST(SingleInstanceSocket, AThousandIdleConnectionsNeitherEndTheListenerNorStay) {
+    QTemporaryDir runtime;
+    const QString folder = runtime.filePath("app");
+    platform::SingleInstance primary(folder, "links", nullptr, 300ms);
+    QStringList messages;
+    QObject::connect(&primary, &platform::SingleInstance::messageReceived,
+                     [&](const QString& message) { messages << message; });
+    ASSERT_TRUE(primary.listen());
+
+    // Room for the idle connections' client ends and little more.
+    const qsizetype openNow = QDir("/proc/self/fd")
+                                  .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                                  .size();
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    constexpr int kIdle = 1000;
+    rlimit tight = before;
+    tight.rlim_cur = std::min<rlim_t>(before.rlim_max, rlim_t(openNow + kIdle + 64));
+    ASSERT_GE(tight.rlim_cur, rlim_t(openNow + kIdle + 32)) << "too few descriptors to test";
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(primary.socketPath());
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    std::vector<int> idle;
+    while (int(idle.size()) < kIdle) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        ASSERT_GE(fd, 0);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            // A full backlog: let the instance take what waits.
+            ASSERT_TRUE(errno == EAGAIN || errno == ECONNREFUSED) << std::strerror(errno);
+            QCoreApplication::processEvents();
+            continue;
+        }
+        idle.push_back(fd);
+        if (idle.size() % 50 == 0) {
+            QCoreApplication::processEvents();
+        }
+    }
+    test::spinUntil([] { return false; }, 100ms);
+    EXPECT_TRUE(primary.isListening());
+    EXPECT_TRUE(QFileInfo::exists(primary.socketPath()));
+    EXPECT_LE(primary.openConnections(), platform::SingleInstance::kMaxOpenConnections);
+
+    platform::SingleInstance later(folder, "links");
+    EXPECT_TRUE(later.sendToPrimary("clash://install-config?url=https%3A%2F%2Flater.example"));
+    EXPECT_TRUE(test::spinUntil([&] { return !messages.isEmpty(); }));
+    EXPECT_EQ(messages, QStringList{"clash://install-config?url=https%3A%2F%2Flater.example"});
+
+    // Every idle connection ends unheard: none is left open by the instance.
+    const auto closedByPeer = [](int fd) {
+        char byte = 0;
+        const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+        return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+    };
+    EXPECT_TRUE(
+        test::spinUntil([&] { return std::all_of(idle.begin(), idle.end(), closedByPeer); }, 10s));
+    EXPECT_EQ(primary.openConnections(), 0);
+    for (const int fd : idle) {
+        ::close(fd);
+    }
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+    EXPECT_EQ(messages.size(), 1);
 }
 
 } // namespace

@@ -343,6 +343,25 @@ def run_inside(args, work, processes, shown):
     check(True, f'the traffic card moves: "{before}" -> "{moved.name}"')
     slow.wait(30)
 
+    # The header's bell opens the announcements, and back leads home again.
+    window.click(window.wait("Announcements", timeout=30))
+    window.wait("Maintenance", timeout=30)
+    check(True, "the bell opens the announcements")
+    window.click(window.wait("Back", timeout=10))
+    wait_for("the announcements to close", lambda: not window.named("Maintenance"), 10)
+
+    # The store's Select opens the order page of that plan.
+    window.click(window.wait("Online store", timeout=30))
+    select = wait_for("a plan's Select", lambda: window.find_all(
+        lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name in ("Select", "选择")
+        and window.showing(n)), 30)
+    window.click(select[0])
+    window.wait("Back", timeout=30)
+    wait_for("the order page of the plan", lambda: window.find_all(
+        lambda n: "Standard" in n.name and n.name != "Standard" and window.showing(n)), 30)
+    check(True, "the store's Select opens the plan's order page")
+    window.click(window.wait("Back", timeout=10))
+
     # Quit: the session asks the process to end, as a logout does.
     asked = time.monotonic()
     client.send_signal(signal.SIGTERM)

@@ -6,6 +6,7 @@
 #include <QLocalSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -141,9 +142,14 @@ TEST_F(LocalSocketServerTest, AdmitsNobodyUntilToldAndANewExpectationDropsTheEar
     EXPECT_EQ(frames[1].at(0), LocalSocketServer::Error);
     EXPECT_TRUE(frames[1].contains("no client is expected"));
 
+    // While the process to admit is not named, a client waits unadmitted; named, it is admitted.
     m_server.expectPeer(std::nullopt);
     QLocalSocket earlier;
     earlier.connectToServer(m_server.serverPath());
+    spin([] { return false; }, 100);
+    EXPECT_FALSE(sawFrame(LocalSocketServer::Connected));
+    EXPECT_EQ(earlier.state(), QLocalSocket::ConnectedState);
+    m_server.admitPeer(::getpid());
     ASSERT_TRUE(spin([&] { return sawFrame(LocalSocketServer::Connected); }));
     m_server.expectPeer(::getpid());
     ASSERT_TRUE(spin([&] { return earlier.state() == QLocalSocket::UnconnectedState; }));
@@ -159,6 +165,39 @@ TEST_F(LocalSocketServerTest, AdmitsNobodyUntilToldAndANewExpectationDropsTheEar
     m_server.refusePeers();
     m_server.send("still here");
     EXPECT_TRUE(spin([&] { return admitted.bytesAvailable() > 0; }));
+}
+
+// Clients that wait for the process to be named are refused when another is named, and once the
+// admitted client has gone nobody is admitted, not even the same process again, until the next
+// expectation.
+TEST_F(LocalSocketServerTest, OnlyTheNamedProcessIsAdmittedAndNobodyAfterItWent) {
+    LocalSocketServer server;
+    std::vector<QByteArray> frames;
+    server.listen(QStringLiteral("lumeri_9"),
+                  [&](const QByteArray& frame) { frames.push_back(frame); });
+    const auto count = [&](char type) {
+        return std::count_if(frames.begin(), frames.end(),
+                             [type](const QByteArray& f) { return f.at(0) == type; });
+    };
+    server.expectPeer(std::nullopt);
+    QLocalSocket waiting;
+    waiting.connectToServer(server.serverPath());
+    spin([] { return false; }, 100);
+    server.admitPeer(::getpid() + 1);
+    ASSERT_TRUE(spin([&] { return waiting.state() == QLocalSocket::UnconnectedState; }));
+    EXPECT_EQ(count(LocalSocketServer::Connected), 0);
+
+    server.expectPeer(::getpid());
+    QLocalSocket core;
+    core.connectToServer(server.serverPath());
+    ASSERT_TRUE(spin([&] { return count(LocalSocketServer::Connected) == 1; }));
+    core.disconnectFromServer();
+    ASSERT_TRUE(spin([&] { return count(LocalSocketServer::Disconnected) == 1; }));
+    QLocalSocket after;
+    after.connectToServer(server.serverPath());
+    ASSERT_TRUE(spin([&] { return after.state() == QLocalSocket::UnconnectedState; }));
+    EXPECT_EQ(count(LocalSocketServer::Connected), 1);
+    EXPECT_TRUE(frames.back().contains("no client is expected"));
 }
 
 TEST_F(LocalSocketServerTest, DropsAClientThatAnnouncesAnOversizedMessage) {

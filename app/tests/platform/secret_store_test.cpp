@@ -1,19 +1,24 @@
 #include "platform/secret_store.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <condition_variable>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
+#include <mutex>
 #include <sys/stat.h>
 
 using app::platform::EncryptedFileStorage;
 using app::platform::PlatformSecureValueStorage;
 using app::platform::SecretStoreError;
 using app::platform::SecretStoreKind;
+using app::platform::SecretStoreTimeout;
 using app::platform::SecureValueStorage;
 
 namespace {
@@ -220,6 +225,78 @@ TEST_F(SecretStoreTest, FindsEntriesAnEarlierRunLeftInTheFile) {
 }
 
 // Against the desktop's real Secret Service (scripts/run-tests starts gnome-keyring).
+// A keyring that waits for its password until the test lets it answer.
+class HeldSecretService : public FakeSecretService {
+public:
+    std::optional<QString> read(const QString& entry) override {
+        hold();
+        return FakeSecretService::read(entry);
+    }
+    void write(const QString& entry, const QString& value) override {
+        hold();
+        FakeSecretService::write(entry, value);
+    }
+    void release() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_held = false;
+        }
+        m_wake.notify_all();
+    }
+
+private:
+    void hold() {
+        std::unique_lock lock(m_mutex);
+        m_wake.wait(lock, [this] { return !m_held; });
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_held = true;
+};
+
+// A keyring that asks for its password while nobody answers: the call is given up at its time
+// limit instead of waiting for good, and the store stays the keyring, which still holds the
+// entries once it is unlocked.
+TEST_F(SecretStoreTest, ACallTheKeyringDoesNotAnswerEndsAtItsTimeLimit) {
+    auto service = std::make_shared<HeldSecretService>();
+    service->values["a"] = "in the keyring";
+    PlatformSecureValueStorage store(m_dir.path(), keys(), service, std::chrono::milliseconds(300));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(store.write("b", "typed while locked"), SecretStoreTimeout);
+    EXPECT_THROW(store.read("a"), SecretStoreTimeout);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(files().isEmpty()) << "nothing went to the file instead";
+    EXPECT_FALSE(store.takeFallbackNotice());
+
+    service->release();
+    EXPECT_EQ(store.read("a"), QString("in the keyring"));
+    EXPECT_EQ(store.answeredBy(), SecretStoreKind::secretService);
+}
+
+// SIGTERM while a worker of Qt's thread pool waits on a keyring that never answers: Qt's exit
+// waits for its workers, yet the process ends at once, long before the call's own limit.
+TEST(SecretStoreExit, TheExitDoesNotWaitForAKeyringThatNeverAnswers) {
+    QProcess probe;
+    probe.start(QStringLiteral(SECRET_EXIT_PROBE), {});
+    ASSERT_TRUE(probe.waitForStarted());
+    ASSERT_TRUE(probe.waitForReadyRead(10000));
+    EXPECT_EQ(probe.readLine().trimmed(), "waiting on the keyring");
+    QElapsedTimer clock;
+    clock.start();
+    probe.terminate();
+    const bool ended = probe.waitForFinished(10000);
+    if (!ended) {
+        probe.kill();
+        probe.waitForFinished();
+    }
+    ASSERT_TRUE(ended) << "still waiting in the thread pool's shutdown";
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(probe.exitCode(), 0);
+    EXPECT_EQ(probe.readAll().trimmed(), "the call was given up");
+}
+
 TEST_F(SecretStoreTest, RealSecretServiceRoundTrip) {
     if (std::getenv("APP_TEST_SECRET_SERVICE") == nullptr) {
         GTEST_SKIP() << "no Secret Service in this session (APP_TEST_SECRET_SERVICE unset)";

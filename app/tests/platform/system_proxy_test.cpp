@@ -149,22 +149,84 @@ TEST_F(GnomeSystemProxyTest, AFreshDesktopGoesBackToItsDefaults) {
     EXPECT_EQ(tool.get(kHttp, QStringLiteral("port")), QStringLiteral("8080"));
 }
 
+// A guard that cannot be used as it stands, left by a crash or a full disk: the next run's stop
+// never leaves the desktop pointed at the listener that is gone. What can be read comes back,
+// the rest goes to its default, and the user is told once.
+TEST_F(GnomeSystemProxyTest, ADamagedGuardNeverLeavesTheDesktopPointedAtTheListener) {
+    using Kind = app::platform::SystemProxyRepair::Kind;
+    const QByteArray users =
+        R"({"backend":"gnome","values":{"mode":"'manual'","ignore-hosts":"['intranet.example']",)"
+        R"("http.host":"'proxy.corp.example'","http.port":"3128","https.host":null,)"
+        R"("https.port":null,"socks.host":null,"socks.port":null}})";
+    struct Case {
+        const char* name;
+        QByteArray guard;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"junk", "\x01\x02 not a guard at all", Kind::switchedOff},
+        {"truncated", users.left(users.size() / 2), Kind::switchedOff},
+        {"empty", "", Kind::switchedOff},
+        {"unknown backend", QByteArray(users).replace("\"gnome\"", "\"wayfire\""),
+         Kind::switchedOff},
+        {"no values", R"({"backend":"gnome"})", Kind::switchedOff},
+        {"bad value", QByteArray(users).replace("\"3128\"", "\"'not a port'\""),
+         Kind::partlyRestored},
+        {"value of another type", QByteArray(users).replace("\"3128\"", "3128"),
+         Kind::partlyRestored},
+        {"value out of range", QByteArray(users).replace("\"3128\"", "\"70000\""),
+         Kind::partlyRestored},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setUsersOwnProxy();
+        ASSERT_TRUE(makeProxy()->start(7890, {}));
+        app::test::put(guard(), c.guard);
+
+        auto next = makeProxy();
+        ASSERT_TRUE(next->stop());
+        EXPECT_FALSE(QFileInfo::exists(guard()));
+        const auto repair = next->takeRepair();
+        ASSERT_TRUE(repair);
+        EXPECT_EQ(repair->kind, c.kind) << repair->reason.toStdString();
+        EXPECT_FALSE(next->takeRepair()) << "told once";
+        EXPECT_NE(tool.get(kHttp, QStringLiteral("host")), QStringLiteral("'127.0.0.1'"));
+        EXPECT_NE(tool.get(kSocks, QStringLiteral("host")), QStringLiteral("'127.0.0.1'"));
+        if (c.kind == Kind::switchedOff) {
+            EXPECT_EQ(tool.get(kRoot, QStringLiteral("mode")), QStringLiteral("'none'"));
+        } else {
+            // Everything but the unreadable port is the user's again.
+            EXPECT_EQ(tool.get(kRoot, QStringLiteral("mode")), QStringLiteral("'manual'"));
+            EXPECT_EQ(tool.get(kHttp, QStringLiteral("host")),
+                      QStringLiteral("'proxy.corp.example'"));
+            EXPECT_EQ(tool.get(kHttp, QStringLiteral("port")), QStringLiteral("8080"));
+            EXPECT_EQ(tool.get(kRoot, QStringLiteral("ignore-hosts")),
+                      QStringLiteral("['intranet.example']"));
+            EXPECT_TRUE(repair->reason.contains(QStringLiteral("http.port")));
+        }
+        // A later run finds nothing left to do.
+        EXPECT_TRUE(makeProxy()->stop());
+    }
+}
+
+// A damaged guard while the user has since pointed the desktop elsewhere: their choice stays.
+TEST_F(GnomeSystemProxyTest, ADamagedGuardLeavesAProxyTheUserChoseSince) {
+    ASSERT_TRUE(makeProxy()->start(7890, {}));
+    app::test::put(guard(), "{");
+    setUsersOwnProxy();
+    auto next = makeProxy();
+    ASSERT_TRUE(next->stop());
+    ASSERT_TRUE(next->takeRepair());
+    EXPECT_EQ(tool.get(kRoot, QStringLiteral("mode")), QStringLiteral("'manual'"));
+    EXPECT_EQ(tool.get(kHttp, QStringLiteral("host")), QStringLiteral("'proxy.corp.example'"));
+}
+
 TEST(DesktopSystemProxy, WithoutDesktopSettingsAStartAnswersFalseAndAStopTrue) {
     QTemporaryDir dir;
     DesktopSystemProxy proxy(dir.filePath(QStringLiteral("guard")), nullptr, nullptr);
     EXPECT_FALSE(proxy.start(7890, {}));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("guard"))));
     EXPECT_TRUE(proxy.stop());
-}
-
-TEST(DesktopSystemProxy, AnUnreadableGuardIsAnErrorAndStaysForTheUser) {
-    QTemporaryDir dir;
-    const QString guard = dir.filePath(QStringLiteral("guard"));
-    app::test::put(guard, "{not json");
-    DesktopSystemProxy proxy(guard, makeKdeProxyBackend(dir.filePath(QStringLiteral("kioslaverc"))),
-                             nullptr);
-    EXPECT_THROW(proxy.stop(), app::platform::SystemProxyError);
-    EXPECT_TRUE(QFileInfo::exists(guard));
 }
 
 TEST(KdeSystemProxy, StopLeavesTheUsersFileAsItWas) {
@@ -202,6 +264,62 @@ TEST(KdeSystemProxy, AFileWithoutProxySettingsLosesTheKeysAgain) {
     const QString after = QString::fromUtf8(app::test::contentOf(rc));
     EXPECT_FALSE(after.contains(QStringLiteral("Proxy=")));
     EXPECT_FALSE(after.contains(QStringLiteral("ProxyType")));
+}
+
+} // namespace
+
+namespace {
+
+// Other groups of kioslaverc may hold bytes that are not UTF-8 (a path in the system's old
+// encoding); they stay as they were, byte for byte, and a damaged guard switches KDE's proxy off.
+TEST(KdeSystemProxy, OtherLinesStayByteForByteAndADamagedGuardSwitchesTheProxyOff) {
+    QTemporaryDir dir;
+    const QString rc = dir.filePath(QStringLiteral("kioslaverc"));
+    const QByteArray users = "[Cookie Policy]\nCookieFile=/home/j\xf6rg/\xff\xfe"
+                             "cookies\n\n"
+                             "[Proxy Settings]\nProxyType=0\n\n[Other]\nkey=caf\xe9\n";
+    app::test::put(rc, users);
+    const QString guard = dir.filePath(QStringLiteral("guard"));
+    {
+        DesktopSystemProxy proxy(guard, makeKdeProxyBackend(rc), nullptr);
+        ASSERT_TRUE(proxy.start(7890, {}));
+        const QByteArray during = app::test::contentOf(rc);
+        EXPECT_TRUE(during.startsWith("[Cookie Policy]\nCookieFile=/home/j\xf6rg/\xff\xfe"
+                                      "cookies\n"));
+        EXPECT_TRUE(during.endsWith("[Other]\nkey=caf\xe9\n"));
+        ASSERT_TRUE(proxy.stop());
+        EXPECT_EQ(app::test::contentOf(rc), users);
+        EXPECT_FALSE(proxy.takeRepair());
+    }
+
+    struct Case {
+        const char* name;
+        QByteArray guard;
+    };
+    const Case cases[] = {
+        {"junk", "garbage"},
+        {"unknown backend", R"({"backend":"lxqt","values":{}})"},
+        {"a value that would add a line",
+         R"({"backend":"kde","values":{"ProxyType":"1\n[Evil]\nx=y","httpProxy":null,)"
+         R"("httpsProxy":null,"socksProxy":null,"NoProxyFor":null}})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DesktopSystemProxy proxy(guard, makeKdeProxyBackend(rc), nullptr);
+        ASSERT_TRUE(proxy.start(7890, {}));
+        app::test::put(guard, c.guard);
+        DesktopSystemProxy next(guard, makeKdeProxyBackend(rc), nullptr);
+        ASSERT_TRUE(next.stop());
+        EXPECT_TRUE(next.takeRepair());
+        EXPECT_FALSE(QFileInfo::exists(guard));
+        const QByteArray after = app::test::contentOf(rc);
+        EXPECT_FALSE(after.contains("127.0.0.1")) << after.toStdString();
+        EXPECT_FALSE(after.contains("ProxyType=1"));
+        EXPECT_FALSE(after.contains("[Evil]"));
+        EXPECT_TRUE(after.startsWith("[Cookie Policy]\nCookieFile=/home/j\xf6rg/\xff\xfe"
+                                     "cookies\n"));
+        EXPECT_TRUE(after.endsWith("[Other]\nkey=caf\xe9\n"));
+    }
 }
 
 } // namespace

@@ -28,10 +28,7 @@ protected:
             withDavPassword(*m_preferences, m_storage, std::move(read), documentDavPassword(*map)));
     }
     QString fileText() { return QString::fromUtf8(contentOf(at("prefs.json"))); }
-    QString entry() {
-        const auto it = m_storage->values.find(davPasswordEntry());
-        return it == m_storage->values.end() ? QString() : it->second;
-    }
+    QString entry() { return m_storage->value(davPasswordEntry()).value_or(QString()); }
     void setAccount(std::optional<DAVProps> account) {
         container->notifier(davSettingProvider)->setState(std::move(account));
     }
@@ -95,24 +92,40 @@ TEST_F(DavPasswordTest, TheSettingsSaveStoresThePasswordAndNeverWritesItToTheDoc
     ASSERT_TRUE(saved([](const Json& m) { return m["davProps"].is_object(); }));
     EXPECT_FALSE(fileText().contains(kSecret));
     EXPECT_EQ((*await(m_preferences->getConfigMap()))["davProps"]["password"], "");
-    EXPECT_TRUE(entry().contains(kSecret));
+    EXPECT_TRUE(runUntil([&] { return entry().contains(kSecret); }));
 
     setAccount(DAVProps{"https://dav.example/", "alice", "changed-Pw9", "other.zip"});
     ASSERT_TRUE(saved([](const Json& m) { return m["davProps"]["fileName"] == "other.zip"; }));
-    EXPECT_TRUE(entry().contains("changed-Pw9"));
+    EXPECT_TRUE(runUntil([&] { return entry().contains("changed-Pw9"); }));
     EXPECT_FALSE(fileText().contains("changed-Pw9"));
 
     // Another account without its password (as a restore leaves it) drops the earlier entry.
     setAccount(DAVProps{"https://other.example/", "bob", "", "backup.zip"});
     ASSERT_TRUE(saved([](const Json& m) { return m["davProps"]["user"] == "bob"; }));
-    EXPECT_TRUE(entry().isEmpty());
+    EXPECT_TRUE(runUntil([&] { return entry().isEmpty(); }));
 
     setAccount(DAVProps{"https://other.example/", "bob", kSecret, "bob.zip"});
     ASSERT_TRUE(saved([](const Json& m) { return m["davProps"]["fileName"] == "bob.zip"; }));
-    EXPECT_TRUE(entry().contains(kSecret));
+    EXPECT_TRUE(runUntil([&] { return entry().contains(kSecret); }));
     setAccount(std::nullopt);
     ASSERT_TRUE(saved([](const Json& m) { return m["davProps"].is_null(); }));
+    EXPECT_TRUE(runUntil([&] { return entry().isEmpty(); }));
+
+    // A keyring that asks for its password holds no settings change back: the document lands at
+    // once, and the password's entry follows once the keyring answers.
+    m_storage->hold();
+    setAccount(DAVProps{"https://dav.example/", "carol", "carols-Pw1", "c.zip"});
+    ASSERT_TRUE(saved([](const Json& m) { return m["davProps"]["user"] == "carol"; }));
+    auto settings = container->notifier(appSettingProvider);
+    settings->update([](AppSettingProps props) {
+        props.disclaimerAccepted = true;
+        return props;
+    });
+    ASSERT_TRUE(
+        saved([](const Json& m) { return m["appSettingProps"]["disclaimerAccepted"] == true; }));
     EXPECT_TRUE(entry().isEmpty());
+    m_storage->release();
+    EXPECT_TRUE(runUntil([&] { return entry().contains("carols-Pw1"); }));
 }
 
 TEST_F(DavPasswordTest, AnAccountWithoutItsPasswordSendsNothingUntilTheFormHasOne) {

@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <vector>
 
 namespace helper {
@@ -112,19 +115,131 @@ void replaceFileWithCopy(const std::filesystem::path& from, const std::filesyste
     if (!source.valid()) {
         throw SystemError::last();
     }
+    replaceFileWithCopy(source.get(), to, mode);
+}
+
+void replaceFileWithCopy(int from, const std::filesystem::path& to, mode_t mode) {
     TemporaryFile file(to, mode);
     std::vector<char> buffer(64 * 1024);
-    for (;;) {
-        const ssize_t n = readSome(source.get(), buffer.data(), buffer.size());
+    for (off_t offset = 0;;) {
+        const ssize_t n = ::pread(from, buffer.data(), buffer.size(), offset);
         if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
             throw SystemError::last();
         }
         if (n == 0) {
             break;
         }
+        offset += n;
         file.write(std::string_view(buffer.data(), static_cast<size_t>(n)));
     }
     file.commit();
+}
+
+FileDescriptor openDirectoryWithoutUserLinks(const std::filesystem::path& path, bool create) {
+    FileDescriptor current(
+        ::open(path.is_absolute() ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!current.valid()) {
+        throw SystemError::last();
+    }
+    std::deque<std::string> names;
+    for (const auto& part : path.relative_path()) {
+        names.push_back(part.string());
+    }
+    // The system's own bound on links in one path.
+    int links = 0;
+    while (!names.empty()) {
+        const std::string name = std::move(names.front());
+        names.pop_front();
+        if (name.empty() || name == ".") {
+            continue;
+        }
+        FileDescriptor next(::openat(current.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.valid() && errno == ENOENT && create) {
+            if (::mkdirat(current.get(), name.c_str(), 0755) != 0 && errno != EEXIST) {
+                throw SystemError::last();
+            }
+            next.reset(::openat(current.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        }
+        if (!next.valid()) {
+            throw SystemError::last();
+        }
+        struct stat info {};
+        if (::fstat(next.get(), &info) != 0) {
+            throw SystemError::last();
+        }
+        if (S_ISLNK(info.st_mode)) {
+            if (info.st_uid != 0 || ++links > 40) {
+                throw SystemError::fromCode(ELOOP);
+            }
+            // The link read through its own descriptor: the one whose owner was checked.
+            std::vector<char> target(PATH_MAX + 1);
+            const ssize_t length = ::readlinkat(next.get(), "", target.data(), target.size());
+            if (length < 0) {
+                throw SystemError::last();
+            }
+            const std::filesystem::path to(std::string(target.data(), static_cast<size_t>(length)));
+            std::vector<std::string> parts;
+            for (const auto& part : to.relative_path()) {
+                parts.push_back(part.string());
+            }
+            names.insert(names.begin(), parts.begin(), parts.end());
+            if (to.is_absolute()) {
+                current.reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+                if (!current.valid()) {
+                    throw SystemError::last();
+                }
+            }
+            continue;
+        }
+        if (!S_ISDIR(info.st_mode)) {
+            throw SystemError::fromCode(ENOTDIR);
+        }
+        current = std::move(next);
+    }
+    return current;
+}
+
+void replaceFileAt(int directory, const std::string& name, std::string_view data, mode_t mode) {
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+        throw SystemError::fromCode(EINVAL);
+    }
+    std::string temporary;
+    FileDescriptor file;
+    for (int attempt = 0; !file.valid(); ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(::random()));
+        temporary = "." + name + suffix;
+        file.reset(::openat(directory, temporary.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (!file.valid() && (errno != EEXIST || attempt > 100)) {
+            throw SystemError::last();
+        }
+    }
+    const auto fail = [&] {
+        const SystemError error = SystemError::last();
+        ::unlinkat(directory, temporary.c_str(), 0);
+        throw error;
+    };
+    if (::fchmod(file.get(), mode) != 0) {
+        fail();
+    }
+    while (!data.empty()) {
+        const ssize_t n = ::write(file.get(), data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail();
+        }
+        data.remove_prefix(static_cast<size_t>(n));
+    }
+    if (::close(file.release()) != 0 ||
+        ::renameat(directory, temporary.c_str(), directory, name.c_str()) != 0) {
+        fail();
+    }
 }
 
 std::string readSmallFile(const std::filesystem::path& path, size_t maxBytes) {

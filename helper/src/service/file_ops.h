@@ -61,6 +61,20 @@ void replaceFile(const std::filesystem::path& path, std::string_view data, mode_
 // Copies `from` to a fresh file renamed over `to`, with `mode`. Throws SystemError.
 void replaceFileWithCopy(const std::filesystem::path& from, const std::filesystem::path& to,
                          mode_t mode);
+// The same from an open file, read from its start: what is copied is the file that was opened,
+// whatever its path names by now.
+void replaceFileWithCopy(int from, const std::filesystem::path& to, mode_t mode);
+
+// Opens the directory `path` (relative to the current one unless absolute) one name at a time,
+// making missing ones (mode 0755) when `create`. A link on the way is followed only when root
+// owns it, since no other user can have made or changed it; any other link fails with ELOOP.
+// Files made in the open directory land there even if its path is later replaced with a link.
+// Throws SystemError.
+FileDescriptor openDirectoryWithoutUserLinks(const std::filesystem::path& path, bool create);
+
+// Writes `data` to a fresh file in the open directory `directory`, renamed over `name` there:
+// whatever was at `name` is replaced, never written through. Throws SystemError.
+void replaceFileAt(int directory, const std::string& name, std::string_view data, mode_t mode);
 
 // Reads a regular file of at most `maxBytes` without following a link in its last component.
 // Throws SystemError (EFBIG when it is larger, EINVAL when it is no regular file).

@@ -6,6 +6,6 @@ import Lumeri.Shell
 MobileGlassBackground {
     MobileProxiesView {
         anchors.fill: parent
-        page: NodePageState { compact: true; sample: "rule" }
+        page: NodePageState { live: false; compact: true; sample: "rule" }
     }
 }

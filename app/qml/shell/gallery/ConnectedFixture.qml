@@ -2,6 +2,7 @@ import Lumeri.Shell
 
 // A signed-in account with nodes, connected for an hour.
 HomeConnection {
+    live: false
     hostedMode: true
     sessionInitialised: true
     canUseService: true

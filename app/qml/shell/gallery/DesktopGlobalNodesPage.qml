@@ -7,6 +7,6 @@ Rectangle {
     color: Theme.surface
     HostedDesktopNodesView {
         anchors.fill: parent
-        page: NodePageState { sample: "global" }
+        page: NodePageState { live: false; sample: "global" }
     }
 }

@@ -8,6 +8,6 @@ Rectangle {
     color: Theme.surface
     HostedDesktopNodesView {
         anchors.fill: parent
-        page: NodePageState { sample: "rule" }
+        page: NodePageState { live: false; sample: "rule" }
     }
 }

@@ -3,8 +3,9 @@ import Lumeri.Shell
 
 // Signed in, the core is up, the nodes are still being fetched: the button waits.
 ShellFrame {
-    shell: DesktopShell { siteName: "Lumeri Cloud" }
+    shell: DesktopShell { live: false; siteName: "Lumeri Cloud" }
     connection: HomeConnection {
+        live: false
         sessionInitialised: true
         canUseService: true
         hasProfiles: true

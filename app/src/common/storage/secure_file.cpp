@@ -323,7 +323,14 @@ QCoro::Task<QByteArray> SecureFileStore::key() {
         }
     }
     if (outcome.error) {
-        std::rethrow_exception(outcome.error);
+        // A keyring that did not answer in time (its password not typed yet) is asked again by
+        // the next use; any other failure stays.
+        try {
+            std::rethrow_exception(outcome.error);
+        } catch (const platform::SecretStoreTimeout&) {
+            m_keyLoad.reset();
+            throw;
+        }
     }
     co_return outcome.key;
 }

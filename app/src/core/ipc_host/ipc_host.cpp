@@ -84,6 +84,11 @@ void IpcHost::expectPeer(std::optional<qint64> pid) {
     m_server->expectPeer(pid);
 }
 
+void IpcHost::admitPeer(qint64 pid) {
+    requireInitialised();
+    m_server->admitPeer(pid);
+}
+
 void IpcHost::refusePeers() {
     if (m_server) {
         m_server->refusePeers();

@@ -56,10 +56,12 @@ public:
 
     // What a core is given to connect to: the server's full socket path (empty while stopped).
     QString serverPath() const;
-    // Admits only the process `pid` (the child the client started itself), or without one any
-    // process of this user or root (a core the helper started); drops the client connected so
-    // far. Until the first call nobody is admitted.
+    // Admits only the process `pid` (the child the client started itself), or without one the
+    // process that admitPeer names later (a core the helper started, whose id its answer
+    // carries); drops the client connected so far. Until the first call, and again once the
+    // admitted client has gone, nobody is admitted.
     void expectPeer(std::optional<qint64> pid);
+    void admitPeer(qint64 pid);
     // Admits nobody; a connected client stays. Nothing to do before init().
     void refusePeers();
 

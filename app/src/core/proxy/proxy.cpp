@@ -7,8 +7,10 @@
 
 namespace app {
 
-SystemProxyPlatform::SystemProxyPlatform(std::shared_ptr<platform::SystemProxy> system)
-    : m_system(std::move(system)) {}
+SystemProxyPlatform::SystemProxyPlatform(std::shared_ptr<platform::SystemProxy> system,
+                                         RepairHandler onRepair)
+    : m_system(std::move(system))
+    , m_onRepair(std::move(onRepair)) {}
 
 QCoro::Task<std::optional<bool>> SystemProxyPlatform::startProxy(int port,
                                                                  QStringList bypassDomain) {
@@ -24,8 +26,19 @@ QCoro::Task<std::optional<bool>> SystemProxyPlatform::startProxy(int port,
 
 QCoro::Task<std::optional<bool>> SystemProxyPlatform::stopProxy() {
     auto system = m_system;
-    auto work = [system] { return system->stop(); };
-    co_return co_await runInBackground(std::move(work));
+    auto work = [system] {
+        const bool stopped = system->stop();
+        return std::make_pair(stopped, system->takeRepair());
+    };
+    const auto [stopped, repair] = co_await runInBackground(std::move(work));
+    if (repair) {
+        logWarning(QStringLiteral("[NETWORK] the saved system proxy settings were damaged: ") +
+                   repair->reason);
+        if (m_onRepair) {
+            m_onRepair(*repair);
+        }
+    }
+    co_return stopped;
 }
 
 QCoro::Task<QString> SystemProxyPlatform::actualSystemProxy() {

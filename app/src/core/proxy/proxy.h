@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -13,7 +14,8 @@ namespace app {
 
 namespace platform {
 class SystemProxy;
-}
+struct SystemProxyRepair;
+} // namespace platform
 
 // The native half of the plug-in. An answer of none counts as success; an error is a failure of
 // the call.
@@ -31,13 +33,19 @@ public:
 // true would let a verified connect call unprotected traffic protected.
 class SystemProxyPlatform final : public ProxyPlatform {
 public:
-    explicit SystemProxyPlatform(std::shared_ptr<platform::SystemProxy> system);
+    // onRepair: told, on the event loop, when a stop could not put the user's own settings back
+    // as they were (their saved copy was damaged); it is logged either way.
+    using RepairHandler = std::function<void(const platform::SystemProxyRepair&)>;
+
+    explicit SystemProxyPlatform(std::shared_ptr<platform::SystemProxy> system,
+                                 RepairHandler onRepair = {});
     QCoro::Task<std::optional<bool>> startProxy(int port, QStringList bypassDomain) override;
     QCoro::Task<std::optional<bool>> stopProxy() override;
     QCoro::Task<QString> actualSystemProxy() override;
 
 private:
     std::shared_ptr<platform::SystemProxy> m_system;
+    RepairHandler m_onRepair;
     bool m_warned = false;
 };
 

@@ -55,6 +55,10 @@
         <source>Confirm</source>
         <translation>Confirm</translation>
     </message>
+    <message id="back">
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
     <message id="cancel">
         <source>Cancel</source>
         <translation>Cancel</translation>
@@ -1976,6 +1980,14 @@
     <message id="systemProxyDesc">
         <source>Attach HTTP proxy to VpnService</source>
         <translation>Attach HTTP proxy to VpnService</translation>
+    </message>
+    <message id="systemProxyPartlyRestored">
+        <source>Some of your earlier system proxy settings could not be read; those were reset to their defaults.</source>
+        <translation>Some of your earlier system proxy settings could not be read; those were reset to their defaults.</translation>
+    </message>
+    <message id="systemProxySwitchedOff">
+        <source>Your earlier system proxy settings could not be read, so the system proxy was switched off.</source>
+        <translation>Your earlier system proxy settings could not be read, so the system proxy was switched off.</translation>
     </message>
     <message id="tun">
         <source>TUN</source>

@@ -51,6 +51,10 @@
         <source>Confirm</source>
         <translation>確認</translation>
     </message>
+    <message id="back">
+        <source>Back</source>
+        <translation>戻る</translation>
+    </message>
     <message id="cancel">
         <source>Cancel</source>
         <translation>キャンセル</translation>
@@ -1927,6 +1931,14 @@
     <message id="systemProxyDesc">
         <source>Attach HTTP proxy to VpnService</source>
         <translation>VpnService に HTTP プロキシを設定</translation>
+    </message>
+    <message id="systemProxyPartlyRestored">
+        <source>Some of your earlier system proxy settings could not be read; those were reset to their defaults.</source>
+        <translation>以前のシステムプロキシ設定の一部を読み取れなかったため、その項目は既定値に戻しました。</translation>
+    </message>
+    <message id="systemProxySwitchedOff">
+        <source>Your earlier system proxy settings could not be read, so the system proxy was switched off.</source>
+        <translation>以前のシステムプロキシ設定を読み取れなかったため、システムプロキシをオフにしました。</translation>
     </message>
     <message id="tun">
         <source>TUN</source>

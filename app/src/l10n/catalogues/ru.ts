@@ -51,6 +51,10 @@
         <source>Confirm</source>
         <translation>Подтвердить</translation>
     </message>
+    <message id="back">
+        <source>Back</source>
+        <translation>Назад</translation>
+    </message>
     <message id="cancel">
         <source>Cancel</source>
         <translation>Отмена</translation>
@@ -1927,6 +1931,14 @@
     <message id="systemProxyDesc">
         <source>Attach HTTP proxy to VpnService</source>
         <translation>Добавить HTTP-прокси к VpnService</translation>
+    </message>
+    <message id="systemProxyPartlyRestored">
+        <source>Some of your earlier system proxy settings could not be read; those were reset to their defaults.</source>
+        <translation>Часть прежних настроек системного прокси не удалось прочитать; они сброшены к значениям по умолчанию.</translation>
+    </message>
+    <message id="systemProxySwitchedOff">
+        <source>Your earlier system proxy settings could not be read, so the system proxy was switched off.</source>
+        <translation>Прежние настройки системного прокси не удалось прочитать, поэтому системный прокси отключён.</translation>
     </message>
     <message id="tun">
         <source>TUN</source>

@@ -51,6 +51,10 @@
         <source>Confirm</source>
         <translation>确认</translation>
     </message>
+    <message id="back">
+        <source>Back</source>
+        <translation>返回</translation>
+    </message>
     <message id="cancel">
         <source>Cancel</source>
         <translation>取消</translation>
@@ -1927,6 +1931,14 @@
     <message id="systemProxyDesc">
         <source>Attach HTTP proxy to VpnService</source>
         <translation>为 VpnService 附加 HTTP 代理</translation>
+    </message>
+    <message id="systemProxyPartlyRestored">
+        <source>Some of your earlier system proxy settings could not be read; those were reset to their defaults.</source>
+        <translation>部分原有的系统代理设置无法读取，已恢复为默认值。</translation>
+    </message>
+    <message id="systemProxySwitchedOff">
+        <source>Your earlier system proxy settings could not be read, so the system proxy was switched off.</source>
+        <translation>原有的系统代理设置无法读取，已关闭系统代理。</translation>
     </message>
     <message id="tun">
         <source>TUN</source>

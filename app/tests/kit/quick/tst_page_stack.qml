@@ -92,6 +92,16 @@ KitTestCase {
         tryVerify(() => second === undefined)
     }
 
+    // A page table in C++ hands out url values, not texts: the stack loads them like a text.
+    function test_pushLoadsAUrlValue() {
+        const stack = makeStack()
+        const page = Qt.resolvedUrl("qrc:/qt/qml/Lumeri/Kit/NullStatus.qml")
+        verify(typeof page !== "string")
+        Navigator.push(stack.currentPage, page, {label: "empty"})
+        compare(stack.depth, 2)
+        compare(stack.currentPage.label, "empty")
+    }
+
     function test_theViewIsReadOnceWhenPushing_data() {
         return [{tag: "600 wide", width: 600, transition: "sharedAxis"},
                 {tag: "601 wide", width: 601, transition: "fade"}]

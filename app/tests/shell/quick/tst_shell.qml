@@ -12,6 +12,7 @@ Item {
         id: dashboardComponent
         DesktopDashboard {
             connection: HomeConnection {
+                live: false
                 sessionInitialised: true
                 canUseService: true
                 hasProfiles: true
@@ -29,6 +30,7 @@ Item {
         HomePage {
             logo: ""
             navigation: HomeNavigation {
+                live: false
                 hostedMode: false
                 mobile: true
                 navigationItems: [{label: "dashboard", icon: "dashboard", keep: true},
@@ -40,8 +42,8 @@ Item {
         id: hostedHomeComponent
         HostedDesktopHome {
             logo: ""
-            shell: DesktopShell {}
-            connection: HomeConnection {}
+            shell: DesktopShell { live: false }
+            connection: HomeConnection { live: false }
         }
     }
     Component {
@@ -53,12 +55,12 @@ Item {
     }
     Component {
         id: supportComponent
-        DesktopSupportPage { shell: DesktopShell {} }
+        DesktopSupportPage { shell: DesktopShell { live: false } }
     }
     Component {
         id: accountComponent
         DesktopAccountPage {
-            shell: DesktopShell { account: ({email: "mei@example.com", balance: 1234}) }
+            shell: DesktopShell { live: false; account: ({email: "mei@example.com", balance: 1234}) }
         }
     }
     Component {
@@ -82,6 +84,21 @@ Item {
         HostedDesktopPreferencesView {
             property int checks: 0
             checkUpdate: () => ++checks
+        }
+    }
+
+    TestCase {
+        name: "LiveStates"
+
+        // A screen that declares its state gets the running client's, not a sample.
+        function test_declaredStatesFollowTheClient_data() {
+            return [{tag: "DesktopShell"}, {tag: "HomeConnection"}, {tag: "HomeNavigation"},
+                    {tag: "NodePageState"}]
+        }
+        function test_declaredStatesFollowTheClient(data) {
+            const state = Qt.createQmlObject("import Lumeri.Shell; " + data.tag + " {}", root)
+            verify(state.live)
+            state.destroy()
         }
     }
 
@@ -268,7 +285,7 @@ Item {
         function test_five_thousand_nodes_make_delegates_for_visible_rows_only() {
             const view = createTemporaryObject(nodesComponent, root, {
                 width: 1280, height: 800,
-                page: Qt.createQmlObject('import Lumeri.Shell; NodePageState { sample: "many" }', root)
+                page: Qt.createQmlObject('import Lumeri.Shell; NodePageState { live: false; sample: "many" }', root)
             })
             const list = findChild(view, "desktopNodesList")
             compare(list.count, 5009)
@@ -285,7 +302,7 @@ Item {
         function test_global_mode_sections() {
             const view = createTemporaryObject(nodesComponent, root, {
                 width: 1280, height: 800,
-                page: Qt.createQmlObject('import Lumeri.Shell; NodePageState { sample: "global" }', root)
+                page: Qt.createQmlObject('import Lumeri.Shell; NodePageState { live: false; sample: "global" }', root)
             })
             const list = findChild(view, "desktopNodesList")
             compare(view.page.strategyCount, 2)
@@ -297,7 +314,7 @@ Item {
         function test_compact_page_shows_flags_and_chips() {
             const view = createTemporaryObject(compactNodesComponent, root, {
                 width: 420, height: 860,
-                page: Qt.createQmlObject('import Lumeri.Shell; NodePageState { compact: true; sample: "rule" }', root)
+                page: Qt.createQmlObject('import Lumeri.Shell; NodePageState { live: false; compact: true; sample: "rule" }', root)
             })
             const card = findChild(view, "mobileProxyCard-节点选择.Russia 01")
             verify(card !== null)

@@ -193,10 +193,14 @@ void Hub::handleStart(const httplib::Request& request, httplib::Response& respon
     } catch (const StartParamsError& error) {
         return reply(response, 400, std::string("Request body deserialize error: ") + error.what());
     }
-    reply(response, 200, start(params.path, params.arg));
+    pid_t started = 0;
+    reply(response, 200, start(params.path, params.arg, &started));
+    if (started > 0) {
+        response.set_header(std::string(kCorePidHeader), std::to_string(started));
+    }
 }
 
-std::string Hub::start(const std::string& path, const std::string& argument) {
+std::string Hub::start(const std::string& path, const std::string& argument, pid_t* started) {
     std::optional<CoreCopy> copy;
     // A path with a NUL names no file (the system would cut it short).
     if (path.find('\0') == std::string::npos) {
@@ -219,7 +223,7 @@ std::string Hub::start(const std::string& path, const std::string& argument) {
         m_core.pushLog(text);
         return text;
     }
-    return m_core.replace(copy->path(), path, argument);
+    return m_core.replace(copy->path(), path, argument, started);
 }
 
 } // namespace helper

@@ -40,6 +40,9 @@ public:
     // Callers prove they may use the hub with "Authorization: Bearer <secret>".
     static constexpr std::string_view kAuthorizationHeader = "Authorization";
     static constexpr std::string_view kAuthorizationScheme = "Bearer ";
+    // A successful start names the process it created here (decimal), so that the caller admits
+    // that process alone to its socket.
+    static constexpr std::string_view kCorePidHeader = "X-Core-Pid";
 
     Hub(HubConfig config, ManagedCore& core);
 
@@ -50,7 +53,8 @@ private:
                 const httplib::ContentReader* reader);
     void handleStart(const httplib::Request& request, httplib::Response& response,
                      const httplib::ContentReader* reader);
-    std::string start(const std::string& path, const std::string& argument);
+    // The failure's text (empty on success) and, on success, the new core's process id.
+    std::string start(const std::string& path, const std::string& argument, pid_t* started);
     bool authorised(const httplib::Request& request) const;
 
     HubConfig m_config;

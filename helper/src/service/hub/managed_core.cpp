@@ -54,7 +54,7 @@ void ManagedCore::stop() {
 }
 
 std::string ManagedCore::replace(const std::filesystem::path& program, const std::string& argv0,
-                                 const std::string& argument) {
+                                 const std::string& argument, pid_t* started) {
     std::lock_guard lock(m_slotMutex);
     stopLocked();
 
@@ -72,6 +72,9 @@ std::string ManagedCore::replace(const std::filesystem::path& program, const std
         m_process = ChildProcess::spawn(program, argv0, argument, writeEnd.get());
     } catch (const SystemError& error) {
         return fail(error);
+    }
+    if (started) {
+        *started = m_process->pid();
     }
     // The core holds the only write end now, so the reader sees the end when the core ends.
     writeEnd.reset();

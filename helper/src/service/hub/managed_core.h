@@ -31,9 +31,9 @@ public:
 
     // Stops the managed core, then starts `program` with `argv0` and `argument` as the new one,
     // all under one hold of the slot's lock. Returns the empty text, or the failure's text, which
-    // also goes to the ring.
+    // also goes to the ring. On success `started` receives the new core's process id.
     std::string replace(const std::filesystem::path& program, const std::string& argv0,
-                        const std::string& argument);
+                        const std::string& argument, pid_t* started = nullptr);
     // Stops and releases the managed core, if there is one.
     void stop();
 

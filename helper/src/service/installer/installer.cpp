@@ -3,6 +3,8 @@
 #include "service/error_chain.h"
 #include "service/file_ops.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <system_error>
 
@@ -15,9 +17,12 @@ SystemError fromErrorCode(const std::error_code& code) {
                        code.message() + " (os error " + std::to_string(code.value()) + ")");
 }
 
-bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::error_code ignored;
-    return std::filesystem::equivalent(a, b, ignored);
+// Whether the file at `path` is the open file `fd`.
+bool sameFile(int fd, const std::filesystem::path& path) {
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 // A caller secret travels in a request header, so it is visible ASCII without blanks.
@@ -241,6 +246,15 @@ void Installer::install(const std::optional<std::filesystem::path>& tokenFile) {
         token = readTokenFile(*tokenFile);
     }
 
+    // The program that the administrator allowed to run is the one copied, opened before any
+    // wait: its folder may be the user's, who could put another file at its path meanwhile.
+    ServiceManager::OpenExecutable executable;
+    try {
+        executable = m_manager.openCurrentExecutable();
+    } catch (const SystemError& error) {
+        throw HelperError::withCause("unable to resolve the helper executable", error);
+    }
+
     const auto session = connect();
     Handle service = openExistingService(*session);
     if (service) {
@@ -254,13 +268,6 @@ void Installer::install(const std::optional<std::filesystem::path>& tokenFile) {
         throw HelperError("WINDOWS_HELPER_PORT was not a valid TCP port", {error.what()});
     }
     probeHelperPort(port);
-
-    std::filesystem::path executable;
-    try {
-        executable = m_manager.currentExecutable();
-    } catch (const SystemError& error) {
-        throw HelperError::withCause("unable to resolve the helper executable", error);
-    }
 
     const std::filesystem::path directory = resolveHelperDirectory(m_settings, m_manager);
     std::error_code created;
@@ -285,12 +292,12 @@ void Installer::install(const std::optional<std::filesystem::path>& tokenFile) {
 
     const std::filesystem::path copy = directory / m_settings.copyFileName();
     // The installed copy repairing its own installation keeps its file.
-    if (!sameFile(copy, executable)) {
+    if (!sameFile(executable.file.get(), copy)) {
         try {
-            replaceFileWithCopy(executable, copy, 0755);
+            replaceFileWithCopy(executable.file.get(), copy, 0755);
         } catch (const SystemError& error) {
             throw HelperError::withCause("unable to copy the TUN helper from " +
-                                             executable.string() + " to " + copy.string(),
+                                             executable.path.string() + " to " + copy.string(),
                                          error);
         }
     }

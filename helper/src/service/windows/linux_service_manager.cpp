@@ -258,13 +258,19 @@ int LinuxServiceManager::protectDirectory(const std::filesystem::path& directory
     return 0;
 }
 
-std::filesystem::path LinuxServiceManager::currentExecutable() {
-    std::error_code error;
-    const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) {
-        throw SystemError::fromCode(error.value());
+ServiceManager::OpenExecutable LinuxServiceManager::openCurrentExecutable() {
+    // Opening the link opens the file this process was started from, even when its name has
+    // since been taken by another file (and its own name reads "... (deleted)").
+    FileDescriptor file(::open("/proc/self/exe", O_RDONLY | O_CLOEXEC));
+    if (!file.valid()) {
+        throw SystemError::last();
     }
-    return path;
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        path = "/proc/self/exe";
+    }
+    return {std::move(file), std::move(path)};
 }
 
 std::optional<ServiceManager::PortInUse> LinuxServiceManager::probePort(uint16_t port) {

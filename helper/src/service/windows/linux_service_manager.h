@@ -16,7 +16,7 @@ public:
     std::unique_ptr<ServiceManagerSession> connect() override;
     std::filesystem::path programDataDirectory() override { return "/var/lib"; }
     int protectDirectory(const std::filesystem::path& directory) override;
-    std::filesystem::path currentExecutable() override;
+    OpenExecutable openCurrentExecutable() override;
     std::optional<PortInUse> probePort(uint16_t port) override;
     std::chrono::steady_clock::time_point now() override;
     void sleepFor(std::chrono::milliseconds duration) override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/file_ops.h"
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -104,8 +106,14 @@ public:
     // everyone. Returns the exit code of the tool that does so (0 is success); throws
     // SystemError when the tool cannot be started.
     virtual int protectDirectory(const std::filesystem::path& directory) = 0;
-    // Throws SystemError.
-    virtual std::filesystem::path currentExecutable() = 0;
+    // The running program's own file, opened, and its path for messages. Whatever happens to
+    // the path afterwards (the file replaced, another planted in its place), the descriptor reads
+    // the program that is running. Throws SystemError.
+    struct OpenExecutable {
+        FileDescriptor file;
+        std::filesystem::path path;
+    };
+    virtual OpenExecutable openCurrentExecutable() = 0;
 
     struct PortInUse {
         int osCode = 0;
