@@ -238,7 +238,8 @@ int main(int argc, char** argv) {
 
     const Stalls bareStalls = stalls(engine, kBare, text);
     const Stalls editorStalls = stalls(engine, kEditor, text);
-    for (const auto& [name, s] : {std::pair{"TextArea", bareStalls}, {"EditorPage", editorStalls}}) {
+    for (const auto& [name, s] :
+         {std::pair{"TextArea", bareStalls}, {"EditorPage", editorStalls}}) {
         std::printf("%-24s longest frame gap: after the first frame %.1f ms, jump to the middle "
                     "%.1f ms, to the end %.1f ms\n",
                     name, s.start, s.middle, s.end);

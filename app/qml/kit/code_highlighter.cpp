@@ -390,8 +390,8 @@ void CodeHighlighter::step() {
         if (!changed.empty()) {
             // One layout pass for all of them; the view draws each line again.
             const int from = changed.front().position();
-            document->markContentsDirty(
-                from, changed.back().position() + changed.back().length() - from);
+            document->markContentsDirty(from,
+                                        changed.back().position() + changed.back().length() - from);
             for (const QTextBlock& block : changed) {
                 emit document->documentLayout()->updateBlock(block);
             }

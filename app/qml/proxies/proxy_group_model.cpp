@@ -238,8 +238,9 @@ void ProxyGroupModel::reindex() {
         }
     }
     if (last >= first) {
-        emit dataChanged(index(first), index(last),
-                         {DescriptionRole, DelayRole, DelayKindRole, DelayTextRole, DelayColorRole});
+        emit dataChanged(
+            index(first), index(last),
+            {DescriptionRole, DelayRole, DelayKindRole, DelayTextRole, DelayColorRole});
     }
 }
 

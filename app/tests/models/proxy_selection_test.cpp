@@ -153,8 +153,7 @@ TEST(DelayTarget, TargetsWorkedOutOnceAgreeWithOneByOne) {
     for (const char* name :
          {"Outer", "Sel", "Auto", "Empty", "Pool", "Loop", "Loop2", "P", "Q", "Unknown", ""}) {
         const QString proxy = QString::fromUtf8(name);
-        EXPECT_EQ(targets.target(proxy), computeDelayTargetState(proxy, groups, selected))
-            << name;
+        EXPECT_EQ(targets.target(proxy), computeDelayTargetState(proxy, groups, selected)) << name;
     }
 }
 

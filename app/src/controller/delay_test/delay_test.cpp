@@ -130,8 +130,7 @@ void setDelayTestReadinessForTesting(DelayTestReadiness readiness) {
 }
 
 namespace {
-DelayTestTarget targetOf(const SelectedProxyState& target, const QString& defaultUrl,
-                         bool hosted) {
+DelayTestTarget targetOf(const SelectedProxyState& target, const QString& defaultUrl, bool hosted) {
     return {target.proxyName,
             resolveClientDelayTestUrl(takeFirstValid(target.testUrl, {defaultUrl}), hosted)};
 }
