@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -295,7 +296,8 @@ TEST_F(CoreChannelTest, AnswersInTimeLeaveNoTimerBehindAndAnUnansweredRequestEnd
     options.corePath = QStringLiteral(CORE_BINARY);
     options.timers = &timers;
     m_service = std::make_unique<CoreService>(
-        QStringLiteral("lumeri_%1").arg(QCoreApplication::applicationPid() % 10000), options, m_lib);
+        QStringLiteral("lumeri_%1").arg(QCoreApplication::applicationPid() % 10000), options,
+        m_lib);
     test::await(m_service->ready());
     test::await(m_service->start());
     ASSERT_TRUE(runUntil([&] { return m_service->openRequestCount() == 0; }));
@@ -594,6 +596,35 @@ TEST_F(CoreChannelTest, OnTheHelperRoadOnlyTheCoreTheHelperNamesIsAdmitted) {
     } catch (const std::exception&) {
         // Ended by the shutdown either way: never answered by the squatter.
     }
+}
+
+// A core whose starter is killed outright, with its channel still held open at the other end,
+// ends by itself instead of running on unseen.
+TEST(StandInCore, EndsWhenTheProcessThatStartedItIsGone) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QLocalServer server;
+    ASSERT_TRUE(server.listen(dir.filePath(QStringLiteral("channel"))));
+    // The shell starts the core and waits until its input closes; this test keeps the channel.
+    QProcess starter;
+    starter.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("\"$0\" \"$1\" >/dev/null 2>&1 & echo $!; read line"),
+                   QStringLiteral(CORE_BINARY), server.fullServerName()});
+    ASSERT_TRUE(runUntil([&] { return starter.canReadLine(); }, 10s));
+    const pid_t core = pid_t(starter.readLine().trimmed().toLongLong());
+    ASSERT_GT(core, 0);
+    const struct KillOnExit {
+        pid_t pid;
+        ~KillOnExit() { ::kill(pid, SIGKILL); }
+    } guard{core};
+    ASSERT_TRUE(runUntil([&] { return server.hasPendingConnections(); }, 10s));
+    std::unique_ptr<QLocalSocket> channel(server.nextPendingConnection());
+    // The core is up and connected; its starter goes.
+    starter.closeWriteChannel();
+    ASSERT_TRUE(starter.waitForFinished(10'000));
+    EXPECT_TRUE(runUntil([&] { return channel->state() == QLocalSocket::UnconnectedState; }, 5s))
+        << "the orphaned core still holds its channel";
 }
 
 } // namespace
