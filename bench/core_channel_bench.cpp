@@ -166,16 +166,16 @@ int main(int argc, char** argv) {
     const double loopMedian = medianMicros(loopSamples);
     const double blockingMedian = medianMicros(blockingSamples);
     const double ratio = serviceMedian / loopMedian;
-    std::printf("getIsInit through the core service, median              %.1f us\n",
-                serviceMedian);
+    std::printf("getIsInit through the core service, median              %.1f us\n", serviceMedian);
     std::printf("echo of %lld bytes from a Qt peer, event loop, median     %.1f us\n",
                 (long long)size, loopMedian);
     std::printf("echo of %lld bytes, blocking write and read, median       %.1f us\n",
                 (long long)size, blockingMedian);
     std::printf("%-52s %.3f (goal <= 2.00) %s\n", "core service round trip / event-loop echo",
                 ratio, ratio <= 2.0 ? "met" : "MISSED");
-    std::printf("%-52s %.3f\n", "core service round trip / blocking echo",
-                serviceMedian / blockingMedian);
+    const double floorRatio = serviceMedian / blockingMedian;
+    std::printf("%-52s %.3f (goal <= 3.00) %s\n", "core service round trip / blocking echo",
+                floorRatio, floorRatio <= 3.0 ? "met" : "MISSED");
     std::printf("start of the core to its first answer, median %.1f ms\n",
                 medianMicros(startSamples) / 1000.0);
     return 0;

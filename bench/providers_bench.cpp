@@ -382,23 +382,24 @@ int main(int argc, char** argv) {
     reporter.ratio("settings through the container / plain", "BM_SettingsThroughContainer",
                    "BM_SettingsPlain", 5);
     reporter.ratio("log list through the container / plain", "BM_LogsThroughContainer",
-                   "BM_LogsPlain");
+                   "BM_LogsPlain", 3);
     reporter.ratio("1,000 log lines appended, 1,000 kept / plain", "BM_LogLinesAppended",
                    "BM_LogLinesPlain", 3);
     reporter.ratio("1,000 derived values / Qt signals", "BM_DerivedThroughContainer/1000",
                    "BM_DerivedThroughSignals/1000", 3);
     reporter.ratio("  250 derived values / Qt signals", "BM_DerivedThroughContainer/250",
-                   "BM_DerivedThroughSignals/250");
+                   "BM_DerivedThroughSignals/250", 3);
     reporter.ratio("4,000 derived values / Qt signals", "BM_DerivedThroughContainer/4000",
-                   "BM_DerivedThroughSignals/4000");
+                   "BM_DerivedThroughSignals/4000", 3);
+    // Linear growth gives 4; the goal allows a quarter more.
     reporter.ratio("derived values: time for 1,000 / for 250 (linear: 4)",
-                   "BM_DerivedThroughContainer/1000", "BM_DerivedThroughContainer/250");
+                   "BM_DerivedThroughContainer/1000", "BM_DerivedThroughContainer/250", 5);
     reporter.ratio("derived values: time for 4,000 / for 1,000 (linear: 4)",
-                   "BM_DerivedThroughContainer/4000", "BM_DerivedThroughContainer/1000");
+                   "BM_DerivedThroughContainer/4000", "BM_DerivedThroughContainer/1000", 5);
     reporter.ratio("1,000 listeners of one change / Qt signals", "BM_FanOutThroughContainer",
-                   "BM_FanOutThroughSignals");
+                   "BM_FanOutThroughSignals", 3);
     reporter.ratio("5,000 family members changed / Qt signals", "BM_FamilyThroughContainer",
-                   "BM_FamilyThroughSignals");
+                   "BM_FamilyThroughSignals", 3);
     benchmark::Shutdown();
     return 0;
 }
