@@ -1,6 +1,7 @@
 #include "controller/action_fixture.h"
 #include "controller/delay_test/delay_test.h"
 #include "controller/proxies_action.h"
+#include "providers/app/delay_writer.h"
 #include "providers/app/flags.h"
 #include "providers/state/selection_state.h"
 #include "proxies/proxies_list_model.h"
@@ -75,6 +76,37 @@ TEST_F(ProxyGroupModelTest, ATestRunReachesOnlyTheDelayRolesOfTheTestedRowsWitho
     EXPECT_TRUE(model.data(model.index(1), ProxyGroupModel::DelayTextRole)
                     .toString()
                     .endsWith(QStringLiteral(" ms")));
+}
+
+TEST_F(ProxyGroupModelTest, TheMarksOfARunAndABatchOfResultsReachTheModelAsOneChangeEach) {
+    runGroups();
+    ProxyGroupModel model(container());
+    model.setGroupName(QStringLiteral("Proxy"));
+    ASSERT_EQ(model.count(), 3);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    const std::vector<Proxy> all{{"n0", "Socks5", {}}, {"n1", "Socks5", {}}, {"n2", "Socks5", {}}};
+
+    markProxyDelayTestsPending(all, std::nullopt);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 0);
+    EXPECT_EQ(changed[0][1].toModelIndex().row(), 2);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(model.data(model.index(row), ProxyGroupModel::DelayKindRole).toInt(),
+                  int(proxies::DelayKind::testing));
+    }
+
+    changed.clear();
+    const QString url = model.testUrl().isEmpty()
+                            ? container().read(realTestUrlProvider(std::nullopt))
+                            : model.testUrl();
+    auto writer = container().read(delayWriterProvider);
+    writer->queue({"n2", url, 30});
+    writer->queue({"n1", url, 20});
+    writer->flush();
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 1);
+    EXPECT_EQ(changed[0][1].toModelIndex().row(), 2);
+    EXPECT_EQ(model.data(model.index(2), ProxyGroupModel::DelayRole).toLongLong(), 30);
 }
 
 TEST_F(ProxyGroupModelTest, ThreeQuickTapsStoreEachChoiceAtOnceAndSendOneChangeToTheCore) {
