@@ -101,9 +101,9 @@ TEST(KitLayoutTest, RowsAreRoundedByTheirPlace) {
 }
 
 TEST(PageStackRulesTest, BackReachesTheTopOpenRouteAndTheFirstPageStays) {
-    const RouteFacts page{true, false, 1, false};
-    const RouteFacts closingPage{true, true, 0.5, false};
-    const RouteFacts layer{false, false, 1, false};
+    const RouteFacts page{true, false, 1, {}};
+    const RouteFacts closingPage{true, true, 0.5, {}};
+    const RouteFacts layer{false, false, 1, {}};
     struct Case {
         const char* what;
         std::vector<RouteFacts> routes;
