@@ -46,12 +46,14 @@ AccountViewState::AccountViewState(QObject* parent)
         m_session = requireSession();
     } catch (const StateError& e) {
         m_failure = e.message();
+        m_notify.take();
         return;
     }
-    m_listener = m_session->addListener([this] { emit changed(); });
+    m_listener = m_session->addListener([this] { m_notify.update(); });
     // The consent row and the logo follow the Orlest selection.
     connect(&orlestIdentifierForScreens(), &OrlestIdentifierController::changed, this,
-            &AccountViewState::changed);
+            [this] { m_notify.update(); });
+    m_notify.take();
 }
 
 AccountViewState::~AccountViewState() {
@@ -66,7 +68,7 @@ AccountViewState::~AccountViewState() {
 void AccountViewState::setGate(bool gate) {
     if (m_gate != gate) {
         m_gate = gate;
-        emit changed();
+        m_notify.update();
     }
 }
 
@@ -136,7 +138,7 @@ QString AccountViewState::appUrl() const {
 void AccountViewState::setField(QString& field, const QString& text) {
     if (field != text) {
         field = text;
-        emit changed();
+        m_notify.update();
     }
 }
 
@@ -161,7 +163,7 @@ void AccountViewState::setPassword(const QString& text) {
         m_password = text;
         // Once the user types, the field holds their own text again.
         m_passwordRemembered = false;
-        emit changed();
+        m_notify.update();
     }
 }
 
@@ -185,7 +187,7 @@ bool AccountViewState::browserVerification() const {
 void AccountViewState::setMode(AccountMode mode) {
     m_mode = mode;
     clearErrors();
-    emit changed();
+    m_notify.update();
 }
 
 void AccountViewState::clearErrors() {
@@ -198,7 +200,7 @@ void AccountViewState::clearErrors() {
 
 void AccountViewState::toggleObscurePassword() {
     m_obscurePassword = !m_obscurePassword;
-    emit changed();
+    m_notify.update();
 }
 
 void AccountViewState::toReset() {
@@ -245,7 +247,7 @@ void AccountViewState::hideBanner() {
 
 void AccountViewState::closeBanner() {
     hideBanner();
-    emit changed();
+    m_notify.update();
 }
 
 void AccountViewState::showBannerForTenSeconds() {
@@ -256,10 +258,10 @@ void AccountViewState::showBannerForTenSeconds() {
         if (self) {
             self->m_loginErrorTimer.reset();
             self->m_showLoginErrorBanner = false;
-            emit self->changed();
+            self->m_notify.update();
         }
     });
-    emit changed();
+    m_notify.update();
 }
 
 void AccountViewState::copyDiagnostics() {
@@ -290,7 +292,7 @@ bool AccountViewState::validate() {
     if (m_mode == AccountMode::registration && invitationRequired()) {
         m_inviteCodeError = requiredError(m_inviteCode, t.hostedInvitationCode());
     }
-    emit changed();
+    m_notify.update();
     return !m_emailError && !m_passwordError && !m_confirmError && !m_emailCodeError &&
            !m_inviteCodeError;
 }
@@ -347,7 +349,7 @@ QCoro::Task<void> AccountViewState::submitFlow() {
     const QString password = m_password;
     if (mode == AccountMode::login) {
         hideBanner();
-        emit changed();
+        m_notify.update();
     }
     bool ok = false;
     if (mode == AccountMode::login) {
@@ -442,7 +444,7 @@ QCoro::Task<void> AccountViewState::useSavedLoginFlow(int index) {
     // The remembered password fills the field but is never revealed by the eye button.
     m_passwordRemembered = true;
     hideBanner();
-    emit changed();
+    m_notify.update();
     auto task = submitFlow();
     co_await std::move(task);
 }
@@ -625,14 +627,14 @@ QCoro::Task<void> AccountViewState::refreshFlow() {
     QPointer<AccountViewState> self(this);
     const auto session = m_session;
     m_refreshing = true;
-    emit changed();
+    m_notify.update();
     // Whatever happens, a screen still shown ends its refresh.
     struct EndRefresh {
         QPointer<AccountViewState> self;
         ~EndRefresh() {
             if (self) {
                 self->m_refreshing = false;
-                emit self->changed();
+                self->m_notify.update();
             }
         }
     } end{self};

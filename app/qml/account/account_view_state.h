@@ -8,6 +8,7 @@
 #include "account/account_rules.h"
 #include "common/async/timer_source.h"
 #include "hosted/session/hosted_session_controller.h"
+#include "providers/qml/change_notifier.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -23,56 +24,57 @@ class AccountViewState : public QObject {
     QML_ELEMENT
     // Set by the authentication gate: a successful sign-in then hands over to the application
     // root (AccountServices::signedInAtGate), which does the update check and the profile sync.
-    Q_PROPERTY(bool gate READ gate WRITE setGate NOTIFY changed)
-    Q_PROPERTY(QString mode READ modeName NOTIFY changed)
-    Q_PROPERTY(QString body READ body NOTIFY changed)
-    Q_PROPERTY(bool obscurePassword READ obscurePassword NOTIFY changed)
-    Q_PROPERTY(bool passwordRemembered READ passwordRemembered NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(QString failure READ failure NOTIFY changed)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    Q_PROPERTY(bool bannerShown READ bannerShown NOTIFY changed)
-    Q_PROPERTY(QString bannerReference READ bannerReference NOTIFY changed)
-    Q_PROPERTY(bool plainErrorShown READ plainErrorShown NOTIFY changed)
-    Q_PROPERTY(QStringList savedLogins READ savedLogins NOTIFY changed)
-    Q_PROPERTY(QString appUrl READ appUrl NOTIFY changed)
-    Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY changed)
-    Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY changed)
-    Q_PROPERTY(QString confirmPassword READ confirmPassword WRITE setConfirmPassword NOTIFY changed)
-    Q_PROPERTY(QString emailCode READ emailCode WRITE setEmailCode NOTIFY changed)
-    Q_PROPERTY(QString inviteCode READ inviteCode WRITE setInviteCode NOTIFY changed)
-    Q_PROPERTY(QString emailError READ emailError NOTIFY changed)
-    Q_PROPERTY(QString passwordError READ passwordError NOTIFY changed)
-    Q_PROPERTY(QString confirmError READ confirmError NOTIFY changed)
-    Q_PROPERTY(QString emailCodeError READ emailCodeError NOTIFY changed)
-    Q_PROPERTY(QString inviteCodeError READ inviteCodeError NOTIFY changed)
-    Q_PROPERTY(bool emailVerification READ emailVerification NOTIFY changed)
-    Q_PROPERTY(bool invitationRequired READ invitationRequired NOTIFY changed)
-    Q_PROPERTY(bool browserVerification READ browserVerification NOTIFY changed)
+    Q_PROPERTY(bool gate READ gate WRITE setGate NOTIFY gateChanged)
+    Q_PROPERTY(QString mode READ modeName NOTIFY modeChanged)
+    Q_PROPERTY(QString body READ body NOTIFY bodyChanged)
+    Q_PROPERTY(bool obscurePassword READ obscurePassword NOTIFY obscurePasswordChanged)
+    Q_PROPERTY(bool passwordRemembered READ passwordRemembered NOTIFY passwordRememberedChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(QString failure READ failure NOTIFY failureChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
+    Q_PROPERTY(bool bannerShown READ bannerShown NOTIFY bannerShownChanged)
+    Q_PROPERTY(QString bannerReference READ bannerReference NOTIFY bannerReferenceChanged)
+    Q_PROPERTY(bool plainErrorShown READ plainErrorShown NOTIFY plainErrorShownChanged)
+    Q_PROPERTY(QStringList savedLogins READ savedLogins NOTIFY savedLoginsChanged)
+    Q_PROPERTY(QString appUrl READ appUrl NOTIFY appUrlChanged)
+    Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
+    Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
+    Q_PROPERTY(QString confirmPassword READ confirmPassword WRITE setConfirmPassword NOTIFY
+                   confirmPasswordChanged)
+    Q_PROPERTY(QString emailCode READ emailCode WRITE setEmailCode NOTIFY emailCodeChanged)
+    Q_PROPERTY(QString inviteCode READ inviteCode WRITE setInviteCode NOTIFY inviteCodeChanged)
+    Q_PROPERTY(QString emailError READ emailError NOTIFY emailErrorChanged)
+    Q_PROPERTY(QString passwordError READ passwordError NOTIFY passwordErrorChanged)
+    Q_PROPERTY(QString confirmError READ confirmError NOTIFY confirmErrorChanged)
+    Q_PROPERTY(QString emailCodeError READ emailCodeError NOTIFY emailCodeErrorChanged)
+    Q_PROPERTY(QString inviteCodeError READ inviteCodeError NOTIFY inviteCodeErrorChanged)
+    Q_PROPERTY(bool emailVerification READ emailVerification NOTIFY emailVerificationChanged)
+    Q_PROPERTY(bool invitationRequired READ invitationRequired NOTIFY invitationRequiredChanged)
+    Q_PROPERTY(bool browserVerification READ browserVerification NOTIFY browserVerificationChanged)
     // The Orlest edition: its back control to the identifier screen, its consent row and check.
-    Q_PROPERTY(bool orlest READ orlest NOTIFY changed)
-    Q_PROPERTY(bool consent READ consent NOTIFY changed)
+    Q_PROPERTY(bool orlest READ orlest NOTIFY orlestChanged)
+    Q_PROPERTY(bool consent READ consent NOTIFY consentChanged)
     // The logo to show when no preferred one is given: the hosted configuration's, else the
     // selected Orlest service's; empty: the brand's own asset.
-    Q_PROPERTY(QString logoUrl READ logoUrl NOTIFY changed)
+    Q_PROPERTY(QString logoUrl READ logoUrl NOTIFY logoUrlChanged)
     // The account page.
-    Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
-    Q_PROPERTY(bool restoring READ restoring NOTIFY changed)
-    Q_PROPERTY(QString restoringEmail READ restoringEmail NOTIFY changed)
-    Q_PROPERTY(QString restoringStatus READ restoringStatus NOTIFY changed)
-    Q_PROPERTY(QString accountEmail READ accountEmail NOTIFY changed)
-    Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY changed)
-    Q_PROPERTY(bool subscriptionShown READ subscriptionShown NOTIFY changed)
-    Q_PROPERTY(QString noSubscriptionText READ noSubscriptionText NOTIFY changed)
-    Q_PROPERTY(bool banned READ banned NOTIFY changed)
-    Q_PROPERTY(QString planTitle READ planTitle NOTIFY changed)
-    Q_PROPERTY(QString expiryText READ expiryText NOTIFY changed)
-    Q_PROPERTY(QString accessWarning READ accessWarningText NOTIFY changed)
-    Q_PROPERTY(bool renewalOffered READ renewalOfferedNow NOTIFY changed)
-    Q_PROPERTY(double remainingFraction READ remainingFractionNow NOTIFY changed)
-    Q_PROPERTY(int remainingPercent READ remainingPercentNow NOTIFY changed)
-    Q_PROPERTY(QString usageText READ usageText NOTIFY changed)
-    Q_PROPERTY(QString resetText READ resetText NOTIFY changed)
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
+    Q_PROPERTY(bool restoring READ restoring NOTIFY restoringChanged)
+    Q_PROPERTY(QString restoringEmail READ restoringEmail NOTIFY restoringEmailChanged)
+    Q_PROPERTY(QString restoringStatus READ restoringStatus NOTIFY restoringStatusChanged)
+    Q_PROPERTY(QString accountEmail READ accountEmail NOTIFY accountEmailChanged)
+    Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY avatarUrlChanged)
+    Q_PROPERTY(bool subscriptionShown READ subscriptionShown NOTIFY subscriptionShownChanged)
+    Q_PROPERTY(QString noSubscriptionText READ noSubscriptionText NOTIFY noSubscriptionTextChanged)
+    Q_PROPERTY(bool banned READ banned NOTIFY bannedChanged)
+    Q_PROPERTY(QString planTitle READ planTitle NOTIFY planTitleChanged)
+    Q_PROPERTY(QString expiryText READ expiryText NOTIFY expiryTextChanged)
+    Q_PROPERTY(QString accessWarning READ accessWarningText NOTIFY accessWarningChanged)
+    Q_PROPERTY(bool renewalOffered READ renewalOfferedNow NOTIFY renewalOfferedChanged)
+    Q_PROPERTY(double remainingFraction READ remainingFractionNow NOTIFY remainingFractionChanged)
+    Q_PROPERTY(int remainingPercent READ remainingPercentNow NOTIFY remainingPercentChanged)
+    Q_PROPERTY(QString usageText READ usageText NOTIFY usageTextChanged)
+    Q_PROPERTY(QString resetText READ resetText NOTIFY resetTextChanged)
 
 public:
     explicit AccountViewState(QObject* parent = nullptr);
@@ -167,7 +169,52 @@ public:
     QCoro::Task<void> logoutFlow();
 
 signals:
-    void changed();
+    void gateChanged();
+    void modeChanged();
+    void bodyChanged();
+    void obscurePasswordChanged();
+    void passwordRememberedChanged();
+    void busyChanged();
+    void failureChanged();
+    void errorTextChanged();
+    void bannerShownChanged();
+    void bannerReferenceChanged();
+    void plainErrorShownChanged();
+    void savedLoginsChanged();
+    void appUrlChanged();
+    void emailChanged();
+    void passwordChanged();
+    void confirmPasswordChanged();
+    void emailCodeChanged();
+    void inviteCodeChanged();
+    void emailErrorChanged();
+    void passwordErrorChanged();
+    void confirmErrorChanged();
+    void emailCodeErrorChanged();
+    void inviteCodeErrorChanged();
+    void emailVerificationChanged();
+    void invitationRequiredChanged();
+    void browserVerificationChanged();
+    void orlestChanged();
+    void consentChanged();
+    void logoUrlChanged();
+    void refreshingChanged();
+    void restoringChanged();
+    void restoringEmailChanged();
+    void restoringStatusChanged();
+    void accountEmailChanged();
+    void avatarUrlChanged();
+    void subscriptionShownChanged();
+    void noSubscriptionTextChanged();
+    void bannedChanged();
+    void planTitleChanged();
+    void expiryTextChanged();
+    void accessWarningChanged();
+    void renewalOfferedChanged();
+    void remainingFractionChanged();
+    void remainingPercentChanged();
+    void usageTextChanged();
+    void resetTextChanged();
     // The session could not be taken: the screen shows this text instead of its body.
     void failed(const QString& text);
 
@@ -205,6 +252,7 @@ private:
     std::optional<QString> m_emailCodeError;
     std::optional<QString> m_inviteCodeError;
     std::optional<QDate> m_today;
+    ChangeNotifier m_notify{this};
 };
 
 } // namespace app::account

@@ -17,9 +17,11 @@ InviteViewState::InviteViewState(QObject* parent)
     try {
         m_session = requireSession();
     } catch (const StateError&) {
+        m_notify.take();
         return;
     }
-    m_listener = m_session->addListener([this] { emit changed(); });
+    m_listener = m_session->addListener([this] { m_notify.update(); });
+    m_notify.take();
 }
 
 InviteViewState::~InviteViewState() {
@@ -132,7 +134,7 @@ void InviteViewState::setTab(int index) {
         return;
     }
     m_tabIndex = index;
-    emit changed();
+    m_notify.update();
     if (index == 3 && m_session && m_session->commissionPage().records.isEmpty()) {
         refreshRecords();
     }
@@ -157,7 +159,7 @@ void InviteViewState::refreshRecords() {
 
 void InviteViewState::selectCode(const QString& code) {
     m_selectedCode = code;
-    emit changed();
+    m_notify.update();
 }
 
 void InviteViewState::copyText(const QString& text, const QString& message) {
@@ -195,7 +197,7 @@ QCoro::Task<void> InviteViewState::createInviteCodeFlow() {
         const QStringList all = codes();
         if (!all.isEmpty()) {
             m_selectedCode = all.front();
-            emit changed();
+            m_notify.update();
         }
     } else if (const auto& error = session->inviteErrorMessage()) {
         notify(*error);

@@ -5,6 +5,7 @@
 // their dialogs, and the commission records. Everything else lives in the session.
 
 #include "hosted/session/hosted_session_controller.h"
+#include "providers/qml/change_notifier.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -19,22 +20,23 @@ namespace app::account {
 class InviteViewState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(int tabIndex READ tabIndex NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(bool inviteBusy READ inviteBusy NOTIFY changed)
-    Q_PROPERTY(bool commissionBusy READ commissionBusy NOTIFY changed)
-    Q_PROPERTY(QStringList codes READ codes NOTIFY changed)
-    Q_PROPERTY(QString currentCode READ currentCode NOTIFY changed)
-    Q_PROPERTY(QString currentLink READ currentLink NOTIFY changed)
-    Q_PROPERTY(QString invitedUsers READ invitedUsers NOTIFY changed)
-    Q_PROPERTY(QString commissionRate READ commissionRate NOTIFY changed)
-    Q_PROPERTY(QString pendingCommission READ pendingCommission NOTIFY changed)
-    Q_PROPERTY(QString totalCommission READ totalCommission NOTIFY changed)
-    Q_PROPERTY(QString availableCommission READ availableCommission NOTIFY changed)
-    Q_PROPERTY(QVariantList records READ records NOTIFY changed)
-    Q_PROPERTY(QString recordCount READ recordCount NOTIFY changed)
+    Q_PROPERTY(int tabIndex READ tabIndex NOTIFY tabIndexChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(bool inviteBusy READ inviteBusy NOTIFY inviteBusyChanged)
+    Q_PROPERTY(bool commissionBusy READ commissionBusy NOTIFY commissionBusyChanged)
+    Q_PROPERTY(QStringList codes READ codes NOTIFY codesChanged)
+    Q_PROPERTY(QString currentCode READ currentCode NOTIFY currentCodeChanged)
+    Q_PROPERTY(QString currentLink READ currentLink NOTIFY currentLinkChanged)
+    Q_PROPERTY(QString invitedUsers READ invitedUsers NOTIFY invitedUsersChanged)
+    Q_PROPERTY(QString commissionRate READ commissionRate NOTIFY commissionRateChanged)
+    Q_PROPERTY(QString pendingCommission READ pendingCommission NOTIFY pendingCommissionChanged)
+    Q_PROPERTY(QString totalCommission READ totalCommission NOTIFY totalCommissionChanged)
+    Q_PROPERTY(
+        QString availableCommission READ availableCommission NOTIFY availableCommissionChanged)
+    Q_PROPERTY(QVariantList records READ records NOTIFY recordsChanged)
+    Q_PROPERTY(QString recordCount READ recordCount NOTIFY recordCountChanged)
     // "loading", "list" or "empty".
-    Q_PROPERTY(QString recordsShown READ recordsShown NOTIFY changed)
+    Q_PROPERTY(QString recordsShown READ recordsShown NOTIFY recordsShownChanged)
 
 public:
     static inline const QUrl kTransferDialog =
@@ -76,7 +78,21 @@ public:
     QCoro::Task<void> withdrawFlow();
 
 signals:
-    void changed();
+    void tabIndexChanged();
+    void busyChanged();
+    void inviteBusyChanged();
+    void commissionBusyChanged();
+    void codesChanged();
+    void currentCodeChanged();
+    void currentLinkChanged();
+    void invitedUsersChanged();
+    void commissionRateChanged();
+    void pendingCommissionChanged();
+    void totalCommissionChanged();
+    void availableCommissionChanged();
+    void recordsChanged();
+    void recordCountChanged();
+    void recordsShownChanged();
 
 private:
     QString money(int64_t cents) const;
@@ -87,6 +103,7 @@ private:
     int m_listener = -1;
     int m_tabIndex = 0;
     std::optional<QString> m_selectedCode;
+    ChangeNotifier m_notify{this};
 };
 
 // The dialogs' input rules, for their QML.

@@ -23,7 +23,7 @@ OrdersViewState::OrdersViewState(QObject* parent)
 void OrdersViewState::setQuery(const QString& text) {
     if (m_query != text) {
         m_query = text;
-        emit changed();
+        m_notify.update();
     }
 }
 
@@ -89,7 +89,7 @@ QCoro::Task<void> OrdersViewState::refreshFlow() {
     const auto session = m_session;
     m_loading = true;
     m_error.reset();
-    emit changed();
+    m_notify.update();
     std::optional<QList<HostedOrder>> loaded;
     std::optional<QString> failure;
     try {
@@ -110,7 +110,7 @@ QCoro::Task<void> OrdersViewState::refreshFlow() {
     }
     m_error = failure;
     m_loading = false;
-    emit changed();
+    m_notify.update();
     if (failure && !m_orders.isEmpty()) {
         notify(*failure);
     }

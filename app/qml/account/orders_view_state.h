@@ -4,6 +4,7 @@
 // old one), the filter by order number or plan name, and each order as the list shows it.
 
 #include "hosted/session/hosted_session_controller.h"
+#include "providers/qml/change_notifier.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -17,13 +18,13 @@ namespace app::account {
 class OrdersViewState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)
-    Q_PROPERTY(QVariantList visibleOrders READ visibleOrders NOTIFY changed)
-    Q_PROPERTY(int orderCount READ orderCount NOTIFY changed)
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    Q_PROPERTY(QString error READ error NOTIFY changed)
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    Q_PROPERTY(QVariantList visibleOrders READ visibleOrders NOTIFY visibleOrdersChanged)
+    Q_PROPERTY(int orderCount READ orderCount NOTIFY orderCountChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
     // "loading", "error", "empty", "noResults" or "list".
-    Q_PROPERTY(QString shown READ shown NOTIFY changed)
+    Q_PROPERTY(QString shown READ shown NOTIFY shownChanged)
 
 public:
     explicit OrdersViewState(QObject* parent = nullptr);
@@ -44,7 +45,12 @@ public:
     QCoro::Task<void> refreshFlow();
 
 signals:
-    void changed();
+    void queryChanged();
+    void visibleOrdersChanged();
+    void orderCountChanged();
+    void loadingChanged();
+    void errorChanged();
+    void shownChanged();
 
 private:
     std::shared_ptr<HostedSessionController> m_session;
@@ -52,6 +58,7 @@ private:
     QString m_query;
     std::optional<QString> m_error;
     bool m_loading = false;
+    ChangeNotifier m_notify{this};
 };
 
 } // namespace app::account

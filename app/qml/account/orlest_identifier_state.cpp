@@ -30,7 +30,7 @@ OrlestIdentifierState::OrlestIdentifierState(QObject* parent)
     connect(m_controller, &OrlestIdentifierController::changed, this, [this] {
         // The service's change is a rebuild: the chips follow the field as it is now.
         m_shownCode = m_fieldText;
-        emit changed();
+        m_notify.update();
     });
 }
 
@@ -50,7 +50,7 @@ void OrlestIdentifierState::rebuild(const QString& fieldText) {
     m_fieldText = fieldText;
     if (m_shownCode != fieldText) {
         m_shownCode = fieldText;
-        emit changed();
+        m_notify.update();
     }
 }
 
@@ -64,7 +64,7 @@ QCoro::Task<void> OrlestIdentifierState::resolveFlow(QString code) {
     }
     m_fieldText = code;
     m_errorText.clear();
-    emit changed();
+    m_notify.update();
     QPointer<OrlestIdentifierState> self(this);
     const QPointer<OrlestIdentifierController> controller = m_controller;
     auto resolving = controller->resolve(code);
@@ -74,7 +74,7 @@ QCoro::Task<void> OrlestIdentifierState::resolveFlow(QString code) {
     }
     if (!profile) {
         m_errorText = controller->errorMessage().value_or(QString());
-        emit changed();
+        m_notify.update();
         co_return;
     }
     emit activated();

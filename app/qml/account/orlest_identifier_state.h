@@ -5,6 +5,7 @@
 // recent codes as chips whose selection is decided when the screen rebuilds, and consent.
 
 #include "hosted/orlest/orlest_identifier.h"
+#include "providers/qml/change_notifier.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -21,12 +22,12 @@ OrlestIdentifierController& orlestIdentifierForScreens();
 class OrlestIdentifierState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    Q_PROPERTY(bool consent READ consent NOTIFY changed)
-    Q_PROPERTY(QStringList recentCodes READ recentCodes NOTIFY changed)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(bool consent READ consent NOTIFY consentChanged)
+    Q_PROPERTY(QStringList recentCodes READ recentCodes NOTIFY recentCodesChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
     // The field's text at the last rebuild, which the chips compare with.
-    Q_PROPERTY(QString shownCode READ shownCode NOTIFY changed)
+    Q_PROPERTY(QString shownCode READ shownCode NOTIFY shownCodeChanged)
     // The newest recent code when the screen opened.
     Q_PROPERTY(QString initialCode READ initialCode CONSTANT)
 
@@ -48,7 +49,11 @@ public:
     Q_INVOKABLE void revokeConsent();
 
 signals:
-    void changed();
+    void loadingChanged();
+    void consentChanged();
+    void recentCodesChanged();
+    void errorTextChanged();
+    void shownCodeChanged();
     // A code resolved to a service: the gate activates it.
     void activated();
     // Consent was given or withdrawn: the consent page closes.
@@ -62,6 +67,7 @@ private:
     QString m_shownCode;
     QString m_initialCode;
     QString m_fieldText;
+    ChangeNotifier m_notify{this};
 };
 
 } // namespace app::account

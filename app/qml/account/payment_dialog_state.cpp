@@ -32,6 +32,7 @@ PaymentDialogState::PaymentDialogState(QObject* parent)
     } catch (const StateError& e) {
         m_statusMessage = e.message();
     }
+    m_notify.take();
 }
 
 PaymentDialogState::~PaymentDialogState() {
@@ -42,7 +43,7 @@ PaymentDialogState::~PaymentDialogState() {
     void PaymentDialogState::setter(type value) {                                                  \
         if (member != value) {                                                                     \
             member = value;                                                                        \
-            emit changed();                                                                        \
+            m_notify.update();                                                                     \
         }                                                                                          \
     }
 APP_PAYMENT_SETTER(setTradeNo, m_tradeNo, const QString&)
@@ -88,7 +89,7 @@ QCoro::Task<void> PaymentDialogState::startCheckoutFlow() {
     const auto session = m_session;
     m_launching = true;
     m_statusMessage.clear();
-    emit changed();
+    m_notify.update();
     std::optional<HostedCheckoutResult> result;
     std::exception_ptr failure;
     try {
@@ -103,7 +104,7 @@ QCoro::Task<void> PaymentDialogState::startCheckoutFlow() {
     m_launching = false;
     if (failure) {
         m_statusMessage = commerceMessageFor(failure);
-        emit changed();
+        m_notify.update();
         co_return;
     }
     m_launched = true;
@@ -117,7 +118,7 @@ QCoro::Task<void> PaymentDialogState::startCheckoutFlow() {
     } else {
         m_statusMessage = QStringLiteral("收银台未返回可用支付地址");
     }
-    emit changed();
+    m_notify.update();
     startPolling();
 }
 
@@ -183,7 +184,7 @@ QCoro::Task<bool> PaymentDialogState::checkStatus(bool silent) {
     QPointer<PaymentDialogState> self(this);
     const auto session = m_session;
     m_checking = true;
-    emit changed();
+    m_notify.update();
     std::optional<int64_t> status;
     std::exception_ptr failure;
     try {
@@ -200,14 +201,14 @@ QCoro::Task<bool> PaymentDialogState::checkStatus(bool silent) {
         if (!silent) {
             m_statusMessage = commerceMessageFor(failure);
         }
-        emit changed();
+        m_notify.update();
         co_return false;
     }
     const PaymentStatusOutcome outcome = paymentStatusOutcome(*status, silent);
     if (!outcome.text.isEmpty()) {
         m_statusMessage = outcome.text;
     }
-    emit changed();
+    m_notify.update();
     if (outcome.completed) {
         cancelPolling();
         emit finished(true);

@@ -6,6 +6,7 @@
 
 #include "common/async/timer_source.h"
 #include "hosted/session/hosted_session_controller.h"
+#include "providers/qml/change_notifier.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -18,20 +19,20 @@ namespace app::account {
 class PaymentDialogState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString tradeNo READ tradeNo WRITE setTradeNo NOTIFY changed)
-    Q_PROPERTY(qint64 totalAmount READ totalAmount WRITE setTotalAmount NOTIFY changed)
-    Q_PROPERTY(QString planName READ planName WRITE setPlanName NOTIFY changed)
-    Q_PROPERTY(QString periodLabel READ periodLabel WRITE setPeriodLabel NOTIFY changed)
-    Q_PROPERTY(qint64 methodId READ methodId WRITE setMethodId NOTIFY changed)
-    Q_PROPERTY(QString methodName READ methodName WRITE setMethodName NOTIFY changed)
-    Q_PROPERTY(qint64 fee READ fee WRITE setFee NOTIFY changed)
-    Q_PROPERTY(QString payAmountText READ payAmountText NOTIFY changed)
-    Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
-    Q_PROPERTY(QString feeText READ feeText NOTIFY changed)
-    Q_PROPERTY(bool launching READ launching NOTIFY changed)
-    Q_PROPERTY(bool launched READ launched NOTIFY changed)
-    Q_PROPERTY(bool checking READ checking NOTIFY changed)
-    Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY changed)
+    Q_PROPERTY(QString tradeNo READ tradeNo WRITE setTradeNo NOTIFY tradeNoChanged)
+    Q_PROPERTY(qint64 totalAmount READ totalAmount WRITE setTotalAmount NOTIFY totalAmountChanged)
+    Q_PROPERTY(QString planName READ planName WRITE setPlanName NOTIFY planNameChanged)
+    Q_PROPERTY(QString periodLabel READ periodLabel WRITE setPeriodLabel NOTIFY periodLabelChanged)
+    Q_PROPERTY(qint64 methodId READ methodId WRITE setMethodId NOTIFY methodIdChanged)
+    Q_PROPERTY(QString methodName READ methodName WRITE setMethodName NOTIFY methodNameChanged)
+    Q_PROPERTY(qint64 fee READ fee WRITE setFee NOTIFY feeChanged)
+    Q_PROPERTY(QString payAmountText READ payAmountText NOTIFY payAmountTextChanged)
+    Q_PROPERTY(QString totalText READ totalText NOTIFY totalTextChanged)
+    Q_PROPERTY(QString feeText READ feeText NOTIFY feeTextChanged)
+    Q_PROPERTY(bool launching READ launching NOTIFY launchingChanged)
+    Q_PROPERTY(bool launched READ launched NOTIFY launchedChanged)
+    Q_PROPERTY(bool checking READ checking NOTIFY checkingChanged)
+    Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY statusMessageChanged)
 
 public:
     static constexpr std::chrono::seconds kPollInterval{3};
@@ -75,7 +76,20 @@ public:
     QCoro::Task<bool> checkStatus(bool silent);
 
 signals:
-    void changed();
+    void tradeNoChanged();
+    void totalAmountChanged();
+    void planNameChanged();
+    void periodLabelChanged();
+    void methodIdChanged();
+    void methodNameChanged();
+    void feeChanged();
+    void payAmountTextChanged();
+    void totalTextChanged();
+    void feeTextChanged();
+    void launchingChanged();
+    void launchedChanged();
+    void checkingChanged();
+    void statusMessageChanged();
     // The panel reported the order completed: the dialog closes with true.
     void finished(bool completed);
 
@@ -100,6 +114,7 @@ private:
     QString m_statusMessage;
     std::optional<TimerSource::TimerId> m_pollTimer;
     int m_ticks = 0;
+    ChangeNotifier m_notify{this};
 };
 
 // The user-facing text of a failure of the commerce screens: a panel error's message, otherwise

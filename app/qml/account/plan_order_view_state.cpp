@@ -38,7 +38,7 @@ void PlanOrderViewState::setPlan(HostedPlan plan) {
     m_plan = std::move(plan);
     const auto prices = m_plan.purchasePrices();
     m_period = prices.isEmpty() ? HostedPlanPeriod::month : prices.front().period;
-    emit changed();
+    m_notify.update();
 }
 
 QString PlanOrderViewState::periodKey() const {
@@ -94,7 +94,7 @@ void PlanOrderViewState::selectPeriod(const QString& key) {
     for (const HostedPlanPrice& price : m_plan.purchasePrices()) {
         if (HostedPlanPeriodApi::apiValue(price.period) == key && price.period != m_period) {
             m_period = price.period;
-            emit changed();
+            m_notify.update();
         }
     }
 }
@@ -119,7 +119,7 @@ QCoro::Task<void> PlanOrderViewState::loadMethodsFlow() {
     const auto session = m_session;
     m_loading = true;
     m_error.reset();
-    emit changed();
+    m_notify.update();
     try {
         auto task = session->api()->getPaymentMethods(authDataOrThrow());
         const auto methods = co_await std::move(task);
@@ -134,7 +134,7 @@ QCoro::Task<void> PlanOrderViewState::loadMethodsFlow() {
         m_error = commerceMessageFor(std::current_exception());
     }
     m_loading = false;
-    emit changed();
+    m_notify.update();
 }
 
 QCoro::Task<bool> PlanOrderViewState::confirm(QString title, QString message, QString confirmText) {
@@ -173,14 +173,14 @@ QCoro::Task<void> PlanOrderViewState::createAndPayFlow(HostedPaymentMethod metho
         }
     }
     m_paying = true;
-    emit changed();
+    m_notify.update();
     // Whatever happens from here, a page still shown ends idle.
     struct EndPaying {
         QPointer<PlanOrderViewState> self;
         ~EndPaying() {
             if (self && self->m_paying) {
                 self->m_paying = false;
-                emit self->changed();
+                self->m_notify.update();
             }
         }
     } end{self};
@@ -218,7 +218,7 @@ QCoro::Task<void> PlanOrderViewState::createAndPayFlow(HostedPaymentMethod metho
             co_return;
         }
         m_paying = false;
-        emit changed();
+        m_notify.update();
         const QString planName = order.plan && !order.plan->name.trimmed().isEmpty()
                                      ? order.plan->name.trimmed()
                                      : QStringLiteral("套餐");

@@ -5,6 +5,7 @@
 // and the payment dialog. The page closes with true once the dialog reports the order paid.
 
 #include "hosted/session/hosted_session_controller.h"
+#include "providers/qml/change_notifier.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -19,14 +20,14 @@ class PlanOrderViewState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     // The plan from the session's plan list.
-    Q_PROPERTY(qint64 planId READ planId WRITE setPlanId NOTIFY changed)
-    Q_PROPERTY(QString planName READ planName NOTIFY changed)
-    Q_PROPERTY(QString period READ periodKey NOTIFY changed)
-    Q_PROPERTY(QVariantList periods READ periods NOTIFY changed)
-    Q_PROPERTY(QVariantList methods READ methods NOTIFY changed)
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    Q_PROPERTY(bool paying READ paying NOTIFY changed)
-    Q_PROPERTY(QString error READ error NOTIFY changed)
+    Q_PROPERTY(qint64 planId READ planId WRITE setPlanId NOTIFY planIdChanged)
+    Q_PROPERTY(QString planName READ planName NOTIFY planNameChanged)
+    Q_PROPERTY(QString period READ periodKey NOTIFY periodChanged)
+    Q_PROPERTY(QVariantList periods READ periods NOTIFY periodsChanged)
+    Q_PROPERTY(QVariantList methods READ methods NOTIFY methodsChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(bool paying READ paying NOTIFY payingChanged)
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
 
 public:
     static inline const QUrl kConfirmDialog =
@@ -57,7 +58,14 @@ public:
     QCoro::Task<void> createAndPayFlow(HostedPaymentMethod method);
 
 signals:
-    void changed();
+    void planIdChanged();
+    void planNameChanged();
+    void periodChanged();
+    void periodsChanged();
+    void methodsChanged();
+    void loadingChanged();
+    void payingChanged();
+    void errorChanged();
     // The order was paid and the account refreshed: the page closes with true.
     void completed();
 
@@ -73,6 +81,7 @@ private:
     bool m_loading = true;
     bool m_paying = false;
     std::optional<QString> m_error;
+    ChangeNotifier m_notify{this};
 };
 
 } // namespace app::account

@@ -10,7 +10,6 @@ namespace app::account {
 
 StoreViewState::StoreViewState(QObject* parent)
     : QObject(parent) {
-    connect(this, &StoreViewState::changed, this, &StoreViewState::bodyChanged);
     connect(this, &StoreViewState::layoutChanged, this, &StoreViewState::bodyChanged);
     try {
         m_session = requireSession();
@@ -18,7 +17,7 @@ StoreViewState::StoreViewState(QObject* parent)
         m_failure = e.message();
         return;
     }
-    m_listener = m_session->addListener([this] { emit changed(); });
+    m_listener = m_session->addListener([this] { m_notify.update(); });
 }
 
 StoreViewState::~StoreViewState() {

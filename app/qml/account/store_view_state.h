@@ -5,6 +5,7 @@
 // no data of its own; it follows the session's announcements.
 
 #include "hosted/session/hosted_session_controller.h"
+#include "providers/qml/change_notifier.h"
 
 #include <QObject>
 #include <QVariantList>
@@ -16,9 +17,9 @@ namespace app::account {
 class StoreViewState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantList plans READ plans NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(QString error READ error NOTIFY changed)
+    Q_PROPERTY(QVariantList plans READ plans NOTIFY plansChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
     Q_PROPERTY(QString failure READ failure CONSTANT)
     // Where and how wide the store is shown, and what its body shows there (storeBody).
     Q_PROPERTY(bool embedded MEMBER m_embedded NOTIFY layoutChanged)
@@ -44,7 +45,9 @@ public:
     static QVariantMap planCard(const HostedPlan& plan);
 
 signals:
-    void changed();
+    void plansChanged();
+    void busyChanged();
+    void errorChanged();
     void layoutChanged();
     void bodyChanged();
 
@@ -54,6 +57,7 @@ private:
     QString m_failure;
     bool m_embedded = false;
     double m_width = 0;
+    ChangeNotifier m_notify{this, {"layoutChanged"}};
 };
 
 } // namespace app::account

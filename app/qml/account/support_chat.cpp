@@ -234,11 +234,11 @@ QCoro::Task<void> CrispLauncherState::toggleFlow() {
     }
     if (m_prepared) {
         m_open = true;
-        emit changed();
+        m_notify.update();
         co_return;
     }
     m_preparing = true;
-    emit changed();
+    m_notify.update();
     QPointer<CrispLauncherState> self(this);
     std::optional<CrispPreparedSession> session;
     try {
@@ -251,7 +251,7 @@ QCoro::Task<void> CrispLauncherState::toggleFlow() {
         co_return;
     }
     m_preparing = false;
-    emit changed();
+    m_notify.update();
     if (!session) {
         std::optional<QUrl> uri;
         if (m_prepared) {
@@ -263,7 +263,7 @@ QCoro::Task<void> CrispLauncherState::toggleFlow() {
     }
     m_prepared = session;
     m_open = true;
-    emit changed();
+    m_notify.update();
     runUnawaited(refreshRemoteConfiguration(*session));
 }
 
@@ -276,7 +276,7 @@ void CrispLauncherState::close() {
         m_prepared.reset();
         m_staleSession = false;
     }
-    emit changed();
+    m_notify.update();
 }
 
 QCoro::Task<void> CrispLauncherState::refreshRemoteConfiguration(CrispPreparedSession session) {
@@ -300,7 +300,7 @@ QCoro::Task<void> CrispLauncherState::refreshRemoteConfiguration(CrispPreparedSe
         } else {
             m_prepared.reset();
         }
-        emit changed();
+        m_notify.update();
     }
 }
 
@@ -392,7 +392,7 @@ void HostedWebViewState::setWindowsSession(HostedWindowsWebViewSession* session)
     if (!m_building) {
         prepare();
     }
-    emit changed();
+    m_notify.update();
 }
 
 void HostedWebViewState::setWebSession(QObject* session) {
@@ -493,7 +493,7 @@ void HostedWebViewState::setInitialUri(const QUrl& uri) {
     if (!m_building) {
         prepare();
     }
-    emit changed();
+    m_notify.update();
 }
 
 void HostedWebViewState::prepare() {
@@ -528,7 +528,7 @@ void HostedWebViewState::setVisibleToUser(bool visible) {
         m_session->setSurfaceLifecycleActive(anyShown(m_session));
     }
     placePage();
-    emit changed();
+    m_notify.update();
 }
 
 QString HostedWebViewState::shown() const {
@@ -609,7 +609,7 @@ void HostedWebViewState::onSessionChanged() {
     if (count > handled && speaks) {
         notify(currentAppLocalizations().hostedEmbeddedOnlyHttps());
     }
-    emit changed();
+    m_notify.update();
 }
 
 } // namespace app::account

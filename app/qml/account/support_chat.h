@@ -5,6 +5,7 @@
 // session. The session's page opens in the user's browser in this build (platform/web_view.h);
 // everything the screens decide stays here.
 
+#include "providers/qml/change_notifier.h"
 #include "support/crisp_support_controller.h"
 
 #include <QCoroTask>
@@ -77,11 +78,11 @@ public:
 class CrispLauncherState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool open READ open NOTIFY changed)
-    Q_PROPERTY(bool preparing READ preparing NOTIFY changed)
-    Q_PROPERTY(bool hasSession READ hasSession NOTIFY changed)
-    Q_PROPERTY(bool staleSession READ staleSession NOTIFY changed)
-    Q_PROPERTY(QUrl uri READ uri NOTIFY changed)
+    Q_PROPERTY(bool open READ open NOTIFY openChanged)
+    Q_PROPERTY(bool preparing READ preparing NOTIFY preparingChanged)
+    Q_PROPERTY(bool hasSession READ hasSession NOTIFY hasSessionChanged)
+    Q_PROPERTY(bool staleSession READ staleSession NOTIFY staleSessionChanged)
+    Q_PROPERTY(QUrl uri READ uri NOTIFY uriChanged)
 
 public:
     explicit CrispLauncherState(QObject* parent = nullptr);
@@ -96,7 +97,11 @@ public:
     QCoro::Task<void> toggleFlow();
 
 signals:
-    void changed();
+    void openChanged();
+    void preparingChanged();
+    void hasSessionChanged();
+    void staleSessionChanged();
+    void uriChanged();
 
 private:
     QCoro::Task<void> refreshRemoteConfiguration(CrispPreparedSession session);
@@ -105,6 +110,7 @@ private:
     bool m_open = false;
     bool m_preparing = false;
     bool m_staleSession = false;
+    ChangeNotifier m_notify{this};
 };
 
 // The web view element of an outside https page: what it shows, its retry and browser buttons,
@@ -126,13 +132,14 @@ class HostedWebViewState : public QObject, public QQmlParserStatus {
     // The caller's rule, a function of an address text to a boolean; unset: the https rule alone.
     Q_PROPERTY(QJSValue isAllowedUri READ isAllowedUri WRITE setIsAllowedUri NOTIFY ruleChanged)
     Q_PROPERTY(bool ownsSession READ ownsSession NOTIFY sessionChanged)
-    Q_PROPERTY(bool visibleToUser READ visibleToUser WRITE setVisibleToUser NOTIFY changed)
+    Q_PROPERTY(
+        bool visibleToUser READ visibleToUser WRITE setVisibleToUser NOTIFY visibleToUserChanged)
     // "spinner", "page" (drawn in the window), "browser" (open in the default browser), "error".
-    Q_PROPERTY(QString shown READ shown NOTIFY changed)
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    Q_PROPERTY(bool initialized READ initialized NOTIFY changed)
-    Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY changed)
-    Q_PROPERTY(QString errorDetail READ errorDetail NOTIFY changed)
+    Q_PROPERTY(QString shown READ shown NOTIFY shownChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(bool initialized READ initialized NOTIFY initializedChanged)
+    Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY canGoBackChanged)
+    Q_PROPERTY(QString errorDetail READ errorDetail NOTIFY errorDetailChanged)
     Q_PROPERTY(QString host READ host NOTIFY initialUriChanged)
     // Where this element draws the page when the view draws inside the client.
     Q_PROPERTY(QQuickItem* pageHost READ pageHost WRITE setPageHost NOTIFY pageHostChanged)
@@ -177,7 +184,12 @@ public:
     Q_INVOKABLE void openInDefaultBrowser();
 
 signals:
-    void changed();
+    void visibleToUserChanged();
+    void shownChanged();
+    void loadingChanged();
+    void initializedChanged();
+    void canGoBackChanged();
+    void errorDetailChanged();
     void initialUriChanged();
     void pageHostChanged();
     void sessionChanged();
@@ -206,6 +218,8 @@ private:
     bool m_visible = true;
     int m_handledBlockedNavigationCount = 0;
     QPointer<QQuickItem> m_pageHost;
+    ChangeNotifier m_notify{
+        this, {"initialUriChanged", "pageHostChanged", "ruleChanged", "sessionChanged"}};
 };
 
 } // namespace app::account

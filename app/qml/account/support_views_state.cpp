@@ -71,7 +71,7 @@ HostedSessionListState::HostedSessionListState(QObject* parent)
     : QObject(parent)
     , m_session(currentSession()) {
     if (m_session) {
-        m_listener = m_session->addListener([this] { emit changed(); });
+        m_listener = m_session->addListener([this] { m_notify.update(); });
     }
 }
 

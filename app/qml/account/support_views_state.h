@@ -5,6 +5,7 @@
 
 #include "hosted/panel/hosted_records.h"
 #include "hosted/session/hosted_session_controller.h"
+#include "providers/qml/change_notifier.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -31,11 +32,11 @@ QString hostedListShown(bool busy, bool hasError, bool empty);
 class HostedSessionListState : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(bool available READ available NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(QString error READ error NOTIFY changed)
-    Q_PROPERTY(QString shown READ shown NOTIFY changed)
-    Q_PROPERTY(QVariantList items READ items NOTIFY changed)
+    Q_PROPERTY(bool available READ available NOTIFY availableChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+    Q_PROPERTY(QString shown READ shown NOTIFY shownChanged)
+    Q_PROPERTY(QVariantList items READ items NOTIFY itemsChanged)
 
 public:
     explicit HostedSessionListState(QObject* parent = nullptr);
@@ -49,7 +50,11 @@ public:
     Q_INVOKABLE virtual void refresh() = 0;
 
 signals:
-    void changed();
+    void availableChanged();
+    void busyChanged();
+    void errorChanged();
+    void shownChanged();
+    void itemsChanged();
 
 protected:
     virtual bool empty() const = 0;
@@ -57,6 +62,8 @@ protected:
 
 private:
     int m_listener = -1;
+    // Reads the properties of the most derived class, at the first change.
+    ChangeNotifier m_notify{this};
 };
 
 class HostedTicketsState : public HostedSessionListState {
@@ -87,7 +94,7 @@ class HostedNoticesState : public HostedSessionListState {
     Q_OBJECT
     QML_ELEMENT
     // The error of a failed reload while notices are listed.
-    Q_PROPERTY(QString staleWarning READ staleWarning NOTIFY changed)
+    Q_PROPERTY(QString staleWarning READ staleWarning NOTIFY staleWarningChanged)
 
 public:
     using HostedSessionListState::HostedSessionListState;
@@ -96,6 +103,9 @@ public:
     QVariantList items() const override;
     QString staleWarning() const;
     void refresh() override;
+
+signals:
+    void staleWarningChanged();
 
 protected:
     bool empty() const override;

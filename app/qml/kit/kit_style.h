@@ -47,6 +47,7 @@ public:
     void resetDragProxy();
 
 signals:
+    // One signal: a style relays its parent's change, and each value reads the whole chain.
     void changed();
 
 private:

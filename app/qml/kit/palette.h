@@ -83,6 +83,7 @@ public:
     void paint(QPainter* painter) override;
 
 signals:
+    // One signal: either input repaints the whole track.
     void changed();
 
 private:

@@ -24,7 +24,8 @@ public:
     explicit InheritedScope(QObject* attachee);
 
 signals:
-    // A value of this scope or of one above it may have changed.
+    // A value of this scope or of one above it may have changed. One signal: each scope relays
+    // its parent's, and a value below reads the whole chain.
     void changed();
 
 protected:

@@ -488,11 +488,19 @@ StartButtonState::StartButtonState(QObject* parent)
 StartButtonState::StartButtonState(ProviderContainer& container, QObject* parent)
     : QObject(parent)
     , m_container(container) {
-    auto changed = [this](const auto&, const auto&) { emit this->changed(); };
-    m_subscriptions.push_back(m_container.listen(isStartProvider, changed));
-    m_subscriptions.push_back(m_container.listen(suspendProvider, changed));
-    m_subscriptions.push_back(m_container.listen(runTimeProvider, changed));
-    m_subscriptions.push_back(m_container.listen(profilesProvider, changed));
+    // Each provider feeds one property; the container tells only of changed values.
+    m_subscriptions.push_back(m_container.listen(
+        isStartProvider, [this](const auto&, const auto&) { emit startedChanged(); }));
+    m_subscriptions.push_back(m_container.listen(
+        suspendProvider, [this](const auto&, const auto&) { emit suspendedChanged(); }));
+    m_subscriptions.push_back(m_container.listen(
+        runTimeProvider, [this](const auto&, const auto&) { emit timeTextChanged(); }));
+    m_subscriptions.push_back(
+        m_container.listen(profilesProvider, [this](const auto& was, const auto& now) {
+            if (was.empty() != now.empty()) {
+                emit shownChanged();
+            }
+        }));
 }
 
 StartButtonState::~StartButtonState() {
@@ -558,10 +566,10 @@ void StartButtonState::toggle() {
     }
     const bool start = !m_container.read(isStartProvider);
     m_busy = true;
-    emit changed();
+    emit busyChanged();
     runUnawaited(runToggle(m_container.read(setupActionProvider), start, m_alive, [this] {
         m_busy = false;
-        emit changed();
+        emit busyChanged();
         emit toggled();
     }));
 }

@@ -187,11 +187,11 @@ private:
 class StartButtonState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool shown READ shown NOTIFY changed)
-    Q_PROPERTY(bool started READ started NOTIFY changed)
-    Q_PROPERTY(bool suspended READ suspended NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(QString timeText READ timeText NOTIFY changed)
+    Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
+    Q_PROPERTY(bool started READ started NOTIFY startedChanged)
+    Q_PROPERTY(bool suspended READ suspended NOTIFY suspendedChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(QString timeText READ timeText NOTIFY timeTextChanged)
 
 public:
     explicit StartButtonState(QObject* parent = nullptr);
@@ -207,7 +207,11 @@ public:
     Q_INVOKABLE void toggle();
 
 signals:
-    void changed();
+    void shownChanged();
+    void startedChanged();
+    void suspendedChanged();
+    void busyChanged();
+    void timeTextChanged();
     // A toggle ended (tests).
     void toggled();
 

@@ -33,6 +33,7 @@ public:
     void setHotKeysAvailable(bool on) { set(m_hotKeys, on); }
 
 signals:
+    // One signal: set once before the pages are built (tests, the gallery) and read as they build.
     void changed();
 
 private:

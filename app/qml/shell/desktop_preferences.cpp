@@ -63,7 +63,7 @@ void DesktopPreferences::setActions(PreferencesActions actions) {
 void DesktopPreferences::setCurrentVersion(const QString& version) {
     if (version != m_version) {
         m_version = version;
-        emit changed();
+        m_notify.update();
     }
 }
 
@@ -87,7 +87,7 @@ QCoro::Task<void> DesktopPreferences::runCheck() {
     cancelMark();
     m_checking = true;
     m_upToDate = false;
-    emit changed();
+    m_notify.update();
     std::exception_ptr error;
     try {
         auto checking = actions->checkUpdate(version);
@@ -105,7 +105,7 @@ QCoro::Task<void> DesktopPreferences::runCheck() {
                     if (self) {
                         self->m_markTimer.reset();
                         self->m_upToDate = false;
-                        emit self->changed();
+                        self->m_notify.update();
                     }
                 });
                 break;
@@ -123,7 +123,7 @@ QCoro::Task<void> DesktopPreferences::runCheck() {
     }
     if (self) {
         m_checking = false;
-        emit changed();
+        m_notify.update();
     }
     if (error) {
         std::rethrow_exception(error);

@@ -7,6 +7,7 @@
 
 #include "common/async/timer_source.h"
 #include "hosted/session/hosted_client_update.h"
+#include "providers/qml/change_notifier.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -37,9 +38,10 @@ PreferencesActions applicationPreferencesActions();
 class DesktopPreferences : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool checking READ checking NOTIFY changed)
-    Q_PROPERTY(bool upToDate READ upToDate NOTIFY changed)
-    Q_PROPERTY(QString currentVersion READ currentVersion WRITE setCurrentVersion NOTIFY changed)
+    Q_PROPERTY(bool checking READ checking NOTIFY checkingChanged)
+    Q_PROPERTY(bool upToDate READ upToDate NOTIFY upToDateChanged)
+    Q_PROPERTY(QString currentVersion READ currentVersion WRITE setCurrentVersion NOTIFY
+                   currentVersionChanged)
 
 public:
     explicit DesktopPreferences(QObject* parent = nullptr);
@@ -63,7 +65,9 @@ public:
     QCoro::Task<void> runClear();
 
 signals:
-    void changed();
+    void checkingChanged();
+    void upToDateChanged();
+    void currentVersionChanged();
 
 private:
     void cancelMark();
@@ -74,6 +78,7 @@ private:
     bool m_upToDate = false;
     std::optional<TimerSource::TimerId> m_markTimer;
     QString m_version;
+    ChangeNotifier m_notify{this};
 };
 
 // The preferences view's own titles in the screen's language: appearance, maintenance,

@@ -93,6 +93,7 @@ QCoro::Task<void> stopQuietly() {
 HomeConnection::HomeConnection(QObject* parent)
     : QObject(parent) {
     recompute();
+    m_notify.take();
 }
 
 HomeConnection::~HomeConnection() = default;
@@ -189,7 +190,7 @@ void HomeConnection::setFacts(const ConnectionFacts& facts) {
     }
     m_facts = facts;
     recompute();
-    emit changed();
+    m_notify.update();
 }
 
 void HomeConnection::recompute() {

@@ -6,6 +6,7 @@
 
 #include "providers/container.h"
 #include "providers/provider.h"
+#include "providers/qml/change_notifier.h"
 #include "shell/session_listener.h"
 #include "shell/shell_rules.h"
 
@@ -31,45 +32,50 @@ class HomeConnection : public QObject, public QQmlParserStatus {
     QML_ELEMENT
     // Inputs.
     Q_PROPERTY(bool live READ live WRITE setLive NOTIFY liveChanged)
-    Q_PROPERTY(bool hostedMode READ hostedMode WRITE setHostedMode NOTIFY changed)
+    Q_PROPERTY(bool hostedMode READ hostedMode WRITE setHostedMode NOTIFY hostedModeChanged)
+    Q_PROPERTY(bool sessionInitialised READ sessionInitialised WRITE setSessionInitialised NOTIFY
+                   sessionInitialisedChanged)
     Q_PROPERTY(
-        bool sessionInitialised READ sessionInitialised WRITE setSessionInitialised NOTIFY changed)
-    Q_PROPERTY(bool canUseService READ canUseService WRITE setCanUseService NOTIFY changed)
-    Q_PROPERTY(bool profilesLoading READ profilesLoading WRITE setProfilesLoading NOTIFY changed)
-    Q_PROPERTY(bool nodeSyncPending READ nodeSyncPending WRITE setNodeSyncPending NOTIFY changed)
-    Q_PROPERTY(bool hasProfiles READ hasProfiles WRITE setHasProfiles NOTIFY changed)
-    Q_PROPERTY(bool hasGroup READ hasGroup WRITE setHasGroup NOTIFY changed)
-    Q_PROPERTY(QString groupName READ groupName WRITE setGroupName NOTIFY changed)
-    Q_PROPERTY(bool groupHasProxies READ groupHasProxies WRITE setGroupHasProxies NOTIFY changed)
-    Q_PROPERTY(QString selectedName READ selectedName WRITE setSelectedName NOTIFY changed)
-    Q_PROPERTY(bool started READ started WRITE setStarted NOTIFY changed)
-    Q_PROPERTY(bool initialised READ initialised WRITE setInitialised NOTIFY changed)
+        bool canUseService READ canUseService WRITE setCanUseService NOTIFY canUseServiceChanged)
+    Q_PROPERTY(bool profilesLoading READ profilesLoading WRITE setProfilesLoading NOTIFY
+                   profilesLoadingChanged)
+    Q_PROPERTY(bool nodeSyncPending READ nodeSyncPending WRITE setNodeSyncPending NOTIFY
+                   nodeSyncPendingChanged)
+    Q_PROPERTY(bool hasProfiles READ hasProfiles WRITE setHasProfiles NOTIFY hasProfilesChanged)
+    Q_PROPERTY(bool hasGroup READ hasGroup WRITE setHasGroup NOTIFY hasGroupChanged)
+    Q_PROPERTY(QString groupName READ groupName WRITE setGroupName NOTIFY groupNameChanged)
+    Q_PROPERTY(bool groupHasProxies READ groupHasProxies WRITE setGroupHasProxies NOTIFY
+                   groupHasProxiesChanged)
+    Q_PROPERTY(
+        QString selectedName READ selectedName WRITE setSelectedName NOTIFY selectedNameChanged)
+    Q_PROPERTY(bool started READ started WRITE setStarted NOTIFY startedChanged)
+    Q_PROPERTY(bool initialised READ initialised WRITE setInitialised NOTIFY initialisedChanged)
     // "connecting", "connected" or "disconnected".
-    Q_PROPERTY(QString coreStatus READ coreStatus WRITE setCoreStatus NOTIFY changed)
+    Q_PROPERTY(QString coreStatus READ coreStatus WRITE setCoreStatus NOTIFY coreStatusChanged)
     Q_PROPERTY(bool verificationPending READ verificationPending WRITE setVerificationPending NOTIFY
-                   changed)
+                   verificationPendingChanged)
     // Milliseconds since the start, -1 while stopped.
     Q_PROPERTY(double runTime READ runTimeValue WRITE setRunTimeValue NOTIFY runTimeChanged)
     // Derived.
     Q_PROPERTY(QString runTimeText READ runTimeText NOTIFY runTimeChanged)
-    Q_PROPERTY(QString desktopStatus READ desktopStatus NOTIFY changed)
-    Q_PROPERTY(QString desktopHint READ desktopHint NOTIFY changed)
-    Q_PROPERTY(bool desktopShowRunTime READ desktopShowRunTime NOTIFY changed)
-    Q_PROPERTY(QString desktopNode READ desktopNode NOTIFY changed)
-    Q_PROPERTY(QString desktopNodeFlag READ desktopNodeFlag NOTIFY changed)
+    Q_PROPERTY(QString desktopStatus READ desktopStatus NOTIFY desktopStatusChanged)
+    Q_PROPERTY(QString desktopHint READ desktopHint NOTIFY desktopHintChanged)
+    Q_PROPERTY(bool desktopShowRunTime READ desktopShowRunTime NOTIFY desktopShowRunTimeChanged)
+    Q_PROPERTY(QString desktopNode READ desktopNode NOTIFY desktopNodeChanged)
+    Q_PROPERTY(QString desktopNodeFlag READ desktopNodeFlag NOTIFY desktopNodeFlagChanged)
     // The node text without its leading flag, which the chip shows beside it.
-    Q_PROPERTY(QString desktopNodeName READ desktopNodeName NOTIFY changed)
-    Q_PROPERTY(bool canToggle READ canToggle NOTIFY changed)
-    Q_PROPERTY(bool desktopConnecting READ desktopConnecting NOTIFY changed)
-    Q_PROPERTY(QString compactStatus READ compactStatus NOTIFY changed)
-    Q_PROPERTY(QString compactHint READ compactHint NOTIFY changed)
-    Q_PROPERTY(bool compactShowRunTime READ compactShowRunTime NOTIFY changed)
-    Q_PROPERTY(QString compactNode READ compactNode NOTIFY changed)
-    Q_PROPERTY(bool controlEnabled READ controlEnabled NOTIFY changed)
-    Q_PROPERTY(bool compactConnecting READ compactConnecting NOTIFY changed)
+    Q_PROPERTY(QString desktopNodeName READ desktopNodeName NOTIFY desktopNodeNameChanged)
+    Q_PROPERTY(bool canToggle READ canToggle NOTIFY canToggleChanged)
+    Q_PROPERTY(bool desktopConnecting READ desktopConnecting NOTIFY desktopConnectingChanged)
+    Q_PROPERTY(QString compactStatus READ compactStatus NOTIFY compactStatusChanged)
+    Q_PROPERTY(QString compactHint READ compactHint NOTIFY compactHintChanged)
+    Q_PROPERTY(bool compactShowRunTime READ compactShowRunTime NOTIFY compactShowRunTimeChanged)
+    Q_PROPERTY(QString compactNode READ compactNode NOTIFY compactNodeChanged)
+    Q_PROPERTY(bool controlEnabled READ controlEnabled NOTIFY controlEnabledChanged)
+    Q_PROPERTY(bool compactConnecting READ compactConnecting NOTIFY compactConnectingChanged)
     // The node selector opens the account page rather than the node page.
-    Q_PROPERTY(bool accountFirst READ accountFirst NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(bool accountFirst READ accountFirst NOTIFY accountFirstChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     // The routing mode is global; a configured landing proxy locks it to rule.
     Q_PROPERTY(bool global READ global WRITE setGlobal NOTIFY modeChanged)
     Q_PROPERTY(bool landingLock READ landingLock WRITE setLandingLock NOTIFY modeChanged)
@@ -213,7 +219,36 @@ public:
 
 signals:
     void liveChanged();
-    void changed();
+    void hostedModeChanged();
+    void sessionInitialisedChanged();
+    void canUseServiceChanged();
+    void profilesLoadingChanged();
+    void nodeSyncPendingChanged();
+    void hasProfilesChanged();
+    void hasGroupChanged();
+    void groupNameChanged();
+    void groupHasProxiesChanged();
+    void selectedNameChanged();
+    void startedChanged();
+    void initialisedChanged();
+    void coreStatusChanged();
+    void verificationPendingChanged();
+    void desktopStatusChanged();
+    void desktopHintChanged();
+    void desktopShowRunTimeChanged();
+    void desktopNodeChanged();
+    void desktopNodeFlagChanged();
+    void desktopNodeNameChanged();
+    void canToggleChanged();
+    void desktopConnectingChanged();
+    void compactStatusChanged();
+    void compactHintChanged();
+    void compactShowRunTimeChanged();
+    void compactNodeChanged();
+    void controlEnabledChanged();
+    void compactConnectingChanged();
+    void accountFirstChanged();
+    void busyChanged();
     void runTimeChanged();
     void toggleRunsChanged();
     void modeChanged();
@@ -256,6 +291,9 @@ private:
     bool m_landingLock = false;
     std::vector<ProviderSubscription> m_subscriptions;
     SessionListener m_session;
+    ChangeNotifier m_notify{
+        this,
+        {"liveChanged", "runTimeChanged", "toggleRunsChanged", "modeChanged", "trafficChanged"}};
 };
 
 } // namespace app::shell

@@ -64,18 +64,18 @@ void HomeNavigation::readLive() {
     m_pageLabel = enumName(state.pageLabel);
     m_items = items;
     rebuildPages();
-    emit changed();
+    m_notify.update();
 }
 
 void HomeNavigation::setHostedMode(bool on) {
     if (assignChanged(m_hostedMode, on)) {
-        emit changed();
+        m_notify.update();
     }
 }
 
 void HomeNavigation::setMobile(bool on) {
     if (assignChanged(m_mobile, on)) {
-        emit changed();
+        m_notify.update();
     }
 }
 
@@ -88,14 +88,14 @@ void HomeNavigation::setPageLabel(const QString& label) {
     }
     if (label != m_pageLabel) {
         m_pageLabel = label;
-        emit changed();
+        m_notify.update();
     }
 }
 
 void HomeNavigation::setNavigationItems(const QVariantList& items) {
     m_items = items;
     rebuildPages();
-    emit changed();
+    m_notify.update();
 }
 
 void HomeNavigation::rebuildPages() {

@@ -5,6 +5,7 @@
 // is the one record of the current page; the view only follows it.
 
 #include "providers/container.h"
+#include "providers/qml/change_notifier.h"
 
 #include <QObject>
 #include <QQmlParserStatus>
@@ -20,21 +21,22 @@ class HomeNavigation : public QObject, public QQmlParserStatus {
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(bool live READ live WRITE setLive NOTIFY liveChanged)
-    Q_PROPERTY(bool hostedMode READ hostedMode WRITE setHostedMode NOTIFY changed)
+    Q_PROPERTY(bool hostedMode READ hostedMode WRITE setHostedMode NOTIFY hostedModeChanged)
     // The view mode is mobile (a view 600 wide or less).
-    Q_PROPERTY(bool mobile READ mobile WRITE setMobile NOTIFY changed)
-    Q_PROPERTY(QString pageLabel READ pageLabel WRITE setPageLabel NOTIFY changed)
+    Q_PROPERTY(bool mobile READ mobile WRITE setMobile NOTIFY mobileChanged)
+    Q_PROPERTY(QString pageLabel READ pageLabel WRITE setPageLabel NOTIFY pageLabelChanged)
     // The navigation items of the view mode, {label, icon, keep}; set by hand without `live`.
-    Q_PROPERTY(
-        QVariantList navigationItems READ navigationItems WRITE setNavigationItems NOTIFY changed)
+    Q_PROPERTY(QVariantList navigationItems READ navigationItems WRITE setNavigationItems NOTIFY
+                   navigationItemsChanged)
     // The items whose page this build has, with its url; an unknown label shows the first.
-    Q_PROPERTY(QVariantList pages READ pages NOTIFY changed)
-    Q_PROPERTY(int pageIndex READ pageIndex NOTIFY changed)
+    Q_PROPERTY(QVariantList pages READ pages NOTIFY pagesChanged)
+    Q_PROPERTY(int pageIndex READ pageIndex NOTIFY pageIndexChanged)
     // The compact bar's destinations {label, icon, text}; empty when the page is not one of them.
-    Q_PROPERTY(QVariantList compactDestinations READ compactDestinations NOTIFY changed)
-    Q_PROPERTY(int compactIndex READ compactIndex NOTIFY changed)
+    Q_PROPERTY(
+        QVariantList compactDestinations READ compactDestinations NOTIFY compactDestinationsChanged)
+    Q_PROPERTY(int compactIndex READ compactIndex NOTIFY compactIndexChanged)
     // The hosted desktop shell replaces the standard home.
-    Q_PROPERTY(bool desktopShell READ desktopShell NOTIFY changed)
+    Q_PROPERTY(bool desktopShell READ desktopShell NOTIFY desktopShellChanged)
 
 public:
     explicit HomeNavigation(QObject* parent = nullptr);
@@ -69,7 +71,15 @@ public:
 
 signals:
     void liveChanged();
-    void changed();
+    void hostedModeChanged();
+    void mobileChanged();
+    void pageLabelChanged();
+    void navigationItemsChanged();
+    void pagesChanged();
+    void pageIndexChanged();
+    void compactDestinationsChanged();
+    void compactIndexChanged();
+    void desktopShellChanged();
 
 private:
     // Subscribes to the running client when live, drops every subscription when not.
@@ -88,6 +98,7 @@ private:
     QVariantList m_items;
     QVariantList m_pages;
     std::vector<ProviderSubscription> m_subscriptions;
+    ChangeNotifier m_notify{this, {"liveChanged"}};
 };
 
 } // namespace app::shell

@@ -29,6 +29,7 @@ public:
     Q_INVOKABLE void copy() const;
 
 signals:
+    // One signal: the fields are set once as the screen is built, and both texts read them all.
     void changed();
 
 private:

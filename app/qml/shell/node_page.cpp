@@ -171,7 +171,9 @@ void NodePageState::saveScroll(const QString& key, double position) {
 }
 
 NodePageState::NodePageState(QObject* parent)
-    : QObject(parent) {}
+    : QObject(parent) {
+    m_notify.take();
+}
 
 NodePageState::~NodePageState() = default;
 
@@ -279,7 +281,7 @@ void NodePageState::setPageVisible(bool visible) {
         m_cachedPartition.reset();
         m_delayChips = false;
         if (was) {
-            emit changed();
+            m_notify.update();
         }
         return;
     }
@@ -317,7 +319,7 @@ void NodePageState::refreshDelays(bool chipsChanged) {
         [this, &testUrl](const NodeRow& row) { return m_env->delay(row.proxy.name, testUrl); });
     // Of the page's own properties only the compact page's delay chips follow the delays.
     if (chipsChanged) {
-        emit changed();
+        m_notify.update();
     }
 }
 
@@ -325,7 +327,7 @@ void NodePageState::rebuild() {
     if (!m_env) {
         m_shown.reset();
         m_model.setRows({}, {});
-        emit changed();
+        m_notify.update();
         return;
     }
     m_mode = m_env->mode();
@@ -340,7 +342,7 @@ void NodePageState::rebuild() {
     ensureCurrentGroup();
     const QString group = groupName();
     m_model.setRows(buildRows(), group);
-    emit changed();
+    m_notify.update();
 }
 
 int NodePageState::sectionCount(const QString& section, int, int) const {

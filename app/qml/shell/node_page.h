@@ -14,6 +14,7 @@
 #include "models/profile.h"
 #include "models/runtime.h"
 #include "providers/container.h"
+#include "providers/qml/change_notifier.h"
 #include "shell/shell_rules.h"
 
 #include <QAbstractListModel>
@@ -141,26 +142,26 @@ class NodePageState : public QObject, public QQmlParserStatus {
     // Fixed nodes for the gallery and the screen tests: "" none, "rule", "global", "many".
     Q_PROPERTY(QString sample READ sample WRITE setSample NOTIFY liveChanged)
     Q_PROPERTY(NodeListModel* model READ model CONSTANT)
-    Q_PROPERTY(bool testing READ testing NOTIFY changed)
-    Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
-    Q_PROPERTY(bool selecting READ selecting NOTIFY changed)
-    Q_PROPERTY(bool cacheOnly READ cacheOnly NOTIFY changed)
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    Q_PROPERTY(bool hasGroup READ hasGroup NOTIFY changed)
-    Q_PROPERTY(QString groupName READ groupName NOTIFY changed)
-    Q_PROPERTY(bool canTest READ canTest NOTIFY changed)
-    Q_PROPERTY(bool canRefresh READ canRefresh NOTIFY changed)
-    Q_PROPERTY(bool rowsEnabled READ rowsEnabled NOTIFY changed)
-    Q_PROPERTY(bool global READ global NOTIFY changed)
-    Q_PROPERTY(bool landingLock READ landingLock NOTIFY changed)
+    Q_PROPERTY(bool testing READ testing NOTIFY testingChanged)
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
+    Q_PROPERTY(bool selecting READ selecting NOTIFY selectingChanged)
+    Q_PROPERTY(bool cacheOnly READ cacheOnly NOTIFY cacheOnlyChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(bool hasGroup READ hasGroup NOTIFY hasGroupChanged)
+    Q_PROPERTY(QString groupName READ groupName NOTIFY groupNameChanged)
+    Q_PROPERTY(bool canTest READ canTest NOTIFY canTestChanged)
+    Q_PROPERTY(bool canRefresh READ canRefresh NOTIFY canRefreshChanged)
+    Q_PROPERTY(bool rowsEnabled READ rowsEnabled NOTIFY rowsEnabledChanged)
+    Q_PROPERTY(bool global READ global NOTIFY globalChanged)
+    Q_PROPERTY(bool landingLock READ landingLock NOTIFY landingLockChanged)
     // Desktop global mode: how many strategy entries and nodes the two sections hold.
-    Q_PROPERTY(int strategyCount READ strategyCount NOTIFY changed)
-    Q_PROPERTY(int nodeCount READ nodeCount NOTIFY changed)
+    Q_PROPERTY(int strategyCount READ strategyCount NOTIFY strategyCountChanged)
+    Q_PROPERTY(int nodeCount READ nodeCount NOTIFY nodeCountChanged)
     // Compact: the page is the current one, and its cards show delay chips.
-    Q_PROPERTY(bool pageVisible READ pageVisible WRITE setPageVisible NOTIFY changed)
-    Q_PROPERTY(bool delayChips READ delayChips NOTIFY changed)
+    Q_PROPERTY(bool pageVisible READ pageVisible WRITE setPageVisible NOTIFY pageVisibleChanged)
+    Q_PROPERTY(bool delayChips READ delayChips NOTIFY delayChipsChanged)
     // The empty state's text when no row is shown.
-    Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY emptyTextChanged)
 
 public:
     explicit NodePageState(QObject* parent = nullptr);
@@ -248,7 +249,23 @@ public:
 signals:
     void compactChanged();
     void liveChanged();
-    void changed();
+    void testingChanged();
+    void refreshingChanged();
+    void selectingChanged();
+    void cacheOnlyChanged();
+    void loadingChanged();
+    void hasGroupChanged();
+    void groupNameChanged();
+    void canTestChanged();
+    void canRefreshChanged();
+    void rowsEnabledChanged();
+    void globalChanged();
+    void landingLockChanged();
+    void strategyCountChanged();
+    void nodeCountChanged();
+    void pageVisibleChanged();
+    void delayChipsChanged();
+    void emptyTextChanged();
     // Desktop: a selection was stored; the shell shows the dashboard.
     void nodeSelected();
 
@@ -293,6 +310,7 @@ private:
     std::optional<Group> m_shown;
     int m_strategyCount = 0;
     int m_nodeCount = 0;
+    ChangeNotifier m_notify{this, {"compactChanged", "liveChanged"}};
 };
 
 } // namespace app::shell

@@ -25,12 +25,12 @@ void ProxyPortForm::setCurrentPort(int port) {
     m_text = QString::number(port);
     m_held.reset();
     m_message.reset();
-    emit changed();
+    m_notify.update();
 }
 
 void ProxyPortForm::setAllowLan(bool on) {
     m_allowLan = on;
-    emit changed();
+    m_notify.update();
 }
 
 void ProxyPortForm::loadSettings() {
@@ -57,7 +57,7 @@ void ProxyPortForm::edit(const QString& text) {
 
 void ProxyPortForm::validate() {
     m_message = validateProxyPort(m_text, m_held, currentAppLocalizations());
-    emit changed();
+    m_notify.update();
 }
 
 void ProxyPortForm::save() {
@@ -81,7 +81,7 @@ QCoro::Task<void> ProxyPortForm::saveTask() {
     m_saving = true;
     m_held.reset();
     m_message.reset();
-    emit changed();
+    m_notify.update();
     const AppLocalizations& l = currentAppLocalizations();
     bool available = false;
     try {
@@ -121,7 +121,7 @@ QCoro::Task<void> ProxyPortForm::saveTask() {
     }
     if (!failure) {
         m_saving = false;
-        emit changed();
+        m_notify.update();
         emit closeRequested();
         co_return;
     }

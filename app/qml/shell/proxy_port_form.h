@@ -4,6 +4,7 @@
 // and the switch through the controller, one save at a time. The controller's own failure text is
 // never shown: the field says the port could not be switched.
 
+#include "providers/qml/change_notifier.h"
 #include "shell/shell_rules.h"
 
 #include <QCoroTask>
@@ -19,12 +20,12 @@ namespace app::shell {
 class ProxyPortForm : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(int currentPort READ currentPort WRITE setCurrentPort NOTIFY changed)
-    Q_PROPERTY(bool allowLan READ allowLan WRITE setAllowLan NOTIFY changed)
-    Q_PROPERTY(QString text READ text WRITE edit NOTIFY changed)
+    Q_PROPERTY(int currentPort READ currentPort WRITE setCurrentPort NOTIFY currentPortChanged)
+    Q_PROPERTY(bool allowLan READ allowLan WRITE setAllowLan NOTIFY allowLanChanged)
+    Q_PROPERTY(QString text READ text WRITE edit NOTIFY textChanged)
     // The message under the field, empty when there is none.
-    Q_PROPERTY(QString message READ message NOTIFY changed)
-    Q_PROPERTY(bool saving READ saving NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY messageChanged)
+    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
 
 public:
     explicit ProxyPortForm(QObject* parent = nullptr);
@@ -51,7 +52,11 @@ public:
     QCoro::Task<void> saveTask();
 
 signals:
-    void changed();
+    void currentPortChanged();
+    void allowLanChanged();
+    void textChanged();
+    void messageChanged();
+    void savingChanged();
     void closeRequested();
 
 private:
@@ -65,6 +70,7 @@ private:
     bool m_saving = false;
     QSet<int> m_reserved;
     std::function<QCoro::Task<bool>(int, bool)> m_probe;
+    ChangeNotifier m_notify{this};
 };
 
 } // namespace app::shell

@@ -6,12 +6,14 @@
 #include "hosted/site/hosted_config_runtime.h"
 #include "hosted/site/hosted_preferences.h"
 #include "providers/qml/hosted_session_state.h"
+#include "support/change_signals.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace app::account {
@@ -32,6 +34,35 @@ protected:
         state.setPassword(password);
     }
 };
+
+// A keystroke redraws its own field only; the page's other bindings stay as they are.
+TEST_F(AccountViewStateTest, EachChangeNotifiesOnlyWhatItChanged) {
+    initialize();
+    auto state = makeState();
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::vector<QString> notified;
+    };
+    const std::vector<Case> cases = {
+        {"a keystroke", [&] { state->setEmail(QStringLiteral("a")); }, {QStringLiteral("email")}},
+        {"the same text again", [&] { state->setEmail(QStringLiteral("a")); }, {}},
+        {"the eye button",
+         [&] { state->toggleObscurePassword(); },
+         {QStringLiteral("obscurePassword")}},
+        {"the registration form", [&] { state->toRegister(); }, {QStringLiteral("mode")}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(test::notifiedWhile(*state, c.act), c.notified) << c.what;
+    }
+    // Signing in changes the body, not the fields typed into the form.
+    state->backToLogin();
+    fillSignIn(*state, test::kAccountPassword);
+    const std::vector<QString> signIn =
+        test::notifiedWhile(*state, [&] { test::await(state->submitFlow()); });
+    EXPECT_NE(std::find(signIn.begin(), signIn.end(), QStringLiteral("body")), signIn.end());
+    EXPECT_EQ(std::find(signIn.begin(), signIn.end(), QStringLiteral("email")), signIn.end());
+}
 
 TEST_F(AccountViewStateTest, AWrongPasswordShowsTheBannerForTenSecondsThenNothing) {
     initialize();
@@ -427,10 +458,10 @@ TEST_F(OrlestAccountTest, NothingIsCheckedOrSentBeforeTheConsent) {
     EXPECT_EQ(noticeTexts(), (std::vector<QString>{ask, ask}));
 
     // The consent page's answer redraws the row, and the form goes on as usual.
-    QSignalSpy changed(state.get(), &AccountViewState::changed);
+    QSignalSpy changed(state.get(), &AccountViewState::consentChanged);
     test::await(m_controller->acceptConsent());
     EXPECT_TRUE(state->consent());
-    EXPECT_GE(changed.size(), 1);
+    EXPECT_EQ(changed.size(), 1);
     test::await(state->sendEmailCodeFlow());
     EXPECT_EQ(m_panel.sentCodes().size(), 1u);
     state->signInNow();

@@ -3,6 +3,7 @@
 #include "l10n/l10n.h"
 #include "shell/node_page.h"
 #include "support/async.h"
+#include "support/change_signals.h"
 #include "support/log_lines.h"
 #include "support/qt_text.h"
 
@@ -516,17 +517,16 @@ TEST_F(NodePageTest, ABatchOfDelaysUpdatesOnlyTheRowsItChanges) {
         NodePageState page;
         start(page, compact);
         int resets = 0;
-        int pageChanges = 0;
         std::vector<std::pair<int, QList<int>>> changedRows;
         QObject::connect(page.model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
-        QObject::connect(&page, &NodePageState::changed, [&] { ++pageChanges; });
         QObject::connect(page.model(), &QAbstractItemModel::dataChanged,
                          [&](const QModelIndex& from, const QModelIndex&, const QList<int>& roles) {
                              changedRows.emplace_back(from.row(), roles);
                          });
 
         liveDelays[kUrl] = {{"a", 120}, {"c", -1}};
-        page.liveDelaysChanged();
+        const std::vector<QString> notified =
+            test::notifiedWhile(page, [&] { page.liveDelaysChanged(); });
         const auto& rows = page.model()->rows();
         ASSERT_EQ(rows.size(), 3u) << compact;
         EXPECT_EQ(rows[0].delayText, QString::fromUtf8("在线"));
@@ -539,7 +539,8 @@ TEST_F(NodePageTest, ABatchOfDelaysUpdatesOnlyTheRowsItChanges) {
         EXPECT_EQ(changedRows,
                   (std::vector<std::pair<int, QList<int>>>{{0, delayRoles}, {2, delayRoles}}));
         // The compact page's chips appear with the first success; nothing else follows delays.
-        EXPECT_EQ(pageChanges, compact ? 1 : 0);
+        EXPECT_EQ(notified, compact ? std::vector<QString>{QStringLiteral("delayChips")}
+                                    : std::vector<QString>{});
         EXPECT_EQ(page.delayChips(), compact);
     }
 }
