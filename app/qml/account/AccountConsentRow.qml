@@ -8,7 +8,7 @@ Item {
     id: row
     objectName: "hosted-consent-row"
 
-    required property var view
+    required property AccountViewState view
 
     visible: view.orlest
     height: visible ? 44 : 0

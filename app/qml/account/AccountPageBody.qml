@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Lumeri.Kit
@@ -7,7 +9,7 @@ import Lumeri.Kit
 Flickable {
     id: root
 
-    required property var view
+    required property AccountViewState view
     readonly property bool busy: view.busy
     readonly property bool restoringBody: view.body === "restoring"
 

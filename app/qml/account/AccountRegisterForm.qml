@@ -7,7 +7,7 @@ import Lumeri.Kit
 Column {
     id: root
 
-    required property var view
+    required property AccountViewState view
     readonly property bool busy: view.busy
     readonly property bool registration: view.mode === "register"
 

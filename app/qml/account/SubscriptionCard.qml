@@ -6,7 +6,7 @@ import Lumeri.Kit
 MobileGlassCard {
     id: root
 
-    required property var view
+    required property AccountViewState view
     signal renew()
 
     readonly property color green: "#00c194"
