@@ -5,9 +5,9 @@
 // roads of the page (backup and restore, each locally or over WebDAV, and the strategy) run under
 // the page's loading indicator. The password is handed only to the form and the client.
 
+#include "core/backup/dav_client.h"
 #include "models/enum/enums.h"
 #include "providers/container.h"
-#include "settings/dav_client.h"
 
 #include <QObject>
 #include <QVariant>

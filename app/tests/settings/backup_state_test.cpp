@@ -4,7 +4,7 @@
 #include "state_fixture.h"
 #include "support/fake_file_dialogs.h"
 #include "support/files.h"
-#include "webdav_test_server.h"
+#include "support/webdav_test_server.h"
 
 #include <QSignalSpy>
 

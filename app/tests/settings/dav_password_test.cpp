@@ -8,7 +8,7 @@
 #include "settings/backup_state.h"
 #include "state_fixture.h"
 #include "support/files.h"
-#include "webdav_test_server.h"
+#include "support/webdav_test_server.h"
 
 namespace app::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "settings/dav_auth.h"
+#include "core/backup/dav_auth.h"
 
 #include <QCryptographicHash>
 #include <cstring>

@@ -1,11 +1,11 @@
-#include "settings/dav_auth.h"
-#include "settings/dav_client.h"
+#include "core/backup/dav_auth.h"
+#include "core/backup/dav_client.h"
 #include "support/async.h"
 #include "support/files.h"
 #include "support/log_lines.h"
 #include "support/manual_timer_source.h"
 #include "support/shadowsocks_server.h"
-#include "webdav_test_server.h"
+#include "support/webdav_test_server.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,9 +1,9 @@
-#include "settings/dav_client.h"
+#include "core/backup/dav_client.h"
 
 #include "common/async/timer_source.h"
 #include "common/base/brand.h"
 #include "common/storage/app_path.h"
-#include "settings/dav_auth.h"
+#include "core/backup/dav_auth.h"
 
 #include <QCoroNetworkReply>
 #include <QDir>
