@@ -28,7 +28,7 @@
 #include "providers/app/flags.h"
 #include "providers/database/database_list.h"
 #include "providers/state/proxies_state.h"
-#include "proxies/tracker_pages.h"
+#include "proxies/logs_page_state.h"
 #include "settings/settings_actions.h"
 #include "shell/shell_commands.h"
 

@@ -16,7 +16,6 @@
 #include "providers/app/runtime.h"
 #include "providers/qml/qml_container.h"
 #include "providers/state/profile_state.h"
-#include "proxies/tracker_pages.h"
 
 #include <QFile>
 #include <QPointer>

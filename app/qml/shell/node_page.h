@@ -15,6 +15,7 @@
 #include "models/runtime.h"
 #include "providers/container.h"
 #include "providers/qml/change_notifier.h"
+#include "shell/node_list_model.h"
 #include "shell/shell_rules.h"
 
 #include <QAbstractListModel>
@@ -86,50 +87,6 @@ struct NodePageEnvironment {
 
 // Over the process-wide providers, actions, hosted runtime and dashboard group cache.
 NodePageEnvironment liveNodePageEnvironment();
-
-// One shown row: a node, or in the desktop list's global mode also the section it belongs to.
-struct NodeRow {
-    Proxy proxy;
-    QString section;
-    QString flag;
-    QString displayName;
-    QString delayText;
-    int delayKind = 0; // -1 failure, 0 untested or running, 1 measured
-    bool selected = false;
-    bool operator==(const NodeRow&) const = default;
-};
-
-// The shown group's rows; a change of delays or of the selection updates rows in place, so a
-// ListView keeps its delegates.
-class NodeListModel : public QAbstractListModel {
-    Q_OBJECT
-    QML_ANONYMOUS
-public:
-    enum Role {
-        NameRole = Qt::UserRole + 1,
-        DisplayNameRole,
-        FlagRole,
-        DelayTextRole,
-        DelayKindRole,
-        SelectedRole,
-        SectionRole,
-        KeyRole,
-    };
-    using QAbstractListModel::QAbstractListModel;
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    void setRows(std::vector<NodeRow> rows, const QString& group);
-    // Sets each row's delay as `delayOf` gives it; only the rows whose delay shows otherwise
-    // change.
-    void setDelays(const std::function<std::optional<int64_t>(const NodeRow&)>& delayOf);
-    const std::vector<NodeRow>& rows() const { return m_rows; }
-
-private:
-    std::vector<NodeRow> m_rows;
-    QString m_group;
-};
 
 class NodePageState : public QObject, public QQmlParserStatus {
     Q_OBJECT

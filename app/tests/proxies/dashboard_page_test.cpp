@@ -1,6 +1,9 @@
 #include "controller/action_fixture.h"
 #include "providers/config/settings.h"
-#include "proxies/dashboard_page.h"
+#include "proxies/dashboard_cards_state.h"
+#include "proxies/dashboard_page_state.h"
+#include "proxies/memory_poller.h"
+#include "proxies/start_button_state.h"
 
 #include <QSignalSpy>
 

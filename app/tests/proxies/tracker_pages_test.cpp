@@ -3,8 +3,10 @@
 #include "l10n/app_localizations.h"
 #include "l10n/time_ago.h"
 #include "providers/app/runtime.h"
+#include "proxies/connections_page_state.h"
+#include "proxies/logs_page_state.h"
+#include "proxies/requests_page_state.h"
 #include "proxies/row_diff.h"
-#include "proxies/tracker_pages.h"
 #include "support/manual_timer_source.h"
 
 #include <QSignalSpy>

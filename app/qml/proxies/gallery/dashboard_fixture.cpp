@@ -5,7 +5,10 @@
 #include "providers/config/settings.h"
 #include "providers/database/profiles.h"
 #include "providers/qml/qml_container.h"
-#include "proxies/dashboard_page.h"
+#include "proxies/dashboard_cards_state.h"
+#include "proxies/dashboard_page_state.h"
+#include "proxies/memory_poller.h"
+#include "proxies/start_button_state.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "providers/app/runtime.h"
 #include "providers/qml/qml_container.h"
-#include "proxies/tracker_pages.h"
+#include "proxies/connections_page_state.h"
 
 #include <QDateTime>
 

@@ -1,0 +1,41 @@
+#pragma once
+
+// The requests page: the requests provider's list, newest first, the first list at once and later
+// ones at most every 300 ms (throttle tag "requests").
+
+#include "models/runtime.h"
+#include "proxies/filtered_page_state.h"
+#include "proxies/tracker_rows_model.h"
+
+#include <QtQml/qqmlregistration.h>
+
+namespace app::proxies {
+
+// Requests: the requests provider's list, newest first.
+class RequestsPageState : public FilteredPageState {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(app::proxies::TrackerRowsModel* model READ model CONSTANT)
+
+public:
+    explicit RequestsPageState(QObject* parent = nullptr);
+    RequestsPageState(ProviderContainer& container, Throttler& throttle, QObject* parent = nullptr);
+    ~RequestsPageState() override;
+
+    TrackerRowsModel* model() { return &m_model; }
+    QStringList keywords() const override { return m_state.keywords; }
+    bool autoScrollToEnd() const override { return m_state.autoScrollToEnd; }
+    void setAutoScrollToEnd(bool on) override;
+    void search(const QString& text) override;
+    void setKeywords(const QStringList& keywords) override;
+
+private:
+    void setState(TrackerInfosState next);
+    void takeLatest();
+
+    TrackerRowsModel m_model;
+    TrackerInfosState m_state;
+    ThrottledFeed<TrackerInfo> m_feed;
+};
+
+} // namespace app::proxies
