@@ -5,8 +5,8 @@
 #include "common/base/utils.h"
 #include "common/data/json.h"
 #include "controller/global_state.h"
-#include "kit/rule_rules.h"
 #include "l10n/l10n.h"
+#include "profiles/rule_rules.h"
 #include "providers/app/flags.h"
 #include "providers/database/overwrite_lists.h"
 #include "providers/qml/qml_container.h"
@@ -108,7 +108,7 @@ void CustomRulesState::rebuild() {
     const CustomOverwriteDate& data = m_container.read(customOverwriteDateProvider(*m_id));
     QVariantList rules;
     for (const Rule& rule : m_list) {
-        QVariantMap row = kit::ruleToVariant(rule);
+        QVariantMap row = ruleToVariant(rule);
         row.insert(QStringLiteral("invalid"), customRuleInvalid(rule, data));
         rules.push_back(row);
     }
@@ -206,7 +206,7 @@ bool RuleSheetState::changed() const {
 
 QVariantMap RuleSheetState::draft() const {
     const Rule r = rule();
-    QVariantMap map = kit::ruleToVariant(r);
+    QVariantMap map = ruleToVariant(r);
     map.insert(QStringLiteral("hasParams"), ruleActionHasParams(r.ruleAction));
     return map;
 }

@@ -4,8 +4,8 @@
 #include "controller/global_state.h"
 #include "controller/setup_action.h"
 #include "database/database.h"
-#include "kit/rule_rules.h"
 #include "l10n/l10n.h"
+#include "profiles/rule_rules.h"
 #include "providers/database/overwrite_lists.h"
 #include "providers/database/profiles.h"
 #include "providers/qml/page_table.h"
@@ -136,7 +136,7 @@ void OverwriteState::onAddedRules() {
     m_addedRuleList = dataOr(m_container.read(profileAddedRulesProvider(*m_id)), kNoRules);
     QVariantList rules;
     for (const Rule& rule : m_addedRuleList) {
-        rules.push_back(kit::ruleToVariant(rule));
+        rules.push_back(ruleToVariant(rule));
     }
     m_addedRules = rules;
     emit addedRulesChanged();
@@ -162,7 +162,7 @@ void OverwriteState::onGlobalRules() {
     QVariantList list;
     for (const Rule& rule : rules) {
         QVariantMap entry;
-        entry.insert(QStringLiteral("rule"), kit::ruleToVariant(rule));
+        entry.insert(QStringLiteral("rule"), ruleToVariant(rule));
         entry.insert(QStringLiteral("enabled"),
                      std::find(off.begin(), off.end(), rule.id) == off.end());
         list.push_back(entry);
@@ -231,7 +231,7 @@ void OverwriteState::putAddedRule(const QVariantMap& rule) {
     if (!m_id || rule.isEmpty()) {
         return;
     }
-    m_container.notifier(profileAddedRulesProvider(*m_id))->put(kit::ruleFromVariant(rule));
+    m_container.notifier(profileAddedRulesProvider(*m_id))->put(ruleFromVariant(rule));
 }
 
 void OverwriteState::moveAddedRule(int from, int to) {

@@ -1,5 +1,6 @@
 import QtQuick
 import Lumeri.Kit
+import Lumeri.Profiles
 import Lumeri.Settings
 
 // The global added rules, which every profile with the standard overwrite puts before its own:

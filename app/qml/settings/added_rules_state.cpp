@@ -2,8 +2,8 @@
 
 #include "common/async/future.h"
 #include "controller/global_state.h"
-#include "kit/rule_rules.h"
 #include "l10n/l10n.h"
+#include "profiles/rule_rules.h"
 #include "providers/database/overwrite_lists.h"
 #include "providers/qml/qml_container.h"
 
@@ -37,7 +37,7 @@ AddedRulesState::AddedRulesState(ProviderContainer& container, QObject* parent)
 QVariantList AddedRulesState::rules() const {
     QVariantList out;
     for (const Rule& rule : globalRulesOf(m_container)) {
-        out.push_back(kit::ruleToVariant(rule));
+        out.push_back(profiles::ruleToVariant(rule));
     }
     return out;
 }
@@ -57,7 +57,7 @@ std::vector<int64_t> AddedRulesState::ids() const {
 }
 
 void AddedRulesState::put(const QVariantMap& rule) {
-    m_container.notifier(globalRulesProvider)->put(kit::ruleFromVariant(rule));
+    m_container.notifier(globalRulesProvider)->put(profiles::ruleFromVariant(rule));
 }
 
 void AddedRulesState::order(int from, int to) {

@@ -2,11 +2,11 @@
 // (the xcb platform, which a process picks once), where the cases below drive a QQuickWindow
 // through the window layer, the header's QML and the X11 hot keys, with xdotool as the user.
 
-#include "desktop/desktop_host.h"
 #include "desktop/hot_key_manager.h"
 #include "desktop/window.h"
 #include "desktop/window_header.h"
 #include "desktop_fakes.h"
+#include "frame/desktop_host.h"
 #include "platform/global_hot_keys.h"
 #include "providers/config/settings.h"
 #include "support/qt_text.h"

@@ -3,7 +3,6 @@
 #include "controller/profiles_action.h"
 #include "database/database.h"
 #include "desktop/picker.h"
-#include "kit/rule_rules.h"
 #include "kit/target_icon.h"
 #include "manager/file_cache.h"
 #include "models/services.h"
@@ -14,6 +13,7 @@
 #include "profiles/overwrite_state.h"
 #include "profiles/profiles_page.h"
 #include "profiles/profiles_support.h"
+#include "profiles/rule_rules.h"
 #include "providers/app/flags.h"
 #include "providers/database/overwrite_lists.h"
 #include "support/fake_file_dialogs.h"
@@ -390,7 +390,7 @@ TEST_F(ProfileScreensTest, TypeSwitchesKeepEachModesDataAndQuickFillMatchesTheCo
     profiles::OverwriteState page(container());
     page.setProfileId(QString::number(profile.id));
     Rule rule = Rule::parse(u"DOMAIN,example.com,DIRECT", int64_t(77));
-    page.putAddedRule(kit::ruleToVariant(rule));
+    page.putAddedRule(profiles::ruleToVariant(rule));
     settle();
     ASSERT_EQ(page.addedRules().size(), 1);
 
@@ -428,7 +428,7 @@ TEST_F(ProfileScreensTest, AMovedRuleKeepsItsPlaceAfterReopening) {
         page.setProfileId(QString::number(profile.id));
         for (int i = 1; i <= 3; ++i) {
             Rule rule = Rule::parse(QStringLiteral("DOMAIN,%1.com,DIRECT").arg(i), int64_t(i));
-            page.putAddedRule(kit::ruleToVariant(rule)); // each new one goes first: 3, 2, 1
+            page.putAddedRule(profiles::ruleToVariant(rule)); // each new one goes first: 3, 2, 1
             settle();
         }
         page.moveAddedRule(2, 0);

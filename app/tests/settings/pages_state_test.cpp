@@ -1,5 +1,5 @@
 #include "common/async/completer.h"
-#include "kit/rule_rules.h"
+#include "profiles/rule_rules.h"
 #include "providers/app/flags.h"
 #include "providers/database/overwrite_lists.h"
 #include "settings/about_state.h"
@@ -206,7 +206,7 @@ protected:
         r.ruleAction = RuleAction::DOMAIN;
         r.content = content;
         r.ruleTarget = QStringLiteral("DIRECT");
-        return kit::ruleToVariant(r);
+        return profiles::ruleToVariant(r);
     }
     QStringList contents(const AddedRulesState& state) {
         QStringList out;

@@ -1,14 +1,14 @@
 // The desktop module's Qt Quick tests on the offscreen platform, over the real desktop parts
 // with a recording command set and a window control fake. A QML warning fails the run. The
-// pieces' pictures are the gallery's (app/qml/desktop/gallery).
+// pieces' pictures are the gallery's (app/qml/frame/gallery).
 
 #include "../desktop_fakes.h"
-#include "desktop/desktop_host.h"
 #include "desktop/hot_key_manager.h"
 #include "desktop/render.h"
 #include "desktop/sidebar_state.h"
 #include "desktop/status_manager.h"
 #include "desktop/window_header.h"
+#include "frame/desktop_host.h"
 #include "l10n/l10n.h"
 #include "providers/state/layout.h"
 #include "support/quick_run.h"

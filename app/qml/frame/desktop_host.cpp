@@ -1,4 +1,4 @@
-#include "desktop/desktop_host.h"
+#include "frame/desktop_host.h"
 
 #include "common/base/service_slot.h"
 

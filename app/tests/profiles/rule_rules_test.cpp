@@ -1,9 +1,9 @@
-#include "kit/rule_rules.h"
+#include "profiles/rule_rules.h"
 #include "theme/hct.h"
 
 #include <gtest/gtest.h>
 
-namespace app::kit {
+namespace app::profiles {
 namespace {
 
 struct VerdictCase {
@@ -113,4 +113,4 @@ TEST(RuleColours, HarmonizeTurnsAtMostFifteenDegreesTowardsThePrimary) {
 }
 
 } // namespace
-} // namespace app::kit
+} // namespace app::profiles

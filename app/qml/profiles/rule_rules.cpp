@@ -1,4 +1,4 @@
-#include "kit/rule_rules.h"
+#include "profiles/rule_rules.h"
 
 #include "common/base/errors.h"
 #include "common/base/snowflake.h"
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace app::kit {
+namespace app::profiles {
 
 namespace {
 
@@ -160,4 +160,4 @@ QVariantMap RuleRules::submit(const QVariant& edited, const QString& keyword,
     return ruleToVariant(rule);
 }
 
-} // namespace app::kit
+} // namespace app::profiles

@@ -1,12 +1,20 @@
 import QtQuick
 import QtTest
 import Lumeri.Kit
+import Lumeri.Profiles
 
-KitTestCase {
+// Fails on any warning it logs.
+TestCase {
     id: test
     name: "RuleDialog"
     width: 800
     height: 600
+    visible: true
+    when: windowShown
+
+    function init() {
+        failOnWarning(/.?/)
+    }
 
     Component {
         id: stackComponent

@@ -13,7 +13,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-namespace app::kit {
+namespace app::profiles {
 
 // How a row draws its target.
 enum class RuleVerdict { Direct, Reject, Match, Valid, Invalid };
@@ -68,4 +68,4 @@ public:
                                    bool noResolve) const;
 };
 
-} // namespace app::kit
+} // namespace app::profiles

@@ -1,5 +1,6 @@
 import QtQuick
 import Lumeri.Kit
+import Lumeri.Profiles
 
 // Rule rows: DIRECT, REJECT and MATCH targets, a named target judged invalid (no check), one
 // selected, and a sub-rule.

@@ -1,5 +1,6 @@
 import QtQuick
 import Lumeri.Kit
+import Lumeri.Profiles
 
 // The rule dialog editing a GEOIP rule (its parameter cards shown), over the rule rows.
 PageStack {
