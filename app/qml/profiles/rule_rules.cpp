@@ -120,7 +120,7 @@ int RuleRules::verdict(const QVariantMap& rule, bool allowMatch, int check) cons
     }
 }
 
-double RuleRules::itemHeight(Measure* measure) const {
+double RuleRules::itemHeight(kit::Measure* measure) const {
     return measure ? measure->bodyLargeHeight() + measure->bodyMediumHeight() + 12 : 0;
 }
 
