@@ -191,19 +191,18 @@ SettingsPage {
                         objectName: "colorTile" + index
                         width: tiles.tile
                         height: tiles.tile
-                        ColorSchemeBox {
-                            id: box
+                        EffectGestureDetector {
+                            objectName: "colorTileGesture"
                             width: tile.width
-                            // Shrinks a little while it is held, as the long press takes effect.
-                            scale: holding ? 0.95 : 1
-                            Behavior on scale {
-                                NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
-                            }
-                            primaryColor: tile.modelData === null ? undefined
-                                                                  : ThemeActions.colorOf(tile.modelData)
-                            isSelected: page.isSeed(tile.modelData)
-                            onPressed: page.select(tile.modelData)
+                            height: tile.height
                             onLongPressed: page.markForDeletion(tile.modelData)
+                            ColorSchemeBox {
+                                width: tile.width
+                                primaryColor: tile.modelData === null
+                                              ? undefined : ThemeActions.colorOf(tile.modelData)
+                                isSelected: page.isSeed(tile.modelData)
+                                onPressed: page.select(tile.modelData)
+                            }
                         }
                         IconButton {
                             objectName: "deleteColor"
