@@ -112,9 +112,12 @@ CommonScaffold {
         // Folded lines under a header the selection touches come back before a key or a menu
         // item changes or copies the selection, so that the edit reaches them as the user sees
         // them.
-        function unfoldSelection() {
-            if (code.folding.foldCount > 0)
-                code.folding.unfoldTouching(area.selectionStart, area.selectionEnd)
+        function unfoldSelection(event) {
+            if (code.folding.foldCount === 0)
+                return
+            // A backspace at a line's start joins it to the line before.
+            const back = event && event.key === Qt.Key_Backspace ? 1 : 0
+            code.folding.unfoldTouching(area.selectionStart - back, area.selectionEnd)
         }
 
         // Keys that only move, search or save.
@@ -402,7 +405,7 @@ CommonScaffold {
 
                 Keys.onPressed: event => {
                     if (!privy.leavesTheText(event))
-                        privy.unfoldSelection()
+                        privy.unfoldSelection(event)
                     if (event.matches(StandardKey.Find)) {
                         page.openSearch()
                         event.accepted = true

@@ -427,8 +427,8 @@ bool CodeFolding::unfoldTouching(int from, int to) {
             const QTextBlock header = m_text->findBlock(m_folds[i].anchor.position());
             const int start = header.position();
             const int end = start + header.length() - 1;
-            // A position just before or after the line joins it with its neighbour.
-            if (from <= end + 1 && to >= start - 1) {
+            // The line's end is where Delete joins the next line in view to it.
+            if (from <= end && to >= start) {
                 unfold(i);
                 unfolded = again = true;
                 break;

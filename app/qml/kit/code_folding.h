@@ -76,8 +76,9 @@ public:
     // Folds the region view line opens, or unfolds it when folded; false when it opens none.
     Q_INVOKABLE bool toggle(int viewLine);
     Q_INVOKABLE void unfoldAll();
-    // Unfolds the folds whose header lines touch document positions [from, to] (an edit there
-    // would change them); true when one was.
+    // Unfolds the folds whose header lines (their line break included) meet document positions
+    // [from, to]: an edit there would change them, or join the next line in view to them ahead
+    // of their folded lines. True when one was.
     Q_INVOKABLE bool unfoldTouching(int from, int to);
     // Forgets the folds: the caller replaces the whole text.
     Q_INVOKABLE void clear();

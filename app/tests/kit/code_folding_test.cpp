@@ -170,9 +170,9 @@ TEST_F(Folding, AnEditOfAFoldedHeaderUnfoldsIt) {
 TEST_F(Folding, UnfoldTouchingUnfoldsTheHeadersNextToTheRange) {
     ASSERT_TRUE(folding.toggle(0));
     const QTextBlock d = document.findBlockByNumber(1);
-    EXPECT_FALSE(folding.unfoldTouching(d.position() + 1, d.position() + 2)) << "inside d:";
-    EXPECT_TRUE(folding.unfoldTouching(d.position(), d.position()))
-        << "at the start of the next line, where a backspace joins it with a:";
+    EXPECT_FALSE(folding.unfoldTouching(d.position(), d.position() + 1)) << "on the next line";
+    EXPECT_EQ(folding.foldCount(), 1);
+    EXPECT_TRUE(folding.unfoldTouching(2, 2)) << "at the end of a:, where Delete joins d: to it";
     EXPECT_EQ(document.toPlainText(), whole);
 }
 

@@ -219,7 +219,7 @@ KitTestCase {
 
         mouseClick(child(row(gutter, 0), "foldMarker"))
         compare(row(gutter, 0).marker, 2)
-        compare(o.area.lineCount, 4)
+        tryCompare(o.area, "lineCount", 4)
         tryVerify(() => Math.abs(o.area.contentHeight - (fullHeight - 2 * lineHeight)) < 1,
                   "two lines less text")
         const numbers = []
@@ -241,6 +241,17 @@ KitTestCase {
         compare(o.page.folding.foldCount, 0)
         compare(o.area.text, "a:x\n  b: 1\n  c: 2\nd:\n  e: 3\nf: 40")
         compare(child(row(gutter, 1), "lineNumber").text, "2")
+
+        // A backspace at the start of the line after a folded region joins that line to the
+        // region's last line, not to its header.
+        mouseClick(child(row(gutter, 0), "foldMarker"))
+        compare(o.area.text, "a:x\nd:\n  e: 3\nf: 40")
+        o.area.cursorPosition = 4
+        keyClick(Qt.Key_Backspace)
+        compare(o.area.text, "a:x\n  b: 1\n  c: 2d:\n  e: 3\nf: 40")
+        compare(o.page.folding.foldCount, 0)
+        o.area.undo()
+        compare(o.area.text, "a:x\n  b: 1\n  c: 2\nd:\n  e: 3\nf: 40")
 
         // Folded and unfolded by the marker, the text is as it was.
         mouseClick(child(row(gutter, 3), "foldMarker"))
