@@ -224,8 +224,7 @@ void CodeFolding::setTextDocument(QTextDocument* text) {
 }
 
 void CodeFolding::setLanguage(const QString& language) {
-    const bool enabled =
-        language == u"yaml" || language == u"javascript" || language == u"json";
+    const bool enabled = language == u"yaml" || language == u"javascript" || language == u"json";
     const CodeLanguage kind = language == u"javascript" ? CodeLanguage::JavaScript
                               : language == u"json"     ? CodeLanguage::Json
                                                         : CodeLanguage::Yaml;
@@ -291,8 +290,9 @@ int CodeFolding::foldEnd(int viewLine) {
         return yamlFoldEnd(line, m_text->blockCount(), viewLine);
     }
     const auto& regions = braceRegions();
-    const auto it = std::lower_bound(regions.begin(), regions.end(), viewLine,
-                                     [](const CodeFoldRegion& r, int line) { return r.start < line; });
+    const auto it =
+        std::lower_bound(regions.begin(), regions.end(), viewLine,
+                         [](const CodeFoldRegion& r, int line) { return r.start < line; });
     return it != regions.end() && it->start == viewLine ? it->end : -1;
 }
 
@@ -364,8 +364,8 @@ bool CodeFolding::toggle(int viewLine) {
     }
     // Whole lines with their line breaks; at the end of the text, the break before them.
     const QTextBlock after = last.next();
-    const int from = after.isValid() ? header.next().position()
-                                     : header.position() + header.length() - 1;
+    const int from =
+        after.isValid() ? header.next().position() : header.position() + header.length() - 1;
     const int to = after.isValid() ? after.position() : last.position() + last.length() - 1;
     m_editing = true;
     QTextCursor cursor(m_text);

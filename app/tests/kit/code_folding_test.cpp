@@ -60,8 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "script: |\n  line1\n\n  line2\nnext: 1",
                  {{0, 3}}},
         FoldCase{"yaml flat text", CodeLanguage::Yaml, "a: 1\nb: 2\n\n", {}},
-        FoldCase{"js function", CodeLanguage::JavaScript, "function f() {\n  return 1\n}",
-                 {{0, 1}}},
+        FoldCase{
+            "js function", CodeLanguage::JavaScript, "function f() {\n  return 1\n}", {{0, 1}}},
         FoldCase{"js closing line opens the next",
                  CodeLanguage::JavaScript,
                  "if (a) {\n  x()\n} else {\n  y()\n}",
@@ -71,10 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "const s = '{'\n// {\n/* {\n} */\nconst o = {\n  a: \"}\",\n  b: `${x} }`\n}",
                  {{4, 6}}},
         FoldCase{"js unclosed brace", CodeLanguage::JavaScript, "function f() {\n  a()\n", {}},
-        FoldCase{"js stray closer",
-                 CodeLanguage::JavaScript,
-                 "}\nconst a = {\n  b: 1\n}",
-                 {{1, 2}}},
+        FoldCase{
+            "js stray closer", CodeLanguage::JavaScript, "}\nconst a = {\n  b: 1\n}", {{1, 2}}},
         FoldCase{"js pairs on one line and arrays",
                  CodeLanguage::JavaScript,
                  "const a = { b: 1 }\nconst list = [\n  1,\n  2,\n]\nx({\n}) ",
@@ -83,7 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
                  CodeLanguage::JavaScript,
                  "main({ a: [\n  1\n] })\n",
                  {{0, 1}}},
-        FoldCase{"json", CodeLanguage::Json, "{\n  \"a\": [\n    1\n  ],\n  \"b\": \"`{\"\n}",
+        FoldCase{"json",
+                 CodeLanguage::Json,
+                 "{\n  \"a\": [\n    1\n  ],\n  \"b\": \"`{\"\n}",
                  {{0, 4}, {1, 2}}}),
     foldCaseName);
 

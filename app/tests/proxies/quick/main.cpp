@@ -85,8 +85,9 @@ public:
     // n client log lines, "line 0" the oldest.
     Q_INVOKABLE void addLogs(int n) {
         for (int i = 0; i < n; ++i) {
-            app::qmlContainer().notifier(app::logsProvider)->add(
-                app::Log::app(QStringLiteral("line %1").arg(i)));
+            app::qmlContainer()
+                .notifier(app::logsProvider)
+                ->add(app::Log::app(QStringLiteral("line %1").arg(i)));
         }
     }
     Q_INVOKABLE void setListLayout(bool list, int iconStyle = 1) {
