@@ -4,6 +4,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <cctype>
 #include <gtest/gtest.h>
 
 namespace app::kit {

@@ -11,22 +11,22 @@ KitTestCase {
     Component {
         id: heldCard
         Item {
+            id: view
             property int clicks: 0
             property int holds: 0
             property alias card: card
-            property alias content: detector.content
             width: 200
             height: 200
             EffectGestureDetector {
                 id: detector
                 width: 120
                 height: 120
-                onLongPressed: parent.holds++
+                onLongPressed: view.holds++
                 CommonCard {
                     id: card
                     width: 120
                     height: 120
-                    onClicked: parent.parent.parent.clicks++
+                    onClicked: view.clicks++
                     onPressAndHold: {}
                 }
             }
