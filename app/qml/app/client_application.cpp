@@ -125,6 +125,9 @@ void ClientApplication::start() {
 }
 
 QCoro::Task<void> ClientApplication::startUp() {
+    if (m_options.brandFile) {
+        configManager().setReader(brandFileReader(*m_options.brandFile));
+    }
     auto steps = BootstrapSteps::process(
         [this] { showApplication(); },
         [this](const FatalErrorReport& report) { showStartupError(report); });

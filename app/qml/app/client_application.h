@@ -8,7 +8,9 @@
 #include "support/web_view_session.h"
 
 #include <QCoroTask>
+#include <QString>
 #include <functional>
+#include <optional>
 #include <memory>
 
 class QQmlEngine;
@@ -35,6 +37,8 @@ public:
         std::function<void(BootstrapSteps&)> adjustSteps;
         // The support chat's view inside the window; none: the chat opens in the browser.
         HostedWindowsWebViewSession::ViewFactory makeWebView;
+        // The brand configuration's file in place of the packaged one (the start's --brand).
+        std::optional<QString> brandFile;
     };
 
     explicit ClientApplication(Options options = {});

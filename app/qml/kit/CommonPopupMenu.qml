@@ -162,6 +162,7 @@ Item {
                     width: 34
                     height: 34
                     iconName: "arrow_back"
+                    toolTip: L10n.back
                     iconSize: 18
                     iconColor: Theme.opacity80(Theme.onSurfaceVariant)
                     onClicked: menu.showSub = false

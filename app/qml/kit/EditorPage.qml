@@ -196,6 +196,7 @@ CommonScaffold {
         IconButton {
             objectName: "editorMoreButton"
             iconName: "more_vert"
+            toolTip: L10n.more
             onClicked: more.open()
         }
     }

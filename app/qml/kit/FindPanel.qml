@@ -134,6 +134,7 @@ Item {
                 // The pattern field keeps the keyboard.
                 focusPolicy: Qt.NoFocus
                 iconName: "arrow_upward"
+                toolTip: L10n.findPrevious
                 enabled: panel.search.hasResult
                 onClicked: panel.search.previous()
             }
@@ -142,6 +143,7 @@ Item {
                 // The pattern field keeps the keyboard.
                 focusPolicy: Qt.NoFocus
                 iconName: "arrow_downward"
+                toolTip: L10n.findNext
                 enabled: panel.search.hasResult
                 onClicked: panel.search.next()
             }
@@ -149,6 +151,7 @@ Item {
             IconButton {
                 objectName: "findClose"
                 iconName: "close"
+                toolTip: L10n.close
                 onClicked: panel.closeRequested()
             }
         }

@@ -26,6 +26,9 @@ Item {
         rightPadding: 8
         topPadding: 6
         bottomPadding: 6
+        // The client's navigation: its entries are tabs, the current one checked.
+        Accessible.role: Accessible.PageTabList
+        Accessible.name: L10n.navigation
 
         Row {
             width: card.availableWidth
@@ -41,7 +44,7 @@ Item {
                     objectName: "destination" + index
                     width: bar.destinations.length > 0 ? parent.width / bar.destinations.length : 0
                     height: 66
-                    Accessible.role: Accessible.Button
+                    Accessible.role: Accessible.PageTab
                     Accessible.name: modelData.label
                     Accessible.checkable: true
                     Accessible.checked: selected

@@ -315,6 +315,7 @@ Loader {
                     IconButton {
                         Layout.leftMargin: 2
                         iconName: "info"
+                        toolTip: L10n.information
                         iconSize: 16 * Theme.ap(1)
                         onClicked: cardValues.showDetectionTip()
                     }

@@ -29,6 +29,7 @@ Item {
         height: root.boxHeight
         padding: 0
         iconName: "bolt"
+        toolTip: L10n.delayTest
         iconSize: root.boxHeight
         onClicked: root.testRequested()
     }

@@ -170,6 +170,7 @@ AdaptiveSheetScaffold {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     iconName: sheet.landing.obscure ? "visibility" : "visibility_off"
+                    toolTip: sheet.landing.obscure ? L10n.showPassword : L10n.hidePassword
                     onClicked: sheet.landing.obscure = !sheet.landing.obscure
                 }
             }

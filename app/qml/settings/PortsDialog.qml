@@ -111,6 +111,7 @@ CommonDialog {
             objectName: "portsExpand"
             variant: IconButton.Tonal
             iconName: dialog.expanded ? "expand_less" : "expand_more"
+            toolTip: dialog.expanded ? L10n.fold : L10n.unfold
             onClicked: {
                 dialog.expanded = !dialog.expanded
                 dialog.check(false)

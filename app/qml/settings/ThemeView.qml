@@ -125,6 +125,10 @@ SettingsPage {
                         height: modeStrip.height
                         isSelected: mode.value === modelData.mode
                         onClicked: mode.write(modelData.mode)
+                        Accessible.role: Accessible.RadioButton
+                        Accessible.name: modelData.label
+                        Accessible.checkable: true
+                        Accessible.checked: isSelected
                         Row {
                             anchors.centerIn: parent
                             spacing: 8

@@ -105,6 +105,7 @@ CommonDialog {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     iconName: dialog.obscure ? "visibility" : "visibility_off"
+                    toolTip: dialog.obscure ? L10n.showPassword : L10n.hidePassword
                     onClicked: dialog.obscure = !dialog.obscure
                 }
             }

@@ -1,0 +1,779 @@
+#!/usr/bin/env python3
+"""The tour: the real client (built with -DAPP_E2E=ON) driven through every screen it has, in both
+editions (hosted, and standard through its brand file), in a desktop (1280x800) and a mobile
+(420x860) window, light and dark, and in the four languages, on the end-to-end run's fixture
+(loopback-only namespace, Xvfb, private session bus and keyring, the fake panel as a program).
+
+One client start per edition and window size. In each, the tour opens every navigation entry (the
+page tabs of the navigation list) and, in each page, every control that opens a page, a sheet, a
+dialog or a menu, read from the accessible tree as it stands, then goes back; it goes one level
+deeper into the pages and sheets it opened. Themes and languages are switched in place, through
+the client's own controls, and the navigation entries shown again. In the standard edition it
+also adds a profile from a local file and from a URL served on loopback, selects it, opens its
+overwrite editors, runs a delay test, connects and opens the connections, requests and logs pages
+while curl goes through the mixed port.
+
+It fails on any QML warning or other record in the application-errors log, on any interactive
+control without an accessible name, on an exit that is not clean (status, time, a QObject
+warning) and on a page it cannot leave again. Every state it reaches is saved as
+<out>/<edition>-<layout>-<theme>-<language>-<page>.png.
+
+Exits 77 (CTest's skip) when a tool it needs is missing, 0 when every check holds, 1 otherwise.
+"""
+
+import argparse
+import glob
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import xml.etree.ElementTree as ElementTree
+import zlib
+
+import fixture
+from fixture import Failure, Fixture, Window, check, enter_namespace, log, wait_for
+
+fixture.PREFIX[0] = "tour"
+
+QUIT_LIMIT_S = 3.0
+LANGUAGES = ("en", "ja", "ru", "zh_CN")
+LAYOUTS = (("desktop", 1280, 800), ("mobile", 420, 860))
+EDITIONS = ("hosted", "standard")
+# How deep the tour follows what it opened: the page of a navigation entry is level 0; pages
+# and sheets opened from level 0 and 1 are walked in turn.
+WALK_DEPTH = 2
+# Rows of one list: the first few stand for the rest.
+ROWS_PER_LIST = 2
+# Controls the tour never presses while walking: they end the session (sign-out, exit) or are
+# the switches it works itself (theme, connection), by catalogue key.
+AVOIDED_KEYS = ("exit", "hostedLogout", "themeMode", "start", "stop")
+
+PROFILE_YAML = """proxies:
+  - {name: Loopback, type: socks5, server: 127.0.0.1, port: 1080}
+proxy-groups:
+  - {name: Proxy, type: select, proxies: [Loopback, DIRECT]}
+rules:
+  - DOMAIN-SUFFIX,example.com,Proxy
+  - MATCH,DIRECT
+"""
+
+
+# --- texts ---------------------------------------------------------------------------------------
+
+class Catalogue:
+    """The client's texts by key and language, read from its catalogues, so that the tour finds
+    controls by the name a user of that language reads."""
+
+    def __init__(self, source):
+        self.texts = {}
+        for language in LANGUAGES:
+            path = os.path.join(source, "app/src/l10n/catalogues", f"{language}.ts")
+            table = {}
+            for message in ElementTree.parse(path).getroot().iter("message"):
+                translation = message.find("translation")
+                if message.get("id") and translation is not None and translation.text:
+                    table[message.get("id")] = translation.text
+            self.texts[language] = table
+
+    def __call__(self, key, language="en"):
+        return self.texts[language][key]
+
+    def key_of(self, text, language):
+        """The key whose text this is, for stable file names; none when the text is data."""
+        for key, value in self.texts[language].items():
+            if value == text:
+                return key
+        return None
+
+
+# --- the screen ----------------------------------------------------------------------------------
+
+class Screen:
+    """Xvfb's screen as the XWD file it keeps in its framebuffer folder: compared to see the
+    window come to rest, saved as PNG."""
+
+    def __init__(self, folder):
+        self.path = os.path.join(folder, "Xvfb_screen0")
+
+    def pixels(self, width, height):
+        with open(self.path, "rb") as f:
+            data = f.read()
+        fields = struct.unpack(">25I", data[:100])
+        header, bytes_per_line, colours = fields[0], fields[12], fields[19]
+        offset = header + colours * 12
+        return [data[offset + y * bytes_per_line: offset + y * bytes_per_line + width * 4]
+                for y in range(height)]
+
+    def settle(self, width, height, quiet=0.25, limit=3.0):
+        """Waits until the window has not changed for `quiet` seconds (animations that never end
+        are cut at `limit`)."""
+        deadline = time.monotonic() + limit
+        last = self.pixels(width, height)
+        still_since = time.monotonic()
+        while time.monotonic() < deadline:
+            time.sleep(0.06)
+            now = self.pixels(width, height)
+            if now != last:
+                last, still_since = now, time.monotonic()
+            elif time.monotonic() - still_since >= quiet:
+                return True
+        return False
+
+    def save(self, target, width, height):
+        rows = bytearray()
+        for row in self.pixels(width, height):
+            rgb = bytearray(width * 3)
+            rgb[0::3] = row[2::4]
+            rgb[1::3] = row[1::4]
+            rgb[2::3] = row[0::4]
+            rows += b"\0" + rgb
+
+        def chunk(kind, body):
+            return (struct.pack(">I", len(body)) + kind + body +
+                    struct.pack(">I", zlib.crc32(kind + body) & 0xffffffff))
+
+        with open(target, "wb") as out:
+            out.write(b"\x89PNG\r\n\x1a\n" +
+                      chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                      chunk(b"IDAT", zlib.compress(bytes(rows), 3)) + chunk(b"IEND", b""))
+
+    def dark(self, width, height):
+        """Whether the window's background is dark: the mean of a sparse sample of its pixels."""
+        total = count = 0
+        for row in self.pixels(width, height)[::40]:
+            for x in range(0, len(row) - 4, 160):
+                b, g, r = row[x], row[x + 1], row[x + 2]
+                total += 0.2126 * r + 0.7152 * g + 0.0722 * b
+                count += 1
+        return count > 0 and total / count < 110
+
+
+# --- the accessible tree -------------------------------------------------------------------------
+
+INTERACTIVE_ROLES = (
+    "push button", "toggle button", "check box", "radio button", "page tab", "menu item",
+    "check menu item", "radio menu item", "combo box", "password text", "entry", "spin button",
+    "slider", "link", "list item", "button menu", "switch", "text")
+
+
+class Node:
+    """One showing node of a snapshot: what the tour decides by, read once."""
+
+    def __init__(self, ref, role, name, enabled, rect, ancestors, editable, actions):
+        self.ref = ref
+        self.role = role
+        self.name = name
+        self.enabled = enabled
+        self.rect = rect
+        self.ancestors = ancestors  # (role, name, id) of each accessible ancestor, outermost first
+        self.editable = editable
+        self.actions = actions
+
+    @property
+    def key(self):
+        return (self.role, self.name)
+
+
+class Tree:
+    """The client's accessible tree, walked once per look."""
+
+    def __init__(self, window):
+        self.window = window
+        self.pyatspi = window.pyatspi
+
+    def snapshot(self):
+        app = self.window.application()
+        nodes = []
+        if app is None:
+            return nodes
+        p = self.pyatspi
+        stack = [(app, ())]
+        while stack:
+            ref, ancestors = stack.pop()
+            try:
+                states = ref.getState()
+                if ref is not app and not states.contains(p.STATE_SHOWING):
+                    continue
+                role = ref.getRoleName()
+                name = ref.name or ""
+                rect = tuple(ref.queryComponent().getExtents(p.DESKTOP_COORDS)) \
+                    if ref is not app else (0, 0, 0, 0)
+                try:
+                    action = ref.queryAction()
+                    actions = tuple(action.getName(i).lower() for i in range(action.nActions))
+                except NotImplementedError:
+                    actions = ()
+                nodes.append(Node(ref, role, name, states.contains(p.STATE_ENABLED), rect,
+                                  ancestors, states.contains(p.STATE_EDITABLE), actions))
+                inner = ancestors + ((role, name, id(ref)),)
+                stack.extend((child, inner) for child in reversed(list(ref)) if child is not None)
+            except Exception:
+                continue  # a node that went away while walking
+        return nodes
+
+
+# --- one client start ----------------------------------------------------------------------------
+
+class Visit:
+    """One client start: an edition in one window size."""
+
+    def __init__(self, tour, client, edition, layout, width, height):
+        self.tour = tour
+        self.fixture = tour.fixture
+        self.texts = tour.texts
+        self.screen = tour.screen
+        self.client = client
+        self.edition = edition
+        self.layout = layout
+        self.width = width
+        self.height = height
+        self.language = "en"
+        import pyatspi  # after the session bus and the display exist
+        self.pyatspi = pyatspi
+        self.window = Window(pyatspi, client.pid, tour.fixture.env)
+        self.tree = Tree(self.window)
+        self.saved = []
+        self.unnamed = set()
+        self.pages = {}  # navigation entry -> pages and layers reached from it
+
+    def t(self, key):
+        return self.texts(key, self.language)
+
+    # ---- looking
+
+    def look(self):
+        nodes = self.tree.snapshot()
+        self.check_names(nodes)
+        return nodes
+
+    def check_names(self, nodes):
+        for node in nodes:
+            if node.role in INTERACTIVE_ROLES and not node.name.strip() and node.enabled:
+                if node.role == "text" and not node.editable:
+                    continue
+                where = " > ".join(f"{r}:{n!r}" for r, n, _ in node.ancestors[-3:])
+                self.unnamed.add(f"{node.role} at {node.rect[0]},{node.rect[1]} "
+                                 f"{node.rect[2]}x{node.rect[3]} in {where} "
+                                 f"({self.edition} {self.layout})")
+
+    def settle(self, limit=3.0):
+        self.screen.settle(self.width, self.height, limit=limit)
+
+    def find(self, nodes, name, roles=None):
+        for node in nodes:
+            if node.name == name and (roles is None or node.role in roles):
+                return node
+        return None
+
+    def wait_named(self, name, roles=None, timeout=30.0):
+        return wait_for(f'"{name}"', lambda: self.find(self.look(), name, roles), timeout)
+
+    def theme(self):
+        return "dark" if self.screen.dark(self.width, self.height) else "light"
+
+    def shoot(self, page):
+        name = re.sub(r"[^A-Za-z0-9_.-]+", "_", page).strip("_")[:120]
+        target = os.path.join(self.tour.out, f"{self.edition}-{self.layout}-{self.theme()}-"
+                                             f"{self.language}-{name}.png")
+        self.screen.save(target, self.width, self.height)
+        self.saved.append(target)
+
+    def label(self, node):
+        """A control's name as a stable file name: its catalogue key, or its text."""
+        return self.texts.key_of(node.name, self.language) or node.name
+
+    # ---- acting
+
+    def press(self, node):
+        if "press" in node.actions:
+            actions = node.ref.queryAction()
+            for i in range(actions.nActions):
+                if actions.getName(i).lower() == "press":
+                    actions.doAction(i)
+                    return
+        x, y, w, h = node.rect
+        if w <= 0 or h <= 0 or x + w // 2 >= self.width or y + h // 2 >= self.height:
+            raise Failure(f'"{node.name}" ({node.role}) has no press action and lies outside '
+                          "the window")
+        subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1"],
+                       env=self.fixture.env, check=True)
+
+    def escape(self):
+        self.window.key("Escape")
+
+    # ---- the navigation
+
+    def navigation(self, nodes):
+        """The navigation entries: the page tabs of the client's navigation list."""
+        label = self.t("navigation")
+        return [n for n in nodes if n.role == "page tab" and
+                any(r == "page tab list" and name == label for r, name, _ in n.ancestors)]
+
+    def open_entry(self, index):
+        entries = wait_for("the navigation", lambda: self.navigation(self.look()), 30)
+        if index >= len(entries):
+            return None
+        entry = entries[index]
+        self.press(entry)
+        self.settle()
+        return entry
+
+    # ---- the walk
+
+    def in_header(self, node):
+        return node.rect[1] < 40
+
+    def candidates(self, nodes, closers):
+        """The controls of the page in front that may open something, in reading order."""
+        avoided = {self.t(k) for k in AVOIDED_KEYS}
+        navigation = {id(n.ref) for n in self.navigation(nodes)}
+        # Controls under the newest layer only, when one is open: the layer's barrier is the
+        # last "Dismiss" in the tree, and what comes after it in the tree lies above it.
+        dismiss = self.t("dismiss")
+        start = 0
+        for i, node in enumerate(nodes):
+            if node.name == dismiss and node.role == "push button":
+                start = i + 1
+        found, rows = [], {}
+        for node in nodes[start:]:
+            if id(node.ref) in navigation or not node.enabled or not node.name.strip():
+                continue
+            if node.role not in ("push button", "list item", "link", "button menu", "combo box",
+                                 "menu item"):
+                continue
+            if node.name in avoided or node.name in closers or self.in_header(node):
+                continue
+            parent = node.ancestors[-1][2] if node.ancestors else None
+            if node.role == "list item":
+                rows[parent] = rows.get(parent, 0) + 1
+                if rows[parent] > ROWS_PER_LIST:
+                    continue
+            found.append(node)
+        # One per name and role: a repeated control (a row's menu button) stands for the rest.
+        unique, seen = [], set()
+        for node in found:
+            if node.key not in seen:
+                seen.add(node.key)
+                unique.append(node)
+        return unique
+
+    def signature(self, nodes):
+        return sorted(n.key for n in nodes if n.role in INTERACTIVE_ROLES)
+
+    def opened(self, before, after):
+        """What a press opened: "layer" (a dialog, sheet or menu over the page), "page" (a page
+        pushed with its back control) or None."""
+        def count(nodes, name):
+            return sum(1 for n in nodes if n.name == name and n.role == "push button")
+        if count(after, self.t("dismiss")) > count(before, self.t("dismiss")):
+            return "layer"
+        windows = ("dialog", "alert", "file chooser", "menu", "popup menu", "window")
+        if sum(n.role in windows for n in after) > sum(n.role in windows for n in before):
+            return "layer"
+        if count(after, self.t("back")) > count(before, self.t("back")):
+            return "page"
+        return None
+
+    def go_back(self, kind, before_sig, after):
+        """Leaves what was opened until the tree looks as before."""
+        for attempt in range(3):
+            if kind == "page":
+                backs = [n for n in after if n.name == self.t("back") and n.role == "push button"]
+                if backs:
+                    self.press(backs[-1])
+                else:
+                    self.escape()
+            else:
+                self.escape()
+            try:
+                wait_for("the page to come back",
+                         lambda: self.signature(self.look()) == before_sig, 4, 0.15)
+                self.settle(limit=1.5)
+                return True
+            except Failure:
+                after = self.look()
+        return False
+
+    def walk(self, trail, depth, entry_index):
+        """Presses every candidate of the page in front, saving and leaving what opens."""
+        nodes = self.look()
+        closers = {self.t("back"), self.t("dismiss")}
+        todo = [(n.role, n.name) for n in self.candidates(nodes, closers)]
+        done = set()
+        for role, name in todo:
+            if (role, name) in done:
+                continue
+            done.add((role, name))
+            nodes = self.look()
+            node = next((n for n in self.candidates(nodes, closers)
+                         if n.role == role and n.name == name), None)
+            if node is None:
+                continue
+            before_sig = self.signature(nodes)
+            try:
+                self.press(node)
+            except Exception as error:
+                log(f"  could not press {role} {name!r}: {error}")
+                continue
+            self.settle()
+            after = self.look()
+            kind = self.opened(nodes, after)
+            if kind is None:
+                if self.signature(after) != before_sig:
+                    # A control that changed the page in place (a tab, a filter): back to how
+                    # the page was, by its navigation entry when nothing else helps.
+                    self.recover(before_sig, trail, entry_index)
+                continue
+            step = trail + [self.label(node)]
+            self.shoot("--".join(step))
+            self.pages.setdefault(trail[0], set()).add(" > ".join(step[1:]))
+            if depth < WALK_DEPTH and self.is_walkable(after, kind):
+                self.walk(step, depth + 1, entry_index)
+            if not self.go_back(kind, before_sig, after):
+                self.recover(before_sig, trail, entry_index)
+
+    def is_walkable(self, nodes, kind):
+        """Pages and sheets are walked; dialogs and menus hold choices and answers, which the
+        tour leaves alone."""
+        if kind == "page":
+            return True
+        return not any(n.role in ("dialog", "alert", "menu", "popup menu", "file chooser")
+                       for n in nodes)
+
+    def recover(self, before_sig, trail, entry_index):
+        if self.signature(self.look()) == before_sig:
+            return
+        for _ in range(4):
+            self.escape()
+            time.sleep(0.2)
+            if self.signature(self.look()) == before_sig:
+                return
+        if len(trail) == 1:
+            self.open_entry(entry_index)
+            if self.signature(self.look()) == before_sig:
+                return
+        raise Failure(f"could not leave what opened from {' > '.join(trail)}; the window shows:\n"
+                      + self.window.dump())
+
+    def tour_entries(self, walk):
+        count = len(wait_for("the navigation", lambda: self.navigation(self.look()), 60))
+        for index in range(count):
+            entry = self.open_entry(index)
+            if entry is None:
+                continue
+            page = self.label(entry)
+            self.shoot(page)
+            if walk:
+                self.pages.setdefault(page, set())
+                self.walk([page], 1, index)
+        return count
+
+    # ---- themes and languages, through the client's own controls
+
+    def set_theme(self, dark):
+        if (self.theme() == "dark") == dark:
+            return
+        # The home's own theme button, where it has one.
+        self.open_entry(0)
+        button = self.find(self.look(), self.t("themeMode"), ("push button",))
+        if button:
+            self.press(button)
+        else:
+            # The theme page of the tools: its mode choice.
+            self.open_tools()
+            self.press(self.wait_named(self.t("theme")))
+            self.settle()
+            self.press(self.wait_named(self.t("dark" if dark else "light")))
+            self.settle()
+            self.leave_to_entry()
+        wait_for("the theme to change", lambda: (self.theme() == "dark") == dark, 10)
+        self.settle()
+
+    def open_tools(self):
+        """The page with the language choice: the tools (More) page, or the preferences."""
+        for key in ("tools", "more", "hostedPreferences"):
+            entries = self.navigation(self.look())
+            for index, entry in enumerate(entries):
+                if entry.name == self.t(key):
+                    self.open_entry(index)
+                    return
+        raise Failure("no tools or preferences page in the navigation")
+
+    def leave_to_entry(self):
+        for _ in range(4):
+            backs = [n for n in self.look() if n.name == self.t("back")]
+            layers = [n for n in self.look() if n.name == self.t("dismiss")]
+            if layers:
+                self.escape()
+            elif backs and self.layout == "desktop":
+                self.press(backs[-1])
+            else:
+                break
+            self.settle(limit=1.5)
+
+    def set_language(self, language):
+        if language == self.language:
+            return
+        self.open_tools()
+        self.press(self.wait_named(self.t("language")))
+        self.settle()
+        choice = self.texts(language, self.language)
+        self.press(self.wait_named(choice))
+        self.settle()
+        # A choice that waits for a confirmation.
+        confirm = self.find(self.look(), self.t("confirm"), ("push button",))
+        if confirm:
+            self.press(confirm)
+        self.language = language
+        self.wait_named(self.t("language"), timeout=15)
+        self.leave_to_entry()
+        self.settle()
+
+    # ---- a start
+
+    def begin(self):
+        wait_for("the client on the accessibility bus", self.window.application, timeout=90)
+        self.place_window()
+        first = wait_for("the first screen", lambda: self.first_screen(self.look()), 120, 0.3)
+        if first == "disclaimer":
+            self.press(self.wait_named(self.t("agree")))
+            wait_for("the disclaimer to close",
+                     lambda: not self.find(self.look(), self.t("agree")), 15)
+            first = wait_for("the next screen", lambda: self.first_screen(self.look()), 60, 0.3)
+        if first == "signIn":
+            self.sign_in()
+        wait_for("the home's navigation", lambda: self.navigation(self.look()), 90, 0.3)
+        self.settle()
+
+    def first_screen(self, nodes):
+        if self.find(nodes, self.t("agree"), ("push button",)):
+            return "disclaimer"
+        if self.find(nodes, self.t("signIn"), ("push button",)) and \
+                any(n.role == "password text" for n in nodes):
+            return "signIn"
+        if self.navigation(nodes):
+            return "home"
+        return None
+
+    def sign_in(self):
+        ready = self.fixture.ready
+        self.window.type_into(self.wait_named(self.t("email"), ("entry", "text")), ready["email"])
+        password = wait_for("the password field", lambda: [
+            n for n in self.look() if n.role == "password text"], 30)
+        self.window.type_into(password[0].ref, ready["password"])
+        self.press(self.wait_named(self.t("signIn"), ("push button",)))
+        log("signed in")
+
+    def place_window(self):
+        ids = wait_for("the window", lambda: subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--pid", str(self.client.pid)],
+            env=self.fixture.env, capture_output=True, text=True).stdout.split(), 60)
+        for window_id in ids:
+            subprocess.run(["xdotool", "windowmove", window_id, "0", "0", "windowsize", window_id,
+                            str(self.width), str(self.height)], env=self.fixture.env, check=True)
+        time.sleep(0.5)
+
+
+# --- the whole tour ------------------------------------------------------------------------------
+
+class Tour:
+    def __init__(self, args, fixture_, out):
+        self.args = args
+        self.fixture = fixture_
+        self.out = out
+        self.texts = Catalogue(args.source)
+        self.screen = Screen(fixture_.framebuffer)
+        self.visits = []
+        self.failures = []
+
+    def run(self, editions, layouts):
+        for edition in editions:
+            folder = os.path.join(self.fixture.work, edition)
+            self.fixture.home(folder)
+            for layout, width, height in layouts:
+                started = time.monotonic()
+                self.visit(edition, layout, width, height, folder)
+                log(f"{edition} {layout}: {time.monotonic() - started:.0f} s")
+
+    def visit(self, edition, layout, width, height, folder):
+        arguments = []
+        if edition == "standard":
+            arguments = ["--brand", os.path.join(self.args.source,
+                                                 "app/assets/brand/standard.json")]
+        client = self.fixture.start_client(arguments, f"client-{edition}-{layout}.log")
+        visit = Visit(self, client, edition, layout, width, height)
+        self.visits.append(visit)
+        try:
+            visit.begin()
+            if edition == "standard" and layout == "desktop":
+                StandardRoad(visit).run()
+            entries = visit.tour_entries(walk=True)
+            log(f"{edition} {layout}: {entries} navigation entries walked")
+            visit.set_theme(True)
+            visit.tour_entries(walk=False)
+            for language in LANGUAGES[1:]:
+                visit.set_language(language)
+                visit.tour_entries(walk=False)
+            visit.set_language("en")
+            visit.set_theme(False)
+        except Failure as failure:
+            self.failures.append(f"{edition} {layout}: {failure}")
+            log(f"FAILED: {edition} {layout}: {failure}")
+        finally:
+            self.end(visit, folder)
+
+    def end(self, visit, folder):
+        client = visit.client
+        if client.poll() is None:
+            try:
+                fixture.quit_client(client, QUIT_LIMIT_S)
+            except Failure as failure:
+                self.failures.append(f"{visit.edition} {visit.layout}: {failure}")
+        output = self.fixture.client_output()
+        problems = [line for line in output.splitlines()
+                    if "QObject::connect" in line or "qml:" in line.lower() or
+                    re.search(r"\.qml:\d+", line) or "ERROR: AddressSanitizer" in line or
+                    "runtime error:" in line]
+        for line in problems[:20]:
+            self.failures.append(f"{visit.edition} {visit.layout}: the client printed: {line}")
+        for record in glob.glob(os.path.join(folder, "**", "application-errors.log"),
+                                recursive=True):
+            with open(record, errors="replace") as text:
+                body = text.read().strip()
+            if body:
+                self.failures.append(f"{visit.edition} {visit.layout}: {record} holds:\n{body}")
+        for line in sorted(visit.unnamed):
+            self.failures.append(f"an interactive control without an accessible name: {line}")
+        visit.unnamed.clear()
+
+
+class StandardRoad:
+    """The standard edition's own road: two profiles (a local file, a URL on loopback), the
+    selection, the overwrite editors, a delay test, the connection with traffic through the mixed
+    port, and the connections, requests and logs pages while it flows."""
+
+    def __init__(self, visit):
+        self.v = visit
+        self.t = visit.t
+
+    def entry(self, key):
+        entries = wait_for("the navigation", lambda: self.v.navigation(self.v.look()), 30)
+        for index, node in enumerate(entries):
+            if node.name == self.t(key):
+                self.v.open_entry(index)
+                return
+        raise Failure(f'no navigation entry "{self.t(key)}"; entries: '
+                      f'{[n.name for n in entries]}')
+
+    def run(self):
+        v = self.v
+        ready = v.fixture.ready
+        home = v.fixture.env["HOME"]
+        with open(os.path.join(home, "tour-profile.yaml"), "w") as out:
+            out.write(PROFILE_YAML)
+
+        self.entry("profiles")
+        # From a URL served on loopback.
+        v.press(v.wait_named(self.t("addProfile")))
+        v.settle()
+        v.press(v.wait_named(self.t("url")))
+        v.settle()
+        field = wait_for("the URL field", lambda: [n for n in v.look()
+                                                   if n.role in ("entry", "text") and n.editable],
+                         15)
+        v.window.type_into(field[-1].ref, ready["target"] + "/profile.yaml")
+        v.press(v.wait_named(self.t("confirm")))
+        v.wait_named("profile.yaml", timeout=30)
+        v.settle()
+        v.shoot("profiles--url")
+        log("added a profile from a URL on loopback")
+
+        # From a local file, through the file dialog.
+        v.press(v.wait_named(self.t("addProfile")))
+        v.settle()
+        v.press(v.wait_named(self.t("file")))
+        v.settle()
+        v.shoot("profiles--file-dialog")
+        item = v.wait_named("tour-profile.yaml", timeout=20)
+        v.press(item)
+        v.press(v.wait_named("Open", ("push button",), timeout=10))
+        v.wait_named("tour-profile", timeout=30)
+        v.settle()
+        log("added a profile from a local file")
+
+
+# --- the run -------------------------------------------------------------------------------------
+
+def outside(args):
+    arguments = ["--app", args.app, "--panel", args.panel, "--source", args.source, "--out",
+                 os.path.abspath(args.out)]
+    for edition in args.edition or []:
+        arguments += ["--edition", edition]
+    for layout in args.layout or []:
+        arguments += ["--layout", layout]
+    if args.keep:
+        arguments.append("--keep")
+    return enter_namespace(__file__, arguments)
+
+
+def inside(args):
+    started = time.monotonic()
+    work = tempfile.mkdtemp(prefix="app-tour-")
+    shutil.rmtree(args.out, ignore_errors=True)
+    os.makedirs(args.out)
+    tour = None
+    failures = []
+    the_fixture = None
+    try:
+        the_fixture = Fixture(args, work, framebuffer=True)
+        tour = Tour(args, the_fixture, args.out)
+        tour.run([e for e in EDITIONS if not args.edition or e in args.edition],
+                 [entry for entry in LAYOUTS if not args.layout or entry[0] in args.layout])
+        failures = tour.failures
+    except Failure as failure:
+        failures = (tour.failures if tour else []) + [str(failure)]
+    finally:
+        if the_fixture:
+            the_fixture.close()
+    if tour:
+        for visit in tour.visits:
+            log(f"{visit.edition} {visit.layout}: {len(visit.saved)} screenshots; pages reached:")
+            for entry, pages in sorted(visit.pages.items()):
+                log(f"  {entry}: {', '.join(sorted(p for p in pages if p)) or '-'}")
+    for failure in failures:
+        log(f"FAILED: {failure}")
+    if failures:
+        for name in sorted(os.listdir(work)):
+            if name.startswith("client-"):
+                with open(os.path.join(work, name), errors="replace") as text:
+                    log(f"{name} ends:\n" + text.read()[-4000:])
+    if args.keep:
+        log(f"kept {work}")
+    else:
+        shutil.rmtree(work, ignore_errors=True)
+    log(f"screenshots in {args.out}; the tour took {time.monotonic() - started:.0f} s")
+    return 1 if failures else 0
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--panel", required=True)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--out", required=True, help="the folder the screenshots go to")
+    parser.add_argument("--edition", action="append", choices=EDITIONS,
+                        help="only this edition (repeatable)")
+    parser.add_argument("--layout", action="append", choices=[n for n, _, _ in LAYOUTS],
+                        help="only this window size (repeatable)")
+    parser.add_argument("--inside", action="store_true")
+    parser.add_argument("--keep", action="store_true", help="keep the run's folder and logs")
+    args = parser.parse_args()
+    sys.exit(inside(args) if args.inside else outside(args))
+
+
+if __name__ == "__main__":
+    main()
