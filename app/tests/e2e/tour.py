@@ -35,7 +35,7 @@ import xml.etree.ElementTree as ElementTree
 import zlib
 
 import fixture
-from fixture import Failure, Fixture, Window, check, enter_namespace, log, wait_for
+from fixture import Failure, Fixture, Window, enter_namespace, log, wait_for
 
 fixture.PREFIX[0] = "tour"
 
@@ -239,6 +239,7 @@ class Visit:
         self.saved = []
         self.unnamed = set()
         self.pages = {}  # navigation entry -> pages and layers reached from it
+        self.window_id = None
 
     def t(self, key):
         return self.texts(key, self.language)
@@ -299,11 +300,24 @@ class Visit:
         if w <= 0 or h <= 0 or x + w // 2 >= self.width or y + h // 2 >= self.height:
             raise Failure(f'"{node.name}" ({node.role}) has no press action and lies outside '
                           "the window")
-        subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1"],
-                       env=self.fixture.env, check=True)
+        subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1",
+                        "mousemove", "1279", "899"], env=self.fixture.env, check=True)
 
     def escape(self):
+        # Keys go to the focused window: the client's, which has no window manager to give it
+        # the focus.
+        if self.window_id:
+            subprocess.run(["xdotool", "windowfocus", self.window_id], env=self.fixture.env,
+                           capture_output=True)
         self.window.key("Escape")
+
+    def dismiss(self, nodes):
+        """Closes the newest layer by its barrier's own action, else by Escape."""
+        barriers = [n for n in nodes if n.name == self.t("dismiss") and n.role == "push button"]
+        if barriers:
+            self.press(barriers[-1])
+        else:
+            self.escape()
 
     # ---- the navigation
 
@@ -388,7 +402,7 @@ class Visit:
                 else:
                     self.escape()
             else:
-                self.escape()
+                self.dismiss(after)
             try:
                 wait_for("the page to come back",
                          lambda: self.signature(self.look()) == before_sig, 4, 0.15)
@@ -448,8 +462,11 @@ class Visit:
         if self.signature(self.look()) == before_sig:
             return
         for _ in range(4):
-            self.escape()
-            time.sleep(0.2)
+            nodes = self.look()
+            if not any(n.name == self.t("dismiss") for n in nodes):
+                break
+            self.dismiss(nodes)
+            time.sleep(0.3)
             if self.signature(self.look()) == before_sig:
                 return
         if len(trail) == 1:
@@ -508,7 +525,7 @@ class Visit:
             backs = [n for n in self.look() if n.name == self.t("back")]
             layers = [n for n in self.look() if n.name == self.t("dismiss")]
             if layers:
-                self.escape()
+                self.dismiss(layers)
             elif backs and self.layout == "desktop":
                 self.press(backs[-1])
             else:
@@ -575,6 +592,9 @@ class Visit:
         for window_id in ids:
             subprocess.run(["xdotool", "windowmove", window_id, "0", "0", "windowsize", window_id,
                             str(self.width), str(self.height)], env=self.fixture.env, check=True)
+        self.window_id = ids[-1]
+        # The pointer rests outside the window, where it shows no hover or tooltip.
+        subprocess.run(["xdotool", "mousemove", "1279", "899"], env=self.fixture.env, check=True)
         time.sleep(0.5)
 
 
