@@ -19,7 +19,6 @@ int main(int argc, char** argv) {
     app::GuardedApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("app"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    app::installGuardedContext();
     app::ClientApplication::Options options;
     options.adjustSteps = app::applyE2eEndpoints;
     // "--brand FILE" starts the edition that brand file describes (the standard one ships as

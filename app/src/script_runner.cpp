@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <functional>
 #include <list>
+#include <malloc.h>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <quickjs.h>
@@ -59,6 +60,48 @@ constexpr char kResponseFactory[] = R"JS((function (status, statusText, url, hea
     json: async () => JSON.parse(body),
   };
 }))JS";
+
+// JSON.stringify with the result's bounds: the engine's own recursion has no depth limit (a
+// result nested a hundred thousand levels deep ends the process) and its text may still hold
+// millions of values. Its replacer sees each value before the engine descends into it, with the
+// value's holder as `this`, so a holder's depth is known to it. Built before the script runs,
+// from the intrinsics as they were then, so that a script cannot replace what it uses. Gives
+// [text] (text undefined for a value without a JSON form), or "depth" or "values" for the bound
+// that was passed.
+constexpr char kBoundedStringify[] = R"JS((function () {
+  const stringify = JSON.stringify;
+  const Depths = WeakMap;
+  const call = Function.prototype.call;
+  const get = call.bind(WeakMap.prototype.get);
+  const set = call.bind(WeakMap.prototype.set);
+  return function (value, maxDepth, maxValues) {
+    const depths = new Depths();
+    let values = 0;
+    let passed = '';
+    try {
+      return [stringify(value, function (key, v) {
+        if (++values > maxValues) {
+          passed = 'values';
+          throw passed;
+        }
+        if (v !== null && typeof v === 'object') {
+          const depth = (get(depths, this) || 0) + 1;
+          if (depth > maxDepth) {
+            passed = 'depth';
+            throw passed;
+          }
+          set(depths, v, depth);
+        }
+        return v;
+      })];
+    } catch (e) {
+      if (passed) {
+        return passed;
+      }
+      throw e;
+    }
+  };
+})())JS";
 
 using ConsoleSink = std::function<void(ScriptConsoleLevel, const QString&)>;
 
@@ -102,7 +145,7 @@ public:
         , m_proxyPort(proxyPort)
         , m_console(std::move(consoleSink)) {
         m_clock.start();
-        m_rt = JS_NewRuntime();
+        m_rt = JS_NewRuntime2(&kCountedMalloc, this);
         JS_SetMemoryLimit(m_rt, m_limits.memoryBytes);
         JS_SetMaxStackSize(m_rt, size_t(1) << 20);
         JS_SetInterruptHandler(m_rt, &Engine::interrupt, this);
@@ -119,6 +162,8 @@ public:
         }
         JS_SetPropertyStr(m_ctx, global, "console", console);
         JS_FreeValue(m_ctx, global);
+        m_stringify = JS_Eval(m_ctx, kBoundedStringify, sizeof kBoundedStringify - 1, "<result>",
+                              JS_EVAL_TYPE_GLOBAL);
     }
 
     ~Engine() {
@@ -134,6 +179,7 @@ public:
         m_fetches.clear();
         JS_FreeValue(m_ctx, m_settled);
         JS_FreeValue(m_ctx, m_responseFactory);
+        JS_FreeValue(m_ctx, m_stringify);
         delete m_network;
         JS_FreeContext(m_ctx);
         JS_FreeRuntime(m_rt);
@@ -158,6 +204,51 @@ public:
     }
 
 private:
+    // The engine's own allocation, which also notes that the memory limit refused one: the
+    // error object of that failure may itself find no room, and the engine then throws null.
+    static size_t usableSize(const void* ptr) { return malloc_usable_size(const_cast<void*>(ptr)); }
+    static constexpr size_t kOverhead = 8;
+    static void* countedMalloc(JSMallocState* s, size_t size) {
+        if (s->malloc_size + size > s->malloc_limit) {
+            static_cast<Engine*>(s->opaque)->m_memoryRefused = true;
+            return nullptr;
+        }
+        void* ptr = std::malloc(size);
+        if (ptr) {
+            s->malloc_count++;
+            s->malloc_size += usableSize(ptr) + kOverhead;
+        }
+        return ptr;
+    }
+    static void countedFree(JSMallocState* s, void* ptr) {
+        if (ptr) {
+            s->malloc_count--;
+            s->malloc_size -= usableSize(ptr) + kOverhead;
+            std::free(ptr);
+        }
+    }
+    static void* countedRealloc(JSMallocState* s, void* ptr, size_t size) {
+        if (!ptr) {
+            return size == 0 ? nullptr : countedMalloc(s, size);
+        }
+        const size_t old = usableSize(ptr);
+        if (size == 0) {
+            countedFree(s, ptr);
+            return nullptr;
+        }
+        if (s->malloc_size + size - old > s->malloc_limit) {
+            static_cast<Engine*>(s->opaque)->m_memoryRefused = true;
+            return nullptr;
+        }
+        void* grown = std::realloc(ptr, size);
+        if (grown) {
+            s->malloc_size += usableSize(grown) - old;
+        }
+        return grown;
+    }
+    static constexpr JSMallocFunctions kCountedMalloc = {&countedMalloc, &countedFree,
+                                                         &countedRealloc, &usableSize};
+
     static int interrupt(JSRuntime*, void* opaque) {
         return static_cast<Engine*>(opaque)->timedOut() ? 1 : 0;
     }
@@ -170,6 +261,10 @@ private:
     Outcome scriptError() {
         JSValue e = JS_GetException(m_ctx);
         std::string text = timedOut() ? timeLimitText() : errorText(e);
+        // Out of memory with no room left for the error object, the engine throws null.
+        if (JS_IsNull(e) && !timedOut() && m_memoryRefused) {
+            text = "InternalError: out of memory";
+        }
         JS_FreeValue(m_ctx, e);
         if (!m_failure.empty()) {
             text = m_failure;
@@ -284,15 +379,39 @@ private:
         if (!JS_IsObject(v) || JS_IsArray(m_ctx, v) || JS_IsFunction(m_ctx, v)) {
             return typeError(describe(v));
         }
-        JSValue json = JS_JSONStringify(m_ctx, v, JS_UNDEFINED, JS_UNDEFINED);
+        if (JS_IsException(m_stringify)) {
+            return {ScriptOutcomeKind::scriptError, {}, "The script runner cannot read results"};
+        }
+        JSValue args[3] = {JS_DupValue(m_ctx, v),
+                           JS_NewInt64(m_ctx, int64_t(m_limits.resultMaxDepth)),
+                           JS_NewInt64(m_ctx, int64_t(m_limits.resultMaxValues))};
+        JSValue json = JS_Call(m_ctx, m_stringify, JS_UNDEFINED, 3, args);
+        for (auto& a : args) {
+            JS_FreeValue(m_ctx, a);
+        }
         if (JS_IsException(json)) {
             JSValue e = JS_GetException(m_ctx);
-            const std::string why = toStdString(e);
+            const std::string why = timedOut() ? timeLimitText() : toStdString(e);
             JS_FreeValue(m_ctx, e);
+            if (timedOut()) {
+                return {ScriptOutcomeKind::scriptError, {}, why};
+            }
             return typeError("a value without a JSON form (" + why + ")");
         }
-        const std::string text = JS_IsString(json) ? toStdString(json) : std::string();
+        if (JS_IsString(json)) {
+            const std::string passed = toStdString(json);
+            JS_FreeValue(m_ctx, json);
+            return {ScriptOutcomeKind::scriptError,
+                    {},
+                    passed == "depth" ? "The script's result is nested deeper than " +
+                                            std::to_string(m_limits.resultMaxDepth) + " levels"
+                                      : "The script's result holds more than " +
+                                            std::to_string(m_limits.resultMaxValues) + " values"};
+        }
+        JSValue first = JS_GetPropertyUint32(m_ctx, json, 0);
         JS_FreeValue(m_ctx, json);
+        const std::string text = JS_IsString(first) ? toStdString(first) : std::string();
+        JS_FreeValue(m_ctx, first);
         if (text.empty()) {
             return typeError("a value without a JSON form");
         }
@@ -402,10 +521,12 @@ private:
         return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
     }
 
-    // Headers that frame the request and name its target: the client sets them itself, as a
-    // browser's fetch does, so that a script cannot make one request read as another.
+    // Headers that frame the request, name its target or steer its connection: the client sets
+    // them itself, as a browser's fetch does, so that a script cannot make one request read as
+    // another, hold the connection or make it wait for a go-ahead.
     static bool isFramingHeader(std::string_view name) {
-        for (const std::string_view framing : {"host", "content-length", "transfer-encoding"}) {
+        for (const std::string_view framing :
+             {"host", "content-length", "transfer-encoding", "connection", "expect"}) {
             if (name.size() == framing.size() &&
                 std::equal(name.begin(), name.end(), framing.begin(), [](char a, char b) {
                     return std::tolower(static_cast<unsigned char>(a)) == b;
@@ -653,9 +774,11 @@ private:
     QNetworkAccessManager* m_network = nullptr;
     std::list<PendingFetch> m_fetches;
     JSValue m_responseFactory = JS_UNDEFINED;
+    JSValue m_stringify = JS_UNDEFINED;
     JSValue m_settled = JS_UNDEFINED;
     bool m_done = false;
     bool m_rejected = false;
+    bool m_memoryRefused = false;
     std::string m_failure;
 };
 
@@ -684,6 +807,8 @@ int runScriptRunner() {
         limits.fetchTimeLimit =
             std::chrono::milliseconds(request.at("fetchTimeLimitMs").get<int64_t>());
         limits.fetchMaxBytes = request.at("fetchMaxBytes").get<qint64>();
+        limits.resultMaxDepth = request.value("resultMaxDepth", limits.resultMaxDepth);
+        limits.resultMaxValues = request.value("resultMaxValues", limits.resultMaxValues);
         if (const auto port = request.find("proxyPort"); port != request.end()) {
             proxyPort = port->get<int>();
         }

@@ -1,5 +1,6 @@
 #include "core_state.h"
 
+#include "common/base/ecma_regex.h"
 #include "common/data/yaml_reader.h"
 
 #include <QDir>
@@ -189,24 +190,92 @@ bool isBuiltInPolicy(const std::string& name) {
                        [&](const auto& policy) { return policy.first == name; });
 }
 
-// The group's members as the core lists them: its own, then, for an include-all group, every
-// node whose type it does not exclude.
-Json groupMembers(const Json& group, const Json& proxies) {
+// A group's name filter ("filter" or "exclude-filter"): patterns split at "`", any of which may
+// match; none when the key is absent or empty. A pattern that does not compile is refused, as
+// the core refuses it.
+class NameFilter {
+public:
+    NameFilter(const Json& group, const char* key) {
+        const QString text = core::text(group, key);
+        if (text.isEmpty()) {
+            return;
+        }
+        for (const QString& pattern : text.split(QLatin1Char('`'))) {
+            try {
+                m_patterns.push_back(std::make_unique<app::EcmaRegex>(std::u16string_view(
+                    reinterpret_cast<const char16_t*>(pattern.utf16()), size_t(pattern.size()))));
+            } catch (const std::exception&) {
+                throw std::runtime_error(std::string(key) + " [" + toStd(pattern) +
+                                         "] is not a regular expression");
+            }
+        }
+    }
+
+    bool isSet() const { return !m_patterns.empty(); }
+    bool matches(const QString& name) const {
+        return std::any_of(m_patterns.begin(), m_patterns.end(),
+                           [&](const auto& pattern) { return pattern->contains(name); });
+    }
+
+private:
+    std::vector<std::unique_ptr<app::EcmaRegex>> m_patterns;
+};
+
+bool takesEveryNode(const Json& group) {
+    return fieldOr(group, "include-all", false) == true ||
+           fieldOr(group, "include-all-proxies", false) == true;
+}
+
+// The nodes an include-all group takes, in their order: those its "filter" matches, or every one
+// without a filter.
+std::vector<std::string> includedNodes(const Json& group, const std::vector<std::string>& nodes) {
+    if (!takesEveryNode(group)) {
+        return {};
+    }
+    const NameFilter filter(group, "filter");
+    std::vector<std::string> taken;
+    for (const std::string& node : nodes) {
+        if (!filter.isSet() || filter.matches(toQ(node))) {
+            taken.push_back(node);
+        }
+    }
+    return taken;
+}
+
+// The group's members as the core lists them: its own, then the nodes it takes, less those its
+// "exclude-filter" or "exclude-type" names; a group left with none lists COMPATIBLE, unless
+// providers fill it (whose nodes this core does not list).
+Json groupMembers(const Json& group, const Json& proxies, bool providers) {
     Json members = fieldOr(group, "proxies", Json::array());
-    const auto flagged = [&](const char* key) { return fieldOr(group, key, false) == true; };
-    if (!flagged("include-all") && !flagged("include-all-proxies")) {
+    if (!takesEveryNode(group)) {
         return members;
     }
-    QStringList excluded;
-    for (const QString& type : text(group, "exclude-type").split(QLatin1Char('|'))) {
-        excluded.push_back(type.trimmed().toLower());
-    }
+    std::vector<std::string> nodes;
     for (const auto& [name, proxy] : proxies.items()) {
-        const QString type = text(proxy, "type").trimmed().toLower();
-        if (!isBuiltInPolicy(name) && !excluded.contains(type) &&
-            std::find(members.begin(), members.end(), Json(name)) == members.end()) {
+        if (!isBuiltInPolicy(name)) {
+            nodes.push_back(name);
+        }
+    }
+    for (const std::string& name : includedNodes(group, nodes)) {
+        if (std::find(members.begin(), members.end(), Json(name)) == members.end()) {
             members.push_back(name);
         }
+    }
+    QStringList excludedTypes;
+    for (const QString& type : text(group, "exclude-type").split(QLatin1Char('|'))) {
+        excludedTypes.push_back(type.trimmed().toLower());
+    }
+    const NameFilter excluded(group, "exclude-filter");
+    auto& list = members.get_ref<Json::array_t&>();
+    std::erase_if(list, [&](const Json& member) {
+        const std::string name = member.is_string() ? member.get<std::string>() : std::string();
+        const auto proxy = proxies.find(name);
+        const QString type =
+            proxy == proxies.end() ? QString() : text(*proxy, "type").trimmed().toLower();
+        return excluded.matches(toQ(name)) || excludedTypes.contains(type);
+    });
+    if (list.empty() && !providers) {
+        list.push_back("COMPATIBLE");
     }
     return members;
 }
@@ -247,7 +316,12 @@ std::string configError(const Json& config) {
             providers.insert(name);
         }
     }
-    const size_t nodeCount = names.size() - builtInPolicies().size();
+    std::vector<std::string> nodes;
+    if (const Json* proxies = section("proxies")) {
+        for (const Json& proxy : *proxies) {
+            nodes.push_back(toStd(text(proxy, "name")));
+        }
+    }
     std::vector<const Json*> groups;
     if (const Json* list = section("proxy-groups")) {
         if (!list->is_array()) {
@@ -280,10 +354,17 @@ std::string configError(const Json& config) {
         if (!members.is_array() || !uses.is_array()) {
             return "proxy group " + name + ": proxies or use is not a list";
         }
-        // What the include-all flags bring in; a group with nothing at all is refused.
-        const bool allNodes = flag("include-all") || flag("include-all-proxies");
+        // What the include-all flags bring in (the nodes through the group's filter); a group
+        // with nothing at all is refused.
         const bool allProviders = flag("include-all") || flag("include-all-providers");
-        const bool included = (allNodes && nodeCount > 0) || (allProviders && !providers.empty());
+        std::vector<std::string> taken;
+        try {
+            taken = includedNodes(*group, nodes);
+            static_cast<void>(NameFilter(*group, "exclude-filter"));
+        } catch (const std::exception& error) {
+            return "proxy group " + name + ": " + error.what();
+        }
+        const bool included = !taken.empty() || (allProviders && !providers.empty());
         if (members.empty() && uses.empty() && !included) {
             return "proxy group " + name + ": `use` or `proxies` missing";
         }
@@ -576,7 +657,12 @@ void CoreState::setupConfig(const Json& data, Reply reply) {
         for (Json group : config["proxy-groups"]) {
             if (group.is_object() && !text(group, "name").isEmpty()) {
                 const std::string name = toStd(text(group, "name"));
-                group["proxies"] = groupMembers(group, proxies);
+                const bool providers =
+                    !fieldOr(group, "use", Json::array()).empty() ||
+                    ((fieldOr(group, "include-all", false) == true ||
+                      fieldOr(group, "include-all-providers", false) == true) &&
+                     !fieldOr(config, "proxy-providers", Json::object()).empty());
+                group["proxies"] = groupMembers(group, proxies, providers);
                 groups[name] = std::move(group);
             }
         }

@@ -159,6 +159,7 @@ Flickable {
             width: parent.width
             padding: 20
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: root.view.noSubscriptionText
@@ -214,6 +215,7 @@ Flickable {
                             color: Theme.primary
                         }
                         Text {
+                            textFormat: Text.PlainText
                             x: 56
                             anchors.verticalCenter: parent.verticalCenter
                             text: menuRow.modelData.title

@@ -13,6 +13,7 @@ FilledButton {
     opacity: 1
     contentItem: Item {
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             visible: !root.busy
             text: root.text

@@ -21,6 +21,7 @@ Column {
         onClicked: root.view.backToLogin()
     }
     Text {
+        textFormat: Text.PlainText
         width: parent.width
         text: root.registration ? L10n.hostedSignUp : L10n.hostedResetPassword
         wrapMode: Text.Wrap

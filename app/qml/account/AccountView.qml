@@ -22,6 +22,7 @@ Item {
     readonly property bool formShown: accountState.body === "form"
 
     Text {
+        textFormat: Text.PlainText
         objectName: "hosted-account-failure"
         anchors.centerIn: parent
         visible: accountState.failure.length > 0

@@ -87,6 +87,7 @@ Item {
                             Behavior on color { ColorAnimation { duration: 180 } }
                         }
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "hosted-invite-tab-label-" + tab.index
                             anchors.fill: parent
                             anchors.margins: 4
@@ -266,8 +267,9 @@ Item {
                         Column {
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 2
-                            Text { text: stat.modelData.label; font: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                            Text { textFormat: Text.PlainText; text: stat.modelData.label; font: Theme.bodySmall; color: Theme.onSurfaceVariant }
                             Text {
+                                textFormat: Text.PlainText
                                 text: stat.modelData.value
                                 font.family: Theme.titleLarge.family
                                 font.pixelSize: Theme.titleLarge.pixelSize
@@ -296,6 +298,7 @@ Item {
                         spacing: 4
                         Text { text: L10n.hostedAvailableCommission; font: Theme.bodyMedium; color: Theme.onSurfaceVariant }
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "hosted-commission-available"
                             text: invite.availableCommission
                             font.family: Theme.headlineMedium.family
@@ -304,6 +307,7 @@ Item {
                             color: Theme.primary
                         }
                         Text {
+                            textFormat: Text.PlainText
                             text: L10n.hostedPendingCommission + ": " + invite.pendingCommission
                             font: Theme.bodySmall
                             color: Theme.onSurfaceVariant
@@ -348,6 +352,7 @@ Item {
             spacing: 12
             Icon { anchors.verticalCenter: parent.verticalCenter; name: op.icon; color: op.tint }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 72
                 text: op.label
@@ -395,10 +400,11 @@ Item {
                                     font.weight: Font.Bold
                                     color: Theme.onSurface
                                 }
-                                Text { text: record.modelData.time; font: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                                Text { textFormat: Text.PlainText; text: record.modelData.time; font: Theme.bodySmall; color: Theme.onSurfaceVariant }
                             }
                             Text {
                                 id: amountText
+                                textFormat: Text.PlainText
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: record.modelData.amount
                                 font.family: Theme.titleMedium.family
@@ -410,6 +416,7 @@ Item {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     visible: invite.recordsShown === "list"
                     text: invite.recordCount
                     font: Theme.bodySmall
@@ -437,7 +444,7 @@ Item {
                         spacing: 6
                         topPadding: 40
                         Icon { name: "toll"; size: 18; color: Theme.onSurfaceVariant }
-                        Text { text: invite.recordCount; font: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                        Text { textFormat: Text.PlainText; text: invite.recordCount; font: Theme.bodySmall; color: Theme.onSurfaceVariant }
                     }
                 }
             }

@@ -76,6 +76,7 @@ Item {
             color: Theme.onSurfaceVariant
         }
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: body.emptyTitle
@@ -83,6 +84,7 @@ Item {
             color: Theme.onSurface
         }
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

@@ -94,6 +94,7 @@ Item {
                                 Accessible.checked: selected
                                 Text {
                                     id: label
+                                    textFormat: Text.PlainText
                                     anchors.centerIn: parent
                                     text: priority.modelData
                                     font: priority.selected ? Theme.toBold(Theme.labelLarge) : Theme.labelLarge

@@ -56,6 +56,7 @@ Item {
                         color: Theme.onSurface
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "hosted-notice-published"
                         visible: root.notice.time.length > 0
                         text: L10n.hostedPublishedAt + ": " + root.notice.time

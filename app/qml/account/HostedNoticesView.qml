@@ -143,6 +143,7 @@ Item {
                             color: Theme.onSurfaceVariant
                         }
                         Text {
+                            textFormat: Text.PlainText
                             width: parent.width
                             visible: text.length > 0
                             text: card.modelData.time

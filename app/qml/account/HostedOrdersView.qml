@@ -119,6 +119,7 @@ Item {
                         color: Theme.onSurfaceVariant
                     }
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: orders.shown === "error" ? "订单加载失败"
@@ -201,6 +202,7 @@ Item {
             spacing: 6
             Icon { anchors.verticalCenter: parent.verticalCenter; name: "receipt_long"; size: 18; color: Theme.onSurfaceVariant }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: "共 " + orders.visibleOrders.length + " 条记录"
                 font: Theme.bodyMedium
@@ -236,9 +238,11 @@ Item {
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 HoverHandler { id: numberHover }
-                                ToolTip.visible: numberHover.hovered
-                                ToolTip.text: card.modelData.tradeNo
-                                ToolTip.delay: 300
+                                PlainToolTip {
+                                    visible: numberHover.hovered
+                                    text: card.modelData.tradeNo
+                                    delay: 300
+                                }
                                 font.family: Theme.titleSmall.family
                                 font.pixelSize: Theme.titleSmall.pixelSize
                                 font.weight: Font.ExtraBold
@@ -280,6 +284,7 @@ Item {
                             }
                             Text {
                                 id: amount
+                                textFormat: Text.PlainText
                                 objectName: "hosted-order-amount-" + card.modelData.tradeNo
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: card.modelData.amount
@@ -294,6 +299,7 @@ Item {
                             spacing: 8
                             Icon { anchors.verticalCenter: parent.verticalCenter; name: "schedule"; size: 18; color: Theme.onSurfaceVariant }
                             Text {
+                                textFormat: Text.PlainText
                                 objectName: "hosted-order-date-" + card.modelData.tradeNo
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: parent.width - 34 - copy.width
@@ -330,6 +336,7 @@ Item {
                     Repeater {
                         model: ["订单号", "套餐", "周期", "金额", "创建时间", "状态"]
                         delegate: Text {
+                            textFormat: Text.PlainText
                             required property string modelData
                             required property int index
                             width: parent.parent.unit * parent.parent.weights[index]
@@ -356,6 +363,7 @@ Item {
                             x: 16
                             height: parent.height
                             Text {
+                                textFormat: Text.PlainText
                                 width: row.unit * 3; anchors.verticalCenter: parent.verticalCenter
                                 text: row.modelData.shortTradeNo; elide: Text.ElideRight
                                 font.family: Theme.bodyMedium.family; font.pixelSize: Theme.bodyMedium.pixelSize
@@ -372,12 +380,14 @@ Item {
                                 font: Theme.bodyMedium; color: Theme.onSurface
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 width: row.unit * 2; anchors.verticalCenter: parent.verticalCenter
                                 text: row.modelData.amount; elide: Text.ElideRight
                                 font.family: Theme.bodyMedium.family; font.pixelSize: Theme.bodyMedium.pixelSize
                                 font.weight: Font.ExtraBold; color: Theme.onSurface
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 width: row.unit * 2; anchors.verticalCenter: parent.verticalCenter
                                 text: row.modelData.date; elide: Text.ElideRight
                                 font: Theme.bodyMedium; color: Theme.onSurfaceVariant

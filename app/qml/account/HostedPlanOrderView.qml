@@ -100,6 +100,7 @@ CommonScaffold {
                             width: parent.width - 2 * cell.inner
                             spacing: 4
                             Text {
+                                textFormat: Text.PlainText
                                 width: parent.width
                                 horizontalAlignment: Text.AlignHCenter
                                 text: cell.modelData.label
@@ -109,6 +110,7 @@ CommonScaffold {
                                 color: cell.modelData.selected ? Theme.onPrimary : Theme.onSurfaceVariant
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 width: parent.width
                                 horizontalAlignment: Text.AlignHCenter
                                 text: cell.modelData.price
@@ -201,6 +203,7 @@ CommonScaffold {
                                     color: Theme.onSurface
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     text: method.modelData.feeLine
                                     font: Theme.bodySmall
                                     color: Theme.onSurfaceVariant

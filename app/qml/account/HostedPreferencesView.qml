@@ -159,6 +159,7 @@ Item {
                                         }
                                         Text {
                                             id: label
+                                            textFormat: Text.PlainText
                                             anchors.verticalCenter: parent.verticalCenter
                                             x: 14
                                             width: pill.width - 28 - pill.checkWidth
@@ -231,6 +232,7 @@ Item {
                                             font.pixelSize: 25
                                         }
                                         Text {
+                                            textFormat: Text.PlainText
                                             anchors.verticalCenter: parent.verticalCenter
                                             width: Math.min(implicitWidth, language.width - 16 - 33 - 8)
                                             elide: Text.ElideRight

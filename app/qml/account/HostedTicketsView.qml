@@ -115,6 +115,7 @@ Item {
                         color: Theme.alpha(card.statusColor, 0.12)
                         Text {
                             id: statusText
+                            textFormat: Text.PlainText
                             anchors.centerIn: parent
                             text: card.modelData.statusLabel
                             font: Theme.toBold(Theme.labelMedium)

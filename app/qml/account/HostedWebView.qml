@@ -97,6 +97,7 @@ Item {
                     }
                     Item { width: 1; height: 16 }
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap

@@ -43,6 +43,7 @@ Rectangle {
             color: badge.foreground
         }
         Text {
+            textFormat: Text.PlainText
             text: badge.order.badge
             font.family: Theme.labelMedium.family
             font.pixelSize: Theme.labelMedium.pixelSize

@@ -19,6 +19,7 @@ OrderDialogFrame {
             color: Theme.primary
         }
         Text {
+            textFormat: Text.PlainText
             width: parent.width - 38
             anchors.verticalCenter: parent.verticalCenter
             text: dialog.title
@@ -28,6 +29,7 @@ OrderDialogFrame {
         }
     }
     Text {
+        textFormat: Text.PlainText
         width: parent.width
         text: dialog.message
         wrapMode: Text.Wrap

@@ -97,6 +97,7 @@ Item {
                                     }
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: section.modelData.title
                                     font: Theme.toBold(Theme.titleSmall)
@@ -110,6 +111,7 @@ Item {
                                     color: Theme.alpha(Theme.primary, 0.08)
                                     Text {
                                         id: scope
+                                        textFormat: Text.PlainText
                                         anchors.centerIn: parent
                                         text: section.modelData.scope
                                         font: Theme.labelSmall
@@ -120,6 +122,7 @@ Item {
                             Repeater {
                                 model: section.modelData.items
                                 Text {
+                                    textFormat: Text.PlainText
                                     required property string modelData
                                     width: section.availableWidth
                                     wrapMode: Text.Wrap
@@ -137,6 +140,7 @@ Item {
                                     color: Theme.onSurfaceVariant
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     width: parent.width - 22
                                     wrapMode: Text.Wrap
                                     text: section.modelData.note

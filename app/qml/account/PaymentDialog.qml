@@ -59,6 +59,7 @@ OrderDialogFrame {
             id: amountColumn
             anchors.verticalCenter: parent.verticalCenter
             Text {
+                textFormat: Text.PlainText
                 objectName: "hosted-payment-amount"
                 anchors.right: parent.right
                 text: payment.payAmountText
@@ -92,6 +93,7 @@ OrderDialogFrame {
             height: visible ? 22 : 0
             visible: modelData[1].length > 0
             Text {
+                textFormat: Text.PlainText
                 text: parent.modelData[0]
                 font: Theme.bodyMedium
                 color: Theme.onSurfaceVariant

@@ -94,6 +94,7 @@ MobileGlassCard {
             }
         }
         Text {
+            textFormat: Text.PlainText
             visible: text.length > 0
             text: card.plan.capacityLine
             font: Theme.bodyMedium

@@ -46,6 +46,7 @@ MobileGlassCard {
                     color: Theme.primary
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "hosted-subscription-expiry"
                     width: parent.width
                     text: root.view.expiryText
@@ -56,6 +57,7 @@ MobileGlassCard {
             }
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "hosted-subscription-warning"
             width: parent.width
             visible: text.length > 0
@@ -90,6 +92,7 @@ MobileGlassCard {
                 color: Theme.alpha(root.green, 0.14)
                 Text {
                     id: percent
+                    textFormat: Text.PlainText
                     objectName: "hosted-subscription-percent"
                     anchors.centerIn: parent
                     text: root.view.remainingPercent + "%"
@@ -99,6 +102,7 @@ MobileGlassCard {
             }
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "hosted-subscription-usage"
             width: parent.width
             text: root.view.usageText
@@ -107,6 +111,7 @@ MobileGlassCard {
             color: Theme.onSurface
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "hosted-subscription-reset"
             width: parent.width
             text: root.view.resetText

@@ -1,13 +1,13 @@
 #include "account/access_prompt.h"
 
-#include "account/account_hooks.h"
 #include "account/account_rules.h"
+#include "account/account_services.h"
 #include "controller/global_state.h"
 
 namespace app::account {
 
 QCoro::Task<void> presentServiceAccessPrompt(HostedServiceAccessStatus status) {
-    if (const auto& hook = accountHooks().showAccessPrompt) {
+    if (const auto& hook = accountTestSeams().showAccessPrompt) {
         auto task = hook(status);
         co_await std::move(task);
         co_return;
@@ -31,10 +31,8 @@ QCoro::Task<void> showHostedServiceAccessPrompt(HostedServiceAccessStatus status
     if (answer != true || !prompt.opensStore) {
         co_return;
     }
-    if (const auto& open = accountHooks().openStorePage) {
-        auto task = open();
-        co_await std::move(task);
-    }
+    auto opening = accountServices().openStorePage();
+    co_await std::move(opening);
 }
 
 } // namespace app::account

@@ -10,7 +10,7 @@
 
 namespace app::account {
 
-// The accountHooks().showAccessPrompt when set, else showHostedServiceAccessPrompt.
+// The test seam's showAccessPrompt when set, else showHostedServiceAccessPrompt.
 QCoro::Task<void> presentServiceAccessPrompt(HostedServiceAccessStatus status);
 // The message dialog of the status (the banned one cannot be dismissed and offers nothing);
 // a confirmation opens the store page and waits until it is closed.

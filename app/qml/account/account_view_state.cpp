@@ -1,7 +1,8 @@
 #include "account/account_view_state.h"
 
 #include "account/access_prompt.h"
-#include "account/account_hooks.h"
+#include "account/account_services.h"
+#include "account/support_chat.h"
 #include "common/async/future.h"
 #include "common/base/constant.h"
 #include "common/base/errors.h"
@@ -359,7 +360,7 @@ void AccountViewState::afterSignedIn(const std::shared_ptr<HostedSessionControll
         emit authenticated();
         return;
     }
-    if (const auto& check = accountHooks().checkClientUpdate) {
+    if (const auto& check = accountTestSeams().checkClientUpdate) {
         runUnawaited(check());
     } else {
         runUnawaited(checkClientUpdateAfterLogin());
@@ -369,13 +370,9 @@ void AccountViewState::afterSignedIn(const std::shared_ptr<HostedSessionControll
 
 QCoro::Task<void>
 AccountViewState::syncSubscription(std::shared_ptr<HostedSessionController> session) {
-    const auto sync = accountHooks().syncHostedProfile;
-    if (!sync) {
-        co_return;
-    }
     try {
         auto task = session->useFreshSubscriptionUrlForNodeSync(
-            [sync](QString url) -> QCoro::Task<void> { co_await sync(std::move(url)); });
+            [](QString url) { return accountServices().syncHostedProfile(std::move(url)); });
         co_await std::move(task);
     } catch (...) {
         logWarning(QStringLiteral("hosted account profile sync failed (%1)")
@@ -449,16 +446,19 @@ void AccountViewState::openOfficialWebsite() {
     if (busy()) {
         return;
     }
-    if (const auto& open = accountHooks().openOfficialWebsite) {
-        const QString url = appUrl();
-        runUnawaited(open(url.isEmpty() ? std::nullopt : std::optional<QString>(url)));
-    }
+    const QString url = appUrl();
+    runUnawaited([](std::optional<QString> url) -> QCoro::Task<void> {
+        auto opening = accountServices().openOfficialWebsite(std::move(url));
+        co_await std::move(opening);
+    }(url.isEmpty() ? std::nullopt : std::optional<QString>(url)));
 }
 
 void AccountViewState::openSupport() {
-    if (const auto& open = accountHooks().openSupportChat) {
-        runUnawaited(open());
-    }
+    // The sign-in form's headset button: the extended route.
+    runUnawaited([]() -> QCoro::Task<void> {
+        auto opening = SupportChat::instance()->openFlow(true);
+        co_await std::move(opening);
+    }());
 }
 
 // --- account page ---
@@ -591,14 +591,12 @@ QCoro::Task<void> AccountViewState::refreshFlow() {
             }
         }
     } end{self};
-    if (const auto& discover = accountHooks().refreshDiscovery) {
-        try {
-            auto task = discover();
-            co_await std::move(task);
-        } catch (...) {
-            logWarning(QStringLiteral("hosted account discovery deferred (%1)")
-                           .arg(errorTypeName(std::current_exception())));
-        }
+    try {
+        auto task = accountServices().refreshDiscovery();
+        co_await std::move(task);
+    } catch (...) {
+        logWarning(QStringLiteral("hosted account discovery deferred (%1)")
+                       .arg(errorTypeName(std::current_exception())));
     }
     if (!self || currentSession() != session) {
         co_return;
@@ -638,14 +636,11 @@ QCoro::Task<void> AccountViewState::logoutFlow() {
     }
     // Each step runs whatever the one before did; the failures are told once at the end.
     bool cleanUpFailed = false;
-    const std::array<std::function<QCoro::Task<void>()>, 2> steps = {
-        accountHooks().stopProxy, accountHooks().switchOffTunAndSystemProxy};
-    for (const auto& step : steps) {
-        if (!step) {
-            continue;
-        }
+    const std::array<QCoro::Task<void> (AccountServices::*)(), 2> steps = {
+        &AccountServices::stopProxy, &AccountServices::switchOffTunAndSystemProxy};
+    for (const auto step : steps) {
         try {
-            auto task = step();
+            auto task = (accountServices().*step)();
             co_await std::move(task);
         } catch (...) {
             cleanUpFailed = true;

@@ -1,7 +1,7 @@
 #include "account/invite_view_state.h"
 
-#include "account/account_hooks.h"
 #include "account/account_rules.h"
+#include "account/account_services.h"
 #include "common/async/future.h"
 #include "controller/global_state.h"
 #include "hosted/site/hosted_config_runtime.h"

@@ -1,7 +1,7 @@
 #include "account/store_view_state.h"
 
-#include "account/account_hooks.h"
 #include "account/account_rules.h"
+#include "account/account_services.h"
 #include "common/async/future.h"
 #include "hosted/panel/hosted_content.h"
 #include "l10n/l10n.h"

@@ -1,6 +1,6 @@
 #include "account/support_chat.h"
 
-#include "account/account_hooks.h"
+#include "account/account_services.h"
 #include "common/async/future.h"
 #include "common/base/errors.h"
 #include "common/log/log.h"
@@ -23,24 +23,22 @@ SupportChat*& supportChatInstance() {
 }
 
 bool hostedEnabled() {
-    const auto& hook = supportChatHooks().hostedEnabled;
+    const auto& hook = supportChatTestSeams().hostedEnabled;
     return hook ? hook() : hostedConfig().site().enabled;
 }
 
 QCoro::Task<std::optional<QString>> refreshedWebsiteId() {
-    if (const auto& hook = supportChatHooks().refreshedWebsiteId) {
+    if (const auto& hook = supportChatTestSeams().refreshedWebsiteId) {
         auto refreshing = hook();
         co_return co_await refreshing;
     }
-    if (const auto& refresh = accountHooks().refreshDiscovery) {
-        auto refreshing = refresh();
-        co_await refreshing;
-    }
+    auto refreshing = accountServices().refreshDiscovery();
+    co_await refreshing;
     co_return hostedConfig().crispWebsiteId();
 }
 
 bool openExternal(const QUrl& url) {
-    const auto& hook = supportChatHooks().openExternal;
+    const auto& hook = supportChatTestSeams().openExternal;
     return hook ? hook(url) : globalState().openExternal(url);
 }
 
@@ -86,17 +84,17 @@ QSizeF crispPanelSize(double width, double height) {
     return {std::clamp(width - 32, 0.0, 420.0), std::clamp(height - 108, 0.0, 610.0)};
 }
 
-SupportChatHooks& supportChatHooks() {
-    static SupportChatHooks hooks;
+SupportChatTestSeams& supportChatTestSeams() {
+    static SupportChatTestSeams hooks;
     return hooks;
 }
 
-void resetSupportChatHooks() {
-    supportChatHooks() = {};
+void resetSupportChatTestSeams() {
+    supportChatTestSeams() = {};
 }
 
 CrispSupportController& supportChatController() {
-    CrispSupportController* controller = supportChatHooks().controller;
+    CrispSupportController* controller = supportChatTestSeams().controller;
     return controller ? *controller : crispSupportController();
 }
 
@@ -114,7 +112,7 @@ QCoro::Task<bool> confirmOpenCrispInDefaultBrowser(std::optional<QUrl> uri) {
         co_return false;
     }
     bool confirmed = false;
-    if (const auto& confirm = supportChatHooks().confirmBrowser) {
+    if (const auto& confirm = supportChatTestSeams().confirmBrowser) {
         auto asking = confirm();
         confirmed = co_await asking;
     } else {
@@ -185,7 +183,7 @@ QCoro::Task<bool> SupportChat::openFlow(bool useExtendedRoute) {
             // The screen that asked has gone.
         } else if (!session) {
             notify(currentAppLocalizations().hostedEmbeddedUnsupported());
-        } else if (const auto& show = supportChatHooks().showPage) {
+        } else if (const auto& show = supportChatTestSeams().showPage) {
             auto showing = show(*session, useExtendedRoute);
             co_await showing;
             shown = true;

@@ -22,8 +22,9 @@ namespace app::account {
 // The floating panel in an area: width − 32 and height − 108, each within 0 and 420 × 610.
 QSizeF crispPanelSize(double width, double height);
 
-// What the chat screens call outside themselves; tests replace them.
-struct SupportChatHooks {
+// The chat screens' roads out of themselves, each replaced only by tests and the gallery: empty,
+// the running client's own (the member's comment names it).
+struct SupportChatTestSeams {
     CrispSupportController* controller = nullptr; // crispSupportController() when null
     // Shows the chat page (the page table's "supportChat" on the root's page stack by default)
     // and completes when it has been closed.
@@ -33,11 +34,12 @@ struct SupportChatHooks {
     // Opens an address in the default browser (GlobalState::openExternal by default).
     std::function<bool(const QUrl&)> openExternal;
     std::function<bool()> hostedEnabled; // the site configuration's flag by default
-    // The remote configuration's chat site id after a refresh; none when none came back.
+    // The remote configuration's chat site id after a refresh; none when none came back (the
+    // account services' discovery refresh, then the runtime's id, by default).
     std::function<QCoro::Task<std::optional<QString>>()> refreshedWebsiteId;
 };
-SupportChatHooks& supportChatHooks();
-void resetSupportChatHooks();
+SupportChatTestSeams& supportChatTestSeams();
+void resetSupportChatTestSeams();
 CrispSupportController& supportChatController();
 
 // Offers the chat address in the browser; true when the browser was started.

@@ -1,6 +1,6 @@
 #include "account/support_views_state.h"
 
-#include "account/account_hooks.h"
+#include "account/account_services.h"
 #include "common/async/future.h"
 #include "l10n/date_format.h"
 #include "l10n/l10n.h"

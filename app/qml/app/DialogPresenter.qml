@@ -4,7 +4,7 @@ import Lumeri.Kit
 
 // Opens the dialog host's requests on the window's root page stack, through the kit's one dialog
 // presentation, and its page requests there too, and hands each answer back (undefined:
-// dismissed). The pickers' open and save
+// dismissed); a request for the first page closes everything above it. The pickers' open and save
 // dialogs are Qt Quick's file dialog over the window of owner, one per request.
 QtObject {
     id: presenter
@@ -51,6 +51,9 @@ QtObject {
                 : Navigator.push(stack, page, properties)
             shown.then(value => presenter.host.answer(id, value),
                        error => presenter.host.fail(id, String(error)))
+        }
+        function onFirstPageRequested() {
+            Navigator.closeToFirstPage()
         }
         function onFileDialogRequested(id, save, folder, nameFilters, name) {
             const properties = {

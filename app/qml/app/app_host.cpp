@@ -1,25 +1,30 @@
 #include "app_host.h"
 
+#include "common/base/service_slot.h"
 #include "common/log/log.h"
 
 #include <QFile>
 #include <QQmlEngine>
+#include <optional>
 
 namespace app {
 
 namespace {
-AppHost::Parts& installedParts() {
-    static AppHost::Parts parts;
-    return parts;
-}
+ServiceSlot<std::optional<AppHost::Parts>> appPartsSlot("application root parts");
 } // namespace
 
 void AppHost::install(Parts parts) {
-    installedParts() = std::move(parts);
+    appPartsSlot.install(std::move(parts));
 }
 
+void AppHost::uninstall() {
+    appPartsSlot.clear();
+}
+
+// A program that installed nothing (a screen test, a gallery) gets the defaults: no gate.
 AppHost* AppHost::create(QQmlEngine*, QJSEngine*) {
-    return new AppHost(installedParts());
+    const std::optional<Parts>& parts = appPartsSlot.get();
+    return new AppHost(parts ? *parts : Parts{});
 }
 
 AppHost::AppHost(Parts parts)
@@ -30,11 +35,11 @@ AppHost::AppHost(Parts parts)
 }
 
 int AppHost::gateScreen() const {
-    if (!m_parts.gateScreen) {
+    if (!m_parts.gate) {
         return Loading;
     }
     try {
-        return m_parts.gateScreen();
+        return m_parts.gate->screen();
     } catch (const std::exception& e) {
         logWarning(QStringLiteral("The sign-in gate has no session (%1)").arg(e.what()));
         return Loading;
@@ -42,20 +47,20 @@ int AppHost::gateScreen() const {
 }
 
 void AppHost::authenticated() {
-    if (m_parts.authenticated) {
-        m_parts.authenticated();
+    if (m_parts.gate) {
+        m_parts.gate->authenticated();
     }
 }
 
 void AppHost::activateService() {
-    if (m_parts.activateService) {
-        m_parts.activateService();
+    if (m_parts.gate) {
+        m_parts.gate->activateService();
     }
 }
 
 void AppHost::checkUpdate() {
-    if (m_parts.checkUpdate) {
-        m_parts.checkUpdate();
+    if (m_parts.gate) {
+        m_parts.gate->checkUpdate();
     }
 }
 

@@ -2,14 +2,14 @@
 
 // What the root screens bind to: hosted mode, the window title, the gate's screen, the pages of
 // the screen modules this build has (an empty URL when a module is not built, so that its page
-// is not offered), and the dialog host. The client installs it before Main.qml loads.
+// is not offered), and the dialog host. The composition root installs it before Main.qml loads.
 
 #include "providers/qml/page_table.h"
 
 #include <QObject>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
-#include <functional>
+#include <memory>
 
 class QQmlEngine;
 class QJSEngine;
@@ -17,6 +17,20 @@ class QJSEngine;
 namespace app {
 
 class ApplicationRoot;
+
+// The sign-in gate's decisions and its screens' callbacks: the application root's, through the
+// composition root.
+class SignInGate {
+public:
+    virtual ~SignInGate() = default;
+    // The screen the gate shows now (an AppHost::Screen).
+    virtual int screen() = 0;
+    // The sign-in screen's: a sign-in whose account can use the service, and the update entry.
+    virtual void authenticated() = 0;
+    virtual void checkUpdate() = 0;
+    // Activates the identifier's selected service (Orlest edition).
+    virtual void activateService() = 0;
+};
 
 class AppHost : public QObject {
     Q_OBJECT
@@ -39,20 +53,18 @@ public:
         bool hosted = false;
         QString title;
         QObject* dialogs = nullptr;
-        // The gate's choice (a GateScreen), and its change signal's source.
-        std::function<int()> gateScreen;
+        // The gate, and the source of its gateChanged() signal; none: the loading screen.
+        std::shared_ptr<SignInGate> gate;
         QObject* gateSource = nullptr;
-        std::function<void()> authenticated;
-        std::function<void()> checkUpdate;
-        // Activates the identifier's selected service (Orlest edition).
-        std::function<void()> activateService;
         QUrl homeUrl = PageTable::url(QStringLiteral("home"));
         QUrl signInUrl = PageTable::url(QStringLiteral("signIn"));
         QUrl identifierUrl = PageTable::url(QStringLiteral("identifier"));
     };
 
-    // The parts stay owned by the caller and must outlive the engine.
+    // The objects the parts point to stay owned by the caller and must outlive the engine; the
+    // end of start-up checks that the parts were installed.
     static void install(Parts parts);
+    static void uninstall();
     static AppHost* create(QQmlEngine* engine, QJSEngine* js);
 
     bool hosted() const { return m_parts.hosted; }

@@ -5,6 +5,8 @@
 // screen alone. Owns them until the process ends.
 
 #include "common/log/fatal_error.h"
+#include "controller/desktop_chain.h"
+#include "controller/desktop_services.h"
 #include "support/web_view_session.h"
 
 #include <QCoroTask>
@@ -18,19 +20,27 @@ class QQuickView;
 
 namespace app {
 
-class DesktopChain;
-class DesktopServices;
 class ApplicationRoot;
+class AttachSteps;
+class ChainWindowControl;
+class ClientRootScreens;
+class ClientWindow;
+class ContainerRootActions;
+class ProcessOrlestServices;
+class ProcessRootSession;
+class ProcessRootShutdown;
 class QmlDialogHost;
 class ThemeState;
 class TextScaleBinding;
 namespace platform {
 class TerminationSignals;
 }
-struct AttachSteps;
 struct BootstrapSteps;
 
-class ClientApplication {
+// The composition root: builds the services the screens and actions use and hands each its
+// collaborators; what a lower layer reaches through a slot is installed here, and the end of
+// start-up refuses to show the window while any slot is empty.
+class ClientApplication final : public RunningClient, public NetworkChangeListener {
 public:
     struct Options {
         // Changes the bootstrap's steps before they run (the end-to-end build's stand-ins).
@@ -42,7 +52,7 @@ public:
     };
 
     explicit ClientApplication(Options options = {});
-    ~ClientApplication();
+    ~ClientApplication() override;
     ClientApplication(const ClientApplication&) = delete;
     ClientApplication& operator=(const ClientApplication&) = delete;
 
@@ -57,33 +67,45 @@ public:
     // The root's shutdown, then the end of the event loop.
     QCoro::Task<void> quit();
 
-    // The steps of attach over this process's parts.
-    AttachSteps attachSteps();
+    // RunningClient: the desktop's commands and attach.
+    void exit() override;
+    void applyAutoLaunch(bool enabled) override;
+    bool platformDark() override;
+    // Runs a function after the next frame (at once on the next turn when nothing is drawn).
+    void afterNextFrame(std::function<void()> run) override;
+    // NetworkChangeListener: the application root's handler, once it exists.
+    void onConnectivityChanged(const std::vector<HostedLinkKind>& links) override;
 
     // The window (the main view, or the start-up error screen's); null before either is shown.
     QQuickView* view() const { return m_view.get(); }
 
 private:
+    class ScreensWindow;
+
     QCoro::Task<void> startUp();
     void loadEngine();
-    static QCoro::Task<void> refreshHostedDiscovery();
-    static QCoro::Task<void> openWebsite(std::optional<QString> appUrl);
-    void installEditorCommands();
-    // Binds the actions to the desktop pieces and the screens' commands.
+    // Binds the actions to the desktop pieces and installs the screens' services.
     void bindActions();
-    // Runs a function after the next frame (at once on the next turn when nothing is drawn).
-    void afterNextFrame(std::function<void()> run);
+    // The lower layers' slots that do not wait for the window.
+    void installProcessSlots();
 
     Options m_options;
     bool m_quitting = false;
-    bool m_firstFrameSeen = false;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickView> m_view;
+    std::unique_ptr<ClientWindow> m_window;
     std::shared_ptr<QmlDialogHost> m_dialogs;
     std::unique_ptr<DesktopChain> m_chain;
     std::unique_ptr<DesktopServices> m_services;
     std::unique_ptr<ThemeState> m_theme;
     std::unique_ptr<TextScaleBinding> m_textScale;
+    // What the application root and attach reach; they outlive the root.
+    std::unique_ptr<AttachSteps> m_attachSteps;
+    std::unique_ptr<ProcessRootSession> m_rootSession;
+    std::unique_ptr<ProcessOrlestServices> m_orlest;
+    std::unique_ptr<ContainerRootActions> m_rootActions;
+    std::unique_ptr<ClientRootScreens> m_rootScreens;
+    std::unique_ptr<ProcessRootShutdown> m_rootShutdown;
     std::unique_ptr<ApplicationRoot> m_root;
     // A logout's or a terminal's request to end goes the way of the tray's Quit.
     std::unique_ptr<platform::TerminationSignals> m_termination;

@@ -29,6 +29,7 @@ public:
     QCoro::Task<std::optional<QVariant>> showDialog(CommonDialogRequest request) override;
     QCoro::Task<std::optional<bool>> showMessage(MessageRequest request) override;
     QCoro::Task<std::optional<QVariant>> showPage(PageRequest request) override;
+    void showFirstPage() override { emit firstPageRequested(); }
 
     // The dialog closed with value (undefined: dismissed, no answer).
     Q_INVOKABLE void answer(int id, const QVariant& value);
@@ -47,6 +48,8 @@ signals:
                          bool dismissible, bool filter);
     // A page of the page table for the root's page stack; answered like a dialog.
     void pageRequested(int id, const QUrl& page, const QVariantMap& properties, bool extended);
+    // Every dialog, sheet and page above the root page stack's first page is to close.
+    void firstPageRequested();
     // save: a save dialog proposing name in folder; else an open dialog for one existing file.
     void fileDialogRequested(int id, bool save, const QUrl& folder, const QStringList& nameFilters,
                              const QString& name);

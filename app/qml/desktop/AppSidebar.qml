@@ -89,6 +89,7 @@ Item {
                             }
                         }
                         Text {
+                            textFormat: Text.PlainText
                             visible: root.showLabels
                             width: destination.width
                             horizontalAlignment: Text.AlignHCenter

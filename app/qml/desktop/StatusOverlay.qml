@@ -85,6 +85,16 @@ Item {
                 text: overlay.status.currentActionLabel
                 anchors.verticalCenter: parent.verticalCenter
                 onClicked: overlay.status.triggerAction(card.messageId)
+                // A message's action names what its sender chose: drawn as plain text.
+                contentItem: Text {
+                    text: action.text
+                    textFormat: Text.PlainText
+                    font: action.font
+                    color: action.Material.foreground
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                }
             }
         }
 

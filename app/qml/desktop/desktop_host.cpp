@@ -1,27 +1,27 @@
 #include "desktop/desktop_host.h"
 
+#include "common/base/service_slot.h"
+
 #include <QQmlEngine>
 #include <optional>
-#include <stdexcept>
 
 namespace app {
 
 namespace {
-std::optional<DesktopHost::Parts>& installedParts() {
-    static std::optional<DesktopHost::Parts> parts;
-    return parts;
-}
+// Installed before the first screen loads.
+ServiceSlot<std::optional<DesktopHost::Parts>> desktopPartsSlot("desktop parts");
 } // namespace
 
 void DesktopHost::install(const Parts& parts) {
-    installedParts() = parts;
+    desktopPartsSlot.install(parts);
+}
+
+void DesktopHost::uninstall() {
+    desktopPartsSlot.clear();
 }
 
 DesktopHost* DesktopHost::create(QQmlEngine*, QJSEngine*) {
-    if (!installedParts()) {
-        throw std::logic_error("the desktop parts are installed before the first screen loads");
-    }
-    return new DesktopHost(*installedParts());
+    return new DesktopHost(*desktopPartsSlot.require());
 }
 
 DesktopHost::DesktopHost(const Parts& parts)

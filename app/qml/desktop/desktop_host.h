@@ -36,8 +36,10 @@ public:
         QUrl logo;
     };
 
-    // The parts stay owned by the caller and must outlive the engine.
+    // The parts stay owned by the caller and must outlive the engine; the end of start-up checks
+    // that they were installed.
     static void install(const Parts& parts);
+    static void uninstall();
     static DesktopHost* create(QQmlEngine* engine, QJSEngine* js);
 
     QObject* header() const { return m_parts.header; }

@@ -122,6 +122,7 @@ Item {
                                                   : sheet.button === "none" && Navigator.canPop(sheet)
                                                     ? sheet.autoBackButton : null
             Text {
+                textFormat: Text.PlainText
                 objectName: "sheetTitle"
                 anchors.centerIn: parent
                 width: Math.min(implicitWidth, parent.width - 2 * Math.max(leadingRow.width, trailingRow.width))

@@ -49,6 +49,7 @@ CommonDialog {
             visible: dialog.keyField !== null
             width: parent.width
             Text {
+                textFormat: Text.PlainText
                 text: dialog.keyField ? dialog.keyField.label : ""
                 font: Theme.bodySmall
                 color: Theme.primary
@@ -62,6 +63,7 @@ CommonDialog {
                 onTextChanged: if (activeFocus) dialog.keyError = dialog.keyField ? dialog.fieldError(dialog.keyField, text) : ""
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "keyError"
                 visible: dialog.keyError.length > 0
                 width: parent.width
@@ -74,6 +76,7 @@ CommonDialog {
         Column {
             width: parent.width
             Text {
+                textFormat: Text.PlainText
                 text: dialog.valueField.label
                 font: Theme.bodySmall
                 color: Theme.primary
@@ -89,6 +92,7 @@ CommonDialog {
                 Keys.onEnterPressed: dialog.submit()
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "valueError"
                 visible: dialog.valueError.length > 0
                 width: parent.width

@@ -90,6 +90,7 @@ CommonDialog {
                 Keys.onEnterPressed: dialog.submit()
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "ruleContentError"
                 visible: dialog.contentError.length > 0
                 leftPadding: 16
@@ -123,6 +124,7 @@ CommonDialog {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "ruleTargetError"
                 visible: dialog.targetError.length > 0
                 leftPadding: 16
@@ -151,6 +153,7 @@ CommonDialog {
                     isSelected: dialog[modelData.key]
                     onClicked: dialog[modelData.key] = !dialog[modelData.key]
                     Text {
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         width: parent.width - 16
                         horizontalAlignment: Text.AlignHCenter

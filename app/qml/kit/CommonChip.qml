@@ -34,6 +34,7 @@ T.AbstractButton {
                 color: Theme.primary
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 leftPadding: 4
                 rightPadding: 4

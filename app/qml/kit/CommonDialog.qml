@@ -45,6 +45,7 @@ FocusScope {
         bottomPadding: dialog.actions.length > 0 ? 20 : 8
 
         Text {
+            textFormat: Text.PlainText
             x: 24
             width: parent.width - 48
             text: dialog.title

@@ -48,6 +48,7 @@ T.AbstractButton {
                 }
                 Text {
                     id: label
+                    textFormat: Text.PlainText
                     x: 8
                     text: fab.text
                     wrapMode: Text.NoWrap

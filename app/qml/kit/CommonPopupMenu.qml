@@ -118,6 +118,7 @@ Item {
                     }
                     Text {
                         id: label
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, entry.width - 16 - 64 - (icon.visible ? 35 : 0))
                         text: entry.modelData.label || ""
@@ -173,6 +174,7 @@ Item {
                     onClicked: menu.showSub = false
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "menuSubTitle"
                     anchors.verticalCenter: parent.verticalCenter
                     visible: menu.subTitle.length > 0

@@ -253,6 +253,7 @@ Item {
 
             Text {
                 id: titleText
+                textFormat: Text.PlainText
                 objectName: "scaffoldTitle"
                 visible: !privy.searching && scaffold.titleDelegate === null
                 readonly property bool centred: scaffold.mobile && scaffold.hasBackAction

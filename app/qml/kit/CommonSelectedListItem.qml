@@ -29,6 +29,7 @@ Item {
             leftPadding: 16
             rightPadding: 16
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 32 - check.width
                 text: item.title

@@ -7,6 +7,7 @@ CommonDialog {
     property string text
     title: L10n.tip
     Text {
+        textFormat: Text.PlainText
         width: parent.width
         text: dialog.text
         font: Theme.bodyMedium

@@ -102,6 +102,7 @@ T.AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - leadingBox.width - trailingBox.width
                 Text {
+                    textFormat: Text.PlainText
                     visible: row.titleItem === null
                     width: parent.width
                     text: row.title
@@ -116,6 +117,7 @@ T.AbstractButton {
                     children: row.titleItem ? [row.titleItem] : []
                 }
                 Text {
+                    textFormat: Text.PlainText
                     visible: row.subtitle.length > 0
                     width: parent.width
                     text: row.subtitle

@@ -284,6 +284,7 @@ CommonScaffold {
             Repeater {
                 model: gutter.shown
                 Text {
+                    textFormat: Text.PlainText
                     required property int index
                     readonly property int line: gutter.first + index
                     y: area.topPadding + line * editorArea.lineHeight - flick.contentY

@@ -33,6 +33,7 @@ Item {
         radius: 6
         color: on ? Theme.primary : "transparent"
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: toggle.label
             font.family: EditorTools.monospaceFamily()
@@ -116,6 +117,7 @@ Item {
         height: 40
 
         Text {
+            textFormat: Text.PlainText
             objectName: "findCounter"
             anchors.verticalCenter: parent.verticalCenter
             text: {

@@ -6,6 +6,7 @@ import Lumeri.Kit
 // warning, so a misspelt name fails the tests.
 Text {
     id: root
+    textFormat: Text.PlainText
 
     property string name
     property real size: 24

@@ -30,9 +30,11 @@ T.Button {
     implicitHeight: compact ? iconSize : 40
     padding: 0
 
-    ToolTip.visible: toolTip.length > 0 && hovered
-    ToolTip.text: toolTip
-    ToolTip.delay: 500
+    PlainToolTip {
+        visible: control.toolTip.length > 0 && control.hovered
+        text: control.toolTip
+        delay: 500
+    }
     Accessible.name: toolTip
 
     contentItem: Item {

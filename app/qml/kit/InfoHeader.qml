@@ -37,6 +37,7 @@ Item {
             color: Theme.onSurfaceVariant
         }
         TooltipText {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(0, labelRow.width - (icon.visible ? icon.width + 8 : 0))
             text: header.label

@@ -44,6 +44,7 @@ CommonDialog {
     }
 
     Text {
+        textFormat: Text.PlainText
         visible: dialog.labelText.length > 0
         width: parent.width
         bottomPadding: 4
@@ -66,6 +67,7 @@ CommonDialog {
         Keys.onEnterPressed: dialog.submit()
         Text {
             id: suffix
+            textFormat: Text.PlainText
             visible: dialog.suffixText.length > 0
             anchors.right: parent.right
             anchors.rightMargin: 12
@@ -76,6 +78,7 @@ CommonDialog {
         }
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "inputError"
         visible: dialog.error.length > 0
         width: parent.width
@@ -87,6 +90,7 @@ CommonDialog {
         wrapMode: Text.Wrap
     }
     Text {
+        textFormat: Text.PlainText
         visible: dialog.maxLength > 0
         width: parent.width
         topPadding: 4

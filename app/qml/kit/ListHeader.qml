@@ -25,6 +25,7 @@ Item {
         anchors.verticalCenterOffset: (header.topPadding - header.bottomPadding) / 2
         width: parent.width - header.leftPadding - header.rightPadding - 36 - actionRow.width
         Text {
+            textFormat: Text.PlainText
             objectName: "listHeaderTitle"
             width: parent.width
             text: header.title
@@ -33,6 +34,7 @@ Item {
             elide: Text.ElideRight
         }
         Text {
+            textFormat: Text.PlainText
             visible: header.subtitle.length > 0
             width: parent.width
             text: header.subtitle

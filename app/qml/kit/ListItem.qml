@@ -115,6 +115,7 @@ T.AbstractButton {
                 width: parent.width - leadingBox.width - trailingBox.width
                 anchors.verticalCenter: parent.verticalCenter
                 Text {
+                    textFormat: Text.PlainText
                     visible: row.titleItem === null
                     width: parent.width
                     text: row.title
@@ -129,6 +130,7 @@ T.AbstractButton {
                     children: row.titleItem ? [row.titleItem] : []
                 }
                 Text {
+                    textFormat: Text.PlainText
                     visible: row.subtitle.length > 0 && row.subtitleItem === null
                     width: parent.width
                     text: row.subtitle

@@ -61,6 +61,7 @@ T.Button {
                 color: control.contentColor
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: control.text
                 font: control.font

@@ -81,6 +81,7 @@ Item {
                             }
                         }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.horizontalCenter: parent.horizontalCenter
                             width: Math.min(implicitWidth, destination.width - 4)
                             text: destination.modelData.label

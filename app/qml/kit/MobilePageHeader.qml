@@ -16,6 +16,7 @@ Item {
     implicitWidth: 320
 
     Text {
+        textFormat: Text.PlainText
         anchors.verticalCenter: parent.verticalCenter
         x: 20 + 66
         width: Math.max(0, header.width - 2 * (20 + 66))

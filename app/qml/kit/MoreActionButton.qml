@@ -26,6 +26,7 @@ Item {
             width: card.availableWidth
             spacing: 16
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - trailing.width - parent.spacing
                 text: root.label

@@ -172,6 +172,30 @@ QtObject {
         return result
     }
 
+    // Back to the first page of the window's root page stack: every layer of the window (its
+    // dialogs, menus, side and bottom sheets, in whichever page stack) and every page above the
+    // first one close with no value, without asking their guards.
+    function closeToFirstPage() {
+        const stack = rootStack
+        if (!stack)
+            return
+        const layers = []
+        const queue = [windowRootOf(stack)]
+        while (queue.length > 0) {
+            const item = queue.shift()
+            if (item.isStackRoute === true && item.kind === "layer" && !item.closing)
+                layers.push(item)
+            for (let i = 0; i < item.children.length; ++i)
+                queue.push(item.children[i])
+        }
+        layers.reverse().forEach(route => route.close(undefined))
+        const pages = stack.routes.slice(1).reverse()
+        pages.forEach(route => {
+            if (!route.closing)
+                route.close(undefined)
+        })
+    }
+
     // Made when first needed: a kit type named here would make this singleton and the module
     // import each other.
     property Component sheetHost: null

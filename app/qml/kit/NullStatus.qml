@@ -23,6 +23,7 @@ Item {
         }
         Text {
             id: text
+            textFormat: Text.PlainText
             width: parent.width
             text: root.label
             font: Theme.toBold(Theme.titleMedium)

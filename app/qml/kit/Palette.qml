@@ -112,6 +112,7 @@ Item {
                         radius: 8
                         color: PaletteRules.color(picker.hue, picker.chroma, toneCell.tone)
                         Text {
+                            textFormat: Text.PlainText
                             anchors.centerIn: parent
                             text: toneCell.tone
                             font.pixelSize: 12
@@ -171,6 +172,7 @@ Item {
                         radius: 8
                         color: preview.scheme[modelData[0]]
                         Text {
+                            textFormat: Text.PlainText
                             anchors.fill: parent
                             anchors.margins: 2
                             horizontalAlignment: Text.AlignHCenter

@@ -40,6 +40,7 @@ SelectedDecorationListItem {
     titleItem: Column {
         width: parent ? parent.width : 0
         Text {
+            textFormat: Text.PlainText
             objectName: "ruleKind"
             width: parent.width
             text: row.rule.ruleAction ?? ""
@@ -48,6 +49,7 @@ SelectedDecorationListItem {
             elide: Text.ElideRight
         }
         TooltipText {
+            textFormat: Text.PlainText
             objectName: "ruleContent"
             width: parent.width
             text: row.matchText
@@ -72,6 +74,7 @@ SelectedDecorationListItem {
             onClicked: row.showInfo()
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "ruleTarget"
             visible: row.destination !== undefined && row.destination !== null
             anchors.verticalCenter: parent.verticalCenter

@@ -16,6 +16,7 @@ CommonCard {
             color: card.iconColor
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: card.label
             font: Theme.bodyMedium

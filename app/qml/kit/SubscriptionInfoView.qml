@@ -35,6 +35,7 @@ Column {
         height: 8
     }
     Text {
+        textFormat: Text.PlainText
         width: root.width
         text: root.shown ? Format.subscriptionText(root.upload, root.download, root.total,
                                                    root.expire, L10n.infiniteTime) : ""

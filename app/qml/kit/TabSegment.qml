@@ -28,6 +28,7 @@ Item {
                        : segment.location === 1 ? Item.Right : Item.Center
 
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: segment.text
             font.family: segment.labelFont.family

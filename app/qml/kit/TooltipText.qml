@@ -21,7 +21,7 @@ Text {
         enabled: root.overflowing
         acceptedDevices: PointerDevice.TouchScreen
     }
-    ToolTip {
+    PlainToolTip {
         parent: root
         visible: root.overflowing && (hover.hovered || press.pressed)
         text: root.text

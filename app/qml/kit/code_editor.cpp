@@ -2,9 +2,11 @@
 
 #include "common/async/future.h"
 #include "common/base/errors.h"
+#include "common/base/service_slot.h"
 #include "common/data/string_ext.h"
 #include "common/log/log.h"
-#include "kit/editor_commands.h"
+#include "kit/editor_services.h"
+#include "kit/file_dialogs.h"
 #include "l10n/app_localizations.h"
 
 #include <QFile>
@@ -18,21 +20,18 @@
 
 namespace app::kit {
 
-// ---- commands ----
+// ---- services ----
 
 namespace {
-EditorCommands& editorCommandsSlot() {
-    static EditorCommands commands;
-    return commands;
-}
+ServiceSlot<std::shared_ptr<EditorServices>> editorServicesSlot("editor services");
 } // namespace
 
-void setEditorCommands(EditorCommands commands) {
-    editorCommandsSlot() = std::move(commands);
+void setEditorServices(std::shared_ptr<EditorServices> services) {
+    editorServicesSlot.install(std::move(services));
 }
 
-const EditorCommands& editorCommands() {
-    return editorCommandsSlot();
+EditorServices& editorServices() {
+    return *editorServicesSlot.require();
 }
 
 QString readEditorImportFile(const QString& path) {
@@ -126,28 +125,20 @@ void CodeDocument::replaceAll(const QString& text) {
 void CodeDocument::importUrl(const QString& url) {
     const QString error = EditorTools::urlError(url);
     if (!error.isEmpty()) {
-        if (const auto& notify = editorCommands().notify) {
-            notify(error);
-        }
+        editorServices().notify(error);
         return;
     }
     auto load = [url]() -> QCoro::Task<std::optional<QString>> {
-        const auto& fetch = editorCommands().fetchText;
-        if (!fetch) {
-            throw StateError(QStringLiteral("fetchText is not available"));
-        }
-        co_return co_await fetch(url);
+        auto fetching = editorServices().fetchText(url);
+        co_return co_await std::move(fetching);
     };
     runUnawaited(runImport(load));
 }
 
 void CodeDocument::importFile() {
     auto load = []() -> QCoro::Task<std::optional<QString>> {
-        const auto& pick = editorCommands().pickFile;
-        if (!pick) {
-            throw StateError(QStringLiteral("pickFile is not available"));
-        }
-        const std::optional<QString> path = co_await pick();
+        auto picking = fileDialogs().pickFile();
+        const std::optional<QString> path = co_await std::move(picking);
         if (!path) {
             co_return std::nullopt;
         }
@@ -179,9 +170,7 @@ CodeDocument::runImport(std::function<QCoro::Task<std::optional<QString>>()> loa
     --m_importing;
     emit importingChanged();
     if (!failure.isEmpty()) {
-        if (const auto& notify = editorCommands().notify) {
-            notify(failure);
-        }
+        editorServices().notify(failure);
         co_return;
     }
     if (text) {

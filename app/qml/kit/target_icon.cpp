@@ -1,5 +1,6 @@
 #include "kit/target_icon.h"
 
+#include "common/base/service_slot.h"
 #include "common/data/string_ext.h"
 #include "common/log/log.h"
 #include "manager/file_cache.h"
@@ -12,10 +13,7 @@ namespace app::kit {
 
 namespace {
 
-TargetIconServices& services() {
-    static TargetIconServices current;
-    return current;
-}
+ServiceSlot<std::shared_ptr<TargetIconServices>> targetIconSlot("target icon services");
 
 bool loadable(const QString& url) {
     const QUrl parsed(url, QUrl::StrictMode);
@@ -28,15 +26,13 @@ bool loadable(const QString& url) {
 QCoro::Task<void> followFiles(QPointer<ImageCacheSource> source, QString url, quint64 generation,
                               std::function<void(const QString&)> deliver,
                               std::function<bool(quint64)> current) {
-    FileCache* cache = services().cache;
-    auto record = services().record;
-    auto onDownloaded = [url, record] {
+    // The services stay while the stream is read, whatever is installed meanwhile.
+    const std::shared_ptr<TargetIconServices> services = targetIconSlot.require();
+    auto onDownloaded = [url, services] {
         logInfo(QStringLiteral("The icon has been recorded: ") + url);
-        if (record) {
-            record(url);
-        }
+        services->record(url);
     };
-    auto stream = cache->getFileStreamV2(url, onDownloaded);
+    auto stream = services->cache().getFileStreamV2(url, onDownloaded);
     auto it = co_await stream.begin();
     while (it != stream.end()) {
         if (!source || !current(generation)) {
@@ -63,12 +59,13 @@ TargetIconChoice chooseTargetIcon(const QString& text) {
     return {TargetIconChoice::address, {}, text};
 }
 
-void setTargetIconServices(TargetIconServices given) {
-    services() = std::move(given);
+void setTargetIconServices(std::shared_ptr<TargetIconServices> services) {
+    targetIconSlot.install(std::move(services));
 }
 
 FileCache* targetIconCache() {
-    return services().cache;
+    const auto& services = targetIconSlot.get();
+    return services ? &services->cache() : nullptr;
 }
 
 ImageCacheSource::ImageCacheSource(QObject* parent)
@@ -100,7 +97,7 @@ void ImageCacheSource::setFile(const QString& file) {
 void ImageCacheSource::follow() {
     const quint64 generation = ++m_generation;
     setFile({});
-    if (m_url.isEmpty() || !services().cache || !loadable(m_url)) {
+    if (m_url.isEmpty() || !targetIconSlot.filled() || !loadable(m_url)) {
         return;
     }
     QPointer<ImageCacheSource> self(this);

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
+#include <memory>
 
 namespace app {
 class FileCache;
@@ -33,14 +33,18 @@ constexpr qsizetype kMaxInlineIconBytes = qsizetype(1) << 20;
 // fallback.
 TargetIconChoice chooseTargetIcon(const QString& text);
 
-// What the icons need from start-up: the process-wide file cache and the icon records' writer.
-// Without them no icon is downloaded and the fallback shows.
-struct TargetIconServices {
-    FileCache* cache = nullptr;
-    std::function<void(const QString& url)> record;
+// What the icons need of the running client: the process-wide file cache and the icon records'
+// writer. The composition root installs the implementation; a program without one (a gallery, a
+// test that draws no address) shows the fallback for every address.
+class TargetIconServices {
+public:
+    virtual ~TargetIconServices() = default;
+    virtual FileCache& cache() = 0;
+    // Records an address whose icon has just been downloaded for the first time.
+    virtual void record(const QString& url) = 0;
 };
-void setTargetIconServices(TargetIconServices services);
-// The file cache start-up gave, or null.
+void setTargetIconServices(std::shared_ptr<TargetIconServices> services);
+// The file cache of the installed services, or null.
 FileCache* targetIconCache();
 
 // Follows the file cache's files for an address: the cached copy first, then a fresh download

@@ -39,6 +39,7 @@ Column {
                 Row {
                     width: card.availableWidth
                     Text {
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - badge.width
                         text: modelData.label
@@ -55,6 +56,7 @@ Column {
                         color: Theme.primaryContainer
                         Text {
                             id: countText
+                            textFormat: Text.PlainText
                             anchors.centerIn: parent
                             text: String(modelData.count)
                             font: Theme.labelLarge

@@ -82,6 +82,7 @@ CommonScaffold {
                         icon: slot.modelData.icon
                     }
                     titleItem: TooltipText {
+                        textFormat: Text.PlainText
                         width: parent ? parent.width : 0
                         text: slot.modelData.name
                         font: Theme.bodyLarge

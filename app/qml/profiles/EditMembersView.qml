@@ -54,6 +54,7 @@ AdaptiveSheetScaffold {
             titleItem: Row {
                 spacing: 4
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: view.providers ? L10n.includeAllProxyProviders : L10n.includeAllProxies
                     font: Theme.bodyLarge

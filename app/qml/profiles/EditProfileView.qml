@@ -152,6 +152,7 @@ AdaptiveSheetScaffold {
                     color: Theme.onSurface
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "profileFileDesc"
                     width: parent.width
                     text: form.fileDesc

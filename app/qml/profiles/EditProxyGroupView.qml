@@ -53,6 +53,7 @@ AdaptiveSheetScaffold {
             color: Theme.surfaceContainerHighest
             Text {
                 id: label
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: String(parent.count)
                 font: Theme.bodySmall

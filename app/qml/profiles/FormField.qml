@@ -18,6 +18,7 @@ Column {
     spacing: 4
 
     Text {
+        textFormat: Text.PlainText
         width: parent.width
         text: field.label
         font: Theme.bodySmall
@@ -34,6 +35,7 @@ Column {
         TextInputLimits.digitsOnly: field.digitsOnly
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "fieldError"
         visible: field.error.length > 0
         width: parent.width

@@ -112,6 +112,7 @@ AdaptiveSheetScaffold {
                         icon: modelData
                     }
                     titleItem: TooltipText {
+                        textFormat: Text.PlainText
                         width: parent ? parent.width : 0
                         text: modelData
                         font: Theme.bodyMedium

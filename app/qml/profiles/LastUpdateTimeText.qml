@@ -6,6 +6,7 @@ import Lumeri.Profiles
 // a date.
 Text {
     id: root
+    textFormat: Text.PlainText
 
     property var date: null
     property var describe: d => ""

@@ -87,6 +87,7 @@ CommonScaffold {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "overwriteTypeDesc"
                 x: 16
                 topPadding: 12

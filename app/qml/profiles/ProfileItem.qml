@@ -34,6 +34,7 @@ CommonCard {
             width: parent.width - 48
             spacing: 8
             Text {
+                textFormat: Text.PlainText
                 objectName: "profileLabel"
                 width: parent.width
                 text: card.profile.label ?? ""

@@ -15,6 +15,7 @@ DecorationListItem {
     pressable: true
     onActivated: row.changed(!row.value)
     titleItem: TooltipText {
+        textFormat: Text.PlainText
         width: parent ? parent.width : 0
         text: row.rule.rawValue ?? ""
         font: Theme.toJetBrainsMono(Theme.bodyMedium)

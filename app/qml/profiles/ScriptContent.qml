@@ -42,6 +42,7 @@ Column {
                         onClicked: content.overwrite.chooseScript(modelData.id)
                     }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: modelData.label
                         font: Theme.bodyLarge

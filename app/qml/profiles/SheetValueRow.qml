@@ -21,6 +21,7 @@ DecorationListItem {
             children: row.marker ? [row.marker] : []
         }
         TooltipText {
+            textFormat: Text.PlainText
             objectName: row.objectName + "Value"
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, row.width * 0.5)

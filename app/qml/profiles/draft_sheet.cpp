@@ -3,7 +3,7 @@
 #include "common/async/future.h"
 #include "controller/global_state.h"
 #include "l10n/l10n.h"
-#include "profiles/profiles_hooks.h"
+#include "profiles/profiles_support.h"
 #include "providers/state/custom_overwrite_state.h"
 #include "providers/state/profile_state.h"
 
@@ -12,8 +12,8 @@
 namespace app::profiles {
 
 Debouncer& screenDebouncer() {
-    Debouncer* hooked = profilesHooks().debouncer;
-    return hooked ? *hooked : debouncer();
+    Debouncer* replaced = profilesTiming().debouncer;
+    return replaced ? *replaced : debouncer();
 }
 
 std::optional<int64_t> idOfText(const QString& text) {

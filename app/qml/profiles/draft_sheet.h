@@ -17,7 +17,8 @@
 
 namespace app::profiles {
 
-// The screens' debouncer: the hook's when set (tests move its clock), else the process-wide one.
+// The screens' debouncer: the test seam's when set (tests move its clock), else the process-wide
+// one.
 Debouncer& screenDebouncer();
 
 // A decimal id text, or none.

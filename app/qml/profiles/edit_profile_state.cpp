@@ -5,11 +5,12 @@
 #include "controller/global_state.h"
 #include "controller/profiles_action.h"
 #include "controller/setup_action.h"
-#include "kit/editor_commands.h"
+#include "kit/editor_services.h"
+#include "kit/file_dialogs.h"
 #include "l10n/l10n.h"
 #include "l10n/time_ago.h"
 #include "models/services.h"
-#include "profiles/profiles_hooks.h"
+#include "profiles/profiles_support.h"
 #include "providers/qml/qml_container.h"
 #include "providers/state/profile_state.h"
 
@@ -167,7 +168,7 @@ QCoro::Task<bool> EditProfileState::runSave(ProfileForm form) {
         if (next.url != stored->url) {
             // The sheet closes at once; the download starts a moment later and its failure is a
             // notification, the new fields staying stored.
-            auto later = profilesHooks().later;
+            auto later = profilesTiming().later;
             auto start = [action, next] {
                 runUnawaited([](std::shared_ptr<ProfilesAction> action,
                                 Profile profile) -> QCoro::Task<void> {
@@ -322,11 +323,7 @@ void EditProfileState::upload() {
 QCoro::Task<void> EditProfileState::runUpload() {
     const std::shared_ptr<bool> alive = m_alive;
     auto pick = []() -> QCoro::Task<std::optional<QByteArray>> {
-        const auto& pickFile = profilesHooks().pickFile;
-        if (!pickFile) {
-            co_return std::nullopt;
-        }
-        auto picking = pickFile();
+        auto picking = kit::fileDialogs().pickFile();
         const std::optional<QString> path = co_await std::move(picking);
         if (!path) {
             co_return std::nullopt;

@@ -5,16 +5,19 @@
 #include "controller/global_state.h"
 #include "controller/profiles_action.h"
 #include "core/user_error_message.h"
+#include "kit/file_dialogs.h"
 #include "l10n/l10n.h"
 #include "l10n/time_ago.h"
 #include "models/services.h"
-#include "profiles/profiles_hooks.h"
+#include "profiles/profiles_support.h"
 #include "providers/app/flags.h"
 #include "providers/config/settings.h"
 #include "providers/database/profiles.h"
 #include "providers/qml/qml_container.h"
 #include "providers/state/profile_state.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPointer>
 
 namespace app::profiles {
@@ -220,11 +223,7 @@ QCoro::Task<bool> ProfilesPageState::runExport(int64_t id) {
         const QString file = co_await std::move(path);
         auto reading = modelServices().secureFileStore().readPath(file);
         QByteArray bytes = co_await std::move(reading);
-        const auto& save = profilesHooks().saveFile;
-        if (!save) {
-            co_return false;
-        }
-        auto saving = save(profile.realLabel(), std::move(bytes));
+        auto saving = kit::fileDialogs().saveFile(profile.realLabel(), std::move(bytes));
         const std::optional<QString> chosen = co_await std::move(saving);
         co_return chosen.has_value();
     };
@@ -238,8 +237,8 @@ void ProfilesPageState::copyLink(const QString& id) {
     if (!profile || profile->url.isEmpty()) {
         return;
     }
-    if (profilesHooks().copyText) {
-        profilesHooks().copyText(profile->url);
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        clipboard->setText(profile->url);
     }
     globalState().showNotifier(currentAppLocalizations().copySuccess());
 }

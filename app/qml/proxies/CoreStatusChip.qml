@@ -59,6 +59,7 @@ Item {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     visible: chip.status !== 1
                     anchors.verticalCenter: parent.verticalCenter
                     text: chip.status === 0 ? L10n.connecting : L10n.disconnected

@@ -47,6 +47,7 @@ Loader {
                     label: L10n.networkSpeed
                     iconName: "speed"
                     Text {
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                         text: cardValues.speedText
                         font: Theme.bodySmall
@@ -117,6 +118,7 @@ Loader {
                                     color: index === 0 ? usage.upColor : usage.downColor
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     text: modelData
                                     font: Theme.bodySmall
                                     color: Theme.onSurface
@@ -140,6 +142,7 @@ Loader {
                             color: index === 0 ? usage.upColor : usage.downColor
                         }
                         Text {
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             text: Format.trafficValue(modelData[0])
                             font: Theme.bodySmall
@@ -147,6 +150,7 @@ Loader {
                             elide: Text.ElideRight
                         }
                         Text {
+                            textFormat: Text.PlainText
                             text: Format.trafficUnit(modelData[0])
                             font: Theme.bodySmall
                             color: Theme.onSurface
@@ -193,6 +197,7 @@ Loader {
                                 onClicked: cardValues.changeMode(index)
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 Layout.fillWidth: true
                                 text: modelData
                                 font: Theme.withWeight(Theme.bodyMedium, Font.Medium)
@@ -325,6 +330,7 @@ Loader {
                     Layout.fillWidth: true
                     Layout.preferredHeight: Theme.measure.bodyMediumHeight + 2
                     Text {
+                        textFormat: Text.PlainText
                         anchors.fill: parent
                         visible: cardValues.publicIp.length > 0
                         text: cardValues.publicIp

@@ -44,6 +44,7 @@ Item {
     }
     Text {
         id: label
+        textFormat: Text.PlainText
         visible: root.kind >= 2
         anchors.fill: parent
         text: root.text

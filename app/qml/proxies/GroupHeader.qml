@@ -41,6 +41,7 @@ CommonCard {
                 elide: Text.ElideRight
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: header.groupType + (header.selectedName.trim().length > 0
                                           ? " · " + header.selectedName : "")

@@ -28,6 +28,7 @@ Item {
         spacing: 8
 
         TextEdit {
+            textFormat: TextEdit.PlainText
             objectName: "logPayload"
             width: parent.width
             text: row.payload
@@ -47,6 +48,7 @@ Item {
             }
             Item { Layout.fillWidth: true }
             Text {
+                textFormat: Text.PlainText
                 text: row.dateTime
                 font: Theme.bodySmall
                 color: Theme.opacity80(Theme.onSurface)

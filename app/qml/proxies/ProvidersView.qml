@@ -63,6 +63,7 @@ AdaptiveSheetScaffold {
                     elide: Text.ElideRight
                 }
                 Text {
+                    textFormat: Text.PlainText
                     visible: row.desc.length > 0
                     width: parent.width
                     text: row.desc

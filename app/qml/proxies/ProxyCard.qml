@@ -48,6 +48,7 @@ CommonCard {
         }
         Item { Layout.preferredHeight: 8 }
         Text {
+            textFormat: Text.PlainText
             visible: card.cardType === 0
             Layout.fillWidth: true
             Layout.preferredHeight: card.measure.bodySmallHeight
@@ -78,6 +79,7 @@ CommonCard {
             spacing: 4
 
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: card.proxyType
                 font: Theme.bodySmall

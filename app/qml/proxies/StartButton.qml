@@ -47,6 +47,7 @@ Item {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.max(0, button.labelRoom * button.value)
                 text: button.state.suspended ? L10n.suspended : button.state.timeText

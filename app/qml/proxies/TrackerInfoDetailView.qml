@@ -32,6 +32,7 @@ AdaptiveSheetScaffold {
                     height: Math.max(label.height, value.height) + 24
                     Text {
                         id: label
+                        textFormat: Text.PlainText
                         y: 12
                         width: Math.min(implicitWidth, parent.width * 0.45)
                         text: modelData.label
@@ -41,6 +42,7 @@ AdaptiveSheetScaffold {
                     }
                     TextEdit {
                         id: value
+                        textFormat: TextEdit.PlainText
                         y: 12
                         anchors.right: parent.right
                         width: parent.width - label.width - 24

@@ -48,6 +48,7 @@ Item {
         spacing: 2
 
         Text {
+            textFormat: Text.PlainText
             objectName: "trackerDesc"
             width: parent.width
             text: row.desc
@@ -56,6 +57,7 @@ Item {
             wrapMode: Text.WrapAnywhere
         }
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             text: row.source
             font: Theme.bodyMedium

@@ -29,6 +29,7 @@ CommonCard {
             }
             Text {
                 id: valueText
+                textFormat: Text.PlainText
                 objectName: "cardValue"
                 visible: !card.loading
                 Layout.fillWidth: card.unit.length === 0
@@ -37,11 +38,14 @@ CommonCard {
                 color: Theme.onSurface
                 opacity: 0.8
                 elide: Text.ElideRight
-                ToolTip.visible: truncated && valueHover.hovered
-                ToolTip.text: card.value
+                PlainToolTip {
+                    visible: valueText.truncated && valueHover.hovered
+                    text: card.value
+                }
                 HoverHandler { id: valueHover }
             }
             Text {
+                textFormat: Text.PlainText
                 visible: !card.loading && card.unit.length > 0
                 Layout.fillWidth: true
                 text: card.unit

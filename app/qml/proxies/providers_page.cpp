@@ -9,6 +9,7 @@
 #include "controller/proxies_action.h"
 #include "core/core_controller.h"
 #include "core/user_error_message.h"
+#include "kit/file_dialogs.h"
 #include "l10n/app_localizations.h"
 #include "l10n/time_ago.h"
 #include "providers/app/flags.h"
@@ -29,11 +30,6 @@ namespace {
 const QString kProxyType = QStringLiteral("Proxy");
 const QString kRuleType = QStringLiteral("Rule");
 const QString kHttp = QStringLiteral("HTTP");
-
-ProviderFilePicker& filePicker() {
-    static ProviderFilePicker picker;
-    return picker;
-}
 
 void zero(QByteArray& bytes) {
     std::fill(bytes.begin(), bytes.end(), '\0');
@@ -80,10 +76,6 @@ QString readProviderFile(const QString& path) {
         throw FormatError(QStringLiteral("The file is not UTF-8 text"));
     }
     return text;
-}
-
-void setProviderFilePicker(ProviderFilePicker picker) {
-    filePicker() = std::move(picker);
 }
 
 ProvidersModel::ProvidersModel(QObject* parent)
@@ -172,8 +164,9 @@ QHash<int, QByteArray> ProvidersModel::roleNames() const {
             {HasPathRole, "hasPath"}};
 }
 
+// Upload finds its file with the kit's open dialog; a program without one offers no upload.
 bool ProvidersModel::canUpload() const {
-    return bool(filePicker());
+    return kit::hasFileDialogs();
 }
 
 std::optional<ExternalProvider> ProvidersModel::providerNamed(const QString& name) const {
@@ -277,11 +270,10 @@ void ProvidersModel::sync(const QString& name) {
 }
 
 namespace {
-QCoro::Task<void> pickAndUpload(QPointer<ProvidersModel> model, QString name,
-                                ProviderFilePicker picker) {
+QCoro::Task<void> pickAndUpload(QPointer<ProvidersModel> model, QString name) {
     std::optional<QString> path;
     try {
-        auto picking = picker();
+        auto picking = kit::fileDialogs().pickFile();
         path = co_await std::move(picking);
     } catch (const std::exception& error) {
         globalState().showNotifier(userFacingErrorMessage(error));
@@ -306,8 +298,8 @@ QCoro::Task<void> syncAllAndShow(QPointer<ProvidersModel> model) {
 } // namespace
 
 void ProvidersModel::upload(const QString& name) {
-    if (ProviderFilePicker picker = filePicker()) {
-        runUnawaited(pickAndUpload(this, name, std::move(picker)));
+    if (kit::hasFileDialogs()) {
+        runUnawaited(pickAndUpload(this, name));
     }
 }
 

@@ -27,11 +27,6 @@ QString providerDescText(const ExternalProvider& provider, const QDateTime& now)
 // the bytes read are zeroed before this returns.
 QString readProviderFile(const QString& path);
 
-// Where Upload finds its file: the system's open dialog (none when cancelled). Set by the
-// start-up that holds the dialogs; without it Upload is disabled.
-using ProviderFilePicker = std::function<QCoro::Task<std::optional<QString>>()>;
-void setProviderFilePicker(ProviderFilePicker picker);
-
 class ProvidersModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT

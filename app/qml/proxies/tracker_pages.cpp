@@ -2,6 +2,7 @@
 
 #include "common/async/future.h"
 #include "common/base/errors.h"
+#include "common/base/service_slot.h"
 #include "common/log/log.h"
 #include "controller/global_state.h"
 #include "core/core_controller.h"
@@ -24,15 +25,24 @@ constexpr std::chrono::milliseconds kPollInterval{1000};
 const QString kRequestsTag = QStringLiteral("requests");
 const QString kLogsTag = QStringLiteral("logs");
 
-std::optional<ConnectionsSource>& connectionsOverride() {
-    static std::optional<ConnectionsSource> source;
+std::shared_ptr<ConnectionsSource>& connectionsStandIn() {
+    static std::shared_ptr<ConnectionsSource> source;
     return source;
 }
 
-LogsExporter& logsExporter() {
-    static LogsExporter exporter;
-    return exporter;
-}
+ServiceSlot<std::shared_ptr<LogsExporter>> logsExporterSlot("logs exporter");
+
+class CoreConnections final : public ConnectionsSource {
+public:
+    explicit CoreConnections(CoreController* core)
+        : m_core(core) {}
+    QCoro::Task<std::vector<TrackerInfo>> list() override { return m_core->getConnections(); }
+    QCoro::Task<void> close(QString id) override { return m_core->closeConnection(std::move(id)); }
+    QCoro::Task<void> closeAll() override { return m_core->closeConnections(); }
+
+private:
+    CoreController* m_core;
+};
 
 // The logs page opens on the recent entries only.
 ProviderContainer& prunedLogs(ProviderContainer& container) {
@@ -309,31 +319,29 @@ void ConnectionsPageState::scheduleNext() {
     });
 }
 
-std::optional<ConnectionsSource> ConnectionsPageState::source() const {
+std::shared_ptr<ConnectionsSource> ConnectionsPageState::source() const {
     if (m_container.read(coreStatusProvider) != CoreStatus::connected) {
-        return std::nullopt;
+        return nullptr;
     }
-    if (connectionsOverride()) {
-        return connectionsOverride();
+    if (connectionsStandIn()) {
+        return connectionsStandIn();
     }
     CoreController* core = m_container.read(coreControllerProvider);
     if (!core) {
-        return std::nullopt;
+        return nullptr;
     }
-    return ConnectionsSource{[core] { return core->getConnections(); },
-                             [core](QString id) { return core->closeConnection(std::move(id)); },
-                             [core] { return core->closeConnections(); }};
+    return std::make_shared<CoreConnections>(core);
 }
 
 namespace {
 using ConnectionsAnswer = std::function<void(std::optional<std::vector<TrackerInfo>>, QString)>;
 
-QCoro::Task<void> pollConnections(ConnectionsSource source, std::weak_ptr<bool> alive,
-                                  ConnectionsAnswer done) {
+QCoro::Task<void> pollConnections(std::shared_ptr<ConnectionsSource> source,
+                                  std::weak_ptr<bool> alive, ConnectionsAnswer done) {
     std::optional<std::vector<TrackerInfo>> infos;
     QString failure;
     try {
-        auto answer = source.list();
+        auto answer = source->list();
         infos = co_await std::move(answer);
     } catch (const std::exception& error) {
         failure = errorText(error);
@@ -345,13 +353,13 @@ QCoro::Task<void> pollConnections(ConnectionsSource source, std::weak_ptr<bool> 
 } // namespace
 
 void ConnectionsPageState::refresh() {
-    std::optional<ConnectionsSource> from = source();
+    std::shared_ptr<ConnectionsSource> from = source();
     if (!from) {
         // No core to ask: the empty state.
         onAnswer(std::vector<TrackerInfo>{}, {});
         return;
     }
-    runUnawaited(pollConnections(std::move(*from), m_alive,
+    runUnawaited(pollConnections(std::move(from), m_alive,
                                  [this](std::optional<std::vector<TrackerInfo>> infos,
                                         QString failure) { onAnswer(std::move(infos), failure); }));
 }
@@ -375,10 +383,11 @@ void ConnectionsPageState::onAnswer(std::optional<std::vector<TrackerInfo>> info
 }
 
 namespace {
-QCoro::Task<void> closeThenRefresh(ConnectionsSource source, std::optional<QString> id,
-                                   std::weak_ptr<bool> alive, std::function<void()> refresh) {
+QCoro::Task<void> closeThenRefresh(std::shared_ptr<ConnectionsSource> source,
+                                   std::optional<QString> id, std::weak_ptr<bool> alive,
+                                   std::function<void()> refresh) {
     try {
-        auto closing = id ? source.close(*id) : source.closeAll();
+        auto closing = id ? source->close(*id) : source->closeAll();
         co_await std::move(closing);
     } catch (const std::exception& error) {
         logWarning(QStringLiteral("[APP] Closing connections failed: ") + errorText(error));
@@ -390,15 +399,15 @@ QCoro::Task<void> closeThenRefresh(ConnectionsSource source, std::optional<QStri
 } // namespace
 
 void ConnectionsPageState::closeConnection(const QString& id) {
-    if (std::optional<ConnectionsSource> from = source()) {
-        runUnawaited(closeThenRefresh(std::move(*from), id, m_alive, [this] { refresh(); }));
+    if (std::shared_ptr<ConnectionsSource> from = source()) {
+        runUnawaited(closeThenRefresh(std::move(from), id, m_alive, [this] { refresh(); }));
     }
 }
 
 void ConnectionsPageState::closeAll() {
-    if (std::optional<ConnectionsSource> from = source()) {
+    if (std::shared_ptr<ConnectionsSource> from = source()) {
         runUnawaited(
-            closeThenRefresh(std::move(*from), std::nullopt, m_alive, [this] { refresh(); }));
+            closeThenRefresh(std::move(from), std::nullopt, m_alive, [this] { refresh(); }));
     }
 }
 
@@ -471,15 +480,16 @@ void LogsPageState::setKeywords(const QStringList& keywords) {
 }
 
 bool LogsPageState::canExport() const {
-    return bool(logsExporter());
+    return logsExporterSlot.filled();
 }
 
 namespace {
-QCoro::Task<void> runLogsExport(LogsExporter exporter) {
+QCoro::Task<void> runLogsExport(std::shared_ptr<LogsExporter> exporter) {
     const AppLocalizations l;
     bool saved = false;
     try {
-        saved = co_await exporter();
+        auto exporting = exporter->exportLogs();
+        saved = co_await std::move(exporting);
     } catch (const std::exception& error) {
         logWarning(l.exportLogs() + QStringLiteral(": ") + errorText(error));
         globalState().showNotifier(errorText(error));
@@ -493,17 +503,17 @@ QCoro::Task<void> runLogsExport(LogsExporter exporter) {
 } // namespace
 
 void LogsPageState::exportLogs() {
-    if (LogsExporter exporter = logsExporter()) {
+    if (std::shared_ptr<LogsExporter> exporter = logsExporterSlot.get()) {
         runUnawaited(runLogsExport(std::move(exporter)));
     }
 }
 
-void setConnectionsSource(std::optional<ConnectionsSource> source) {
-    connectionsOverride() = std::move(source);
+void setConnectionsSource(std::shared_ptr<ConnectionsSource> source) {
+    connectionsStandIn() = std::move(source);
 }
 
-void setLogsExporter(LogsExporter exporter) {
-    logsExporter() = std::move(exporter);
+void setLogsExporter(std::shared_ptr<LogsExporter> exporter) {
+    logsExporterSlot.install(std::move(exporter));
 }
 
 } // namespace app::proxies

@@ -170,14 +170,17 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
-// Where the connections page reads and closes connections: the core by default; the gallery sets
-// a stand-in.
-struct ConnectionsSource {
-    std::function<QCoro::Task<std::vector<TrackerInfo>>()> list;
-    std::function<QCoro::Task<void>(QString id)> close;
-    std::function<QCoro::Task<void>()> closeAll;
+// Where the connections page reads and closes connections: the connected core, unless a gallery
+// puts a stand-in in its place.
+class ConnectionsSource {
+public:
+    virtual ~ConnectionsSource() = default;
+    virtual QCoro::Task<std::vector<TrackerInfo>> list() = 0;
+    virtual QCoro::Task<void> close(QString id) = 0;
+    virtual QCoro::Task<void> closeAll() = 0;
 };
-void setConnectionsSource(std::optional<ConnectionsSource> source);
+// A stand-in for the core; null: the core again.
+void setConnectionsSource(std::shared_ptr<ConnectionsSource> source);
 
 // Connections: the core's open connections, polled.
 class ConnectionsPageState : public FilteredPageState {
@@ -218,7 +221,7 @@ private:
     void scheduleNext();
     void onAnswer(std::optional<std::vector<TrackerInfo>> infos, const QString& failure);
     // The source while the core is connected; none otherwise.
-    std::optional<ConnectionsSource> source() const;
+    std::shared_ptr<ConnectionsSource> source() const;
 
     ProviderContainer& m_container;
     TrackerRowsModel m_model;
@@ -288,9 +291,14 @@ private:
     ThrottledFeed<Log> m_feed;
 };
 
-// The diagnostics export the logs page offers: true when saved, false when cancelled. Set by
-// the start-up that holds the export; without it the page offers none.
-using LogsExporter = std::function<QCoro::Task<bool>()>;
-void setLogsExporter(LogsExporter exporter);
+// The diagnostics export the logs page offers, installed by the composition root; a program
+// without one (a gallery, a test) offers none.
+class LogsExporter {
+public:
+    virtual ~LogsExporter() = default;
+    // True when saved, false when the save dialog was cancelled.
+    virtual QCoro::Task<bool> exportLogs() = 0;
+};
+void setLogsExporter(std::shared_ptr<LogsExporter> exporter);
 
 } // namespace app::proxies

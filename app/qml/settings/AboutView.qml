@@ -84,11 +84,13 @@ SettingsPage {
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 4
                         Text {
+                            textFormat: Text.PlainText
                             text: page.about.displayName
                             font: Theme.headlineSmall
                             color: Theme.onSurface
                         }
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "versionText"
                             text: page.about.version
                             font: Theme.labelLarge
@@ -140,6 +142,7 @@ SettingsPage {
                             }
                         }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: modelData.name
                             font: Theme.bodySmall
@@ -213,6 +216,7 @@ SettingsPage {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     text: page.about.displayName
@@ -221,6 +225,7 @@ SettingsPage {
                     wrapMode: Text.Wrap
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "narrowNotice"
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
@@ -232,6 +237,7 @@ SettingsPage {
                     lineHeight: 1.2
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "narrowVersion"
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter

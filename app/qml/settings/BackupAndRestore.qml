@@ -50,6 +50,7 @@ SettingsPage {
         visible: backup.bound
         width: parent.width
         titleItem: TooltipText {
+            textFormat: Text.PlainText
             width: parent ? parent.width : 0
             text: backup.user
             elide: Text.ElideRight

@@ -25,6 +25,7 @@ SettingsPage {
         objectName: hotAction + "HotKeyRow"
         title: L10n.localeName, L10n.byName("action_" + hotAction)
         subtitleItem: Text {
+            textFormat: Text.PlainText
             objectName: "hotKeyLabel"
             text: L10n.localeName, binding.label
             font: Theme.bodyMedium

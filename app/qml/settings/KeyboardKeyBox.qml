@@ -11,6 +11,7 @@ Rectangle {
     color: Theme.secondaryContainer
     Text {
         id: text
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: box.label
         font.pixelSize: 16

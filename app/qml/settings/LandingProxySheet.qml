@@ -90,6 +90,7 @@ AdaptiveSheetScaffold {
                     onTextChanged: sheet.landing.server = text
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "landingServerMessage"
                     visible: text.length > 0
                     width: parent.width
@@ -119,6 +120,7 @@ AdaptiveSheetScaffold {
                     onTextChanged: sheet.landing.port = text
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "landingPortMessage"
                     visible: text.length > 0
                     width: parent.width

@@ -115,6 +115,7 @@ SettingsPage {
             x: summaryIcon.x + summaryIcon.width + 16
             width: parent.width - x
             Text {
+                textFormat: Text.PlainText
                 objectName: "landingHeadline"
                 width: parent.width
                 text: page.state.headline
@@ -123,6 +124,7 @@ SettingsPage {
                 elide: Text.ElideRight
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "landingDetail"
                 width: parent.width
                 text: page.state.detail
@@ -149,6 +151,7 @@ SettingsPage {
                 size: 20
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "landingEditLabel"
                 anchors.verticalCenter: parent.verticalCenter
                 text: page.state.configured ? L10n.hostedEditLandingProxy : L10n.hostedAddLandingProxy

@@ -87,6 +87,7 @@ SettingsPage {
                                 : slot.index === repeater.count - 1 ? ItemPosition.End
                                 : ItemPosition.Middle
                             titleItem: TooltipText {
+                                textFormat: Text.PlainText
                                 width: parent ? parent.width : 0
                                 text: slot.modelData
                                 maximumLineCount: 2

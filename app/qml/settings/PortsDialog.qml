@@ -74,6 +74,7 @@ CommonDialog {
                 width: parent ? parent.width : 0
                 // The field's name stays shown above it once it holds a number.
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     text: SettingRules.portName(slot.index)
                     font: Theme.bodySmall
@@ -92,6 +93,7 @@ CommonDialog {
                     Keys.onEnterPressed: dialog.submit()
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "portError" + slot.index
                     visible: text.length > 0
                     width: parent.width

@@ -49,6 +49,7 @@ SettingsPage {
         width: parent.width
         title: L10n.geoAutoUpdateInterval
         trailing: Text {
+            textFormat: Text.PlainText
             text: L10n.localeName, L10n.hoursCount(Number(interval.value ?? 0))
             font: Theme.bodyMedium
             color: Theme.onSurfaceVariant
@@ -82,6 +83,7 @@ SettingsPage {
                 spacing: 4
                 width: parent ? parent.width : 0
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "geoFileDescription"
                     width: parent.width
                     height: Theme.bodyMedium.pixelSize * 1.4
@@ -90,6 +92,7 @@ SettingsPage {
                     color: Theme.onSurfaceVariant
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     text: modelData.url
                     font: Theme.bodySmall

@@ -32,6 +32,7 @@ Loader {
         Column {
             width: group.width
             Text {
+                textFormat: Text.PlainText
                 visible: group.title.length > 0
                 x: 36
                 bottomPadding: 8

@@ -137,6 +137,7 @@ SettingsPage {
                                 name: modelData.icon
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: modelData.label
                                 font: Theme.labelLarge
@@ -285,6 +286,7 @@ SettingsPage {
                             }
                             Text {
                                 id: percent
+                                textFormat: Text.PlainText
                                 objectName: "textScalePercent"
                                 anchors.right: parent.right
                                 anchors.rightMargin: 24

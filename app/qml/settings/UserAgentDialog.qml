@@ -79,6 +79,7 @@ CommonDialog {
             }
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "uaError"
             visible: dialog.error.length > 0
             width: parent.width

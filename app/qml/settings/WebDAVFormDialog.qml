@@ -54,6 +54,7 @@ CommonDialog {
                 TextInputLimits.limit: 2048
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "davAddressMessage"
                 width: parent.width
                 leftPadding: 16
@@ -74,6 +75,7 @@ CommonDialog {
                 TextInputLimits.limit: 128
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "davAccountMessage"
                 visible: text.length > 0
                 width: parent.width
@@ -110,6 +112,7 @@ CommonDialog {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "davPasswordMessage"
                 visible: text.length > 0
                 width: parent.width

@@ -117,9 +117,8 @@ void AboutState::openLink(const QString& url) {
 
 void AboutState::feedback(bool hosted) {
     if (hosted) {
-        if (settingsHooks().openSupportChat) {
-            settingsHooks().openSupportChat();
-        }
+        followSettingsLink("openSupportChat",
+                           [](SettingsLinks& links) { links.openSupportChat(); });
         return;
     }
     const QString telegram =

@@ -8,6 +8,7 @@
 #include "common/storage/file_ext.h"
 #include "controller/backup_action.h"
 #include "controller/global_state.h"
+#include "kit/file_dialogs.h"
 #include "l10n/l10n.h"
 #include "providers/app/flags.h"
 #include "providers/config/settings.h"
@@ -18,9 +19,9 @@
 
 namespace app::settings {
 
-BackupHooks& backupHooks() {
-    static BackupHooks hooks;
-    return hooks;
+BackupTestSeams& backupTestSeams() {
+    static BackupTestSeams seams;
+    return seams;
 }
 
 namespace {
@@ -44,8 +45,8 @@ std::optional<RestoreOption> restoreOptionOf(const QString& text) {
 }
 
 QCoro::Task<QString> backupArchivePath() {
-    if (backupHooks().backupFilePath) {
-        co_return co_await backupHooks().backupFilePath();
+    if (backupTestSeams().backupFilePath) {
+        co_return co_await backupTestSeams().backupFilePath();
     }
     co_return co_await appPath().backupFilePath();
 }
@@ -162,7 +163,7 @@ void BackupState::setFileName(const QString& fileName) {
 
 void BackupState::refreshClient(const std::optional<DAVProps>& account) {
     DAVClientOptions options =
-        backupHooks().davOptions ? backupHooks().davOptions() : DAVClientOptions{};
+        backupTestSeams().davOptions ? backupTestSeams().davOptions() : DAVClientOptions{};
     if (!options.backupFilePath) {
         options.backupFilePath = backupArchivePath;
     }
@@ -237,15 +238,12 @@ QCoro::Task<void> BackupState::runRoad(QPointer<BackupState> self, QString road,
 
     if (road == QLatin1String("restoreOnLocal")) {
         // The pick and the copy come before the loading indicator.
-        const BackupHooks hooks = backupHooks();
         SafeRunOptions pickOptions;
         pickOptions.silence = false;
         pickOptions.title = title;
-        auto pick = [hooks]() -> QCoro::Task<bool> {
-            if (!hooks.pickFile) {
-                co_return false;
-            }
-            const std::optional<QString> picked = co_await hooks.pickFile();
+        auto pick = []() -> QCoro::Task<bool> {
+            auto picking = kit::fileDialogs().pickFile();
+            const std::optional<QString> picked = co_await std::move(picking);
             if (!picked || picked->isEmpty()) {
                 co_return false;
             }
@@ -268,12 +266,11 @@ QCoro::Task<void> BackupState::runRoad(QPointer<BackupState> self, QString road,
             if (path.isEmpty()) {
                 co_return false;
             }
-            const auto save = backupHooks().saveFileWithPath;
-            if (!save) {
+            if (!kit::hasFileDialogs()) {
                 QFile::remove(path);
                 throw StateError(QStringLiteral("No save dialog is available"));
             }
-            auto saving = save(Utils::getBackupFileName(), path);
+            auto saving = kit::fileDialogs().saveFileWithPath(Utils::getBackupFileName(), path);
             const std::optional<QString> chosen = co_await std::move(saving);
             co_return chosen.has_value();
         };

@@ -18,18 +18,15 @@
 
 namespace app::settings {
 
-// What the page needs of the client around it; start-up and tests fill them in.
-struct BackupHooks {
-    // Picker.pickerFile: a picked file's path; none when cancelled or without a picker.
-    std::function<QCoro::Task<std::optional<QString>>()> pickFile;
-    // Picker.saveFileWithPath: offers the file under the name, then deletes it; the chosen path.
-    std::function<QCoro::Task<std::optional<QString>>(QString name, QString path)> saveFileWithPath;
+// The page's places and limits that tests replace; the running client leaves both empty. Its
+// file dialogs are the kit's FileDialogs.
+struct BackupTestSeams {
     // The WebDAV client's limits and places (tests shorten them).
     std::function<DAVClientOptions()> davOptions;
     // Where a restore reads the archive; the data directory's "backup.zip" when empty.
     std::function<QCoro::Task<QString>()> backupFilePath;
 };
-BackupHooks& backupHooks();
+BackupTestSeams& backupTestSeams();
 
 class BackupState : public QObject {
     Q_OBJECT

@@ -3,8 +3,8 @@
 #include "common/async/timer_source.h"
 #include "common/base/brand.h"
 #include "common/storage/app_path.h"
+#include "settings/dav_auth.h"
 
-#include <QAuthenticator>
 #include <QCoroNetworkReply>
 #include <QDir>
 #include <QFile>
@@ -13,6 +13,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSaveFile>
+#include <QUuid>
 
 namespace app {
 
@@ -25,8 +26,6 @@ struct DavReplyDeleter {
         }
     }
 };
-
-const char* const kCredentialsSent = "davCredentialsSent";
 
 // One path segment of the server's paths.
 QString davSegment(const QString& name, const char* what) {
@@ -41,6 +40,13 @@ QString limitText(std::chrono::milliseconds limit) {
     return QString::number(double(limit.count()) / 1000.0);
 }
 
+// An error of the transfer itself (the connection, the proxy, the protocol), not the reply's
+// reading of an HTTP error status.
+bool isTransferError(QNetworkReply::NetworkError error) {
+    const int code = int(error);
+    return code != 0 && (code < 200 || (code >= 300 && code < 400));
+}
+
 } // namespace
 
 struct DAVClient::Answer {
@@ -49,27 +55,26 @@ struct DAVClient::Answer {
     QString errorText;
     bool noFirstSign = false;
     bool sinkFailed = false;
+    bool tooSlow = false;  // the request's whole time ran out
+    bool tooLarge = false; // the answer announced or carried more than its bound
+    qint64 bound = 0;
+    // The body's bytes, and the length the answer announced (-1: none, or a coded body).
+    qint64 received = 0;
+    qint64 announced = -1;
+    QList<QByteArray> challenges; // the WWW-Authenticate headers
+
+    // An answer came whole: no limit cut it and the transfer did not break off.
+    bool arrived() const {
+        return !noFirstSign && !sinkFailed && !tooSlow && !tooLarge && !isTransferError(error);
+    }
+    // With every byte its head announced.
+    bool isComplete() const { return arrived() && (announced < 0 || announced == received); }
 };
 
 DAVClient::DAVClient(DAVProps account, DAVClientOptions options)
     : m_account(std::move(account))
     , m_options(std::move(options))
-    , m_network(std::make_unique<QNetworkAccessManager>()) {
-    // The credentials go once per request: a second challenge means they were refused, and
-    // offering them again would only loop. Qt keeps what a server took for this manager alone,
-    // which is why each account has a client of its own.
-    QObject::connect(m_network.get(), &QNetworkAccessManager::authenticationRequired,
-                     m_network.get(),
-                     [user = m_account.user, password = m_account.password](
-                         QNetworkReply* reply, QAuthenticator* authenticator) {
-                         if (reply->property(kCredentialsSent).toBool()) {
-                             return;
-                         }
-                         reply->setProperty(kCredentialsSent, true);
-                         authenticator->setUser(user);
-                         authenticator->setPassword(password);
-                     });
-}
+    , m_network(std::make_unique<QNetworkAccessManager>()) {}
 
 DAVClient::~DAVClient() = default;
 
@@ -119,7 +124,33 @@ QUrl DAVClient::checkedUrl(const QString& path) const {
 
 QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QString path, QIODevice* body,
                                                QIODevice* sink, QByteArray depth) {
+    auto first = sendOnce(verb, path, body, sink, depth, {});
+    Answer answer = co_await std::move(first);
+    if (answer.status != 401 || !answer.arrived()) {
+        co_return answer;
+    }
+    // The login goes once, to the challenge of this request's first answer.
+    const QUrl url = checkedUrl(path);
+    const QByteArray target =
+        url.path(QUrl::FullyEncoded).toUtf8() +
+        (url.hasQuery() ? '?' + url.query(QUrl::FullyEncoded).toUtf8() : QByteArray());
+    const QByteArray authorization =
+        davAuthorization(parseDavChallenges(answer.challenges), m_account.user, m_account.password,
+                         verb, target, QUuid::createUuid().toRfc4122().toHex());
+    if (authorization.isEmpty() || (body && !body->seek(0))) {
+        co_return answer;
+    }
+    auto second = sendOnce(verb, path, body, sink, depth, authorization);
+    co_return co_await std::move(second);
+}
+
+QCoro::Task<DAVClient::Answer> DAVClient::sendOnce(QByteArray verb, QString path, QIODevice* body,
+                                                   QIODevice* sink, QByteArray depth,
+                                                   QByteArray authorization) {
     QNetworkRequest request(checkedUrl(path));
+    if (!authorization.isEmpty()) {
+        request.setRawHeader("Authorization", authorization);
+    }
     request.setRawHeader("accept-charset", "utf-8");
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml"));
     if (!depth.isEmpty()) {
@@ -143,8 +174,19 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QString path, QI
     }
 
     Answer answer;
+    const bool transfer = verb == "GET" || verb == "PUT";
+    answer.bound = verb == "GET" ? m_options.maxArchiveBytes : m_options.maxAnswerBytes;
     const auto expired = std::make_shared<bool>(false);
     TimerSource& timers = m_options.timers ? *m_options.timers : systemTimerSource();
+    const auto late = std::make_shared<bool>(false);
+    const TimerSource::TimerId whole =
+        timers.start(transfer ? m_options.transferLimit : m_options.requestLimit,
+                     [late, watched = QPointer(reply.get())] {
+                         if (watched && !watched->isFinished()) {
+                             *late = true;
+                             watched->abort();
+                         }
+                     });
     const TimerSource::TimerId deadline =
         timers.start(m_options.firstSignLimit, [expired, watched = QPointer(reply.get())] {
             if (watched && !watched->isFinished()) {
@@ -160,6 +202,15 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QString path, QI
         }
     };
     QNetworkReply* r = reply.get();
+    bool tooLarge = false;
+    // An answer that announces more than its bound is not read at all.
+    QObject::connect(r, &QNetworkReply::metaDataChanged, r, [r, &answer, &tooLarge] {
+        const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > answer.bound && !tooLarge) {
+            tooLarge = true;
+            r->abort();
+        }
+    });
     QObject::connect(r, &QNetworkReply::metaDataChanged, r, sign);
     QObject::connect(r, &QNetworkReply::encrypted, r, sign);
     QObject::connect(r, &QNetworkReply::uploadProgress, r, [sign](qint64 sent, qint64) {
@@ -168,10 +219,20 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QString path, QI
         }
     });
     bool sinkFailed = false;
-    // Only a successful answer's body reaches the sink.
-    auto drain = [r, sink, &sinkFailed] {
+    // Every answer's body is counted against its bound; only a successful answer's body reaches
+    // the sink.
+    auto drain = [r, sink, &sinkFailed, &answer, &tooLarge] {
+        if (!r->isOpen()) {
+            return; // aborted
+        }
         const QByteArray bytes = r->readAll();
-        if (!sink || sinkFailed ||
+        answer.received += bytes.size();
+        if (answer.received > answer.bound && !tooLarge) {
+            tooLarge = true;
+            r->abort();
+            return;
+        }
+        if (!sink || sinkFailed || tooLarge ||
             r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
             return;
         }
@@ -189,12 +250,28 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QString path, QI
     if (!*signalled && !*expired) {
         timers.cancel(deadline);
     }
+    if (!*late) {
+        timers.cancel(whole);
+    }
     drain();
     answer.status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     answer.error = r->error();
     answer.errorText = r->errorString();
     answer.noFirstSign = *expired;
     answer.sinkFailed = sinkFailed;
+    answer.tooSlow = *late;
+    answer.tooLarge = tooLarge;
+    for (const auto& [name, value] : r->rawHeaderPairs()) {
+        if (name.compare("www-authenticate", Qt::CaseInsensitive) == 0) {
+            answer.challenges.append(value);
+        }
+    }
+    // The announced length is the body's only when the body travels as it is.
+    const QByteArray coding = r->rawHeader("Content-Encoding").trimmed().toLower();
+    const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && (coding.isEmpty() || coding == "identity") && verb != "HEAD") {
+        answer.announced = length.toLongLong();
+    }
     co_return answer;
 }
 
@@ -207,10 +284,35 @@ void DAVClient::expect(const Answer& answer, std::initializer_list<int> ok,
     if (answer.sinkFailed) {
         throw DAVError(QStringLiteral("The downloaded backup could not be written"));
     }
+    if (answer.tooSlow) {
+        throw DAVError(QStringLiteral("The WebDAV server did not finish %1 in time").arg(what));
+    }
+    if (answer.tooLarge) {
+        throw DAVError(QStringLiteral("The WebDAV server's answer to %1 is larger than %2 bytes")
+                           .arg(what)
+                           .arg(answer.bound));
+    }
+    // A transfer that broke off says nothing about the status it began with.
+    if (answer.error == QNetworkReply::OperationCanceledError ||
+        answer.error == QNetworkReply::TimeoutError) {
+        throw DAVError(QStringLiteral("The WebDAV transfer stopped: no data for %1 s (%2)")
+                           .arg(limitText(m_options.idleLimit), what));
+    }
+    if (isTransferError(answer.error)) {
+        throw DAVError(
+            QStringLiteral("The WebDAV transfer broke off (%1): %2").arg(what, answer.errorText));
+    }
     for (const int status : ok) {
-        if (answer.status == status) {
-            return;
+        if (answer.status != status) {
+            continue;
         }
+        if (!answer.isComplete()) {
+            throw DAVError(QStringLiteral("The WebDAV transfer broke off (%1): %2 of %3 bytes")
+                               .arg(what)
+                               .arg(answer.received)
+                               .arg(answer.announced));
+        }
+        return;
     }
     if (answer.status == 401) {
         throw DAVError(QStringLiteral("The WebDAV server refused the login (%1)").arg(what));
@@ -218,11 +320,6 @@ void DAVClient::expect(const Answer& answer, std::initializer_list<int> ok,
     if (answer.status > 0) {
         throw DAVError(
             QStringLiteral("The WebDAV server answered %1 to %2").arg(answer.status).arg(what));
-    }
-    if (answer.error == QNetworkReply::OperationCanceledError ||
-        answer.error == QNetworkReply::TimeoutError) {
-        throw DAVError(QStringLiteral("The WebDAV transfer stopped: no data for %1 s (%2)")
-                           .arg(limitText(m_options.idleLimit), what));
     }
     throw DAVError(QStringLiteral("The WebDAV server could not be reached (%1): %2")
                        .arg(what, answer.errorText));
@@ -232,13 +329,13 @@ QCoro::Task<bool> DAVClient::ping() {
     try {
         auto options = send("OPTIONS", QString());
         const Answer first = co_await std::move(options);
-        if (first.status != 200) {
+        if (!first.isComplete() || first.status != 200) {
             co_return false;
         }
         // Servers answer OPTIONS without looking at the login; a listing needs it.
         auto listing = send("PROPFIND", QString(), nullptr, nullptr, "0");
         const Answer second = co_await std::move(listing);
-        co_return second.status == 207;
+        co_return second.isComplete() && second.status == 207;
     } catch (const std::exception&) {
         co_return false;
     }

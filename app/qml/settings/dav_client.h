@@ -5,6 +5,7 @@
 // backup of the brand lives in one folder named after the brand's display name.
 
 #include "common/base/errors.h"
+#include "core/backup/backup_archive.h"
 #include "models/config.h"
 
 #include <QByteArray>
@@ -30,6 +31,14 @@ struct DAVClientOptions {
     std::chrono::milliseconds firstSignLimit{8000};
     // Without a byte in either direction.
     std::chrono::milliseconds idleLimit{60000};
+    // The whole of one request, however its bytes trickle: the small ones (OPTIONS, PROPFIND,
+    // MKCOL) and the transfers of the archive (PUT, GET).
+    std::chrono::milliseconds requestLimit{120'000};
+    std::chrono::milliseconds transferLimit{30 * 60'000};
+    // The most an answer may carry: a listing or status answer, and the archive a restore takes
+    // (the restore's own bound on the archive).
+    qint64 maxAnswerBytes = qint64(4) << 20;
+    qint64 maxArchiveBytes = BackupLimits().maxArchiveBytes;
     TimerSource* timers = nullptr; // systemTimerSource() when null
     // The folder's name; the brand's display name, read at each use, when empty.
     std::function<QString()> folderName;
@@ -39,8 +48,9 @@ struct DAVClientOptions {
 
 class DAVClient {
 public:
-    // Sends nothing; the account's credentials go only to a server that asks for them, once per
-    // request.
+    // Sends nothing; the account's credentials go only to a server that asks for them, at most
+    // once per request (a server that asks again, under whatever realm, has refused them), as
+    // HTTP Digest or Basic as the server asks.
     explicit DAVClient(DAVProps account, DAVClientOptions options = {});
     ~DAVClient();
     DAVClient(const DAVClient&) = delete;
@@ -52,7 +62,8 @@ public:
     // Creates the folder (an existing one is fine) and uploads the file over "<folder>/<file>".
     QCoro::Task<bool> backup(QString localPath);
     // Creates the folder and downloads "<folder>/<file>" over the local archive; the archive is
-    // replaced only by a complete download.
+    // replaced only by a complete download: no transfer error, and every byte the answer
+    // announced.
     QCoro::Task<bool> restore();
 
     // The request address for a path below the account's address: the address without its
@@ -68,8 +79,11 @@ public:
 
 private:
     struct Answer;
+    // One request, and once more with the login when its answer asks for it.
     QCoro::Task<Answer> send(QByteArray verb, QString path, QIODevice* body = nullptr,
                              QIODevice* sink = nullptr, QByteArray depth = {});
+    QCoro::Task<Answer> sendOnce(QByteArray verb, QString path, QIODevice* body, QIODevice* sink,
+                                 QByteArray depth, QByteArray authorization);
     // The answer's status when it is one of ok, else a DAVError naming what was asked.
     void expect(const Answer& answer, std::initializer_list<int> ok, const QString& what) const;
     QCoro::Task<void> makeRoot();

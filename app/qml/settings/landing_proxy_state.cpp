@@ -15,8 +15,8 @@
 
 namespace app::settings {
 
-LandingProxyHooks& landingProxyHooks() {
-    static LandingProxyHooks hooks;
+LandingProxyTestSeams& landingProxyTestSeams() {
+    static LandingProxyTestSeams hooks;
     return hooks;
 }
 
@@ -26,8 +26,8 @@ namespace {
 APP_DECLARE_ERROR(LandingNoProfileError, StateError)
 
 std::shared_ptr<SetupAction> landingSetupAction(ProviderContainer& container) {
-    if (landingProxyHooks().setupAction) {
-        return landingProxyHooks().setupAction();
+    if (landingProxyTestSeams().setupAction) {
+        return landingProxyTestSeams().setupAction();
     }
     return container.read(setupActionProvider);
 }
@@ -46,8 +46,8 @@ QCoro::Task<void> checkCurrentProfile(ProviderContainer& container) {
 }
 
 QCoro::Task<void> applyCurrentProfile(ProviderContainer& container) {
-    if (landingProxyHooks().apply) {
-        co_await landingProxyHooks().apply();
+    if (landingProxyTestSeams().apply) {
+        co_await landingProxyTestSeams().apply();
         co_return;
     }
     const std::shared_ptr<SetupAction> setup = landingSetupAction(container);

@@ -21,14 +21,15 @@ class SetupAction;
 
 namespace app::settings {
 
-// What the page needs of the client around it; tests fill them in.
-struct LandingProxyHooks {
+// The page's roads to the setup action, replaced only by tests: the running client leaves them
+// empty.
+struct LandingProxyTestSeams {
     // The setup action that checks and applies; the container's when empty.
     std::function<std::shared_ptr<SetupAction>()> setupAction;
     // Applies the current profile again; the setup action's forced, silent apply when empty.
     std::function<QCoro::Task<void>()> apply;
 };
-LandingProxyHooks& landingProxyHooks();
+LandingProxyTestSeams& landingProxyTestSeams();
 
 class LandingProxyState : public QObject {
     Q_OBJECT

@@ -1,12 +1,12 @@
 #include "settings/settings_actions.h"
 
 #include "common/async/future.h"
+#include "common/base/service_slot.h"
 #include "common/base/utils.h"
 #include "common/log/log.h"
 #include "common/log/log_entry.h"
 #include "controller/global_state.h"
 #include "controller/store_action.h"
-#include "controller/system_action.h"
 #include "core/core_controller.h"
 #include "l10n/l10n.h"
 #include "providers/app/runtime.h"
@@ -32,9 +32,29 @@ void runGuarded(const QString& title, std::function<QCoro::Task<void>()> operati
 
 } // namespace
 
-SettingsHooks& settingsHooks() {
-    static SettingsHooks hooks;
-    return hooks;
+namespace {
+ServiceSlot<std::shared_ptr<SettingsLinks>> settingsLinksSlot("settings links");
+} // namespace
+
+void setSettingsLinks(std::shared_ptr<SettingsLinks> links) {
+    settingsLinksSlot.install(std::move(links));
+}
+
+SettingsLinks& settingsLinks() {
+    return *settingsLinksSlot.require();
+}
+
+bool hasSettingsLinks() {
+    return settingsLinksSlot.filled();
+}
+
+void followSettingsLink(const char* name, const std::function<void(SettingsLinks&)>& follow) {
+    try {
+        follow(settingsLinks());
+    } catch (const std::exception& e) {
+        logWarning(QStringLiteral("settings: %1 failed (%2)")
+                       .arg(QLatin1String(name), QString::fromUtf8(e.what())));
+    }
 }
 
 QStringList localeChoices() {
@@ -58,26 +78,16 @@ void SettingsActions::resetDns() {
 }
 
 void SettingsActions::openSupportChat() {
-    if (settingsHooks().openSupportChat) {
-        settingsHooks().openSupportChat();
-    }
+    followSettingsLink("openSupportChat", [](SettingsLinks& links) { links.openSupportChat(); });
 }
 
 void SettingsActions::openWebsite(const QString& siteAddress) {
-    if (settingsHooks().openWebsite) {
-        settingsHooks().openWebsite(siteAddress);
-    } else {
-        logWarning(QStringLiteral("tools: no website opener"));
-    }
+    followSettingsLink("openWebsite",
+                       [&siteAddress](SettingsLinks& links) { links.openWebsite(siteAddress); });
 }
 
 void SettingsActions::exitApplication() {
-    if (settingsHooks().exitApplication) {
-        settingsHooks().exitApplication();
-        return;
-    }
-    runGuarded(QStringLiteral("handleExit"),
-               [] { return qmlContainer().read(systemActionProvider)->handleExit(); });
+    followSettingsLink("exitApplication", [](SettingsLinks& links) { links.exitApplication(); });
 }
 
 void SettingsActions::showDisclaimer() {
@@ -103,28 +113,16 @@ void SettingsActions::logsTest() {
 }
 
 void SettingsActions::clearData() {
-    if (settingsHooks().clearData) {
-        settingsHooks().clearData();
-        return;
-    }
     runGuarded(currentAppLocalizations().clearData(),
                [] { return qmlContainer().read(storeActionProvider)->handleClear(); });
 }
 
 void SettingsActions::pruneCache() {
-    if (settingsHooks().pruneCache) {
-        settingsHooks().pruneCache();
-        return;
-    }
     runGuarded(currentAppLocalizations().pruneCache(),
                [] { return qmlContainer().read(storeActionProvider)->shakingStore(); });
 }
 
 void SettingsActions::crashCore() {
-    if (settingsHooks().crashCore) {
-        settingsHooks().crashCore();
-        return;
-    }
     CoreController* core = qmlContainer().read(coreControllerProvider);
     if (!core) {
         logWarning(QStringLiteral("developer: no core to crash"));

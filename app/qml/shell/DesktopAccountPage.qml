@@ -116,11 +116,13 @@ Item {
                 width: parent.width - 54
                 spacing: 3
                 Text {
+                    textFormat: Text.PlainText
                     text: card.label
                     font: Theme.bodySmall
                     color: Theme.onSurfaceVariant
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     elide: Text.ElideRight
                     text: card.value
@@ -128,6 +130,7 @@ Item {
                     color: Theme.onSurface
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     elide: Text.ElideRight
                     text: card.caption

@@ -83,6 +83,7 @@ Item {
                         color: Theme.onSurface
                     }
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         elide: Text.ElideRight
                         text: info.planName || ""
@@ -99,6 +100,7 @@ Item {
                     color: Theme.alpha(info.active ? Theme.primary : Theme.error, 0.12)
                     Text {
                         id: pillText
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: info.status || ""
                         font: Theme.toBold(Theme.labelMedium)
@@ -111,11 +113,13 @@ Item {
                 height: usedText.height
                 Text {
                     id: usedText
+                    textFormat: Text.PlainText
                     text: info.used || ""
                     font: Theme.bodyMedium
                     color: Theme.onSurfaceVariant
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.right: parent.right
                     text: info.remaining || ""
                     font: Theme.toBold(Theme.bodyMedium)
@@ -139,6 +143,7 @@ Item {
                 height: Math.max(totalText.height, storeButton.height)
                 Text {
                     id: totalText
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - storeButton.width - 8
                     elide: Text.ElideRight
@@ -188,6 +193,7 @@ Item {
                 spacing: 6
                 Icon { name: "schedule"; size: 16; color: Theme.onSurfaceVariant }
                 Text {
+                    textFormat: Text.PlainText
                     text: "本次连接 " + dashboard.connection.runTimeText
                     font: Theme.bodySmall
                     color: Theme.onSurfaceVariant
@@ -205,8 +211,9 @@ Item {
         Accessible.name: label + " " + value
         Icon { name: parent.icon; size: 18; color: Theme.primary }
         Column {
-            Text { text: parent.parent.label; font: Theme.labelSmall; color: Theme.onSurfaceVariant }
+            Text { textFormat: Text.PlainText; text: parent.parent.label; font: Theme.labelSmall; color: Theme.onSurfaceVariant }
             Text {
+                textFormat: Text.PlainText
                 text: parent.parent.value
                 font: Theme.toBold(Theme.titleSmall)
                 color: Theme.onSurface
@@ -240,6 +247,7 @@ Item {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "desktopConnectionStatus"
                     width: parent.width
                     elide: Text.ElideRight
@@ -248,6 +256,7 @@ Item {
                     color: Theme.onSurface
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "desktopConnectionHint"
                     width: parent.width
                     wrapMode: Text.Wrap
@@ -275,6 +284,7 @@ Item {
                             radius: 9
                             color: Theme.surface
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.centerIn: parent
                                 text: dashboard.connection.desktopNodeFlag
                                 font.family: Theme.emojiFamily
@@ -284,6 +294,7 @@ Item {
                         Column {
                             anchors.verticalCenter: parent.verticalCenter
                             Text {
+                                textFormat: Text.PlainText
                                 width: 250
                                 elide: Text.ElideRight
                                 text: dashboard.connection.desktopNodeName
@@ -331,6 +342,7 @@ Item {
                         color: Theme.onSurface
                     }
                     Text {
+                        textFormat: Text.PlainText
                         text: dashboard.connection.global ? L10n.hostedDesktopGlobalModeHint
                                                           : L10n.hostedDesktopSmartRoutingHint
                         font: Theme.bodySmall
@@ -358,6 +370,7 @@ Item {
                             radius: 10
                             color: selected ? Theme.surface : "transparent"
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.centerIn: parent
                                 text: parent.modelData.text
                                 font: parent.selected ? Theme.toBold(Theme.labelLarge) : Theme.labelLarge

@@ -77,6 +77,7 @@ Item {
                             width: parent.width - 46 - 18 - 28
                             spacing: 4
                             Text {
+                                textFormat: Text.PlainText
                                 width: parent.width
                                 elide: Text.ElideRight
                                 text: tile.modelData.title
@@ -84,6 +85,7 @@ Item {
                                 color: Theme.onSurface
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 width: parent.width
                                 wrapMode: Text.Wrap
                                 maximumLineCount: 2

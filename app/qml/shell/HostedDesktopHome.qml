@@ -62,6 +62,7 @@ Item {
             Column {
                 anchors.verticalCenter: parent.verticalCenter
                 Text {
+                    textFormat: Text.PlainText
                     width: 130
                     elide: Text.ElideRight
                     text: home.shell.siteName
@@ -123,6 +124,7 @@ Item {
                         color: item.selected ? Theme.primary : Theme.onSurfaceVariant
                     }
                     Text {
+                        textFormat: Text.PlainText
                         width: item.width - 50
                         elide: Text.ElideRight
                         anchors.verticalCenter: parent.verticalCenter
@@ -161,6 +163,7 @@ Item {
                 radius: 9
                 color: Theme.primary
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "desktopAvatar"
                     anchors.centerIn: parent
                     text: home.shell.avatar
@@ -171,6 +174,7 @@ Item {
             Column {
                 anchors.verticalCenter: parent.verticalCenter
                 Text {
+                    textFormat: Text.PlainText
                     width: 124
                     elide: Text.ElideRight
                     text: home.shell.accountName
@@ -178,6 +182,7 @@ Item {
                     color: Theme.onSurface
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: 124
                     elide: Text.ElideRight
                     text: home.shell.planText
@@ -210,6 +215,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - x - actions.width - 40
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "desktopHeaderTitle"
                     text: home.shell.title
                     font.pointSize: 18
@@ -217,6 +223,7 @@ Item {
                     color: Theme.onSurface
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     elide: Text.ElideRight
                     text: home.shell.subtitle
@@ -249,6 +256,7 @@ Item {
                             color: home.connection.started ? Theme.primary : Theme.onSurfaceVariant
                         }
                         Text {
+                            textFormat: Text.PlainText
                             text: home.connection.started ? L10n.connected : L10n.disconnected
                             font: Theme.toBold(Theme.labelMedium)
                             color: home.connection.started ? Theme.primary : Theme.onSurfaceVariant
@@ -332,8 +340,10 @@ Item {
             color: Theme.onSurfaceVariant
         }
         HoverHandler { id: hover }
-        ToolTip.visible: hover.hovered
-        ToolTip.text: tip
+        PlainToolTip {
+            visible: hover.hovered
+            text: headerButton.tip
+        }
         TapHandler { onTapped: headerButton.tapped() }
         Accessible.role: Accessible.Button
         Accessible.name: tip

@@ -65,6 +65,7 @@ Item {
                 color: Theme.onSurface
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: view.chinese ? "进入页面自动测速，刷新时才从服务端拉取节点"
                                    : "Delay is tested on entry; nodes refresh only on request"
@@ -109,6 +110,7 @@ Item {
             width: list.width
             height: 44
             Text {
+                textFormat: Text.PlainText
                 anchors.left: parent.left
                 anchors.leftMargin: 4
                 anchors.bottom: parent.bottom
@@ -118,6 +120,7 @@ Item {
                 color: Theme.onSurface
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "desktopNodesSectionCount"
                 anchors.right: parent.right
                 anchors.rightMargin: 4
@@ -189,6 +192,7 @@ Item {
                 height: parent.height
                 spacing: 12
                 Text {
+                    textFormat: Text.PlainText
                     width: 32
                     anchors.verticalCenter: parent.verticalCenter
                     horizontalAlignment: Text.AlignHCenter
@@ -198,6 +202,7 @@ Item {
                 }
                 Text {
                     id: label
+                    textFormat: Text.PlainText
                     width: parent.width - 32 - 68 - 20 - 3 * parent.spacing
                     anchors.verticalCenter: parent.verticalCenter
                     text: row.displayName
@@ -205,10 +210,13 @@ Item {
                     elide: Text.ElideRight
                     color: Theme.onSurface
                     HoverHandler { id: labelHover }
-                    ToolTip.visible: labelHover.hovered && label.truncated
-                    ToolTip.text: row.displayName
+                    PlainToolTip {
+                        visible: labelHover.hovered && label.truncated
+                        text: row.displayName
+                    }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "desktopNodeDelay"
                     width: 68
                     anchors.verticalCenter: parent.verticalCenter
@@ -245,6 +253,7 @@ Item {
             color: Theme.onSurfaceVariant
         }
         Text {
+            textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             text: (L10n.localeName, view.page.emptyText)
             font: Theme.bodyLarge
@@ -282,8 +291,10 @@ Item {
             height: 18
         }
         HoverHandler { id: buttonHover }
-        ToolTip.visible: buttonHover.hovered
-        ToolTip.text: tip
+        PlainToolTip {
+            visible: buttonHover.hovered
+            text: button.tip
+        }
         TapHandler {
             enabled: button.enabled
             onTapped: button.tapped()

@@ -75,6 +75,7 @@ Flickable {
                                         color: mode.foreground
                                     }
                                     Text {
+                                        textFormat: Text.PlainText
                                         anchors.horizontalCenter: parent.horizontalCenter
                                         width: Math.min(implicitWidth, mode.width - 8)
                                         elide: Text.ElideRight
@@ -105,8 +106,10 @@ Flickable {
                                 Accessible.name: modelData.label
                                 Accessible.checkable: true
                                 Accessible.checked: selected
-                                ToolTip.visible: swatchHover.hovered
-                                ToolTip.text: modelData.label
+                                PlainToolTip {
+                                    visible: swatchHover.hovered
+                                    text: swatch.modelData.label
+                                }
                                 Rectangle {
                                     // The glow, stronger on the selected colour.
                                     anchors.centerIn: parent
@@ -163,6 +166,7 @@ Flickable {
                                         font.pixelSize: 17
                                     }
                                     Text {
+                                        textFormat: Text.PlainText
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: language.modelData.label
                                         font: language.labelFont
@@ -200,6 +204,7 @@ Flickable {
                             anchors.centerIn: parent
                             spacing: 6
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: String(mixedPort.value ?? "")
                                 font: Theme.toBold(Theme.labelLarge)
@@ -314,6 +319,7 @@ Flickable {
     Component {
         id: upToDateMark
         Text {
+            textFormat: Text.PlainText
             objectName: "desktop-preferences-up-to-date"
             text: view.texts.upToDate
             font: Theme.toBold(Theme.labelLarge)
@@ -346,6 +352,7 @@ Flickable {
             width: parent.width
             spacing: 14
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 elide: Text.ElideRight
                 text: section.title
@@ -367,6 +374,7 @@ Flickable {
         width: parent.width
         spacing: 10
         Text {
+            textFormat: Text.PlainText
             text: subsection.title
             font: Theme.toBold(Theme.labelLarge)
             color: Theme.onSurfaceVariant
@@ -437,6 +445,7 @@ Flickable {
             width: parent.width - x - trailingHolder.width - 12
             spacing: 2
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 elide: Text.ElideRight
                 text: row.title
@@ -444,6 +453,7 @@ Flickable {
                 color: Theme.onSurface
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 wrapMode: row.icon.length > 0 ? Text.NoWrap : Text.Wrap
                 elide: Text.ElideRight

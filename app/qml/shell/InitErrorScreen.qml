@@ -78,6 +78,7 @@ Page {
                 border.color: screen.withAlpha(screen.errorColor, 0.5)
                 TextEdit {
                     id: message
+                    textFormat: TextEdit.PlainText
                     objectName: "initErrorMessage"
                     x: 12
                     y: 12
@@ -113,6 +114,7 @@ Page {
                 border.color: Qt.rgba(0.5, 0.5, 0.5, 0.5)
                 TextEdit {
                     id: trace
+                    textFormat: TextEdit.PlainText
                     x: 12
                     y: 12
                     width: parent.width - 24

@@ -37,6 +37,7 @@ Item {
                 width: parent.width
                 spacing: 10
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width - (notices.visible ? 2 : 1) * (46 + parent.spacing)
                     anchors.verticalCenter: parent.verticalCenter
                     text: view.title
@@ -88,6 +89,7 @@ Item {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "dashboardNodeText"
                         anchors.left: badge.right
                         anchors.right: chevron.left
@@ -133,6 +135,7 @@ Item {
                     width: parent.width - 32
                     spacing: 2
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "dashboardStatusText"
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
@@ -143,6 +146,7 @@ Item {
                     }
                     Text {
                         id: dashboardHint
+                        textFormat: Text.PlainText
                         objectName: "dashboardHintText"
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter

@@ -100,6 +100,7 @@ Item {
                         color: Theme.onSurface
                     }
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         text: view.page.global ? "所有流量通过全局代理"
                                                : (L10n.localeName, L10n.hostedRuleModeHint)
@@ -170,6 +171,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     color: Theme.dark ? Theme.alpha("white", 0.1) : Theme.alpha("white", 0.64)
                     Text {
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: card.flag
                         font.family: Theme.emojiFamily
@@ -181,6 +183,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 4
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         text: card.displayName
                         font: Theme.withWeight(Theme.titleMedium, 600)
@@ -196,6 +199,7 @@ Item {
                         color: card.delayKind < 0 ? "#F7D9DD" : "#CBECE8"
                         Text {
                             id: chipText
+                            textFormat: Text.PlainText
                             anchors.centerIn: parent
                             text: card.delayText
                             font: Theme.withWeight(Theme.labelMedium, 600)

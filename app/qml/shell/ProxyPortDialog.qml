@@ -38,6 +38,7 @@ CommonDialog {
         Keys.onEnterPressed: dialog.form.save()
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "desktop-preferences-proxy-port-message"
         width: parent.width
         topPadding: 4

@@ -33,9 +33,7 @@ PreferencesActions applicationPreferencesActions() {
         auto shown = globalState().showMessage(std::move(text), std::move(options));
         co_await std::move(shown);
     };
-    a.exportDiagnostics = [] {
-        return requireCommand(shellCommands().exportDiagnostics, "exportDiagnostics")();
-    };
+    a.exportDiagnostics = [] { return shellCommands().exportDiagnostics(); };
     a.clearDiagnostics = [] { return qmlContainer().notifier(logsProvider)->clearLogs(); };
     a.notify = [](const QString& text) { globalState().showNotifier(text); };
     a.safeRun = [](QString title,

@@ -35,7 +35,11 @@ QCoro::Task<bool> runSignOutSteps(std::function<QCoro::Task<void>()> stop,
             continue; // the proxy was not running
         }
         try {
-            auto running = requireCommand(step, names[i])();
+            if (!step) {
+                throw StateError(
+                    QStringLiteral("%1 is not available").arg(QLatin1String(names[i])));
+            }
+            auto running = step();
             co_await running;
         } catch (const std::exception& e) {
             logWarning(QStringLiteral("Hosted sign-out %1 failed (%2)")
@@ -364,10 +368,9 @@ QCoro::Task<void> DesktopShell::runSignOut() {
     if (!self || answer != true) {
         co_return;
     }
-    const ShellCommands& commands = shellCommands();
     const bool live = m_live;
     try {
-        auto changed = requireCommand(commands.changeMode, "changeMode")(Mode::rule);
+        auto changed = shellCommands().changeMode(Mode::rule);
         co_await changed;
     } catch (const std::exception& e) {
         logWarning(QStringLiteral("Hosted sign-out mode change failed (%1)").arg(errorTypeName(e)));
@@ -375,12 +378,11 @@ QCoro::Task<void> DesktopShell::runSignOut() {
     const bool started = live && qmlContainer().read(isStartProvider);
     std::function<QCoro::Task<void>()> stop;
     if (started) {
-        stop = [&commands]() -> QCoro::Task<void> {
-            auto stopped = requireCommand(commands.updateStatus, "updateStatus")(false, true);
-            co_await stopped;
-        };
+        stop = [] { return shellCommands().updateStatus(false, true); };
     }
-    auto steps = runSignOutSteps(stop, commands.disableCapture, commands.logout);
+    auto steps = runSignOutSteps(
+        stop, [] { return shellCommands().disableCapture(); },
+        [] { return shellCommands().logout(); });
     const bool ok = co_await steps;
     if (!ok && self) {
         globalState().showNotifier(
@@ -405,7 +407,7 @@ QCoro::Task<void> DesktopShell::runOpenWebsite() {
         if (answer != true) {
             co_return;
         }
-        auto opened = requireCommand(shellCommands().openWebsite, "openWebsite")();
+        auto opened = shellCommands().openWebsite();
         co_await opened;
     } catch (const std::exception& e) {
         logWarning(QStringLiteral("Opening the website failed (%1)").arg(errorTypeName(e)));
@@ -417,7 +419,7 @@ QCoro::Task<void> DesktopShell::runOpenWebsite() {
 namespace app::shell {
 
 bool DesktopShell::supportChat() const {
-    return bool(shellCommands().openSupportChat);
+    return hasShellCommands();
 }
 
 void DesktopShell::openSupportChat() {

@@ -84,12 +84,8 @@ void logToggleFailure(const std::exception_ptr& error) {
 
 // After a failed start: updateStatus(false, isInit), its own failure ignored.
 QCoro::Task<void> stopQuietly() {
-    const auto& update = shellCommands().updateStatus;
-    if (!update) {
-        co_return;
-    }
     try {
-        auto stopped = update(false, true);
+        auto stopped = shellCommands().updateStatus(false, true);
         co_await stopped;
     } catch (...) {
     }
@@ -245,22 +241,21 @@ QCoro::Task<void> HomeConnection::runDesktopToggle(bool start) {
     auto initialised = [live, initialisedAtTap] {
         return live ? qmlContainer().read(initProvider) : initialisedAtTap;
     };
-    const ShellCommands& commands = shellCommands();
     std::exception_ptr error;
     try {
         if (start) {
             if (!initialised()) {
-                auto attached = requireCommand(commands.attach, "attach")();
+                auto attached = shellCommands().attach();
                 co_await attached;
                 if (!initialised()) {
                     throw StateError("VPN core did not finish initialization");
                 }
             }
-            auto connected = requireCommand(commands.connectAndVerify, "connectAndVerify")();
+            auto connected = shellCommands().connectAndVerify();
             co_await connected;
             globalState().showNotifier(currentAppLocalizations().hostedConnectionVerified());
         } else {
-            auto stopped = requireCommand(commands.updateStatus, "updateStatus")(false, false);
+            auto stopped = shellCommands().updateStatus(false, false);
             co_await stopped;
         }
     } catch (...) {
@@ -296,24 +291,23 @@ QCoro::Task<void> HomeConnection::runCompactToggle(bool start) {
     QPointer<HomeConnection> self(this);
     ++m_toggleRuns;
     emit toggleRunsChanged();
-    const ShellCommands& commands = shellCommands();
     bool failed = false;
     std::exception_ptr error;
     try {
         if (start && !coreInitialisedNow()) {
-            auto attached = requireCommand(commands.attach, "attach")();
+            auto attached = shellCommands().attach();
             co_await attached;
             if (!self || !coreInitialisedNow()) {
                 throw StateError("VPN core did not finish initialization");
             }
         }
         if (start && !coreConnectedNow()) {
-            auto restarted = requireCommand(commands.restartCoreAndStart, "restartCore")();
+            auto restarted = shellCommands().restartCoreAndStart();
             co_await restarted;
             failed = !self || !(coreConnectedNow() && startedNow());
         } else {
             const bool isInit = !coreInitialisedNow();
-            auto updated = requireCommand(commands.updateStatus, "updateStatus")(start, isInit);
+            auto updated = shellCommands().updateStatus(start, isInit);
             co_await updated;
             failed = start && self && !startedNow();
         }
@@ -382,8 +376,7 @@ void HomeConnection::setRoutingMode(bool global) {
     const Mode mode = global ? Mode::global : Mode::rule;
     runUnawaited([](Mode mode) -> QCoro::Task<void> {
         try {
-            auto changed = requireCommand(shellCommands().changeDesktopRoutingMode,
-                                          "changeDesktopRoutingMode")(mode);
+            auto changed = shellCommands().changeDesktopRoutingMode(mode);
             co_await changed;
         } catch (const std::exception& e) {
             logWarning(QStringLiteral("Routing mode change failed (%1)").arg(errorTypeName(e)));

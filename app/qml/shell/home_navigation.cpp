@@ -1,6 +1,8 @@
 #include "shell/home_navigation.h"
 
 #include "common/async/future.h"
+#include "common/base/errors.h"
+#include "common/log/log.h"
 #include "hosted/site/hosted_config_runtime.h"
 #include "l10n/l10n.h"
 #include "providers/app/flags.h"
@@ -211,15 +213,22 @@ QString HomeNavigation::back(bool canPop) {
     if (canPop) {
         return QStringLiteral("pop");
     }
-    if (const auto& close = shellCommands().handleClose) {
-        runUnawaited(close());
-    }
+    runUnawaited([]() -> QCoro::Task<void> {
+        try {
+            auto closing = shellCommands().handleClose();
+            co_await closing;
+        } catch (const std::exception& e) {
+            logWarning(QStringLiteral("Closing the window failed (%1)").arg(errorTypeName(e)));
+        }
+    }());
     return QStringLiteral("close");
 }
 
 void HomeNavigation::toggleTheme() {
-    if (const auto& toggle = shellCommands().toggleBrightness) {
-        toggle();
+    try {
+        shellCommands().toggleBrightness();
+    } catch (const std::exception& e) {
+        logWarning(QStringLiteral("The theme toggle failed (%1)").arg(errorTypeName(e)));
     }
 }
 

@@ -110,7 +110,7 @@ QCoro::Task<void> ProxyPortForm::saveTask() {
     }
     std::optional<QString> failure;
     try {
-        auto updated = requireCommand(shellCommands().updateMixedPort, "updateMixedPort")(port);
+        auto updated = shellCommands().updateMixedPort(port);
         failure = co_await updated;
     } catch (const std::exception& e) {
         logWarning(QStringLiteral("Proxy port switch failed (%1)").arg(errorTypeName(e)));

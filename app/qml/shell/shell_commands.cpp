@@ -1,26 +1,23 @@
 #include "shell/shell_commands.h"
 
-#include "common/base/errors.h"
+#include "common/base/service_slot.h"
 
 namespace app::shell {
 
 namespace {
-ShellCommands& commandsSlot() {
-    static ShellCommands commands;
-    return commands;
-}
+ServiceSlot<std::shared_ptr<ShellCommands>> shellCommandsSlot("shell commands");
 } // namespace
 
-void setShellCommands(ShellCommands commands) {
-    commandsSlot() = std::move(commands);
+void setShellCommands(std::shared_ptr<ShellCommands> commands) {
+    shellCommandsSlot.install(std::move(commands));
 }
 
-const ShellCommands& shellCommands() {
-    return commandsSlot();
+ShellCommands& shellCommands() {
+    return *shellCommandsSlot.require();
 }
 
-void throwMissingCommand(const char* name) {
-    throw StateError(QStringLiteral("%1 is not available").arg(QLatin1String(name)));
+bool hasShellCommands() {
+    return shellCommandsSlot.filled();
 }
 
 } // namespace app::shell

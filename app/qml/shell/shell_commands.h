@@ -1,61 +1,56 @@
 #pragma once
 
-// The commands of the application controller that the shell's buttons run. The application root
-// sets them at start-up (the controller's actions live above the screens' C++); tests set
-// recording ones. A command that was never set fails with a StateError naming it, which the
-// caller reports like any other failure.
+// The commands of the application controller and of the client around the shell that the
+// shell's buttons run. The composition root installs the implementation (the controller's actions
+// live above the screens' C++); tests install recording ones. Without one a command fails with a
+// StateError naming the missing service, which the caller reports like any other failure.
 
 #include "models/enum/enums.h"
 
 #include <QCoroTask>
 #include <QString>
-#include <functional>
+#include <memory>
 #include <optional>
 
 namespace app::shell {
 
-struct ShellCommands {
+class ShellCommands {
+public:
+    virtual ~ShellCommands() = default;
     // GlobalState.attach: brings the core up once per process.
-    std::function<QCoro::Task<void>()> attach;
+    virtual QCoro::Task<void> attach() = 0;
     // SetupAction.connectAndVerify: starts and checks that traffic is captured.
-    std::function<QCoro::Task<void>()> connectAndVerify;
+    virtual QCoro::Task<void> connectAndVerify() = 0;
     // SetupAction.updateStatus(start, isInit).
-    std::function<QCoro::Task<void>(bool start, bool isInit)> updateStatus;
+    virtual QCoro::Task<void> updateStatus(bool start, bool isInit) = 0;
     // CoreAction.restartCore asking for the proxy to start once the core is back.
-    std::function<QCoro::Task<void>()> restartCoreAndStart;
+    virtual QCoro::Task<void> restartCoreAndStart() = 0;
     // SetupAction.changeMode.
-    std::function<QCoro::Task<void>(Mode mode)> changeMode;
+    virtual QCoro::Task<void> changeMode(Mode mode) = 0;
     // SetupAction.changeDesktopRoutingMode: global routes everything through TUN.
-    std::function<QCoro::Task<void>(Mode mode)> changeDesktopRoutingMode;
+    virtual QCoro::Task<void> changeDesktopRoutingMode(Mode mode) = 0;
     // SetupAction.updateMixedPort: none on success, else the controller's failure text.
-    std::function<QCoro::Task<std::optional<QString>>(int port)> updateMixedPort;
+    virtual QCoro::Task<std::optional<QString>> updateMixedPort(int port) = 0;
     // ThemeAction.toggleBrightness.
-    std::function<void()> toggleBrightness;
+    virtual void toggleBrightness() = 0;
     // Sign-out step B: TUN off, really-enabled TUN false, both system-proxy switches off.
-    std::function<QCoro::Task<void>()> disableCapture;
+    virtual QCoro::Task<void> disableCapture() = 0;
     // Sign-out step C: HostedSessionController.logout.
-    std::function<QCoro::Task<void>()> logout;
+    virtual QCoro::Task<void> logout() = 0;
     // SystemAction.handleClose: hides the window (minimise on exit) or quits.
-    std::function<QCoro::Task<void>()> handleClose;
+    virtual QCoro::Task<void> handleClose() = 0;
     // openCrispSupport: the support chat as a pushed page; false when it could not open.
-    std::function<QCoro::Task<bool>()> openSupportChat;
+    virtual QCoro::Task<bool> openSupportChat() = 0;
     // openHostedOfficialWebsite with the guest configuration's app URL.
-    std::function<QCoro::Task<void>()> openWebsite;
+    virtual QCoro::Task<void> openWebsite() = 0;
     // The sealed diagnostics export: true when saved, false when its save dialog was cancelled.
-    std::function<QCoro::Task<bool>()> exportDiagnostics;
+    virtual QCoro::Task<bool> exportDiagnostics() = 0;
 };
 
-void setShellCommands(ShellCommands commands);
-const ShellCommands& shellCommands();
-
-// The command, or a StateError "<name> is not available" when the root has not set it.
-[[noreturn]] void throwMissingCommand(const char* name);
-template <class F>
-const F& requireCommand(const F& command, const char* name) {
-    if (!command) {
-        throwMissingCommand(name);
-    }
-    return command;
-}
+void setShellCommands(std::shared_ptr<ShellCommands> commands);
+// The installed commands, or a StateError naming them.
+ShellCommands& shellCommands();
+// Whether a program installed them: a gallery without them offers no support chat.
+bool hasShellCommands();
 
 } // namespace app::shell

@@ -83,80 +83,15 @@ QString failureWithCategory(std::exception_ptr error) {
 
 } // namespace
 
-RootServices defaultRootServices() {
-    RootServices s;
-    s.nowMillis = [] { return QDateTime::currentMSecsSinceEpoch(); };
-    s.hostedMode = [] { return hostedConfig().site().enabled; };
-    s.orlestEdition = isOrlestBrand;
-    s.session = [] { return hostedSession(); };
-    s.attach = [] { return globalState().attach(); };
-    s.initLandingProxy = [] { return hostedLandingProxy().initialize(); };
-    s.refreshDiscovery = []() -> QCoro::Task<std::optional<HostedDiscoveryFailureKind>> {
-        HostedApiDiscovery discovery;
-        auto refreshed = discovery.refreshRuntime(std::nullopt, false, milliseconds(12'000));
-        co_await refreshed;
-        co_return discovery.lastFailureKind();
-    };
-    s.checkUpdate = [] {
-        return hostedClientUpdateCoordinator().check(globalState().packageInfo().version);
-    };
-    s.showUpdateDialog = [](HostedClientUpdateResult result) {
-        return showHostedClientUpdateDialog(globalState().packageInfo().version, std::move(result));
-    };
-    s.crispWebsiteId = [] { return hostedConfig().crispWebsiteId(); };
-    s.notify = [](const QString& text) { globalState().showNotifier(text); };
-    s.closeConnections = []() -> QCoro::Task<void> {
-        if (CoreController* core = processCoreController()) {
-            co_await core->closeConnections();
-        }
-    };
-    s.clearBrandNetworkPolicyRevision = []() -> QCoro::Task<void> {
-        HostedPreferences prefs;
-        co_await prefs.clearBrandNetworkPolicyRevision(configManager().config().brand.id);
-    };
-    s.initializeIdentifier = [] { return orlestIdentifierController().initialize(); };
-    s.resolveOrlestService = [](OrlestServiceProfile profile) -> QCoro::Task<OrlestActivation> {
-        const AppConfig& brand = configManager().config();
-        OrlestActivation activation{.site = orlestSiteConfig(profile, brand),
-                                    .resolved = orlestResolvedConfig(profile, brand)};
-        try {
-            auto fetching = withTimeout<std::optional<HostedOssManifest>>(
-                orlestIdentifierController().fetchServiceManifest(), [] {},
-                [] { return std::optional<HostedOssManifest>(); }, milliseconds(12'000),
-                systemTimerSource());
-            const std::optional<HostedOssManifest> manifest = co_await fetching;
-            if (manifest) {
-                HostedApiDiscovery discovery({.config = activation.site});
-                auto resolving = discovery.resolveManifest(*manifest, profile.apiDomains);
-                activation.resolved = co_await resolving;
-                activation.discovered = true;
-            }
-        } catch (...) {
-            logWarning(QStringLiteral("Orlest service API discovery skipped (%1)")
-                           .arg(failureType(std::current_exception())));
-        }
-        co_return activation;
-    };
-    s.applyOrlestService = [](const OrlestActivation& activation) {
-        hostedConfig().configure(activation.site);
-        hostedConfig().apply(activation.resolved);
-        prepareHostedSession(hostedSessionInputs(configManager().config().security));
-    };
-    s.resetIdentifierSelection = [] { return orlestIdentifierController().resetSelection(); };
-    s.closeFallbacks = closeHostedFallbacks;
-    s.destroyCore = []() -> QCoro::Task<void> {
-        if (CoreController* core = processCoreController()) {
-            co_await core->destroy();
-        }
-    };
-    return s;
-}
-
 // --- life ---
 
 ApplicationRoot::ApplicationRoot(ProviderContainer& container, RootServices services)
     : m_container(container)
     , m_services(std::move(services))
+    , m_sessions(m_services.sessions)
+    , m_orlest(m_services.orlest)
+    , m_actions(m_services.actions)
+    , m_screens(m_services.screens)
     , m_timers(m_services.timers ? m_services.timers : &systemTimerSource()) {
     if (!m_services.nowMillis) {
         m_services.nowMillis = [] { return QDateTime::currentMSecsSinceEpoch(); };
@@ -186,12 +121,11 @@ ApplicationRoot::~ApplicationRoot() {
 }
 
 bool ApplicationRoot::hosted() const {
-    return m_services.hostedMode && m_services.hostedMode();
+    return m_sessions.hostedMode();
 }
 
 std::shared_ptr<HostedSessionController> ApplicationRoot::session() const {
-    std::shared_ptr<HostedSessionController> s =
-        m_services.session ? m_services.session() : nullptr;
+    std::shared_ptr<HostedSessionController> s = m_sessions.session();
     if (!s) {
         throw StateError("Hosted session has not been initialized.");
     }
@@ -206,9 +140,7 @@ void ApplicationRoot::cancelTimer(std::optional<TimerSource::TimerId>& timer) {
 }
 
 void ApplicationRoot::notify(const QString& text) {
-    if (m_services.notify) {
-        m_services.notify(text);
-    }
+    m_screens.notify(text);
 }
 
 void ApplicationRoot::setPage(PageLabel page) {
@@ -216,7 +148,7 @@ void ApplicationRoot::setPage(PageLabel page) {
 }
 
 void ApplicationRoot::initState() {
-    if (m_services.orlestEdition && m_services.orlestEdition()) {
+    if (m_sessions.orlestEdition()) {
         // The gate follows the identifier as it follows the session.
         connect(&orlestIdentifierController(), &OrlestIdentifierController::changed, this,
                 &ApplicationRoot::gateChanged);
@@ -231,15 +163,14 @@ void ApplicationRoot::initState() {
 
 GateScreen ApplicationRoot::gateScreen() const {
     GateInputs inputs;
-    inputs.orlestEdition = m_services.orlestEdition && m_services.orlestEdition();
+    inputs.orlestEdition = m_sessions.orlestEdition();
     if (inputs.orlestEdition) {
         const OrlestIdentifierController& identifier = orlestIdentifierController();
         inputs.identifierInitialized = identifier.isInitialized();
         inputs.identifierReady =
             identifier.status() == OrlestIdentifierStatus::ready && identifier.profile();
     }
-    const std::shared_ptr<HostedSessionController> s =
-        m_services.session ? m_services.session() : nullptr;
+    const std::shared_ptr<HostedSessionController> s = m_sessions.session();
     inputs.session = s.get();
     return hostedGateScreen(inputs);
 }
@@ -247,7 +178,7 @@ GateScreen ApplicationRoot::gateScreen() const {
 // --- first frame ---
 
 QCoro::Task<bool> ApplicationRoot::waitForNavigatorContext() {
-    const auto ready = [this] { return m_services.navigatorReady && m_services.navigatorReady(); };
+    const auto ready = [this] { return m_screens.navigatorReady(); };
     const std::weak_ptr<bool> alive = m_alive;
     for (int round = 0; round < kNavigatorRounds && !alive.expired() && m_mounted; ++round) {
         if (ready()) {
@@ -262,9 +193,9 @@ QCoro::Task<void> ApplicationRoot::initializeAfterFirstFrame() {
     const std::weak_ptr<bool> alive = m_alive;
     const bool hostedMode = hosted();
     try {
-        if (hostedMode && m_services.initLandingProxy) {
+        if (hostedMode) {
             try {
-                co_await m_services.initLandingProxy();
+                co_await m_sessions.initLandingProxy();
             } catch (...) {
                 logWarning(QStringLiteral("hosted landing proxy initialization failed (%1)")
                                .arg(failureWithCategory(std::current_exception())));
@@ -279,13 +210,10 @@ QCoro::Task<void> ApplicationRoot::initializeAfterFirstFrame() {
                                       "unavailable"));
             co_return;
         }
-        if (m_services.orlestEdition && m_services.orlestEdition()) {
+        if (m_sessions.orlestEdition()) {
             // A service restored by the identifier is activated at once; otherwise the gate's
             // identifier entry chooses one and activates it.
-            std::optional<OrlestServiceProfile> restored;
-            if (m_services.initializeIdentifier) {
-                restored = co_await m_services.initializeIdentifier();
-            }
+            std::optional<OrlestServiceProfile> restored = co_await m_orlest.initializeIdentifier();
             if (alive.expired()) {
                 co_return;
             }
@@ -307,7 +235,7 @@ QCoro::Task<void> ApplicationRoot::initializeAfterFirstFrame() {
                 co_return;
             }
         } else {
-            co_await m_services.attach();
+            co_await m_actions.attach();
         }
         if (alive.expired()) {
             co_return;
@@ -336,13 +264,13 @@ QCoro::Task<void> ApplicationRoot::initializeAfterFirstFrame() {
                 }
             }
         }
-        if (m_services.navigatorReady && m_services.navigatorReady()) {
+        if (m_screens.navigatorReady()) {
             if (discoveryFailure) {
                 notify(hostedDiscoveryFailureText(*discoveryFailure));
             } else if (offlineNotice) {
                 notify(QStringLiteral("服务端暂时无法通信，已继续使用本地节点"));
-            } else if (promptStatus && m_services.showAccessPrompt) {
-                co_await m_services.showAccessPrompt(*promptStatus);
+            } else if (promptStatus) {
+                co_await m_screens.showAccessPrompt(*promptStatus);
                 if (alive.expired()) {
                     co_return;
                 }
@@ -351,7 +279,8 @@ QCoro::Task<void> ApplicationRoot::initializeAfterFirstFrame() {
         autoUpdateProfilesTask();
         initLink();
     } catch (...) {
-        if (alive.expired()) {
+        // A shutdown that began meanwhile (a refused disclaimer) is no start-up failure.
+        if (alive.expired() || !m_mounted) {
             co_return;
         }
         const std::exception_ptr error = std::current_exception();
@@ -368,25 +297,22 @@ QCoro::Task<void> ApplicationRoot::initializeAfterFirstFrame() {
 }
 
 void ApplicationRoot::initLink() {
-    if (!m_services.listenLinks) {
-        return;
-    }
     m_linksListening = true;
     // One confirmation at a time, however many links come at once.
     const std::weak_ptr<bool> alive = m_alive;
     auto confirmations = std::make_shared<LinkConfirmations>(
         [this, alive](QString url) -> QCoro::Task<bool> {
-            if (alive.expired() || !m_services.confirmInstallConfig) {
+            if (alive.expired()) {
                 co_return false;
             }
-            co_return co_await m_services.confirmInstallConfig(std::move(url));
+            co_return co_await m_screens.confirmInstallConfig(std::move(url));
         },
         [this, alive](QString url) -> QCoro::Task<void> {
-            if (!alive.expired() && m_services.addProfileFromUrl) {
-                co_await m_services.addProfileFromUrl(std::move(url));
+            if (!alive.expired()) {
+                co_await m_actions.addProfileFromUrl(std::move(url));
             }
         });
-    m_services.listenLinks([alive, confirmations](QString url) {
+    m_screens.listenLinks([alive, confirmations](QString url) {
         if (!alive.expired()) {
             confirmations->push(url);
         }
@@ -430,11 +356,11 @@ QCoro::Task<void> ApplicationRoot::activateOrlestService(OrlestServiceProfile pr
     std::exception_ptr failure;
     std::function<QCoro::Task<void>()> activate = [this, alive, profile,
                                                    &signedIn]() -> QCoro::Task<void> {
-        const OrlestActivation activation = co_await m_services.resolveOrlestService(profile);
+        const OrlestActivation activation = co_await m_orlest.resolveOrlestService(profile);
         if (alive.expired()) {
             co_return;
         }
-        m_services.applyOrlestService(activation);
+        m_orlest.applyOrlestService(activation);
         bindHostedSessionListeners(session());
         auto starting = startHostedSessionAttaching(!activation.discovered);
         co_await starting;
@@ -458,9 +384,7 @@ QCoro::Task<void> ApplicationRoot::activateOrlestService(OrlestServiceProfile pr
         logWarning(
             QStringLiteral("Orlest service activation failed (%1)").arg(failureType(failure)));
         signedIn = false;
-        if (m_services.resetIdentifierSelection) {
-            co_await m_services.resetIdentifierSelection();
-        }
+        co_await m_orlest.resetIdentifierSelection();
         if (alive.expired()) {
             co_return;
         }
@@ -488,9 +412,7 @@ void ApplicationRoot::onConnectivityChanged(const std::vector<HostedLinkKind>& l
         names.append(QString::number(int(kind)));
     }
     logInfo(QStringLiteral("connectivityChanged [") + names.join(QStringLiteral(", ")) + u']');
-    if (m_services.updateLocalIp) {
-        m_services.updateLocalIp();
-    }
+    m_actions.updateLocalIp();
     const HostedBaseNetworkObservation observed = observeHostedBaseNetwork(links);
     if (observed != HostedBaseNetworkObservation::vpnOnly) {
         m_connectivityRecovery->update(hostedProfileApplyGeneration().generation(),
@@ -525,9 +447,9 @@ void ApplicationRoot::onResumed() {
 QCoro::Task<std::optional<HostedDiscoveryFailureKind>>
 ApplicationRoot::initializeHostedSession(bool refreshDiscovery) {
     std::optional<HostedDiscoveryFailureKind> failure;
-    if (refreshDiscovery && m_services.refreshDiscovery) {
+    if (refreshDiscovery) {
         try {
-            failure = co_await m_services.refreshDiscovery();
+            failure = co_await m_sessions.refreshDiscovery();
         } catch (...) {
             logWarning(QStringLiteral("hosted API discovery failed (%1)")
                            .arg(failureWithCategory(std::current_exception())));
@@ -549,7 +471,7 @@ ApplicationRoot::initializeHostedSession(bool refreshDiscovery) {
 
 QCoro::Task<void> ApplicationRoot::attachHostedCoreBestEffort() {
     try {
-        co_await m_services.attach();
+        co_await m_actions.attach();
     } catch (...) {
         logWarning(QStringLiteral("hosted VPN core startup unavailable (%1)")
                        .arg(failureType(std::current_exception())));
@@ -557,18 +479,15 @@ QCoro::Task<void> ApplicationRoot::attachHostedCoreBestEffort() {
 }
 
 QCoro::Task<void> ApplicationRoot::checkHostedUpdate() {
-    if (!m_services.checkUpdate) {
-        co_return;
-    }
     const std::weak_ptr<bool> alive = m_alive;
-    const HostedClientUpdateResult result = co_await m_services.checkUpdate();
+    const HostedClientUpdateResult result = co_await m_sessions.checkUpdate();
     if (alive.expired()) {
         co_return;
     }
     co_await handleHostedRuntimeApplied();
     if (!alive.expired() && m_mounted &&
-        result.status == HostedClientUpdateStatus::updateAvailable && m_services.showUpdateDialog) {
-        co_await m_services.showUpdateDialog(result);
+        result.status == HostedClientUpdateStatus::updateAvailable) {
+        co_await m_screens.showUpdateDialog(result);
     }
 }
 
@@ -593,14 +512,10 @@ QCoro::Task<void> ApplicationRoot::handleHostedRuntimeApplied() {
 }
 
 QCoro::Task<void> ApplicationRoot::handleHostedAuthenticated() {
-    if (m_services.setRuleRouting) {
-        m_services.setRuleRouting();
-    }
+    m_actions.setRuleRouting();
     logInfo(QStringLiteral("Hosted desktop login defaults set to smart split routing"));
     const std::weak_ptr<bool> alive = m_alive;
-    if (m_services.clearBrandNetworkPolicyRevision) {
-        co_await m_services.clearBrandNetworkPolicyRevision();
-    }
+    co_await m_sessions.clearBrandNetworkPolicyRevision();
     if (alive.expired()) {
         co_return;
     }
@@ -617,8 +532,8 @@ void ApplicationRoot::bindHostedSessionListeners(std::shared_ptr<HostedSessionCo
     }
     m_boundSession = std::move(s);
     m_sessionListener = m_boundSession->addListener([this] {
-        if (m_services.syncSupportChatUser && m_boundSession->account()) {
-            m_services.syncSupportChatUser();
+        if (m_boundSession->account()) {
+            m_screens.syncSupportChatUser();
         }
         handleHostedOfflineLeaseExpiry();
         emit gateChanged();
@@ -714,8 +629,8 @@ QCoro::Task<void> ApplicationRoot::enforceHostedOfflineLeaseExpiry() {
     m_enforcingLeaseExpiry = true;
     const std::weak_ptr<bool> alive = m_alive;
     try {
-        if (m_container.read(isStartProvider) && m_services.stopProxy) {
-            co_await m_services.stopProxy();
+        if (m_container.read(isStartProvider)) {
+            co_await m_actions.stopProxy();
         }
         if (!alive.expired() && m_mounted) {
             setPage(PageLabel::account);
@@ -778,10 +693,10 @@ QCoro::Task<bool> ApplicationRoot::syncHostedProfile() {
     try {
         std::function<QCoro::Task<void>()> work = [this, s]() -> QCoro::Task<void> {
             std::function<QCoro::Task<void>()> locked = [this, s]() -> QCoro::Task<void> {
-                if (!m_services.syncHostedProfileFromUrl) {
-                    throw StateError("The hosted profile sync is not available");
-                }
-                auto sync = m_services.syncHostedProfileFromUrl;
+                RootActions* actions = &m_actions;
+                auto sync = [actions](QString url) {
+                    return actions->syncHostedProfileFromUrl(std::move(url));
+                };
                 co_await s->useFreshSubscriptionUrl(sync);
             };
             co_await runHostedAutomaticProfileWork(locked);
@@ -808,16 +723,15 @@ void ApplicationRoot::onNodeVisibilityChanged() {
         m_visibilityPublishTimer.reset();
         runUnawaited(publishHostedNodeVisibility(generation));
     });
-    if (m_container.read(initProvider) && m_container.read(currentProfileProvider) &&
-        m_services.reapplyHostedProfile) {
-        runUnawaited([](std::function<QCoro::Task<void>()> reapply) -> QCoro::Task<void> {
+    if (m_container.read(initProvider) && m_container.read(currentProfileProvider)) {
+        runUnawaited([](RootActions* actions) -> QCoro::Task<void> {
             try {
-                co_await reapply();
+                co_await actions->reapplyHostedProfile();
             } catch (...) {
                 logWarning(QStringLiteral("Unable to apply hosted node visibility to core: ") +
                            CaughtError::from(std::current_exception()).text.value_or(QString()));
             }
-        }(m_services.reapplyHostedProfile));
+        }(&m_actions));
     }
 }
 
@@ -828,7 +742,7 @@ QCoro::Task<void> ApplicationRoot::publishHostedNodeVisibility(int64_t generatio
             co_return;
         }
         const std::vector<Group> groups = m_container.read(groupsProvider);
-        if (groups.empty() || !m_services.reconcileHiddenSelections) {
+        if (groups.empty()) {
             co_return;
         }
         const auto same = [this, alive, generation, groups] {
@@ -836,7 +750,7 @@ QCoro::Task<void> ApplicationRoot::publishHostedNodeVisibility(int64_t generatio
                    m_container.read(groupsProvider) == groups;
         };
         const std::vector<Group> answer =
-            co_await m_services.reconcileHiddenSelections(groups, same);
+            co_await m_actions.reconcileHiddenSelections(groups, same);
         if (same()) {
             // Always a new state, so that every listener hears of the publication.
             m_container.notifier(groupsProvider)->setState(answer);
@@ -863,15 +777,11 @@ QCoro::Task<void> ApplicationRoot::recoverHostedProfileAfterNetworkChange(int64_
             co_return;
         }
         if (hostedProfileApplyGeneration().generation() == generation) {
-            if (m_services.reapplyHostedProfile) {
-                co_await m_services.reapplyHostedProfile();
-            }
+            co_await m_actions.reapplyHostedProfile();
         } else {
             logInfo(QStringLiteral("hosted connectivity recovery reused a newer profile apply"));
         }
-        if (m_services.closeConnections) {
-            co_await m_services.closeConnections();
-        }
+        co_await m_actions.closeConnections();
         done = true;
     };
     try {
@@ -893,9 +803,7 @@ void ApplicationRoot::autoUpdateProfilesTask() {
     m_autoUpdateTimer = timers().start(kAutoUpdatePeriod, [this] {
         m_autoUpdateTimer.reset();
         runUnawaited([](ApplicationRoot* root, std::weak_ptr<bool> alive) -> QCoro::Task<void> {
-            if (root->m_services.autoUpdateProfiles) {
-                co_await root->m_services.autoUpdateProfiles();
-            }
+            co_await root->m_actions.autoUpdateProfiles();
             if (!alive.expired() && root->m_mounted) {
                 root->autoUpdateProfilesTask();
             }
@@ -910,8 +818,8 @@ QCoro::Task<void> ApplicationRoot::dispose() {
         co_return;
     }
     m_mounted = false;
-    if (m_linksListening && m_services.stopLinks) {
-        m_services.stopLinks();
+    if (m_linksListening) {
+        m_screens.stopLinks();
     }
     m_linksListening = false;
     cancelTimer(m_autoUpdateTimer);
@@ -929,18 +837,17 @@ QCoro::Task<void> ApplicationRoot::dispose() {
             m_boundSession->removeListener(m_sessionListener);
             m_boundSession.reset();
         }
-        if (m_services.closeSupportChat) {
-            co_await m_services.closeSupportChat();
-        }
+        co_await m_screens.closeSupportChat();
     }
-    for (const auto& step : {m_services.closeFallbacks, m_services.destroyCore, m_services.exit}) {
-        if (step) {
-            try {
-                co_await step();
-            } catch (...) {
-                logWarning(QStringLiteral("A shutdown step failed (%1)")
-                               .arg(failureType(std::current_exception())));
-            }
+    RootShutdown& shutdown = m_services.shutdown;
+    using Step = QCoro::Task<void> (RootShutdown::*)();
+    for (const Step step :
+         {&RootShutdown::closeFallbacks, &RootShutdown::destroyCore, &RootShutdown::exit}) {
+        try {
+            co_await (shutdown.*step)();
+        } catch (...) {
+            logWarning(QStringLiteral("A shutdown step failed (%1)")
+                           .arg(failureType(std::current_exception())));
         }
     }
 }

@@ -4,11 +4,13 @@
 // session start-up, update check, the first page and its notice, deep links), the hosted
 // session's offline lease, the background profile upkeep (hosted sync, node visibility, network
 // recovery, automatic profile updates), the authentication gate's choice and the shutdown. It
-// reaches the actions and the screens' prompts through RootServices, so that each is the real
-// one in the client and a recording one in tests.
+// reaches the session, the actions and the screens' prompts through the interfaces of
+// RootServices (controller/root_services.h), so that each is the real one in the client and a
+// recording one in tests.
 
 #include "common/async/async_mutex.h"
 #include "common/async/timer_source.h"
+#include "controller/root_services.h"
 #include "hosted/discovery/api_discovery.h"
 #include "hosted/orlest/orlest_directory.h"
 #include "hosted/session/hosted_client_update.h"
@@ -47,78 +49,6 @@ GateScreen hostedGateScreen(const GateInputs& inputs);
 
 // The notification of a discovery failure kind.
 QString hostedDiscoveryFailureText(HostedDiscoveryFailureKind kind);
-
-// What activating an Orlest service applies: the service's site settings and the configuration
-// to publish (its manifest's when one was fetched and resolved, else the profile's own domains).
-struct OrlestActivation {
-    HostedSiteConfig site;
-    HostedResolvedConfig resolved;
-    bool discovered = false;
-};
-
-// What the root calls outside itself. The process's own are set by defaultRootServices(); a
-// service left empty there is one a later part of the client provides (each says so).
-struct RootServices {
-    TimerSource* timers = nullptr; // the event loop's when null
-    std::function<int64_t()> nowMillis;
-    std::function<bool()> hostedMode;
-    std::function<bool()> orlestEdition;
-    std::function<std::shared_ptr<HostedSessionController>()> session;
-    // GlobalState::attach.
-    std::function<QCoro::Task<void>()> attach;
-    std::function<QCoro::Task<void>()> initLandingProxy;
-    // API discovery with origin probing off and a 12 s request limit; the failure kind recorded.
-    std::function<QCoro::Task<std::optional<HostedDiscoveryFailureKind>>()> refreshDiscovery;
-    std::function<QCoro::Task<HostedClientUpdateResult>()> checkUpdate;
-    std::function<QString()> crispWebsiteId;
-    // Whether the navigator has a context (the root's page stack exists).
-    std::function<bool()> navigatorReady;
-    std::function<void(const QString&)> notify;
-
-    // Screens: the update dialog and the service-access prompt (account screens).
-    std::function<QCoro::Task<void>(HostedClientUpdateResult)> showUpdateDialog;
-    std::function<QCoro::Task<void>(HostedServiceAccessStatus)> showAccessPrompt;
-    // The deep-link confirmation; true when the user wants the profile.
-    std::function<QCoro::Task<bool>(QString url)> confirmInstallConfig;
-
-    // Actions.
-    std::function<QCoro::Task<void>(QString subscriptionUrl)> syncHostedProfileFromUrl;
-    std::function<QCoro::Task<void>()> reapplyHostedProfile;
-    std::function<QCoro::Task<void>()> closeConnections;
-    std::function<QCoro::Task<void>()> autoUpdateProfiles;
-    std::function<QCoro::Task<void>(QString url)> addProfileFromUrl;
-    std::function<void()> setRuleRouting;
-    std::function<QCoro::Task<void>()> stopProxy;
-    std::function<QCoro::Task<std::vector<Group>>(std::vector<Group>, std::function<bool()>)>
-        reconcileHiddenSelections;
-    std::function<void()> updateLocalIp;
-    std::function<QCoro::Task<void>()> clearBrandNetworkPolicyRevision;
-    std::function<void()> syncSupportChatUser;
-
-    // The Orlest edition: the identifier controller's start (its restored service, if any), the
-    // activation's resolution (never fails: a manifest that cannot be had leaves the profile's
-    // own domains), the runtime's configuration with a new session prepared as at start-up, and
-    // the reset of the selection after a failed activation.
-    std::function<QCoro::Task<std::optional<OrlestServiceProfile>>()> initializeIdentifier;
-    std::function<QCoro::Task<OrlestActivation>(OrlestServiceProfile)> resolveOrlestService;
-    std::function<void(const OrlestActivation&)> applyOrlestService;
-    std::function<QCoro::Task<void>()> resetIdentifierSelection;
-
-    // Deep links: listen calls back with the URL of every install-config link.
-    std::function<void(std::function<void(QString)>)> listenLinks;
-    std::function<void()> stopLinks;
-
-    // Shutdown.
-    std::function<QCoro::Task<void>()> closeSupportChat;
-    std::function<QCoro::Task<void>()> closeFallbacks;
-    std::function<QCoro::Task<void>()> destroyCore;
-    std::function<QCoro::Task<void>()> exit;
-};
-
-// The process's services: the real session, attach, discovery, update check, landing proxy,
-// core and fallbacks. Those of parts this build does not have yet stay empty and the root skips
-// them (with a debug line).
-RootServices defaultRootServices();
 
 class ApplicationRoot : public QObject {
     Q_OBJECT
@@ -205,6 +135,10 @@ private:
 
     ProviderContainer& m_container;
     RootServices m_services;
+    RootSessionServices& m_sessions;
+    OrlestServices& m_orlest;
+    RootActions& m_actions;
+    RootScreens& m_screens;
     TimerSource* m_timers;
     bool m_mounted = true;
 

@@ -1,37 +1,124 @@
 #include "controller/attach_steps.h"
 
 #include "common/async/future.h"
+#include "common/base/errors.h"
+#include "common/storage/app_path.h"
+#include "common/storage/file_ext.h"
+#include "common/storage/preferences.h"
+#include "controller/common_action.h"
+#include "controller/core_action.h"
+#include "controller/desktop_chain.h"
 #include "controller/global_state.h"
+#include "controller/profiles_action.h"
+#include "controller/setup_action.h"
+#include "controller/system_action.h"
+#include "desktop/desktop_links.h"
+#include "hosted/site/hosted_config_runtime.h"
 #include "l10n/l10n.h"
 #include "providers/app/flags.h"
 #include "providers/config/settings.h"
 
 namespace app {
 
-QCoro::Task<void> handleFailedPreference(const AttachSteps& steps) {
-    if (!steps.preferencesAvailable) {
-        co_return;
-    }
-    if (co_await steps.preferencesAvailable()) {
+namespace {
+
+// The prompts' exit came back (the event loop winds down): attach stops there.
+[[noreturn]] void throwExiting() {
+    throw StateError(QStringLiteral("The client is exiting"));
+}
+
+} // namespace
+
+// --- the client's steps ---
+
+void ClientAttachSteps::updateTray() {
+    m_container.read(systemActionProvider)->updateTray();
+}
+
+QCoro::Task<void> ClientAttachSteps::autoUpdateProfiles() {
+    auto updating = m_container.read(profilesActionProvider)->autoUpdateProfiles();
+    co_await std::move(updating);
+}
+
+QCoro::Task<void> ClientAttachSteps::autoCheckUpdate() {
+    auto checking = m_container.read(commonActionProvider)->autoCheckUpdate();
+    co_await std::move(checking);
+}
+
+void ClientAttachSteps::updateAutoLaunch(bool enabled) {
+    m_client.applyAutoLaunch(enabled);
+}
+
+void ClientAttachSteps::setWindowVisible(bool show) {
+    m_container.read(systemActionProvider)->setWindowVisible(show);
+}
+
+QCoro::Task<bool> ClientAttachSteps::preferencesAvailable() {
+    auto checking = preferences().isInit();
+    co_return co_await std::move(checking);
+}
+
+QCoro::Task<void> ClientAttachSteps::deletePreferencesFile() {
+    auto locating = appPath().sharedPreferencesPath();
+    const QString path = co_await std::move(locating);
+    auto deleting = FileSystemEntityExt::safeDelete(path);
+    co_await std::move(deleting);
+}
+
+bool ClientAttachSteps::legalPromptsEnabled() {
+    return hostedConfig().site().legalPromptsEnabled;
+}
+
+QCoro::Task<void> ClientAttachSteps::exit() {
+    // The shutdown runs on by itself; attach goes no further.
+    m_client.exit();
+    co_return;
+}
+
+QCoro::Task<bool> ClientAttachSteps::connectCore() {
+    auto connecting = m_container.read(coreActionProvider)->connectCore();
+    co_return co_await std::move(connecting);
+}
+
+QCoro::Task<void> ClientAttachSteps::initCore() {
+    auto initialising = m_container.read(coreActionProvider)->initCore();
+    co_await std::move(initialising);
+}
+
+QCoro::Task<void> ClientAttachSteps::initStatus() {
+    auto starting = m_container.read(setupActionProvider)->initStatus();
+    co_await std::move(starting);
+}
+
+void ClientAttachSteps::checkPermissions() {
+    app::checkPermissions(m_container);
+}
+
+// --- the attempt ---
+
+QCoro::Task<void> handleFailedPreference(AttachSteps& steps) {
+    auto checking = steps.preferencesAvailable();
+    if (co_await std::move(checking)) {
         co_return;
     }
     const AppLocalizations& l10n = currentAppLocalizations();
     auto asked = globalState().showMessage(l10n.cacheCorrupt(), {.title = l10n.tip()});
     const std::optional<bool> answer = co_await asked;
-    if (answer == true && steps.deletePreferencesFile) {
+    if (answer == true) {
         co_await steps.deletePreferencesFile();
     }
     co_await steps.exit();
+    throwExiting();
 }
 
-QCoro::Task<void> handleDisclaimer(ProviderContainer& container, const AttachSteps& steps) {
+QCoro::Task<void> handleDisclaimer(ProviderContainer& container, AttachSteps& steps) {
     if (container.read(appSettingProvider).disclaimerAccepted) {
         co_return;
     }
     auto shown = globalState().showDisclaimer();
     if (!co_await shown) {
         co_await steps.exit();
-        co_return;
+        throwExiting();
     }
     container.notifier(appSettingProvider)->update([](AppSettingProps props) {
         props.disclaimerAccepted = true;
@@ -39,36 +126,25 @@ QCoro::Task<void> handleDisclaimer(ProviderContainer& container, const AttachSte
     });
 }
 
-QCoro::Task<void> runInitApp(ProviderContainer& container, AttachSteps steps) {
-    if (steps.updateTray) {
-        steps.updateTray();
-    }
-    if (steps.autoUpdateProfiles) {
-        runUnawaited(steps.autoUpdateProfiles());
-    }
-    if (steps.autoCheckUpdate) {
-        runUnawaited(steps.autoCheckUpdate());
-    }
+QCoro::Task<void> runInitApp(ProviderContainer& container, AttachSteps& steps) {
+    steps.updateTray();
+    runUnawaited(steps.autoUpdateProfiles());
+    runUnawaited(steps.autoCheckUpdate());
     const AppSettingProps settings = container.read(appSettingProvider);
-    if (steps.updateAutoLaunch) {
-        steps.updateAutoLaunch(settings.autoLaunch);
-    }
-    if (steps.setWindowVisible) {
-        steps.setWindowVisible(!settings.silentLaunch);
-    }
+    steps.updateAutoLaunch(settings.autoLaunch);
+    steps.setWindowVisible(!settings.silentLaunch);
     co_await handleFailedPreference(steps);
-    if (steps.legalPromptsEnabled && steps.legalPromptsEnabled()) {
+    if (steps.legalPromptsEnabled()) {
         co_await handleDisclaimer(container, steps);
     }
-    auto initStatus =
-        steps.initStatus
-            ? steps.initStatus
-            : std::function<QCoro::Task<void>()>([]() -> QCoro::Task<void> { co_return; });
-    co_await initializeCoreRuntime(steps.connectCore, steps.initCore, initStatus);
+    AttachSteps* s = &steps;
+    std::function<QCoro::Task<bool>()> connect = [s] { return s->connectCore(); };
+    std::function<QCoro::Task<void>()> init = [s] { return s->initCore(); };
+    std::function<QCoro::Task<void>()> status = [s] { return s->initStatus(); };
+    auto starting = initializeCoreRuntime(std::move(connect), std::move(init), std::move(status));
+    co_await std::move(starting);
     container.notifier(initProvider)->setState(true);
-    if (steps.checkPermissions) {
-        steps.checkPermissions();
-    }
+    steps.checkPermissions();
 }
 
 } // namespace app

@@ -8,38 +8,74 @@
 #include "providers/container.h"
 
 #include <QCoroTask>
-#include <functional>
 
 namespace app {
 
-struct AttachSteps {
+class RunningClient;
+
+// The steps of attach. The client's are ClientAttachSteps; tests give recording ones.
+class AttachSteps {
+public:
+    virtual ~AttachSteps() = default;
     // Started.
-    std::function<void()> updateTray;
-    std::function<QCoro::Task<void>()> autoUpdateProfiles;
-    std::function<QCoro::Task<void>()> autoCheckUpdate;
-    std::function<void(bool enabled)> updateAutoLaunch;
+    virtual void updateTray() = 0;
+    virtual QCoro::Task<void> autoUpdateProfiles() = 0;
+    virtual QCoro::Task<void> autoCheckUpdate() = 0;
+    virtual void updateAutoLaunch(bool enabled) = 0;
     // silentLaunch on: hide; else show.
-    std::function<void(bool show)> setWindowVisible;
+    virtual void setWindowVisible(bool show) = 0;
     // Awaited.
-    std::function<QCoro::Task<bool>()> preferencesAvailable;
-    std::function<QCoro::Task<void>()> deletePreferencesFile;
-    std::function<bool()> legalPromptsEnabled;
-    std::function<QCoro::Task<void>()> exit;
-    std::function<QCoro::Task<bool>()> connectCore;
-    std::function<QCoro::Task<void>()> initCore;
-    std::function<QCoro::Task<void>()> initStatus;
+    virtual QCoro::Task<bool> preferencesAvailable() = 0;
+    virtual QCoro::Task<void> deletePreferencesFile() = 0;
+    virtual bool legalPromptsEnabled() = 0;
+    // The client's exit; it may come back while the event loop winds down.
+    virtual QCoro::Task<void> exit() = 0;
+    // True when the core is connected.
+    virtual QCoro::Task<bool> connectCore() = 0;
+    // Fails when the core refuses to initialise.
+    virtual QCoro::Task<void> initCore() = 0;
+    virtual QCoro::Task<void> initStatus() = 0;
     // Started.
-    std::function<void()> checkPermissions;
+    virtual void checkPermissions() = 0;
 };
 
-// One attempt of attach's steps over the container. A step left empty is one this build does
-// not have (skipped); connectCore, initCore and the prompts' exit are always there.
-QCoro::Task<void> runInitApp(ProviderContainer& container, AttachSteps steps);
+// The client's steps: the system action's tray and window, the profiles and common actions'
+// automatic updates, the running client's launch-at-login entry and shutdown, the preference
+// store, the brand's legal prompts, and the core action's connect and init and the setup action's
+// first status.
+class ClientAttachSteps final : public AttachSteps {
+public:
+    ClientAttachSteps(ProviderContainer& container, RunningClient& client)
+        : m_container(container)
+        , m_client(client) {}
+
+    void updateTray() override;
+    QCoro::Task<void> autoUpdateProfiles() override;
+    QCoro::Task<void> autoCheckUpdate() override;
+    void updateAutoLaunch(bool enabled) override;
+    void setWindowVisible(bool show) override;
+    QCoro::Task<bool> preferencesAvailable() override;
+    QCoro::Task<void> deletePreferencesFile() override;
+    bool legalPromptsEnabled() override;
+    QCoro::Task<void> exit() override;
+    QCoro::Task<bool> connectCore() override;
+    QCoro::Task<void> initCore() override;
+    QCoro::Task<void> initStatus() override;
+    void checkPermissions() override;
+
+private:
+    ProviderContainer& m_container;
+    RunningClient& m_client;
+};
+
+// One attempt of attach's steps over the container. A prompt that ended in the exit fails the
+// attempt (StateError): nothing after it runs, the core is not started.
+QCoro::Task<void> runInitApp(ProviderContainer& container, AttachSteps& steps);
 
 // The corrupt-preferences prompt: when the store is unavailable, asks to clear it, deletes the
 // file when confirmed, and exits either way.
-QCoro::Task<void> handleFailedPreference(const AttachSteps& steps);
+QCoro::Task<void> handleFailedPreference(AttachSteps& steps);
 // The disclaimer when not yet accepted: a refusal exits; an agreement is stored.
-QCoro::Task<void> handleDisclaimer(ProviderContainer& container, const AttachSteps& steps);
+QCoro::Task<void> handleDisclaimer(ProviderContainer& container, AttachSteps& steps);
 
 } // namespace app

@@ -98,14 +98,17 @@ QCoro::Task<void> BackupAction::restore(RestoreOption option) {
     const bool isOverride =
         m_container.read(appSettingProvider).restoreStrategy == RestoreStrategy::override;
     const BackupLocations at = co_await locations();
-    // The restore task removes its folders on every road and hands back the records.
-    auto unpacking = restoreFrom(at, files());
-    const MigrationData data = co_await std::move(unpacking);
-
     Database& db = *m_container.read(databaseProvider);
-    auto writing = db.restore(data.profiles, data.scripts, data.rules, data.links, data.proxyGroups,
-                              isOverride);
-    co_await std::move(writing);
+    // The records are written while the restored files are still under the restore's journal,
+    // with its mark: files and records change together, whatever cuts the restore short.
+    RestoreRecordWriter writeRecords = [&db, isOverride](const MigrationData& data,
+                                                         QString mark) -> QCoro::Task<void> {
+        return db.restore(data.profiles, data.scripts, data.rules, data.links, data.proxyGroups,
+                          isOverride, std::move(mark));
+    };
+    // The restore task removes its folders on every road and hands back the records.
+    auto unpacking = restoreFrom(at, files(), {}, std::move(writeRecords));
+    const MigrationData data = co_await std::move(unpacking);
 
     if (option != RestoreOption::onlyProfiles && !data.configMap.isNull()) {
         restoreSettings(data.configMap.json());

@@ -15,4 +15,9 @@ public:
     virtual QCoro::Task<AuthorizeCode> authorizeCore() = 0;
 };
 
+// The desktop's, installed by the composition root (a slot checked at the end of start-up);
+// the setup action uses it unless its options name another. Null uninstalls.
+void setCoreAuthorizer(CoreAuthorizer* authorizer);
+CoreAuthorizer* installedCoreAuthorizer();
+
 } // namespace app

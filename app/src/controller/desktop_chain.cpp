@@ -2,10 +2,18 @@
 
 #include "common/async/future.h"
 #include "common/base/constant.h"
+#include "common/base/errors.h"
 #include "common/log/log.h"
+#include "controller/action_commands.h"
+#include "controller/action_support.h"
+#include "controller/common_action.h"
 #include "controller/core_action.h"
 #include "controller/proxies_action.h"
 #include "controller/setup_action.h"
+#include "controller/store_action.h"
+#include "controller/system_action.h"
+#include "core/core_controller.h"
+#include "desktop/desktop_links.h"
 #include "desktop/hot_key_manager.h"
 #include "desktop/render.h"
 #include "desktop/sidebar_state.h"
@@ -20,26 +28,15 @@
 #include "platform/tray_icon.h"
 #include "platform/window_control.h"
 #include "providers/config/settings.h"
+#include "providers/state/profile_state.h"
 
 #include <QQuickWindow>
 
 namespace app {
 
-namespace {
-
-void runHandler(const std::function<void()>& handler, const char* name) {
-    if (handler) {
-        handler();
-    } else {
-        logDebug(QStringLiteral("The command %1 has no handler in this build").arg(name));
-    }
-}
-
-} // namespace
-
-RootCommands::RootCommands(ProviderContainer& container, RootCommandHandlers handlers)
+RootCommands::RootCommands(ProviderContainer& container, RunningClient& client)
     : m_container(container)
-    , m_handlers(std::move(handlers)) {}
+    , m_client(client) {}
 
 RootCommands::~RootCommands() = default;
 
@@ -56,23 +53,19 @@ void RootCommands::handleClose(bool mayExit) {
 }
 
 void RootCommands::handleExit() {
-    runHandler(m_handlers.exit, "handleExit");
+    m_client.exit();
 }
 
 void RootCommands::updateStart() {
-    runHandler(m_handlers.updateStart, "updateStart");
+    m_container.read(commonActionProvider)->updateStart();
 }
 
 void RootCommands::updateMode() {
-    runHandler(m_handlers.updateMode, "updateMode");
+    m_container.read(commonActionProvider)->updateMode();
 }
 
 void RootCommands::changeMode(Mode mode) {
-    if (m_handlers.changeMode) {
-        m_handlers.changeMode(mode);
-    } else {
-        runHandler({}, "changeMode");
-    }
+    m_container.read(runtimeLifecycleProvider)->changeMode(mode);
 }
 
 void RootCommands::updateVisible() {
@@ -87,60 +80,60 @@ void RootCommands::updateVisible() {
 }
 
 void RootCommands::updateSystemProxy() {
-    runHandler(m_handlers.updateSystemProxy, "updateSystemProxy");
+    m_container.read(systemActionProvider)->updateSystemProxy();
 }
 
 void RootCommands::updateTun() {
-    runHandler(m_handlers.updateTun, "updateTun");
+    m_container.read(systemActionProvider)->updateTun();
 }
 
 void RootCommands::updateAutoLaunch() {
-    runHandler(m_handlers.updateAutoLaunch, "updateAutoLaunch");
+    m_container.read(systemActionProvider)->updateAutoLaunch();
 }
 
 void RootCommands::savePreferencesDebounce() {
-    runHandler(m_handlers.savePreferencesDebounce, "savePreferencesDebounce");
+    m_container.read(storeActionProvider)->savePreferencesDebounce();
 }
 
 void RootCommands::applyAutoLaunch(bool enabled) {
-    if (m_handlers.applyAutoLaunch) {
-        m_handlers.applyAutoLaunch(enabled);
-    } else {
-        runHandler({}, "applyAutoLaunch");
-    }
+    m_client.applyAutoLaunch(enabled);
 }
 
 void RootCommands::updateGroupsDebounce() {
-    runHandler(m_handlers.updateGroupsDebounce, "updateGroupsDebounce");
+    m_container.read(proxiesActionProvider)->updateGroupsDebounce();
 }
 
 void RootCommands::tryCheckIp() {
-    runHandler(m_handlers.tryCheckIp, "tryCheckIp");
+    app::tryCheckIp(m_container);
 }
 
 void RootCommands::updateBrightness() {
-    runHandler(m_handlers.updateBrightness, "updateBrightness");
+    // The last request before the frame wins: each reads the platform when it runs.
+    m_client.afterNextFrame(
+        [this] { app::updateBrightness(m_container, m_client.platformDark()); });
 }
 
 void RootCommands::checkPermissions() {
-    runHandler(m_handlers.checkPermissions, "checkPermissions");
+    app::checkPermissions(m_container);
 }
 
+// While the system sleeps the core stops listening; a failure is logged, the next wake-up tries
+// again.
 QCoro::Task<void> RootCommands::stopListener() {
-    if (m_handlers.stopListener) {
-        auto run = m_handlers.stopListener();
-        co_await run;
-    } else {
-        runHandler({}, "stopListener");
+    try {
+        auto stopping = m_container.read(coreControllerProvider)->stopListener();
+        co_await stopping;
+    } catch (const std::exception& e) {
+        logWarning(QStringLiteral("stopListener failed: ") + errorText(e));
     }
 }
 
 QCoro::Task<void> RootCommands::startListener() {
-    if (m_handlers.startListener) {
-        auto run = m_handlers.startListener();
-        co_await run;
-    } else {
-        runHandler({}, "startListener");
+    try {
+        auto starting = m_container.read(coreControllerProvider)->startListener();
+        co_await starting;
+    } catch (const std::exception& e) {
+        logWarning(QStringLiteral("startListener failed: ") + errorText(e));
     }
 }
 
@@ -148,11 +141,10 @@ void StatusManagerNotifier::showNotifier(const QString& text, std::optional<Mess
     m_manager.showNotifier(text, std::move(action));
 }
 
-DesktopChain::DesktopChain(ProviderContainer& container, RootCommandHandlers handlers,
-                           Options options)
+DesktopChain::DesktopChain(ProviderContainer& container, RunningClient& client, Options options)
     : m_container(container)
     , m_options(std::move(options))
-    , m_commands(std::make_unique<RootCommands>(container, std::move(handlers)))
+    , m_commands(std::make_unique<RootCommands>(container, client))
     , m_status(std::make_unique<StatusManager>())
     , m_notifier(std::make_shared<StatusManagerNotifier>(*m_status))
     , m_render(std::make_unique<Render>())
@@ -177,7 +169,13 @@ DesktopChain::~DesktopChain() {
     m_control.reset();
 }
 
+void DesktopChain::showAtStart(std::function<void()> started) {
+    showWindowAtStart(*m_window, m_container.read(appSettingProvider).silentLaunch,
+                      qobject_cast<QQuickWindow*>(m_qwindow), std::move(started));
+}
+
 void DesktopChain::attachWindow(QWindow* qwindow) {
+    m_qwindow = qwindow;
     m_control = std::make_unique<platform::QtWindowControl>(qwindow);
     m_window = std::make_unique<Window>(*m_control, *m_render);
     m_render->setWindow(qobject_cast<QQuickWindow*>(qwindow));

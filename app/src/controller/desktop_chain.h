@@ -2,10 +2,11 @@
 
 // The platform managers the application root wraps its navigator in, made from the outside in
 // (status messages, window, tray, hot keys, system proxy, core) and torn down in reverse: each is
-// a member declared after the one around it. The commands they call reach the application's
-// actions through RootCommands.
+// a member declared after the one around it. The commands they call reach the container's
+// actions through RootCommands, and the rest of the running client through RunningClient.
 
 #include "desktop/desktop_commands.h"
+#include "desktop/frame_scheduler.h"
 #include "manager/user_feedback.h"
 #include "providers/container.h"
 
@@ -36,32 +37,21 @@ class SystemProxyManager;
 class CoreManager;
 class CoreController;
 
-// The desktop's commands. Closing hides the window to the tray; exiting runs the root's
-// shutdown; the rest are the actions', handed in by whoever provides them (empty: logged and
-// skipped).
-struct RootCommandHandlers {
-    std::function<void()> exit;
-    std::function<void()> updateStart;
-    std::function<void()> updateMode;
-    std::function<void(Mode)> changeMode;
-    std::function<void()> updateSystemProxy;
-    std::function<void()> updateTun;
-    std::function<void()> updateAutoLaunch;
-    std::function<void(bool)> applyAutoLaunch;
-    // The settings document saved after a quiet time (the store action's, one debounce for
-    // every caller).
-    std::function<void()> savePreferencesDebounce;
-    std::function<void()> updateGroupsDebounce;
-    std::function<void()> tryCheckIp;
-    std::function<void()> updateBrightness;
-    std::function<void()> checkPermissions;
-    std::function<QCoro::Task<void>()> stopListener;
-    std::function<QCoro::Task<void>()> startListener;
+// What the desktop's commands need from the running client besides the container's actions.
+class RunningClient : public FrameScheduler {
+public:
+    // Ends the client (the root's shutdown).
+    virtual void exit() = 0;
+    // Brings the launch-at-login entry in step with the setting.
+    virtual void applyAutoLaunch(bool enabled) = 0;
+    // The platform's light or dark now (true: dark).
+    virtual bool platformDark() = 0;
 };
 
+// Every command of the desktop bound to the action that carries it out.
 class RootCommands final : public DesktopCommands {
 public:
-    RootCommands(ProviderContainer& container, RootCommandHandlers handlers);
+    RootCommands(ProviderContainer& container, RunningClient& client);
     ~RootCommands() override;
 
     void setWindow(Window* window) { m_window = window; }
@@ -86,7 +76,7 @@ public:
 
 private:
     ProviderContainer& m_container;
-    RootCommandHandlers m_handlers;
+    RunningClient& m_client;
     Window* m_window = nullptr;
 };
 
@@ -114,7 +104,7 @@ public:
     };
 
     // The parts that need no window: status messages, render switch, sidebar, shortcuts.
-    DesktopChain(ProviderContainer& container, RootCommandHandlers handlers, Options options);
+    DesktopChain(ProviderContainer& container, RunningClient& client, Options options);
     ~DesktopChain();
     DesktopChain(const DesktopChain&) = delete;
     DesktopChain& operator=(const DesktopChain&) = delete;
@@ -122,6 +112,10 @@ public:
     // The rest, around the main window once it exists (hidden): window facade, header, window,
     // tray, hot-key, system-proxy and core managers.
     void attachWindow(QWindow* window);
+    // The window at start: shown, and started runs after its first frame; with a silent launch
+    // it is never shown (attach keeps it hidden) and started runs on the next turn, since no
+    // frame will come.
+    void showAtStart(std::function<void()> started);
 
     StatusManager& status() { return *m_status; }
     std::shared_ptr<StatusNotifier> notifier() { return m_notifier; }
@@ -136,6 +130,7 @@ public:
 private:
     ProviderContainer& m_container;
     Options m_options;
+    QWindow* m_qwindow = nullptr;
     std::unique_ptr<RootCommands> m_commands;
     std::unique_ptr<StatusManager> m_status;
     std::shared_ptr<StatusNotifier> m_notifier;

@@ -190,17 +190,14 @@ DesktopServices::DesktopServices(Parts parts)
     if (!m_parts.serviceControl) {
         m_parts.serviceControl = std::make_unique<platform::SystemdServiceControl>();
     }
-    m_appState = std::make_unique<AppStateManager>(
-        *m_parts.container, *m_parts.commands, *m_parts.render,
-        AppStateManager::Hooks{
-            .startNetworkCheck =
-                [c = m_parts.container] { c->notifier(networkDetectionProvider)->startCheck(); },
-            .afterNextFrame = m_parts.afterNextFrame});
+    m_appState =
+        std::make_unique<AppStateManager>(*m_parts.container, *m_parts.commands, *m_parts.render,
+                                          AppStateManager::Options{.frames = m_parts.frames});
     m_connectivity = std::make_unique<ConnectivityManager>(
-        *m_parts.container, [handler = m_parts.onConnectivityChanged](
-                                const std::vector<platform::ConnectivityResult>& kinds) {
-            if (handler) {
-                handler(hostedLinkKinds(kinds));
+        *m_parts.container,
+        [network = m_parts.network](const std::vector<platform::ConnectivityResult>& kinds) {
+            if (network) {
+                network->onConnectivityChanged(hostedLinkKinds(kinds));
             }
         });
     m_autoLaunch = std::make_unique<AutoLaunch>(*m_parts.launchAtLogin);
@@ -209,6 +206,10 @@ DesktopServices::DesktopServices(Parts parts)
     if (m_parts.filePicker) {
         m_picker = std::make_unique<Picker>(*m_parts.filePicker, downloadsFolder);
         m_diagnostics = std::make_unique<DiagnosticsExport>(diagnosticsSources());
+        // The logs page's export, installed with the services so that the end of start-up finds
+        // it.
+        setDiagnosticsExporter(
+            [diagnostics = m_diagnostics.get()] { return diagnostics->exportLogs(); });
     }
 }
 
@@ -241,6 +242,9 @@ DesktopServices::~DesktopServices() {
 
 void DesktopServices::start() {
     m_appState->followApplication();
+    if (m_parts.window) {
+        m_appState->followPointer(m_parts.window);
+    }
     AppStateManager* appState = m_appState.get();
     m_parts.colorScheme->setHandler([appState](bool) { appState->onBrightnessChanged(); });
     m_followingNetwork = m_connectivity->follow(*m_parts.connectivity);
@@ -248,9 +252,6 @@ void DesktopServices::start() {
         logWarning(QStringLiteral("Network changes cannot be followed on this system"));
     }
     registerUrlSchemes(*m_parts.urlSchemes);
-    if (DiagnosticsExport* diagnostics = m_diagnostics.get()) {
-        setDiagnosticsExporter([diagnostics] { return diagnostics->exportLogs(); });
-    }
 }
 
 bool DesktopServices::prefersDark() const {

@@ -8,6 +8,7 @@
 
 #include "controller/core_authorizer.h"
 #include "desktop/diagnostics_export.h"
+#include "desktop/frame_scheduler.h"
 #include "desktop/link_manager.h"
 #include "hosted/subscription/connectivity_recovery.h"
 #include "platform/color_scheme.h"
@@ -21,6 +22,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+class QWindow;
 
 namespace app {
 
@@ -71,15 +74,24 @@ private:
 LinkChannel* processLinkChannel();
 LinkChannel& createProcessLinkChannel(QString folder, QString name);
 
+// Where the network's changes go: the application root's handler.
+class NetworkChangeListener {
+public:
+    virtual ~NetworkChangeListener() = default;
+    virtual void onConnectivityChanged(const std::vector<HostedLinkKind>& links) = 0;
+};
+
 class DesktopServices {
 public:
     struct Parts {
         ProviderContainer* container = nullptr;
         DesktopCommands* commands = nullptr;
         Render* render = nullptr;
-        // The application root's network-change handler.
-        std::function<void(const std::vector<HostedLinkKind>&)> onConnectivityChanged;
-        std::function<void(std::function<void()>)> afterNextFrame;
+        NetworkChangeListener* network = nullptr;
+        // The main window: the pointer over it resumes drawing. None in tests.
+        QWindow* window = nullptr;
+        // After the next frame; on the next turn of the event loop when null.
+        FrameScheduler* frames = nullptr;
         // Platform pieces; the Linux ones when null (tests give fakes).
         std::unique_ptr<platform::ColorSchemeWatcher> colorScheme;
         std::unique_ptr<platform::ConnectivityMonitor> connectivity;
@@ -110,7 +122,7 @@ public:
     // Null without a file picker.
     Picker* picker() { return m_picker.get(); }
     // The support team's diagnostics file through the save dialog; null without a file picker.
-    // From start() on, it is what Logs.exportLogs runs.
+    // While these services exist, it is what Logs.exportLogs runs.
     DiagnosticsExport* diagnostics() { return m_diagnostics.get(); }
     AppStateManager& appState() { return *m_appState; }
     bool followingNetwork() const { return m_followingNetwork; }

@@ -40,6 +40,20 @@ QCoro::Task<void> GlobalState::attach() {
     co_await flight;
 }
 
+QStringList GlobalState::missingServices() const {
+    QStringList missing;
+    if (!m_initApp) {
+        missing << QStringLiteral("attach steps");
+    }
+    if (!m_dialogHost) {
+        missing << QStringLiteral("dialog host");
+    }
+    if (!m_statusNotifier) {
+        missing << QStringLiteral("status notifier");
+    }
+    return missing;
+}
+
 QString GlobalState::ua() const {
     const std::optional<QString>& globalUa = container().read(patchClashConfigProvider).globalUa;
     if (globalUa && !globalUa->trimmed().isEmpty()) {
@@ -85,6 +99,12 @@ GlobalState::showCommonDialog(QUrl component, QVariantMap properties, DialogOpti
 QCoro::Task<std::optional<QVariant>> GlobalState::showPage(PageRequest request) {
     const auto host = requireDialogHost(nullptr);
     co_return co_await host->showPage(std::move(request));
+}
+
+void GlobalState::showFirstPage() {
+    if (m_dialogHost) {
+        m_dialogHost->showFirstPage();
+    }
 }
 
 QCoro::Task<std::optional<bool>> GlobalState::showMessage(QString message, MessageOptions options) {

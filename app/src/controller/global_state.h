@@ -19,6 +19,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 #include <cstdint>
@@ -183,8 +184,8 @@ public:
 
     // --- attach ---
 
-    // The steps that bring the running client to life (tray, updates, prompts, the core);
-    // start-up sets them.
+    // The steps that bring the running client to life (tray, updates, prompts, the core); the
+    // composition root sets them (checked by missingServices at the end of start-up).
     void setInitApp(std::function<QCoro::Task<void>()> initApp) { m_initApp = std::move(initApp); }
     // Runs the steps at most once per process with success: concurrent calls share one attempt,
     // a failed attempt is forgotten and the next call starts over. Fails with the error of the
@@ -204,6 +205,9 @@ public:
     }
     // How an accepted link reaches the default browser (QDesktopServices by default).
     void setUrlOpener(std::function<bool(const QUrl&)> opener) { m_urlOpener = std::move(opener); }
+    // What the running client has not handed over yet of the attach steps, the dialog host and
+    // the status-message manager, by name: the end of start-up requires none.
+    QStringList missingServices() const;
 
     // The dialog's answer, none when dismissed. Every dialog fails with StateError while there
     // is no host (the root is not shown) and no context was given.
@@ -211,6 +215,9 @@ public:
     showCommonDialog(QUrl component, QVariantMap properties = {}, DialogOptions options = {});
     // A page of the page table pushed on the application's page stack; the value it closed with.
     QCoro::Task<std::optional<QVariant>> showPage(PageRequest request);
+    // Closes every dialog, sheet and page above the application's first page; nothing while the
+    // root is not shown.
+    void showFirstPage();
     // True for confirm, false for cancel, none when dismissed.
     QCoro::Task<std::optional<bool>> showMessage(QString message, MessageOptions options = {});
     // Drops an empty text, and every text while no status-message manager is there.

@@ -1,6 +1,7 @@
 #include "controller/profiles_action.h"
 
 #include "common/async/future.h"
+#include "common/base/service_slot.h"
 #include "common/log/log.h"
 #include "common/storage/app_path.h"
 #include "config/config_manager.h"
@@ -37,6 +38,14 @@ bool isProfileDownloadUrl(const QString& url) {
            !parsed.host().isEmpty();
 }
 
+namespace {
+ServiceSlot<std::shared_ptr<ProfilesWindow>> profilesWindowSlot("profiles window");
+} // namespace
+
+void setProfilesWindow(std::shared_ptr<ProfilesWindow> window) {
+    profilesWindowSlot.install(std::move(window));
+}
+
 ProfilesAction::ProfilesAction(ProviderContainer& container)
     : m_container(container) {}
 
@@ -49,9 +58,7 @@ RuntimeLifecycle& ProfilesAction::lifecycle() const {
 }
 
 QCoro::Task<void> ProfilesAction::addThroughLoadingRun(std::function<QCoro::Task<Profile>()> step) {
-    if (m_pickers.popToRoot) {
-        m_pickers.popToRoot();
-    }
+    profilesWindowSlot.require()->popToRoot();
     m_container.notifier(currentPageLabelProvider)->toProfiles();
     LoadingRunOptions options;
     options.title = currentAppLocalizations().addProfile();
@@ -75,10 +82,9 @@ QCoro::Task<void> ProfilesAction::addProfileFormURL(QString url) {
 }
 
 QCoro::Task<void> ProfilesAction::addProfileFormFile() {
-    if (!m_pickers.pickFile) {
-        co_return;
-    }
-    std::function<QCoro::Task<std::optional<QString>>()> pick = m_pickers.pickFile;
+    std::function<QCoro::Task<std::optional<QString>>()> pick = [] {
+        return profilesWindowSlot.require()->pickFile();
+    };
     auto picking = globalState().safeRun(std::move(pick));
     const std::optional<std::optional<QString>> picked = co_await std::move(picking);
     if (!picked || !*picked) {
@@ -100,10 +106,9 @@ QCoro::Task<void> ProfilesAction::addProfileFormFile() {
 }
 
 QCoro::Task<void> ProfilesAction::addProfileFormQrCode() {
-    if (!m_pickers.pickQrCode) {
-        co_return;
-    }
-    std::function<QCoro::Task<std::optional<QString>>()> pick = m_pickers.pickQrCode;
+    std::function<QCoro::Task<std::optional<QString>>()> pick = [] {
+        return profilesWindowSlot.require()->pickQrCode();
+    };
     auto picking = globalState().safeRun(std::move(pick));
     const std::optional<std::optional<QString>> url = co_await std::move(picking);
     if (url && *url) {

@@ -22,23 +22,26 @@ namespace app {
 
 class RuntimeLifecycle;
 
-// The desktop's pickers; null members pick nothing.
-struct ProfilePickers {
+// The window the profile commands work in: the desktop's pickers and the root navigator. The
+// composition root installs it (setProfilesWindow); tests install recording ones.
+class ProfilesWindow {
+public:
+    virtual ~ProfilesWindow() = default;
     // The path of a picked file; none when the user cancelled.
-    std::function<QCoro::Task<std::optional<QString>>()> pickFile;
+    virtual QCoro::Task<std::optional<QString>> pickFile() = 0;
     // The text of a QR code in a picked image when it is a URL; none when nothing was picked;
     // fails with "Please upload a valid QR code" otherwise.
-    std::function<QCoro::Task<std::optional<QString>>()> pickQrCode;
-    // Returns the root navigator to its first page (closing dialogs on the way).
-    std::function<void()> popToRoot;
+    virtual QCoro::Task<std::optional<QString>> pickQrCode() = 0;
+    // Returns the root navigator to its first page, closing the dialogs and sheets on the way.
+    virtual void popToRoot() = 0;
 };
+void setProfilesWindow(std::shared_ptr<ProfilesWindow> window);
 
 class ProfilesAction {
 public:
     explicit ProfilesAction(ProviderContainer& container);
     ~ProfilesAction();
 
-    void setPickers(ProfilePickers pickers) { m_pickers = std::move(pickers); }
     // The hosted subscription's downloader; hostedSubscriptionDownloader() until set.
     void setSubscriptionDownloader(ProfileDownloader downloader) {
         m_subscriptionDownloader = std::move(downloader);
@@ -94,7 +97,6 @@ private:
     QCoro::Task<void> addThroughLoadingRun(std::function<QCoro::Task<Profile>()> step);
 
     ProviderContainer& m_container;
-    ProfilePickers m_pickers;
     ProfileDownloader m_subscriptionDownloader;
     // Runs in flight per sync key (link, NUL, name), whether each forces an IP-pool refresh,
     // and the forced run queued behind a plain one.

@@ -4,6 +4,7 @@
 #include "common/async/future.h"
 #include "common/base/datetime.h"
 #include "common/base/errors.h"
+#include "common/base/service_slot.h"
 #include "common/log/log.h"
 #include "common/script/javascript.h"
 #include "common/storage/app_path.h"
@@ -37,6 +38,20 @@
 #include <QElapsedTimer>
 
 namespace app {
+
+namespace {
+
+ServiceSlot<CoreAuthorizer*> coreAuthorizerSlot("TUN authorizer");
+
+} // namespace
+
+void setCoreAuthorizer(CoreAuthorizer* authorizer) {
+    coreAuthorizerSlot.install(authorizer);
+}
+
+CoreAuthorizer* installedCoreAuthorizer() {
+    return coreAuthorizerSlot.get();
+}
 
 namespace {
 
@@ -768,7 +783,8 @@ QCoro::Task<Result<bool>> SetupAction::requestAdmin(bool tun, ExecutionMarks mar
 }
 
 QCoro::Task<AuthorizeCode> SetupAction::authorizeCoreOnce() {
-    CoreAuthorizer* authorizer = m_options.authorizer;
+    CoreAuthorizer* authorizer =
+        m_options.authorizer ? m_options.authorizer : installedCoreAuthorizer();
     auto authorize = [authorizer]() -> QCoro::Task<AuthorizeCode> {
         if (!authorizer) {
             logWarning(QStringLiteral("[NETWORK] no service install is available on this system"));

@@ -93,7 +93,8 @@ struct SetupActionOptions {
     const AppPath* paths = nullptr;            // appPath() when none
     SecureFileStore* files = nullptr;          // secureFileStore() when none
     ProxyTransitionBarrier* barrier = nullptr; // proxyTransitionBarrier() when none
-    // The desktop's elevated service install; without one, TUN cannot be authorised.
+    // The desktop's elevated service install; the installed one (setCoreAuthorizer) when none.
+    // Without either, TUN cannot be authorised.
     CoreAuthorizer* authorizer = nullptr;
     HostedPreferences* preferences = nullptr; // a HostedPreferences on preferences() when none
     // The hosted session; none when it does not exist yet. The process-wide session when unset.
@@ -148,7 +149,6 @@ public:
 
     void setHooks(SetupActionHooks hooks);
     // The desktop's elevated service install, once start-up has made it.
-    void setAuthorizer(CoreAuthorizer* authorizer) { m_options.authorizer = authorizer; }
 
     // --- lifecycle ---
 

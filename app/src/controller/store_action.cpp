@@ -11,6 +11,7 @@
 #include "controller/dav_password.h"
 #include "controller/system_action.h"
 #include "core/core_controller.h"
+#include "core/runtime_config/landing_proxy.h"
 #include "core/tasks/background_tasks.h"
 #include "database/database.h"
 #include "hosted/session/hosted_session_controller.h"
@@ -59,7 +60,7 @@ StoreAction::StoreAction(ProviderContainer& container)
     : m_container(container) {}
 
 Preferences& StoreAction::preferences() const {
-    return m_hooks.preferences ? *m_hooks.preferences : app::preferences();
+    return m_parts.preferences ? *m_parts.preferences : app::preferences();
 }
 
 void StoreAction::savePreferencesDebounce() {
@@ -124,12 +125,12 @@ QCoro::Task<void> StoreAction::handleClear() {
         }
     }
     if (hostedModeEnabled()) {
-        if (m_hooks.clearLandingProxy) {
-            auto clearing = m_hooks.clearLandingProxy();
-            co_await std::move(clearing);
-        }
+        // The landing proxy's address, user name and password leave the secret store first.
+        auto clearing =
+            m_parts.clearLandingProxy ? m_parts.clearLandingProxy() : hostedLandingProxy().clear();
+        co_await std::move(clearing);
         std::shared_ptr<HostedSessionController> session =
-            m_hooks.hostedSession ? m_hooks.hostedSession() : hostedSession();
+            m_parts.hostedSession ? m_parts.hostedSession() : hostedSession();
         if (!session) {
             throw StateError(QStringLiteral("Hosted session has not been initialized."));
         }
@@ -139,6 +140,11 @@ QCoro::Task<void> StoreAction::handleClear() {
     auto clearing = preferences().clearPreferences();
     co_await std::move(clearing);
     logInfo(QStringLiteral("clear preferences"));
+    // The WebDAV password is kept beside the document, in the secret store: without an account
+    // its entry goes.
+    auto forgetting =
+        syncDavPassword(m_parts.secrets ? m_parts.secrets : davPasswordStorage(), std::nullopt);
+    co_await std::move(forgetting);
 
     const AppPath& paths = modelServices().appPaths();
     if (Database* db = m_container.read(databaseProvider)) {
@@ -184,8 +190,8 @@ QCoro::Task<void> StoreAction::handleClear() {
     }
     auto clearingAgain = preferences().clearPreferences();
     co_await std::move(clearingAgain);
-    if (m_hooks.exit) {
-        m_hooks.exit();
+    if (m_parts.exit) {
+        m_parts.exit();
     } else {
         runUnawaited(m_container.read(systemActionProvider)->handleExit());
     }

@@ -3,6 +3,7 @@
 // The client's stored data as a whole: the settings document saved after a quiet time, files
 // that no profile or script refers to removed, and the wipe of every user datum.
 
+#include "platform/secret_store.h"
 #include "providers/provider.h"
 
 #include <QCoroTask>
@@ -14,9 +15,13 @@ namespace app {
 class HostedSessionController;
 class Preferences;
 
-struct StoreActionHooks {
+// What the wipe works on besides the container. Each empty member is the process's own; tests
+// name their own.
+struct StoreActionParts {
     Preferences* preferences = nullptr; // preferences() when null
-    // Clears the stored landing proxy (hosted mode).
+    // Where the WebDAV password is kept; davPasswordStorage() when null.
+    std::shared_ptr<platform::SecureValueStorage> secrets;
+    // Clears the landing proxy (hosted mode); hostedLandingProxy().clear() when empty.
     std::function<QCoro::Task<void>()> clearLandingProxy;
     // The hosted session; hostedSession() when empty (it fails before the session exists).
     std::function<std::shared_ptr<HostedSessionController>()> hostedSession;
@@ -30,14 +35,15 @@ public:
 
     explicit StoreAction(ProviderContainer& container);
 
-    void setHooks(StoreActionHooks hooks) { m_hooks = std::move(hooks); }
+    void setPartsForTesting(StoreActionParts parts) { m_parts = std::move(parts); }
 
     // Saves the whole settings document 600 ms after the last call.
     void savePreferencesDebounce();
     // Deletes the profile, provider and script files that no profile or script names; fails with
     // the first refusal of the core.
     QCoro::Task<void> shakingStore();
-    // Stops the runtime, signs out in hosted mode, clears the preferences, deletes the database,
+    // Stops the runtime, clears the landing proxy and signs out in hosted mode, removes the WebDAV
+    // password from the secret store, clears the preferences, deletes the database,
     // the runtime configuration, plaintext copies and every profile file, and exits. A file the
     // core refuses to delete and that is still there ends the wipe with the core's text, before
     // the client exits: a wipe that left data behind must not look done.
@@ -47,7 +53,7 @@ private:
     Preferences& preferences() const;
 
     ProviderContainer& m_container;
-    StoreActionHooks m_hooks;
+    StoreActionParts m_parts;
 };
 
 extern const Provider<std::shared_ptr<StoreAction>> storeActionProvider;

@@ -1,7 +1,9 @@
 #include "controller/system_action.h"
 
 #include "common/async/future.h"
+#include "common/base/service_slot.h"
 #include "common/base/utils.h"
+#include "common/log/common_print.h"
 #include "common/log/log.h"
 #include "common/storage/preferences.h"
 #include "controller/action_support.h"
@@ -13,6 +15,8 @@
 #include "providers/config/settings.h"
 #include "providers/state/profile_state.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <atomic>
 #include <condition_variable>
 #include <future>
@@ -37,20 +41,44 @@ struct SystemAction::Watchdog {
 
 namespace {
 
-void defaultExitProcess() {
-    ::_exit(0);
+ServiceSlot<std::shared_ptr<SystemWindowControl>> windowControlSlot("system window control");
+
+SystemWindowControl* windowControl() {
+    return windowControlSlot.get().get();
+}
+
+ProcessEnd processEnd() {
+    ProcessEnd end;
+    end.exitNormally = [] {
+        QCoreApplication* application = QCoreApplication::instance();
+        if (application && QThread::currentThread() == application->thread()) {
+            QCoreApplication::exit(0);
+        } else {
+            ::_exit(0);
+        }
+    };
+    end.terminate = [] { ::_exit(0); };
+    end.flushDiagnostics = [] { commonPrint().waitForWrites(); };
+    return end;
 }
 
 } // namespace
 
-SystemAction::SystemAction(ProviderContainer& container)
-    : m_container(container)
-    , m_watchdog(std::make_shared<Watchdog>()) {
-    m_hooks.exitProcess = defaultExitProcess;
-    m_hooks.localIpAddress = [] { return Utils::getLocalIpAddress(); };
+void setSystemWindowControl(std::shared_ptr<SystemWindowControl> control) {
+    windowControlSlot.install(std::move(control));
 }
 
+SystemAction::SystemAction(ProviderContainer& container)
+    : m_container(container)
+    , m_end(processEnd())
+    , m_localIpAddress([] { return Utils::getLocalIpAddress(); })
+    , m_watchdog(std::make_shared<Watchdog>()) {}
+
 SystemAction::~SystemAction() {
+    exitCompleted();
+}
+
+void SystemAction::exitCompleted() {
     {
         std::lock_guard lock(m_watchdog->mutex);
         m_watchdog->cancelled = true;
@@ -59,44 +87,42 @@ SystemAction::~SystemAction() {
     for (std::thread& thread : m_watchdog->threads) {
         thread.join();
     }
+    std::lock_guard lock(m_watchdog->mutex);
+    m_watchdog->threads.clear();
+    m_watchdog->cancelled = false;
 }
 
-void SystemAction::setHooks(SystemActionHooks hooks) {
-    if (!hooks.exitProcess) {
-        hooks.exitProcess = defaultExitProcess;
-    }
-    if (!hooks.localIpAddress) {
-        hooks.localIpAddress = [] { return Utils::getLocalIpAddress(); };
-    }
-    m_hooks = std::move(hooks);
+void SystemAction::setProcessEndForTesting(ProcessEnd end) {
+    const ProcessEnd own = processEnd();
+    m_end.exitNormally = end.exitNormally ? std::move(end.exitNormally) : own.exitNormally;
+    m_end.terminate = end.terminate ? std::move(end.terminate) : own.terminate;
+    m_end.flushDiagnostics =
+        end.flushDiagnostics ? std::move(end.flushDiagnostics) : own.flushDiagnostics;
 }
 
 void SystemAction::exitOnce() {
     if (!m_watchdog->exiting.exchange(true)) {
-        m_hooks.exitProcess();
+        m_end.exitNormally();
     }
 }
 
 void SystemAction::armWatchdog() {
     std::shared_ptr<Watchdog> watchdog = m_watchdog;
-    const std::function<void()> exitProcess = m_hooks.exitProcess;
-    const std::function<void()> flush = m_hooks.flushDiagnostics;
-    watchdog->threads.emplace_back([watchdog, exitProcess, flush] {
+    const ProcessEnd end = m_end;
+    // The orderly end may have begun and hang in its teardown: the watchdog still fires then.
+    watchdog->threads.emplace_back([watchdog, end] {
         std::unique_lock lock(watchdog->mutex);
         if (watchdog->wake.wait_for(lock, kExitWatchdog, [&] { return watchdog->cancelled; })) {
             return;
         }
         lock.unlock();
-        if (flush) {
-            // The flush may itself wait on the blocked thread: it gets a bounded time only.
-            auto flushing = std::make_shared<std::packaged_task<void()>>(flush);
-            auto done = flushing->get_future();
-            std::thread([flushing] { (*flushing)(); }).detach();
-            done.wait_for(kFlushLimit);
-        }
-        if (!watchdog->exiting.exchange(true)) {
-            exitProcess();
-        }
+        logWarning(QStringLiteral("The exit did not end the client within 3 s; ending it now"));
+        // The flush may itself wait on the blocked thread: it gets a bounded time only.
+        auto flushing = std::make_shared<std::packaged_task<void()>>(end.flushDiagnostics);
+        auto done = flushing->get_future();
+        std::thread([flushing] { (*flushing)(); }).detach();
+        done.wait_for(kFlushLimit);
+        end.terminate();
     });
 }
 
@@ -110,12 +136,12 @@ QCoro::Task<void> SystemAction::handleExit() {
             }
         };
         auto stopping = stopProxy();
-        if (m_hooks.destroyTray) {
-            m_hooks.destroyTray();
+        if (SystemWindowControl* control = windowControl()) {
+            control->destroyTray();
         }
         co_await std::move(stopping);
-        if (m_hooks.closeWindow) {
-            auto closing = m_hooks.closeWindow();
+        if (SystemWindowControl* control = windowControl()) {
+            auto closing = control->closeWindow();
             co_await std::move(closing);
         }
         if (CoreController* core = m_container.read(coreControllerProvider)) {
@@ -135,8 +161,8 @@ QCoro::Task<void> SystemAction::handleClose(bool mayExit) {
         Preferences& store = m_preferences ? *m_preferences : preferences();
         auto saving = saveSettingsDocument(store, m_container.read(configProvider));
         co_await std::move(saving);
-        if (m_hooks.back) {
-            m_hooks.back();
+        if (SystemWindowControl* control = windowControl()) {
+            control->back();
         }
         co_return;
     }
@@ -145,8 +171,8 @@ QCoro::Task<void> SystemAction::handleClose(bool mayExit) {
 }
 
 void SystemAction::updateTray() {
-    if (m_hooks.updateTray) {
-        m_hooks.updateTray();
+    if (SystemWindowControl* control = windowControl()) {
+        control->updateTray();
     }
 }
 
@@ -172,16 +198,21 @@ void SystemAction::updateTun() {
 }
 
 void SystemAction::updateVisible() {
-    if (!m_hooks.isWindowVisible) {
+    SystemWindowControl* control = windowControl();
+    if (!control) {
         return;
     }
-    const std::optional<bool> visible = m_hooks.isWindowVisible();
+    const std::optional<bool> visible = control->isWindowVisible();
     if (visible.value_or(true)) {
-        if (m_hooks.hideWindow) {
-            m_hooks.hideWindow();
-        }
-    } else if (m_hooks.showWindow) {
-        m_hooks.showWindow();
+        control->hideWindow();
+    } else {
+        control->showWindow();
+    }
+}
+
+void SystemAction::setWindowVisible(bool show) {
+    if (SystemWindowControl* control = windowControl()) {
+        show ? control->showWindow() : control->hideWindow();
     }
 }
 
@@ -191,7 +222,7 @@ QCoro::Task<void> SystemAction::updateLocalIp() {
     TimerSource* timers = m_container.read(clockProvider).timers;
     auto pausing = sleepFor(std::chrono::milliseconds(300), timers ? *timers : systemTimerSource());
     co_await std::move(pausing);
-    shown->setState(std::optional<QString>(m_hooks.localIpAddress()));
+    shown->setState(std::optional<QString>(m_localIpAddress()));
 }
 
 } // namespace app

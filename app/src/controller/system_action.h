@@ -17,25 +17,35 @@ namespace app {
 
 class Preferences;
 
-// The desktop pieces the system action drives; start-up sets them. A null member stands for a
-// piece that does not exist (no tray icon, no window).
-struct SystemActionHooks {
-    std::function<void()> destroyTray;
+// The desktop pieces the system action drives: the main window and the tray icon. The
+// composition root installs the running client's (a slot checked at the end of start-up); with
+// none installed there is neither window nor tray.
+class SystemWindowControl {
+public:
+    virtual ~SystemWindowControl() = default;
+    virtual void destroyTray() = 0;
     // Rebuilds the tray menu from the current tray state.
-    std::function<void()> updateTray;
-    std::function<QCoro::Task<void>()> closeWindow;
-    std::function<void()> showWindow;
-    std::function<void()> hideWindow;
+    virtual void updateTray() = 0;
+    virtual QCoro::Task<void> closeWindow() = 0;
+    virtual void showWindow() = 0;
+    virtual void hideWindow() = 0;
     // Whether the window is visible; none when that cannot be read.
-    std::function<std::optional<bool>()> isWindowVisible;
+    virtual std::optional<bool> isWindowVisible() = 0;
     // Hides the window instead of exiting.
-    std::function<void()> back;
-    // Ends the process with code 0; called once, from the UI thread or the watchdog's.
-    std::function<void()> exitProcess;
-    // Lets the diagnostics log's queued lines land; run by the watchdog, at most flushLimit.
+    virtual void back() = 0;
+};
+
+// Empty uninstalls.
+void setSystemWindowControl(std::shared_ptr<SystemWindowControl> control);
+
+// How the process ends. The process's own unless a test names its own: the orderly end leaves
+// the event loop on the UI thread (everything is then torn down in order) and ends the process at
+// once from any other; the watchdog writes out the diagnostics log (for at most kFlushLimit) and
+// ends the process at once.
+struct ProcessEnd {
+    std::function<void()> exitNormally;
+    std::function<void()> terminate;
     std::function<void()> flushDiagnostics;
-    // The address shown on the dashboard (Utils::getLocalIpAddress by default).
-    std::function<QString()> localIpAddress;
 };
 
 class SystemAction {
@@ -46,13 +56,20 @@ public:
     explicit SystemAction(ProviderContainer& container);
     ~SystemAction();
 
-    void setHooks(SystemActionHooks hooks);
     void setPreferences(Preferences* preferences) { m_preferences = preferences; }
+    // Members left empty stay the process's own.
+    void setProcessEndForTesting(ProcessEnd end);
+    void setLocalIpAddressForTesting(std::function<QString()> address) {
+        m_localIpAddress = std::move(address);
+    }
 
     // Restores the system proxy, removes the tray icon, closes the window, destroys the core
     // channel and ends the process with code 0. A watchdog thread ends it 3 s after the start
-    // whatever those steps do, also while the UI thread is blocked.
+    // whatever those steps do, also while the UI thread is blocked and also when the orderly end
+    // has begun but its teardown hangs; it first logs why and writes out the diagnostics log.
     QCoro::Task<void> handleExit();
+    // The orderly end has torn everything down: the watchdog has nothing left to end.
+    void exitCompleted();
     // Hides the window (after saving the settings) when minimise-on-exit is on or mayExit is
     // false; exits otherwise.
     QCoro::Task<void> handleClose(bool mayExit = true);
@@ -61,6 +78,8 @@ public:
     void updateSystemProxy();
     void updateTun();
     void updateVisible();
+    // Shows or hides the window; without a window nothing happens.
+    void setWindowVisible(bool show);
     // None for 300 ms, then the current address (also when it did not change).
     QCoro::Task<void> updateLocalIp();
 
@@ -69,7 +88,8 @@ private:
     void exitOnce();
 
     ProviderContainer& m_container;
-    SystemActionHooks m_hooks;
+    ProcessEnd m_end;
+    std::function<QString()> m_localIpAddress;
     Preferences* m_preferences = nullptr;
     struct Watchdog;
     std::shared_ptr<Watchdog> m_watchdog;

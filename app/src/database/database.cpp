@@ -2,6 +2,8 @@
 
 #include "common/storage/app_path.h"
 
+#include <QFileInfo>
+
 #include "database/model_companions.h"
 #include "database/schema_migration.h"
 #include "database/table_ops.h"
@@ -13,6 +15,18 @@ namespace {
 // profile step deletes them first).
 std::string keptProfiles() {
     return "SELECT \"id\" FROM \"profiles\" WHERE \"id\" NOT IN (SELECT value FROM json_each(?))";
+}
+
+// The mark of the last restore: a table of its own, outside the records' schema.
+constexpr const char* kRestoreMarkTable = "restore_mark";
+
+void keepRestoreMark(Session& session, const std::string& mark) {
+    session.exec(std::string("CREATE TABLE IF NOT EXISTS \"") + kRestoreMarkTable +
+                 "\" (\"mark\" TEXT NOT NULL)");
+    session.exec(std::string("DELETE FROM \"") + kRestoreMarkTable + "\"");
+    session.prepare(std::string("INSERT INTO \"") + kRestoreMarkTable + "\" VALUES (?)")
+        .bindText(1, QByteArray::fromStdString(mark))
+        .run();
 }
 } // namespace
 
@@ -68,8 +82,10 @@ QCoro::Task<void> Database::restore(const std::vector<Profile>& profiles,
                                     const std::vector<Script>& scripts,
                                     const std::vector<Rule>& rules,
                                     const std::vector<ProfileRuleLink>& links,
-                                    const std::vector<ProxyGroup>& proxyGroups, bool isOverride) {
-    if (profiles.empty() && scripts.empty() && rules.empty() && links.empty()) {
+                                    const std::vector<ProxyGroup>& proxyGroups, bool isOverride,
+                                    QString restoreMark) {
+    if (profiles.empty() && scripts.empty() && rules.empty() && links.empty() &&
+        restoreMark.isEmpty()) {
         return []() -> QCoro::Task<void> { co_return; }();
     }
     std::vector<int64_t> profileIds;
@@ -79,6 +95,14 @@ QCoro::Task<void> Database::restore(const std::vector<Profile>& profiles,
     const SqlValue restoredIds = QByteArray::fromStdString(dumpJson(Json(profileIds)));
 
     Batch batch;
+    if (!restoreMark.isEmpty()) {
+        batch.add(TableSet(), [mark = restoreMark.toStdString()](Session& session) {
+            keepRestoreMark(session, mark);
+        });
+    }
+    if (profiles.empty() && scripts.empty() && rules.empty() && links.empty()) {
+        return runBatch(std::move(batch));
+    }
     if (isOverride) {
         m_profilesDao.setAllWithBatch(batch, profiles);
     } else {
@@ -112,6 +136,22 @@ QCoro::Task<void> Database::setProfileCustomData(int64_t profileId,
     m_proxyGroupsDao.setAllWithBatch(profileId, batch, proxyGroups);
     m_rulesDao.setWithBatch(batch, rules, profileId);
     return runBatch(std::move(batch));
+}
+
+bool databaseHasRestoreMark(const QString& databasePath, const QString& restoreMark) {
+    if (restoreMark.isEmpty() || !QFileInfo(databasePath).isFile()) {
+        return false;
+    }
+    Session session(databasePath);
+    auto table = session.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+    table.bindText(1, QByteArray(kRestoreMarkTable));
+    if (!table.step()) {
+        return false;
+    }
+    auto marked = session.prepare(std::string("SELECT 1 FROM \"") + kRestoreMarkTable +
+                                  "\" WHERE \"mark\" = ?");
+    marked.bindText(1, restoreMark.toUtf8());
+    return marked.step();
 }
 
 Database& database() {

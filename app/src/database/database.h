@@ -49,11 +49,14 @@ public:
     // rules, links and groups become the given ones; profiles too with isOverride, otherwise the
     // given ones are added to or update the stored ones, and a stored profile that is kept this
     // way keeps its rule links (and their rules), its custom groups and the script it names.
-    // Nothing happens when profiles, scripts, rules and links are all empty.
+    // Nothing happens when profiles, scripts, rules and links are all empty. A non-empty
+    // restoreMark is kept in the same transaction (replacing the one before), so that a restore
+    // whose files were put in place can tell afterwards whether its records were written.
     QCoro::Task<void> restore(const std::vector<Profile>& profiles,
                               const std::vector<Script>& scripts, const std::vector<Rule>& rules,
                               const std::vector<ProfileRuleLink>& links,
-                              const std::vector<ProxyGroup>& proxyGroups, bool isOverride = false);
+                              const std::vector<ProxyGroup>& proxyGroups, bool isOverride = false,
+                              QString restoreMark = {});
     // Replaces the profile's custom groups and custom rules, in one transaction.
     QCoro::Task<void> setProfileCustomData(int64_t profileId,
                                            const std::vector<ProxyGroup>& proxyGroups,
@@ -74,5 +77,9 @@ private:
 // The process-wide database on "database.sqlite" in the data directory, built on first use; the
 // file opens with the first statement.
 Database& database();
+
+// Whether the database file holds the restore mark that Database::restore kept; false when the
+// file or the mark is missing. Opens the file on its own, on the calling thread.
+bool databaseHasRestoreMark(const QString& databasePath, const QString& restoreMark);
 
 } // namespace app

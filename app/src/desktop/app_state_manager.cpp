@@ -3,13 +3,16 @@
 #include "common/async/future.h"
 #include "common/log/log.h"
 #include "providers/app/flags.h"
+#include "providers/app/network_detection.h"
 #include "providers/config/settings.h"
 #include "providers/state/profile_state.h"
 #include "providers/state/proxies_state.h"
 #include "providers/state/theme_tray.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <QWindow>
 
 namespace app {
 
@@ -44,22 +47,23 @@ LifecycleState lifecycleStateOf(Qt::ApplicationState state) {
 }
 
 AppStateManager::AppStateManager(ProviderContainer& container, DesktopCommands& commands,
-                                 Render& render, Hooks hooks, Debouncer& debouncer, QObject* parent)
+                                 Render& render, Options options, Debouncer& debouncer,
+                                 QObject* parent)
     : QObject(parent)
     , m_container(container)
     , m_commands(commands)
     , m_render(render)
-    , m_hooks(std::move(hooks))
+    , m_options(std::move(options))
     , m_debouncer(debouncer) {
-    if (!m_hooks.afterNextFrame) {
-        m_hooks.afterNextFrame = [this](std::function<void()> run) {
-            QMetaObject::invokeMethod(this, std::move(run), Qt::QueuedConnection);
+    if (!m_options.startNetworkCheck) {
+        m_options.startNetworkCheck = [c = &m_container] {
+            c->notifier(networkDetectionProvider)->startCheck();
         };
     }
     m_subscriptions.push_back(m_container.listen(
         checkIpProvider, [this](const auto&, const VM3<bool, int64_t, bool>& next) {
-            if (next.a && next.c && m_hooks.startNetworkCheck) {
-                m_hooks.startNetworkCheck();
+            if (next.a && next.c) {
+                m_options.startNetworkCheck();
             }
         }));
     m_subscriptions.push_back(m_container.listen(configProvider, [this](const auto&, const auto&) {
@@ -104,7 +108,33 @@ void AppStateManager::onLifecycleChanged(LifecycleState state) {
     }
     m_commands.checkPermissions();
     m_render.resume();
-    m_hooks.afterNextFrame([this] { m_commands.tryCheckIp(); });
+    afterNextFrame([this] { m_commands.tryCheckIp(); });
+}
+
+void AppStateManager::afterNextFrame(std::function<void()> run) {
+    if (m_options.frames) {
+        m_options.frames->afterNextFrame(std::move(run));
+    } else {
+        QMetaObject::invokeMethod(this, std::move(run), Qt::QueuedConnection);
+    }
+}
+
+void AppStateManager::followPointer(QWindow* window) {
+    window->installEventFilter(this);
+}
+
+bool AppStateManager::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+    case QEvent::MouseMove:
+        onPointerHover();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void AppStateManager::onBrightnessChanged() {

@@ -2,6 +2,7 @@
 
 #include "common/async/debouncer.h"
 #include "desktop/desktop_commands.h"
+#include "desktop/frame_scheduler.h"
 #include "desktop/render.h"
 #include "providers/container.h"
 
@@ -9,6 +10,8 @@
 #include <QString>
 #include <functional>
 #include <vector>
+
+class QWindow;
 
 namespace app {
 
@@ -27,21 +30,22 @@ class AppStateManager : public QObject {
 public:
     static constexpr std::chrono::milliseconds kSuspendDelay{600};
 
-    struct Hooks {
-        // Starts the network check (debounced by the check itself).
+    struct Options {
+        // After the next frame is drawn; on the next turn of the event loop when null.
+        FrameScheduler* frames = nullptr;
+        // Starts the network check; the container's network detection when empty (tests count).
         std::function<void()> startNetworkCheck;
-        // Runs a function after the next frame is drawn; by default on the next turn of the
-        // event loop.
-        std::function<void(std::function<void()>)> afterNextFrame;
     };
 
     AppStateManager(ProviderContainer& container, DesktopCommands& commands, Render& render,
-                    Hooks hooks, Debouncer& debouncer = app::debouncer(),
+                    Options options, Debouncer& debouncer = app::debouncer(),
                     QObject* parent = nullptr);
     ~AppStateManager() override;
 
     // Follows the application's state changes from now on.
     void followApplication();
+    // Resumes drawing whenever the pointer enters or moves over window.
+    void followPointer(QWindow* window);
 
     void onLifecycleChanged(LifecycleState state);
     // The system switched between light and dark.
@@ -50,10 +54,13 @@ public:
     Q_INVOKABLE void onPointerHover();
 
 private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void afterNextFrame(std::function<void()> run);
+
     ProviderContainer& m_container;
     DesktopCommands& m_commands;
     Render& m_render;
-    Hooks m_hooks;
+    Options m_options;
     Debouncer& m_debouncer;
     std::vector<ProviderSubscription> m_subscriptions;
 };

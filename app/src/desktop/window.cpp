@@ -2,6 +2,11 @@
 
 #include "common/log/log.h"
 
+#include <QQuickWindow>
+#include <QTimer>
+#include <memory>
+#include <utility>
+
 namespace app {
 
 namespace {
@@ -63,6 +68,30 @@ bool Window::isVisible() {
     logInfo(QStringLiteral("window visible check: ") +
             (visible ? QStringLiteral("true") : QStringLiteral("false")));
     return visible;
+}
+
+void showWindowAtStart(Window& window, bool silentLaunch, QQuickWindow* frames,
+                       std::function<void()> started) {
+    auto once = std::make_shared<std::function<void()>>(std::move(started));
+    const auto run = [once] {
+        if (*once) {
+            std::exchange(*once, {})();
+        }
+    };
+    if (silentLaunch || !frames) {
+        QTimer::singleShot(0, run);
+    } else {
+        // frameSwapped comes from the render thread: several may be queued before the first runs.
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection =
+            QObject::connect(frames, &QQuickWindow::frameSwapped, frames, [run, connection] {
+                QObject::disconnect(*connection);
+                run();
+            });
+    }
+    if (!silentLaunch) {
+        window.show();
+    }
 }
 
 } // namespace app

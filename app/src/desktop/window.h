@@ -4,6 +4,7 @@
 #include "models/config.h"
 #include "platform/window_control.h"
 
+#include <functional>
 #include <optional>
 
 namespace app {
@@ -39,5 +40,11 @@ private:
     platform::WindowControl& m_control;
     Render& m_render;
 };
+
+// The window at start: shown, and started runs after its first frame (on the next turn without a
+// frame source); with a silent launch it is never shown (attach keeps it hidden) and started runs
+// on the next turn, since no frame will come.
+void showWindowAtStart(Window& window, bool silentLaunch, QQuickWindow* frames,
+                       std::function<void()> started);
 
 } // namespace app

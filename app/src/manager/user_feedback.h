@@ -55,6 +55,9 @@ public:
     // The value the page closed with; none when it closed without one. Fails with a StateError
     // when this build has no page of that key.
     virtual QCoro::Task<std::optional<QVariant>> showPage(PageRequest request) = 0;
+    // Back to the first page of the application's page stack: every dialog, sheet and page above
+    // it closes without an answer.
+    virtual void showFirstPage() = 0;
 };
 
 class StatusNotifier {

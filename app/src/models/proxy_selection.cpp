@@ -1,5 +1,6 @@
 #include "models/proxy_selection.h"
 
+#include "common/base/service_slot.h"
 #include "common/data/string_ext.h"
 
 #include <QHash>
@@ -10,9 +11,10 @@ namespace app {
 
 namespace {
 
-HostedIpPoolGroupTest& hostedIpPoolGroupTest() {
-    static HostedIpPoolGroupTest test;
-    return test;
+ServiceSlot<HostedIpPoolGroupTest> ipPoolGroupTestSlot("IP-pool managed group test");
+
+const HostedIpPoolGroupTest& hostedIpPoolGroupTest() {
+    return ipPoolGroupTestSlot.get();
 }
 
 // The first group of each name.
@@ -97,7 +99,7 @@ int DelayState::compareTo(const DelayState& other) const {
 }
 
 void setHostedIpPoolManagedFallbackGroupTest(HostedIpPoolGroupTest test) {
-    hostedIpPoolGroupTest() = std::move(test);
+    ipPoolGroupTestSlot.install(std::move(test));
 }
 
 bool isHostedIpPoolManagedFallbackGroup(const Group& group) {

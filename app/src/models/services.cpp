@@ -1,6 +1,7 @@
 #include "models/services.h"
 
 #include "common/base/errors.h"
+#include "common/base/service_slot.h"
 #include "common/storage/app_path.h"
 #include "common/storage/secure_file.h"
 
@@ -33,5 +34,25 @@ ModelServices& modelServices() {
     static ModelServices services;
     return services;
 }
+
+namespace {
+
+// The profile road's downloads and the core's check of a configuration: the client's own
+// request helper and core, installed when the core is made.
+class ProfileRoadSlot final : public ServiceSlotBase {
+public:
+    using ServiceSlotBase::ServiceSlotBase;
+    bool filled() const override {
+        return modelServices().downloader && modelServices().validateConfig;
+    }
+    void clear() override {
+        modelServices().downloader = {};
+        modelServices().validateConfig = {};
+    }
+};
+
+ProfileRoadSlot profileRoadSlot("profile downloader and configuration check");
+
+} // namespace
 
 } // namespace app

@@ -106,11 +106,19 @@ bool isValidCrispChatUri(const QUrl& uri, const QString& websiteId) {
     return isAllowedCrispNavigationUri(uri, websiteId) && !uri.hasFragment();
 }
 
-QString formatHostedBytes(int64_t bytes) {
+namespace {
+
+QString gigabytesText(double bytes) {
     if (bytes <= 0) {
         return QStringLiteral("0.00 GB");
     }
-    return QString::number(double(bytes) / 1073741824.0, 'f', 2) + QStringLiteral(" GB");
+    return QString::number(bytes / 1073741824.0, 'f', 2) + QStringLiteral(" GB");
+}
+
+} // namespace
+
+QString formatHostedBytes(int64_t bytes) {
+    return gigabytesText(double(bytes));
 }
 
 QString formatHostedExpiry(int64_t seconds) {
@@ -152,7 +160,9 @@ std::optional<CrispUserData> buildCrispUserData(const HostedSessionController& s
          formatHostedBalance(session.userConfig().currencySymbol, account->balance)},
         {QStringLiteral("expires_at"), formatHostedExpiry(expiry)},
         {QStringLiteral("traffic_used"),
-         formatHostedBytes(subscription ? subscription->upload + subscription->download : 0)},
+         // A panel's figures may be anything up to the 64-bit limits, and so may their sum.
+         gigabytesText(subscription ? double(subscription->upload) + double(subscription->download)
+                                    : 0.0)},
         {QStringLiteral("traffic_remaining"),
          formatHostedBytes(subscription ? subscription->remaining() : 0)},
         {QStringLiteral("traffic_total"),

@@ -2,6 +2,7 @@
 
 #include "common/async/future.h"
 #include "common/base/errors.h"
+#include "common/base/service_slot.h"
 #include "common/log/log.h"
 #include "hosted/session/hosted_session_controller.h"
 #include "hosted/site/hosted_config_runtime.h"
@@ -216,14 +217,16 @@ QCoro::Task<void> CrispSupportController::close() {
 
 namespace {
 
-platform::UrlOpener& supportUrlOpener() {
-    static platform::UrlOpener opener;
-    return opener;
+ServiceSlot<platform::UrlOpener> supportUrlOpenerSlot("support chat URL opener");
+
+const platform::UrlOpener& supportUrlOpener() {
+    return supportUrlOpenerSlot.get();
 }
 
-HostedWindowsWebViewSession::ViewFactory& supportWebViewFactory() {
-    static HostedWindowsWebViewSession::ViewFactory factory;
-    return factory;
+ServiceSlot<HostedWindowsWebViewSession::ViewFactory> supportWebViewSlot("support chat web view");
+
+const HostedWindowsWebViewSession::ViewFactory& supportWebViewFactory() {
+    return supportWebViewSlot.get();
 }
 
 CrispSupportController*& processController() {
@@ -234,11 +237,11 @@ CrispSupportController*& processController() {
 } // namespace
 
 void setSupportUrlOpener(platform::UrlOpener opener) {
-    supportUrlOpener() = std::move(opener);
+    supportUrlOpenerSlot.install(std::move(opener));
 }
 
 void setSupportWebViewFactory(HostedWindowsWebViewSession::ViewFactory makeView) {
-    supportWebViewFactory() = std::move(makeView);
+    supportWebViewSlot.install(std::move(makeView));
 }
 
 bool crispSupportControllerMade() {

@@ -1,5 +1,6 @@
 #include "support/hosted_web_view_session.h"
 
+#include "common/base/service_slot.h"
 #include "common/log/log.h"
 #include "core/user_error_message.h"
 #include "platform/file_system.h"
@@ -28,15 +29,16 @@ QString hostedImageMimeType(const QString& fileName) {
 
 namespace {
 
-HostedImagePathPicker& imagePathPicker() {
-    static HostedImagePathPicker picker;
-    return picker;
+ServiceSlot<HostedImagePathPicker> imagePathPickerSlot("support chat image picker");
+
+const HostedImagePathPicker& imagePathPicker() {
+    return imagePathPickerSlot.get();
 }
 
 } // namespace
 
 void setHostedImagePathPicker(HostedImagePathPicker picker) {
-    imagePathPicker() = std::move(picker);
+    imagePathPickerSlot.install(std::move(picker));
 }
 
 QCoro::Task<std::optional<QString>> pickHostedImagePath() {

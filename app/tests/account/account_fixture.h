@@ -2,10 +2,12 @@
 
 // The account screens' fixture: the fake panel over HTTPS on loopback, a session over it with
 // its stores in memory, a fresh GlobalState recording dialogs and notices, a clock moved by hand,
-// and the account hooks recording pages, frames and prompts.
+// the account services recording what they are asked, and the test seams recording pages, frames
+// and prompts.
 
-#include "account/account_hooks.h"
+#include "account/account_services.h"
 #include "controller/controller_test_support.h"
+#include "fake_account_services.h"
 #include "hosted/hosted_test_storage.h"
 #include "hosted/session/hosted_session_controller.h"
 #include "support/async.h"
@@ -52,8 +54,9 @@ protected:
         in.timers = &m_timers;
         m_session = std::make_shared<HostedSessionController>(std::move(in));
 
-        account::resetAccountHooks();
-        auto& hooks = account::accountHooks();
+        account::setAccountServices(m_services);
+        account::resetAccountTestSeams();
+        auto& hooks = account::accountTestSeams();
         hooks.session = [this] { return m_session; };
         hooks.timers = &m_timers;
         hooks.setCurrentPage = [this](const QString& page) { m_pages.push_back(page); };
@@ -68,7 +71,8 @@ protected:
     }
 
     void TearDown() override {
-        account::resetAccountHooks();
+        account::resetAccountTestSeams();
+        account::setAccountServices(nullptr);
         m_session->dispose();
         m_panel.stop();
         GlobalStateFixture::TearDown();
@@ -120,6 +124,7 @@ protected:
     std::vector<QString> m_pages;
     std::vector<std::function<void()>> m_frameActions;
     std::vector<HostedServiceAccessStatus> m_prompts;
+    std::shared_ptr<FakeAccountServices> m_services = std::make_shared<FakeAccountServices>();
 };
 
 } // namespace app::test

@@ -269,11 +269,11 @@ TEST_F(AccountViewStateTest, ASignInUnderTheGateHandsOverAndOtherwiseSynchronise
     initialize();
     int checks = 0;
     std::vector<QString> synced;
-    accountHooks().checkClientUpdate = [&]() -> QCoro::Task<void> {
+    accountTestSeams().checkClientUpdate = [&]() -> QCoro::Task<void> {
         ++checks;
         co_return;
     };
-    accountHooks().syncHostedProfile = [&](QString url) -> QCoro::Task<void> {
+    m_services->functions.syncHostedProfile = [&](QString url) -> QCoro::Task<void> {
         synced.push_back(url);
         co_return;
     };
@@ -336,12 +336,12 @@ TEST_F(AccountViewStateTest, SignOutRunsEveryStepAndTellsOfAFailedCleanUp) {
     initialize();
     ASSERT_TRUE(signIn());
     std::vector<QString> steps;
-    accountHooks().stopProxy = [&]() -> QCoro::Task<void> {
+    m_services->functions.stopProxy = [&]() -> QCoro::Task<void> {
         steps.push_back(QStringLiteral("stop"));
         throw StateError(QStringLiteral("core gone"));
         co_return;
     };
-    accountHooks().switchOffTunAndSystemProxy = [&]() -> QCoro::Task<void> {
+    m_services->functions.switchOffTunAndSystemProxy = [&]() -> QCoro::Task<void> {
         steps.push_back(QStringLiteral("settings"));
         co_return;
     };
@@ -365,7 +365,7 @@ TEST_F(AccountViewStateTest, SignOutRunsEveryStepAndTellsOfAFailedCleanUp) {
 }
 
 TEST_F(AccountViewStateTest, WithoutASessionTheScreenSaysSo) {
-    accountHooks().session = [] { return std::shared_ptr<HostedSessionController>(); };
+    accountTestSeams().session = [] { return std::shared_ptr<HostedSessionController>(); };
     AccountViewState state;
     EXPECT_EQ(state.failure(), QStringLiteral("Hosted session has not been initialized."));
     test::await(state.submitFlow());

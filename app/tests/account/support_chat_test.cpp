@@ -680,6 +680,32 @@ TEST_F(SupportController, DeliversTheUserDataOncePerPageLoad) {
     EXPECT_EQ(m_controller->latestUserData()->email, test::kAccountEmail);
 }
 
+// A panel may give any 64-bit figures: their sum is no 64-bit number, yet it is shown.
+TEST_F(SupportController, UserDataTakesPanelFiguresAtTheLimits) {
+    constexpr int64_t top = std::numeric_limits<int64_t>::max();
+    m_panel.addUser(test::kAccountEmail.toStdString(),
+                    {.password = test::kAccountPassword.toStdString(),
+                     .transferEnable = top,
+                     .upload = top,
+                     .download = top});
+    initialize();
+    ASSERT_TRUE(signIn());
+    ASSERT_TRUE(m_session->subscription());
+    const auto data = buildCrispUserData(*m_session);
+    ASSERT_TRUE(data);
+    const auto field = [&](const char* key) {
+        for (const auto& [name, value] : data->sessionData) {
+            if (name == QLatin1String(key)) {
+                return value.toString();
+            }
+        }
+        return QStringLiteral("(absent)");
+    };
+    EXPECT_EQ(field("traffic_used"), QStringLiteral("17179869184.00 GB"));
+    EXPECT_EQ(field("traffic_total"), QStringLiteral("8589934592.00 GB"));
+    EXPECT_EQ(field("traffic_remaining"), QStringLiteral("0.00 GB"));
+}
+
 TEST_F(SupportController, ANewSiteIdDeliversAgainAndAFailedPageGivesNoSession) {
     initialize();
     ASSERT_TRUE(signIn());

@@ -254,7 +254,7 @@ protected:
         in.makeView = [this] { return std::make_unique<test::FakeWebView>(m_view); };
         in.supportsPlatform = [] { return true; };
         m_controller = std::make_unique<CrispSupportController>(std::move(in));
-        auto& hooks = supportChatHooks();
+        auto& hooks = supportChatTestSeams();
         hooks.controller = m_controller.get();
         hooks.hostedEnabled = [] { return true; };
         hooks.refreshedWebsiteId = [this]() -> QCoro::Task<std::optional<QString>> {
@@ -275,7 +275,7 @@ protected:
         };
     }
     void TearDown() override {
-        resetSupportChatHooks();
+        resetSupportChatTestSeams();
         test::await(m_controller->close());
         AccountFixture::TearDown();
     }

@@ -1,7 +1,9 @@
 #include "action_fixture.h"
 #include "common/storage/preferences.h"
 #include "controller/action_commands.h"
+#include "controller/desktop_chain.h"
 #include "controller/desktop_services.h"
+#include "controller/root_services.h"
 #include "controller/store_action.h"
 #include "providers/app/flags.h"
 #include "providers/app/network_detection.h"
@@ -35,15 +37,7 @@ class ActionCommandsTest : public test::ActionFixture {
 protected:
     void SetUp() override {
         ActionFixture::SetUp();
-        ActionCommandParts parts;
-        parts.exit = [this] { ++exits; };
-        parts.applyAutoLaunch = [this](bool enabled) { autoLaunch.push_back(enabled); };
-        parts.platformDark = [this] { return platformDark; };
-        parts.afterNextFrame = [this](std::function<void()> run) {
-            afterFrame.push_back(std::move(run));
-        };
-        commands =
-            std::make_unique<RootCommands>(container(), actionCommandHandlers(container(), parts));
+        commands = std::make_unique<RootCommands>(container(), client);
     }
     void TearDown() override {
         commands.reset();
@@ -56,11 +50,28 @@ protected:
         }
     }
 
-    std::unique_ptr<RootCommands> commands;
+    // The running client, recorded; its frames are drawn by hand.
+    class RecordingClient : public RunningClient {
+    public:
+        explicit RecordingClient(ActionCommandsTest& test)
+            : m_test(test) {}
+        void exit() override { ++m_test.exits; }
+        void applyAutoLaunch(bool enabled) override { m_test.autoLaunch.push_back(enabled); }
+        bool platformDark() override { return m_test.platformDark; }
+        void afterNextFrame(std::function<void()> run) override {
+            m_test.afterFrame.push_back(std::move(run));
+        }
+
+    private:
+        ActionCommandsTest& m_test;
+    };
+
     int exits = 0;
     std::vector<bool> autoLaunch;
     bool platformDark = false;
     std::vector<std::function<void()>> afterFrame;
+    RecordingClient client{*this};
+    std::unique_ptr<RootCommands> commands;
 };
 
 // Each command reaches the action that carries it out, and only that one.
@@ -90,7 +101,7 @@ TEST_F(ActionCommandsTest, EveryDesktopCommandReachesItsAction) {
         // The store action's debounce on the container's clock: two calls, one write.
         {"savePreferencesDebounce",
          [&](RootCommands& c) {
-             container().read(storeActionProvider)->setHooks({.preferences = &prefs});
+             container().read(storeActionProvider)->setPartsForTesting({.preferences = &prefs});
              c.savePreferencesDebounce();
              c.savePreferencesDebounce();
          },
@@ -155,13 +166,26 @@ TEST_F(ActionCommandsTest, AnAddressCheckIsAskedOnlyWhenNoneIsKnownAndNoneRuns) 
     }
 }
 
-TEST_F(ActionCommandsTest, TheRootStopsTheProxyAndSetsRuleRoutingThroughTheLifecycle) {
-    RootServices services;
-    bindActionServices(services, container());
-    test::await(services.stopProxy());
-    services.setRuleRouting();
+// Sign-in's rule routing is the desktop road: TUN off and the system proxy on with the mode.
+TEST_F(ActionCommandsTest, TheRootStopsTheProxyAndSignInSetsDesktopRuleRouting) {
+    ContainerRootActions actions(container());
+    test::await(actions.stopProxy());
     EXPECT_EQ(m_lifecycle.statusRequests, std::vector<bool>{false});
-    EXPECT_EQ(m_lifecycle.modeChanges, std::vector<Mode>{Mode::rule});
+
+    container().notifier(patchClashConfigProvider)->update([](PatchClashConfig config) {
+        config.mode = Mode::global;
+        config.tun.enable = true;
+        return config;
+    });
+    container().notifier(networkSettingProvider)->update([](NetworkProps props) {
+        props.systemProxy = false;
+        return props;
+    });
+    actions.setRuleRouting();
+    EXPECT_TRUE(
+        spinUntilDone([&] { return !container().read(patchClashConfigProvider).tun.enable; }));
+    EXPECT_EQ(container().read(patchClashConfigProvider).mode, Mode::rule);
+    EXPECT_TRUE(container().read(networkSettingProvider).systemProxy);
 }
 
 TEST_F(ActionCommandsTest, TheHeaderToggleFixesTheOppositeOfTheBrightnessInForce) {

@@ -38,6 +38,9 @@ public:
         if (refused.count(method)) {
             throw StateError(QStringLiteral("refused by the test"));
         }
+        if (answeredFalse.count(method)) {
+            co_return CoreReply{Json(false), std::nullopt};
+        }
         if (method == ActionMethod::deleteFile && !refuseDeletesWith.isEmpty()) {
             co_return CoreReply{Json(refuseDeletesWith.toStdString()), std::nullopt};
         }
@@ -72,8 +75,9 @@ public:
     }
 
     std::map<ActionMethod, int> calls;
-    std::set<ActionMethod> refused; // these fail without reaching the core
-    QString refuseDeletesWith;      // deletions answered with this text, not made
+    std::set<ActionMethod> refused;       // these fail without reaching the core
+    std::set<ActionMethod> answeredFalse; // these are answered "false" without reaching it
+    QString refuseDeletesWith;            // deletions answered with this text, not made
     bool hangDestroy = false;
     QStringList changes;    // "group=proxy" of each change request, in order
     QStringList delayTests; // the proxy of each delay request, in order

@@ -1,6 +1,7 @@
 #include "controller/application_root.h"
 
 #include "controller/controller_test_support.h"
+#include "controller/fake_root_services.h"
 #include "controller/hosted_session_inputs.h"
 #include "desktop/link_confirmations.h"
 #include "hosted/hosted_test_storage.h"
@@ -71,34 +72,35 @@ protected:
     }
 
     ApplicationRoot& makeRoot(std::shared_ptr<HostedSessionController> session, bool hosted = true,
-                              std::function<void(RootServices&)> more = {}) {
+                              std::function<void(test::FakeRootServices&)> more = {}) {
         m_session = std::move(session);
-        RootServices s;
+        test::FakeRootServices& s = m_fake;
+        s.on = {};
         s.timers = &timers();
         s.nowMillis = [this] { return now(); };
-        s.hostedMode = [hosted] { return hosted; };
-        s.session = [this] { return m_session; };
-        s.attach = [this]() -> QCoro::Task<void> {
+        s.on.hostedMode = [hosted] { return hosted; };
+        s.on.session = [this] { return m_session; };
+        s.on.attach = [this]() -> QCoro::Task<void> {
             ++m_attaches;
             co_await globalState().attach();
         };
-        s.navigatorReady = [] { return true; };
-        s.notify = [this](const QString& text) { m_notices << text; };
-        s.showAccessPrompt = [this](HostedServiceAccessStatus status) -> QCoro::Task<void> {
+        s.on.navigatorReady = [] { return true; };
+        s.on.notify = [this](const QString& text) { m_notices << text; };
+        s.on.showAccessPrompt = [this](HostedServiceAccessStatus status) -> QCoro::Task<void> {
             m_prompts.push_back(status);
             co_return;
         };
-        s.syncHostedProfileFromUrl = [this](QString url) -> QCoro::Task<void> {
+        s.on.syncHostedProfileFromUrl = [this](QString url) -> QCoro::Task<void> {
             m_syncedUrls << url;
             co_return;
         };
-        s.listenLinks = [this](std::function<void(QString)> callback) {
+        s.on.listenLinks = [this](std::function<void(QString)> callback) {
             m_linkCallback = std::move(callback);
         };
         if (more) {
             more(s);
         }
-        m_root = std::make_unique<ApplicationRoot>(state().container(), std::move(s));
+        m_root = std::make_unique<ApplicationRoot>(state().container(), s.services());
         m_root->initState();
         return *m_root;
     }
@@ -111,6 +113,7 @@ protected:
     std::unique_ptr<HostedConfigRuntime> m_runtime;
     std::vector<std::shared_ptr<HostedSessionController>> m_sessions;
     std::shared_ptr<HostedSessionController> m_session;
+    test::FakeRootServices m_fake;
     std::unique_ptr<ApplicationRoot> m_root;
     int64_t m_wallStart = QDateTime::currentMSecsSinceEpoch();
     int m_attaches = 0;
@@ -179,13 +182,13 @@ TEST_F(RootFixture, ASignedInAccountWithoutAPlanOpensTheAccountPageWithOnePrompt
 TEST_F(RootFixture, ABurstOfLinksWaitsBehindOneConfirmation) {
     std::vector<std::pair<QString, Completer<bool>>> asked;
     QStringList added;
-    ApplicationRoot& root = makeRoot(nullptr, false, [&](RootServices& s) {
-        s.confirmInstallConfig = [&](QString url) -> QCoro::Task<bool> {
+    ApplicationRoot& root = makeRoot(nullptr, false, [&](test::FakeRootServices& s) {
+        s.on.confirmInstallConfig = [&](QString url) -> QCoro::Task<bool> {
             Completer<bool> answer;
             asked.emplace_back(url, answer);
             co_return co_await answer;
         };
-        s.addProfileFromUrl = [&](QString url) -> QCoro::Task<void> {
+        s.on.addProfileFromUrl = [&](QString url) -> QCoro::Task<void> {
             added << url;
             co_return;
         };
@@ -253,8 +256,9 @@ class OrlestActivationTest : public RootFixture {
 protected:
     // The root with an activation that hands over a new session of the fake panel.
     ApplicationRoot& makeActivatingRoot() {
-        ApplicationRoot& root = makeRoot(newSession(), true, [this](RootServices& s) {
-            s.resolveOrlestService = [this](OrlestServiceProfile) -> QCoro::Task<OrlestActivation> {
+        ApplicationRoot& root = makeRoot(newSession(), true, [this](test::FakeRootServices& s) {
+            s.on.resolveOrlestService =
+                [this](OrlestServiceProfile) -> QCoro::Task<OrlestActivation> {
                 ++m_resolves;
                 if (m_resolveGate) {
                     co_await *m_resolveGate;
@@ -263,14 +267,14 @@ protected:
                                            .resolved = m_runtime->current(),
                                            .discovered = true};
             };
-            s.applyOrlestService = [this](const OrlestActivation&) {
+            s.on.applyOrlestService = [this](const OrlestActivation&) {
                 if (m_applyFails) {
                     throw StateError("the site cannot be configured");
                 }
                 m_session = newSession();
                 ++m_applies;
             };
-            s.resetIdentifierSelection = [this]() -> QCoro::Task<void> {
+            s.on.resetIdentifierSelection = [this]() -> QCoro::Task<void> {
                 ++m_resets;
                 co_return;
             };
@@ -350,18 +354,18 @@ TEST_F(RootFixture, OutsideHostedModeACoreThatNeverConnectsSaysSoAndListensForNo
 }
 
 TEST_F(RootFixture, OutsideHostedModeProfilesUpdateEveryTwentyMinutesAfterTheLastUpdateEnded) {
-    RootServices s;
+    test::FakeRootServices s;
     s.timers = &timers();
-    s.hostedMode = [] { return false; };
-    s.attach = []() -> QCoro::Task<void> { co_return; };
-    s.navigatorReady = [] { return true; };
+    s.on.hostedMode = [] { return false; };
+    s.on.attach = []() -> QCoro::Task<void> { co_return; };
+    s.on.navigatorReady = [] { return true; };
     int updates = 0;
     Completer<> release;
-    s.autoUpdateProfiles = [&]() -> QCoro::Task<void> {
+    s.on.autoUpdateProfiles = [&]() -> QCoro::Task<void> {
         ++updates;
         co_await release;
     };
-    ApplicationRoot root(state().container(), std::move(s));
+    ApplicationRoot root(state().container(), s.services());
     test::await(root.initializeAfterFirstFrame());
     timers().advance(1'199'999ms);
     EXPECT_EQ(updates, 0);
@@ -377,16 +381,16 @@ TEST_F(RootFixture, OutsideHostedModeProfilesUpdateEveryTwentyMinutesAfterTheLas
 }
 
 TEST_F(RootFixture, ANavigatorThatNeverAppearsStopsStartUpAfterFortyRounds) {
-    RootServices s;
+    test::FakeRootServices s;
     s.timers = &timers();
-    s.hostedMode = [] { return false; };
+    s.on.hostedMode = [] { return false; };
     int attaches = 0;
-    s.attach = [&]() -> QCoro::Task<void> {
+    s.on.attach = [&]() -> QCoro::Task<void> {
         ++attaches;
         co_return;
     };
-    s.navigatorReady = [] { return false; };
-    ApplicationRoot root(state().container(), std::move(s));
+    s.on.navigatorReady = [] { return false; };
+    ApplicationRoot root(state().container(), s.services());
     auto run = root.initializeAfterFirstFrame();
     for (int round = 0; round < 40; ++round) {
         timers().advance(50ms);
@@ -461,12 +465,12 @@ TEST_F(RootFixture, ASlowSyncWithoutCachedNodesMarksNodesPendingAtTwelveSecondsU
     auto session = newSession();
     test::await(session->initialize());
     Completer<> finish;
-    RootServices s;
+    test::FakeRootServices s;
     s.timers = &timers();
-    s.hostedMode = [] { return true; };
-    s.session = [session] { return session; };
-    s.syncHostedProfileFromUrl = [&](QString) -> QCoro::Task<void> { co_await finish; };
-    ApplicationRoot root(state().container(), std::move(s));
+    s.on.hostedMode = [] { return true; };
+    s.on.session = [session] { return session; };
+    s.on.syncHostedProfileFromUrl = [&](QString) -> QCoro::Task<void> { co_await finish; };
+    ApplicationRoot root(state().container(), s.services());
     ProviderContainer& c = state().container();
     auto sync = root.syncHostedProfile();
     test::runUntil([&] { return c.read(loadingProvider(LoadingTag::profiles)); });

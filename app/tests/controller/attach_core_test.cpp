@@ -21,7 +21,7 @@ protected:
             test::await(IpcHost::instance().init());
         }
         useContainer();
-        state().setInitApp([this]() { return runInitApp(state().container(), steps()); });
+        state().setInitApp([this]() { return runInitApp(state().container(), m_steps); });
     }
 
     std::unique_ptr<CoreService> service(const QString& corePath) {
@@ -32,21 +32,46 @@ protected:
                                              std::move(options));
     }
 
-    AttachSteps steps() {
-        AttachSteps s;
-        s.updateTray = [this] { ++m_attempts; };
-        s.exit = []() -> QCoro::Task<void> { co_return; };
-        s.connectCore = [this] { return connectCore(*m_service, state().container()); };
-        s.initCore = [this]() -> QCoro::Task<void> {
-            ++m_inits;
+    // The tray counts the attempts; the core is the stand-in's, its init only counted.
+    class Steps : public AttachSteps {
+    public:
+        explicit Steps(AttachWithCore& test)
+            : m_test(test) {}
+        void updateTray() override { ++m_test.m_attempts; }
+        QCoro::Task<void> autoUpdateProfiles() override { co_return; }
+        QCoro::Task<void> autoCheckUpdate() override { co_return; }
+        void updateAutoLaunch(bool) override {}
+        void setWindowVisible(bool) override {}
+        QCoro::Task<bool> preferencesAvailable() override { co_return true; }
+        QCoro::Task<void> deletePreferencesFile() override { co_return; }
+        bool legalPromptsEnabled() override { return m_test.m_legalPrompts; }
+        QCoro::Task<void> exit() override {
+            ++m_test.m_exits;
             co_return;
-        };
-        return s;
-    }
+        }
+        QCoro::Task<bool> connectCore() override {
+            ++m_test.m_connects;
+            auto connecting = app::connectCore(*m_test.m_service, m_test.state().container());
+            co_return co_await std::move(connecting);
+        }
+        QCoro::Task<void> initCore() override {
+            ++m_test.m_inits;
+            co_return;
+        }
+        QCoro::Task<void> initStatus() override { co_return; }
+        void checkPermissions() override {}
+
+    private:
+        AttachWithCore& m_test;
+    };
 
     std::unique_ptr<CoreService> m_service;
     int m_attempts = 0;
     int m_inits = 0;
+    int m_connects = 0;
+    int m_exits = 0;
+    bool m_legalPrompts = false;
+    Steps m_steps{*this};
 };
 
 TEST_F(AttachWithCore, TwoCallsShareOneAttemptAndAMissingCoreCanBeRetried) {
@@ -72,6 +97,18 @@ TEST_F(AttachWithCore, TwoCallsShareOneAttemptAndAMissingCoreCanBeRetried) {
     test::await(state().attach());
     EXPECT_EQ(m_attempts, 2) << "an attached client does nothing more";
     test::await(m_service->destroy());
+}
+
+// The exit may come back while the event loop winds down: the core is then never started.
+TEST_F(AttachWithCore, ARefusedDisclaimerExitsAndGoesNoFurther) {
+    m_service = service(QStringLiteral(CORE_BINARY));
+    m_legalPrompts = true;
+    m_feedback->answerDialog = [](const CommonDialogRequest&) { return QVariant(false); };
+    EXPECT_THROW(test::await(state().attach()), StateError);
+    EXPECT_EQ(m_exits, 1);
+    EXPECT_EQ(m_connects, 0);
+    EXPECT_FALSE(state().isAttached());
+    EXPECT_FALSE(state().container().read(initProvider));
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "action_fixture.h"
+#include "controller/attach_steps.h"
 #include "controller/core_action.h"
+#include "controller/desktop_chain.h"
 #include "providers/app/flags.h"
+#include "support/log_lines.h"
 
 namespace app::test {
 namespace {
@@ -121,6 +124,52 @@ TEST_F(CoreActionTest, ACoreThatNeverConnectsIsGivenUpAt15sWithOneNotification) 
     EXPECT_EQ(m_feedback->notices.size(), 1u);
     silent.never.complete(QStringLiteral("gone"));
     runUntil([] { return false; }, std::chrono::milliseconds(20));
+}
+
+// The running client around attach: nothing of it matters here.
+class QuietClient : public RunningClient {
+public:
+    void afterNextFrame(std::function<void()> run) override { run(); }
+    void exit() override {}
+    void applyAutoLaunch(bool) override {}
+    bool platformDark() override { return false; }
+};
+
+// The client's own core steps; the tray, updates and prompts stand aside.
+class CoreSteps : public AttachSteps {
+public:
+    explicit CoreSteps(ClientAttachSteps& client)
+        : m_client(client) {}
+    void updateTray() override {}
+    QCoro::Task<void> autoUpdateProfiles() override { co_return; }
+    QCoro::Task<void> autoCheckUpdate() override { co_return; }
+    void updateAutoLaunch(bool) override {}
+    void setWindowVisible(bool) override {}
+    QCoro::Task<bool> preferencesAvailable() override { co_return true; }
+    QCoro::Task<void> deletePreferencesFile() override { co_return; }
+    bool legalPromptsEnabled() override { return false; }
+    QCoro::Task<void> exit() override { co_return; }
+    QCoro::Task<bool> connectCore() override { return m_client.connectCore(); }
+    QCoro::Task<void> initCore() override { return m_client.initCore(); }
+    QCoro::Task<void> initStatus() override { return m_client.initStatus(); }
+    void checkPermissions() override {}
+
+private:
+    ClientAttachSteps& m_client;
+};
+
+TEST_F(CoreActionTest, AttachGoesThroughTheCoreActionAndACoreThatRefusesToInitialiseFailsIt) {
+    m_handler->answeredFalse.insert(ActionMethod::initClash);
+    QuietClient client;
+    ClientAttachSteps clientSteps(container(), client);
+    CoreSteps steps(clientSteps);
+    globalState().setInitApp([&] { return runInitApp(container(), steps); });
+    EXPECT_THROW(awaitRestart(globalState().attach()), CoreStartupUnavailable);
+    EXPECT_EQ(status(), CoreStatus::connected) << "connected by the core action";
+    EXPECT_EQ(m_handler->count(ActionMethod::initClash), 1);
+    EXPECT_FALSE(globalState().isAttached());
+    EXPECT_FALSE(container().read(initProvider));
+    EXPECT_TRUE(logged("init result: false"));
 }
 
 } // namespace

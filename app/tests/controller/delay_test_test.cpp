@@ -1,4 +1,5 @@
 #include "action_fixture.h"
+#include "controller/core_action.h"
 #include "controller/delay_test/delay_test.h"
 #include "controller/proxies_action.h"
 #include "providers/app/flags.h"
@@ -12,7 +13,7 @@ const QString kInnerUrl = QStringLiteral("http://127.0.0.1:9/inner");
 class DelayTestFixture : public ActionFixture {
 protected:
     void TearDown() override {
-        setDelayTestReadiness({});
+        setDelayTestReadinessForTesting({});
         ActionFixture::TearDown();
     }
 
@@ -155,7 +156,7 @@ TEST_F(DelayTestFixture, NothingHappensForAnEmptyListADisconnectedCoreOrACoreTha
     container().notifier(coreStatusProvider)->setState(CoreStatus::connected);
 
     int readinessChecks = 0;
-    setDelayTestReadiness([&readinessChecks]() -> QCoro::Task<bool> {
+    setDelayTestReadinessForTesting([&readinessChecks]() -> QCoro::Task<bool> {
         ++readinessChecks;
         co_return false;
     });
@@ -165,6 +166,34 @@ TEST_F(DelayTestFixture, NothingHappensForAnEmptyListADisconnectedCoreOrACoreTha
     EXPECT_TRUE(m_handler->delayTests.isEmpty());
     EXPECT_TRUE(container().read(delayDataSourceProvider).empty());
     EXPECT_EQ(sortNum(), before);
+}
+
+TEST_F(DelayTestFixture, ARunStartedWhileTheCoreRestartsWaitsForItInsteadOfBeingDropped) {
+    runNodes(2);
+    globalState().setInitApp([]() -> QCoro::Task<void> { co_return; });
+    await(globalState().attach());
+    auto restarting = container().read(coreActionProvider)->restartCore(false);
+    ASSERT_EQ(container().read(coreStatusProvider), CoreStatus::disconnected);
+    auto testing = delayTest(nodes(2), kOuterUrl);
+
+    // The clock moves, except while the real core process is still connecting: a loaded machine
+    // must not make the connect limit pass before it could answer.
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [this] {
+        if (m_controller->isCompleted() ||
+            container().read(coreStatusProvider) != CoreStatus::connecting) {
+            timers().advance(std::chrono::milliseconds(50));
+        }
+    });
+    ticker.start(1);
+    try {
+        // The restarted core has not been given the nodes again: its answers do not matter here.
+        await(std::move(testing));
+    } catch (const std::exception&) {
+    }
+    await(std::move(restarting));
+    EXPECT_EQ(m_lifecycle.applies, 1) << "the restart ran to its end";
+    EXPECT_FALSE(m_handler->delayTests.isEmpty());
 }
 
 TEST_F(DelayTestFixture, ResultsArriveTogetherWithinOneIntervalAndMarksReplaceOlderResults) {

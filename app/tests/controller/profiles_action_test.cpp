@@ -1,5 +1,6 @@
 #include "action_fixture.h"
 #include "controller/profiles_action.h"
+#include "fake_profiles_window.h"
 #include "hosted/site/hosted_config_runtime.h"
 #include "models/services.h"
 #include "providers/app/flags.h"
@@ -28,10 +29,6 @@ protected:
         });
         m_server.start();
         action = container().read(profilesActionProvider);
-        action->setPickers(
-            {.pickFile = [this]() -> QCoro::Task<std::optional<QString>> { co_return pickedFile; },
-             .pickQrCode = {},
-             .popToRoot = [this] { ++poppedToRoot; }});
     }
     void TearDown() override {
         m_server.stop();
@@ -47,8 +44,9 @@ protected:
 
     LocalHttpServer m_server;
     std::atomic<int> downloads{0};
-    std::optional<QString> pickedFile;
-    int poppedToRoot = 0;
+    InstalledProfilesWindow window;
+    std::optional<QString>& pickedFile = window->pickedFile;
+    int& poppedToRoot = window->poppedToRoot;
     std::shared_ptr<ProfilesAction> action;
 };
 

@@ -42,6 +42,8 @@ public:
         return record(pages, std::move(request), answerPage);
     }
 
+    void showFirstPage() override { ++firstPages; }
+
     void showNotifier(const QString& text, std::optional<MessageAction> action) override {
         notices.push_back({text, std::move(action)});
     }
@@ -68,6 +70,7 @@ public:
     std::vector<Dialog> dialogs;
     std::vector<Message> messages;
     std::vector<Page> pages;
+    int firstPages = 0;
     std::vector<Notice> notices;
 
 private:

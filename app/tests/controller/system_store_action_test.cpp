@@ -1,17 +1,24 @@
 #include "action_fixture.h"
+#include "common/log/diagnostics_log_file.h"
 #include "common/storage/preferences.h"
+#include "controller/dav_password.h"
 #include "controller/store_action.h"
 #include "controller/system_action.h"
 #include "core/proxy/proxy.h"
+#include "core/runtime_config/landing_proxy.h"
+#include "hosted/site/hosted_config_runtime.h"
 #include "models/services.h"
 #include "providers/config/settings.h"
 #include "providers/database/overwrite_lists.h"
 #include "support/files.h"
 #include "support/log_lines.h"
+#include "support/memory_secret_store.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <atomic>
 #include <thread>
 #include <unistd.h>
 
@@ -34,6 +41,24 @@ private:
     QString m_mark;
 };
 
+// The window and tray as lines of a list.
+class RecordingWindowControl : public SystemWindowControl {
+public:
+    void destroyTray() override { calls << "tray"; }
+    void updateTray() override { calls << "tray menu"; }
+    QCoro::Task<void> closeWindow() override {
+        calls << "close";
+        co_return;
+    }
+    void showWindow() override { calls << "show"; }
+    void hideWindow() override { calls << "hide"; }
+    std::optional<bool> isWindowVisible() override { return visible; }
+    void back() override { calls << "back"; }
+
+    QStringList calls;
+    std::optional<bool> visible;
+};
+
 class SystemActionTest : public ActionFixture {
 protected:
     void SetUp() override {
@@ -41,26 +66,35 @@ protected:
         m_preferences = std::make_unique<Preferences>([this] { return at("prefs.json"); });
         action = container().read(systemActionProvider);
         action->setPreferences(m_preferences.get());
-        SystemActionHooks hooks;
-        hooks.exitProcess = [this] { ++exits; };
-        hooks.back = [this] { calls << "back"; };
-        hooks.hideWindow = [this] { calls << "hide"; };
-        hooks.showWindow = [this] { calls << "show"; };
-        hooks.isWindowVisible = [this] { return visible; };
-        hooks.destroyTray = [this] { calls << "tray"; };
-        hooks.closeWindow = [this]() -> QCoro::Task<void> {
-            calls << "close";
-            co_return;
-        };
-        hooks.localIpAddress = [] { return QStringLiteral("192.0.2.7"); };
-        action->setHooks(hooks);
+        action->setProcessEndForTesting({.exitNormally = [this] { ++exits; },
+                                         .terminate = [this] { ++terminations; },
+                                         .flushDiagnostics = [] {}});
+        action->setLocalIpAddressForTesting([] { return QStringLiteral("192.0.2.7"); });
+        setSystemWindowControl(m_window);
+    }
+    void TearDown() override {
+        setSystemWindowControl({});
+        ActionFixture::TearDown();
+    }
+
+    // The diagnostics log's text from offset on.
+    static QString diagnosticsFrom(qint64 offset) {
+        QFile file(DiagnosticsLogFile(DiagnosticsLogFile::defaultBases()).path());
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(std::min(offset, file.size()))) {
+            return {};
+        }
+        return QString::fromUtf8(file.readAll());
+    }
+    static qint64 diagnosticsSize() {
+        return QFileInfo(DiagnosticsLogFile(DiagnosticsLogFile::defaultBases()).path()).size();
     }
 
     std::unique_ptr<Preferences> m_preferences;
+    std::shared_ptr<RecordingWindowControl> m_window = std::make_shared<RecordingWindowControl>();
     std::shared_ptr<SystemAction> action;
-    int exits = 0;
-    QStringList calls;
-    std::optional<bool> visible;
+    std::atomic<int> exits = 0;
+    std::atomic<int> terminations = 0;
+    QStringList& calls = m_window->calls;
 };
 
 using SystemActionDeathTest = SystemActionTest;
@@ -82,9 +116,7 @@ TEST_F(SystemActionDeathTest,
             startCore();
             proxyPlugin().setPlatform(std::make_shared<MarkingProxyPlatform>(markFor(::getppid())));
             m_handler->hangDestroy = true;
-            SystemActionHooks hooks;
-            hooks.closeWindow = []() -> QCoro::Task<void> { co_return; };
-            action->setHooks(hooks);
+            action->setProcessEndForTesting({});
             runUnawaited(action->handleExit());
             // The UI thread is stuck as well: only the watchdog's own thread can end it.
             std::this_thread::sleep_for(std::chrono::seconds(60));
@@ -96,6 +128,31 @@ TEST_F(SystemActionDeathTest,
     QFile::remove(mark);
 }
 
+TEST_F(SystemActionDeathTest,
+       AnOrderlyEndWhoseTeardownHangsIsStillEndedByTheWatchdogWithTheLogWrittenOut) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const qint64 logged = diagnosticsSize();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EXIT(
+        {
+            startCore();
+            // The event loop's end was asked for, and what follows it never finishes.
+            action->setProcessEndForTesting({.exitNormally = [] {}});
+            runUnawaited(action->handleExit());
+            QElapsedTimer running;
+            running.start();
+            while (running.elapsed() < 60000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            }
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_TRUE(diagnosticsFrom(logged).contains(
+        QStringLiteral("The exit did not end the client within 3 s; ending it now")));
+}
+
 TEST_F(SystemActionTest, AnOrderlyExitRunsItsStepsOnceAndEndsOnce) {
     startCore();
     auto platform = std::make_shared<MarkingProxyPlatform>(at("mark"));
@@ -104,7 +161,7 @@ TEST_F(SystemActionTest, AnOrderlyExitRunsItsStepsOnceAndEndsOnce) {
     proxyPlugin().setPlatform(nullptr);
     EXPECT_EQ(calls, (QStringList{"tray", "close"}));
     EXPECT_TRUE(QFile::exists(at("mark")));
-    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(exits.load(), 1);
     EXPECT_TRUE(logged("exit"));
     m_service.reset(); // destroyed by the exit
 }
@@ -124,7 +181,7 @@ TEST_F(SystemActionTest, ClosingHidesWithMinimiseOnExitOrAShortcutAndExitsOtherw
             return s;
         });
         await(action->handleClose(row.mayExit));
-        EXPECT_EQ(exits, row.exits ? 1 : 0);
+        EXPECT_EQ(exits.load(), row.exits ? 1 : 0);
         EXPECT_EQ(calls.contains("back"), !row.exits);
         if (!row.exits) {
             EXPECT_TRUE(await(m_preferences->getConfigMap()).has_value());
@@ -136,7 +193,7 @@ TEST_F(SystemActionTest, VisibilityTogglesAndAnUnknownAnswerHides) {
     for (const auto& [answer, expected] : std::vector<std::pair<std::optional<bool>, QString>>{
              {true, "hide"}, {std::nullopt, "hide"}, {false, "show"}}) {
         calls.clear();
-        visible = answer;
+        m_window->visible = answer;
         action->updateVisible();
         EXPECT_EQ(calls, QStringList{expected});
     }
@@ -174,12 +231,14 @@ protected:
         modelServices().secureFiles = m_files.get();
         m_preferences = std::make_unique<Preferences>([this] { return at("prefs.json"); });
         action = container().read(storeActionProvider);
-        action->setHooks({.preferences = m_preferences.get(),
-                          .clearLandingProxy = {},
-                          .hostedSession = {},
-                          .exit = [this] { ++exits; }});
+        action->setPartsForTesting({.preferences = m_preferences.get(),
+                                    .secrets = m_secrets,
+                                    .exit = [this] { ++exits; }});
+        setHostedLandingProxyStorage(m_secrets);
     }
     void TearDown() override {
+        setHostedLandingProxyStorage({});
+        hostedConfig().configure(HostedSiteConfig());
         modelServices() = ModelServices{};
         ActionFixture::TearDown();
     }
@@ -200,6 +259,7 @@ protected:
     }
 
     std::unique_ptr<Preferences> m_preferences;
+    std::shared_ptr<MemorySecretStore> m_secrets = std::make_shared<MemorySecretStore>();
     std::shared_ptr<StoreAction> action;
     int exits = 0;
 };
@@ -258,6 +318,38 @@ TEST_F(StoreActionTest, AWipeWhoseDeletionIsRefusedStopsWithTheCoresTextAndKeeps
     }
     EXPECT_EQ(exits, 0);
     EXPECT_FALSE(profilesEntries().isEmpty());
+}
+
+TEST_F(StoreActionTest, AWipeForgetsTheWebDavPasswordKeptBesideTheDocument) {
+    fillData();
+    DAVProps account;
+    account.uri = QStringLiteral("https://dav.example.test/");
+    account.user = QStringLiteral("alice");
+    account.password = QStringLiteral("s3cret");
+    await(syncDavPassword(m_secrets, account));
+    ASSERT_TRUE(m_secrets->values.count(davPasswordEntry()));
+    await(action->handleClear());
+    EXPECT_FALSE(m_secrets->values.count(davPasswordEntry()));
+    EXPECT_EQ(exits, 1);
+}
+
+TEST_F(StoreActionTest, AHostedWipeClearsTheLandingProxyBeforeItSignsOut) {
+    HostedLandingProxyConfig landing;
+    landing.enabled = true;
+    landing.server = QStringLiteral("203.0.113.9");
+    landing.port = 1080;
+    landing.username = QStringLiteral("bob");
+    landing.password = QStringLiteral("landing-secret");
+    landing.entryGroupName = QStringLiteral("Entry");
+    await(hostedLandingProxy().save(landing));
+    ASSERT_TRUE(m_secrets->values.count(SecureHostedLandingProxyStore::entryKey()));
+    HostedSiteConfig::Values values;
+    values.enabled = true;
+    hostedConfig().configure(HostedSiteConfig(values));
+    // No session exists in this process: the wipe stops there, after the landing proxy went.
+    EXPECT_THROW(await(action->handleClear()), StateError);
+    EXPECT_FALSE(m_secrets->values.count(SecureHostedLandingProxyStore::entryKey()));
+    EXPECT_FALSE(hostedLandingProxy().isActive());
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "common/storage/app_path.h"
 #include "common/storage/secure_file.h"
 #include "core/core_service.h"
+#include "core/runtime_config/real_profiles.h"
+#include "core/runtime_config/runtime_config.h"
 #include "core/stand_in_core.h"
 #include "support/async.h"
 #include "support/fake_paths.h"
@@ -133,6 +135,19 @@ TEST_F(CoreControllerTest, EncryptedProfileReachesTheCoreAsAPrivateCopyThatIsWip
     EXPECT_EQ(copy.content, yaml);
     EXPECT_FALSE(QFile::exists(copy.path));
     EXPECT_EQ(filesIn(runDir()).filter(".runtime-"), QStringList());
+}
+
+// A profile of the oldest layout, as the core reads it back, is reported with every old key:
+// the rule list that the core's answer always carries (null here) replaces none of them.
+TEST_F(CoreControllerTest, OldKeysAreNamedOnWhatTheCoreReadsBack) {
+    startCore();
+    storeProfile(5, test::kLegacyProfile);
+    MakeRealProfileState state;
+    state.profilesPath = at("profiles");
+    state.profileId = 5;
+    state.rawConfig = test::await(m_controller->getConfig(5));
+    ASSERT_TRUE(state.rawConfig.json().contains("rules"));
+    EXPECT_EQ(makeRealProfile(state).legacyKeys, (QStringList{"Proxy", "Proxy Group", "Rule"}));
 }
 
 TEST_F(CoreControllerTest, CoreErrorsFailWithTheUserTextAndStillWipeTheCopy) {

@@ -6,6 +6,9 @@
 #include "providers/config/settings.h"
 #include "support/qt_text.h"
 
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace app {
@@ -17,12 +20,20 @@ struct AppStateFixture : test::DesktopFixture {
     Debouncer debouncer{timers};
     std::vector<std::function<void()>> nextFrame;
     int networkChecks = 0;
-    AppStateManager manager{container, commands, render,
-                            AppStateManager::Hooks{[this] { ++networkChecks; },
-                                                   [this](std::function<void()> run) {
-                                                       nextFrame.push_back(std::move(run));
-                                                   }},
-                            debouncer};
+    // Frames are drawn by hand.
+    struct HandFrames : FrameScheduler {
+        std::vector<std::function<void()>>& frames;
+        explicit HandFrames(std::vector<std::function<void()>>& f)
+            : frames(f) {}
+        void afterNextFrame(std::function<void()> run) override {
+            frames.push_back(std::move(run));
+        }
+    } handFrames{nextFrame};
+    AppStateManager manager{
+        container, commands, render,
+        AppStateManager::Options{.frames = &handFrames,
+                                 .startNetworkCheck = [this] { ++networkChecks; }},
+        debouncer};
 
     void setRunning(bool on) {
         container.notifier(runTimeProvider)
@@ -144,6 +155,25 @@ TEST_F(AppStateFixture, BrightnessAndPointer) {
     timers.advance(Render::kPauseDelay);
     manager.onPointerHover();
     EXPECT_FALSE(render.paused());
+}
+
+TEST_F(AppStateFixture, ThePointerOverTheWindowResumesDrawing) {
+    QWindow window;
+    manager.followPointer(&window);
+    for (const QEvent::Type type : {QEvent::MouseMove, QEvent::Enter}) {
+        render.pause();
+        timers.advance(Render::kPauseDelay);
+        ASSERT_TRUE(render.paused());
+        if (type == QEvent::MouseMove) {
+            QMouseEvent moved(QEvent::MouseMove, QPointF(10, 10), QPointF(10, 10), Qt::NoButton,
+                              Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&window, &moved);
+        } else {
+            QEnterEvent entered(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+            QCoreApplication::sendEvent(&window, &entered);
+        }
+        EXPECT_FALSE(render.paused()) << int(type);
+    }
 }
 
 } // namespace

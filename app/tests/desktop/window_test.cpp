@@ -5,6 +5,7 @@
 #include "support/manual_timer_source.h"
 #include "support/qt_text.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace app {
@@ -55,6 +56,21 @@ TEST_F(WindowInit, SizesFromTheSettingsAndGuardsTheClose) {
     EXPECT_EQ(hosted.minimum, QSize(900, 640));
     EXPECT_EQ(hosted.pos, QPoint(30, 40));
     EXPECT_FALSE(hosted.centred);
+}
+
+// A silent launch never shows the window, not even for a moment before attach hides it.
+TEST_F(WindowInit, AtStartTheWindowIsShownUnlessTheLaunchIsSilentAndTheStartRunsEitherWay) {
+    for (const bool silent : {true, false}) {
+        test::FakeWindowControl control;
+        Window startWindow(control, render);
+        startWindow.init(WindowProps{}, false);
+        int started = 0;
+        showWindowAtStart(startWindow, silent, nullptr, [&started] { ++started; });
+        EXPECT_EQ(control.visible, !silent) << silent;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(started, 1) << silent;
+        EXPECT_EQ(control.visible, !silent) << silent;
+    }
 }
 
 using RenderPause = WindowFixture;

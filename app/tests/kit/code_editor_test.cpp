@@ -1,6 +1,7 @@
 #include "common/base/errors.h"
 #include "kit/code_editor.h"
-#include "kit/editor_commands.h"
+#include "kit/editor_services.h"
+#include "support/fake_file_dialogs.h"
 #include "support/qt_text.h"
 
 #include <QCoreApplication>
@@ -295,7 +296,23 @@ TEST(EditorRules, ImportAddressCheck) {
     }
 }
 
-// An editor document with recording commands.
+// Downloads that fail for an address with "fail" in it, and the notices shown.
+class RecordingEditorServices final : public EditorServices {
+public:
+    QCoro::Task<QString> fetchText(QString url) override {
+        fetched << url;
+        if (url.contains(u"fail")) {
+            throw StateError(QStringLiteral("Network exception"));
+        }
+        co_return QStringLiteral("new: 2");
+    }
+    void notify(QString text) override { notices << text; }
+
+    QStringList fetched;
+    QStringList notices;
+};
+
+// An editor document with recording services.
 class EditorImports : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -305,19 +322,9 @@ protected:
         code.setTextDocument(&document);
         // The first colouring waits for the event loop.
         QCoreApplication::processEvents();
-        EditorCommands commands;
-        commands.notify = [this](QString text) { notices << text; };
-        commands.fetchText = [this](QString url) -> QCoro::Task<QString> {
-            fetched << url;
-            if (url.contains(u"fail")) {
-                throw StateError(QStringLiteral("Network exception"));
-            }
-            co_return QStringLiteral("new: 2");
-        };
-        commands.pickFile = [this]() -> QCoro::Task<std::optional<QString>> { co_return picked; };
-        setEditorCommands(commands);
+        setEditorServices(services);
     }
-    void TearDown() override { setEditorCommands({}); }
+    void TearDown() override { setEditorServices(nullptr); }
 
     // Runs the event loop until the import ended.
     void settle() {
@@ -331,9 +338,11 @@ protected:
 
     QTextDocument document;
     CodeDocument code;
-    QStringList notices;
-    QStringList fetched;
-    std::optional<QString> picked;
+    std::shared_ptr<RecordingEditorServices> services = std::make_shared<RecordingEditorServices>();
+    test::InstalledFileDialogs dialogs;
+    const QStringList& notices = services->notices;
+    const QStringList& fetched = services->fetched;
+    std::optional<QString>& picked = dialogs->picked;
 };
 
 TEST_F(EditorImports, AnImportReplacesTheTextAsOneUndoableEdit) {

@@ -4,6 +4,7 @@
 #include "manager/file_cache.h"
 
 #include "support/async.h"
+#include "support/fake_target_icons.h"
 #include "support/local_http_server.h"
 
 #include <QDir>
@@ -35,11 +36,12 @@ protected:
                    [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
         m_server.start();
         m_cache = std::make_unique<FileCache>(m_dir.path());
-        setTargetIconServices({m_cache.get(), [this](const QString& url) { m_recorded << url; }});
+        m_icons = std::make_shared<test::FakeTargetIcons>(*m_cache);
+        setTargetIconServices(m_icons);
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     }
 
-    void TearDown() override { setTargetIconServices({}); }
+    void TearDown() override { setTargetIconServices(nullptr); }
 
     std::unique_ptr<QQuickItem> icon(const QString& text) {
         QQmlComponent component(&m_engine);
@@ -82,7 +84,7 @@ protected:
     test::LocalHttpServer m_server;
     QTemporaryDir m_dir;
     std::unique_ptr<FileCache> m_cache;
-    QStringList m_recorded;
+    std::shared_ptr<test::FakeTargetIcons> m_icons;
     std::atomic<int> m_requests{0};
     QQmlEngine m_engine;
 };
@@ -96,8 +98,8 @@ TEST_F(TargetIconTest, DownloadedOnceRecordedOnceThenShownFromTheCache) {
     ASSERT_TRUE(test::runUntil([&] { return !source->file().isEmpty(); }));
     EXPECT_TRUE(showsPicture(first.get()));
     EXPECT_FALSE(showsFallback(first.get()));
-    ASSERT_TRUE(test::runUntil([&] { return m_recorded.size() == 1; }));
-    EXPECT_EQ(m_recorded, QStringList{address});
+    ASSERT_TRUE(test::runUntil([&] { return m_icons->recorded.size() == 1; }));
+    EXPECT_EQ(m_icons->recorded, QStringList{address});
     EXPECT_EQ(m_requests, 1);
 
     // Another icon of the address shows the cached copy at once, without a request or a record.
@@ -107,7 +109,7 @@ TEST_F(TargetIconTest, DownloadedOnceRecordedOnceThenShownFromTheCache) {
     EXPECT_TRUE(showsPicture(second.get()));
     test::runUntil([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_EQ(m_requests, 1);
-    EXPECT_EQ(m_recorded.size(), 1);
+    EXPECT_EQ(m_icons->recorded.size(), 1);
 }
 
 TEST_F(TargetIconTest, FailuresAndOtherKindsShowTheFallback) {
@@ -117,7 +119,7 @@ TEST_F(TargetIconTest, FailuresAndOtherKindsShowTheFallback) {
     test::runUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_TRUE(sourceOf(missing.get())->file().isEmpty());
     EXPECT_TRUE(showsFallback(missing.get()));
-    EXPECT_TRUE(m_recorded.isEmpty());
+    EXPECT_TRUE(m_icons->recorded.isEmpty());
 
     auto none = icon(QString());
     EXPECT_TRUE(showsFallback(none.get()));

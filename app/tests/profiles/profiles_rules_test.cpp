@@ -3,7 +3,7 @@
 #include "profiles/custom_rules_state.h"
 #include "profiles/edit_profile_state.h"
 #include "profiles/overwrite_state.h"
-#include "profiles/profiles_hooks.h"
+#include "profiles/profiles_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "controller/action_fixture.h"
+#include "controller/fake_profiles_window.h"
 #include "controller/profiles_action.h"
 #include "database/database.h"
 #include "desktop/picker.h"
@@ -11,10 +12,12 @@
 #include "profiles/edit_profile_state.h"
 #include "profiles/icon_edit_state.h"
 #include "profiles/overwrite_state.h"
-#include "profiles/profiles_hooks.h"
 #include "profiles/profiles_page.h"
+#include "profiles/profiles_support.h"
 #include "providers/app/flags.h"
 #include "providers/database/overwrite_lists.h"
+#include "support/fake_file_dialogs.h"
+#include "support/fake_target_icons.h"
 #include "support/local_http_server.h"
 
 #include <QEventLoop>
@@ -63,25 +66,17 @@ protected:
         });
         m_server.start();
         action = container().read(profilesActionProvider);
-        action->setPickers({.pickFile = {}, .pickQrCode = {}, .popToRoot = [] {}});
-        auto& hooks = profiles::profilesHooks();
-        hooks = {};
-        hooks.saveFile = [this](QString name,
-                                QByteArray bytes) -> QCoro::Task<std::optional<QString>> {
-            savedName = name;
-            savedBytes = bytes;
-            co_return QStringLiteral("/chosen/path");
-        };
-        hooks.pickFile = [this]() -> QCoro::Task<std::optional<QString>> { co_return pickedFile; };
-        hooks.later = [this](int ms, std::function<void()> run) {
+        auto& timing = profiles::profilesTiming();
+        timing = {};
+        timing.later = [this](int ms, std::function<void()> run) {
             delays.push_back(ms);
             pending.push_back(std::move(run));
         };
         debounce = std::make_unique<Debouncer>(timers());
-        hooks.debouncer = debounce.get();
+        timing.debouncer = debounce.get();
     }
     void TearDown() override {
-        profiles::profilesHooks() = {};
+        profiles::profilesTiming() = {};
         m_server.stop();
         modelServices() = ModelServices{};
         ActionFixture::TearDown();
@@ -110,9 +105,11 @@ protected:
     std::atomic<int> downloads{0};
     std::atomic<int> otherDownloads{0};
     std::shared_ptr<ProfilesAction> action;
-    std::optional<QString> pickedFile;
-    QString savedName;
-    QByteArray savedBytes;
+    InstalledProfilesWindow window;
+    InstalledFileDialogs dialogs;
+    std::optional<QString>& pickedFile = dialogs->picked;
+    QString& savedName = dialogs->savedName;
+    QByteArray& savedBytes = dialogs->savedBytes;
     std::vector<int> delays;
     std::vector<std::function<void()>> pending;
     std::unique_ptr<Debouncer> debounce;
@@ -144,9 +141,21 @@ public:
 TEST_F(ProfileScreensTest, AQrCodeWithALinkAddsAProfileAndAnyOtherPictureIsRefused) {
     AnsweringDialogs dialogs;
     Picker picker(dialogs, []() -> QCoro::Task<QString> { co_return QString(); });
-    action->setPickers({.pickFile = {},
-                        .pickQrCode = [&picker] { return picker.pickerConfigQRCode(); },
-                        .popToRoot = [] {}});
+    // The QR code comes through the desktop's real picker.
+    class PickerWindow final : public ProfilesWindow {
+    public:
+        explicit PickerWindow(Picker& picker)
+            : m_picker(picker) {}
+        QCoro::Task<std::optional<QString>> pickFile() override { co_return std::nullopt; }
+        QCoro::Task<std::optional<QString>> pickQrCode() override {
+            return m_picker.pickerConfigQRCode();
+        }
+        void popToRoot() override {}
+
+    private:
+        Picker& m_picker;
+    };
+    setProfilesWindow(std::make_shared<PickerWindow>(picker));
     const auto qr = [&](const char* name, const QString& text) {
         const QString path = at(name);
         EXPECT_EQ(QProcess::execute("qrencode", {"-s", "6", "-o", path, text}), 0);
@@ -234,8 +243,7 @@ TEST_F(ProfileScreensTest, ExportHandsTheDecryptedBytesToTheSaveDialog) {
     EXPECT_EQ(savedName, profile.realLabel());
 
     // A cancelled dialog is no success and no error.
-    profiles::profilesHooks().saveFile =
-        [](QString, QByteArray) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+    dialogs->saveAnswer = std::nullopt;
     EXPECT_FALSE(await(page.runExport(profile.id)));
     EXPECT_TRUE(m_feedback->notices.empty());
 }
@@ -710,7 +718,7 @@ TEST_F(CustomEditorsTest, CustomRulesAreCheckedStoredMovedAndDeleted) {
 
 TEST_F(ProfileScreensTest, TheIconPagePreviewsImagesNotA404AndFiltersTheRecords) {
     FileCache cache(at("icons"));
-    kit::setTargetIconServices({&cache, {}});
+    kit::setTargetIconServices(std::make_shared<FakeTargetIcons>(cache));
     Database* db = container().read(databaseProvider);
     await(db->iconRecordsDao().put(link("/old.png")));
     QThread::msleep(2);
@@ -746,7 +754,7 @@ TEST_F(ProfileScreensTest, TheIconPagePreviewsImagesNotA404AndFiltersTheRecords)
         EXPECT_TRUE(icons.previewFile().isEmpty());
         EXPECT_TRUE(m_feedback->messages.empty()); // a failed download raises nothing
     }
-    kit::setTargetIconServices({});
+    kit::setTargetIconServices(nullptr);
     // Previews record nothing: only a saved group or a list icon adds to the history.
     EXPECT_EQ(await(db->iconRecordsDao().query(QString())).size(), 2u);
 }

@@ -2,6 +2,7 @@
 #include "providers/app/flags.h"
 #include "settings/backup_state.h"
 #include "state_fixture.h"
+#include "support/fake_file_dialogs.h"
 #include "support/files.h"
 #include "webdav_test_server.h"
 
@@ -10,8 +11,8 @@
 namespace app::test {
 namespace {
 
-using settings::backupHooks;
 using settings::BackupState;
+using settings::backupTestSeams;
 
 const QString kUser = QStringLiteral("page-user");
 const QString kPassword = QStringLiteral("page-pw-Zx81");
@@ -29,17 +30,17 @@ protected:
             co_return at("tmp/archive") + QString::number(++m_temps);
         };
         container->read(backupActionProvider)->setHooks(hooks);
-        backupHooks() = {};
-        backupHooks().davOptions = [] {
+        backupTestSeams() = {};
+        backupTestSeams().davOptions = [] {
             DAVClientOptions o;
             o.folderName = [] { return QStringLiteral("Lumeri"); };
             return o;
         };
-        backupHooks().backupFilePath = [this] { return m_paths->backupFilePath(); };
+        backupTestSeams().backupFilePath = [this] { return m_paths->backupFilePath(); };
     }
     void TearDown() override {
         m_page.reset();
-        backupHooks() = {};
+        backupTestSeams() = {};
         SettingsStateFixture::TearDown();
     }
 
@@ -60,6 +61,7 @@ protected:
 
     WebDavTestServer m_server{kUser, kPassword};
     std::unique_ptr<BackupState> m_page;
+    InstalledFileDialogs m_dialogs;
     int m_temps = 0;
 };
 
@@ -148,18 +150,7 @@ TEST_F(BackupStateTest, AFailedDownloadStopsBeforeTheRestoreAndKeepsTheLocalArch
 }
 
 TEST_F(BackupStateTest, ACancelledPickOrSaveEndsQuietlyWithoutTheLoadingIndicator) {
-    int picks = 0;
-    backupHooks().pickFile = [&picks]() -> QCoro::Task<std::optional<QString>> {
-        ++picks;
-        co_return std::nullopt;
-    };
-    QString offered;
-    backupHooks().saveFileWithPath =
-        [&offered](QString name, QString path) -> QCoro::Task<std::optional<QString>> {
-        offered = name;
-        QFile::remove(path);
-        co_return std::nullopt;
-    };
+    m_dialogs->saveAnswer = std::nullopt;
     bool loadingSeen = false;
     auto watch = container->listen(loadingProvider(LoadingTag::backup_restore),
                                    [&](const bool&, const bool& on) { loadingSeen |= on; });
@@ -167,13 +158,14 @@ TEST_F(BackupStateTest, ACancelledPickOrSaveEndsQuietlyWithoutTheLoadingIndicato
     page().restoreOnLocal(QStringLiteral("onlyProfiles"));
     ASSERT_TRUE(waitFinished(finished));
     EXPECT_EQ(finished.takeFirst(), (QVariantList{"restoreOnLocal", false}));
-    EXPECT_EQ(picks, 1);
+    EXPECT_EQ(m_dialogs->picks, 1);
     EXPECT_FALSE(loadingSeen);
 
     page().backupOnLocal();
     ASSERT_TRUE(waitFinished(finished));
     EXPECT_EQ(finished.takeFirst(), (QVariantList{"backupOnLocal", false}));
-    EXPECT_TRUE(offered.endsWith(QStringLiteral(".zip")));
+    EXPECT_TRUE(m_dialogs->savedName.endsWith(QStringLiteral(".zip")));
+    EXPECT_FALSE(QFile::exists(m_dialogs->savedFromPath));
     EXPECT_TRUE(m_feedback->messages.empty());
 }
 
@@ -183,9 +175,7 @@ TEST_F(BackupStateTest, APickedArchiveReplacesTheEarlierOneAndIsRestored) {
     const QString picked = at("picked.zip");
     ASSERT_TRUE(QFile::rename(made, picked));
     put(await(m_paths->backupFilePath()), "earlier archive");
-    backupHooks().pickFile = [picked]() -> QCoro::Task<std::optional<QString>> {
-        co_return picked;
-    };
+    m_dialogs->picked = picked;
     QSignalSpy finished(&page(), &BackupState::finished);
     page().restoreOnLocal(QStringLiteral("all"));
     ASSERT_TRUE(waitFinished(finished));

@@ -1,11 +1,19 @@
+#include "settings/dav_auth.h"
 #include "settings/dav_client.h"
 #include "support/async.h"
 #include "support/files.h"
 #include "support/log_lines.h"
 #include "support/manual_timer_source.h"
+#include "support/shadowsocks_server.h"
 #include "webdav_test_server.h"
 
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace app::test {
@@ -144,6 +152,404 @@ TEST_F(DAVClientTest, FtpAndOtherAddressesFailClearlyWithoutSending) {
         EXPECT_THROW(await(c->backup(archive("x"))), DAVError) << address;
     }
     EXPECT_TRUE(m_server.requests.isEmpty());
+}
+
+} // namespace
+} // namespace app::test
+
+namespace app::test {
+namespace {
+
+// A server that answers as the test scripts it: each request's method, path and Authorization
+// header go to `answer`, which writes to the socket what it likes (and may keep writing later).
+class ScriptedDavServer : public QObject {
+public:
+    using Answer =
+        std::function<void(QTcpSocket*, const QByteArray& method, const QByteArray& authorization)>;
+
+    explicit ScriptedDavServer(Answer answer)
+        : m_answer(std::move(answer)) {
+        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                socket->setParent(this);
+                QObject::connect(socket, &QTcpSocket::readyRead, this,
+                                 [this, socket] { serve(socket); });
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost, 0);
+    }
+    QString address() const {
+        return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
+    }
+
+    QStringList requests; // "METHOD" or "METHOD with login"
+
+private:
+    void serve(QTcpSocket* socket) {
+        QByteArray& buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        for (qsizetype end; (end = buffer.indexOf("\r\n\r\n")) >= 0;) {
+            const QList<QByteArray> lines = buffer.left(end).split('\n');
+            QByteArray authorization;
+            qsizetype length = 0;
+            for (const QByteArray& line : lines) {
+                const QByteArray lower = line.toLower();
+                if (lower.startsWith("authorization:")) {
+                    authorization = line.mid(14).trimmed();
+                } else if (lower.startsWith("content-length:")) {
+                    length = line.mid(15).trimmed().toLongLong();
+                }
+            }
+            if (buffer.size() < end + 4 + length) {
+                return;
+            }
+            buffer.remove(0, end + 4 + length);
+            const QByteArray method = lines.value(0).split(' ').value(0);
+            requests << QString::fromLatin1(method) +
+                            (authorization.isEmpty() ? QString() : QStringLiteral(" with login"));
+            m_answer(socket, method, authorization);
+        }
+    }
+
+    QTcpServer m_server;
+    Answer m_answer;
+    QMap<QTcpSocket*, QByteArray> m_buffers;
+};
+
+void writeHead(QTcpSocket* socket, const QByteArray& status, const QByteArray& headers = {}) {
+    socket->write("HTTP/1.1 " + status + "\r\n" + headers + "\r\n");
+}
+
+// Answers OPTIONS and MKCOL as a plain server does, and hands every other request on.
+ScriptedDavServer::Answer withFolder(ScriptedDavServer::Answer other) {
+    return [other](QTcpSocket* socket, const QByteArray& method, const QByteArray& login) {
+        if (method == "OPTIONS") {
+            writeHead(socket, "200 OK", "DAV: 1\r\nContent-Length: 0\r\n");
+        } else if (method == "MKCOL") {
+            writeHead(socket, "405 Method Not Allowed", "Content-Length: 0\r\n");
+        } else {
+            other(socket, method, login);
+        }
+    };
+}
+
+// Writes `chunk` every few milliseconds until `total` bytes went out, then what `last` says.
+void keepWriting(QTcpSocket* socket, QByteArray chunk, qint64 total,
+                 std::function<void(QTcpSocket*)> last, int everyMs = 1) {
+    auto* timer = new QTimer(socket);
+    auto sent = std::make_shared<qint64>(0);
+    QObject::connect(timer, &QTimer::timeout, socket, [=] {
+        if (socket->state() != QAbstractSocket::ConnectedState) {
+            timer->stop();
+            return;
+        }
+        if (*sent >= total) {
+            timer->stop();
+            last(socket);
+            return;
+        }
+        if (socket->bytesToWrite() < 1 << 20) {
+            socket->write(chunk);
+            *sent += chunk.size();
+        }
+    });
+    timer->start(everyMs);
+}
+
+class DAVClientHostileTest : public ::testing::Test {
+protected:
+    DAVClientOptions options() {
+        DAVClientOptions o;
+        o.folderName = [] { return QStringLiteral("Lumeri"); };
+        o.backupFilePath = [this]() -> QCoro::Task<QString> { co_return local(); };
+        o.maxAnswerBytes = 64 * 1024;
+        o.maxArchiveBytes = 1 << 20;
+        o.idleLimit = std::chrono::milliseconds(500);
+        return o;
+    }
+    std::unique_ptr<DAVClient> client(const ScriptedDavServer& server, DAVClientOptions o = {}) {
+        if (!o.folderName) {
+            o = options();
+        }
+        return std::make_unique<DAVClient>(
+            DAVProps{server.address(), kDavUser, kDavPassword, "backup.zip"}, std::move(o));
+    }
+    QString local() const { return m_dir.path() + "/data/backup.zip"; }
+    // The restore's failure, with the local archive as it was.
+    QString restoreFailure(DAVClient& c) {
+        put(local(), "kept archive");
+        QString message = QStringLiteral("(restored)");
+        try {
+            await(c.restore());
+        } catch (const DAVError& e) {
+            message = e.message();
+        }
+        EXPECT_EQ(contentOf(local()), QByteArray("kept archive"));
+        return message;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+// A download that breaks off, whether mid-body, after its head or past its bound, fails and
+// leaves the local archive as it was.
+TEST_F(DAVClientHostileTest, AnIncompleteDownloadNeverReplacesTheArchive) {
+    struct Case {
+        const char* name;
+        ScriptedDavServer::Answer get;
+        const char* message;
+    };
+    const QByteArray half(500, 'z');
+    const Case cases[] = {
+        {"cut mid-body",
+         [half](QTcpSocket* socket, const QByteArray&, const QByteArray&) {
+             writeHead(socket, "200 OK", "Content-Length: 1000\r\n");
+             socket->write(half);
+             socket->disconnectFromHost();
+         },
+         "broke off"},
+        {"cut mid-chunk",
+         [half](QTcpSocket* socket, const QByteArray&, const QByteArray&) {
+             writeHead(socket, "200 OK", "Transfer-Encoding: chunked\r\n");
+             socket->write("3e8\r\n" + half);
+             socket->disconnectFromHost();
+         },
+         "broke off"},
+        {"silence after the head",
+         [](QTcpSocket* socket, const QByteArray&, const QByteArray&) {
+             writeHead(socket, "200 OK", "Content-Length: 1000\r\n");
+         },
+         "no data for 0.5 s"},
+        {"2 GiB announced",
+         [](QTcpSocket* socket, const QByteArray&, const QByteArray&) {
+             writeHead(socket, "200 OK", "Content-Length: 2147483648\r\n");
+             keepWriting(socket, QByteArray(64 * 1024, 'z'), 8 << 20,
+                         [](QTcpSocket* s) { s->disconnectFromHost(); });
+         },
+         "larger than 1048576 bytes"},
+        {"no end in sight",
+         [](QTcpSocket* socket, const QByteArray&, const QByteArray&) {
+             writeHead(socket, "200 OK", "Transfer-Encoding: chunked\r\n");
+             keepWriting(socket, "10000\r\n" + QByteArray(0x10000, 'z') + "\r\n", 8 << 20,
+                         [](QTcpSocket* s) { s->write("0\r\n\r\n"); });
+         },
+         "larger than 1048576 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDavServer server(withFolder(c.get));
+        auto dav = client(server);
+        const QString message = restoreFailure(*dav);
+        EXPECT_TRUE(message.contains(QLatin1String(c.message))) << message.toStdString();
+    }
+}
+
+// An endless listing ends the ping at its bound; a listing that drips ends at the request's
+// whole time, and a download that drips at the transfer's.
+TEST_F(DAVClientHostileTest, EveryAnswerIsBoundInBytesAndTime) {
+    ScriptedDavServer endless(
+        withFolder([](QTcpSocket* socket, const QByteArray&, const QByteArray&) {
+            writeHead(socket, "207 Multi-Status", "Transfer-Encoding: chunked\r\n");
+            keepWriting(socket, "10000\r\n" + QByteArray(0x10000, ' ') + "\r\n", 64 << 20,
+                        [](QTcpSocket* s) { s->write("0\r\n\r\n"); });
+        }));
+    EXPECT_FALSE(await(client(endless)->ping()));
+
+    // One byte every 50 ms: never idle, never done within the whole limit.
+    const auto drip = [](const QByteArray& status) {
+        return withFolder([status](QTcpSocket* socket, const QByteArray&, const QByteArray&) {
+            writeHead(socket, status, "Content-Length: 100\r\n");
+            keepWriting(
+                socket, "z", 100, [](QTcpSocket*) {}, 50);
+        });
+    };
+    ManualTimerSource timers;
+    DAVClientOptions o = options();
+    o.timers = &timers;
+    ScriptedDavServer listing(drip("207 Multi-Status"));
+    auto lister = client(listing, o);
+    auto pinging = lister->ping();
+    ASSERT_TRUE(runUntil([&] { return listing.requests.contains("PROPFIND"); }));
+    // The head has come and the first bytes drip.
+    runUntil([] { return false; }, std::chrono::milliseconds(300));
+    timers.advance(o.requestLimit);
+    EXPECT_FALSE(await(std::move(pinging)));
+
+    ScriptedDavServer download(drip("200 OK"));
+    put(local(), "kept archive");
+    auto dav = client(download, o);
+    auto restoring = dav->restore();
+    ASSERT_TRUE(runUntil([&] { return download.requests.contains("GET"); }));
+    runUntil([] { return false; }, std::chrono::milliseconds(300));
+    timers.advance(o.transferLimit);
+    try {
+        await(std::move(restoring));
+        ADD_FAILURE() << "a dripping download was taken";
+    } catch (const DAVError& e) {
+        EXPECT_TRUE(e.message().contains("did not finish")) << e.message().toStdString();
+    }
+    EXPECT_EQ(contentOf(local()), QByteArray("kept archive"));
+}
+
+// The login answers the challenge as the published examples do: Digest with MD5 (RFC 2617) and
+// SHA-256 (RFC 7616), preferred to Basic when a server offers both; nothing for other schemes.
+TEST(DavAuth, AnswersTheChallengeItIsGiven) {
+    struct Case {
+        const char* name;
+        QList<QByteArray> headers;
+        const char* password;
+        const char* cnonce;
+        const char* expected; // a part of the answer; "" for no answer at all
+    };
+    const Case cases[] = {
+        {"Digest MD5",
+         {R"(Digest realm="testrealm@host.com", qop="auth,auth-int", )"
+          R"(nonce="dcd98b7102dd2f0e8b11d0f600bfb0c093", )"
+          R"(opaque="5ccc069c403ebaf9f0171e9517f40e41")"},
+         "Circle Of Life",
+         "0a4f113b",
+         R"(response="6629fae49393a05397450978507c4ef1")"},
+        {"Digest SHA-256 beside Basic, in two headers",
+         {R"(Basic realm="http-auth@example.org")",
+          R"(Digest realm="http-auth@example.org", qop="auth, auth-int", algorithm=SHA-256, )"
+          R"(nonce="7ypf/xlj9XXwfDPEoM4URrv/xwf94BcCAzFZH4GiTo0v", )"
+          R"(opaque="FQhe/qaU925kfnzjCev0ciny7QMkPqMAFRtzCUYo5tdS")"},
+         "Circle of Life",
+         "f2/wE4q74E6zIJEtWaHKaf5wv/H5QzzpXusqGemxURZJ",
+         R"(response="753927fa0e85d155564e2e272a28d1802ca10daf4496794697cf8db5856cb6c1")"},
+        {"Basic",
+         {R"(Basic realm="x", charset="UTF-8")"},
+         "Circle Of Life",
+         "",
+         "Basic TXVmYXNhOkNpcmNsZSBPZiBMaWZl"},
+        {"an unknown scheme", {R"(Negotiate)"}, "p", "", ""},
+        {"an unknown digest",
+         {R"(Digest realm="r", nonce="n", algorithm=SHA-512-256)"},
+         "p",
+         "",
+         ""},
+    };
+    for (const Case& c : cases) {
+        const QByteArray answer =
+            davAuthorization(parseDavChallenges(c.headers), QStringLiteral("Mufasa"),
+                             QString::fromUtf8(c.password), "GET", "/dir/index.html", c.cnonce);
+        if (*c.expected == 0) {
+            EXPECT_EQ(answer, QByteArray()) << c.name;
+        } else {
+            EXPECT_TRUE(answer.contains(c.expected)) << c.name << ": " << answer.toStdString();
+        }
+    }
+}
+
+// A server that names a new realm at each refusal receives the login once per request.
+TEST_F(DAVClientHostileTest, TheLoginGoesOncePerRequestWhateverTheRealm) {
+    int realm = 0;
+    ScriptedDavServer server([&realm](QTcpSocket* socket, const QByteArray&, const QByteArray&) {
+        // Bounded, so that a client that keeps trying still ends.
+        if (++realm > 50) {
+            return writeHead(socket, "403 Forbidden", "Content-Length: 0\r\n");
+        }
+        writeHead(socket, "401 Unauthorized",
+                  "Content-Length: 0\r\nWWW-Authenticate: Basic realm=\"r" +
+                      QByteArray::number(realm) + "\"\r\n");
+    });
+    auto dav = client(server);
+    try {
+        await(dav->backup(m_dir.path() + "/missing.zip"));
+        ADD_FAILURE() << "a refused login went on";
+    } catch (const DAVError& e) {
+        EXPECT_TRUE(e.message().contains("refused the login")) << e.message().toStdString();
+    }
+    EXPECT_EQ(server.requests, (QStringList{"MKCOL", "MKCOL with login"}));
+}
+
+// The client against a real WebDAV server (Debian's rclone) with a login: the folder, the
+// upload, the listing and the download of a restore.
+class DAVClientRcloneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QString rclone = QStandardPaths::findExecutable(QStringLiteral("rclone"));
+        if (rclone.isEmpty()) {
+            GTEST_SKIP() << "rclone is not installed (scripts/setup installs it)";
+        }
+        ASSERT_TRUE(m_dir.isValid());
+        QDir().mkpath(served());
+        m_port = freeLoopbackPort();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("RCLONE_CONFIG", m_dir.path() + "/rclone.conf");
+        m_rclone.setProcessEnvironment(env);
+        m_rclone.setProcessChannelMode(QProcess::MergedChannels);
+        m_rclone.start(rclone, {"serve", "webdav", served(), "--addr",
+                                QStringLiteral("127.0.0.1:%1").arg(m_port), "--user", kDavUser,
+                                "--pass", kDavPassword});
+        ASSERT_TRUE(m_rclone.waitForStarted(10'000));
+        ASSERT_TRUE(runUntil([this] {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, m_port);
+            return probe.waitForConnected(200);
+        })) << m_rclone.readAll().toStdString();
+    }
+    void TearDown() override {
+        if (m_rclone.state() != QProcess::NotRunning) {
+            m_rclone.terminate();
+            if (!m_rclone.waitForFinished(5'000)) {
+                m_rclone.kill();
+                m_rclone.waitForFinished();
+            }
+        }
+    }
+
+    QString served() const { return m_dir.path() + "/served"; }
+    QString local() const { return m_dir.path() + "/data/backup.zip"; }
+    std::unique_ptr<DAVClient> client(const QString& password, const QString& path = {}) {
+        DAVClientOptions o;
+        o.folderName = [] { return QStringLiteral("Lumeri Backups"); };
+        o.backupFilePath = [this]() -> QCoro::Task<QString> { co_return local(); };
+        return std::make_unique<DAVClient>(
+            DAVProps{QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path), kDavUser,
+                     password, "backup.zip"},
+            std::move(o));
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_rclone;
+    quint16 m_port = 0;
+};
+
+TEST_F(DAVClientRcloneTest, UploadListAndRestoreRoundTrip) {
+    auto dav = client(kDavPassword);
+    EXPECT_TRUE(await(dav->ping()));
+    const QString first = m_dir.path() + "/first.zip";
+    QByteArray archive(300 * 1024, '\0');
+    for (qsizetype i = 0; i < archive.size(); ++i) {
+        archive[i] = char(i * 7919 % 251);
+    }
+    put(first, archive);
+    ASSERT_TRUE(await(dav->backup(first)));
+    EXPECT_EQ(contentOf(served() + "/Lumeri Backups/backup.zip"), archive);
+    // A second backup replaces the first, in the existing folder.
+    put(first, "second archive");
+    ASSERT_TRUE(await(dav->backup(first)));
+    EXPECT_EQ(contentOf(served() + "/Lumeri Backups/backup.zip"), QByteArray("second archive"));
+
+    put(local(), "old local archive");
+    ASSERT_TRUE(await(dav->restore()));
+    EXPECT_EQ(contentOf(local()), QByteArray("second archive"));
+    EXPECT_FALSE(logged(kDavPassword));
+}
+
+TEST_F(DAVClientRcloneTest, AWrongPasswordOrAMissingBackupFails) {
+    auto wrong = client(QStringLiteral("not the password"));
+    EXPECT_FALSE(await(wrong->ping()));
+    try {
+        await(wrong->backup(m_dir.path() + "/none.zip"));
+        ADD_FAILURE() << "a refused login went on";
+    } catch (const DAVError& e) {
+        EXPECT_TRUE(e.message().contains("refused the login")) << e.message().toStdString();
+    }
+    put(local(), "kept archive");
+    EXPECT_THROW(await(client(kDavPassword)->restore()), DAVError);
+    EXPECT_EQ(contentOf(local()), QByteArray("kept archive"));
 }
 
 } // namespace

@@ -21,8 +21,8 @@ protected:
         hosted = true;
         // The landing proxy dials through the group that the rules use.
         storeProfile(1, profileYaml().replace("MATCH,DIRECT", "MATCH,Main").toUtf8());
-        settings::landingProxyHooks() = {};
-        settings::landingProxyHooks().setupAction = [this] {
+        settings::landingProxyTestSeams() = {};
+        settings::landingProxyTestSeams().setupAction = [this] {
             return std::shared_ptr<SetupAction>(std::shared_ptr<void>(), action.get());
         };
         await(landing.initialize());
@@ -30,7 +30,7 @@ protected:
     }
     void TearDown() override {
         page.reset();
-        settings::landingProxyHooks() = {};
+        settings::landingProxyTestSeams() = {};
         SetupActionFixture::TearDown();
     }
     SetupActionOptions options() override {

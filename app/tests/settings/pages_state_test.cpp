@@ -62,10 +62,20 @@ TEST_F(AboutStateTest, ASeriesTurnsDeveloperModeOnAndSaysSoEachTime) {
     EXPECT_EQ(m_feedback->notices.size(), 2u);
 }
 
+// The links out of the settings module, counting the support chats opened.
+class CountingSettingsLinks final : public settings::SettingsLinks {
+public:
+    int chats = 0;
+    void openSupportChat() override { ++chats; }
+    void openWebsite(const QString&) override {}
+    void exitApplication() override {}
+};
+
 TEST_F(AboutStateTest, FeedbackOpensTheSupportChatInHostedModeElseSaysThereIsNone) {
     AboutState about(*container, timers());
-    int chats = 0;
-    settings::settingsHooks().openSupportChat = [&chats] { ++chats; };
+    auto links = std::make_shared<CountingSettingsLinks>();
+    settings::setSettingsLinks(links);
+    const int& chats = links->chats;
     about.feedback(true);
     EXPECT_EQ(chats, 1);
     EXPECT_TRUE(m_feedback->notices.empty());
@@ -74,7 +84,7 @@ TEST_F(AboutStateTest, FeedbackOpensTheSupportChatInHostedModeElseSaysThereIsNon
     EXPECT_EQ(chats, 1);
     ASSERT_EQ(m_feedback->notices.size(), 1u);
     EXPECT_EQ(m_feedback->notices.back().text, QStringLiteral("暂未配置反馈入口"));
-    settings::settingsHooks() = {};
+    settings::setSettingsLinks(nullptr);
 }
 
 TEST_F(AboutStateTest, TheBannerLastsThreeSecondsFromItsLatestShowing) {

@@ -7,9 +7,9 @@
 #include "controller/setup_action_fixture.h"
 #include "hosted/transport/connection_verification.h"
 #include "providers/qml/qml_container.h"
+#include "shell/fake_shell_commands.h"
 #include "shell/home_connection.h"
 #include "shell/proxy_port_form.h"
-#include "shell/shell_commands.h"
 #include "signed_in_session.h"
 #include "support/ip_lookup_server.h"
 
@@ -31,7 +31,7 @@ protected:
         m_taps = std::make_unique<Debouncer>(timers());
         ASSERT_TRUE(m_account.start(&timers()));
 
-        shell::ShellCommands commands;
+        ShellCommandFunctions commands;
         commands.attach = [this]() -> QCoro::Task<void> {
             ++m_attaches;
             container().notifier(initProvider)->setState(m_attachWorks);
@@ -49,7 +49,7 @@ protected:
             co_await std::move(updating);
         };
         commands.updateMixedPort = [this](int port) { return action->updateMixedPort(port); };
-        shell::setShellCommands(commands);
+        installShellCommands(commands);
         // The groups the power button needs before it can be tapped.
         await(action->applyProfile());
     }
@@ -57,7 +57,7 @@ protected:
     void TearDown() override {
         settle();
         m_taps.reset();
-        shell::setShellCommands({});
+        shell::setShellCommands(nullptr);
         m_account.stop();
         setQmlContainer(nullptr);
         SetupActionFixture::TearDown();

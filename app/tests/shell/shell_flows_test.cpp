@@ -4,9 +4,9 @@
 #include "providers/config/settings.h"
 #include "providers/qml/qml_container.h"
 #include "shell/desktop_shell.h"
+#include "shell/fake_shell_commands.h"
 #include "shell/home_connection.h"
 #include "shell/proxy_port_form.h"
-#include "shell/shell_commands.h"
 #include "support/async.h"
 
 #include <QCoroTimer>
@@ -112,15 +112,15 @@ TEST_F(LiveShellTest, FollowsTheProcessPageLabelAndTurnsTheSystemProxyOffUnderTu
 class PortFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ShellCommands commands;
+        test::ShellCommandFunctions commands;
         commands.updateMixedPort = [this](int port) -> QCoro::Task<std::optional<QString>> {
             switched.push_back(port);
             return answer(controllerAnswer);
         };
-        setShellCommands(commands);
+        test::installShellCommands(commands);
         form.setCurrentPort(7890);
     }
-    void TearDown() override { setShellCommands({}); }
+    void TearDown() override { setShellCommands(nullptr); }
     static QCoro::Task<std::optional<QString>> answer(std::optional<QString> text) {
         co_return text;
     }
@@ -201,7 +201,7 @@ protected:
         f.initialised = true;
         f.coreStatus = CoreStatus::connected;
         connection.setFacts(f);
-        ShellCommands commands;
+        test::ShellCommandFunctions commands;
         commands.updateStatus = [this](bool start, bool isInit) -> QCoro::Task<void> {
             calls.push_back(QStringLiteral("updateStatus(%1,%2)").arg(start).arg(isInit));
             if (!start || startWorks) {
@@ -213,9 +213,9 @@ protected:
             calls.push_back(QStringLiteral("restartCore"));
             return fail();
         };
-        setShellCommands(commands);
+        test::installShellCommands(commands);
     }
-    void TearDown() override { setShellCommands({}); }
+    void TearDown() override { setShellCommands(nullptr); }
     void toggle() {
         connection.toggleCompact();
         QCoreApplication::processEvents();
@@ -255,13 +255,12 @@ TEST_F(CompactToggleTest, StartsStopsAndKeepsAFailureUntilTheNextToggle) {
 }
 
 TEST_F(CompactToggleTest, ASecondTapWhileBusyDoesNothing) {
-    ShellCommands commands = shellCommands();
-    commands.updateStatus = [this](bool start, bool) -> QCoro::Task<void> {
+    auto& commands = dynamic_cast<test::FakeShellCommands&>(shellCommands());
+    commands.functions.updateStatus = [this](bool start, bool) -> QCoro::Task<void> {
         calls.push_back(QStringLiteral("updateStatus"));
         connection.setStarted(start);
         co_await QCoro::sleepFor(std::chrono::milliseconds(20));
     };
-    setShellCommands(commands);
     connection.toggleCompact();
     EXPECT_TRUE(connection.busy());
     EXPECT_FALSE(connection.controlEnabled());

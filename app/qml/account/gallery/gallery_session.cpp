@@ -1,6 +1,6 @@
 #include "account/gallery/gallery_session.h"
 
-#include "account/account_hooks.h"
+#include "account/account_services.h"
 #include "account/orlest_identifier_state.h"
 #include "account/support_chat.h"
 #include "common/async/future.h"
@@ -266,7 +266,7 @@ GallerySession::GallerySession(QObject* parent)
 
 GallerySession::~GallerySession() {
     if (m_chat) {
-        resetSupportChatHooks();
+        resetSupportChatTestSeams();
     }
     if (m_identifier) {
         setOrlestIdentifierForScreens(nullptr);
@@ -295,7 +295,7 @@ void GallerySession::componentComplete() {
     in.offlineLeaseDuration = std::chrono::hours(24);
     m_session = std::make_shared<HostedSessionController>(std::move(in));
     std::weak_ptr<HostedSessionController> weak = m_session;
-    accountHooks().session = [weak] { return weak.lock(); };
+    accountTestSeams().session = [weak] { return weak.lock(); };
     runUnawaited(prepare());
 }
 
@@ -331,8 +331,8 @@ QCoro::Task<void> GallerySession::prepare() {
         const bool supported = m_scenario != QStringLiteral("chatUnsupported");
         in.supportsPlatform = [supported] { return supported; };
         auto controller = std::make_unique<CrispSupportController>(std::move(in));
-        supportChatHooks().controller = controller.get();
-        supportChatHooks().openExternal = [](const QUrl&) { return true; };
+        supportChatTestSeams().controller = controller.get();
+        supportChatTestSeams().openExternal = [](const QUrl&) { return true; };
         auto preparing = controller->prepareForOpen(QStringLiteral("zh_CN"));
         const std::optional<CrispPreparedSession> prepared = co_await preparing;
         m_chatUri = prepared ? prepared->uri : QUrl();

@@ -8,6 +8,7 @@ Rectangle {
     color: Theme.surfaceContainerLow
     radius: 12
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: parent.text
         font: Theme.titleMedium

@@ -13,6 +13,7 @@ Column {
     spacing: 6
 
     Text {
+        textFormat: Text.PlainText
         text: demo.label
         font: Theme.labelMedium
         color: Theme.onSurfaceVariant

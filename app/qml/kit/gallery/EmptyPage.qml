@@ -28,6 +28,7 @@ GalleryPage {
                     spacing: 4
                     EmptyIllustration { kind: modelData; width: 120; height: 120 }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: modelData
                         font: Theme.labelMedium

@@ -35,12 +35,21 @@ ThemedWindow {
                 clip: true
                 model: window.pages
                 delegate: ItemDelegate {
+                    id: entry
                     required property var modelData
                     required property int index
                     width: ListView.view.width
                     text: modelData.title
                     highlighted: ListView.isCurrentItem
                     onClicked: list.currentIndex = index
+                    contentItem: Text {
+                        text: entry.text
+                        textFormat: Text.PlainText
+                        font: entry.font
+                        color: entry.Material.foreground
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+                    }
                 }
             }
         }

@@ -32,6 +32,7 @@ Item {
             spacing: 16
 
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: page.title

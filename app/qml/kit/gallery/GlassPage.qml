@@ -56,6 +56,7 @@ Item {
                                 Icon { anchors.centerIn: parent; name: modelData[0]; color: Theme.primary }
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: modelData[1]
                                 font: Theme.bodyLarge

@@ -102,6 +102,7 @@ GalleryPage {
                         width: 280
                         height: 44
                         Text {
+                            textFormat: Text.PlainText
                             x: 16
                             anchors.verticalCenter: parent.verticalCenter
                             text: modelData

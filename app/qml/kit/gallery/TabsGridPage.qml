@@ -68,6 +68,7 @@ GalleryPage {
                         implicitHeight: 60
                         type: CommonCard.Filled
                         Text {
+                            textFormat: Text.PlainText
                             x: 12
                             y: 12
                             text: (index + 1) + ": " + modelData[0] + (modelData[1] > 0 ? " × " + modelData[1] : " fit")
@@ -98,6 +99,7 @@ GalleryPage {
                     border.color: Theme.outlineVariant
                     Text {
                         id: keyText
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: KeyLabels.keyLabel(modelData < 0 ? 0x12 : 0x70000 + modelData)
                         font: Theme.labelLarge

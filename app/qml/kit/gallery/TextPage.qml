@@ -40,6 +40,7 @@ GalleryPage {
             Repeater {
                 model: [0, 1023, 1536, 1126, 1610612736, 107374182400]
                 delegate: Text {
+                    textFormat: Text.PlainText
                     required property real modelData
                     text: modelData + " → " + Format.traffic(modelData)
                     font: Theme.toJetBrainsMono(Theme.bodyMedium)
@@ -74,6 +75,7 @@ GalleryPage {
     Demo {
         label: "Line heights (Measure)"
         Text {
+            textFormat: Text.PlainText
             text: "bodyMedium " + Theme.measure.bodyMediumHeight.toFixed(1)
                   + " · titleSmall " + Theme.measure.titleSmallHeight.toFixed(1)
                   + " · labelSmall " + Theme.measure.labelSmallHeight.toFixed(1)

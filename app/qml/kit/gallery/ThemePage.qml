@@ -13,6 +13,7 @@ GalleryPage {
         color: Theme[role]
         border.color: Theme.outlineVariant
         Text {
+            textFormat: Text.PlainText
             anchors.fill: parent
             anchors.margins: 4
             horizontalAlignment: Text.AlignHCenter
@@ -62,6 +63,7 @@ GalleryPage {
                 model: ["headlineSmall", "titleLarge", "titleMedium", "titleSmall", "bodyLarge",
                     "bodyMedium", "bodySmall", "labelLarge", "labelMedium", "labelSmall"]
                 delegate: Text {
+                    textFormat: Text.PlainText
                     required property string modelData
                     text: modelData + " 通用 Текст"
                     font: Theme[modelData]

@@ -49,6 +49,21 @@ std::vector<TrackerInfo> galleryConnections() {
     };
 }
 
+// The gallery's connections: none, or the fixture's list; closing changes nothing.
+class GalleryConnections final : public ConnectionsSource {
+public:
+    explicit GalleryConnections(bool empty)
+        : m_empty(empty) {}
+    QCoro::Task<std::vector<TrackerInfo>> list() override {
+        co_return m_empty ? std::vector<TrackerInfo>{} : galleryConnections();
+    }
+    QCoro::Task<void> close(QString) override { co_return; }
+    QCoro::Task<void> closeAll() override { co_return; }
+
+private:
+    bool m_empty;
+};
+
 } // namespace
 
 TrackerFixture::TrackerFixture(QObject* parent)
@@ -57,7 +72,7 @@ TrackerFixture::TrackerFixture(QObject* parent)
 }
 
 TrackerFixture::~TrackerFixture() {
-    setConnectionsSource(std::nullopt);
+    setConnectionsSource(nullptr);
 }
 
 void TrackerFixture::setEmpty(bool empty) {
@@ -70,16 +85,10 @@ void TrackerFixture::apply() {
     container.notifier(coreStatusProvider)->setState(CoreStatus::connected);
     container.notifier(requestsProvider)->setState(FixedList<TrackerInfo>(1000));
     container.notifier(logsProvider)->setState(FixedList<Log>(1000));
+    setConnectionsSource(std::make_shared<GalleryConnections>(m_empty));
     if (m_empty) {
-        setConnectionsSource(
-            ConnectionsSource{[]() -> QCoro::Task<std::vector<TrackerInfo>> { co_return {}; },
-                              [](QString) -> QCoro::Task<void> { co_return; },
-                              []() -> QCoro::Task<void> { co_return; }});
         return;
     }
-    setConnectionsSource(ConnectionsSource{
-        []() -> QCoro::Task<std::vector<TrackerInfo>> { co_return galleryConnections(); },
-        [](QString) -> QCoro::Task<void> { co_return; }, []() -> QCoro::Task<void> { co_return; }});
     for (const TrackerInfo& request : galleryConnections()) {
         container.notifier(requestsProvider)->addRequest(request);
     }

@@ -1,6 +1,7 @@
 #include "common/async/timer_source.h"
 
 #include "common/base/errors.h"
+#include "common/base/service_slot.h"
 
 #include <QObject>
 #include <QTimerEvent>
@@ -10,9 +11,11 @@ namespace app {
 
 namespace {
 
-std::function<void(std::exception_ptr)>& uncaughtHandler() {
-    static std::function<void(std::exception_ptr)> handler;
-    return handler;
+ServiceSlot<std::function<void(std::exception_ptr)>>
+    uncaughtHandlerSlot("uncaught timer error handler");
+
+const std::function<void(std::exception_ptr)>& uncaughtHandler() {
+    return uncaughtHandlerSlot.get();
 }
 
 // One QObject carries every timer: QObject::startTimer is lighter than a QTimer per call. Ids
@@ -74,7 +77,7 @@ TimerSource& systemTimerSource() {
 }
 
 void setUncaughtTimerErrorHandler(std::function<void(std::exception_ptr)> handler) {
-    uncaughtHandler() = std::move(handler);
+    uncaughtHandlerSlot.install(std::move(handler));
 }
 
 void runTimerCallback(const TimerSource::Callback& callback) {

@@ -1,11 +1,13 @@
 #include "common/log/common_print.h"
 
+#include "common/base/service_slot.h"
 #include "common/log/redaction.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QObject>
 #include <QThread>
+#include <atomic>
 #include <cstdlib>
 
 namespace app {
@@ -142,6 +144,10 @@ void CommonPrint::setLogSink(StartupLogBuffer::Sink sink) {
     m_sink = std::move(sink);
 }
 
+bool CommonPrint::hasLogSink() const {
+    return static_cast<bool>(m_sink);
+}
+
 void CommonPrint::waitForWrites() {
     m_writes.run([] {}).waitForFinished();
 }
@@ -150,11 +156,35 @@ void CommonPrint::shutdown() {
     m_writes.shutdown();
 }
 
+namespace {
+
+std::atomic<CommonPrint*> processPrint{nullptr};
+
+// The in-app log list is the client's: its sink is installed once the list exists.
+class ProcessLogSinkSlot final : public ServiceSlotBase {
+public:
+    using ServiceSlotBase::ServiceSlotBase;
+    bool filled() const override {
+        const CommonPrint* print = processPrint.load();
+        return print && print->hasLogSink();
+    }
+    void clear() override {
+        if (CommonPrint* print = processPrint.load()) {
+            print->setLogSink({});
+        }
+    }
+};
+
+ProcessLogSinkSlot processLogSinkSlot("in-app log list");
+
+} // namespace
+
 CommonPrint& commonPrint() {
     // Never destroyed: code that runs during exit may still log. Queued writes land at exit.
     static CommonPrint* const instance = [] {
         auto* created = new CommonPrint();
         std::atexit([] { commonPrint().shutdown(); });
+        processPrint.store(created);
         return created;
     }();
     return *instance;

@@ -58,8 +58,10 @@ public:
     QCoro::Task<void> clearPersistentLogs();
 
     // The add operation of the in-app log list; it returns whether it took the entry. Start-up
-    // sets it once the list exists; until then nothing is handed over.
+    // sets it once the list exists; until then nothing is handed over. The process-wide
+    // logger's is a slot checked at the end of start-up.
     void setLogSink(StartupLogBuffer::Sink sink);
+    bool hasLogSink() const;
 
     // Blocks until every write queued so far has landed.
     void waitForWrites();

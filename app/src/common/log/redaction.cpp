@@ -20,13 +20,13 @@ namespace {
     u"secure[_-]?file[_-]?key|private[_-]?key|pre[_-]?shared[_-]?key|psk|auth[_-]?str|"            \
     u"obfs[_-]?password|auth"
 
-// Values of a secret assignment: a quoted text, whose escaped characters (a quote among them) do
-// not end it, or a list of up to two levels, whose items may be quoted texts. Each piece of a
-// value begins with its own character, so possessive repeats never give up a match and never
-// backtrack.
+// Values of a secret assignment: a quoted text, whose escaped or doubled quotes do not end it, or a
+// list of up to two levels, whose items may be quoted texts. Each piece of a value begins with its
+// own character, so possessive repeats never give up a match and never backtrack.
 #define APP_ESCAPED u"\\\\[\\x00-\\x{ffff}]"
 #define APP_DOUBLE_BODY u"(?:[^\"\\\\]++|" APP_ESCAPED u")*+"
-#define APP_SINGLE_BODY u"(?:[^'\\\\]++|" APP_ESCAPED u")*+"
+// A single-quoted YAML text writes its quote doubled.
+#define APP_SINGLE_BODY u"(?:[^'\\\\]++|" APP_ESCAPED u"|'')*+"
 #define APP_ITEMS                                                                                  \
     u"[^\\]\\[\"'\\\\]++|" APP_ESCAPED u"|\"" APP_DOUBLE_BODY u"\"|'" APP_SINGLE_BODY u"'"
 #define APP_LIST u"\\[(?:" APP_ITEMS u"|\\[(?:" APP_ITEMS u")*+\\])*+\\]"
@@ -205,11 +205,81 @@ qsizetype scanFlow(QStringView text, qsizetype at, qsizetype to, std::vector<cha
     return at;
 }
 
+// The width of the line's indentation from `at`: blanks and tabs, and with `items` also the "-"
+// of block sequence entries.
+qsizetype indentOf(QStringView text, qsizetype at, bool items) {
+    qsizetype i = at;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        const bool item = items && c == u'-' && i + 1 < text.size() &&
+                          (text[i + 1] == u' ' || text[i + 1] == u'\t');
+        if (c != u' ' && c != u'\t' && !item) {
+            break;
+        }
+        ++i;
+    }
+    return i - at;
+}
+
+// Where the lines that continue a value end: the lines after the value's own line (which ends at
+// `lineEnd`) that are indented deeper than the line of its name, with the blank lines among them.
+// They are the text of a block scalar after "|" or ">", a plain text continued on further lines,
+// or a value that begins on the next line. `lineEnd` when no such line follows.
+qsizetype continuationEnd(QStringView text, qsizetype nameAt, qsizetype lineEnd) {
+    qsizetype lineStart = nameAt;
+    while (lineStart > 0 && !isLineEnd(text[lineStart - 1].unicode())) {
+        --lineStart;
+    }
+    const qsizetype depth = indentOf(text, lineStart, true);
+    qsizetype last = lineEnd;
+    qsizetype at = lineEnd;
+    while (at < text.size()) {
+        const bool crLf = text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n';
+        at += crLf ? 2 : 1;
+        qsizetype end = at;
+        while (end < text.size() && !isLineEnd(text[end].unicode())) {
+            ++end;
+        }
+        const qsizetype indent = indentOf(text, at, false);
+        if (at + indent < end) {
+            if (indent <= depth) {
+                break;
+            }
+            last = end;
+        }
+        at = end;
+    }
+    return last;
+}
+
+// The lines of a continued value (beginning with a line end), each with its line end and
+// indentation kept and its text redacted.
+void appendRedactedLines(QString& out, QStringView lines) {
+    qsizetype at = 0;
+    while (at < lines.size()) {
+        qsizetype textAt = at;
+        while (textAt < lines.size() && isLineEnd(lines[textAt].unicode())) {
+            ++textAt;
+        }
+        textAt += indentOf(lines, textAt, false);
+        qsizetype end = textAt;
+        while (end < lines.size() && !isLineEnd(lines[end].unicode())) {
+            ++end;
+        }
+        out += lines.mid(at, textAt - at);
+        if (end > textAt) {
+            out += QStringLiteral("[REDACTED]");
+        }
+        at = end;
+    }
+}
+
 // Replaces the value of every unquoted secret assignment that the pattern finds. The value runs
 // to the end of its line ("password: correct horse battery" is one secret); inside a flow mapping
 // or sequence, to the next "," or closing bracket of that collection; as a query parameter of a
-// link ("?token=" or "&auth="), to the next "&", "#" or white space. A value an earlier rule left
-// quoted and redacted is left alone.
+// link ("?token=" or "&auth="), to the next "&", "#" or white space. Outside those, the lines
+// that continue the value go with it (a block scalar: "password: |" and the secret below). A
+// value an earlier rule left quoted and redacted is left alone.
 bool redactUnquotedValues(QString& text, const EcmaRegex& names) {
     static const QString kRedacted = QStringLiteral("[REDACTED]");
     QString out;
@@ -242,12 +312,17 @@ bool redactUnquotedValues(QString& text, const EcmaRegex& names) {
             from = start + kRedacted.size() + 2;
             continue;
         }
-        if (end > start) {
+        const qsizetype valueEnd =
+            query || closer ? end : continuationEnd(text, match.start(), end);
+        if (valueEnd > start) {
             out += QStringView(text).mid(copied, start - copied);
-            out += kRedacted;
-            copied = end;
+            if (end > start) {
+                out += kRedacted;
+            }
+            appendRedactedLines(out, QStringView(text).mid(end, valueEnd - end));
+            copied = valueEnd;
         }
-        from = std::max(end, match.end() + (match.end() == match.start() ? 1 : 0));
+        from = std::max(valueEnd, match.end() + (match.end() == match.start() ? 1 : 0));
     }
     if (copied == 0) {
         return false;

@@ -1,5 +1,6 @@
 #include "common/script/javascript.h"
 
+#include "common/base/service_slot.h"
 #include "common/log/log.h"
 #include "common/log/log_entry.h"
 
@@ -22,9 +23,10 @@ struct Outcome {
     std::string message;
 };
 
-ScriptFetchProxyReader& fetchProxyReader() {
-    static ScriptFetchProxyReader reader;
-    return reader;
+ServiceSlot<ScriptFetchProxyReader> fetchProxyReaderSlot("script fetch proxy reader");
+
+const ScriptFetchProxyReader& fetchProxyReader() {
+    return fetchProxyReaderSlot.get();
 }
 
 // ---- the runner process ----
@@ -40,11 +42,56 @@ QString& runnerPathOverride() {
     return path;
 }
 
+// Counts the values and object keys of a JSON text without building it, up to a bound: each
+// costs memory of its own once built, whatever the text's length. Malformed text counts as
+// within (the reader refuses it).
+class ValueCounter : public nlohmann::json_sax<Json> {
+public:
+    explicit ValueCounter(size_t limit)
+        : m_left(limit) {}
+    bool null() override { return count(); }
+    bool boolean(bool) override { return count(); }
+    bool number_integer(number_integer_t) override { return count(); }
+    bool number_unsigned(number_unsigned_t) override { return count(); }
+    bool number_float(number_float_t, const string_t&) override { return count(); }
+    bool string(string_t&) override { return count(); }
+    bool binary(binary_t&) override { return count(); }
+    bool start_object(size_t) override { return count(); }
+    bool key(string_t&) override { return count(); }
+    bool end_object() override { return true; }
+    bool start_array(size_t) override { return count(); }
+    bool end_array() override { return true; }
+    bool parse_error(size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+    bool over() const { return m_over; }
+
+private:
+    bool count() {
+        if (m_left == 0) {
+            m_over = true;
+            return false;
+        }
+        --m_left;
+        return true;
+    }
+    size_t m_left;
+    bool m_over = false;
+};
+
+bool valuesWithin(std::string_view text, size_t limit) {
+    ValueCounter counter(limit);
+    Json::sax_parse(text.begin(), text.end(), &counter, nlohmann::detail::input_format_t::json,
+                    false);
+    return !counter.over();
+}
+
 class RunnerOutput {
 public:
-    RunnerOutput(const QElapsedTimer& clock, qint64 maxLineBytes)
+    RunnerOutput(const QElapsedTimer& clock, qint64 maxLineBytes, size_t maxValues)
         : m_clock(clock)
-        , m_maxLineBytes(maxLineBytes) {}
+        , m_maxLineBytes(maxLineBytes)
+        , m_maxValues(maxValues) {}
 
     // Takes what the child wrote so far; complete lines are handled at once. A line longer than
     // the bound is not kept: the output counts as overflowed.
@@ -69,6 +116,8 @@ public:
     }
 
     bool overflowed() const { return m_overflowed; }
+    // A line held more values than the client builds.
+    bool tooManyValues() const { return m_tooManyValues; }
     bool hasOutcome() const { return m_outcome.has_value(); }
     // When the outcome came, on the clock of the evaluation.
     std::chrono::milliseconds outcomeAt() const { return m_outcomeAt; }
@@ -88,9 +137,15 @@ public:
 
 private:
     void handle(QByteArrayView line) {
+        const std::string_view text(line.data(), size_t(line.size()));
+        // The outcome's own keys and the console line's come on top of the result's values.
+        if (!valuesWithin(text, m_maxValues + 8)) {
+            m_tooManyValues = true;
+            return;
+        }
         Json j;
         try {
-            j = parseJson(std::string_view(line.data(), size_t(line.size())));
+            j = parseJson(text);
         } catch (const FormatError&) {
             return; // not ours: the child writes only JSON lines
         }
@@ -116,6 +171,8 @@ private:
 
     const QElapsedTimer& m_clock;
     qint64 m_maxLineBytes;
+    size_t m_maxValues;
+    bool m_tooManyValues = false;
     QByteArray m_pending;
     bool m_overflowed = false;
     std::optional<Outcome> m_outcome;
@@ -129,6 +186,8 @@ QCoro::Task<Json> evaluateInChild(std::string source, ScriptLimits limits) {
     request["timeLimitMs"] = limits.timeLimit.count();
     request["fetchTimeLimitMs"] = limits.fetchTimeLimit.count();
     request["fetchMaxBytes"] = limits.fetchMaxBytes;
+    request["resultMaxDepth"] = limits.resultMaxDepth;
+    request["resultMaxValues"] = limits.resultMaxValues;
     if (const auto& reader = fetchProxyReader()) {
         if (const std::optional<int> port = reader()) {
             request["proxyPort"] = *port;
@@ -146,7 +205,7 @@ QCoro::Task<Json> evaluateInChild(std::string source, ScriptLimits limits) {
     process.setProgram(runner);
     process.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer clock;
-    RunnerOutput output(clock, limits.resultMaxBytes);
+    RunnerOutput output(clock, limits.resultMaxBytes, limits.resultMaxValues);
     QObject::connect(&process, &QProcess::readyReadStandardOutput, &process, [&] {
         output.take(process.readAllStandardOutput());
         if (output.overflowed()) {
@@ -172,6 +231,10 @@ QCoro::Task<Json> evaluateInChild(std::string source, ScriptLimits limits) {
         throw ScriptError("The script's result is larger than " +
                           std::to_string(limits.resultMaxBytes) + " bytes");
     }
+    if (output.tooManyValues()) {
+        throw ScriptError("The script's result holds more than " +
+                          std::to_string(limits.resultMaxValues) + " values");
+    }
     if (!output.hasOutcome()) {
         throw ScriptError("The script runner ended without a result (exit status " +
                           std::to_string(process.exitCode()) + ")");
@@ -187,7 +250,7 @@ QCoro::Task<Json> evaluateInChild(std::string source, ScriptLimits limits) {
 } // namespace
 
 void setScriptFetchProxyReader(ScriptFetchProxyReader reader) {
-    fetchProxyReader() = std::move(reader);
+    fetchProxyReaderSlot.install(std::move(reader));
 }
 
 void setScriptRunnerPath(const QString& path) {

@@ -4,8 +4,9 @@
 // of the client: it reads one request (JSON) from its standard input and writes JSON lines to its
 // standard output, console lines as they come and then the outcome.
 //
-// Request: "source", "memoryBytes", "timeLimitMs", "fetchTimeLimitMs", "fetchMaxBytes", and
-// "proxyPort" when the script's fetches go through the running proxy.
+// Request: "source", "memoryBytes", "timeLimitMs", "fetchTimeLimitMs", "fetchMaxBytes",
+// "resultMaxDepth", "resultMaxValues", and "proxyPort" when the script's fetches go through the
+// running proxy.
 // Lines: {"console": level, "text"} and {"outcome": kind, "value" | "message"}.
 
 #include <QString>
@@ -23,6 +24,12 @@ struct ScriptLimits {
     // The longest result (or console line) taken from the script runner, as JSON text: a result
     // the engine can hold may still swell far beyond it in the client.
     qint64 resultMaxBytes = qint64(32) << 20;
+    // The deepest nesting of the result's objects and lists: writing it out recurses once per
+    // level, in the runner and in the client.
+    size_t resultMaxDepth = 256;
+    // The most values (object keys included) of the result: each costs memory of its own, so a
+    // text within the byte bound may still swell tens of times when it is read.
+    size_t resultMaxValues = 1'000'000;
 };
 
 // The outcome kinds, in the order of their wire names.

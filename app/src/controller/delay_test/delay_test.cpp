@@ -2,6 +2,7 @@
 
 #include "common/async/timer_source.h"
 #include "common/data/string_ext.h"
+#include "controller/core_action.h"
 #include "controller/global_state.h"
 #include "controller/proxies_action.h"
 #include "core/core_controller.h"
@@ -35,13 +36,13 @@ ProviderContainer& delayContainer() {
 }
 
 QCoro::Task<bool> coreUsable() {
-    if (const DelayTestReadiness& ready = readinessHook()) {
-        auto check = ready();
-        if (!co_await std::move(check)) {
-            co_return false;
-        }
-    }
     ProviderContainer& container = delayContainer();
+    const DelayTestReadiness& replaced = readinessHook();
+    auto check =
+        replaced ? replaced() : container.read(coreActionProvider)->ensureReadyForOperation();
+    if (!co_await std::move(check)) {
+        co_return false;
+    }
     co_return !(container.read(initProvider) &&
                 container.read(coreStatusProvider) != CoreStatus::connected);
 }
@@ -127,7 +128,7 @@ void releaseUnansweredMarks(const std::vector<Delay>& marks) {
 
 } // namespace
 
-void setDelayTestReadiness(DelayTestReadiness readiness) {
+void setDelayTestReadinessForTesting(DelayTestReadiness readiness) {
     readinessHook() = std::move(readiness);
 }
 

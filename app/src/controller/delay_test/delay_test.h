@@ -19,10 +19,11 @@
 
 namespace app {
 
-// Whether the core can serve a node operation now (it may restart the core and wait for it).
-// The core action installs it; until then every operation counts as possible.
+// Whether the core can serve a node operation now: the core action's readiness check, which
+// waits while the core connects or restarts (and restarts it once when it is not ready). Tests
+// may put their own in its place; empty gives the core action's back.
 using DelayTestReadiness = std::function<QCoro::Task<bool>()>;
-void setDelayTestReadiness(DelayTestReadiness readiness);
+void setDelayTestReadinessForTesting(DelayTestReadiness readiness);
 
 // Tests the proxies, at most 20 at once, after marking their targets as under way; then raises
 // the sort counter. Nothing happens when the core cannot be made ready, is not connected after

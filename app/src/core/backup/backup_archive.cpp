@@ -9,6 +9,7 @@
 #include "core/migration/old_config_migration.h"
 #include "database/database.h"
 #include "database/raw_records.h"
+#include "database/schema.h"
 #include "database/session.h"
 #include "l10n/l10n.h"
 #include "platform/aes_gcm.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QUuid>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -145,11 +147,30 @@ struct BackupSource {
     bool profile = false;
 };
 
-// Every rule, link and group of a database, as the restore hands them on.
-QCoro::Task<void> readBackupDatabase(const QString& path, MigrationData& out) {
+// Every rule, link and group of a database, as the restore hands them on. A table of more
+// records than the bound is refused before any is read.
+QCoro::Task<void> readBackupDatabase(const QString& path, MigrationData& out,
+                                     int64_t maxRecordsPerTable) {
     Database database(path, Database::Foreign{});
     std::exception_ptr failure;
     try {
+        std::function<QString(Session&)> overfull = [maxRecordsPerTable](Session& s) {
+            for (const TableId table : {TableId::profiles, TableId::scripts, TableId::rules,
+                                        TableId::profileRuleLinks, TableId::proxyGroups}) {
+                const std::string name = tableDef(table).name;
+                auto st = s.prepare("SELECT count(*) FROM \"" + name + "\"");
+                if (st.step() && st.columnInt(0) > maxRecordsPerTable) {
+                    return QString::fromStdString(name);
+                }
+            }
+            return QString();
+        };
+        const QString table = co_await database.connection().run<QString>(overfull);
+        if (!table.isEmpty()) {
+            refuseBackup(QStringLiteral("the table %1 holds more than %2 records")
+                             .arg(table)
+                             .arg(maxRecordsPerTable));
+        }
         out.profiles = co_await database.profilesDao().query().get();
         out.scripts = co_await database.scriptsDao().query().get();
         std::function<std::vector<Rule>(Session&)> rules = [](Session& s) {
@@ -299,6 +320,9 @@ void writeBackupArchive(const QString& archivePath, const std::vector<BackupEntr
 
 void unpackBackupArchive(const QString& archivePath, const QString& restoreDir,
                          const BackupLimits& limits) {
+    if (platform::fileLength(archivePath).value_or(0) > limits.maxArchiveBytes) {
+        refuseBackup(QStringLiteral("the archive is larger than its limit"));
+    }
     int error = 0;
     BackupZip archive(
         zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
@@ -480,25 +504,38 @@ struct RestoreMove {
     QString previous;
 };
 
+// What a journal holds: the moves of the files and the mark that the records' transaction keeps.
+struct RestoreJournal {
+    QString mark;
+    std::vector<RestoreMove> moves;
+};
+
 bool isBelow(const QString& path, const QString& dir) {
     // A clean path only: no ".", ".." or empty part anywhere, the last one included.
     return QDir::cleanPath(path) == path && path.startsWith(dir + QLatin1Char('/'));
 }
 
-void writeRestoreJournal(const QString& path, const std::vector<RestoreMove>& moves) {
+void writeRestoreJournal(const QString& path, const QString& mark,
+                         const std::vector<RestoreMove>& moves) {
     Json list = Json::array();
     for (const RestoreMove& move : moves) {
         list.push_back(Json{{"staged", toStd(move.staged)},
                             {"target", toStd(move.target)},
                             {"previous", toStd(move.previous)}});
     }
-    platform::replaceFile(path, QByteArray::fromStdString(dumpJson(Json{{"moves", list}})));
+    platform::replaceFile(
+        path, QByteArray::fromStdString(dumpJson(Json{{"mark", toStd(mark)}, {"moves", list}})));
 }
 
-// The moves of a journal; refused when it names files outside the restore's own folders.
-std::vector<RestoreMove> readRestoreJournal(const BackupLocations& at) {
+// A journal; refused when it names files outside the restore's own folders. A journal of an
+// earlier version has no mark.
+RestoreJournal readRestoreJournal(const BackupLocations& at) {
     const Json journal = parseJson(platform::readFile(restoreJournalPath(at)));
-    std::vector<RestoreMove> moves;
+    RestoreJournal out;
+    if (const auto mark = journal.find("mark"); mark != journal.end() && mark->is_string()) {
+        out.mark = toQ(mark->get<std::string>());
+    }
+    std::vector<RestoreMove>& moves = out.moves;
     const QString staging = restoreStagingDir(at);
     for (const Json& item : journal.at("moves")) {
         RestoreMove move{toQ(item.at("staged").get<std::string>()),
@@ -511,7 +548,7 @@ std::vector<RestoreMove> readRestoreJournal(const BackupLocations& at) {
         }
         moves.push_back(std::move(move));
     }
-    return moves;
+    return out;
 }
 
 // Undoes the moves in reverse, from whatever point the commit reached.
@@ -532,8 +569,9 @@ void rollBackRestore(const std::vector<RestoreMove>& moves) {
 }
 
 // Puts every staged file in place, the journal first so that a cut never leaves a mix of old and
-// new files for good; a failure on the way is undone at once.
-void commitRestore(const BackupLocations& at,
+// new files for good; a failure on the way is undone at once. The journal stays until the
+// records are written too (finishRestore), or the restore is settled (settleRestore).
+void commitRestore(const BackupLocations& at, const QString& mark,
                    const std::vector<std::pair<QString, QString>>& stagedToTarget) {
     const QString staging = restoreStagingDir(at);
     const QString journal = restoreJournalPath(at);
@@ -547,7 +585,7 @@ void commitRestore(const BackupLocations& at,
         }
         moves.push_back({staged, target, previous});
     }
-    writeRestoreJournal(journal, moves);
+    writeRestoreJournal(journal, mark, moves);
     try {
         int renames = 0;
         const auto renamed = [&renames] {
@@ -568,8 +606,6 @@ void commitRestore(const BackupLocations& at,
         for (const RestoreMove& move : moves) {
             platform::syncDirectory(QFileInfo(move.target).path());
         }
-        platform::removeFile(journal);
-        platform::syncDirectory(at.home);
     } catch (...) {
         // The journal stays when even the undo fails: the next start tries again.
         rollBackRestore(moves);
@@ -578,19 +614,43 @@ void commitRestore(const BackupLocations& at,
     }
 }
 
-// Leftovers of an earlier restore; a journal means its commit was cut short and is undone.
-void cleanUpEarlierRestore(const BackupLocations& at) {
-    const QString journal = restoreJournalPath(at);
-    if (platform::entryKind(journal) != platform::EntryKind::missing) {
+// Ends a restore whose files and records are both in place: the journal goes (the files it
+// replaced go with the staging folder).
+void finishRestore(const BackupLocations& at) {
+    platform::removeFile(restoreJournalPath(at));
+    platform::syncDirectory(at.home);
+}
+
+// Settles a restore whose journal still stands: its files stay when the database holds its mark
+// (the records were written), else they are undone. Then the journal goes.
+void settleRestore(const BackupLocations& at) {
+    try {
+        const RestoreJournal journal = readRestoreJournal(at);
+        bool written = false;
         try {
-            rollBackRestore(readRestoreJournal(at));
-            logWarning(QStringLiteral("An interrupted restore was undone"));
-        } catch (const FormatError& error) {
-            logWarning(QStringLiteral("The journal of an interrupted restore is unreadable: ") +
+            written = databaseHasRestoreMark(at.databasePath, journal.mark);
+        } catch (const std::exception& error) {
+            logWarning(QStringLiteral("The database cannot tell how far a restore came: ") +
                        errorText(error));
         }
-        platform::removeFile(journal);
-        platform::syncDirectory(at.home);
+        if (written) {
+            logWarning(QStringLiteral("An interrupted restore had written its records: its files "
+                                      "stay"));
+        } else {
+            rollBackRestore(journal.moves);
+            logWarning(QStringLiteral("An interrupted restore was undone"));
+        }
+    } catch (const FormatError& error) {
+        logWarning(QStringLiteral("The journal of an interrupted restore is unreadable: ") +
+                   errorText(error));
+    }
+    finishRestore(at);
+}
+
+// Leftovers of an earlier restore; a journal means it was cut short and is settled.
+void cleanUpEarlierRestore(const BackupLocations& at) {
+    if (platform::entryKind(restoreJournalPath(at)) != platform::EntryKind::missing) {
+        settleRestore(at);
     }
     FileSystemEntityExt::safeDeleteBlocking(restoreStagingDir(at), true);
     FileSystemEntityExt::safeDeleteBlocking(at.restoreDir, true);
@@ -613,7 +673,7 @@ QCoro::Task<void> recoverInterruptedRestoreTask() {
 }
 
 QCoro::Task<MigrationData> restoreFrom(BackupLocations locations, SecureFileStore& files,
-                                       BackupLimits limits) {
+                                       BackupLimits limits, RestoreRecordWriter writeRecords) {
     const QString staging = restoreStagingDir(locations);
     std::exception_ptr failure;
     MigrationData result;
@@ -640,12 +700,12 @@ QCoro::Task<MigrationData> restoreFrom(BackupLocations locations, SecureFileStor
         std::vector<BackupSource> sources;
         if (oldFormat) {
             // Converted into the staging folder first: nothing current changes yet.
-            auto convert = [map, locations, staging] {
+            auto convert = [map, locations, staging, limits] {
                 platform::ensurePrivateDirectory(staging);
                 const QString plain = staging + QStringLiteral("/plain");
                 MigrationData data;
                 try {
-                    data = oldToNow(map, locations.restoreDir, plain);
+                    data = oldToNow(map, locations.restoreDir, plain, limits.maxWrittenBytes);
                 } catch (const FormatError& error) {
                     // Unreadable old settings are the archive's fault, refused as any other.
                     refuseBackup(errorText(error));
@@ -660,13 +720,23 @@ QCoro::Task<MigrationData> restoreFrom(BackupLocations locations, SecureFileStor
             const QString database =
                 locations.restoreDir + QLatin1Char('/') + QLatin1String(kBackupDatabaseEntry);
             if (platform::entryKind(database) == platform::EntryKind::file) {
-                co_await readBackupDatabase(database, result);
+                co_await readBackupDatabase(database, result, limits.maxRecordsPerTable);
                 sources = backupSourcesOf(result, locations.restoreDir, false);
             }
         }
 
         // Every file staged in its final form beside the data before any current file changes.
         const int64_t maxFileBytes = limits.maxFileBytes;
+        auto measure = [sources] {
+            int64_t bytes = 0;
+            for (const BackupSource& source : sources) {
+                bytes += platform::fileLength(source.path).value_or(0);
+            }
+            return bytes;
+        };
+        if (co_await runInBackground(std::move(measure)) > limits.maxWrittenBytes) {
+            refuseBackup(QStringLiteral("the files to restore are larger than the limit"));
+        }
         std::vector<std::pair<QString, QString>> moves;
         for (const BackupSource& source : sources) {
             const QString folder =
@@ -694,10 +764,34 @@ QCoro::Task<MigrationData> restoreFrom(BackupLocations locations, SecureFileStor
             }
             moves.emplace_back(staged, target);
         }
-        auto commit = [locations, moves] {
-            withFileErrors([&] { commitRestore(locations, moves); });
+        const QString mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        auto commit = [locations, mark, moves] {
+            withFileErrors([&] { commitRestore(locations, mark, moves); });
         };
         co_await runInBackground(std::move(commit));
+        std::exception_ptr unwritten;
+        if (writeRecords) {
+            try {
+                auto writing = writeRecords(result, mark);
+                co_await std::move(writing);
+            } catch (...) {
+                unwritten = std::current_exception();
+            }
+        }
+        if (unwritten) {
+            // The files go back unless the records did reach the database after all; a journal
+            // that cannot be settled now is settled by the next start.
+            auto settle = [locations] { withFileErrors([&] { settleRestore(locations); }); };
+            try {
+                co_await runInBackground(std::move(settle));
+            } catch (const std::exception& error) {
+                logWarning(QStringLiteral("A failed restore is settled at the next start: ") +
+                           errorText(error));
+            }
+            std::rethrow_exception(unwritten);
+        }
+        auto finish = [locations] { withFileErrors([&] { finishRestore(locations); }); };
+        co_await runInBackground(std::move(finish));
     } catch (const BackupRefusal& refusal) {
         logWarning(QStringLiteral("The backup is refused: ") + refusal.message());
         failure =

@@ -28,12 +28,20 @@ class SecureFileStore;
 // all, is refused whole. A real backup is a database, a settings file and a few hundred profiles
 // and scripts of at most 16 MiB each.
 struct BackupLimits {
+    // The archive file itself: its entries at most as large as they unpack, and their headers.
+    int64_t maxArchiveBytes = (int64_t(1) << 30) + (int64_t(64) << 20);
     int64_t maxEntries = 10'000;
     int64_t maxUnpackedBytes = int64_t(1) << 30; // 1 GiB
     // Each entry is held to its own bound, checked before and while it is unpacked: the settings
     // document is read whole into memory, profile and script files are read whole as well.
     int64_t maxSettingsBytes = int64_t(4) << 20; // 4 MiB
     int64_t maxFileBytes = int64_t(16) << 20;    // 16 MiB, the largest profile
+    // Records of each table of the archive's database: they are read whole into memory, where a
+    // small archive of millions of rules swells to gigabytes.
+    int64_t maxRecordsPerTable = 100'000;
+    // What the restore writes in all, in each of its steps (an old archive's conversion, the
+    // staging of the files): bounded by what it reads, not by what its records name.
+    int64_t maxWrittenBytes = int64_t(1) << 30; // 1 GiB
 
     bool operator==(const BackupLimits&) const = default;
 };
@@ -78,17 +86,27 @@ QCoro::Task<QString> backupTask(Json configMap, QStringList fileNames);
 QCoro::Task<void> backupTo(QString archivePath, BackupLocations locations, SecureFileStore& files,
                            Json configMap, QStringList fileNames);
 
+// Writes the restored records into the client's database with `mark` in the same transaction
+// (Database::restore's restore mark).
+using RestoreRecordWriter =
+    std::function<QCoro::Task<void>(const MigrationData& data, QString mark)>;
+
 // Unpacks the archive at the backup path, reads its settings and records, and puts its profile
 // and script files into the data directory (profiles encrypted). An archive without a data
-// version goes through the old-settings migration. The restore and staging folders are removed
-// on every road (the records are in the result).
+// version goes through the old-settings migration. With a record writer, the records are written
+// while the journal of the files still stands, so that files and records change together: a
+// failure of the writer puts the old files back, and a cut is settled by the next start on the
+// side the database is on. The restore and staging folders are removed on every road (the
+// records are in the result).
 QCoro::Task<MigrationData> restoreTask();
 QCoro::Task<MigrationData> restoreFrom(BackupLocations locations, SecureFileStore& files,
-                                       BackupLimits limits = {});
+                                       BackupLimits limits = {},
+                                       RestoreRecordWriter writeRecords = {});
 
-// Undoes a restore whose commit was cut short (its journal is still there): every current file
-// it replaced comes back and every file it added goes; then its leftovers are removed. Nothing
-// to do after a clean run. Start-up calls it before anything reads the profiles.
+// Settles a restore that was cut short (its journal is still there): when the database holds the
+// restore's mark its records were written and its files stay; otherwise every current file it
+// replaced comes back and every file it added goes. Then its leftovers are removed. Nothing to do
+// after a clean run. Start-up calls it before anything reads the profiles.
 void recoverInterruptedRestore(const BackupLocations& locations);
 QCoro::Task<void> recoverInterruptedRestoreTask();
 

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <map>
+#include <set>
 
 namespace app {
 
@@ -64,12 +65,29 @@ bool isPlainName(const std::string& id) {
     return plain.match(toQ(id)).hasMatch();
 }
 
+// What the conversion may still write; refused beyond.
+class WriteBudget {
+public:
+    explicit WriteBudget(int64_t bytes)
+        : m_left(bytes) {}
+    void spend(int64_t bytes) {
+        m_left -= bytes;
+        if (m_left < 0) {
+            throw FormatError("old settings: the conversion would write more than its limit");
+        }
+    }
+
+private:
+    int64_t m_left;
+};
+
 // Copies the old profile file when there is one; a missing source creates nothing.
-void copyProfileFile(const QString& from, const QString& to) {
+void copyProfileFile(const QString& from, const QString& to, WriteBudget& budget) {
     if (platform::entryKind(from) != platform::EntryKind::file) {
         logWarning(QStringLiteral("old profile file missing, not copied"));
         return;
     }
+    budget.spend(platform::fileLength(from).value_or(0));
     const QByteArray bytes = platform::readFile(from);
     platform::createDirectories(to.left(to.lastIndexOf(QLatin1Char('/'))));
     platform::replaceFile(to, bytes);
@@ -118,13 +136,17 @@ void checkOldRecordCounts(const Json& m) {
 
 } // namespace
 
-MigrationData oldToNow(Json m, const QString& sourceRoot, const QString& targetRoot) {
+MigrationData oldToNow(Json m, const QString& sourceRoot, const QString& targetRoot,
+                       int64_t maxWrittenBytes) {
     if (!m.is_object()) {
         throw FormatError("old settings are not a map");
     }
     checkOldRecordCounts(m);
     IdMap ids;
     MigrationData out;
+    WriteBudget budget(maxWrittenBytes);
+    // Records that share an old id share the new one, and its file: copied once.
+    std::set<int64_t> copied;
 
     // 1. Access control moves into the VPN settings.
     if (m.contains("accessControl") && m["accessControl"].is_object()) {
@@ -157,8 +179,10 @@ MigrationData oldToNow(Json m, const QString& sourceRoot, const QString& targetR
         }
         const int64_t id = ids.take(textField(item, "id"));
         const QString path = oldScriptPath(targetRoot, QString::number(id));
+        const QByteArray content = toQ(textField(item, "content")).toUtf8();
+        budget.spend(content.size());
         platform::createDirectories(targetRoot + QStringLiteral("/scripts"));
-        platform::replaceFile(path, toQ(textField(item, "content")).toUtf8());
+        platform::replaceFile(path, content);
         Script script;
         script.id = id;
         script.label = toQ(textField(item, "label"));
@@ -224,8 +248,10 @@ MigrationData oldToNow(Json m, const QString& sourceRoot, const QString& targetR
                 profile["overwriteType"] = overwrite.value("type", Json());
             }
             if (isPlainName(oldId)) {
-                copyProfileFile(oldProfilePath(sourceRoot, toQ(oldId)),
-                                oldProfilePath(targetRoot, QString::number(id)));
+                if (copied.insert(id).second) {
+                    copyProfileFile(oldProfilePath(sourceRoot, toQ(oldId)),
+                                    oldProfilePath(targetRoot, QString::number(id)), budget);
+                }
             } else {
                 logWarning(QStringLiteral("old profile id is not a plain name; file not copied"));
             }

@@ -9,6 +9,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <limits>
 
 namespace app {
 
@@ -20,10 +21,12 @@ QCoro::Task<MigrationData> oldToNowTask(Json configMap);
 inline constexpr size_t kMaxOldRecords = 10'000;
 
 // The conversion on the calling thread: profile files are read from sourceRoot and written,
-// like script files, under targetRoot. Shapes of the wrong kind, and more records of a kind than
-// kMaxOldRecords, fail with FormatError (or the record reader's error) before any file is
-// written; files already written stay on a later failure.
-MigrationData oldToNow(Json configMap, const QString& sourceRoot, const QString& targetRoot);
+// like script files, under targetRoot; a file that several records name is written once. Shapes
+// of the wrong kind, and more records of a kind than kMaxOldRecords, fail with FormatError (or the
+// record reader's error) before any file is written; so does writing more than maxWrittenBytes
+// in all, when it would. Files already written stay on a later failure.
+MigrationData oldToNow(Json configMap, const QString& sourceRoot, const QString& targetRoot,
+                       int64_t maxWrittenBytes = std::numeric_limits<int64_t>::max());
 
 QString oldProfilePath(const QString& root, const QString& id);
 QString oldScriptPath(const QString& root, const QString& id);

@@ -2,6 +2,7 @@
 
 #include "common/async/background.h"
 #include "common/base/errors.h"
+#include "common/base/service_slot.h"
 #include "common/log/log.h"
 #include "core/runtime_config/config_text.h"
 
@@ -124,6 +125,23 @@ std::optional<std::string> resolveEntryGroup(const Json& groups, const Json& rul
         }
     }
     return std::nullopt;
+}
+
+// A group that takes every node would take the landing proxy too: users would see it as a node,
+// and the entry group, reaching it again through such a group, would dial through itself. The
+// core's exclusion filter (patterns split at "`") keeps it out of what the flags bring in.
+void keepLandingProxyOut(Json& group) {
+    const auto flagged = [&](const char* key) {
+        const auto it = group.find(key);
+        return it != group.end() && *it == Json(true);
+    };
+    if (!flagged("include-all") && !flagged("include-all-proxies")) {
+        return;
+    }
+    const std::string own = std::string("^") + kLandingProxyName + "$";
+    Json& filter = group["exclude-filter"];
+    const std::string old = landingConfigText(filter);
+    filter = old.empty() ? own : old + "`" + own;
 }
 
 } // namespace
@@ -269,6 +287,9 @@ Json injectHostedLandingProxy(Json config, const Json& landing) {
     proxies.push_back(std::move(proxy));
     Json& groupList = config["proxy-groups"];
     keepMaps(groupList);
+    for (auto& g : groupList.get_ref<Json::array_t&>()) {
+        keepLandingProxyOut(g);
+    }
     groupList.push_back(std::move(group));
     config["rules"] = std::move(rules);
     return config;
@@ -364,23 +385,31 @@ void HostedLandingProxyController::notify() {
 }
 
 namespace {
-std::mutex landingStorageMutex;
-std::shared_ptr<platform::SecureValueStorage> landingStorage;
+
+ServiceSlot<std::shared_ptr<platform::SecureValueStorage>>
+    landingStorageSlot("landing proxy secret store");
+
+// The installed store, looked up at each call: the controller outlives any one installation.
+class InstalledLandingStorage final : public platform::SecureValueStorage {
+public:
+    std::optional<QString> read(const QString& entry) override {
+        return landingStorageSlot.require()->read(entry);
+    }
+    void write(const QString& entry, const QString& value) override {
+        landingStorageSlot.require()->write(entry, value);
+    }
+    void remove(const QString& entry) override { landingStorageSlot.require()->remove(entry); }
+};
+
 } // namespace
 
 void setHostedLandingProxyStorage(std::shared_ptr<platform::SecureValueStorage> storage) {
-    std::lock_guard lock(landingStorageMutex);
-    landingStorage = std::move(storage);
+    landingStorageSlot.install(std::move(storage));
 }
 
 HostedLandingProxyController& hostedLandingProxy() {
-    static HostedLandingProxyController controller = [] {
-        std::lock_guard lock(landingStorageMutex);
-        if (!landingStorage) {
-            throw StateError("the secret store is not set up");
-        }
-        return HostedLandingProxyController(SecureHostedLandingProxyStore(landingStorage));
-    }();
+    static HostedLandingProxyController controller(
+        SecureHostedLandingProxyStore(std::make_shared<InstalledLandingStorage>()));
     return controller;
 }
 

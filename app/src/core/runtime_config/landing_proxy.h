@@ -99,7 +99,8 @@ private:
     std::vector<std::pair<int, std::function<void()>>> m_listeners;
 };
 
-// Start-up hands the process's secret store over before the first use of hostedLandingProxy().
+// The secret store the landing proxy is kept in; the composition root installs the process's
+// (a slot checked at the end of start-up). Empty clears it.
 void setHostedLandingProxyStorage(std::shared_ptr<platform::SecureValueStorage> storage);
 // The process-wide controller, created on first use.
 HostedLandingProxyController& hostedLandingProxy();

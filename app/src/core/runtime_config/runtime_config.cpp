@@ -529,7 +529,10 @@ QStringList legacyProfileKeys(const Json& raw) {
     for (const auto& [old, current] :
          {std::pair{"Proxy", "proxies"}, std::pair{"Proxy Group", "proxy-groups"},
           std::pair{"Rule", "rules"}}) {
-        if (raw.contains(old) && !raw.contains(current)) {
+        // A new key written as null holds nothing: the core's answer always carries "rules",
+        // null when the profile has none.
+        const auto replacement = raw.find(current);
+        if (raw.contains(old) && (replacement == raw.end() || replacement->is_null())) {
             keys.push_back(QLatin1String(old));
         }
     }

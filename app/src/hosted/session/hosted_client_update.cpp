@@ -1,6 +1,7 @@
 #include "hosted/session/hosted_client_update.h"
 
 #include "common/async/completer.h"
+#include "common/base/service_slot.h"
 #include "common/log/log.h"
 #include "hosted/site/hosted_site_config.h"
 
@@ -55,9 +56,11 @@ HostedClientUpdateResult unavailableResult() {
     return {};
 }
 
-std::function<HostedClientUpdateDiscovery()>& discoveryFactory() {
-    static std::function<HostedClientUpdateDiscovery()> factory;
-    return factory;
+ServiceSlot<std::function<HostedClientUpdateDiscovery()>>
+    discoveryFactorySlot("client update discovery");
+
+const std::function<HostedClientUpdateDiscovery()>& discoveryFactory() {
+    return discoveryFactorySlot.get();
 }
 
 } // namespace
@@ -231,7 +234,7 @@ HostedClientUpdateCoordinator& hostedClientUpdateCoordinator() {
 }
 
 void setHostedClientUpdateDiscoveryFactory(std::function<HostedClientUpdateDiscovery()> factory) {
-    discoveryFactory() = std::move(factory);
+    discoveryFactorySlot.install(std::move(factory));
 }
 
 } // namespace app

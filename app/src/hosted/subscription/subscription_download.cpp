@@ -351,9 +351,13 @@ HostedSubscriptionDownloader::trustedBaseResponse(QString url, std::optional<QSt
 
 QCoro::Task<HostedHttpResponse> HostedSubscriptionDownloader::responseForUri(QUrl uri, Route route,
                                                                              QString userAgent) {
+    // One deadline for the request and the redirects it follows, on each route a hop tries: a
+    // chain of hops that each keep within their own limit cannot hold the download longer.
+    const std::chrono::milliseconds deadline = m_settings.time.current() + kHostedWholeRequestLimit;
     QUrl current = uri;
     for (int remaining = 3; remaining >= 0; --remaining) {
-        HostedHttpResponse response = co_await requestHop(current, remaining, route, userAgent);
+        HostedHttpResponse response =
+            co_await requestHop(current, remaining, route, userAgent, deadline);
         if (!isHostedSubscriptionRedirectStatus(response.statusCode)) {
             if (response.statusCode >= 200 && response.statusCode <= 299) {
                 co_return asBoundedByteResponse(std::move(response));
@@ -376,8 +380,19 @@ QCoro::Task<HostedHttpResponse> HostedSubscriptionDownloader::responseForUri(QUr
     throw FormatError("Hosted subscription redirected too many times.");
 }
 
+std::chrono::milliseconds
+HostedSubscriptionDownloader::timeLeft(std::chrono::milliseconds deadline) const {
+    const std::chrono::milliseconds left = deadline - m_settings.time.current();
+    if (left.count() <= 0) {
+        throw HttpClientError(HttpErrorKind::receiveTimeout,
+                              QStringLiteral("The request took longer than allowed."));
+    }
+    return left;
+}
+
 QCoro::Task<HostedHttpResponse>
-HostedSubscriptionDownloader::requestHop(QUrl uri, int remaining, Route route, QString userAgent) {
+HostedSubscriptionDownloader::requestHop(QUrl uri, int remaining, Route route, QString userAgent,
+                                         std::chrono::milliseconds deadline) {
     HostedHttpOptions options;
     options.method = QStringLiteral("GET");
     options.headers = {
@@ -387,6 +402,7 @@ HostedSubscriptionDownloader::requestHop(QUrl uri, int remaining, Route route, Q
     options.validateStatus = [](int status) { return status <= 599; };
     const auto builtin = fallback();
     const QString directRoute = QStringLiteral("direct-primary");
+    options.totalTimeout = timeLeft(deadline);
     if (route == Route::directOnly || !builtin) {
         co_return co_await requestDirectHop(uri, options, remaining, directRoute);
     }
@@ -410,6 +426,7 @@ HostedSubscriptionDownloader::requestHop(QUrl uri, int remaining, Route route, Q
     }
     logSubscriptionRoute(hostedTransportErrorCategory(failure), QStringLiteral("failure"),
                          QStringLiteral("direct-primary"), true);
+    options.totalTimeout = timeLeft(deadline);
     HostedResponseValidator validator = [uri, remaining](const HostedHttpResponse& response) {
         return judgeBuiltinSubscriptionResponse(response, uri, remaining, true);
     };

@@ -103,7 +103,10 @@ private:
                                                         std::optional<QString> userAgent);
     QCoro::Task<HostedHttpResponse> responseForUri(QUrl uri, Route route, QString userAgent);
     QCoro::Task<HostedHttpResponse> requestHop(QUrl uri, int remaining, Route route,
-                                               QString userAgent);
+                                               QString userAgent,
+                                               std::chrono::milliseconds deadline);
+    // The time until the deadline (on the settings' clock); a receive time-out when none is left.
+    std::chrono::milliseconds timeLeft(std::chrono::milliseconds deadline) const;
     QCoro::Task<HostedHttpResponse> requestDirectHop(QUrl uri, HostedHttpOptions options,
                                                      int remaining, QString route);
     std::shared_ptr<BuiltinSsHostedRequestFallback> fallback() const;

@@ -1,6 +1,7 @@
 #include "hosted/transport/http_proxy_rule.h"
 
 #include "common/base/loopback.h"
+#include "common/base/service_slot.h"
 #include "common/log/log.h"
 #include "common/script/javascript.h"
 
@@ -8,15 +9,16 @@ namespace app {
 
 namespace {
 
-HttpProxyInputsReader& inputsReader() {
-    static HttpProxyInputsReader reader;
-    return reader;
+ServiceSlot<HttpProxyInputsReader> inputsReaderSlot("HTTP proxy inputs reader");
+
+const HttpProxyInputsReader& inputsReader() {
+    return inputsReaderSlot.get();
 }
 
 } // namespace
 
 void setHttpProxyInputsReader(HttpProxyInputsReader reader) {
-    inputsReader() = std::move(reader);
+    inputsReaderSlot.install(std::move(reader));
 }
 
 QString localClientProxyForUri(const QUrl& uri, bool proxyRuns, int port) {

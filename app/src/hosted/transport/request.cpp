@@ -3,6 +3,7 @@
 #include "common/async/completer.h"
 #include "common/async/timer_source.h"
 #include "common/base/constant.h"
+#include "common/base/service_slot.h"
 #include "common/base/utils.h"
 #include "common/log/log.h"
 #include "hosted/transport/http_proxy_rule.h"
@@ -194,6 +195,10 @@ void Request::setGlobalUserAgent(std::function<QString()> reader) {
     m_settings.globalUserAgent = std::move(reader);
 }
 
+bool Request::hasGlobalUserAgent() const {
+    return static_cast<bool>(m_settings.globalUserAgent);
+}
+
 QCoro::Task<HostedHttpResponse> Request::getFileResponseForUrl(QString url,
                                                                std::optional<QString> userAgent) {
     const QString agent = normalizeSubscriptionUserAgent(
@@ -307,6 +312,22 @@ std::unique_ptr<Request>& processRequest() {
 void dropProcessRequest() {
     processRequest().reset();
 }
+
+// The downloads' user agent follows the core's setting, which only the running client knows.
+class GlobalUserAgentSlot final : public ServiceSlotBase {
+public:
+    using ServiceSlotBase::ServiceSlotBase;
+    bool filled() const override {
+        return processRequest() && processRequest()->hasGlobalUserAgent();
+    }
+    void clear() override {
+        if (processRequest()) {
+            processRequest()->setGlobalUserAgent({});
+        }
+    }
+};
+
+GlobalUserAgentSlot globalUserAgentSlot("downloads' user agent");
 
 } // namespace
 

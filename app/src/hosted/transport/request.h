@@ -57,6 +57,7 @@ public:
 
     // The user's global user agent (GlobalState.ua) for downloads; start-up sets it on request().
     void setGlobalUserAgent(std::function<QString()> reader);
+    bool hasGlobalUserAgent() const;
     // The address checks' services in their order (the end-to-end run's local stand-in).
     void setIpLookupServices(std::vector<IpLookupService> services) {
         m_settings.ipServices = std::move(services);

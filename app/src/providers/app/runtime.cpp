@@ -1,6 +1,7 @@
 #include "providers/app/runtime.h"
 
 #include "common/base/errors.h"
+#include "common/base/service_slot.h"
 #include "common/log/common_print.h"
 #include "common/log/diagnostic_retention.h"
 
@@ -97,14 +98,15 @@ FixedList<Log> Logs::recentOnly(FixedList<Log> list, int64_t now) {
 }
 
 namespace {
-DiagnosticsExporter& processDiagnosticsExporter() {
-    static DiagnosticsExporter exporter;
-    return exporter;
+ServiceSlot<DiagnosticsExporter> diagnosticsExporterSlot("diagnostics exporter");
+
+const DiagnosticsExporter& processDiagnosticsExporter() {
+    return diagnosticsExporterSlot.get();
 }
 } // namespace
 
 void setDiagnosticsExporter(DiagnosticsExporter exporter) {
-    processDiagnosticsExporter() = std::move(exporter);
+    diagnosticsExporterSlot.install(std::move(exporter));
 }
 
 QCoro::Task<bool> Logs::exportLogs() {

@@ -1,5 +1,6 @@
 #include "providers/qml/state_singletons.h"
 
+#include "common/base/service_slot.h"
 #include "common/data/json.h"
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
@@ -138,18 +139,19 @@ double RuntimeState::totalDown() const {
 }
 
 namespace {
-ProviderContainer* g_container = nullptr;
+ServiceSlot<ProviderContainer*> qmlContainerSlot("screens' provider container");
 } // namespace
 
 void setQmlContainer(ProviderContainer* container) {
-    g_container = container;
+    qmlContainerSlot.install(container);
 }
 
 ProviderContainer& qmlContainer() {
-    if (!g_container) {
+    ProviderContainer* container = qmlContainerSlot.get();
+    if (!container) {
         throw StateError(QStringLiteral("No provider container for the screens yet"));
     }
-    return *g_container;
+    return *container;
 }
 
 void registerStateTypes() {

@@ -42,6 +42,8 @@ public:
             m_host.pickOpenFile(folder, {QStringLiteral("Profiles (*.yaml *.yml)")}, record);
         }
     }
+    // Back to the first page, as the profile commands ask after adding a profile.
+    Q_INVOKABLE void showFirstPage() { m_host.showFirstPage(); }
     Q_INVOKABLE void clear() {
         m_answers.clear();
         emit answersChanged();

@@ -14,9 +14,30 @@ Item {
     PageStack {
         id: navigator
         anchors.fill: parent
+        // The first page holds a page stack of its own, as the wide home's pages do.
         initialPage: Component {
-            Item {}
+            Item {
+                PageStack {
+                    objectName: "innerStack"
+                    anchors.fill: parent
+                    initialPage: Component {
+                        Item {}
+                    }
+                }
+            }
         }
+    }
+
+    Component {
+        id: sheetContent
+        Item {
+            objectName: "sheetContent"
+            implicitHeight: 200
+        }
+    }
+    Component {
+        id: secondPage
+        Item {}
     }
 
     DialogPresenter {
@@ -95,6 +116,23 @@ Item {
             const message = openDialog("messageDialog")
             mouseClick(findChild(message, "messageCancel"))
             tryCompare(driver, "answers", ["second=true", "first=false"])
+        }
+
+        // The add-profile sheet's road: a side sheet of a page's own stack, a page above the first
+        // one and a message all close, the message without an answer.
+        function test_theFirstPageComesBackWithEverySheetPageAndDialogClosed() {
+            const inner = findChild(navigator.routes[0].page, "innerStack")
+            Navigator.showExtend(inner.currentPage, sheetContent, {})
+            tryCompare(inner, "depth", 2)
+            Navigator.push(navigator, secondPage, {})
+            driver.askMessage("open", "text")
+            openDialog("messageDialog")
+            compare(navigator.depth, 3)
+
+            driver.showFirstPage()
+            tryCompare(driver, "answers", ["open=none"])
+            tryCompare(inner, "depth", 1)
+            tryCompare(navigator, "depth", 1)
         }
 
         // The pickers' dialogs: Qt Quick's file dialog in the asked mode, starting in the asked

@@ -122,6 +122,20 @@ const RedactionCase kRedactionCases[] = {
      R"({"private_key":"[REDACTED]","preSharedKey":"[REDACTED]","PSK":"[REDACTED]",)"
      R"("auth_str":"[REDACTED]","obfs-password":"[REDACTED]"})"},
     {"HysteriaAuthQuoted", R"({"auth":"s3cret","up":10})", R"({"auth":"[REDACTED]","up":10})"},
+    {"DoubledQuoteInsideSingleQuotes", "password: 'it''s quoted' x\n{token: 'a''b', n: 1}",
+     "password: '[REDACTED]' x\n{token: '[REDACTED]', n: 1}"},
+    {"LiteralBlockScalar", "password: |\n  s3cret\n  more\nnext: 1",
+     "password: [REDACTED]\n  [REDACTED]\n  [REDACTED]\nnext: 1"},
+    {"FoldedBlockScalarInASequenceEntry",
+     "proxies:\n  - name: a\n    password: >-\n      s3cret\n\n      more\n    port: 1",
+     "proxies:\n  - name: a\n    password: [REDACTED]\n      [REDACTED]\n\n      [REDACTED]\n"
+     "    port: 1"},
+    {"BlockScalarOfTheEntryLineEndsAtItsSiblings", "- password: |2-\n    s3cret\n  name: x",
+     "- password: [REDACTED]\n    [REDACTED]\n  name: x"},
+    {"ValueOnTheNextLineWithCrLf", "token:\r\n   abc def\r\nx: 1",
+     "token:\r\n   [REDACTED]\r\nx: 1"},
+    {"PlainValueContinuedOnADeeperLine", "  secret: first\n    second\n  user: bob",
+     "  secret: [REDACTED]\n    [REDACTED]\n  user: bob"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, Redaction, testing::ValuesIn(kRedactionCases),

@@ -210,6 +210,66 @@ TEST(HandleEvaluate, AnOversizedResultIsRefused) {
     EXPECT_NE(message.find("result is larger than 1048576 bytes"), std::string::npos) << message;
 }
 
+// A result nested deeper than writing it out can recurse, or of more values than the client
+// builds, is refused by the runner with a plain message, and a result within both comes back.
+TEST(HandleEvaluate, AResultTooDeepOrOfTooManyValuesIsRefused) {
+    ScriptLimits limits;
+    limits.resultMaxValues = 1000;
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a hundred thousand levels",
+         "let o = {}; for (let i = 0; i < 100000; ++i) o = {o}; c.deep = o;",
+         "nested deeper than 256 levels"},
+        {"levels reached through toJSON",
+         "let o = {}; for (let i = 0; i < 300; ++i) o = [o]; c.deep = {toJSON: () => o};",
+         "nested deeper than 256 levels"},
+        {"a long list", "c.list = new Array(1000).fill(0);", "holds more than 1000 values"},
+        {"many keys", "for (let i = 0; i < 1000; ++i) c['k' + i] = i;",
+         "holds more than 1000 values"},
+        {"a replaced JSON.stringify", "JSON.stringify = () => '{}'; c.list = new Array(2000);",
+         "holds more than 1000 values"},
+        {"within both", "let o = {}; for (let i = 0; i < 250; ++i) o = {o}; c.deep = o;", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string message = failure<ScriptError>(
+            "function main(c) { " + c.body + " return c; }", Json::object(), limits);
+        if (*c.message == 0) {
+            EXPECT_EQ(message, "") << c.name;
+        } else {
+            EXPECT_NE(message.find(c.message), std::string::npos) << c.name << ": " << message;
+        }
+    }
+}
+
+// The client builds no more of a runner's answer than the bound, whatever the runner sends.
+TEST(HandleEvaluate, TheClientBuildsNoMoreValuesThanTheBound) {
+    QTemporaryDir dir;
+    const QString runner = scriptRunnerPath();
+    ScriptLimits limits;
+    limits.resultMaxValues = 1000;
+    for (const auto& [count, accepted] : {std::pair{900, true}, std::pair{5000, false}}) {
+        const QString answer = dir.filePath(QStringLiteral("runner-%1").arg(count));
+        test::putProgram(answer, "#!/bin/sh\ncat >/dev/null\n"
+                                 "printf '{\"outcome\":\"value\",\"value\":{\"x\":['\n"
+                                 "for i in $(seq " +
+                                     QByteArray::number(count) +
+                                     "); do printf '[],'; done\necho '0]}}'\n");
+        setScriptRunnerPath(answer);
+        const std::string message =
+            failure<ScriptError>("function main(c) { return c; }", Json::object(), limits);
+        setScriptRunnerPath(runner);
+        if (accepted) {
+            EXPECT_EQ(message, "");
+        } else {
+            EXPECT_NE(message.find("holds more than 1000 values"), std::string::npos) << message;
+        }
+    }
+}
+
 // A runner that answers only after the time limit (within the grace the client gives it to
 // start and report) has its answer refused.
 TEST(HandleEvaluate, AResultAfterTheTimeLimitIsRefused) {
@@ -418,6 +478,9 @@ TEST_F(FetchTest, RefusesHeaderAndMethodTextThatWouldRewriteTheRequest) {
          R"({method: 'POST', headers: {'content-length': '1'}, body: 'bb'})"},
         {"a transfer coding of its own",
          R"({method: 'POST', headers: {'Transfer-Encoding': 'chunked'}, body: 'b'})"},
+        {"a connection of its own", R"({method: 'POST', headers: {'Connection': 'keep-alive'}})"},
+        {"an expectation of its own",
+         R"({method: 'POST', headers: {'expect': '100-continue'}, body: 'b'})"},
     };
     for (const auto& c : cases) {
         const Json result = evaluate(R"(

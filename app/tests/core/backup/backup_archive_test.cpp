@@ -293,8 +293,13 @@ TEST_F(BackupArchiveTest, HostileArchivesAreRefusedAndNothingChanges) {
          {}},
         {"device", {{"config.json", config}, {"profiles/dev", "", S_IFCHR | 0600}}, {}},
         {"fifo", {{"config.json", config}, {"profiles/fifo", "", S_IFIFO | 0600}}, {}},
-        {"too many entries", many, {5, int64_t(1) << 30}},
-        {"zip bomb", {{"config.json", config}, {"database.sqlite", bigZeros}}, {100, 1024 * 1024}},
+        {"too many entries", many, {.maxEntries = 5}},
+        {"zip bomb",
+         {{"config.json", config}, {"database.sqlite", bigZeros}},
+         {.maxEntries = 100, .maxUnpackedBytes = 1024 * 1024}},
+        {"archive over its bound",
+         {{"config.json", config}, {"scripts/1.js", large}},
+         {.maxArchiveBytes = 100}},
         {"no settings", {{"database.sqlite", "x"}}, {}},
         {"settings over their bound", {{"config.json", listy}}, smallEntries},
         {"script over its bound", {{"config.json", config}, {"scripts/1.js", large}}, smallEntries},
@@ -405,6 +410,75 @@ TEST_F(BackupArchiveTest, AnArchivesDatabaseIsReadWithItsSchemaDistrusted) {
     EXPECT_FALSE(QFile::exists(b.at.scriptsDir + "/20.js"));
 }
 
+// The archive's database is read only when no table holds more records than the bound: its
+// records are held in memory whole.
+TEST_F(BackupArchiveTest, ADatabaseOfMoreRecordsThanTheBoundIsRefused) {
+    fillA();
+    test::await(backupTo(b.at.backupFile, a.at, *a.files, Json::parse(R"({"version": 1})"),
+                         {"1.yaml", "2.yaml", "20.js"}));
+    BackupLimits limits;
+    limits.maxRecordsPerTable = 1;
+    EXPECT_THROW(test::await(restoreFrom(b.at, *b.files, limits)), FormatError);
+    EXPECT_TRUE(
+        test::logged("The backup is refused: the table profiles holds more than 1 records"));
+    EXPECT_FALSE(QFile::exists(b.at.profilesDir + "/1.yaml"));
+    EXPECT_FALSE(QDir(b.at.restoreDir).exists());
+    limits.maxRecordsPerTable = 2;
+    EXPECT_EQ(test::await(restoreFrom(b.at, *b.files, limits)).rules.size(), 2u);
+}
+
+// Old settings whose records all name one profile file write it once; what the conversion and
+// the staging write in all is bounded, whatever the records name.
+TEST_F(BackupArchiveTest, AnOldArchiveWritesEachFileOnceAndNoMoreThanTheBound) {
+    const QByteArray big(1 << 20, 'p');
+    std::string sameFile = R"({"profiles": [)";
+    for (int i = 0; i < 50; ++i) {
+        sameFile += std::string(i ? "," : "") +
+                    R"({"id": "p1", "label": "One", "url": "", "autoUpdateDuration": 0})";
+    }
+    sameFile += "]}";
+    BackupLimits limits;
+    limits.maxWrittenBytes = 3 << 20;
+    buildZip(b.at.backupFile,
+             {{"config.json", QByteArray::fromStdString(sameFile)}, {"profiles/p1.yaml", big}});
+    const MigrationData restored = test::await(restoreFrom(b.at, *b.files, limits));
+    ASSERT_FALSE(restored.profiles.empty());
+    EXPECT_EQ(test::await(b.files->readPath(b.at.profilesDir + "/" +
+                                            QString::number(restored.profiles[0].id) + ".yaml")),
+              big);
+
+    // Four files of 1 MiB each are more than 3 MiB.
+    std::vector<ZipItem> items{
+        {"config.json", R"({"profiles": [)"
+                        R"({"id": "p1", "label": "1", "url": "", "autoUpdateDuration": 0},)"
+                        R"({"id": "p2", "label": "2", "url": "", "autoUpdateDuration": 0},)"
+                        R"({"id": "p3", "label": "3", "url": "", "autoUpdateDuration": 0},)"
+                        R"({"id": "p4", "label": "4", "url": "", "autoUpdateDuration": 0}]})"}};
+    for (const char* name :
+         {"profiles/p1.yaml", "profiles/p2.yaml", "profiles/p3.yaml", "profiles/p4.yaml"}) {
+        items.push_back({name, big});
+    }
+    const auto refusals = [] {
+        const QList<Log> logs = commonPrint().pendingLogs();
+        return std::count_if(logs.begin(), logs.end(), [](const Log& log) {
+            return log.payload.contains("the conversion would write more than its limit");
+        });
+    };
+    const auto before = refusals();
+    buildZip(b.at.backupFile, items);
+    EXPECT_THROW(test::await(restoreFrom(b.at, *b.files, limits)), FormatError);
+    EXPECT_EQ(refusals(), before + 1);
+    // Inline scripts count as well: two of 1.6 MiB, in settings within their own bound.
+    const std::string script((1 << 20) * 8 / 5, 's');
+    buildZip(b.at.backupFile,
+             {{"config.json",
+               QByteArray::fromStdString(R"({"scripts": [{"id": "a", "label": "a", "content": ")" +
+                                         script + R"("}, {"id": "b", "label": "b", "content": ")" +
+                                         script + R"("}]})")}});
+    EXPECT_THROW(test::await(restoreFrom(b.at, *b.files, limits)), FormatError);
+    EXPECT_EQ(refusals(), before + 2);
+}
+
 // The commit of a restore, cut at every point: failing there (an error on the way) or killed
 // there (the process gone, the next restore or start-up cleaning up), the current files are all
 // the old ones afterwards and the added ones are gone.
@@ -427,9 +501,71 @@ protected:
         EXPECT_FALSE(QDir(b.at.restoreDir).exists());
     }
 
+    void expectNewFilesAndRecords() {
+        EXPECT_NE(test::contentOf(b.at.profilesDir + "/1.yaml"), kOldOne);
+        EXPECT_TRUE(QFile::exists(b.at.scriptsDir + "/20.js"));
+        EXPECT_EQ(recordsOf(b.at.databasePath).profiles.size(), 2u);
+        EXPECT_FALSE(QFile::exists(b.at.home + "/restore-journal.json"));
+        EXPECT_FALSE(QDir(b.at.home + "/restore-staging").exists());
+    }
+
     static inline const QByteArray kOldOne = "old profile one of b";
     static inline const QByteArray kOldTwo = "old profile two of b";
 };
+
+// Where a restore of files and records is stopped, past the renames of its files.
+enum RecordsCut { kBeforeTheRecords = 100, kAfterTheRecords = 101 };
+
+// Writes the records into the database at databasePath as the client does, stopping (as the
+// cut asks) by an error or by the end of the process.
+QCoro::Task<void> writeRestoredRecords(QString databasePath, MigrationData data, QString mark,
+                                       int cut, bool kill) {
+    const auto stop = [kill] {
+        if (kill) {
+            ::raise(SIGKILL);
+        }
+        throw StateError(QStringLiteral("the records stop here"));
+    };
+    if (cut == kBeforeTheRecords) {
+        stop();
+    }
+    Database db(databasePath);
+    std::exception_ptr failure;
+    try {
+        co_await db.restore(data.profiles, data.scripts, data.rules, data.links, data.proxyGroups,
+                            true, mark);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await db.close();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    if (cut == kAfterTheRecords) {
+        stop();
+    }
+}
+
+RestoreRecordWriter recordWriter(const QString& databasePath, int cut, bool kill) {
+    return [databasePath, cut, kill](const MigrationData& data, QString mark) {
+        return writeRestoredRecords(databasePath, data, std::move(mark), cut, kill);
+    };
+}
+
+// Files and records change together: a writer that fails before its transaction takes the new
+// files back with it; one whose transaction went through keeps them.
+TEST_F(RestoreCommitTest, TheFilesFollowTheRecords) {
+    EXPECT_THROW(
+        test::await(restoreFrom(b.at, *b.files, {},
+                                recordWriter(b.at.databasePath, kBeforeTheRecords, false))),
+        StateError);
+    expectOldFiles();
+    EXPECT_THROW(test::await(restoreFrom(b.at, *b.files, {},
+                                         recordWriter(b.at.databasePath, kAfterTheRecords, false))),
+                 StateError);
+    expectNewFilesAndRecords();
+    EXPECT_TRUE(test::logged("An interrupted restore had written its records: its files stay"));
+}
 
 // Two profiles replaced and a script added: five renames in all.
 TEST_F(RestoreCommitTest, AFailureOnTheWayIsUndoneAtOnce) {
@@ -454,7 +590,7 @@ TEST_F(RestoreCommitTest, AFailureOnTheWayIsUndoneAtOnce) {
 TEST(RestoreCommitKilled, Child) {
     const QString root = qEnvironmentVariable("RESTORE_KILL_ROOT");
     if (root.isEmpty()) {
-        GTEST_SKIP() << "started by RestoreCommitTest.AKillOnTheWayIsUndoneByTheNextStart";
+        GTEST_SKIP() << "started by RestoreCommitTest.AKillOnTheWayIsSettledByTheNextStart";
     }
     const int killAt = qEnvironmentVariableIntValue("RESTORE_KILL_AT");
     Installation b(root + "/b");
@@ -463,11 +599,13 @@ TEST(RestoreCommitKilled, Child) {
             ::raise(SIGKILL);
         }
     });
-    test::await(restoreFrom(b.at, *b.files));
+    test::await(restoreFrom(b.at, *b.files, {}, recordWriter(b.at.databasePath, killAt, true)));
 }
 
-TEST_F(RestoreCommitTest, AKillOnTheWayIsUndoneByTheNextStart) {
-    for (const int killAt : {1, 2, 3, 4, 5}) {
+// Killed at each rename of the files, or between the files and the records: the next start puts
+// the old files back. Killed once the records are written: the new files stay with them.
+TEST_F(RestoreCommitTest, AKillOnTheWayIsSettledByTheNextStart) {
+    for (const int killAt : {1, 2, 3, 4, 5, int(kBeforeTheRecords), int(kAfterTheRecords)}) {
         SCOPED_TRACE(killAt);
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -481,7 +619,12 @@ TEST_F(RestoreCommitTest, AKillOnTheWayIsUndoneByTheNextStart) {
         // Cut: the journal is there, and the files are a mix until start-up undoes it.
         EXPECT_TRUE(QFile::exists(b.at.home + "/restore-journal.json"));
         recoverInterruptedRestore(b.at);
-        expectOldFiles();
+        if (killAt == kAfterTheRecords) {
+            expectNewFilesAndRecords();
+        } else {
+            expectOldFiles();
+            EXPECT_FALSE(QFile::exists(b.at.databasePath));
+        }
     }
 }
 

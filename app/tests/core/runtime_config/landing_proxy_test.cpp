@@ -135,6 +135,36 @@ TEST(InjectLandingProxy, RuleTargetsBeyondAscii) {
     EXPECT_EQ(config["rules"][0], "DOMAIN,a.com,\u3000香港 Auto\u00a0");
 }
 
+// Groups that take every node keep the landing proxy out, with the filters they already had.
+TEST(InjectLandingProxy, IncludeAllGroupsLeaveTheLandingProxyOut) {
+    const Json config = Json::parse(R"({"proxy-groups": [
+        {"name": "P", "type": "select", "proxies": ["DIRECT"]},
+        {"name": "All", "type": "select", "include-all": true},
+        {"name": "Nodes", "type": "url-test", "include-all-proxies": true, "filter": "HK"},
+        {"name": "Some", "type": "select", "include-all": true, "exclude-filter": "US`JP"},
+        {"name": "Blank", "type": "select", "include-all": true, "exclude-filter": null},
+        {"name": "Providers", "type": "select", "include-all-providers": true},
+        {"name": "Text", "type": "select", "include-all": "true", "proxies": ["DIRECT"]}],
+        "rules": ["MATCH,P"]})");
+    const Json out = injectHostedLandingProxy(config, landing());
+    const Json& groups = out["proxy-groups"];
+    const Json absent = "(absent)";
+    const std::vector<Json> expected = {absent,
+                                        "^__QUILL_LANDING_PROXY__$",
+                                        "^__QUILL_LANDING_PROXY__$",
+                                        "US`JP`^__QUILL_LANDING_PROXY__$",
+                                        "^__QUILL_LANDING_PROXY__$",
+                                        absent,
+                                        absent,
+                                        absent};
+    ASSERT_EQ(groups.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(groups[i].value("exclude-filter", absent), expected[i]) << groups[i]["name"];
+    }
+    EXPECT_EQ(groups[2]["filter"], "HK");
+    EXPECT_FALSE(config["proxy-groups"][1].contains("exclude-filter"));
+}
+
 TEST(InjectLandingProxy, Failures) {
     struct Case {
         const char* config;

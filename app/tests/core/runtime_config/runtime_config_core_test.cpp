@@ -117,6 +117,21 @@ protected:
             m_service->setupConfig(SetupParams{{}, QStringLiteral("http://127.0.0.1/ping"), path}));
     }
 
+    // The members the core lists for a group after the last set-up.
+    QStringList members(const char* group) {
+        const ProxiesData proxies = test::await(m_service->getProxies());
+        const Json& listed = proxies.proxies.json();
+        const auto it = listed.find(group);
+        if (it == listed.end()) {
+            return QStringList{QStringLiteral("(missing)")};
+        }
+        QStringList names;
+        for (const Json& name : it->value("all", Json::array())) {
+            names.push_back(toQ(name.get<std::string>()));
+        }
+        return names;
+    }
+
     QTemporaryDir m_dir;
     IpcHost m_lib;
     std::unique_ptr<CoreService> m_service;
@@ -168,6 +183,15 @@ TEST_F(RuntimeConfigCoreTest, TheCoreRefusesWhatAClashCoreRefuses) {
         {"include-all-providers without providers",
          "proxies: [{name: a, type: socks5, server: a, port: 1}]\n"
          "proxy-groups: [{name: G, type: select, include-all-providers: true}]"},
+        {"include-all whose filter takes no node",
+         "proxies: [{name: a, type: socks5, server: a, port: 1}]\n"
+         "proxy-groups: [{name: G, type: select, include-all: true, filter: 'HK|JP'}]"},
+        {"a filter that is no regular expression",
+         "proxies: [{name: a, type: socks5, server: a, port: 1}]\n"
+         "proxy-groups: [{name: G, type: select, include-all: true, filter: 'a('}]"},
+        {"an exclusion that is no regular expression",
+         "proxies: [{name: a, type: socks5, server: a, port: 1}]\n"
+         "proxy-groups: [{name: G, type: select, include-all: true, exclude-filter: '[a'}]"},
         {"unknown provider", "proxy-groups: [{name: G, type: select, use: [p]}]"},
         {"duplicate name", "proxies: [{name: G, type: socks5, server: a, port: 1}]\n"
                            "proxy-groups: [{name: G, type: select, proxies: [DIRECT]}]"},
@@ -184,6 +208,9 @@ TEST_F(RuntimeConfigCoreTest, TheCoreRefusesWhatAClashCoreRefuses) {
          "rules: ['MATCH,G']"},
         {"include-all with a node", "proxies: [{name: a, type: socks5, server: a, port: 1}]\n"
                                     "proxy-groups: [{name: G, type: select, include-all: true}]"},
+        {"include-all whose filter takes a node",
+         "proxies: [{name: a, type: socks5, server: a, port: 1}]\n"
+         "proxy-groups: [{name: G, type: select, include-all: true, filter: 'x`^a$'}]"},
         {"a real profile", test::kRealProfile},
     };
     for (const auto& [label, yaml] : accepted) {
@@ -207,19 +234,6 @@ TEST_F(RuntimeConfigCoreTest, IncludeAllGroupsKeepTheOtherNodesAfterTheShadowsoc
     state.removeSsNodes = true;
     const RuntimeConfig out = test::await(makeRealProfileTask(state));
     ASSERT_EQ(setUp(out.yaml), QString()) << out.yaml.toStdString();
-    const ProxiesData proxies = test::await(m_service->getProxies());
-    const Json& listed = proxies.proxies.json();
-    const auto members = [&](const char* group) {
-        QStringList names;
-        const auto it = listed.find(group);
-        if (it == listed.end()) {
-            return QStringList{QStringLiteral("(missing)")};
-        }
-        for (const Json& name : it->value("all", Json::array())) {
-            names.push_back(toQ(name.get<std::string>()));
-        }
-        return names;
-    };
     const QStringList others{QStringLiteral("🇯🇵 JP-Trojan"), QStringLiteral("🇸🇬 SG-VMess")};
     EXPECT_EQ(members("🌐 所有节点"), others);
     EXPECT_EQ(members("⚡ 自动"), others);
@@ -227,6 +241,98 @@ TEST_F(RuntimeConfigCoreTest, IncludeAllGroupsKeepTheOtherNodesAfterTheShadowsoc
     EXPECT_EQ(members("🛑 拦截"),
               (QStringList{"REJECT-DROP", "REJECT", "PASS", "COMPATIBLE", "DIRECT"}));
     EXPECT_TRUE(test::logged(QStringLiteral("Group \"🎯 SS专线\" held only Shadowsocks nodes")));
+}
+
+// An include-all group lists the nodes its filter takes, less those its exclusions name.
+TEST_F(RuntimeConfigCoreTest, IncludeAllGroupsListWhatTheirFiltersLeave) {
+    ASSERT_EQ(setUp("proxies:\n"
+                    "  - {name: HK 01, type: ss, server: a, port: 1}\n"
+                    "  - {name: JP 01, type: trojan, server: b, port: 1}\n"
+                    "  - {name: jp 02, type: vmess, server: c, port: 1}\n"
+                    "  - {name: US 01, type: vmess, server: d, port: 1}\n"
+                    "proxy-groups:\n"
+                    "  - {name: Every, type: select, include-all: true}\n"
+                    "  - {name: Japan, type: select, include-all-proxies: true, filter: '(?i)jp'}\n"
+                    "  - {name: Two, type: select, include-all: true, filter: '^HK`^US'}\n"
+                    "  - {name: NotUs, type: select, include-all: true, exclude-filter: 'US|HK'}\n"
+                    "  - {name: Own, type: select, proxies: [DIRECT], include-all: true,\n"
+                    "     filter: 'jp', exclude-filter: 'DIRECT', exclude-type: vmess}\n"
+                    "  - {name: Nothing, type: select, include-all: true, exclude-filter: '.'}\n"),
+              QString());
+    const std::vector<std::pair<const char*, QStringList>> expected = {
+        {"Every", {"HK 01", "JP 01", "jp 02", "US 01"}},
+        {"Japan", {"JP 01", "jp 02"}},
+        {"Two", {"HK 01", "US 01"}},
+        {"NotUs", {"JP 01", "jp 02"}},
+        {"Own", {"COMPATIBLE"}},
+        {"Nothing", {"COMPATIBLE"}},
+    };
+    for (const auto& [group, names] : expected) {
+        EXPECT_EQ(members(group), names) << group;
+    }
+}
+
+// The landing proxy is reached only through its hidden group: no group that takes every node
+// takes it too (whatever its filter matches), on the plain road and after the Shadowsocks
+// removal, and a subscription without nodes of its own does not make it the only node.
+TEST_F(RuntimeConfigCoreTest, TheLandingProxyJoinsNoIncludeAllGroup) {
+    HostedLandingProxyConfig landing;
+    landing.enabled = true;
+    landing.server = QStringLiteral("land.example");
+    ASSERT_TRUE(landing.isActive());
+    const char* const profile = R"(proxies:
+  - {name: HK 01, type: ss, server: hk.example, port: 8388, cipher: aes-128-gcm, password: p}
+  - {name: JP 01, type: trojan, server: jp.example, port: 443, password: p}
+  - {name: US 01, type: vmess, server: us.example, port: 443, uuid: 8e2b0d2c-0000-4000-8000-000000000001, alterId: 0, cipher: auto}
+proxy-groups:
+  - {name: Proxy, type: select, proxies: [Auto, Every, JP 01, US 01]}
+  - {name: Every, type: select, include-all: true}
+  - {name: Auto, type: url-test, include-all-proxies: true, filter: '(?i)jp|us|proxy', url: 'http://t.example/204'}
+  - {name: NoUs, type: select, include-all: true, exclude-filter: US}
+rules:
+  - MATCH,Proxy
+)";
+    const char* const providersOnly = R"(proxy-providers:
+  air: {type: file, path: air.yaml}
+proxy-groups:
+  - {name: Proxy, type: select, include-all: true}
+rules:
+  - MATCH,Proxy
+)";
+    struct Case {
+        const char* label;
+        const char* profile;
+        bool removeSs;
+        std::vector<std::pair<const char*, QStringList>> expected;
+    };
+    const Case cases[] = {
+        {"plain",
+         profile,
+         false,
+         {{"Every", {"HK 01", "JP 01", "US 01"}},
+          {"Auto", {"JP 01", "US 01"}},
+          {"NoUs", {"HK 01", "JP 01"}}}},
+        {"Shadowsocks removed",
+         profile,
+         true,
+         {{"Every", {"JP 01", "US 01"}}, {"Auto", {"JP 01", "US 01"}}, {"NoUs", {"JP 01"}}}},
+        {"providers only", providersOnly, false, {{"Proxy", {}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        MakeRealProfileState state;
+        state.profilesPath = m_dir.filePath(QStringLiteral("profiles"));
+        state.profileId = 9;
+        state.rawConfig = parseYaml(std::string_view(c.profile));
+        state.removeSsNodes = c.removeSs;
+        state.landingProxy = landing.toJson();
+        const RuntimeConfig out = test::await(makeRealProfileTask(state));
+        ASSERT_EQ(setUp(out.yaml), QString()) << out.yaml.toStdString();
+        for (const auto& [group, names] : c.expected) {
+            EXPECT_EQ(members(group), names) << group;
+        }
+        EXPECT_EQ(members(kLandingGroupName), QStringList{QString::fromLatin1(kLandingProxyName)});
+    }
 }
 
 // With the LAN not allowed, the profile's own listeners listen on loopback only.

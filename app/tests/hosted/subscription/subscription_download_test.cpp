@@ -40,6 +40,17 @@ protected:
                 res.set_header("Location", "/hop/" + std::to_string(n - 1));
             }
         });
+        // /slow/N is /hop/N whose every hop takes 70 s on the download's clock.
+        routes.Get(R"(/slow/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
+            m_clockMs += 70'000;
+            const int n = std::stoi(req.matches[1]);
+            if (n == 0) {
+                res.set_content(kSubscription, "text/yaml");
+            } else {
+                res.status = 302;
+                res.set_header("Location", "/slow/" + std::to_string(n - 1));
+            }
+        });
         routes.Get("/html", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("<!doctype html><html><title>Login</title></html>", "text/html");
         });
@@ -85,8 +96,10 @@ protected:
     void TearDown() override { setHostedTargetOverrideForTesting({}); }
 
     HostedSubscriptionDownloader downloader(HostedBuiltinProxyRecord builtin = {},
-                                            QStringList trusted = {}) {
+                                            QStringList trusted = {},
+                                            HostedTransportTime time = {}) {
         HostedSubscriptionDownloader::Settings settings;
+        settings.time = std::move(time);
         settings.trustedBases = [trusted] { return trusted; };
         settings.apiBaseUrl = [] { return QString(); };
         settings.site = [] { return HostedSiteConfig(); };
@@ -105,6 +118,7 @@ protected:
     std::atomic<size_t> m_served{0};
     std::atomic<size_t> m_announcedServed{0};
     std::atomic<bool> m_refuseFirst{false};
+    std::atomic<int64_t> m_clockMs{0};
 };
 
 template <class E>
@@ -139,6 +153,22 @@ TEST_F(SubscriptionDownloadTest, ThreeRedirectsAreFollowedAndAFourthIsRefused) {
     const FormatError e = downloadError<FormatError>(d, url("/hop/4"));
     EXPECT_EQ(e.message(), "Hosted subscription response is not a valid Clash configuration.");
     EXPECT_TRUE(test::logged("event=validation-failed category=redirect-budget-"));
+}
+
+// The request and the redirects it follows share one deadline: hops that each keep well within
+// the limit cannot together hold the download past it.
+TEST_F(SubscriptionDownloadTest, RedirectsShareTheRequestsDeadline) {
+    HostedTransportTime time;
+    time.now = [this] { return std::chrono::milliseconds(m_clockMs.load()); };
+    auto d = downloader({}, {}, time);
+    // Two hops: 140 s.
+    const HostedHttpResponse response = test::await(d.getFileResponseForUrl(url("/slow/1")));
+    EXPECT_EQ(std::get<QByteArray>(response.data).toStdString(), kSubscription);
+    // Four hops would end at 280 s: once the third has taken the time, the fourth is not asked for.
+    m_clockMs = 0;
+    const auto e = downloadError<HostedSubscriptionException>(d, url("/slow/3"));
+    EXPECT_EQ(e.category(), "receive-timeout");
+    EXPECT_EQ(m_clockMs.load(), 210'000);
 }
 
 TEST_F(SubscriptionDownloadTest, OversizedBodiesAreRefusedAtTheCap) {

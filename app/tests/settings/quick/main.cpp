@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     app::ProviderContainer container(std::move(overrides));
     // The landing proxy page stores in memory and applies nothing: there is no core here.
     app::setHostedLandingProxyStorage(std::make_shared<app::test::MemorySecretStore>());
-    app::settings::landingProxyHooks().apply = []() -> QCoro::Task<void> { co_return; };
+    app::settings::landingProxyTestSeams().apply = []() -> QCoro::Task<void> { co_return; };
     Setup setup;
     return app::test::runQuickTests(argc, argv, "settings", QUICK_TEST_SOURCE_DIR, &setup,
                                     &container);

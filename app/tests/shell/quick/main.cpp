@@ -2,7 +2,7 @@
 // shell's commands. A QML warning fails the run.
 
 #include "providers/container.h"
-#include "shell/shell_commands.h"
+#include "shell/fake_shell_commands.h"
 #include "support/quick_run.h"
 
 #include <QQmlContext>
@@ -31,7 +31,7 @@ class Setup : public QObject {
 public slots:
     void applicationAvailable() {
         app::test::prepareQuickApplication();
-        app::shell::ShellCommands commands;
+        app::test::ShellCommandFunctions commands;
         commands.connectAndVerify = [this]() -> QCoro::Task<void> {
             m_probe.recorded.push_back(QStringLiteral("connectAndVerify"));
             return done();
@@ -44,7 +44,7 @@ public slots:
             m_probe.recorded.push_back(QStringLiteral("handleClose"));
             return done();
         };
-        app::shell::setShellCommands(commands);
+        app::test::installShellCommands(commands);
     }
 
     void qmlEngineAvailable(QQmlEngine* engine) {
@@ -52,7 +52,7 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("probe"), &m_probe);
     }
 
-    void cleanupTestCase() { app::shell::setShellCommands({}); }
+    void cleanupTestCase() { app::shell::setShellCommands(nullptr); }
 
 private:
     Probe m_probe;

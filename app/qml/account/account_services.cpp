@@ -1,6 +1,7 @@
-#include "account/account_hooks.h"
+#include "account/account_services.h"
 
 #include "common/async/timer_source.h"
+#include "common/base/service_slot.h"
 #include "common/log/log.h"
 #include "controller/global_state.h"
 #include "providers/app/flags.h"
@@ -13,17 +14,29 @@
 
 namespace app::account {
 
-AccountHooks& accountHooks() {
-    static AccountHooks hooks;
-    return hooks;
+namespace {
+ServiceSlot<std::shared_ptr<AccountServices>> accountServicesSlot("account services");
+} // namespace
+
+void setAccountServices(std::shared_ptr<AccountServices> services) {
+    accountServicesSlot.install(std::move(services));
 }
 
-void resetAccountHooks() {
-    accountHooks() = AccountHooks{};
+AccountServices& accountServices() {
+    return *accountServicesSlot.require();
+}
+
+AccountTestSeams& accountTestSeams() {
+    static AccountTestSeams seams;
+    return seams;
+}
+
+void resetAccountTestSeams() {
+    accountTestSeams() = AccountTestSeams{};
 }
 
 std::shared_ptr<HostedSessionController> requireSession() {
-    if (const auto& hook = accountHooks().session) {
+    if (const auto& hook = accountTestSeams().session) {
         if (auto session = hook()) {
             return session;
         }
@@ -41,12 +54,12 @@ std::shared_ptr<HostedSessionController> currentSession() {
 }
 
 TimerSource& accountTimers() {
-    TimerSource* timers = accountHooks().timers;
+    TimerSource* timers = accountTestSeams().timers;
     return timers ? *timers : systemTimerSource();
 }
 
 void setCurrentPage(const QString& page) {
-    if (const auto& hook = accountHooks().setCurrentPage) {
+    if (const auto& hook = accountTestSeams().setCurrentPage) {
         hook(page);
         return;
     }
@@ -60,7 +73,7 @@ void setCurrentPage(const QString& page) {
 }
 
 void runAfterNextFrame(std::function<void()> action) {
-    if (const auto& hook = accountHooks().afterNextFrame) {
+    if (const auto& hook = accountTestSeams().afterNextFrame) {
         hook(std::move(action));
         return;
     }

@@ -1,4 +1,4 @@
-#include "profiles/profiles_hooks.h"
+#include "profiles/profiles_support.h"
 
 #include "controller/profiles_action.h"
 
@@ -6,9 +6,9 @@
 
 namespace app::profiles {
 
-ProfilesHooks& profilesHooks() {
-    static ProfilesHooks hooks;
-    return hooks;
+ProfilesTiming& profilesTiming() {
+    static ProfilesTiming timing;
+    return timing;
 }
 
 bool isProfileUrl(const QString& text) {

@@ -1,0 +1,13 @@
+#include "support/test_process.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+// Qt Quick items and the desktop's pickers need an application object (offscreen, also when the
+// tests are only listed).
+int main(int argc, char** argv) {
+    app::test::prepareTestProcess();
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
