@@ -354,6 +354,10 @@ Item {
                         id: row
                         required property var modelData
                         objectName: "hosted-order-" + modelData.tradeNo + "-" + modelData.createdAt
+                        // A press copies the order number.
+                        Accessible.role: Accessible.ListItem
+                        Accessible.name: modelData.tradeNo
+                        Accessible.onPressAction: orders.copyOrderNumber(modelData.tradeNo)
                         width: parent.width
                         height: 52
                         readonly property real unit: parent.unit

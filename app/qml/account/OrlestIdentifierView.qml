@@ -169,6 +169,9 @@ Item {
                 objectName: "orlest-consent-row"
                 width: parent.width
                 height: 44
+                Accessible.role: Accessible.Link
+                Accessible.name: consentText.text
+                Accessible.onPressAction: root.openConsent()
                 Row {
                     anchors.centerIn: parent
                     spacing: 6
@@ -190,6 +193,7 @@ Item {
                         }
                     }
                     Text {
+                        id: consentText
                         anchors.verticalCenter: parent.verticalCenter
                         text: "我已阅读并同意数据收集告知"
                         font.underline: true

@@ -47,18 +47,18 @@ Item {
                 Accessible.role: Accessible.PageTabList
                 Accessible.name: L10n.navigation
                 model: root.sidebarState ? root.sidebarState.items : []
-                delegate: ItemDelegate {
+                // A plain item rather than a control: a control resets the accessible role it is
+                // given to its own once accessibility is on.
+                delegate: Item {
                     id: destination
                     required property var modelData
                     required property int index
                     readonly property bool selected: index === root.sidebarState.currentIndex
+                    readonly property bool hovered: hover.hovered
 
                     objectName: "destination_" + modelData.page
                     width: rail.width
                     height: root.showLabels ? 60 : 32
-                    padding: 0
-                    background: null
-                    onClicked: root.sidebarState.toPage(index)
                     ToolTip.visible: !root.showLabels && hovered
                     ToolTip.text: modelData.label
                     ToolTip.delay: 500
@@ -70,7 +70,16 @@ Item {
                     Accessible.checked: selected
                     Accessible.onPressAction: root.sidebarState.toPage(index)
 
-                    contentItem: Column {
+                    HoverHandler {
+                        id: hover
+                        cursorShape: Qt.PointingHandCursor
+                    }
+                    TapHandler {
+                        onTapped: root.sidebarState.toPage(destination.index)
+                    }
+
+                    Column {
+                        anchors.fill: parent
                         spacing: 4
                         Rectangle {
                             anchors.horizontalCenter: parent.horizontalCenter

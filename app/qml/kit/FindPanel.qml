@@ -26,8 +26,15 @@ Item {
     component Toggle: Rectangle {
         id: toggle
         property string label
+        property string toolTip
         property bool on: false
         signal toggled()
+        Accessible.role: Accessible.CheckBox
+        Accessible.name: toolTip
+        Accessible.checkable: true
+        Accessible.checked: on
+        Accessible.onPressAction: toggled()
+        Accessible.onToggleAction: toggled()
         width: 28
         height: 28
         radius: 6
@@ -97,12 +104,14 @@ Item {
             Toggle {
                 objectName: "findCase"
                 label: "Aa"
+                toolTip: L10n.matchCase
                 on: panel.search.caseSensitive
                 onToggled: panel.search.caseSensitive = !panel.search.caseSensitive
             }
             Toggle {
                 objectName: "findRegex"
                 label: ".*"
+                toolTip: L10n.useRegex
                 on: panel.search.regex
                 onToggled: panel.search.regex = !panel.search.regex
             }

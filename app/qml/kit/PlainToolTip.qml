@@ -12,6 +12,6 @@ ToolTip {
         textFormat: Text.PlainText
         font: control.font
         wrapMode: Text.Wrap
-        color: control.Material.toolTipTextColor
+        color: control.Material.foreground
     }
 }

@@ -38,6 +38,8 @@ Loader {
             implicitWidth: 0
             implicitHeight: 0
             objectName: "networkSpeedCard"
+            Accessible.name: L10n.networkSpeed
+            Accessible.description: cardValues.speedText
             layer.enabled: true
             ColumnLayout {
                 anchors.fill: parent
@@ -192,6 +194,7 @@ Loader {
                             spacing: 8
                             RadioButton {
                                 objectName: "modeRadio"
+                                Accessible.name: modelData
                                 padding: 0
                                 checked: cardValues.mode === index
                                 onClicked: cardValues.changeMode(index)
@@ -223,6 +226,7 @@ Loader {
             implicitHeight: 0
             id: v2
             objectName: "outboundModeV2Card"
+            Accessible.name: L10n.outboundMode
             readonly property var modeColors: [Theme.secondaryContainer,
                                                Theme.darken3PrimaryContainer,
                                                Theme.tertiaryContainer]
@@ -287,6 +291,7 @@ Loader {
             implicitWidth: 0
             implicitHeight: 0
             objectName: "networkDetectionCard"
+            Accessible.name: L10n.networkDetection
             ColumnLayout {
                 anchors.fill: parent
                 anchors.leftMargin: 16

@@ -35,7 +35,7 @@ import xml.etree.ElementTree as ElementTree
 import zlib
 
 import fixture
-from fixture import Failure, Fixture, Window, enter_namespace, log, wait_for
+from fixture import Failure, Fixture, enter_namespace, log, wait_for
 
 fixture.PREFIX[0] = "tour"
 
@@ -160,60 +160,160 @@ INTERACTIVE_ROLES = (
     "slider", "link", "list item", "button menu", "switch", "text")
 
 
+# AT-SPI's state bits (AtspiStateType) the tour reads.
+STATE_CHECKED, STATE_EDITABLE, STATE_ENABLED, STATE_SHOWING = 4, 7, 8, 25
+
+
+def has_state(states, bit):
+    return bool(states[bit // 32] & (1 << (bit % 32))) if len(states) > bit // 32 else False
+
+
 class Node:
     """One showing node of a snapshot: what the tour decides by, read once."""
 
-    def __init__(self, ref, role, name, enabled, rect, ancestors, editable, actions):
-        self.ref = ref
+    def __init__(self, ref, role, name, states, rect, ancestors):
+        self.ref = ref  # (bus name, object path)
         self.role = role
         self.name = name
-        self.enabled = enabled
+        self.states = states
+        self.enabled = has_state(states, STATE_ENABLED)
+        self.editable = has_state(states, STATE_EDITABLE)
+        self.checked = has_state(states, STATE_CHECKED)
         self.rect = rect
-        self.ancestors = ancestors  # (role, name, id) of each accessible ancestor, outermost first
-        self.editable = editable
-        self.actions = actions
+        self.ancestors = ancestors  # (role, name, ref) of each accessible ancestor, outermost first
 
     @property
     def key(self):
         return (self.role, self.name)
 
 
-class Tree:
-    """The client's accessible tree, walked once per look."""
+class Bus:
+    """The accessibility bus, spoken to directly: every question of one round goes out at once
+    and the answers are awaited together, so that a look costs one round trip per level of the
+    tree rather than several per node (the client answers slowly while it draws)."""
 
-    def __init__(self, window):
-        self.window = window
-        self.pyatspi = window.pyatspi
+    def __init__(self):
+        from gi.repository import Gio, GLib  # after the session bus exists
+        self.Gio, self.GLib = Gio, GLib
+        session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
+                                    "GetAddress", None, GLib.VariantType("(s)"),
+                                    Gio.DBusCallFlags.NONE, 10000, None).unpack()[0]
+        self.connection = Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+            Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+
+    def call(self, ref, interface, method, arguments=None, reply="()"):
+        return self.many([(ref, interface, method, arguments, reply)])[0]
+
+    def many(self, calls):
+        """The answers (unpacked, None for an error) of calls (ref, interface, method,
+        arguments, reply type), in order."""
+        GLib = self.GLib
+        answers = [None] * len(calls)
+        pending = [len(calls)]
+
+        def done(connection, result, index):
+            try:
+                answers[index] = connection.call_finish(result).unpack()
+            except GLib.Error:
+                answers[index] = None
+            pending[0] -= 1
+
+        for index, (ref, interface, method, arguments, reply) in enumerate(calls):
+            self.connection.call(ref[0], ref[1], interface, method, arguments,
+                                 GLib.VariantType(reply), self.Gio.DBusCallFlags.NONE, 10000,
+                                 None, done, index)
+        context = GLib.MainContext.default()
+        while pending[0] > 0:
+            context.iteration(True)
+        return answers
+
+    def application(self, pid):
+        """The accessible application of process pid, or None."""
+        root = ("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root")
+        children = self.call(root, "org.a11y.atspi.Accessible", "GetChildren", None, "(a(so))")
+        for bus_name, path in (children or ([],))[0]:
+            owner = self.call(("org.freedesktop.DBus", "/org/freedesktop/DBus"),
+                              "org.freedesktop.DBus", "GetConnectionUnixProcessID",
+                              self.GLib.Variant("(s)", (bus_name,)), "(u)")
+            if owner and owner[0] == pid:
+                return (bus_name, path)
+        return None
+
+
+ACCESSIBLE = "org.a11y.atspi.Accessible"
+
+
+class Tree:
+    """The client's accessible tree as it shows, read level by level."""
+
+    def __init__(self, bus, pid):
+        self.bus = bus
+        self.pid = pid
+        self.app = None
+
+    def application(self):
+        if self.app is None:
+            self.app = self.bus.application(self.pid)
+        return self.app
 
     def snapshot(self):
-        app = self.window.application()
-        nodes = []
+        """The showing nodes in reading order (depth first, as the tree is ordered)."""
+        app = self.application()
         if app is None:
-            return nodes
-        p = self.pyatspi
+            return []
+        GLib = self.bus.GLib
+        name_of = GLib.Variant("(ss)", (ACCESSIBLE, "Name"))
+        info = {}  # ref -> (role, name, states)
+        children = {}
+        level = [app]
+        while level:
+            calls = []
+            for ref in level:
+                calls += [(ref, ACCESSIBLE, "GetRoleName", None, "(s)"),
+                          (ref, ACCESSIBLE, "GetState", None, "(au)"),
+                          (ref, "org.freedesktop.DBus.Properties", "Get", name_of, "(v)"),
+                          (ref, ACCESSIBLE, "GetChildren", None, "(a(so))")]
+            answers = self.bus.many(calls)
+            following = []
+            for n, ref in enumerate(level):
+                role, states, name, kids = answers[4 * n: 4 * n + 4]
+                if role is None or states is None or kids is None:
+                    continue  # a node that went away while walking
+                states = list(states[0])
+                if ref != app and not has_state(states, STATE_SHOWING):
+                    continue
+                info[ref] = (role[0], (name[0] if name else "") or "", states)
+                children[ref] = [tuple(k) for k in kids[0]]
+                following += children[ref]
+            level = following
+        shown = [ref for ref in info if ref != app]
+        rects = self.bus.many([(ref, "org.a11y.atspi.Component", "GetExtents",
+                                GLib.Variant("(u)", (0,)), "((iiii))") for ref in shown])
+        rect = {ref: tuple(r[0]) if r else (0, 0, 0, 0) for ref, r in zip(shown, rects)}
+        nodes = []
         stack = [(app, ())]
         while stack:
             ref, ancestors = stack.pop()
-            try:
-                states = ref.getState()
-                if ref is not app and not states.contains(p.STATE_SHOWING):
-                    continue
-                role = ref.getRoleName()
-                name = ref.name or ""
-                rect = tuple(ref.queryComponent().getExtents(p.DESKTOP_COORDS)) \
-                    if ref is not app else (0, 0, 0, 0)
-                try:
-                    action = ref.queryAction()
-                    actions = tuple(action.getName(i).lower() for i in range(action.nActions))
-                except NotImplementedError:
-                    actions = ()
-                nodes.append(Node(ref, role, name, states.contains(p.STATE_ENABLED), rect,
-                                  ancestors, states.contains(p.STATE_EDITABLE), actions))
-                inner = ancestors + ((role, name, id(ref)),)
-                stack.extend((child, inner) for child in reversed(list(ref)) if child is not None)
-            except Exception:
-                continue  # a node that went away while walking
+            if ref not in info:
+                continue
+            role, name, states = info[ref]
+            if ref != app:
+                nodes.append(Node(ref, role, name, states, rect[ref], ancestors))
+            inner = ancestors + ((role, name, ref),)
+            stack.extend((child, inner) for child in reversed(children[ref]))
         return nodes
+
+    def actions(self, node):
+        answer = self.bus.call(node.ref, "org.a11y.atspi.Action", "GetActions", None,
+                               "(a(sss))")
+        return [a[0].lower() for a in answer[0]] if answer else []
+
+    def act(self, node, action):
+        index = self.actions(node).index(action)
+        self.bus.call(node.ref, "org.a11y.atspi.Action", "DoAction",
+                      self.bus.GLib.Variant("(i)", (index,)), "(b)")
 
 
 # --- one client start ----------------------------------------------------------------------------
@@ -232,10 +332,7 @@ class Visit:
         self.width = width
         self.height = height
         self.language = "en"
-        import pyatspi  # after the session bus and the display exist
-        self.pyatspi = pyatspi
-        self.window = Window(pyatspi, client.pid, tour.fixture.env)
-        self.tree = Tree(self.window)
+        self.tree = Tree(tour.bus, client.pid)
         self.saved = []
         self.unnamed = set()
         self.pages = {}  # navigation entry -> pages and layers reached from it
@@ -289,19 +386,34 @@ class Visit:
 
     # ---- acting
 
-    def press(self, node):
-        if "press" in node.actions:
-            actions = node.ref.queryAction()
-            for i in range(actions.nActions):
-                if actions.getName(i).lower() == "press":
-                    actions.doAction(i)
-                    return
+    def inside(self, node):
         x, y, w, h = node.rect
-        if w <= 0 or h <= 0 or x + w // 2 >= self.width or y + h // 2 >= self.height:
+        return w > 0 and h > 0 and 0 <= x + w // 2 < self.width and 0 <= y + h // 2 < self.height
+
+    def press(self, node):
+        """A click at the middle of the control, as a user's; its press action, as a screen
+        reader's, when it lies outside the window."""
+        if self.inside(node):
+            x, y, w, h = node.rect
+            subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click",
+                            "1", "mousemove", "1279", "899"], env=self.fixture.env, check=True)
+            return
+        if "press" not in self.tree.actions(node):
             raise Failure(f'"{node.name}" ({node.role}) has no press action and lies outside '
                           "the window")
-        subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1",
-                        "mousemove", "1279", "899"], env=self.fixture.env, check=True)
+        self.tree.act(node, "press")
+
+    def key(self, *keys):
+        subprocess.run(["xdotool", "key", *keys], env=self.fixture.env, check=True)
+
+    def type_into(self, node, text):
+        self.press(node)
+        subprocess.run(["xdotool", "type", "--delay", "20", text], env=self.fixture.env,
+                       check=True)
+
+    def dump(self):
+        return "\n".join(f"  {n.role}: {n.name!r} at {n.rect[0]},{n.rect[1]} "
+                         f"{n.rect[2]}x{n.rect[3]}" for n in self.look())
 
     def escape(self):
         # Keys go to the focused window: the client's, which has no window manager to give it
@@ -309,13 +421,14 @@ class Visit:
         if self.window_id:
             subprocess.run(["xdotool", "windowfocus", self.window_id], env=self.fixture.env,
                            capture_output=True)
-        self.window.key("Escape")
+        self.key("Escape")
 
     def dismiss(self, nodes):
         """Closes the newest layer by its barrier's own action, else by Escape."""
         barriers = [n for n in nodes if n.name == self.t("dismiss") and n.role == "push button"]
-        if barriers:
-            self.press(barriers[-1])
+        # The barrier's middle is often the layer itself: its own action, not a click.
+        if barriers and "press" in self.tree.actions(barriers[-1]):
+            self.tree.act(barriers[-1], "press")
         else:
             self.escape()
 
@@ -336,6 +449,13 @@ class Visit:
         self.settle()
         return entry
 
+    def entry_index(self, key):
+        entries = self.navigation(self.look())
+        for index, node in enumerate(entries):
+            if node.name == self.t(key):
+                return index
+        raise Failure(f'no navigation entry "{self.t(key)}"')
+
     # ---- the walk
 
     def in_header(self, node):
@@ -344,7 +464,7 @@ class Visit:
     def candidates(self, nodes, closers):
         """The controls of the page in front that may open something, in reading order."""
         avoided = {self.t(k) for k in AVOIDED_KEYS}
-        navigation = {id(n.ref) for n in self.navigation(nodes)}
+        navigation = {n.ref for n in self.navigation(nodes)}
         # Controls under the newest layer only, when one is open: the layer's barrier is the
         # last "Dismiss" in the tree, and what comes after it in the tree lies above it.
         dismiss = self.t("dismiss")
@@ -354,7 +474,7 @@ class Visit:
                 start = i + 1
         found, rows = [], {}
         for node in nodes[start:]:
-            if id(node.ref) in navigation or not node.enabled or not node.name.strip():
+            if node.ref in navigation or not node.enabled or not node.name.strip():
                 continue
             if node.role not in ("push button", "list item", "link", "button menu", "combo box",
                                  "menu item"):
@@ -474,7 +594,7 @@ class Visit:
             if self.signature(self.look()) == before_sig:
                 return
         raise Failure(f"could not leave what opened from {' > '.join(trail)}; the window shows:\n"
-                      + self.window.dump())
+                      + self.dump())
 
     def tour_entries(self, walk):
         count = len(wait_for("the navigation", lambda: self.navigation(self.look()), 60))
@@ -553,7 +673,7 @@ class Visit:
     # ---- a start
 
     def begin(self):
-        wait_for("the client on the accessibility bus", self.window.application, timeout=90)
+        wait_for("the client on the accessibility bus", self.tree.application, timeout=90)
         self.place_window()
         first = wait_for("the first screen", lambda: self.first_screen(self.look()), 120, 0.3)
         if first == "disclaimer":
@@ -578,10 +698,10 @@ class Visit:
 
     def sign_in(self):
         ready = self.fixture.ready
-        self.window.type_into(self.wait_named(self.t("email"), ("entry", "text")), ready["email"])
+        self.type_into(self.wait_named(self.t("email"), ("entry", "text")), ready["email"])
         password = wait_for("the password field", lambda: [
             n for n in self.look() if n.role == "password text"], 30)
-        self.window.type_into(password[0].ref, ready["password"])
+        self.type_into(password[0], ready["password"])
         self.press(self.wait_named(self.t("signIn"), ("push button",)))
         log("signed in")
 
@@ -607,6 +727,7 @@ class Tour:
         self.out = out
         self.texts = Catalogue(args.source)
         self.screen = Screen(fixture_.framebuffer)
+        self.bus = Bus()
         self.visits = []
         self.failures = []
 
@@ -643,6 +764,9 @@ class Tour:
         except Failure as failure:
             self.failures.append(f"{edition} {layout}: {failure}")
             log(f"FAILED: {edition} {layout}: {failure}")
+            # How the window looked when the tour gave up.
+            visit.shoot("FAILED")
+            log("the window shows:\n" + visit.dump())
         finally:
             self.end(visit, folder)
 
@@ -672,9 +796,10 @@ class Tour:
 
 
 class StandardRoad:
-    """The standard edition's own road: two profiles (a local file, a URL on loopback), the
-    selection, the overwrite editors, a delay test, the connection with traffic through the mixed
-    port, and the connections, requests and logs pages while it flows."""
+    """The standard edition's own road: the logs page switched on, two profiles (a URL on
+    loopback, a local file), the selection, the overwrite editors, a delay test, the connection
+    with traffic through the mixed port, and the connections, requests and logs pages while it
+    flows."""
 
     def __init__(self, visit):
         self.v = visit
@@ -690,6 +815,27 @@ class StandardRoad:
                       f'{[n.name for n in entries]}')
 
     def run(self):
+        self.logs_on()
+        self.add_profiles()
+        self.overwrite()
+        self.connect_and_watch()
+
+    def logs_on(self):
+        """The logs page is offered once its setting is on."""
+        v = self.v
+        self.entry("tools")
+        v.press(v.wait_named(self.t("application")))
+        v.settle()
+        row = v.wait_named(self.t("logcat"))
+        if not row.checked:
+            v.press(row)
+        v.settle()
+        v.leave_to_entry()
+        wait_for("the logs entry", lambda: any(
+            n.name == self.t("logs") for n in v.navigation(v.look())), 15)
+        log("the logs page is on")
+
+    def add_profiles(self):
         v = self.v
         ready = v.fixture.ready
         home = v.fixture.env["HOME"]
@@ -705,11 +851,13 @@ class StandardRoad:
         field = wait_for("the URL field", lambda: [n for n in v.look()
                                                    if n.role in ("entry", "text") and n.editable],
                          15)
-        v.window.type_into(field[-1].ref, ready["target"] + "/profile.yaml")
-        v.press(v.wait_named(self.t("confirm")))
+        v.type_into(field[-1], ready["target"] + "/profile.yaml")
+        v.settle()
+        v.shoot("profiles--addProfile--url")
+        v.press(v.wait_named(self.t("submit"), ("push button",)))
         v.wait_named("profile.yaml", timeout=30)
         v.settle()
-        v.shoot("profiles--url")
+        v.shoot("profiles--url-added")
         log("added a profile from a URL on loopback")
 
         # From a local file, through the file dialog.
@@ -717,13 +865,96 @@ class StandardRoad:
         v.settle()
         v.press(v.wait_named(self.t("file")))
         v.settle()
-        v.shoot("profiles--file-dialog")
+        v.shoot("profiles--addProfile--file-dialog")
         item = v.wait_named("tour-profile.yaml", timeout=20)
         v.press(item)
         v.press(v.wait_named("Open", ("push button",), timeout=10))
         v.wait_named("tour-profile", timeout=30)
         v.settle()
         log("added a profile from a local file")
+
+        # The file's profile becomes the current one.
+        v.press(v.wait_named("tour-profile"))
+        v.settle()
+        v.shoot("profiles--selected")
+
+    def profile_menu(self, label):
+        """Opens the menu of the profile card named label."""
+        v = self.v
+        nodes = v.look()
+        cards = [n for n in nodes if n.name == label and n.role != "label"]
+        if not cards:
+            raise Failure(f'no profile card "{label}"')
+        card = cards[0].ref
+        buttons = [n for n in nodes if n.name == self.t("more") and n.role == "push button" and
+                   any(a[2] == card for a in n.ancestors)]
+        if not buttons:
+            raise Failure(f'the card "{label}" has no "{self.t("more")}" button')
+        v.press(buttons[0])
+        v.settle()
+
+    def overwrite(self):
+        v = self.v
+        self.profile_menu("tour-profile")
+        v.shoot("profiles--menu")
+        v.press(v.wait_named(self.t("more"), ("menu item",)))
+        v.settle()
+        v.press(v.wait_named(self.t("override"), ("menu item",)))
+        v.settle()
+        v.wait_named(self.t("overrideMode"), timeout=15)
+        v.shoot("profiles--override")
+        for key in ("script", "overwriteTypeCustom", "standard"):
+            v.press(v.wait_named(self.t(key)))
+            v.settle()
+            v.shoot(f"profiles--override--{key}")
+            # Its editors, one level deep.
+            v.walk(["profiles", "override", key], 2, self.v.entry_index("profiles"))
+        v.leave_to_entry()
+        log("opened the overwrite editors")
+
+    def mixed_port(self):
+        settings = fixture.proxy_settings(self.v.fixture.env)
+        if settings["mode"] == "'manual'" and settings["http-host"] == "'127.0.0.1'":
+            return int(settings["http-port"])
+        return 7890
+
+    def connect_and_watch(self):
+        v = self.v
+        ready = v.fixture.ready
+        self.entry("proxies")
+        v.press(v.wait_named(self.t("delayTest"), ("push button",), timeout=30))
+        v.settle(limit=5)
+        v.shoot("proxies--delayTest")
+        log("ran a delay test")
+
+        self.entry("dashboard")
+        start = v.wait_named(self.t("start"), ("push button",), timeout=30)
+        v.press(start)
+        v.wait_named(self.t("stop"), ("push button",), timeout=60)
+        v.settle()
+        v.shoot("dashboard--connected")
+        port = self.mixed_port()
+        body = subprocess.run(["curl", "-sS", "--max-time", "10", "-x",
+                               f"http://127.0.0.1:{port}", ready["target"] + "/"],
+                              env=v.fixture.env, capture_output=True, text=True)
+        if body.returncode != 0 or body.stdout != ready["targetBody"]:
+            raise Failure(f"curl through the mixed port {port} failed: {body.stderr.strip()}")
+        log(f"connected; curl went through the mixed port {port}")
+        for key in ("connections", "requests", "logs"):
+            slow = subprocess.Popen(["curl", "-sS", "--max-time", "20", "-o", "/dev/null", "-x",
+                                     f"http://127.0.0.1:{port}", ready["target"] + "/slow"],
+                                    env=v.fixture.env)
+            self.entry(key)
+            time.sleep(1.0)
+            v.settle()
+            v.shoot(f"{key}--traffic")
+            slow.kill()
+            slow.wait()
+        log("watched the connections, requests and logs while traffic flowed")
+        self.entry("dashboard")
+        v.press(v.wait_named(self.t("stop"), ("push button",), timeout=30))
+        v.wait_named(self.t("start"), ("push button",), timeout=60)
+        v.settle()
 
 
 # --- the run -------------------------------------------------------------------------------------

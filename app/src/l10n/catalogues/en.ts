@@ -115,6 +115,14 @@
         <source>Next match</source>
         <translation>Next match</translation>
     </message>
+    <message id="matchCase">
+        <source>Match case</source>
+        <translation>Match case</translation>
+    </message>
+    <message id="useRegex">
+        <source>Regular expression</source>
+        <translation>Regular expression</translation>
+    </message>
     <message id="closeConnection">
         <source>Close connection</source>
         <translation>Close connection</translation>
@@ -3051,7 +3059,6 @@ You can disable this feature in settings.</translation>
     <message id="restart">
         <source>Restart</source>
         <translation>Restart</translation>
-        <extra-reach>none</extra-reach>
     </message>
     <message id="routeAddress">
         <source>Route address</source>

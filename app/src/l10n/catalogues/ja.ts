@@ -111,6 +111,14 @@
         <source>Next match</source>
         <translation>次の一致</translation>
     </message>
+    <message id="matchCase">
+        <source>Match case</source>
+        <translation>大文字と小文字を区別</translation>
+    </message>
+    <message id="useRegex">
+        <source>Regular expression</source>
+        <translation>正規表現</translation>
+    </message>
     <message id="closeConnection">
         <source>Close connection</source>
         <translation>接続を閉じる</translation>

@@ -111,6 +111,14 @@
         <source>Next match</source>
         <translation>Следующее совпадение</translation>
     </message>
+    <message id="matchCase">
+        <source>Match case</source>
+        <translation>Учитывать регистр</translation>
+    </message>
+    <message id="useRegex">
+        <source>Regular expression</source>
+        <translation>Регулярное выражение</translation>
+    </message>
     <message id="closeConnection">
         <source>Close connection</source>
         <translation>Закрыть соединение</translation>

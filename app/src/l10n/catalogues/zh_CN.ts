@@ -111,6 +111,14 @@
         <source>Next match</source>
         <translation>下一个匹配</translation>
     </message>
+    <message id="matchCase">
+        <source>Match case</source>
+        <translation>区分大小写</translation>
+    </message>
+    <message id="useRegex">
+        <source>Regular expression</source>
+        <translation>正则表达式</translation>
+    </message>
     <message id="closeConnection">
         <source>Close connection</source>
         <translation>断开连接</translation>
