@@ -14,6 +14,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -135,6 +136,43 @@ protected:
     QStringList m_warnings;
     bool m_watching = false;
 };
+
+// A screen that names a page the table lacks hides its row or opens nothing, without a word:
+// every key the screens name, literally or in a list they filter by the table, has a page here.
+TEST(PageTableKeys, EveryPageTheScreensNameHasItsFile) {
+    const QRegularExpression literal(QStringLiteral(R"re(Pages\.(?:url|has)\("(\w+)"\))re"));
+    const QRegularExpression filtered(
+        QStringLiteral(R"re(\[([^\[\]]*)\]\s*\.filter\(\s*(\w+)\s*=>\s*Pages\.has\(\2\.key\)\))re"));
+    const QRegularExpression entry(QStringLiteral(R"re(key:\s*"(\w+)")re"));
+    QStringList named;
+    QDirIterator it(QStringLiteral(":/qt/qml/Lumeri"), {QStringLiteral("*.qml")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.contains(QLatin1String("/Gallery/"))) {
+            continue;
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const auto& match : literal.globalMatch(text)) {
+            named << match.captured(1) + QLatin1String(" in ") + QFileInfo(path).fileName();
+        }
+        for (const auto& list : filtered.globalMatch(text)) {
+            for (const auto& match : entry.globalMatch(list.captured(1))) {
+                named << match.captured(1) + QLatin1String(" in ") + QFileInfo(path).fileName();
+            }
+        }
+    }
+    ASSERT_FALSE(named.isEmpty()) << "the screens' QML is not among the program's resources";
+    QStringList missing;
+    for (const QString& use : named) {
+        if (PageTable::url(use.section(QLatin1Char(' '), 0, 0)).isEmpty()) {
+            missing << use;
+        }
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
+}
 
 TEST_F(ClientComposition, TheHostedClientStartsWholeAndOpensEveryPage) {
 #ifdef __SANITIZE_ADDRESS__

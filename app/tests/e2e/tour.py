@@ -689,7 +689,7 @@ class Visit:
     def first_screen(self, nodes):
         if self.find(nodes, self.t("agree"), ("push button",)):
             return "disclaimer"
-        if self.find(nodes, self.t("signIn"), ("push button",)) and \
+        if self.find(nodes, self.t("hostedSignIn"), ("push button",)) and \
                 any(n.role == "password text" for n in nodes):
             return "signIn"
         if self.navigation(nodes):
@@ -698,11 +698,11 @@ class Visit:
 
     def sign_in(self):
         ready = self.fixture.ready
-        self.type_into(self.wait_named(self.t("email"), ("entry", "text")), ready["email"])
+        self.type_into(self.wait_named(self.t("hostedEmail"), ("entry", "text")), ready["email"])
         password = wait_for("the password field", lambda: [
             n for n in self.look() if n.role == "password text"], 30)
         self.type_into(password[0], ready["password"])
-        self.press(self.wait_named(self.t("signIn"), ("push button",)))
+        self.press(self.wait_named(self.t("hostedSignIn"), ("push button",)))
         log("signed in")
 
     def place_window(self):
