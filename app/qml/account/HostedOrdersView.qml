@@ -67,6 +67,7 @@ Item {
                 TextField {
                     id: searchField
                     objectName: "hosted-orders-search"
+                    Accessible.name: placeholderText
                     width: parent.width - searchIcon.width - (clear.visible ? clear.width : 0)
                     placeholderText: "搜索订单号、套餐名称..."
                     background: null

@@ -88,6 +88,7 @@ Item {
                     TextField {
                         id: field
                         objectName: "orlest-code"
+                        Accessible.name: placeholderText
                         width: parent.width - 44
                         placeholderText: "站点识别码"
                         text: identifier.initialCode

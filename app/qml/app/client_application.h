@@ -32,6 +32,7 @@ class ProcessRootShutdown;
 class QmlDialogHost;
 class ThemeState;
 class TextScaleBinding;
+class LocaleBinding;
 namespace platform {
 class TerminationSignals;
 }
@@ -99,6 +100,7 @@ private:
     std::unique_ptr<DesktopServices> m_services;
     std::unique_ptr<ThemeState> m_theme;
     std::unique_ptr<TextScaleBinding> m_textScale;
+    std::unique_ptr<LocaleBinding> m_locale;
     // What the application root and attach reach; they outlive the root.
     std::unique_ptr<AttachSteps> m_attachSteps;
     std::unique_ptr<ProcessRootSession> m_rootSession;

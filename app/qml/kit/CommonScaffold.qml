@@ -284,6 +284,7 @@ Item {
             TextField {
                 id: searchField
                 objectName: "scaffoldSearch"
+                Accessible.name: placeholderText
                 visible: privy.searching
                 anchors.verticalCenter: parent.verticalCenter
                 x: leading.width

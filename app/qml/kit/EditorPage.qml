@@ -143,6 +143,7 @@ CommonScaffold {
     titleDelegate: Component {
         TextField {
             objectName: "editorTitle"
+            Accessible.name: L10n.name
             text: page.title
             readOnly: !page.titleEditable
             placeholderText: L10n.unnamed
@@ -311,6 +312,8 @@ CommonScaffold {
             TextArea.flickable: TextArea {
                 id: area
                 objectName: "editorText"
+                // The document by its title.
+                Accessible.name: privy.currentTitle.length > 0 ? privy.currentTitle : L10n.unnamed
                 textFormat: TextEdit.PlainText
                 wrapMode: TextEdit.NoWrap
                 readOnly: page.readOnly

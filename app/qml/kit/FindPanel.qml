@@ -70,6 +70,7 @@ Item {
         TextField {
             id: field
             objectName: "findField"
+            Accessible.name: placeholderText
             anchors.left: parent.left
             anchors.right: toggles.left
             anchors.verticalCenter: parent.verticalCenter

@@ -56,6 +56,8 @@ CommonDialog {
         id: field
         objectName: "inputField"
         width: parent.width
+        Accessible.name: dialog.labelText.length > 0 ? dialog.labelText
+                       : dialog.hintText.length > 0 ? dialog.hintText : dialog.title
         placeholderText: dialog.hintText.length > 0 ? dialog.hintText : dialog.labelText
         inputMethodHints: dialog.inputMethodHints
         rightPadding: suffix.visible ? suffix.width + 16 : 16

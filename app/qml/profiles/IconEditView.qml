@@ -62,6 +62,7 @@ AdaptiveSheetScaffold {
                 TextField {
                     id: input
                     objectName: "iconUrl"
+                    Accessible.name: placeholderText
                     anchors.fill: parent
                     leftPadding: 16
                     rightPadding: 16

@@ -82,6 +82,7 @@ CommonDialog {
                 }
                 TextField {
                     objectName: "portField" + slot.index
+                    Accessible.name: placeholderText
                     width: parent.width
                     placeholderText: SettingRules.portName(slot.index)
                     text: dialog.texts[slot.index]

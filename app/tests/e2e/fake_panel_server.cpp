@@ -61,9 +61,13 @@ int main(int argc, char** argv) {
     target.routes().Get("/", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(kTargetBody, "text/plain");
     });
-    // A profile to add by its address (the tour's standard edition): the same loopback proxy.
+    // A profile to add by its address (the tour's standard edition): the same loopback proxy,
+    // named by its download's file name, with a subscription's usage.
     target.routes().Get("/profile.yaml", [proxyPort](const httplib::Request&,
                                                      httplib::Response& res) {
+        res.set_header("Content-Disposition", "attachment; filename=\"Loopback subscription\"");
+        res.set_header("subscription-userinfo",
+                       "upload=1048576; download=52428800; total=10737418240; expire=4102444800");
         res.set_content("proxies:\n"
                         "  - {name: Loopback, type: socks5, server: 127.0.0.1, port: " +
                             proxyPort +

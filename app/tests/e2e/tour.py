@@ -50,7 +50,8 @@ WALK_DEPTH = 2
 ROWS_PER_LIST = 2
 # Controls the tour never presses while walking: they end the session (sign-out, exit) or are
 # the switches it works itself (theme, connection), by catalogue key.
-AVOIDED_KEYS = ("exit", "hostedLogout", "themeMode", "start", "stop")
+AVOIDED_KEYS = ("exit", "hostedLogout", "themeMode", "start", "stop", "showLabels",
+                "hideLabels")
 
 PROFILE_YAML = """proxies:
   - {name: Loopback, type: socks5, server: 127.0.0.1, port: 1080}
@@ -161,7 +162,7 @@ INTERACTIVE_ROLES = (
 
 
 # AT-SPI's state bits (AtspiStateType) the tour reads.
-STATE_CHECKED, STATE_EDITABLE, STATE_ENABLED, STATE_SHOWING = 4, 7, 8, 25
+STATE_CHECKED, STATE_EDITABLE, STATE_ENABLED, STATE_SHOWING, STATE_CHECKABLE = 4, 7, 8, 25, 41
 
 
 def has_state(states, bit):
@@ -179,6 +180,9 @@ class Node:
         self.enabled = has_state(states, STATE_ENABLED)
         self.editable = has_state(states, STATE_EDITABLE)
         self.checked = has_state(states, STATE_CHECKED)
+        # A choice (a radio, a switch, a selectable card) changes a setting; it opens nothing.
+        self.checkable = has_state(states, STATE_CHECKABLE) or role in (
+            "check box", "radio button", "toggle button", "switch", "page tab")
         self.rect = rect
         self.ancestors = ancestors  # (role, name, ref) of each accessible ancestor, outermost first
 
@@ -337,6 +341,7 @@ class Visit:
         self.unnamed = set()
         self.pages = {}  # navigation entry -> pages and layers reached from it
         self.window_id = None
+        self.place = "start"  # what the window shows, by the name of its last screenshot
 
     def t(self, key):
         return self.texts(key, self.language)
@@ -349,14 +354,19 @@ class Visit:
         return nodes
 
     def check_names(self, nodes):
+        # Qt's own file dialog (its "Filter" label tells it) names its controls as Qt does.
+        foreign = {ref for n in nodes if n.role == "label" and n.name == "Filter"
+                   for role, _, ref in n.ancestors if role == "dialog"}
         for node in nodes:
             if node.role in INTERACTIVE_ROLES and not node.name.strip() and node.enabled:
                 if node.role == "text" and not node.editable:
                     continue
+                if any(ref in foreign for _, _, ref in node.ancestors):
+                    continue
                 where = " > ".join(f"{r}:{n!r}" for r, n, _ in node.ancestors[-3:])
                 self.unnamed.add(f"{node.role} at {node.rect[0]},{node.rect[1]} "
                                  f"{node.rect[2]}x{node.rect[3]} in {where} "
-                                 f"({self.edition} {self.layout})")
+                                 f"({self.edition} {self.layout}, {self.place})")
 
     def settle(self, limit=3.0):
         self.screen.settle(self.width, self.height, limit=limit)
@@ -379,6 +389,7 @@ class Visit:
                                              f"{self.language}-{name}.png")
         self.screen.save(target, self.width, self.height)
         self.saved.append(target)
+        self.place = page
 
     def label(self, node):
         """A control's name as a stable file name: its catalogue key, or its text."""
@@ -445,6 +456,7 @@ class Visit:
         if index >= len(entries):
             return None
         entry = entries[index]
+        self.place = self.label(entry)
         self.press(entry)
         self.settle()
         return entry
@@ -476,6 +488,8 @@ class Visit:
         for node in nodes[start:]:
             if node.ref in navigation or not node.enabled or not node.name.strip():
                 continue
+            if node.checkable:
+                continue
             if node.role not in ("push button", "list item", "link", "button menu", "combo box",
                                  "menu item"):
                 continue
@@ -498,100 +512,114 @@ class Visit:
     def signature(self, nodes):
         return sorted(n.key for n in nodes if n.role in INTERACTIVE_ROLES)
 
+    def level(self, nodes):
+        """How deep the window is: its layers (barriers), and the back controls that show (a
+        page pushed over another hides the other's)."""
+        layers = sum(1 for n in nodes if n.name == self.t("dismiss") and n.role == "push button")
+        backs = tuple(sorted(n.ref for n in nodes
+                             if n.name == self.t("back") and n.role == "push button"))
+        return (layers, backs)
+
+    def within(self, nodes, level):
+        """Whether the window is no deeper than level."""
+        layers, backs = self.level(nodes)
+        return layers <= level[0] and backs == level[1]
+
     def opened(self, before, after):
         """What a press opened: "layer" (a dialog, sheet or menu over the page), "page" (a page
         pushed with its back control) or None."""
-        def count(nodes, name):
-            return sum(1 for n in nodes if n.name == name and n.role == "push button")
-        if count(after, self.t("dismiss")) > count(before, self.t("dismiss")):
+        (layers, backs), (layers_after, backs_after) = self.level(before), self.level(after)
+        if layers_after > layers:
             return "layer"
         windows = ("dialog", "alert", "file chooser", "menu", "popup menu", "window")
         if sum(n.role in windows for n in after) > sum(n.role in windows for n in before):
             return "layer"
-        if count(after, self.t("back")) > count(before, self.t("back")):
+        if backs_after and backs_after != backs:
             return "page"
         return None
 
-    def go_back(self, kind, before_sig, after):
-        """Leaves what was opened until the tree looks as before."""
-        for attempt in range(3):
-            if kind == "page":
-                backs = [n for n in after if n.name == self.t("back") and n.role == "push button"]
+    def close(self, kind, level):
+        """Leaves what was opened until the window is as deep as level again."""
+        for _ in range(3):
+            nodes = self.look()
+            if self.within(nodes, level):
+                return True
+            if kind == "page" and self.level(nodes)[0] == level[0]:
+                backs = [n for n in nodes if n.name == self.t("back") and n.role == "push button"]
                 if backs:
                     self.press(backs[-1])
                 else:
                     self.escape()
             else:
-                self.dismiss(after)
+                self.dismiss(nodes)
             try:
-                wait_for("the page to come back",
-                         lambda: self.signature(self.look()) == before_sig, 4, 0.15)
+                wait_for("what opened to close", lambda: self.within(self.look(), level), 4,
+                         0.15)
                 self.settle(limit=1.5)
                 return True
             except Failure:
-                after = self.look()
+                continue
         return False
 
     def walk(self, trail, depth, entry_index):
         """Presses every candidate of the page in front, saving and leaving what opens."""
         nodes = self.look()
-        closers = {self.t("back"), self.t("dismiss")}
-        todo = [(n.role, n.name) for n in self.candidates(nodes, closers)]
-        done = set()
-        for role, name in todo:
-            if (role, name) in done:
-                continue
-            done.add((role, name))
+        closers = {self.t("back"), self.t("dismiss"), self.t("close")}
+        todo = [n.key for n in self.candidates(nodes, closers)]
+        for key in todo:
             nodes = self.look()
-            node = next((n for n in self.candidates(nodes, closers)
-                         if n.role == role and n.name == name), None)
+            node = next((n for n in self.candidates(nodes, closers) if n.key == key), None)
             if node is None:
-                continue
-            before_sig = self.signature(nodes)
+                continue  # gone with a change in place (a tab, a filter)
+            level = self.level(nodes)
+            self.place = "--".join(trail + [self.label(node)])
             try:
                 self.press(node)
-            except Exception as error:
-                log(f"  could not press {role} {name!r}: {error}")
+            except Failure as error:
+                log(f"  could not press {node.role} {node.name!r}: {error}")
                 continue
             self.settle()
             after = self.look()
             kind = self.opened(nodes, after)
             if kind is None:
-                if self.signature(after) != before_sig:
-                    # A control that changed the page in place (a tab, a filter): back to how
-                    # the page was, by its navigation entry when nothing else helps.
-                    self.recover(before_sig, trail, entry_index)
                 continue
             step = trail + [self.label(node)]
             self.shoot("--".join(step))
             self.pages.setdefault(trail[0], set()).add(" > ".join(step[1:]))
             if depth < WALK_DEPTH and self.is_walkable(after, kind):
                 self.walk(step, depth + 1, entry_index)
-            if not self.go_back(kind, before_sig, after):
-                self.recover(before_sig, trail, entry_index)
+            if not self.close(kind, level):
+                self.recover(level, trail, entry_index)
 
     def is_walkable(self, nodes, kind):
-        """Pages and sheets are walked; dialogs and menus hold choices and answers, which the
-        tour leaves alone."""
+        """Pages and sheets are walked; dialogs and menus hold choices and answers (a link's
+        confirmation opens the link), which the tour leaves alone. A sheet has its close
+        control."""
         if kind == "page":
             return True
-        return not any(n.role in ("dialog", "alert", "menu", "popup menu", "file chooser")
-                       for n in nodes)
+        dismiss = self.t("dismiss")
+        start = max((i for i, n in enumerate(nodes) if n.name == dismiss), default=-1) + 1
+        layer = nodes[start:]
+        return (not any(n.role in ("dialog", "alert", "menu", "popup menu", "file chooser")
+                        for n in layer) and
+                any(n.name == self.t("close") and n.role == "push button" for n in layer))
 
-    def recover(self, before_sig, trail, entry_index):
-        if self.signature(self.look()) == before_sig:
-            return
+    def recover(self, level, trail, entry_index):
+        """Back to the depth of level when the ordinary way back did not get there: the
+        layers' barriers, then the navigation entry for a page of the entry itself."""
         for _ in range(4):
             nodes = self.look()
+            if self.within(nodes, level):
+                return
             if not any(n.name == self.t("dismiss") for n in nodes):
                 break
             self.dismiss(nodes)
             time.sleep(0.3)
-            if self.signature(self.look()) == before_sig:
-                return
+        if self.within(self.look(), level):
+            return
         if len(trail) == 1:
             self.open_entry(entry_index)
-            if self.signature(self.look()) == before_sig:
+            if self.within(self.look(), level):
                 return
         raise Failure(f"could not leave what opened from {' > '.join(trail)}; the window shows:\n"
                       + self.dump())
@@ -838,8 +866,10 @@ class StandardRoad:
     def add_profiles(self):
         v = self.v
         ready = v.fixture.ready
-        home = v.fixture.env["HOME"]
-        with open(os.path.join(home, "tour-profile.yaml"), "w") as out:
+        # The file dialog opens in the downloads folder.
+        downloads = os.path.join(v.fixture.env["HOME"], "Downloads")
+        os.makedirs(downloads, exist_ok=True)
+        with open(os.path.join(downloads, "tour-profile.yaml"), "w") as out:
             out.write(PROFILE_YAML)
 
         self.entry("profiles")
@@ -855,7 +885,7 @@ class StandardRoad:
         v.settle()
         v.shoot("profiles--addProfile--url")
         v.press(v.wait_named(self.t("submit"), ("push button",)))
-        v.wait_named("profile.yaml", timeout=30)
+        v.wait_named("Loopback subscription", timeout=30)
         v.settle()
         v.shoot("profiles--url-added")
         log("added a profile from a URL on loopback")
@@ -869,12 +899,12 @@ class StandardRoad:
         item = v.wait_named("tour-profile.yaml", timeout=20)
         v.press(item)
         v.press(v.wait_named("Open", ("push button",), timeout=10))
-        v.wait_named("tour-profile", timeout=30)
+        v.wait_named("tour-profile.yaml", timeout=30)
         v.settle()
         log("added a profile from a local file")
 
         # The file's profile becomes the current one.
-        v.press(v.wait_named("tour-profile"))
+        v.press(v.wait_named("tour-profile.yaml"))
         v.settle()
         v.shoot("profiles--selected")
 
@@ -895,13 +925,13 @@ class StandardRoad:
 
     def overwrite(self):
         v = self.v
-        self.profile_menu("tour-profile")
+        self.profile_menu("tour-profile.yaml")
         v.shoot("profiles--menu")
         v.press(v.wait_named(self.t("more"), ("menu item",)))
         v.settle()
         v.press(v.wait_named(self.t("override"), ("menu item",)))
         v.settle()
-        v.wait_named(self.t("overrideMode"), timeout=15)
+        v.wait_named(self.t("preview"), ("push button",), timeout=15)
         v.shoot("profiles--override")
         for key in ("script", "overwriteTypeCustom", "standard"):
             v.press(v.wait_named(self.t(key)))
