@@ -1,14 +1,17 @@
 // Round trips on the core channel: getIsInit through the client's core service against the stand-in
-// core, and an echo of a message of the same size from a local peer, measured in the same run two
-// ways (a QLocalSocket waited on in an event loop, and a blocking write and read on a plain
-// socket); then the time from starting the core to its first answer.
+// core (a Qt program of its own), and an echo of a message of the same size through a Qt peer in
+// its own process (core_echo_peer, answering in its event loop as the core does) waited for in an
+// event loop, measured interleaved: blocks of each in turn, so that a change in the machine's load
+// reaches both sides alike. Then a blocking write and read on a plain socket to the same peer, the
+// floor for any client, and the time from starting the core to its first answer.
+// Goal: the core service's median round trip at most 2 × the echo's.
 #include "core/core_service.h"
 #include "support/async.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QLocalServer>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -16,7 +19,6 @@
 #include <cstdio>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -29,51 +31,11 @@ double medianMicros(std::vector<double> samples) {
     return samples[samples.size() / 2];
 }
 
-// A blocking echo on its own thread: serves one connection after another, reading bytes and
-// writing each read back, until it is destroyed.
-class EchoPeer {
-public:
-    explicit EchoPeer(const QString& path) {
-        m_listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", qPrintable(path));
-        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(m_listener, 4);
-        m_thread = std::thread([this] {
-            int fd;
-            while ((fd = ::accept(m_listener, nullptr, nullptr)) >= 0) {
-                char buffer[65536];
-                ssize_t n;
-                while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
-                    ssize_t written = 0;
-                    while (written < n) {
-                        written += ::write(fd, buffer + written, size_t(n - written));
-                    }
-                }
-                ::close(fd);
-            }
-        });
-    }
-    ~EchoPeer() {
-        ::shutdown(m_listener, SHUT_RDWR);
-        m_thread.join();
-        ::close(m_listener);
-    }
-
-private:
-    int m_listener = -1;
-    std::thread m_thread;
-};
-
-// Round trips through a QLocalSocket, waiting for each answer in an event loop, as an
+// Round trips through a connected QLocalSocket, waiting for each answer in an event loop, as an
 // event-driven client does.
-std::vector<double> eventLoopRoundTrips(const QString& path, qsizetype size, int count) {
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    socket.waitForConnected(5000);
+void eventLoopRoundTrips(QLocalSocket& socket, qsizetype size, int count,
+                         std::vector<double>& samples) {
     const QByteArray message(size, 'm');
-    std::vector<double> samples;
     for (int i = 0; i < count; ++i) {
         const auto start = Clock::now();
         socket.write(message);
@@ -89,8 +51,6 @@ std::vector<double> eventLoopRoundTrips(const QString& path, qsizetype size, int
         QObject::disconnect(connection);
         samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }
-    socket.disconnectFromServer();
-    return samples;
 }
 
 // Round trips with a blocking write and blocking reads on a plain socket: the floor for any
@@ -131,7 +91,8 @@ std::vector<double> blockingRoundTrips(const QString& path, qsizetype size, int 
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    constexpr int kRoundTrips = 3000;
+    constexpr int kBlocks = 30;
+    constexpr int kPerBlock = 100;
     app::IpcHost lib;
     app::test::await(lib.init());
     app::CoreService::Options options;
@@ -147,17 +108,6 @@ int main(int argc, char** argv) {
         startSamples.push_back(
             std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }
-    for (int i = 0; i < 200; ++i) { // warm-up
-        app::test::await(service.isInit());
-    }
-    std::vector<double> serviceSamples;
-    for (int i = 0; i < kRoundTrips; ++i) {
-        const auto start = Clock::now();
-        app::test::await(service.isInit());
-        serviceSamples.push_back(
-            std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    }
-    app::test::await(service.destroy());
 
     // The framed request and reply of getIsInit are about this long.
     const qsizetype size =
@@ -168,15 +118,47 @@ int main(int argc, char** argv) {
                 .size());
     QTemporaryDir dir;
     const QString echoPath = dir.filePath(QStringLiteral("echo"));
-    std::vector<double> loopSamples;
-    std::vector<double> blockingSamples;
-    {
-        EchoPeer peer(echoPath);
-        loopSamples = eventLoopRoundTrips(echoPath, size, kRoundTrips);
-        blockingSamples = blockingRoundTrips(echoPath, size, kRoundTrips);
+    QProcess peer;
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer.start(QStringLiteral(ECHO_PEER), {echoPath});
+    if (!peer.waitForReadyRead(10000)) {
+        std::fprintf(stderr, "the echo peer did not start\n");
+        return 1;
     }
-    if (loopSamples.empty() || blockingSamples.empty()) {
+    QLocalSocket echo;
+    echo.connectToServer(echoPath);
+    if (!echo.waitForConnected(5000)) {
         std::fprintf(stderr, "the echo peer did not answer\n");
+        return 1;
+    }
+
+    std::vector<double> serviceSamples;
+    std::vector<double> loopSamples;
+    // Warm-up of both sides, then the blocks in turn.
+    for (int i = 0; i < 200; ++i) {
+        app::test::await(service.isInit());
+    }
+    eventLoopRoundTrips(echo, size, 200, loopSamples);
+    loopSamples.clear();
+    for (int block = 0; block < kBlocks; ++block) {
+        for (int i = 0; i < kPerBlock; ++i) {
+            const auto start = Clock::now();
+            app::test::await(service.isInit());
+            serviceSamples.push_back(
+                std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        }
+        eventLoopRoundTrips(echo, size, kPerBlock, loopSamples);
+    }
+    app::test::await(service.destroy());
+    echo.disconnectFromServer();
+    const std::vector<double> blockingSamples = blockingRoundTrips(echoPath, size, 3000);
+    peer.closeWriteChannel();
+    if (!peer.waitForFinished(5000)) {
+        peer.kill();
+        peer.waitForFinished();
+    }
+    if (blockingSamples.empty()) {
+        std::fprintf(stderr, "the echo peer did not answer a blocking client\n");
         return 1;
     }
 
@@ -184,15 +166,16 @@ int main(int argc, char** argv) {
     const double loopMedian = medianMicros(loopSamples);
     const double blockingMedian = medianMicros(blockingSamples);
     const double ratio = serviceMedian / loopMedian;
-    std::printf("getIsInit through the core service, median          %.1f us\n", serviceMedian);
-    std::printf("echo of %lld bytes waited for in an event loop, median %.1f us\n", (long long)size,
-                loopMedian);
-    std::printf("echo of %lld bytes, blocking write and read, median    %.1f us\n", (long long)size,
-                blockingMedian);
-    std::printf("%-52s %.3f (goal <= 4.00) %s\n", "core service round trip / event-loop echo",
-                ratio, ratio <= 4.0 ? "met" : "MISSED");
-    std::printf("%-52s %.3f\n", "core service round trip / blocking echo",
-                serviceMedian / blockingMedian);
+    std::printf("getIsInit through the core service, median              %.1f us\n", serviceMedian);
+    std::printf("echo of %lld bytes from a Qt peer, event loop, median     %.1f us\n",
+                (long long)size, loopMedian);
+    std::printf("echo of %lld bytes, blocking write and read, median       %.1f us\n",
+                (long long)size, blockingMedian);
+    std::printf("%-52s %.3f (goal <= 2.00) %s\n", "core service round trip / event-loop echo",
+                ratio, ratio <= 2.0 ? "met" : "MISSED");
+    const double floorRatio = serviceMedian / blockingMedian;
+    std::printf("%-52s %.3f (goal <= 3.00) %s\n", "core service round trip / blocking echo",
+                floorRatio, floorRatio <= 3.0 ? "met" : "MISSED");
     std::printf("start of the core to its first answer, median %.1f ms\n",
                 medianMicros(startSamples) / 1000.0);
     return 0;

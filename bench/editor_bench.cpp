@@ -1,7 +1,11 @@
 // The code editor page against a bare TextArea, given the same text: the large subscription of
-// large_subscription.h (about 2.6 MB of YAML). Each screen is built in a 1280 × 800 window and
+// large_subscription.h (about 3 MB of YAML). Each screen is built in a 1280 × 800 window and
 // timed to its first frame on screen; the best of five rounds counts and the ratio is printed
-// with the goal (1.3 ×). Run it where Qt Quick draws:
+// with the goal (1.3 ×). Then each screen stays up while the editor colours the text and while the
+// view jumps to the middle and to the end of the text (the editor colouring what comes into view):
+// the longest gap between two frames over that time is the longest stall of the UI thread (a
+// small spinning item asks for a frame every turn), goal 50 ms; the bare TextArea's gaps over the
+// same jumps are printed beside it. Run it where Qt Quick draws:
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench/editor_bench
 
 #include "kit/code_editor.h"
@@ -21,6 +25,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -33,7 +39,9 @@ Window {
     id: root
     width: 1280; height: 800
     required property string text
+    property bool spin: false
     Flickable {
+        objectName: "editorFlickable"
         anchors.fill: parent
         TextArea.flickable: TextArea {
             text: root.text
@@ -41,6 +49,14 @@ Window {
             wrapMode: TextEdit.NoWrap
             font.family: "JetBrains Mono"
             font.pixelSize: 16
+        }
+    }
+    Rectangle {
+        width: 2; height: 2
+        color: "transparent"
+        NumberAnimation on rotation {
+            running: root.spin
+            from: 0; to: 360; duration: 1000; loops: Animation.Infinite
         }
     }
 }
@@ -53,11 +69,20 @@ ThemedWindow {
     id: root
     width: 1280; height: 800
     required property string text
+    property bool spin: false
     EditorPage {
         anchors.fill: parent
         title: "Subscription"
         content: root.text
         saveCallback: () => {}
+    }
+    Rectangle {
+        width: 2; height: 2
+        color: "transparent"
+        NumberAnimation on rotation {
+            running: root.spin
+            from: 0; to: 360; duration: 1000; loops: Animation.Infinite
+        }
     }
 }
 )";
@@ -94,6 +119,102 @@ double firstFrame(QQmlEngine& engine, const char* source, const QString& text) {
     return best;
 }
 
+// Records the moments frames reach the screen.
+class FrameGaps {
+public:
+    explicit FrameGaps(QQuickWindow& window) {
+        m_clock.start();
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window,
+                         [this] { m_frames.push_back(m_clock.nsecsElapsed()); });
+    }
+    void restart() { m_frames.clear(); }
+    double longestMs() const {
+        qint64 longest = 0;
+        for (size_t i = 1; i < m_frames.size(); ++i) {
+            longest = std::max(longest, m_frames[i] - m_frames[i - 1]);
+        }
+        return longest / 1e6;
+    }
+
+private:
+    QElapsedTimer m_clock;
+    std::vector<qint64> m_frames;
+};
+
+void runFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the event loop until the editor's colouring has started and settled (at most limitMs).
+void waitForColouring(QObject* code, int limitMs) {
+    if (!code) {
+        runFor(1000);
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    // Colouring starts with the first frame, or when a jump moves the view.
+    while (!code->property("colouring").toBool() && clock.elapsed() < 1000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    while (code->property("colouring").toBool() && clock.elapsed() < limitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    if (code->property("colouring").toBool()) {
+        std::fprintf(stderr, "the colouring did not settle within %d ms\n", limitMs);
+    }
+    runFor(200);
+}
+
+struct Stalls {
+    double start = 0;
+    double middle = 0;
+    double end = 0;
+    double longest() const { return std::max({start, middle, end}); }
+};
+
+// The longest frame gaps of a screen kept up: from its first frame until the colouring settled,
+// and over a jump to the middle and one to the end of the text.
+Stalls stalls(QQmlEngine& engine, const char* source, const QString& text) {
+    QQmlComponent component(&engine);
+    component.setData(source, QUrl(QStringLiteral("qrc:/bench/Editor.qml")));
+    std::unique_ptr<QObject> root(component.createWithInitialProperties({{"text", text}}));
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    if (!window) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        std::exit(1);
+    }
+    auto* flick = root->findChild<QObject*>(QStringLiteral("editorFlickable"));
+    QObject* code = root->findChild<QObject*>(QStringLiteral("editorCode"));
+    FrameGaps gaps(*window);
+    {
+        QEventLoop loop;
+        QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        window->show();
+        loop.exec();
+    }
+    root->setProperty("spin", true);
+    gaps.restart();
+    Stalls result;
+    waitForColouring(code, 60000);
+    result.start = gaps.longestMs();
+    const double height = flick->property("contentHeight").toDouble();
+    gaps.restart();
+    flick->setProperty("contentY", height / 2);
+    waitForColouring(code, 60000);
+    result.middle = gaps.longestMs();
+    gaps.restart();
+    flick->setProperty("contentY", height - 800);
+    waitForColouring(code, 60000);
+    result.end = gaps.longestMs();
+    root.reset();
+    QCoreApplication::processEvents();
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -114,5 +235,17 @@ int main(int argc, char** argv) {
     const double ratio = editor / bare;
     std::printf("EditorPage / TextArea %.2f (goal <= 1.30) %s\n", ratio,
                 ratio <= 1.3 ? "met" : "MISSED");
+
+    const Stalls bareStalls = stalls(engine, kBare, text);
+    const Stalls editorStalls = stalls(engine, kEditor, text);
+    for (const auto& [name, s] :
+         {std::pair{"TextArea", bareStalls}, {"EditorPage", editorStalls}}) {
+        std::printf("%-24s longest frame gap: after the first frame %.1f ms, jump to the middle "
+                    "%.1f ms, to the end %.1f ms\n",
+                    name, s.start, s.middle, s.end);
+    }
+    const double stall = editorStalls.longest();
+    std::printf("EditorPage longest UI stall over the colouring %.1f ms (goal <= 50 ms) %s\n",
+                stall, stall <= 50 ? "met" : "MISSED");
     return 0;
 }

@@ -2,7 +2,7 @@
 // start-up buffer handing each line to an in-app list, and the diagnostics file on the writer
 // thread, waited for until every line has landed), against writing the same lines to a file in
 // the same run: once with one write call per line, as a logger that writes each line through
-// would, and once through a buffered stream.
+// would, and once through a buffered stream. The goal is 2 × the buffered writes.
 #include "common/log/common_print.h"
 #include "common/log/log.h"
 
@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
     reporter.ratio("logger (caller's thread) / a write per line",
                    "BM_ProcessWideLoggerCallerThread", "BM_WriteEachLineToAFile", 3.0);
     reporter.ratio("logger (all landed) / buffered writes", "BM_ProcessWideLogger",
-                   "BM_WriteLinesBuffered");
+                   "BM_WriteLinesBuffered", 2.0);
     benchmark::Shutdown();
     return 0;
 }

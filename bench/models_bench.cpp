@@ -162,9 +162,9 @@ int main(int argc, char** argv) {
     reporter.ratio("ClashConfig from text / nlohmann::json::parse", "BM_ClashConfigFromText",
                    "BM_NlohmannParse", 2.0);
     reporter.ratio("ClashConfig via ordered_json / nlohmann::json::parse",
-                   "BM_ClashConfigFromDocument", "BM_NlohmannParse");
+                   "BM_ClashConfigFromDocument", "BM_NlohmannParse", 2.0);
     reporter.ratio("ordered_json parse / nlohmann::json::parse", "BM_OrderedParse",
-                   "BM_NlohmannParse");
+                   "BM_NlohmannParse", 1.5);
     benchmark::Shutdown();
     return 0;
 }

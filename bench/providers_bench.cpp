@@ -5,14 +5,16 @@
 // - 100,000 appends to a 1,000-line bounded log list with the list model attached, against the
 //   same bounded list alone (no age limit on either side);
 // - 1,000 log lines appended through the log notifier (age limit included) to a list that keeps
-//   1,000, with the list model attached, against writing the same lines to a file one write each,
-//   as the diagnostics log does;
+//   1,000, with the list model attached, against the same lines appended by hand to a bounded list
+//   of 1,000 with the same age check of each new line and a bare list model told of each row
+//   added and dropped (the file the logger writes is logger_bench's);
 // - one change reaching 250, 1,000 and 4,000 derived values that each have a listener, against Qt
 //   signals doing the same;
 // - one change heard by 1,000 listeners, and one change to each of 5,000 members of a family
 //   (each listened to), against Qt signals.
 // The ratios are printed after the runs.
 
+#include "common/log/diagnostic_retention.h"
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"
 #include "providers/overrides.h"
@@ -20,15 +22,14 @@
 #include "providers/qml/state_singletons.h"
 #include "ratio_reporter.h"
 
+#include <QAbstractListModel>
 #include <QCoreApplication>
 #include <QHash>
 #include <QObject>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
+#include <deque>
 
 namespace bench {
 
@@ -178,32 +179,56 @@ void BM_LogLinesAppended(benchmark::State& state) {
 }
 BENCHMARK(BM_LogLinesAppended)->Unit(benchmark::kMicrosecond);
 
-// The same 1,000 lines written to a file as the diagnostics log writes a record: the line's time,
-// level and text as UTF-8, one write each.
-void BM_LogLinesWrittenToFile(benchmark::State& state) {
-    const auto added = lines(1000, "new");
-    QTemporaryDir dir;
-    const QByteArray path = dir.filePath(QStringLiteral("diagnostics.log")).toLocal8Bit();
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    for (auto _ : state) {
-        for (const app::Log& line : added) {
-            const QByteArray record =
-                (line.dateTime + QLatin1Char(' ') + app::enumName(line.logLevel).toUpper() +
-                 QLatin1Char(' ') + line.payload + QLatin1Char('\n'))
-                    .toUtf8();
-            if (::write(fd, record.constData(), size_t(record.size())) != record.size()) {
-                state.SkipWithError("write failed");
-            }
+// A bare list model over a bounded list, told of each row added and dropped as the log list's
+// model is.
+class PlainLogModel : public QAbstractListModel {
+public:
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(m_items.size());
+    }
+    QVariant data(const QModelIndex& index, int) const override {
+        return m_items[size_t(index.row())].payload;
+    }
+    void append(const app::Log& line, size_t keep) {
+        if (m_items.size() >= keep) {
+            beginRemoveRows({}, 0, 0);
+            m_items.pop_front();
+            endRemoveRows();
         }
+        beginInsertRows({}, int(m_items.size()), int(m_items.size()));
+        m_items.push_back(line);
+        endInsertRows();
+    }
+    std::deque<app::Log> m_items;
+};
+
+// The same 1,000 lines by hand onto 1,000 kept ones: each new line's time checked against the
+// five-minute limit, the oldest dropped when full, the model told.
+void BM_LogLinesPlain(benchmark::State& state) {
+    const auto seed = lines(1000, "seed");
+    const auto added = lines(1000, "new");
+    for (auto _ : state) {
         state.PauseTiming();
-        if (::ftruncate(fd, 0) != 0) {
-            state.SkipWithError("truncate failed");
+        {
+            PlainLogModel model;
+            model.m_items.assign(seed.begin(), seed.end());
+            state.ResumeTiming();
+            const int64_t cutoff = app::nowMicros() - app::kDiagnosticRetentionMicros;
+            for (const app::Log& line : added) {
+                const std::optional<int64_t> at = app::diagnosticLogTime(line);
+                if (at && *at >= cutoff) {
+                    model.append(line, 1000);
+                }
+            }
+            state.PauseTiming();
+            if (model.rowCount() != 1000) {
+                state.SkipWithError("lines lost");
+            }
         }
         state.ResumeTiming();
     }
-    ::close(fd);
 }
-BENCHMARK(BM_LogLinesWrittenToFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LogLinesPlain)->Unit(benchmark::kMicrosecond);
 
 class Count final : public app::Notifier<int> {
 protected:
@@ -357,23 +382,24 @@ int main(int argc, char** argv) {
     reporter.ratio("settings through the container / plain", "BM_SettingsThroughContainer",
                    "BM_SettingsPlain", 5);
     reporter.ratio("log list through the container / plain", "BM_LogsThroughContainer",
-                   "BM_LogsPlain");
-    reporter.ratio("1,000 log lines appended, 1,000 kept / to a file", "BM_LogLinesAppended",
-                   "BM_LogLinesWrittenToFile", 3);
+                   "BM_LogsPlain", 3);
+    reporter.ratio("1,000 log lines appended, 1,000 kept / plain", "BM_LogLinesAppended",
+                   "BM_LogLinesPlain", 3);
     reporter.ratio("1,000 derived values / Qt signals", "BM_DerivedThroughContainer/1000",
                    "BM_DerivedThroughSignals/1000", 3);
     reporter.ratio("  250 derived values / Qt signals", "BM_DerivedThroughContainer/250",
-                   "BM_DerivedThroughSignals/250");
+                   "BM_DerivedThroughSignals/250", 3);
     reporter.ratio("4,000 derived values / Qt signals", "BM_DerivedThroughContainer/4000",
-                   "BM_DerivedThroughSignals/4000");
+                   "BM_DerivedThroughSignals/4000", 3);
+    // Linear growth gives 4; the goal allows a quarter more.
     reporter.ratio("derived values: time for 1,000 / for 250 (linear: 4)",
-                   "BM_DerivedThroughContainer/1000", "BM_DerivedThroughContainer/250");
+                   "BM_DerivedThroughContainer/1000", "BM_DerivedThroughContainer/250", 5);
     reporter.ratio("derived values: time for 4,000 / for 1,000 (linear: 4)",
-                   "BM_DerivedThroughContainer/4000", "BM_DerivedThroughContainer/1000");
+                   "BM_DerivedThroughContainer/4000", "BM_DerivedThroughContainer/1000", 5);
     reporter.ratio("1,000 listeners of one change / Qt signals", "BM_FanOutThroughContainer",
-                   "BM_FanOutThroughSignals");
+                   "BM_FanOutThroughSignals", 3);
     reporter.ratio("5,000 family members changed / Qt signals", "BM_FamilyThroughContainer",
-                   "BM_FamilyThroughSignals");
+                   "BM_FamilyThroughSignals", 3);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,7 +1,8 @@
 // The proxies page in its tab layout while the whole "Proxy" group of the large subscription
 // (5,002 members, their servers moved to ten listeners on 127.0.0.1) is delay-tested through the
 // stand-in core, from the test's start until the group has been re-sorted: the longest gap
-// between two frames, against the longest gap of the same page idle for as long in the same run.
+// between two frames (the one from the last frame before the start included), against the
+// longest gap of the same page idle for as long in the same run.
 // A small spinning item keeps frames coming in both phases, so a gap is time the UI thread was
 // busy. The goal is 50 ms. Build in a Release tree (DEVELOPING.md) and run
 //   QT_QPA_PLATFORM=offscreen build/bench/bench/proxies_page_bench
@@ -12,7 +13,6 @@
 #include "controller/delay_test/delay_test.h"
 #include "controller/global_state.h"
 #include "controller/proxies_action.h"
-#include "controller/qml/qml_actions.h"
 #include "core/core_controller.h"
 #include "core/core_events.h"
 #include "core/core_service.h"
@@ -92,7 +92,13 @@ public:
         QObject::connect(&window, &QQuickWindow::frameSwapped, &window,
                          [this] { m_frames.push_back(m_clock.nsecsElapsed()); });
     }
-    void restart() { m_frames.clear(); }
+    // Starts a new phase from the last frame drawn, so that the time from it to the phase's first
+    // frame counts: a stall at the start of the phase is a gap too.
+    void restart() {
+        if (m_frames.size() > 1) {
+            m_frames.erase(m_frames.begin(), m_frames.end() - 1);
+        }
+    }
     size_t frames() const { return m_frames.size(); }
     double longestMs() const {
         qint64 longest = 0;
@@ -184,7 +190,6 @@ int main(int argc, char** argv) {
     }
 
     setQmlContainer(&container);
-    registerActionTypes();
     QQmlEngine engine;
     bench::prepareQuickEngine(engine);
     QQmlComponent component(&engine);

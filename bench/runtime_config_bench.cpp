@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
     reporter.ratio("runtime step with the read / bare libyaml pass", "BM_RuntimeConfigStep",
                    "BM_LibyamlEvents", 3.0);
     reporter.ratio("runtime step on a read input / bare libyaml pass",
-                   "BM_RuntimeConfigStepOnReadInput", "BM_LibyamlEvents");
+                   "BM_RuntimeConfigStepOnReadInput", "BM_LibyamlEvents", 3.0);
     benchmark::Shutdown();
     return 0;
 }

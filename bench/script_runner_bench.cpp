@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
     const double r = median(runner);
     std::printf("bare Qt Core + QuickJS program: %.2f ms (median of %d)\n", b, kRounds);
     std::printf("script through the runner:      %.2f ms (median of %d)\n", r, kRounds);
-    std::printf("ratio runner / bare: %.2f (target: at most 1.5)\n", r / b);
+    std::printf("ratio runner / bare: %.2f (goal <= 1.50) %s\n", r / b,
+                r / b <= 1.5 ? "met" : "MISSED");
     return 0;
 }

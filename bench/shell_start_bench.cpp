@@ -12,7 +12,6 @@
 #include "bench_core.h"
 #include "controller/global_state.h"
 #include "controller/proxies_action.h"
-#include "controller/qml/qml_actions.h"
 #include "core/core_controller.h"
 #include "database/database.h"
 #include "first_frame.h"
@@ -122,7 +121,6 @@ int child(const QString& mode, bool idle, int argc, char** argv) {
             await(container.read(proxiesActionProvider)->updateGroups());
         }
         setQmlContainer(&container);
-        registerActionTypes();
     }
 
     engine.rootContext()->setContextProperty(QStringLiteral("showNodes"), nodes);
@@ -275,9 +273,10 @@ int main(int argc, char** argv) {
     // The bare window's page is on its first frame; the shell's dashboard a few frames later.
     const double content = best<double>(shell, [](const Launch& l) { return l.contentMs; });
     const double bareFrame = best<double>(bare, frame);
-    std::printf("%-44s shell %.1f ms, bare %.1f ms: %.3f\n",
-                "cold start to the dashboard drawn (best)", content, bareFrame,
-                content > 0 && bareFrame > 0 ? content / bareFrame : 0);
+    const double contentRatio = content > 0 && bareFrame > 0 ? content / bareFrame : 0;
+    std::printf("%-44s shell %.1f ms, bare %.1f ms: %.3f (goal <= 2.00) %s\n",
+                "cold start to the dashboard drawn (best)", content, bareFrame, contentRatio,
+                contentRatio > 0 && contentRatio <= 2.0 ? "met" : "MISSED");
     report("idle RSS, nodes section of 5,000 (least)", best<double>(nodesIdle, rss) / 1024.0,
            best<double>(bareIdle, rss) / 1024.0, 2.0, "MiB");
     // Where the difference lies: the shell on its dashboard without a profile.

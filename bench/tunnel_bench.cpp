@@ -385,10 +385,10 @@ int main(int argc, char** argv) {
         const std::string tunnel = std::string(direction) + " tunnel";
         const std::string local = std::string(direction) + " ss-local";
         if (cpuPerByte.contains(tunnel) && cpuPerByte.contains(local)) {
-            std::printf("%-52s %.3f (%.2f ns/B against %.2f ns/B)\n",
+            const double r = cpuPerByte[tunnel] / cpuPerByte[local];
+            std::printf("%-52s %.3f (goal <= 1.25) %s (%.2f ns/B against %.2f ns/B)\n",
                         (std::string(direction) + ": tunnel CPU / ss-local CPU per byte").c_str(),
-                        cpuPerByte[tunnel] / cpuPerByte[local], cpuPerByte[tunnel],
-                        cpuPerByte[local]);
+                        r, r <= 1.25 ? "met" : "MISSED", cpuPerByte[tunnel], cpuPerByte[local]);
         }
     }
     benchmark::Shutdown();

@@ -5,7 +5,8 @@
 //
 // The plain code does the same work by hand: the same delay map updated entry by entry, each
 // card's delay looked up again and its callback called when it changed, and after the refresh
-// every card's delay target and every group's choice computed again.
+// the delay targets worked out once (one index of the groups), every card's target looked up in
+// them and every group's choice computed again.
 // The ratio is printed after the runs; the goal is at most 4.
 
 #include "models/proxy_selection.h"
@@ -100,9 +101,11 @@ void BM_ViewStatePlain(benchmark::State& state) {
         std::optional<int64_t> delay;
     };
     std::vector<Card> cards;
-    for (int i = 0; i < kGroups * kPerGroup; ++i) {
-        cards.push_back({proxyName(i), app::computeDelayTargetState(proxyName(i), groups, selected),
-                         std::nullopt});
+    {
+        const app::DelayTargets targets(groups, selected);
+        for (int i = 0; i < kGroups * kPerGroup; ++i) {
+            cards.push_back({proxyName(i), targets.target(proxyName(i)), std::nullopt});
+        }
     }
     std::vector<std::optional<QString>> choices(kGroups);
     const auto lookup = [&](const Card& card) -> std::optional<int64_t> {
@@ -129,8 +132,9 @@ void BM_ViewStatePlain(benchmark::State& state) {
             }
         }
         groups = coreGroups(round);
+        const app::DelayTargets targets(groups, selected);
         for (Card& card : cards) {
-            card.target = app::computeDelayTargetState(card.proxy, groups, selected);
+            card.target = targets.target(card.proxy);
             const auto delay = lookup(card);
             if (delay != card.delay) {
                 card.delay = delay;

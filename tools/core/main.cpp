@@ -1,6 +1,8 @@
 // The stand-in proxy core. Started with the path of the client's channel as its only argument,
 // it connects within 12 s, answers each request with one reply of the same method and id, and
-// pushes events as replies with an empty id. It ends when the channel goes.
+// pushes events as replies with an empty id. It ends when the channel goes, and when the process
+// that started it is gone: a client killed outright may leave its end of the channel open in
+// another process, and nothing else would end the core.
 
 #include "common/data/json.h"
 #include "core_state.h"
@@ -13,12 +15,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 using app::Json;
 
 namespace {
 
 constexpr int kConnectLimitMs = 12'000;
+// How often the core looks whether the process that started it is still there.
+constexpr int kParentCheckMs = 500;
 
 class Channel : public QObject {
 public:
@@ -140,6 +145,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "core started with %s\n", argv[1]);
     std::printf("core started with %s\n", argv[1]);
     std::fflush(stdout);
+    // An orphan is handed to another parent (init or a subreaper).
+    const pid_t parent = ::getppid();
+    QTimer parentCheck;
+    QObject::connect(&parentCheck, &QTimer::timeout, &application, [parent] {
+        if (::getppid() != parent) {
+            QCoreApplication::exit(0);
+        }
+    });
+    parentCheck.start(kParentCheckMs);
     Channel channel(QString::fromLocal8Bit(argv[1]));
     return application.exec();
 }

@@ -60,6 +60,7 @@ Flickable {
                 HostedLogo {
                     side: 64
                     preferredUrl: root.view.avatarUrl
+                    runtimeUrl: root.view.logoUrl
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter

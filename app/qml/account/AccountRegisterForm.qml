@@ -128,6 +128,10 @@ Column {
         font: Theme.bodyMedium
         color: Theme.error
     }
+    AccountConsentRow {
+        width: parent.width
+        view: root.view
+    }
     Text {
         objectName: "hosted-register-error"
         width: parent.width

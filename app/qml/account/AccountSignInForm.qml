@@ -35,6 +35,15 @@ Column {
     Item {
         width: parent.width
         height: 46
+        // The Orlest edition's way back to the identifier screen.
+        MobileSquareIconButton {
+            objectName: "hosted-back-to-identifier"
+            visible: root.view.orlest
+            iconName: "arrow_back"
+            toolTip: "返回识别码"
+            enabled: !root.busy
+            onClicked: root.view.backToIdentifier()
+        }
         Row {
             anchors.right: parent.right
             spacing: 10
@@ -54,7 +63,9 @@ Column {
         }
     }
     HostedLogo {
+        objectName: "hosted-login-logo"
         anchors.horizontalCenter: parent.horizontalCenter
+        runtimeUrl: root.view.logoUrl
     }
     Column {
         objectName: "hosted-saved-logins"
@@ -182,5 +193,9 @@ Column {
             font: Theme.titleSmall
             color: parent.enabled ? Theme.primary : Theme.alpha(Theme.onSurface, 0.38)
         }
+    }
+    AccountConsentRow {
+        width: parent.width
+        view: root.view
     }
 }

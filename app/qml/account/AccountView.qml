@@ -4,18 +4,17 @@ import Lumeri.Account
 
 // The hosted account screen: the sign-in, registration and reset forms while signed out, the
 // restoring body while the account loads, the account page once it has. The authentication
-// gate sets `gate` and takes `authenticated`; the account page of the navigation shows it bare.
+// gate sets `gate` (a sign-in then hands over to the application root); the account page of the
+// navigation shows it bare.
 Item {
     id: root
 
     property bool gate: false
     readonly property alias view: accountState
-    signal authenticated()
 
     AccountViewState {
         id: accountState
         gate: root.gate
-        onAuthenticated: root.authenticated()
     }
 
     readonly property bool wide: !Theme.isMobileLayout(width)

@@ -1,12 +1,17 @@
 import QtQuick
 import Lumeri.Kit
 
-// The brand logo in a rounded square: the preferred image (an avatar) when it loads, else the
-// brand's own logo.
+// The brand logo in a rounded square: the first of the preferred image (an avatar) and the
+// runtime's logo (the hosted configuration's, or the selected Orlest service's) that is given,
+// falling back to the brand's own logo when it is absent or does not load.
 MobileGlassCard {
     id: root
 
     property string preferredUrl
+    property string runtimeUrl
+    readonly property string source: preferredUrl.trim().length > 0 ? preferredUrl.trim()
+                                                                     : runtimeUrl.trim()
+    readonly property bool remoteShown: remote.visible
     property real side: 110
 
     width: side
@@ -18,7 +23,7 @@ MobileGlassCard {
         id: remote
         anchors.fill: parent
         visible: status === Image.Ready
-        source: root.preferredUrl.length > 0 ? root.preferredUrl : ""
+        source: root.source
         fillMode: Image.PreserveAspectFit
         asynchronous: true
         smooth: true

@@ -10,7 +10,11 @@ Item {
 
     property bool embedded: false
 
-    StoreViewState { id: store }
+    StoreViewState {
+        id: store
+        embedded: root.embedded
+        width: root.width
+    }
 
     Component.onCompleted: Qt.callLater(store.refresh)
 
@@ -48,11 +52,7 @@ Item {
         id: bodyComponent
         Item {
             id: body
-            readonly property string shown: store.busy && store.plans.length === 0 ? "loading"
-                                           : store.error.length > 0 && store.plans.length === 0 ? "error"
-                                           : store.plans.length === 0 ? "empty"
-                                           : store.usesList(root.embedded, root.width) ? "list"
-                                           : "grid"
+            readonly property string shown: store.body
 
             CommonCircleLoading {
                 objectName: "hosted-shop-loading"

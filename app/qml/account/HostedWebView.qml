@@ -3,20 +3,29 @@ import QtQuick.Controls
 import Lumeri.Kit
 import Lumeri.Account
 
-// An outside https page of the hosted screens on the chat's web session: a spinner while the view
-// starts, the page, or the error view with retry and the default browser. Where the build has a
-// web engine the page is drawn here (the session's one page item, placed in pageHost); otherwise
-// it opens in the default browser and the element says so. It reports itself shown while its
-// page is the top route and the window is visible and not minimised.
+// An outside https page of the hosted screens: a spinner while the view starts, the page, or the
+// error view with retry and the default browser. It shows the page on the web session it is given
+// (the support chat's, for the chat), or on one of its own when given none, and allows an address
+// that is https and passes the caller's rule (isAllowedUri, a function of an address text), if
+// any. Where the build has a web engine the page is drawn here (the session's one page item,
+// placed in pageHost); otherwise it opens in the default browser and the element says so. It
+// reports itself shown while its page is the top route and the window is visible and not
+// minimised.
 Item {
     id: root
 
     property string title
     property url initialUri
     property bool embedded: false
+    property QtObject windowsSession: null
+    property QtObject webSession: null
+    property var isAllowedUri
 
     HostedWebViewState {
         id: web
+        windowsSession: root.windowsSession
+        webSession: root.webSession
+        isAllowedUri: root.isAllowedUri
         initialUri: root.initialUri
         visibleToUser: root.routeActive && root.foreground
         pageHost: pageHost

@@ -306,6 +306,16 @@ bool storeUsesList(bool embedded, double width) {
     return !embedded && width < 800;
 }
 
+QString storeBody(bool busy, bool hasPlans, bool hasError, bool usesList) {
+    if (hasPlans) {
+        return usesList ? QStringLiteral("list") : QStringLiteral("grid");
+    }
+    if (busy) {
+        return QStringLiteral("loading");
+    }
+    return hasError ? QStringLiteral("error") : QStringLiteral("empty");
+}
+
 bool ordersUseTable(bool embedded, double width) {
     return embedded && width >= 900;
 }

@@ -96,6 +96,9 @@ int storeColumns(double width);
 double storeCardWidth(double width);
 // The page form below 800 wide lists the plans in one column; the embedded form never does.
 bool storeUsesList(bool embedded, double width);
+// What the store's body shows: "loading" while the first plans load, "error" when they failed
+// and none are known, "empty" without plans, else "list" or "grid" (storeUsesList).
+QString storeBody(bool busy, bool hasPlans, bool hasError, bool usesList);
 // The embedded order history at 900 and more shows a table.
 bool ordersUseTable(bool embedded, double width);
 struct PeriodGridMetrics {

@@ -4,6 +4,7 @@
 #include "common/base/service_slot.h"
 #include "common/log/log.h"
 #include "controller/global_state.h"
+#include "hosted/orlest/orlest_identifier.h"
 #include "providers/app/flags.h"
 
 #include <QClipboard>
@@ -104,6 +105,11 @@ void runAfterNextFrame(std::function<void()> action) {
 
 void notify(const QString& text) {
     globalState().showNotifier(text);
+}
+
+bool isOrlestEdition() {
+    const auto& edition = accountTestSeams().orlestEdition;
+    return edition ? edition() : isOrlestBrand();
 }
 
 void copyToClipboard(const QString& text) {

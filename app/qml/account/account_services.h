@@ -36,6 +36,10 @@ public:
     virtual QCoro::Task<void> switchOffTunAndSystemProxy() = 0;
     // Opens the official website with the guest configuration's link.
     virtual QCoro::Task<void> openOfficialWebsite(std::optional<QString> appUrl) = 0;
+    // A sign-in on the authentication gate's screen ended with an account that can use the
+    // service: the application root takes over (routing defaults, update check, profile sync).
+    // Called even when the gate has already replaced the screen.
+    virtual void signedInAtGate() = 0;
 };
 
 void setAccountServices(std::shared_ptr<AccountServices> services);
@@ -56,6 +60,8 @@ struct AccountTestSeams {
     // The client-update check after a sign-in without the gate's callback; the screen's own
     // when empty.
     std::function<QCoro::Task<void>()> checkClientUpdate;
+    // Whether the screens are the Orlest edition's; isOrlestBrand() when empty.
+    std::function<bool()> orlestEdition;
 };
 
 AccountTestSeams& accountTestSeams();
@@ -69,6 +75,7 @@ TimerSource& accountTimers();
 void setCurrentPage(const QString& page);
 void runAfterNextFrame(std::function<void()> action);
 void notify(const QString& text);
+bool isOrlestEdition();
 void copyToClipboard(const QString& text);
 
 } // namespace app::account

@@ -2,6 +2,7 @@
 
 #include "account/access_prompt.h"
 #include "account/account_services.h"
+#include "account/orlest_identifier_state.h"
 #include "account/support_chat.h"
 #include "common/async/future.h"
 #include "common/base/constant.h"
@@ -9,6 +10,7 @@
 #include "common/log/log.h"
 #include "controller/global_state.h"
 #include "controller/hosted_update_dialog.h"
+#include "hosted/site/hosted_config_runtime.h"
 #include "l10n/l10n.h"
 
 #include <QPointer>
@@ -47,6 +49,9 @@ AccountViewState::AccountViewState(QObject* parent)
         return;
     }
     m_listener = m_session->addListener([this] { emit changed(); });
+    // The consent row and the logo follow the Orlest selection.
+    connect(&orlestIdentifierForScreens(), &OrlestIdentifierController::changed, this,
+            &AccountViewState::changed);
 }
 
 AccountViewState::~AccountViewState() {
@@ -290,17 +295,54 @@ bool AccountViewState::validate() {
            !m_inviteCodeError;
 }
 
+bool AccountViewState::orlest() const {
+    return isOrlestEdition();
+}
+
+bool AccountViewState::consent() const {
+    return orlestIdentifierForScreens().hasConsent();
+}
+
+QString AccountViewState::logoUrl() const {
+    const QString runtime = hostedConfig().logoUrl().trimmed();
+    if (!runtime.isEmpty()) {
+        return runtime;
+    }
+    const auto& profile = orlestIdentifierForScreens().profile();
+    return profile ? profile->logoUrl.trimmed() : QString();
+}
+
+bool AccountViewState::consentGiven() const {
+    if (!orlest() || consent()) {
+        return true;
+    }
+    notify(QStringLiteral("请先阅读并同意数据收集告知"));
+    return false;
+}
+
+void AccountViewState::backToIdentifier() {
+    if (busy()) {
+        return;
+    }
+    runUnawaited([]() -> QCoro::Task<void> {
+        auto reset = orlestIdentifierForScreens().resetSelection();
+        co_await std::move(reset);
+    }());
+}
+
 void AccountViewState::submit() {
     runUnawaited(submitFlow());
 }
 
 QCoro::Task<void> AccountViewState::submitFlow() {
-    if (!m_session || !validate()) {
+    // Without the Orlest consent nothing is validated or sent.
+    if (!m_session || !consentGiven() || !validate()) {
         co_return;
     }
     QPointer<AccountViewState> self(this);
     const auto session = m_session;
     const AccountMode mode = m_mode;
+    const bool gate = m_gate;
     const QString email = m_email.trimmed();
     const QString password = m_password;
     if (mode == AccountMode::login) {
@@ -338,9 +380,12 @@ QCoro::Task<void> AccountViewState::submitFlow() {
     if (self) {
         afterSignedIn(session);
     } else {
-        // Without the screen only the page choice and the prompt remain to be done.
+        // Without the screen only the page choice, the gate's hand-over and the prompt remain.
         if (session->canUseService()) {
             setCurrentPage(QStringLiteral("dashboard"));
+            if (gate) {
+                accountServices().signedInAtGate();
+            }
         } else {
             setCurrentPage(QStringLiteral("account"));
         }
@@ -357,7 +402,7 @@ void AccountViewState::afterSignedIn(const std::shared_ptr<HostedSessionControll
     }
     setCurrentPage(QStringLiteral("dashboard"));
     if (m_gate) {
-        emit authenticated();
+        accountServices().signedInAtGate();
         return;
     }
     if (const auto& check = accountTestSeams().checkClientUpdate) {
@@ -425,7 +470,7 @@ void AccountViewState::sendEmailCode() {
 }
 
 QCoro::Task<void> AccountViewState::sendEmailCodeFlow() {
-    if (!m_session || busy()) {
+    if (!m_session || busy() || !consentGiven()) {
         co_return;
     }
     const QString email = m_email.trimmed();

@@ -21,8 +21,8 @@ namespace app::account {
 class AccountViewState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // Set by the authentication gate: a successful sign-in then emits authenticated() and
-    // leaves the update check and the profile synchronisation to it.
+    // Set by the authentication gate: a successful sign-in then hands over to the application
+    // root (AccountServices::signedInAtGate), which does the update check and the profile sync.
     Q_PROPERTY(bool gate READ gate WRITE setGate NOTIFY changed)
     Q_PROPERTY(QString mode READ modeName NOTIFY changed)
     Q_PROPERTY(QString body READ body NOTIFY changed)
@@ -49,6 +49,12 @@ class AccountViewState : public QObject {
     Q_PROPERTY(bool emailVerification READ emailVerification NOTIFY changed)
     Q_PROPERTY(bool invitationRequired READ invitationRequired NOTIFY changed)
     Q_PROPERTY(bool browserVerification READ browserVerification NOTIFY changed)
+    // The Orlest edition: its back control to the identifier screen, its consent row and check.
+    Q_PROPERTY(bool orlest READ orlest NOTIFY changed)
+    Q_PROPERTY(bool consent READ consent NOTIFY changed)
+    // The logo to show when no preferred one is given: the hosted configuration's, else the
+    // selected Orlest service's; empty: the brand's own asset.
+    Q_PROPERTY(QString logoUrl READ logoUrl NOTIFY changed)
     // The account page.
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
     Q_PROPERTY(bool restoring READ restoring NOTIFY changed)
@@ -106,6 +112,9 @@ public:
     bool emailVerification() const;
     bool invitationRequired() const;
     bool browserVerification() const;
+    bool orlest() const;
+    bool consent() const;
+    QString logoUrl() const;
 
     bool refreshing() const { return m_refreshing; }
     bool restoring() const;
@@ -144,6 +153,8 @@ public:
     Q_INVOKABLE void sendEmailCode();
     Q_INVOKABLE void openOfficialWebsite();
     Q_INVOKABLE void openSupport();
+    // Orlest: back to the identifier screen (the gate shows it once the selection is gone).
+    Q_INVOKABLE void backToIdentifier();
     // --- actions of the account page ---
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void logout();
@@ -157,8 +168,6 @@ public:
 
 signals:
     void changed();
-    // A sign-in or registration that leaves the account able to use the service, under the gate.
-    void authenticated();
     // The session could not be taken: the screen shows this text instead of its body.
     void failed(const QString& text);
 
@@ -169,6 +178,8 @@ private:
     void hideBanner();
     void showBannerForTenSeconds();
     void afterSignedIn(const std::shared_ptr<HostedSessionController>& session);
+    // Orlest without consent: tells the user and answers false; true elsewhere.
+    bool consentGiven() const;
     QCoro::Task<void> syncSubscription(std::shared_ptr<HostedSessionController> session);
     HostedServiceAccessStatus accessStatus() const;
     QDate today() const;

@@ -10,6 +10,8 @@ namespace app::account {
 
 StoreViewState::StoreViewState(QObject* parent)
     : QObject(parent) {
+    connect(this, &StoreViewState::changed, this, &StoreViewState::bodyChanged);
+    connect(this, &StoreViewState::layoutChanged, this, &StoreViewState::bodyChanged);
     try {
         m_session = requireSession();
     } catch (const StateError& e) {
@@ -87,6 +89,10 @@ int StoreViewState::columns(double width) {
 
 double StoreViewState::cardWidth(double width) {
     return storeCardWidth(width);
+}
+
+QString StoreViewState::body() const {
+    return storeBody(busy(), !plans().isEmpty(), !error().isEmpty(), usesList(m_embedded, m_width));
 }
 
 bool StoreViewState::usesList(bool embedded, double width) {

@@ -20,6 +20,10 @@ class StoreViewState : public QObject {
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(QString failure READ failure CONSTANT)
+    // Where and how wide the store is shown, and what its body shows there (storeBody).
+    Q_PROPERTY(bool embedded MEMBER m_embedded NOTIFY layoutChanged)
+    Q_PROPERTY(double width MEMBER m_width NOTIFY layoutChanged)
+    Q_PROPERTY(QString body READ body NOTIFY bodyChanged)
 
 public:
     explicit StoreViewState(QObject* parent = nullptr);
@@ -29,6 +33,7 @@ public:
     bool busy() const;
     QString error() const;
     QString failure() const { return m_failure; }
+    QString body() const;
 
     Q_INVOKABLE void refresh();
     Q_INVOKABLE static int columns(double width);
@@ -40,11 +45,15 @@ public:
 
 signals:
     void changed();
+    void layoutChanged();
+    void bodyChanged();
 
 private:
     std::shared_ptr<HostedSessionController> m_session;
     int m_listener = -1;
     QString m_failure;
+    bool m_embedded = false;
+    double m_width = 0;
 };
 
 } // namespace app::account

@@ -137,6 +137,18 @@ QCoro::Task<bool> confirmOpenCrispInDefaultBrowser(std::optional<QUrl> uri) {
 SupportChat::SupportChat(QObject* parent)
     : QObject(parent) {}
 
+QObject* SupportChat::windowsSession() const {
+    return &supportChatController().windowsSession();
+}
+
+QObject* SupportChat::webSession() const {
+    return &supportChatController().webSession();
+}
+
+bool SupportChat::allowsNavigation(const QUrl& uri, const QUrl& chatUri) {
+    return isAllowedCrispNavigationUri(uri, crispWebsiteIdOf(chatUri));
+}
+
 SupportChat* SupportChat::create(QQmlEngine*, QJSEngine*) {
     SupportChat* chat = instance();
     QJSEngine::setObjectOwnership(chat, QJSEngine::CppOwnership);
@@ -293,18 +305,56 @@ QCoro::Task<void> CrispLauncherState::refreshRemoteConfiguration(CrispPreparedSe
 }
 
 HostedWebViewState::HostedWebViewState(QObject* parent)
-    : QObject(parent)
-    , m_session(&supportChatController().windowsSession()) {
-    connect(m_session, &HostedWindowsWebViewSession::changed, this,
-            &HostedWebViewState::onSessionChanged);
-    m_handledBlockedNavigationCount = m_session->blockedNavigationCount();
+    : QObject(parent) {
     pageElements().append(this);
-    m_session->attachSurface();
 }
 
 HostedWebViewState::~HostedWebViewState() {
     pageElements().removeAll(this);
     pageElements().removeAll(nullptr);
+    detach();
+    closeOwnSession();
+}
+
+void HostedWebViewState::classBegin() {
+    m_building = true;
+}
+
+void HostedWebViewState::componentComplete() {
+    m_building = false;
+    if (!m_session) {
+        // None given: a session of the element's own, made once.
+        m_own = makeHostedWindowsWebViewSession();
+        attach(m_own.get());
+        emit sessionChanged();
+    }
+    prepare();
+}
+
+void HostedWebViewState::closeOwnSession() {
+    if (!m_own) {
+        return;
+    }
+    // The session lives until its close has ended.
+    runUnawaited([](std::unique_ptr<HostedWindowsWebViewSession> session) -> QCoro::Task<void> {
+        auto closing = session->close();
+        co_await std::move(closing);
+    }(std::move(m_own)));
+}
+
+void HostedWebViewState::attach(HostedWindowsWebViewSession* session) {
+    m_session = session;
+    if (!m_session) {
+        return;
+    }
+    connect(m_session, &HostedWindowsWebViewSession::changed, this,
+            &HostedWebViewState::onSessionChanged);
+    m_handledBlockedNavigationCount = m_session->blockedNavigationCount();
+    m_session->attachSurface();
+    placePage();
+}
+
+void HostedWebViewState::detach() {
     if (QQuickItem* page = sessionPage(m_session);
         page && m_pageHost && page->parentItem() == m_pageHost) {
         page->setParentItem(nullptr);
@@ -316,13 +366,68 @@ HostedWebViewState::~HostedWebViewState() {
             m_session->setSurfaceLifecycleActive(anyShown(m_session));
         }
     }
-    // Another element still shown takes the page.
+    HostedWindowsWebViewSession* previous = m_session;
+    m_session = nullptr;
+    // Another element still shown on that session takes the page.
     for (auto it = pageElements().crbegin(); it != pageElements().crend(); ++it) {
-        if (*it) {
+        if (*it && (*it)->m_session == previous) {
             (*it)->placePage();
             break;
         }
     }
+}
+
+void HostedWebViewState::setWindowsSessionObject(QObject* session) {
+    setWindowsSession(qobject_cast<HostedWindowsWebViewSession*>(session));
+}
+
+void HostedWebViewState::setWindowsSession(HostedWindowsWebViewSession* session) {
+    if (session == m_session && session) {
+        return;
+    }
+    detach();
+    closeOwnSession();
+    attach(session);
+    emit sessionChanged();
+    if (!m_building) {
+        prepare();
+    }
+    emit changed();
+}
+
+void HostedWebViewState::setWebSession(QObject* session) {
+    if (session != m_webSession) {
+        m_webSession = session;
+        emit sessionChanged();
+    }
+}
+
+void HostedWebViewState::setIsAllowedUri(const QJSValue& rule) {
+    m_jsRule = rule;
+    emit ruleChanged();
+}
+
+void HostedWebViewState::setRule(HostedWindowsWebViewSession::Rule rule) {
+    m_rule = std::move(rule);
+    emit ruleChanged();
+}
+
+bool HostedWebViewState::allows(const QUrl& uri) const {
+    if (!isAllowedHostedWebUri(uri)) {
+        return false;
+    }
+    try {
+        if (m_rule) {
+            return m_rule(uri);
+        }
+        if (m_jsRule.isCallable()) {
+            const QJSValue answer = m_jsRule.call({QJSValue(uri.toString())});
+            return !answer.isError() && answer.toBool();
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
 }
 
 void HostedWebViewState::setPageHost(QQuickItem* host) {
@@ -373,8 +478,9 @@ void HostedWebViewState::fitPage() {
 }
 
 HostedWindowsWebViewSession::Rule HostedWebViewState::rule() const {
-    return [websiteId = crispWebsiteIdOf(m_initialUri)](const QUrl& uri) {
-        return isAllowedCrispNavigationUri(uri, websiteId);
+    // Asked while the page navigates: an element gone by then allows nothing more.
+    return [self = QPointer<const HostedWebViewState>(this)](const QUrl& uri) {
+        return self && self->allows(uri);
     };
 }
 
@@ -384,7 +490,14 @@ void HostedWebViewState::setInitialUri(const QUrl& uri) {
     }
     m_initialUri = uri;
     emit initialUriChanged();
-    if (!m_session || uri.isEmpty()) {
+    if (!m_building) {
+        prepare();
+    }
+    emit changed();
+}
+
+void HostedWebViewState::prepare() {
+    if (!m_session || m_initialUri.isEmpty()) {
         return;
     }
     runUnawaited([](QPointer<HostedWindowsWebViewSession> session, QUrl uri,
@@ -397,8 +510,7 @@ void HostedWebViewState::setInitialUri(const QUrl& uri) {
         } catch (const StateError&) {
             // Closed at shutdown: nothing to show any more.
         }
-    }(m_session, uri, rule()));
-    emit changed();
+    }(m_session, m_initialUri, rule()));
 }
 
 void HostedWebViewState::setVisibleToUser(bool visible) {
@@ -472,9 +584,7 @@ void HostedWebViewState::goBack() {
 void HostedWebViewState::openInDefaultBrowser() {
     bool opened = false;
     try {
-        const HostedWindowsWebViewSession::Rule allowed = rule();
-        opened = isAllowedHostedWebUri(m_initialUri) && allowed(m_initialUri) &&
-                 openExternal(m_initialUri);
+        opened = allows(m_initialUri) && openExternal(m_initialUri);
     } catch (const std::exception&) {
         opened = false;
     }
@@ -484,6 +594,9 @@ void HostedWebViewState::openInDefaultBrowser() {
 }
 
 void HostedWebViewState::onSessionChanged() {
+    if (!m_session) {
+        return;
+    }
     const int count = m_session->blockedNavigationCount();
     const int handled = m_handledBlockedNavigationCount;
     m_handledBlockedNavigationCount = count;

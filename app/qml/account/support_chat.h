@@ -8,8 +8,10 @@
 #include "support/crisp_support_controller.h"
 
 #include <QCoroTask>
+#include <QJSValue>
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QQuickItem>
 #include <QSizeF>
 #include <QUrl>
@@ -49,6 +51,9 @@ class SupportChat : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // The chat's two web sessions, which its page elements show it on.
+    Q_PROPERTY(QObject* windowsSession READ windowsSession CONSTANT)
+    Q_PROPERTY(QObject* webSession READ webSession CONSTANT)
 
 public:
     explicit SupportChat(QObject* parent = nullptr);
@@ -62,6 +67,10 @@ public:
     Q_INVOKABLE static QSizeF panelSize(double width, double height) {
         return crispPanelSize(width, height);
     }
+    QObject* windowsSession() const;
+    QObject* webSession() const;
+    // The chat page's navigation rule: the chat's own pages of the site the address names.
+    Q_INVOKABLE static bool allowsNavigation(const QUrl& uri, const QUrl& chatUri);
 };
 
 // The floating launcher: closed, preparing, open with a kept session, closed with one kept.
@@ -98,13 +107,25 @@ private:
     bool m_staleSession = false;
 };
 
-// The web view element over the chat's session: what it shows, its retry and browser buttons,
-// and the visibility it reports (attached while it exists; shown while its page is the top one
-// and the window is visible and not minimised).
-class HostedWebViewState : public QObject {
+// The web view element of an outside https page: what it shows, its retry and browser buttons,
+// and the visibility it reports (attached to its session while it exists; shown while its page
+// is the top one and the window is visible and not minimised). It shows the page on the web
+// session it is given, or on one of its own when given none (made once its inputs are set), and
+// allows an address when it is https with a host and no user information and the caller's rule,
+// if any, says so.
+class HostedWebViewState : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QUrl initialUri READ initialUri WRITE setInitialUri NOTIFY initialUriChanged)
+    // The session the page is shown on; none: the element's own.
+    Q_PROPERTY(QObject* windowsSession READ windowsSessionObject WRITE setWindowsSessionObject
+                   NOTIFY sessionChanged)
+    // The cross-platform session of pages on other web views; nothing prepares it here.
+    Q_PROPERTY(QObject* webSession READ webSession WRITE setWebSession NOTIFY sessionChanged)
+    // The caller's rule, a function of an address text to a boolean; unset: the https rule alone.
+    Q_PROPERTY(QJSValue isAllowedUri READ isAllowedUri WRITE setIsAllowedUri NOTIFY ruleChanged)
+    Q_PROPERTY(bool ownsSession READ ownsSession NOTIFY sessionChanged)
     Q_PROPERTY(bool visibleToUser READ visibleToUser WRITE setVisibleToUser NOTIFY changed)
     // "spinner", "page" (drawn in the window), "browser" (open in the default browser), "error".
     Q_PROPERTY(QString shown READ shown NOTIFY changed)
@@ -120,8 +141,23 @@ public:
     explicit HostedWebViewState(QObject* parent = nullptr);
     ~HostedWebViewState() override;
 
+    void classBegin() override;
+    void componentComplete() override;
+
     QUrl initialUri() const { return m_initialUri; }
     void setInitialUri(const QUrl& uri);
+    QObject* windowsSessionObject() const { return m_session; }
+    void setWindowsSessionObject(QObject* session);
+    void setWindowsSession(HostedWindowsWebViewSession* session);
+    QObject* webSession() const { return m_webSession; }
+    void setWebSession(QObject* session);
+    QJSValue isAllowedUri() const { return m_jsRule; }
+    void setIsAllowedUri(const QJSValue& rule);
+    // The caller's rule from C++; none: the https rule alone.
+    void setRule(HostedWindowsWebViewSession::Rule rule);
+    bool ownsSession() const { return m_own != nullptr; }
+    // The https rule and the caller's; a rule that fails counts as false.
+    bool allows(const QUrl& uri) const;
     bool visibleToUser() const { return m_visible; }
     void setVisibleToUser(bool visible);
     QString shown() const;
@@ -144,15 +180,28 @@ signals:
     void changed();
     void initialUriChanged();
     void pageHostChanged();
+    void sessionChanged();
+    void ruleChanged();
 
 private:
     void onSessionChanged();
+    void attach(HostedWindowsWebViewSession* session);
+    void detach();
+    void prepare();
+    void closeOwnSession();
     // The page goes to the element last shown that is still shown (one page, many elements).
     void placePage();
     void fitPage();
     HostedWindowsWebViewSession::Rule rule() const;
 
     QPointer<HostedWindowsWebViewSession> m_session;
+    // The session made when none was given, closed with the element.
+    std::unique_ptr<HostedWindowsWebViewSession> m_own;
+    QPointer<QObject> m_webSession;
+    QJSValue m_jsRule;
+    HostedWindowsWebViewSession::Rule m_rule;
+    // Inside QML creation: the session is chosen once every input is set.
+    bool m_building = false;
     QUrl m_initialUri;
     bool m_visible = true;
     int m_handledBlockedNavigationCount = 0;

@@ -41,13 +41,11 @@ Item {
         active: gate.page.toString().length > 0
         source: gate.page
         onLoaded: {
-            // The sign-in screen in gate mode: a sign-in that can use the service reports
-            // authenticated() instead of staying on the account page.
+            // The sign-in screen in gate mode: a sign-in that can use the service hands over to
+            // the application root instead of staying on the account page.
             if (gate.screen === AppRoot.SignIn && item.gate !== undefined)
                 item.gate = true
-            // The sign-in screen's callbacks, where it has them.
-            if (item.authenticated !== undefined && typeof item.authenticated.connect === "function")
-                item.authenticated.connect(AppRoot.authenticated)
+            // The sign-in screen's callback, where it has one.
             if (item.checkUpdateRequested !== undefined)
                 item.checkUpdateRequested.connect(AppRoot.checkUpdate)
             // The site identifier's activation of the service it resolved.

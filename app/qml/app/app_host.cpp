@@ -21,6 +21,13 @@ void AppHost::uninstall() {
     appPartsSlot.clear();
 }
 
+void AppHost::gateAuthenticated() {
+    const std::optional<Parts>& parts = appPartsSlot.get();
+    if (parts && parts->gate) {
+        parts->gate->authenticated();
+    }
+}
+
 // A program that installed nothing (a screen test, a gallery) gets the defaults: no gate.
 AppHost* AppHost::create(QQmlEngine*, QJSEngine*) {
     const std::optional<Parts>& parts = appPartsSlot.get();
@@ -43,12 +50,6 @@ int AppHost::gateScreen() const {
     } catch (const std::exception& e) {
         logWarning(QStringLiteral("The sign-in gate has no session (%1)").arg(e.what()));
         return Loading;
-    }
-}
-
-void AppHost::authenticated() {
-    if (m_parts.gate) {
-        m_parts.gate->authenticated();
     }
 }
 

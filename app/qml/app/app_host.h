@@ -65,6 +65,8 @@ public:
     // end of start-up checks that the parts were installed.
     static void install(Parts parts);
     static void uninstall();
+    // The gate's sign-in ended: the installed gate takes over (nothing without one).
+    static void gateAuthenticated();
     static AppHost* create(QQmlEngine* engine, QJSEngine* js);
 
     bool hosted() const { return m_parts.hosted; }
@@ -75,8 +77,7 @@ public:
     QUrl identifierUrl() const { return m_parts.identifierUrl; }
     QObject* dialogs() const { return m_parts.dialogs; }
 
-    // The sign-in screen's callbacks.
-    Q_INVOKABLE void authenticated();
+    // The sign-in screen's callback.
     Q_INVOKABLE void checkUpdate();
     // The identifier screen's activation of the service it resolved.
     Q_INVOKABLE void activateService();

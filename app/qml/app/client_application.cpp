@@ -25,7 +25,6 @@
 #include "controller/global_state.h"
 #include "controller/guarded_context.h"
 #include "controller/profiles_action.h"
-#include "controller/qml/qml_actions.h"
 #include "controller/root_services.h"
 #include "controller/setup_action.h"
 #include "controller/system_action.h"
@@ -49,6 +48,7 @@
 #include "hosted/site/hosted_config_runtime.h"
 #include "hosted/subscription/node_visibility.h"
 #include "hosted/transport/request.h"
+#include "kit/frame_pause.h"
 #include "kit/theme.h"
 #include "platform/secret_store.h"
 #include "platform/termination_signals.h"
@@ -212,7 +212,6 @@ void ClientApplication::showApplication() {
     const bool hosted = hostedConfig().site().enabled;
     setQmlContainer(&container);
     registerStateTypes();
-    registerActionTypes();
 
     m_dialogs = std::make_shared<QmlDialogHost>();
     state.setDialogHost(m_dialogs);
@@ -238,6 +237,10 @@ void ClientApplication::showApplication() {
     loadEngine();
     m_view->setTitle(brand.brand.displayName);
     m_chain->attachWindow(m_view.get());
+    // The kit's endless animations and tickers stop while the window's frames are paused.
+    QObject::connect(
+        &m_chain->render(), &Render::pausedChanged, &m_chain->render(),
+        [render = &m_chain->render()] { kit::FramePause::instance().setPaused(render->paused()); });
     DesktopHost::install({m_chain->header(), &m_chain->sidebar(), &m_chain->status(),
                           &m_chain->render(), &m_chain->shortcuts(),
                           QUrl(QStringLiteral("qrc:/") + configManager().logoAssetPath())});

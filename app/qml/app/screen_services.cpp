@@ -43,6 +43,8 @@ public:
     explicit ClientAccountServices(ProviderContainer& container)
         : m_container(container) {}
 
+    void signedInAtGate() override { AppHost::gateAuthenticated(); }
+
     // The plan store as a page of its own, as the account menu opens it.
     QCoro::Task<void> openStorePage() override {
         // Named first: GCC 12 destroys a braced temporary argument of a coroutine twice.

@@ -2,7 +2,6 @@
 // `gallery --screenshots DIR [--only module-page]` renders them into PNG files and exits with a
 // failure when a page logs a QML warning or does not load.
 
-#include "controller/qml/qml_actions.h"
 #include "core/runtime_config/landing_proxy.h"
 #include "database/database.h"
 #include "gallery_run.h"
@@ -33,8 +32,6 @@ int main(int argc, char** argv) {
     // The landing proxy page keeps its value in a secret store: a file store of the run's own.
     app::setHostedLandingProxyStorage(std::make_shared<app::platform::EncryptedFileStorage>(
         scratch.filePath(QStringLiteral("secrets")), scratch.filePath(QStringLiteral("keys"))));
-    // Pages run their commands through the Actions singleton.
-    app::registerActionTypes();
 
     QCommandLineParser parser;
     parser.addHelpOption();

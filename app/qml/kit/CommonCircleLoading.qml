@@ -3,12 +3,13 @@ import Lumeri.Kit
 
 // The loading indicator: a star in primary that turns once every 3 s while its points swell from
 // 3 to 9 and back (1 s each way). It takes the smaller of its width and height (32 by default),
-// centred; only the star repaints.
+// centred; only the star repaints. It stands still while the window's frames are paused.
 Item {
     id: root
 
     implicitWidth: 32
     implicitHeight: 32
+    readonly property bool spinning: turn.running && swell.running
 
     StarShape {
         id: star
@@ -23,8 +24,9 @@ Item {
         points: 3
 
         SequentialAnimation on points {
+            id: swell
             loops: Animation.Infinite
-            running: root.visible
+            running: root.visible && !FramePause.paused
             NumberAnimation {
                 from: 3
                 to: 9
@@ -41,11 +43,12 @@ Item {
             }
         }
         RotationAnimator on rotation {
+            id: turn
             from: 0
             to: 360
             duration: 3000
             loops: Animation.Infinite
-            running: root.visible
+            running: root.visible && !FramePause.paused
         }
     }
 }

@@ -25,10 +25,18 @@ Item {
     Component.onCompleted: {
         if (!dialog)
             return
-        dialogItem = dialog.createObject(box, dialogProperties)
-        if (!dialogItem)
-            console.warn("DialogFrame: the dialog did not load: " + dialog.errorString())
-        else
-            dialogItem.focus = true
+        dialogItem = dialog.status === Component.Ready ? dialog.createObject(box, dialogProperties)
+                                                       : null
+        if (!dialogItem) {
+            // The dialog could not be built: the error placeholder stands in its place.
+            KitErrors.reportBuildFailure(frame, dialog.errorString() || "a dialog")
+            dialogItem = errorPlaceholder.createObject(box)
+        }
+        dialogItem.focus = true
+    }
+
+    Component {
+        id: errorPlaceholder
+        ErrorPlaceholder {}
     }
 }

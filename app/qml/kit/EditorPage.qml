@@ -209,6 +209,9 @@ CommonScaffold {
         dark: Theme.dark
         // Colours come after the first frame: the text shows as fast as a bare TextArea's.
         language: privy.framed && page.languages.length > 0 ? String(page.languages[0]) : ""
+        // Only the lines in view are coloured; the others as they come into view.
+        firstLine: gutter.first
+        visibleLines: gutter.shown
     }
     CodeSearch {
         id: search

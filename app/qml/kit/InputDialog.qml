@@ -52,21 +52,51 @@ CommonDialog {
         font: Theme.bodySmall
         color: Theme.primary
     }
-    TextField {
-        id: field
-        objectName: "inputField"
+    // The bordered field (4 px corners) of one to five lines: the text wraps, a sixth line
+    // scrolls, and Enter submits instead of breaking the line.
+    Rectangle {
+        id: fieldBox
+        objectName: "inputFieldBox"
         width: parent.width
-        Accessible.name: dialog.labelText.length > 0 ? dialog.labelText
-                       : dialog.hintText.length > 0 ? dialog.hintText : dialog.title
-        placeholderText: dialog.hintText.length > 0 ? dialog.hintText : dialog.labelText
-        inputMethodHints: dialog.inputMethodHints
-        rightPadding: suffix.visible ? suffix.width + 16 : 16
-        TextInputLimits.limit: dialog.maxLength
-        TextInputLimits.digitsOnly: dialog.digitsOnly
-        onTextEdited: if (dialog.validateOnInteraction) dialog.check()
-        onEditingFinished: dialog.check()
-        Keys.onReturnPressed: dialog.submit()
-        Keys.onEnterPressed: dialog.submit()
+        readonly property real lineHeight: Math.ceil(fieldMetrics.height)
+        readonly property int lines: Math.max(1, Math.min(5, field.lineCount))
+        height: lines * lineHeight + field.topPadding + field.bottomPadding
+        radius: 4
+        color: "transparent"
+        border.width: field.activeFocus ? 2 : 1
+        border.color: dialog.error.length > 0 ? Theme.error
+                    : field.activeFocus ? Theme.primary : Theme.outline
+        FontMetrics {
+            id: fieldMetrics
+            font: field.font
+        }
+        Flickable {
+            id: fieldScroll
+            anchors.fill: parent
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            TextArea.flickable: TextArea {
+                id: field
+                objectName: "inputField"
+                Accessible.name: dialog.labelText.length > 0 ? dialog.labelText
+                               : dialog.hintText.length > 0 ? dialog.hintText : dialog.title
+                placeholderText: dialog.hintText.length > 0 ? dialog.hintText : dialog.labelText
+                inputMethodHints: dialog.inputMethodHints
+                wrapMode: TextArea.Wrap
+                textFormat: TextEdit.PlainText
+                leftPadding: 16
+                rightPadding: suffix.visible ? suffix.width + 16 : 16
+                topPadding: 14
+                bottomPadding: 14
+                background: null
+                TextInputLimits.limit: dialog.maxLength
+                TextInputLimits.digitsOnly: dialog.digitsOnly
+                onTextChanged: if (dialog.validateOnInteraction && activeFocus) dialog.check()
+                onEditingFinished: dialog.check()
+                Keys.onReturnPressed: dialog.submit()
+                Keys.onEnterPressed: dialog.submit()
+            }
+        }
         Text {
             id: suffix
             textFormat: Text.PlainText

@@ -82,13 +82,17 @@ T.AbstractButton {
         }).then(value => d.changed(value))
     }
 
+    // In the mobile view the row grows into the page; elsewhere the page opens beside the
+    // content (or as a page with forcePage).
     function openPage() {
         const d = delegate
         if (!d.page)
             return
-        Navigator.showExtend(row, d.page, d.pageProperties,
-                             {maxWidth: d.maxWidth, blur: d.blur, forcePage: d.forcePage})
-            .then(result => d.changed(result))
+        const opened = KitLayout.isMobileView(row)
+            ? Navigator.openContainer(row, d.page, d.pageProperties)
+            : Navigator.showExtend(row, d.page, d.pageProperties,
+                                   {maxWidth: d.maxWidth, blur: d.blur, forcePage: d.forcePage})
+        opened.then(result => d.changed(result))
     }
 
     // By URL, when first needed: OptionsDialog is made of ListItems, so naming its type here

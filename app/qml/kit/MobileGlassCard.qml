@@ -11,6 +11,9 @@ import Lumeri.Kit
 T.Control {
     id: card
 
+    // Rows inside know by this that they lie in a glass card (an open row's container starts
+    // transparent here).
+    readonly property bool isMobileGlassCard: true
     property real radius: 24
     property color color: Theme.dark ? Theme.alpha("white", 0.08) : Theme.alpha("white", 0.54)
     property color borderColor: Theme.dark ? Theme.alpha("white", 0.14) : Theme.alpha("white", 0.94)

@@ -44,7 +44,8 @@ QtObject {
         const stack = stackOf(from)
         if (!stack)
             return Promise.reject(new Error("Navigator.push: no page stack"))
-        const transition = KitLayout.isMobileView(from) ? "sharedAxis" : "fade"
+        const transition = stack.pageTransition ? stack.pageTransition
+                         : KitLayout.isMobileView(from) ? "sharedAxis" : "fade"
         return stack.push(page, properties, {transition: transition})
     }
 
@@ -128,6 +129,30 @@ QtObject {
     // A page or a side sheet, chosen once, now: a pushed page in a view at most 600 wide or with
     // props.forcePage, else a side sheet (props.maxWidth, 360 by default) of the nearest page
     // stack, blurring the backdrop unless props.blur is false.
+    // Opens content as a page that grows out of the row `from` (a container transform): the
+    // container starts transparent where the row lies in a mobile glass card, else in the
+    // surface colour.
+    function openContainer(from, content, properties) {
+        const stack = stackOf(from)
+        if (!stack)
+            return Promise.reject(new Error("Navigator.openContainer: no page stack"))
+        if (!sheetHost)
+            sheetHost = kitComponent("SheetHost")
+        const origin = from.mapToItem(stack, 0, 0, from.width, from.height)
+        return stack.push(sheetHost, {sheetType: SheetProvider.Page, content: content,
+                                      contentProperties: properties || {}},
+                          {transition: "container", origin: origin,
+                           closedColor: insideGlassCard(from) ? "transparent" : Theme.surface})
+    }
+
+    function insideGlassCard(item) {
+        for (let p = item ? item.parent : null; p; p = p.parent) {
+            if (p.isMobileGlassCard === true)
+                return true
+        }
+        return false
+    }
+
     function showExtend(from, content, properties, props) {
         const p = props || {}
         if (KitLayout.isMobileView(from) || p.forcePage === true) {

@@ -9,6 +9,9 @@ FocusScope {
     id: stack
 
     readonly property bool isPageStack: true
+    // The motion of the pages Navigator.push adds here; empty: the view's ("sharedAxis" in
+    // narrow views, "fade" elsewhere). The custom editors' sheets use "fadeAndSlide".
+    property string pageTransition
     // The first page: a Component, a URL or an Item.
     property var initialPage
     property var initialProperties: ({})
@@ -24,6 +27,22 @@ FocusScope {
     }
 
     clip: true
+
+    // The desktop's back request, on the window's outermost stack: the mouse's back button, or
+    // Alt+Left as in a browser. It reaches the top route as the kit's back controls do, so the
+    // pages' guards (the home's back handler among them) decide.
+    property bool handlesBackKeys: Navigator.rootStack === stack
+    TapHandler {
+        objectName: "backButtonHandler"
+        enabled: stack.handlesBackKeys
+        acceptedButtons: Qt.BackButton
+        onTapped: stack.maybePop()
+    }
+    Shortcut {
+        enabled: stack.handlesBackKeys
+        sequences: [StandardKey.Back]
+        onActivated: stack.maybePop()
+    }
 
     Component.onCompleted: {
         if (!Navigator.rootStack)
@@ -47,6 +66,10 @@ FocusScope {
     Component {
         id: sideSheetFrame
         SideSheetFrame {}
+    }
+    Component {
+        id: errorPlaceholder
+        ErrorPlaceholder {}
     }
 
     function isComponent(page) {
@@ -74,21 +97,36 @@ FocusScope {
     }
 
     // Pushes a page: a Component (made with properties), a URL (text or url value) or an Item. options.transition:
-    // "sharedAxis" or "fade"; options.immediate: shown at once. Answers with a promise of the
-    // value the page is closed with.
+    // "sharedAxis", "fade", "fadeAndSlide" (300 ms each way) or "container" (with options.origin,
+    // the opening row's rectangle in this stack, and options.closedColor; 300 ms each way);
+    // options.immediate: shown at once.
+    // Answers with a promise of the value the page is closed with.
     function push(page, properties, options) {
         const opts = options || {}
-        const route = addRoute({kind: "page", transition: opts.transition || "fade",
-                                enterDuration: 200, exitDuration: 200})
+        const slow = opts.transition === "container" || opts.transition === "fadeAndSlide"
+        const container = opts.transition === "container"
+        const routeOptions = {kind: "page", transition: opts.transition || "fade",
+                              enterDuration: slow ? 300 : 200,
+                              exitDuration: slow ? 300 : 200}
+        if (container) {
+            routeOptions.origin = opts.origin
+            if (opts.closedColor !== undefined)
+                routeOptions.closedColor = opts.closedColor
+        }
+        const route = addRoute(routeOptions)
         let item = null
         if (isItem(page)) {
             item = page
             item.parent = route.holder
         } else {
             const component = isComponent(page) ? page : Qt.createComponent(String(page))
-            item = component.createObject(route.holder, properties || {})
-            if (!item)
-                console.warn("PageStack: the page did not load: " + component.errorString())
+            item = component.status === Component.Ready
+                ? component.createObject(route.holder, properties || {}) : null
+            if (!item) {
+                // The page could not be built: the error placeholder stands in its place.
+                KitErrors.reportBuildFailure(stack, component.errorString() || String(page))
+                item = errorPlaceholder.createObject(route.holder)
+            }
         }
         route.page = item
         if (item) {
@@ -167,9 +205,7 @@ FocusScope {
     // Closes a route with a result; its promise answers at once, the route goes when its motion
     // ends. The first page stays.
     function removeRoute(route, result) {
-        if (!route || route.closing || routes.indexOf(route) < 0)
-            return false
-        if (route.kind === "page" && routes.filter(r => r.kind === "page" && !r.closing).length <= 1)
+        if (!route || !StackRules.mayClose(routes, routes.indexOf(route)))
             return false
         if (route.resolveResult)
             route.resolveResult(result)
@@ -197,34 +233,23 @@ FocusScope {
     }
 
     function canPop() {
-        const route = topOpenRoute()
-        return route !== null && (route.kind === "layer"
-                                  || routes.filter(r => r.kind === "page" && !r.closing).length > 1)
+        return StackRules.canPop(routes)
     }
 
     function topOpenRoute() {
-        for (let i = routes.length - 1; i >= 0; --i) {
-            if (!routes[i].closing)
-                return routes[i]
-        }
-        return null
+        const index = StackRules.topOpen(routes)
+        return index >= 0 ? routes[index] : null
     }
 
     // Pages under a page that is fully shown are not drawn; a page under one that slides along
     // the shared axis moves with it.
     function routeMoved() {
-        let covered = false
-        let above = null
-        for (let i = routes.length - 1; i >= 0; --i) {
-            const r = routes[i]
-            r.visible = !covered
-            if (r.kind === "page") {
-                r.secondaryProgress = above && above.transition === "sharedAxis" ? above.progress : 0
-                above = r
-                if (r.progress >= 1 && !r.closing)
-                    covered = true
-            }
-            r.z = i
+        const looks = StackRules.looks(routes)
+        for (let i = 0; i < routes.length; ++i) {
+            routes[i].visible = looks[i].visible
+            routes[i].secondaryProgress = looks[i].secondaryProgress
+            routes[i].secondaryTransition = looks[i].secondaryTransition
+            routes[i].z = i
         }
     }
 }

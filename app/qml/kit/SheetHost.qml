@@ -20,12 +20,19 @@ Item {
     Component.onCompleted: {
         if (!content)
             return
-        made = content.createObject(host, contentProperties || {})
+        made = content.status === Component.Ready
+            ? content.createObject(host, contentProperties || {}) : null
         if (!made) {
-            console.warn("SheetHost: the content did not load: " + content.errorString())
-            return
+            // The content could not be built: the error placeholder stands in its place.
+            KitErrors.reportBuildFailure(host, content.errorString() || "a sheet")
+            made = errorPlaceholder.createObject(host)
         }
         made.width = Qt.binding(() => host.width)
         made.height = Qt.binding(() => host.height)
+    }
+
+    Component {
+        id: errorPlaceholder
+        ErrorPlaceholder {}
     }
 }

@@ -13,11 +13,22 @@ FocusScope {
     property Item page
     // "page" or "layer".
     property string kind: "page"
-    // Pages: "sharedAxis" (narrow views) or "fade"; a layer's frame animates itself.
+    // Pages: "sharedAxis" (narrow views), "fade", "fadeAndSlide" (the custom editors' sheets) or
+    // "container" (the row that opened the page grows into it); a layer's frame animates itself.
     property string transition: "fade"
+    // A container transform's start: the opening row's rectangle in the stack, and the colour
+    // the container has there (it turns to the surface colour as it opens).
+    property rect origin
+    property color closedColor: Theme.surface
+    readonly property bool container: kind === "page" && transition === "container"
+    readonly property rect containerBox: container
+        ? KitLayout.containerTransformBox(origin, width, height, progress)
+        : Qt.rect(0, 0, width, height)
     property real progress: 0
-    // The progress of the page pushed over this one, when it slides along the shared axis.
+    // The progress of the page pushed over this one, when it slides along the shared axis or
+    // with the custom editors' motion, and that page's transition.
     property real secondaryProgress: 0
+    property string secondaryTransition
     property bool opening: true
     property bool closing: false
     property int enterDuration: 200
@@ -128,18 +139,46 @@ FocusScope {
         }
     }
 
+    // A container transform's container: clipped to its rectangle, its colour going from the
+    // closed one to the surface; the page inside is drawn at full size scaled to its width.
+    Item {
+        id: containerFrame
+        objectName: "routeContainer"
+        x: route.containerBox.x
+        y: route.containerBox.y
+        width: route.containerBox.width
+        height: route.containerBox.height
+        clip: route.container
+        Rectangle {
+            anchors.fill: parent
+            visible: route.container
+            color: Qt.tint(route.closedColor, Theme.alpha(Theme.surface, Math.min(1, route.progress / 0.3)))
+        }
+    }
+
     // A page along the shared axis slides on the surface colour, fading with it.
     Item {
         id: holder
-        anchors.fill: parent
+        parent: containerFrame
+        width: route.width
+        height: route.height
+        scale: route.container && route.width > 0 ? containerFrame.width / route.width : 1
+        transformOrigin: Item.TopLeft
         readonly property bool shared: route.kind === "page" && route.transition === "sharedAxis"
+        readonly property bool sliding: route.kind === "page" && route.transition === "fadeAndSlide"
+        // The page above that covers this one with the custom editors' motion.
+        readonly property bool coveredBySlide: route.secondaryTransition === "fadeAndSlide"
         x: !shared ? 0
            : KitLayout.sharedAxisEnterOffset(route.progress)
              + KitLayout.sharedAxisExitOffset(route.secondaryProgress)
-        opacity: route.kind !== "page" ? 1
+        y: sliding ? KitLayout.fadeAndSlideEnterOffset(route.progress, route.height) : 0
+        opacity: (route.kind !== "page" ? 1
                  : shared ? KitLayout.sharedAxisEnterOpacity(route.progress)
                             * KitLayout.sharedAxisExitOpacity(route.secondaryProgress)
-                 : Math.min(1, route.progress)
+                 : route.container ? KitLayout.containerTransformOpacity(route.progress)
+                 : sliding ? KitLayout.fadeAndSlideEnterOpacity(route.progress)
+                 : Math.min(1, route.progress))
+                 * (coveredBySlide ? KitLayout.fadeAndSlideExitOpacity(route.secondaryProgress) : 1)
 
         Rectangle {
             anchors.fill: parent

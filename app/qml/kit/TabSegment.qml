@@ -15,6 +15,8 @@ Item {
     property bool pressed
     property bool segmentEnabled: true
     property bool selected
+    // The chosen segment's label colour; transparent: the default one.
+    property color selectedLabelColor: "transparent"
     // 0 leftmost, 1 rightmost, 2 in between: where the content scales from.
     property int location: 2
     property real contentScale: 1
@@ -28,13 +30,16 @@ Item {
                        : segment.location === 1 ? Item.Right : Item.Center
 
         Text {
+            objectName: "tabSegmentLabel"
             textFormat: Text.PlainText
             anchors.centerIn: parent
             text: segment.text
             font.family: segment.labelFont.family
             font.pixelSize: 13
             font.weight: segment.highlighted ? Font.DemiBold : Font.Medium
-            color: segment.segmentEnabled ? Theme.onSurface : "#737a7a7a"
+            color: !segment.segmentEnabled ? "#737a7a7a"
+                   : segment.selected && segment.selectedLabelColor.a > 0 ? segment.selectedLabelColor
+                   : Theme.onSurface
             opacity: segment.pressed && !segment.highlighted && segment.segmentEnabled ? 0.2 : 1
 
             Behavior on opacity {

@@ -2,7 +2,8 @@ import QtQuick
 import Lumeri.Kit
 
 // Rebuilds what shows the time since something: tick counts the periods since it was first shown;
-// its children bind to it. The timer stops when the element is removed.
+// its children bind to it. The timer stops when the element is removed, and while the window's
+// frames are paused; it counts once more when they resume, so the text is current at once.
 Item {
     id: root
 
@@ -20,7 +21,14 @@ Item {
     Timer {
         interval: root.period
         repeat: true
-        running: true
+        running: !FramePause.paused
         onTriggered: root.tick++
+    }
+    Connections {
+        target: FramePause
+        function onPausedChanged() {
+            if (!FramePause.paused)
+                root.tick++
+        }
     }
 }

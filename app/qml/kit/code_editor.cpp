@@ -89,16 +89,46 @@ void CodeDocument::setDark(bool dark) {
         return;
     }
     m_dark = dark;
-    if (auto* highlighter = static_cast<CodeHighlighter*>(m_highlighter.data())) {
-        highlighter->setPalette(dark ? CodePalette::Dark : CodePalette::Light);
+    if (m_highlighter) {
+        m_highlighter->setPalette(dark ? CodePalette::Dark : CodePalette::Light);
     }
     emit darkChanged();
 }
 
+void CodeDocument::setFirstLine(int line) {
+    if (m_firstLine == line) {
+        return;
+    }
+    m_firstLine = line;
+    if (m_highlighter) {
+        m_highlighter->setView(m_firstLine, m_visibleLines);
+    }
+    emit viewChanged();
+}
+
+void CodeDocument::setVisibleLines(int count) {
+    if (m_visibleLines == count) {
+        return;
+    }
+    m_visibleLines = count;
+    if (m_highlighter) {
+        m_highlighter->setView(m_firstLine, m_visibleLines);
+    }
+    emit viewChanged();
+}
+
+bool CodeDocument::colouring() const {
+    return m_highlighter && m_highlighter->busy();
+}
+
 void CodeDocument::rebuildHighlighter() {
+    const bool wasColouring = colouring();
     delete m_highlighter;
     QTextDocument* text = m_text;
     if (!text) {
+        if (wasColouring) {
+            emit colouringChanged();
+        }
         return;
     }
     const CodePalette palette = m_dark ? CodePalette::Dark : CodePalette::Light;
@@ -108,6 +138,14 @@ void CodeDocument::rebuildHighlighter() {
         m_highlighter = createCodeHighlighter(CodeLanguage::JavaScript, text, palette);
     } else if (m_language == u"json") {
         m_highlighter = createCodeHighlighter(CodeLanguage::Json, text, palette);
+    }
+    if (m_highlighter) {
+        m_highlighter->setView(m_firstLine, m_visibleLines);
+        connect(m_highlighter, &CodeHighlighter::busyChanged, this,
+                &CodeDocument::colouringChanged);
+    }
+    if (wasColouring != colouring()) {
+        emit colouringChanged();
     }
 }
 

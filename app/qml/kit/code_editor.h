@@ -28,6 +28,12 @@ class CodeDocument : public QObject {
     Q_PROPERTY(bool importing READ importing NOTIFY importingChanged)
     // Atom One Dark's colours instead of Light's.
     Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
+    // The lines in view (0-based first, and how many): only they are coloured, and the others as
+    // they come into view. Without a view (visibleLines below 0) the whole text is coloured.
+    Q_PROPERTY(int firstLine READ firstLine WRITE setFirstLine NOTIFY viewChanged)
+    Q_PROPERTY(int visibleLines READ visibleLines WRITE setVisibleLines NOTIFY viewChanged)
+    // While colouring or its state work is still waiting.
+    Q_PROPERTY(bool colouring READ colouring NOTIFY colouringChanged)
 
 public:
     using QObject::QObject;
@@ -41,6 +47,11 @@ public:
     bool importing() const { return m_importing > 0; }
     bool dark() const { return m_dark; }
     void setDark(bool dark);
+    int firstLine() const { return m_firstLine; }
+    void setFirstLine(int line);
+    int visibleLines() const { return m_visibleLines; }
+    void setVisibleLines(int count);
+    bool colouring() const;
 
     // Replaces the whole text as one undoable edit.
     Q_INVOKABLE void replaceAll(const QString& text);
@@ -55,6 +66,8 @@ signals:
     void languageChanged();
     void importingChanged();
     void darkChanged();
+    void viewChanged();
+    void colouringChanged();
     // After an import replaced the text.
     void imported();
 
@@ -64,9 +77,11 @@ private:
 
     QPointer<QQuickTextDocument> m_document;
     QPointer<QTextDocument> m_text;
-    QPointer<QSyntaxHighlighter> m_highlighter;
+    QPointer<CodeHighlighter> m_highlighter;
     QString m_language;
     int m_importing = 0;
+    int m_firstLine = 0;
+    int m_visibleLines = -1;
     bool m_dark = false;
 };
 

@@ -1,15 +1,30 @@
 #pragma once
 
-// The code editor's syntax colouring: one QSyntaxHighlighter per language on the editor's text
-// document, in highlight.js's Atom One colours (Light or Dark, after the theme). A line that opens
-// a construct running on (a YAML block scalar, a JavaScript block comment or template string) says
-// so in its block state, so that only the lines after an edit whose state changed are coloured
-// again.
+// The code editor's syntax colouring, in highlight.js's Atom One colours (Light or Dark, after the
+// theme). A highlighter reads one line at a time, given the state the line before ended in (a
+// YAML block scalar, a JavaScript block comment or template string running on), the way
+// QSyntaxHighlighter's highlightBlock does; unlike QSyntaxHighlighter it never colours the whole
+// text at once. A format change of a line makes Qt's document layout place every later line
+// again (tens of milliseconds on a 3 MB profile), so QSyntaxHighlighter's colouring of such a text
+// held the UI thread for minutes. Here:
+// - the lines' end states are worked out from the top in slices of a few milliseconds, without
+//   touching formats;
+// - only the lines in view (and half a view around them) are coloured, all of them in one format
+//   change, when they come into view or their colours go stale;
+// - an edit colours its own lines, and the following lines in view whose state changed, within the
+//   edit's own layout pass, as QSyntaxHighlighter does; lines out of view only go stale.
 
 #include <QColor>
-#include <QSyntaxHighlighter>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
 #include <QTextCharFormat>
-#include <memory>
+#include <QTextLayout>
+#include <QTimer>
+#include <vector>
+
+class QTextBlock;
+class QTextDocument;
 
 namespace app::kit {
 
@@ -49,27 +64,82 @@ inline constexpr QRgb codeDarkBackground = 0xff282c34;
 
 enum class CodeLanguage { Yaml, JavaScript, Json };
 
+class CodeHighlighter;
+
 // The highlighter of a language, on document (which owns it).
-QSyntaxHighlighter* createCodeHighlighter(CodeLanguage language, QTextDocument* document,
-                                          CodePalette palette = CodePalette::Light);
+CodeHighlighter* createCodeHighlighter(CodeLanguage language, QTextDocument* document,
+                                       CodePalette palette = CodePalette::Light);
 
-class CodeHighlighter : public QSyntaxHighlighter {
+class CodeHighlighter : public QObject {
+    Q_OBJECT
+
 public:
-    using QSyntaxHighlighter::QSyntaxHighlighter;
+    // Colours document from the next turn of the event loop on; document owns it.
+    explicit CodeHighlighter(QTextDocument* document);
+    ~CodeHighlighter() override;
 
-    // Colours the whole text again in the other palette (the theme changed).
+    // Colours the lines in view again in the other palette (the theme changed); the others when
+    // they come into view.
     void setPalette(CodePalette palette);
     CodePalette palette() const { return m_palette; }
 
+    // The lines in view: count lines from first (0-based); a count below 0 colours the whole text
+    // (a document no one looks at through a view, as in tests).
+    void setView(int first, int count);
+
+    // Whether colouring or state work is still waiting; settled() says when none is left.
+    bool busy() const { return m_busy; }
+
+signals:
+    void busyChanged();
+    void settled();
+
 protected:
-    void mark(qsizetype start, qsizetype length, CodeToken token) {
-        if (length > 0) {
-            setFormat(int(start), int(length), codeTokenFormat(token, m_palette));
-        }
-    }
+    // Colours one line (without its line break); previousBlockState() is the state the line before
+    // ended in (-1 at the top), setCurrentBlockState the one this line ends in (0 or above).
+    virtual void highlightBlock(const QString& text) = 0;
+
+    int previousBlockState() const { return m_previousState; }
+    void setCurrentBlockState(int state) { m_currentState = state; }
+    // False while only the end states are worked out: what a scalar is need not be found out.
+    bool colouring() const { return m_tokens != nullptr; }
+    void mark(qsizetype start, qsizetype length, CodeToken token);
 
 private:
+    void onContentsChange(int position, int removed, int added);
+    void schedule(int delayMs = 0);
+    void step();
+    // The end state of block (whose previous block ended in previous), and its colours when
+    // ranges is given.
+    int scan(const QTextBlock& block, int previous, QList<QTextLayout::FormatRange>* ranges);
+    // Works out end states from the first unknown one up to (not including) block number until,
+    // for at most budgetMs milliseconds (< 0: no limit); true when done.
+    bool advanceStates(int until, int budgetMs);
+    // Colours the stale lines among block numbers [start, end) whose states are known (at most
+    // kMaxBatchBlocks of them); the blocks given new formats.
+    std::vector<QTextBlock> colourLines(int start, int end);
+    int viewStart() const;
+    int viewEnd() const;
+    void markAllStale();
+
+    QPointer<QTextDocument> m_document;
     CodePalette m_palette = CodePalette::Light;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    bool m_busy = false;
+    int m_viewFirst = 0;
+    int m_viewCount = -1;
+    int m_blockCount = 0;
+    // Blocks [0, m_statesUpTo) have known end states. After an edit, the old end states of
+    // [m_convergeFrom, m_convergeUntil) still hold once a recomputed one equals its old value.
+    int m_statesUpTo = 0;
+    int m_convergeFrom = -1;
+    int m_convergeUntil = -1;
+    qint64 m_lastBatch = -1;
+    // While a line is read.
+    int m_previousState = -1;
+    int m_currentState = 0;
+    std::vector<signed char>* m_tokens = nullptr;
 };
 
 class YamlHighlighter : public CodeHighlighter {

@@ -178,6 +178,14 @@ void CommonTabBar::setThumbColor(const QColor& color) {
     }
 }
 
+void CommonTabBar::setSelectedLabelColor(const QColor& color) {
+    if (color != m_selectedLabelColor) {
+        m_selectedLabelColor = color;
+        emit selectedLabelColorChanged();
+        updateSegments();
+    }
+}
+
 void CommonTabBar::setFont(const QFont& font) {
     if (font != m_font) {
         m_font = font;
@@ -292,6 +300,9 @@ void CommonTabBar::updateSegments() {
         item->setProperty("pressed", pressed);
         item->setProperty("segmentEnabled", enabled);
         item->setProperty("selected", sameValue(value, m_groupValue));
+        item->setProperty("selectedLabelColor", m_selectedLabelColor.isValid()
+                                                    ? m_selectedLabelColor
+                                                    : QColor(Qt::transparent));
         item->setProperty("location", location);
         item->setProperty("contentScale", segment.scale());
     }

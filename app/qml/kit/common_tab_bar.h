@@ -37,6 +37,9 @@ class CommonTabBar : public QQuickItem {
     // The chosen value; null or undefined: none, and no thumb.
     Q_PROPERTY(QVariant groupValue READ groupValue WRITE setGroupValue NOTIFY groupValueChanged)
     Q_PROPERTY(QColor thumbColor READ thumbColor WRITE setThumbColor NOTIFY thumbColorChanged)
+    // The chosen segment's label colour; unset (or transparent): the labels' own colour.
+    Q_PROPERTY(QColor selectedLabelColor READ selectedLabelColor WRITE setSelectedLabelColor NOTIFY
+                   selectedLabelColorChanged)
     // The labels' family; their size and weight are the bar's own.
     Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY fontChanged)
     // Right-to-left: the first value is drawn rightmost.
@@ -67,6 +70,8 @@ public:
     void setGroupValue(const QVariant& value);
     QColor thumbColor() const { return m_thumbColor; }
     void setThumbColor(const QColor& color);
+    QColor selectedLabelColor() const { return m_selectedLabelColor; }
+    void setSelectedLabelColor(const QColor& color);
     QFont font() const { return m_font; }
     void setFont(const QFont& font);
     bool mirrored() const { return m_mirrored; }
@@ -91,6 +96,7 @@ signals:
     void disabledValuesChanged();
     void groupValueChanged();
     void thumbColorChanged();
+    void selectedLabelColorChanged();
     void fontChanged();
     void mirroredChanged();
     void gestureChanged();
@@ -150,6 +156,7 @@ private:
     QVariantList m_disabledValues;
     QVariant m_groupValue;
     QColor m_thumbColor = Qt::white;
+    QColor m_selectedLabelColor;
     QFont m_font;
     bool m_mirrored = false;
 

@@ -72,6 +72,29 @@ double sharedAxisExitOpacity(double s) {
     return 1 - intervalProgress(s, 0.0, 0.3, Curve::easeIn);
 }
 
+QRectF containerTransformBox(QRectF origin, QSizeF full, double p) {
+    const double t = curve(Curve::standard).transform(std::clamp(p, 0.0, 1.0));
+    auto lerp = [t](double a, double b) { return a + (b - a) * t; };
+    return {lerp(origin.x(), 0), lerp(origin.y(), 0), lerp(origin.width(), full.width()),
+            lerp(origin.height(), full.height())};
+}
+
+double containerTransformOpacity(double p) {
+    return intervalProgress(p, 0.0, 0.3, Curve::linear);
+}
+
+double fadeAndSlideEnterOffset(double p, double height) {
+    return 0.25 * height * (1 - curve(Curve::standard).transform(p));
+}
+
+double fadeAndSlideEnterOpacity(double p) {
+    return curve(Curve::easeIn).transform(p) * curve(Curve::easeInExpo).transform(p);
+}
+
+double fadeAndSlideExitOpacity(double s) {
+    return 1 - 0.9 * curve(Curve::easeOutExpo).transform(s);
+}
+
 double dialogOpacity(double p, bool opening) {
     return opening ? intervalProgress(p, 0.0, 0.3, Curve::linear) : std::clamp(p, 0.0, 1.0);
 }

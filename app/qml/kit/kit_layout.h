@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QtQml/qqmlregistration.h>
 
@@ -42,6 +43,17 @@ double sharedAxisEnterOffset(double p);
 double sharedAxisEnterOpacity(double p);
 double sharedAxisExitOffset(double s);
 double sharedAxisExitOpacity(double s);
+// A container transform (a row growing into the page it opens): the container's rectangle on
+// its way from the row's rectangle to the whole stack along the standard curve, and the opened
+// page's opacity, which fades in over the first 30 % above the row.
+QRectF containerTransformBox(QRectF origin, QSizeF full, double p);
+double containerTransformOpacity(double p);
+// The custom editors' sheet pages: the standard fade-upwards motion (a quarter of the height
+// below, rising along the standard curve while fading in) with the incoming page's opacity also
+// along ease-in-exponential; the page it covers fades to 0.1 along ease-out-exponential.
+double fadeAndSlideEnterOffset(double p, double height);
+double fadeAndSlideEnterOpacity(double p);
+double fadeAndSlideExitOpacity(double s);
 // A dialog fades in over the first 30 % while it grows from 0.8; it only fades out.
 double dialogOpacity(double p, bool opening);
 double dialogScale(double p, bool opening);
@@ -101,6 +113,22 @@ public:
     }
     Q_INVOKABLE static double sharedAxisExitOpacity(double s) {
         return kit::sharedAxisExitOpacity(s);
+    }
+    Q_INVOKABLE static QRectF containerTransformBox(QRectF origin, double fullWidth,
+                                                    double fullHeight, double p) {
+        return kit::containerTransformBox(origin, {fullWidth, fullHeight}, p);
+    }
+    Q_INVOKABLE static double containerTransformOpacity(double p) {
+        return kit::containerTransformOpacity(p);
+    }
+    Q_INVOKABLE static double fadeAndSlideEnterOffset(double p, double height) {
+        return kit::fadeAndSlideEnterOffset(p, height);
+    }
+    Q_INVOKABLE static double fadeAndSlideEnterOpacity(double p) {
+        return kit::fadeAndSlideEnterOpacity(p);
+    }
+    Q_INVOKABLE static double fadeAndSlideExitOpacity(double s) {
+        return kit::fadeAndSlideExitOpacity(s);
     }
     Q_INVOKABLE static double dialogOpacity(double p, bool opening) {
         return kit::dialogOpacity(p, opening);

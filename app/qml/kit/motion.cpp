@@ -76,6 +76,10 @@ CubicCurve curve(Curve which) {
         return {0.4, 0, 1, 1};
     case Curve::easeOutCubic:
         return {0.215, 0.61, 0.355, 1};
+    case Curve::easeInExpo:
+        return {0.95, 0.05, 0.795, 0.035};
+    case Curve::easeOutExpo:
+        return {0.19, 1, 0.22, 1};
     }
     return {0, 0, 1, 1};
 }

@@ -26,6 +26,8 @@ enum class Curve {
     decelerate,
     accelerate,
     easeOutCubic,
+    easeInExpo,
+    easeOutExpo,
 };
 CubicCurve curve(Curve which);
 

@@ -12,13 +12,6 @@ namespace {
 
 const QString kHandleWillTag = QStringLiteral("handleWill");
 
-QVariantList withoutAt(QVariantList list, qsizetype index) {
-    if (index >= 0 && index < list.size()) {
-        list.removeAt(index);
-    }
-    return list;
-}
-
 } // namespace
 
 SuperGridState::SuperGridState(QObject* parent)
@@ -37,11 +30,7 @@ SuperGridState::SuperGridState(TimerSource& timers, QObject* parent)
         m_transformProgress = value.toDouble();
         emit transformProgressChanged();
     });
-    connect(&m_transform, &QVariantAnimation::finished, this, [this] {
-        if (auto then = std::exchange(m_afterTransform, {})) {
-            then();
-        }
-    });
+    connect(&m_transform, &QVariantAnimation::finished, this, &SuperGridState::settleDeletes);
     m_dropRun = std::make_unique<SpringRun>(dropSpringSimulation(), [this](double progress) {
         m_dropProgress = progress;
         emit flyingOffsetChanged();
@@ -75,12 +64,13 @@ void SuperGridState::init(const QVariantList& items) {
 }
 
 void SuperGridState::handleAdd(const QVariant& item) {
-    QVariantList next = m_items;
+    QVariantList next = withoutDeleted();
     next.append(item);
     setItems(std::move(next));
 }
 
 void SuperGridState::setItems(QVariantList items) {
+    m_deleted.clear();
     m_items = std::move(items);
     m_currentItems = m_items;
     reset();
@@ -91,11 +81,12 @@ void SuperGridState::setItems(QVariantList items) {
 
 void SuperGridState::reset() {
     m_transform.stop();
-    m_afterTransform = {};
     m_transformProgress = 0;
     m_order.clear();
     for (int i = 0; i < length(); ++i) {
-        m_order.push_back(i);
+        if (std::find(m_deleted.begin(), m_deleted.end(), i) == m_deleted.end()) {
+            m_order.push_back(i);
+        }
     }
     m_glides.assign(size_t(length()), Glide{});
     m_rects.assign(size_t(length()), QRectF());
@@ -118,7 +109,9 @@ void SuperGridState::measure(const QVariantList& rects, QSizeF gridSize) {
 }
 
 void SuperGridState::dragStarted(int card, const QVariantList& rects, QSizeF gridSize) {
-    if (card < 0 || card >= length() || m_dropping) {
+    // While the others glide into a deleted card's gap, no card is picked up: the glide ends
+    // with a new list, which would pull the card from under the pointer.
+    if (card < 0 || card >= length() || m_dropping || !m_deleted.empty()) {
         return;
     }
     reset();
@@ -166,7 +159,7 @@ void SuperGridState::handleWill(int card) {
     m_order = hoverOrder(m_order, m_dragIndex, k, m_targetPosition);
     m_targetPosition = k;
     emit dragChanged();
-    transform({});
+    transform();
 }
 
 QPointF SuperGridState::shown(int card) const {
@@ -181,7 +174,7 @@ QPointF SuperGridState::translation(int card, double) const {
     return shown(card);
 }
 
-void SuperGridState::transform(std::function<void()> then) {
+void SuperGridState::transform() {
     const std::vector<QPointF> places = reflowSlots(
         m_order,
         [this] {
@@ -209,26 +202,57 @@ void SuperGridState::transform(std::function<void()> then) {
     m_transform.stop();
     m_transformProgress = 0;
     emit transformProgressChanged();
-    m_afterTransform = std::move(then);
     m_transform.start();
 }
 
 void SuperGridState::deleteCard(int card, const QVariantList& rects, QSizeF gridSize) {
-    if (card < 0 || card >= length() || m_dropping) {
+    if (card < 0 || card >= length() || m_dropping || card == m_dragIndex ||
+        std::find(m_deleted.begin(), m_deleted.end(), card) != m_deleted.end()) {
         return;
     }
-    measure(rects, gridSize);
-    m_order.erase(std::remove(m_order.begin(), m_order.end(), card), m_order.end());
-    transform([this, card] { setItems(withoutAt(m_items, card)); });
+    m_deleted.push_back(card);
+    // A drag measured the cards when it started; their boxes have not moved since.
+    if (m_dragIndex < 0) {
+        measure(rects, gridSize);
+    }
+    const auto at = std::find(m_order.begin(), m_order.end(), card);
+    if (at != m_order.end()) {
+        // The dragged card's landing place moves up with the cards before it.
+        if (m_targetPosition > int(at - m_order.begin())) {
+            --m_targetPosition;
+        }
+        m_order.erase(at);
+    }
+    transform();
+}
+
+QVariantList SuperGridState::withoutDeleted() const {
+    QVariantList kept;
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (std::find(m_deleted.begin(), m_deleted.end(), int(i)) == m_deleted.end()) {
+            kept.append(m_items[i]);
+        }
+    }
+    return kept;
+}
+
+void SuperGridState::settleDeletes() {
+    if (m_deleted.empty() || m_dragIndex >= 0 || m_dropping) {
+        return;
+    }
+    setItems(withoutDeleted());
+    callWaiting();
 }
 
 void SuperGridState::dragEnded(QPointF feedbackOffset) {
     if (m_dragIndex < 0) {
         return;
     }
-    QVariantList next = m_items;
-    const QVariant moved = next.takeAt(m_dragIndex);
-    next.insert(std::clamp<qsizetype>(m_targetPosition, 0, next.size()), moved);
+    // The cards as they stand: the dragged one at its target, deleted ones gone.
+    QVariantList next;
+    for (const int card : m_order) {
+        next.append(m_items[card]);
+    }
     m_currentItems = next;
     emit currentItemsChanged();
     m_debouncer.cancel(kHandleWillTag);
@@ -250,13 +274,17 @@ void SuperGridState::finishDrop() {
     m_glides.assign(m_glides.size(), Glide{});
     emit droppingChanged();
     setItems(std::exchange(m_dropItems, {}));
+    callWaiting();
+}
+
+void SuperGridState::callWaiting() {
     for (QJSValue& callback : std::exchange(m_waiting, {})) {
         callback.call({true});
     }
 }
 
 void SuperGridState::whenSettled(const QJSValue& callback) {
-    if (m_dropping) {
+    if (m_dropping || !m_deleted.empty()) {
         m_waiting.push_back(callback);
         return;
     }

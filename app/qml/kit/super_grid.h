@@ -76,10 +76,12 @@ public:
     // The pointer let go with the dragged card's feedback at this top-left in the grid.
     Q_INVOKABLE void dragEnded(QPointF feedbackOffset);
     // Runs after the card's own shrink: the others glide into the gap, then the list loses it.
+    // Deletes that follow each other within the glide are all kept; one during a drag leaves with
+    // the drop's list.
     Q_INVOKABLE void deleteCard(int card, const QVariantList& rects, QSizeF gridSize);
     // Where card is shown, relative to its own box (progress only makes bindings follow).
     Q_INVOKABLE QPointF translation(int card, double progress) const;
-    // Calls back on the next turn, or when a running drop has settled.
+    // Calls back on the next turn, or when a running drop or delete has settled.
     Q_INVOKABLE void whenSettled(const QJSValue& callback);
     // The edge auto-scroll while a card is dragged in a scroll view: how far to move its content
     // in `seconds`, given the dragged card's top and bottom and the view's, in one frame of
@@ -111,11 +113,15 @@ private:
     void setItems(QVariantList items);
     void reset();
     void measure(const QVariantList& rects, QSizeF gridSize);
-    // Packs the measured cards in the current order and glides each to its slot; then runs
-    // `then`.
-    void transform(std::function<void()> then);
+    // Packs the measured cards in the current order and glides each to its slot.
+    void transform();
     QPointF shown(int card) const;
     void finishDrop();
+    // After a glide: the list loses the deleted cards, unless a drag or drop will take them out.
+    void settleDeletes();
+    // The card list without the cards deleted but not yet taken out.
+    QVariantList withoutDeleted() const;
+    void callWaiting();
 
     Debouncer m_debouncer;
     QVariantList m_items;
@@ -139,7 +145,8 @@ private:
     double m_transformProgress = 0;
     QEasingCurve m_curve;
     QVariantAnimation m_transform;
-    std::function<void()> m_afterTransform;
+    // Cards (by index in m_items) whose delete glide has started, in no particular order.
+    std::vector<int> m_deleted;
 
     bool m_dropping = false;
     QPointF m_dropFrom;

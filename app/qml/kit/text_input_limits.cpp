@@ -2,8 +2,22 @@
 
 #include <QTextBoundaryFinder>
 #include <QVariant>
+#include <algorithm>
 
 namespace app::kit {
+
+namespace {
+
+int characterCount(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int characters = 0;
+    while (finder.toNextBoundary() >= 0) {
+        ++characters;
+    }
+    return characters;
+}
+
+} // namespace
 
 QString limitText(const QString& text, int limit) {
     if (limit < 0) {
@@ -27,6 +41,28 @@ QString digitsOnlyText(const QString& text) {
         }
     }
     return digits;
+}
+
+LimitedEdit limitEdit(const QString& before, const QString& after, int cursor, int limit,
+                      bool digitsOnly) {
+    cursor = std::clamp(cursor, 0, int(after.size()));
+    QString kept = after;
+    if (digitsOnly) {
+        kept = digitsOnlyText(after);
+        cursor = int(digitsOnlyText(after.left(cursor)).size());
+    }
+    if (limit < 0 || characterCount(kept) <= limit) {
+        return {kept, cursor};
+    }
+    // Characters typed (or pasted) into a full field, just before the cursor: refused. Any other
+    // change (a text set by the screen, a selection replaced) is cut to the limit.
+    const int at = cursor - int(kept.size() - before.size());
+    if (characterCount(before) == limit && at >= 0 && kept.left(at) == before.left(at) &&
+        kept.mid(cursor) == before.mid(at)) {
+        return {before, at};
+    }
+    kept = limitText(kept, limit);
+    return {kept, std::min(cursor, int(kept.size()))};
 }
 
 TextInputLimits::TextInputLimits(QObject* field)
@@ -63,11 +99,13 @@ void TextInputLimits::apply() {
         return;
     }
     const QString text = m_field->property("text").toString();
-    QString kept = m_digitsOnly ? digitsOnlyText(text) : text;
-    kept = limitText(kept, m_limit);
-    if (kept != text) {
+    const int cursor = m_field->property("cursorPosition").toInt();
+    const LimitedEdit kept = limitEdit(m_accepted, text, cursor, m_limit, m_digitsOnly);
+    m_accepted = kept.text;
+    if (kept.text != text) {
         m_applying = true;
-        m_field->setProperty("text", kept);
+        m_field->setProperty("text", kept.text);
+        m_field->setProperty("cursorPosition", kept.cursor);
         m_applying = false;
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// Length and digit limits for any text field: `TextInputLimits.limit: 64` cuts input beyond 64
-// characters (user-perceived characters, so an emoji counts once); `TextInputLimits.digitsOnly:
-// true` drops everything but the digits 0 to 9 first. They work on single-line fields
+// Length and digit limits for any text field: `TextInputLimits.limit: 64` keeps a field to 64
+// characters (user-perceived characters, so an emoji counts once): typing into a full field is
+// refused, a longer text is cut; `TextInputLimits.digitsOnly: true` drops everything but the digits
+// 0 to 9 first. The cursor stays where the edit left it. They work on single-line fields
 // (TextField, TextInput) and on multi-line ones (TextArea, TextEdit) alike.
 
 #include <QObject>
@@ -16,6 +17,17 @@ namespace app::kit {
 QString limitText(const QString& text, int limit);
 // The text without anything but the digits 0 to 9.
 QString digitsOnlyText(const QString& text);
+
+struct LimitedEdit {
+    QString text;
+    int cursor = 0;
+    bool operator==(const LimitedEdit&) const = default;
+};
+// What a field shows after an edit turned `before` (already within the limits) into `after`
+// with the cursor at `cursor`: characters inserted before the cursor into a full field are
+// refused, any other text is filtered and cut; the cursor stays in front of the same characters.
+LimitedEdit limitEdit(const QString& before, const QString& after, int cursor, int limit,
+                      bool digitsOnly);
 
 class TextInputLimits final : public QObject {
     Q_OBJECT
@@ -47,6 +59,8 @@ private:
     int m_limit = -1;
     bool m_digitsOnly = false;
     bool m_applying = false;
+    // The text as last accepted, to refuse an edit of a full field.
+    QString m_accepted;
 };
 
 } // namespace app::kit

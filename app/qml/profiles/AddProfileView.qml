@@ -1,5 +1,4 @@
 import QtQuick
-import Lumeri.Actions
 import Lumeri.Kit
 import Lumeri.Profiles
 
@@ -24,7 +23,7 @@ AdaptiveSheetScaffold {
             validator: text => view.page.urlError(text)
         }).then(url => {
             if (typeof url === "string")
-                Actions.addProfileFormURL(url)
+                view.page.addFromUrl(url)
         })
     }
 
@@ -55,9 +54,9 @@ AdaptiveSheetScaffold {
                 }
                 onActivated: {
                     if (modelData.key === "qrcode")
-                        Actions.addProfileFormQrCode()
+                        view.page.addFromQrCode()
                     else if (modelData.key === "file")
-                        Actions.addProfileFormFile()
+                        view.page.addFromFile()
                     else
                         view.askUrl()
                 }

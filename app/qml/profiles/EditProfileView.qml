@@ -12,7 +12,7 @@ AdaptiveSheetScaffold {
 
     property string profileId
     readonly property EditProfileState form: EditProfileState { profileId: view.profileId }
-    property var errors: ({})
+    readonly property var errors: form.errors
     property bool autoUpdate: form.autoUpdate
 
     function formValues() {
@@ -20,7 +20,7 @@ AdaptiveSheetScaffold {
     }
     function save() {
         const f = formValues()
-        errors = form.save(f[0], f[1], f[2], f[3])
+        form.save(f[0], f[1], f[2], f[3])
     }
     function back() {
         const f = formValues()

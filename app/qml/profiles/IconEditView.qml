@@ -59,18 +59,16 @@ AdaptiveSheetScaffold {
                 height: view.rowHeight
                 type: CommonCard.Filled
                 radius: 12
-                TextField {
+                BorderlessTextField {
                     id: input
                     objectName: "iconUrl"
                     Accessible.name: placeholderText
                     anchors.fill: parent
                     leftPadding: 16
                     rightPadding: 16
-                    background: null
                     verticalAlignment: TextInput.AlignVCenter
                     placeholderText: L10n.iconUrl
                     inputMethodHints: Qt.ImhUrlCharactersOnly
-                    selectByMouse: true
                     TextInputLimits.limit: 2048
                     Component.onCompleted: text = view.initialText
                     onTextEdited: icons.setText(text)

@@ -10,10 +10,10 @@ Text {
 
     property var date: null
     property var describe: d => ""
-    property int tick: 0
+    readonly property int tick: ticker.tick
 
     text: {
-        tick
+        ticker.tick
         L10n.localeName
         return date ? describe(date) : ""
     }
@@ -21,10 +21,9 @@ Text {
     font: Theme.bodySmall
     elide: Text.ElideRight
 
-    Timer {
-        running: root.date !== null && root.date !== undefined
-        interval: 60000
-        repeat: true
-        onTriggered: root.tick++
+    // Told again every minute, by the kit's ticker.
+    TickBuilder {
+        id: ticker
+        period: 60000
     }
 }

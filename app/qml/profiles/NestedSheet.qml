@@ -43,6 +43,8 @@ Item {
         id: innerStack
         objectName: "sheetPages"
         anchors.fill: parent
+        // The sub-pages rise and fade in over the page they cover, which fades almost away.
+        pageTransition: "fadeAndSlide"
         // Pages inside close the whole sheet through this, without asking.
         SheetProvider.popCallback: result => sheet.close()
         initialPage: sheet.firstPage

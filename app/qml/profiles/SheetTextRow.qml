@@ -16,7 +16,7 @@ DecorationListItem {
     signal edited(string text)
     signal submitted()
 
-    trailing: TextField {
+    trailing: BorderlessTextField {
         id: input
         objectName: row.objectName + "Field"
         Accessible.name: placeholderText
@@ -24,11 +24,8 @@ DecorationListItem {
         height: Theme.measure.bodyLargeHeight + 24
         horizontalAlignment: TextInput.AlignRight
         verticalAlignment: TextInput.AlignVCenter
-        background: null
-        padding: 0
         placeholderText: row.hint
         inputMethodHints: row.digitsOnly ? Qt.ImhDigitsOnly : row.hints
-        selectByMouse: true
         font: Theme.bodyLarge
         TextInputLimits.limit: row.maxLength
         TextInputLimits.digitsOnly: row.digitsOnly

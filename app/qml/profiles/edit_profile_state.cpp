@@ -137,8 +137,7 @@ QVariantMap EditProfileState::validate(const QString& name, const QString& url, 
 QVariantMap EditProfileState::save(const QString& name, const QString& url, bool autoUpdate,
                                    const QString& interval) {
     const ProfileForm form{name, url, autoUpdate, interval};
-    QVariantMap errors = validateProfileForm(form, isUrl());
-    if (errors.isEmpty() && m_profile && !m_busy) {
+    if (check(form) && m_profile && !m_busy) {
         QPointer<EditProfileState> self(this);
         runUnawaited([](QPointer<EditProfileState> self, ProfileForm form) -> QCoro::Task<void> {
             auto saving = self->runSave(std::move(form));
@@ -148,7 +147,16 @@ QVariantMap EditProfileState::save(const QString& name, const QString& url, bool
             }
         }(self, form));
     }
-    return errors;
+    return m_errors;
+}
+
+bool EditProfileState::check(const ProfileForm& form) {
+    QVariantMap errors = validateProfileForm(form, isUrl());
+    if (errors != m_errors) {
+        m_errors = std::move(errors);
+        emit errorsChanged();
+    }
+    return m_errors.isEmpty();
 }
 
 QCoro::Task<bool> EditProfileState::runSave(ProfileForm form) {
@@ -233,7 +241,8 @@ void EditProfileState::back(const QString& name, const QString& url, bool autoUp
             emit self->closeRequested();
             co_return;
         }
-        if (!validateProfileForm(form, self->isUrl()).isEmpty()) {
+        // A refused field says so under it; the sheet stays with its content.
+        if (!self->check(form)) {
             co_return;
         }
         auto saving = self->runSave(std::move(form));

@@ -49,6 +49,9 @@ class EditProfileState : public QObject {
     Q_PROPERTY(QString fileDesc READ fileDesc NOTIFY fileInfoChanged)
     Q_PROPERTY(bool hasPending READ hasPending NOTIFY pendingChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // The refused fields' messages (field key to message) of the last Save, whether the button
+    // or Back's "save the changes?" ran it.
+    Q_PROPERTY(QVariantMap errors READ errors NOTIFY errorsChanged)
 
 public:
     explicit EditProfileState(QObject* parent = nullptr);
@@ -67,11 +70,12 @@ public:
     QString fileDesc() const;
     bool hasPending() const { return m_pending.has_value(); }
     bool busy() const { return m_busy; }
+    QVariantMap errors() const { return m_errors; }
 
     Q_INVOKABLE QVariantMap validate(const QString& name, const QString& url, bool autoUpdate,
                                      const QString& interval) const;
     // Checks, then saves without waiting; emits closeRequested once stored. A refused form
-    // answers its messages and saves nothing.
+    // shows its messages (`errors`, also answered) and saves nothing.
     Q_INVOKABLE QVariantMap save(const QString& name, const QString& url, bool autoUpdate,
                                  const QString& interval);
     // Back: without pending content closes at once; with it asks whether to save.
@@ -97,12 +101,15 @@ signals:
     void fileInfoChanged();
     void pendingChanged();
     void busyChanged();
+    void errorsChanged();
     void closeRequested();
     void editorText(const QString& text);
     void editorDone(const QString& text);
 
 private:
     void setBusy(bool busy);
+    // Checks the form and shows what is refused; true when nothing is.
+    bool check(const ProfileForm& form);
     void setPending(QByteArray bytes);
     QCoro::Task<void> readFileInfo();
 
@@ -112,6 +119,7 @@ private:
     std::optional<QString> m_cachedText;
     std::optional<QByteArray> m_pending;
     bool m_busy = false;
+    QVariantMap m_errors;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

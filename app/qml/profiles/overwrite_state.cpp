@@ -65,9 +65,14 @@ void OverwriteState::setProfileId(const QString& id) {
 void OverwriteState::subscribe() {
     m_subscriptions.clear();
     const int64_t id = *m_id;
-    m_subscriptions.push_back(m_container.listen(
-        overwriteTypeProvider(std::optional<int64_t>(id)),
-        [this](const OverwriteType&, const OverwriteType&) { emit overwriteTypeChanged(); }));
+    m_subscriptions.push_back(
+        m_container.listen(overwriteTypeProvider(std::optional<int64_t>(id)),
+                           [this](const OverwriteType&, const OverwriteType&) {
+                               // The selection belongs to the standard editor, which goes with the
+                               // old type: a back press must not clear a selection no one can see.
+                               clearSelection();
+                               emit overwriteTypeChanged();
+                           }));
     m_subscriptions.push_back(m_container.listen(
         profileProvider(std::optional<int64_t>(id)),
         [this](const std::optional<Profile>& before, const std::optional<Profile>& after) {

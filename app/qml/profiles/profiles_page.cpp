@@ -163,6 +163,39 @@ QCoro::Task<void> ProfilesPageState::runUpdateAll() {
     }
 }
 
+namespace {
+
+// Runs one of the profiles action's add commands as a guarded run.
+void runAdd(std::shared_ptr<ProfilesAction> action,
+            std::function<QCoro::Task<void>(ProfilesAction&)> add) {
+    runUnawaited([](std::shared_ptr<ProfilesAction> action,
+                    std::function<QCoro::Task<void>(ProfilesAction&)> add) -> QCoro::Task<void> {
+        auto adding = [action, add]() -> QCoro::Task<void> {
+            auto running = add(*action);
+            co_await std::move(running);
+        };
+        auto run = globalState().safeRun(adding);
+        co_await std::move(run);
+    }(std::move(action), std::move(add)));
+}
+
+} // namespace
+
+void ProfilesPageState::addFromUrl(const QString& url) {
+    runAdd(m_container.read(profilesActionProvider),
+           [url](ProfilesAction& action) { return action.addProfileFormURL(url); });
+}
+
+void ProfilesPageState::addFromFile() {
+    runAdd(m_container.read(profilesActionProvider),
+           [](ProfilesAction& action) { return action.addProfileFormFile(); });
+}
+
+void ProfilesPageState::addFromQrCode() {
+    runAdd(m_container.read(profilesActionProvider),
+           [](ProfilesAction& action) { return action.addProfileFormQrCode(); });
+}
+
 void ProfilesPageState::updateOne(const QString& id) {
     const auto profile = profileOf(id);
     if (!profile || profile->url.isEmpty()) {

@@ -39,6 +39,10 @@ public:
     bool updatingAll() const { return m_updatingAll; }
 
     Q_INVOKABLE void setCurrent(const QString& id);
+    // The add sheet's three ways to a new profile; a failure is a status message.
+    Q_INVOKABLE void addFromUrl(const QString& url);
+    Q_INVOKABLE void addFromFile();
+    Q_INVOKABLE void addFromQrCode();
     // One run at a time; one dialog with every failure once all have ended.
     Q_INVOKABLE void updateAll();
     Q_INVOKABLE void updateOne(const QString& id);

@@ -180,7 +180,7 @@ Loader {
                 anchors.bottomMargin: 12
                 spacing: 0
                 Repeater {
-                    model: [L10n.byName("rule"), L10n.byName("global"), L10n.byName("direct")]
+                    model: cardValues.modeNames
                     Item {
                         required property string modelData
                         required property int index
@@ -196,13 +196,13 @@ Loader {
                                 objectName: "modeRadio"
                                 Accessible.name: modelData
                                 padding: 0
-                                checked: cardValues.mode === index
-                                onClicked: cardValues.changeMode(index)
+                                checked: cardValues.modeName === modelData
+                                onClicked: cardValues.changeModeNamed(modelData)
                             }
                             Text {
                                 textFormat: Text.PlainText
                                 Layout.fillWidth: true
-                                text: modelData
+                                text: (L10n.localeName, L10n.byName(modelData))
                                 font: Theme.withWeight(Theme.bodyMedium, Font.Medium)
                                 color: Theme.onSurface
                                 elide: Text.ElideRight
@@ -211,7 +211,7 @@ Loader {
                         MouseArea {
                             anchors.fill: parent
                             z: -1
-                            onClicked: cardValues.changeMode(index)
+                            onClicked: cardValues.changeModeNamed(modelData)
                         }
                     }
                 }
@@ -227,32 +227,35 @@ Loader {
             id: v2
             objectName: "outboundModeV2Card"
             Accessible.name: L10n.outboundMode
-            readonly property var modeColors: [Theme.secondaryContainer,
-                                               Theme.darken3PrimaryContainer,
-                                               Theme.tertiaryContainer]
+            readonly property color modeColor: ({rule: Theme.secondaryContainer,
+                                                 global: Theme.darken3PrimaryContainer,
+                                                 direct: Theme.tertiaryContainer})[cardValues.modeName]
+            readonly property color modeTextColor: ({rule: Theme.onSecondaryContainer,
+                                                     global: Theme.onPrimaryContainer,
+                                                     direct: Theme.onTertiaryContainer})[cardValues.modeName]
             ColumnLayout {
                 anchors.fill: parent
                 spacing: 0
                 CommonTabBar {
                     id: modes
+                    objectName: "outboundModeV2Bar"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.margins: 12
-                    values: ["rule", "global", "direct"]
-                    labels: [L10n.byName("rule"), L10n.byName("global"), L10n.byName("direct")]
-                    groupValue: cardValues.mode >= 0 ? ["rule", "global", "direct"][cardValues.mode] : "rule"
-                    thumbColor: v2.modeColors[Math.max(0, cardValues.mode)]
+                    values: cardValues.modeNames
+                    labels: (L10n.localeName, cardValues.modeNames.map(name => L10n.byName(name)))
+                    groupValue: cardValues.modeName
+                    thumbColor: v2.modeColor
+                    selectedLabelColor: v2.modeTextColor
                     font: Theme.adjustSize(Theme.titleSmall, 1)
-                    onGroupValueChanged: {
-                        const index = ["rule", "global", "direct"].indexOf(groupValue)
-                        if (index >= 0 && index !== cardValues.mode)
-                            cardValues.changeMode(index)
-                    }
+                    // The bar only asks; the stored mode, once the setup action has decided,
+                    // moves its thumb.
+                    onValueChanged: value => cardValues.changeModeNamed(value)
                 }
                 Rectangle {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 8 * Theme.ap(1)
-                    color: Theme.opacity50(v2.modeColors[Math.max(0, cardValues.mode)])
+                    color: Theme.opacity50(v2.modeColor)
                 }
             }
         }

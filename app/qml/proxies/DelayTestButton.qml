@@ -2,13 +2,14 @@ import QtQuick
 import Lumeri.Kit
 import Lumeri.Proxies
 
-// The floating delay-test button: a press shrinks and fades it out over 400 ms, runs the test and
-// brings it back once the test has ended. A press while it moves is ignored.
+// The floating delay-test button: a press shrinks and fades it out over 400 ms, starts the test
+// (`run`) and brings it back once `busy` is off again. A press while it moves is ignored.
 CommonFloatingActionButton {
     id: button
 
-    // Called with a function to call when the run has ended.
-    signal run(var done)
+    // Starts the run, which sets `busy` until it has ended.
+    signal run()
+    property bool busy: false
 
     property real shown: 1
 
@@ -25,7 +26,10 @@ CommonFloatingActionButton {
         to: 0
         duration: 400
         easing.type: Easing.InOutBack
-        onFinished: button.run(() => show.start())
+        onFinished: {
+            button.run()
+            button.showWhenIdle()
+        }
     }
     NumberAnimation {
         id: show
@@ -35,6 +39,12 @@ CommonFloatingActionButton {
         duration: 400
         easing.type: Easing.InOutBack
     }
+
+    function showWhenIdle() {
+        if (!busy && !hide.running && !show.running && shown < 1)
+            show.start()
+    }
+    onBusyChanged: showWhenIdle()
 
     onClicked: {
         if (hide.running || show.running)

@@ -10,6 +10,9 @@ CommonCard {
     id: header
 
     property string groupName
+    property string groupIcon
+    // ProxiesIconStyle: 0 none, 1 standard (the icon on a tinted square), 2 the icon alone.
+    property int iconStyle: 1
     property string groupType
     property string selectedName
     property bool unfolded: false
@@ -29,6 +32,39 @@ CommonCard {
         anchors.topMargin: 12
         anchors.bottomMargin: 12
         spacing: 0
+
+        // The group's icon, 16 before the text: on a square as high as the row in the standard
+        // style, alone in the icon style, nothing in none.
+        Item {
+            id: iconSlot
+            objectName: "groupIconSlot"
+            visible: header.iconStyle !== 0
+            Layout.fillHeight: true
+            Layout.preferredWidth: !visible ? 0
+                                   : (header.iconStyle === 1 ? height : height - Theme.ap(8)) + 16
+            Rectangle {
+                objectName: "groupIconSquare"
+                visible: header.iconStyle === 1
+                width: iconSlot.height
+                height: iconSlot.height
+                radius: 12
+                color: Theme.secondaryContainer
+                CommonTargetIcon {
+                    anchors.centerIn: parent
+                    width: parent.height - Theme.ap(12)
+                    height: width
+                    icon: header.groupIcon
+                }
+            }
+            CommonTargetIcon {
+                objectName: "groupIconPlain"
+                visible: header.iconStyle === 2
+                anchors.verticalCenter: parent.verticalCenter
+                width: iconSlot.height - Theme.ap(8)
+                height: width
+                icon: header.groupIcon
+            }
+        }
 
         ColumnLayout {
             Layout.fillWidth: true

@@ -62,6 +62,7 @@ Item {
 
     ListView {
         id: list
+        objectName: "proxiesList"
         anchors.fill: parent
         visible: layout.groupCount > 0
         clip: true
@@ -84,6 +85,7 @@ Item {
             required property real itemHeight
             required property bool unfolded
             required property string selectedName
+            required property string groupIcon
 
             width: ListView.view.width - 32
             height: itemHeight
@@ -96,6 +98,8 @@ Item {
                 id: headerItem
                 GroupHeader {
                     groupName: entry.groupName
+                    groupIcon: entry.groupIcon
+                    iconStyle: root.page.iconStyle
                     groupType: entry.groupType
                     selectedName: entry.selectedName
                     unfolded: entry.unfolded
@@ -162,12 +166,15 @@ Item {
         color: list.contentY + list.topMargin > 0 ? Theme.surface : "transparent"
 
         GroupHeader {
+            objectName: "proxiesPinnedHeader"
             readonly property var info: root.pinned ? layout.group(root.pinned.index) : ({})
             x: 16
             y: 16
             width: parent.width - 32
             height: layout.headerHeight
             groupName: info.groupName || ""
+            groupIcon: info.groupIcon || ""
+            iconStyle: root.page.iconStyle
             groupType: info.groupType || ""
             selectedName: info.selectedName || ""
             unfolded: !!info.unfolded

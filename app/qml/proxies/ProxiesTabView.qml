@@ -19,21 +19,6 @@ Item {
         if (currentView)
             currentView.scrollToSelected()
     }
-    // Runs the current group's test; done() is called when it has ended.
-    function delayTestCurrentGroup(done) {
-        const view = currentView
-        if (!view || view.count === 0) {
-            done()
-            return
-        }
-        const finished = function() {
-            view.group.testFinished.disconnect(finished)
-            done()
-        }
-        view.group.testFinished.connect(finished)
-        view.testGroup()
-    }
-
     function openGroupPicker() {
         Navigator.showSheet(root, groupPicker, {page: root.page,
                                                 choose: index => tabs.currentIndex = index}, {})

@@ -60,12 +60,18 @@ CommonScaffold {
     }
     // One press starts one run; the button is gone until the run has ended, failed or not.
     floatingActionButton: DelayTestButton {
+        objectName: "delayTestButton"
         visible: scaffold.page.tabLayout
-        onRun: done => {
-            if (layoutLoader.item && layoutLoader.item.delayTestCurrentGroup)
-                layoutLoader.item.delayTestCurrentGroup(done)
-            else
-                done()
+        busy: scaffold.page.testingCurrentGroup
+        onRun: scaffold.page.delayTestCurrentGroup()
+    }
+
+    // Leaving the page leaves search mode and empties the query, so it opens unfiltered.
+    Connections {
+        target: scaffold.page
+        function onCurrentChanged() {
+            if (!scaffold.page.current)
+                scaffold.handleExitSearching()
         }
     }
 

@@ -27,17 +27,13 @@ GridView {
         scrollAnimation.to = Math.min(target, maxY) - topMargin
         scrollAnimation.restart()
     }
-    // Tests every shown proxy of the group; testFinished() follows when the run has ended.
-    function testGroup() {
-        groupModel.testGroup()
-    }
-
     clip: true
     leftMargin: 16
-    rightMargin: 16
+    // Each cell holds its card and the 8 after it; the last cell's 8 makes the right inset 16.
+    rightMargin: 8
     topMargin: 16
     bottomMargin: 96
-    cellWidth: Math.floor((width - leftMargin - rightMargin) / columns)
+    cellWidth: (width - leftMargin - rightMargin) / columns
     cellHeight: itemHeight + 8
     boundsBehavior: Flickable.StopAtBounds
     model: ProxyGroupModel {
@@ -60,8 +56,8 @@ GridView {
         height: grid.cellHeight
 
         ProxyCard {
-            x: cell.index % grid.columns === 0 ? 0 : 4
-            width: grid.cellWidth - 4
+            objectName: "proxyCard"
+            width: grid.cellWidth - 8
             height: grid.itemHeight
             cardType: grid.cardType
             proxyName: cell.name

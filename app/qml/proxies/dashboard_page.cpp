@@ -137,6 +137,24 @@ QString countryFlag(const QString& code) {
     return flag;
 }
 
+QStringList outboundModeNames() {
+    QStringList names;
+    for (const auto& entry : EnumWire<Mode>::values) {
+        names << enumName(entry.value);
+    }
+    return names;
+}
+
+QString outboundModeName(int mode) {
+    const QStringList names = outboundModeNames();
+    return mode >= 0 && mode < names.size() ? names[mode] : names.front();
+}
+
+std::optional<int> outboundModeIndex(const QString& name) {
+    const qsizetype index = outboundModeNames().indexOf(name);
+    return index >= 0 ? std::optional<int>(int(index)) : std::nullopt;
+}
+
 int64_t clientResidentBytes() {
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly)) {
@@ -353,6 +371,13 @@ QString DashboardCardsState::flag() const {
 QVariant DashboardCardsState::localIp() const {
     const std::optional<QString>& ip = m_container.read(localIpProvider);
     return ip ? QVariant(*ip) : QVariant();
+}
+
+void DashboardCardsState::changeModeNamed(const QString& name) {
+    const std::optional<int> index = outboundModeIndex(name);
+    if (index && *index != mode()) {
+        changeMode(*index);
+    }
 }
 
 void DashboardCardsState::changeMode(int mode) {

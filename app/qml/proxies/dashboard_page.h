@@ -39,6 +39,12 @@ std::vector<DashboardWidget> addableWidgets(const std::vector<DashboardWidget>& 
 QString runTimeText(std::optional<int64_t> milliseconds);
 // The flag of a two-letter country code (either case); any other code unchanged.
 QString countryFlag(const QString& code);
+// The routing modes in the order the outbound-mode cards list them ("rule", "global",
+// "direct"); the name of a mode index (the first for an unknown one), and the index of a name
+// (none for an unknown one).
+QStringList outboundModeNames();
+QString outboundModeName(int mode);
+std::optional<int> outboundModeIndex(const QString& name);
 // The client's resident memory in bytes (/proc/self/statm); 0 when it cannot be read.
 int64_t clientResidentBytes();
 
@@ -83,6 +89,9 @@ class DashboardCardsState : public QObject {
     QML_ELEMENT
     // Mode: 0 rule, 1 global, 2 direct.
     Q_PROPERTY(int mode READ mode NOTIFY modeChanged)
+    // The same by name (outboundModeNames), the names in the cards' order.
+    Q_PROPERTY(QString modeName READ modeName NOTIFY modeChanged)
+    Q_PROPERTY(QStringList modeNames READ modeNames CONSTANT)
     Q_PROPERTY(bool tun READ tun WRITE setTun NOTIFY switchesChanged)
     Q_PROPERTY(bool systemProxy READ systemProxy WRITE setSystemProxy NOTIFY switchesChanged)
     // TunStack: 0 gvisor, 1 system, 2 mixed.
@@ -103,6 +112,8 @@ public:
     DashboardCardsState(ProviderContainer& container, QObject* parent = nullptr);
 
     int mode() const;
+    QString modeName() const { return outboundModeName(mode()); }
+    QStringList modeNames() const { return outboundModeNames(); }
     bool tun() const;
     void setTun(bool on);
     bool systemProxy() const;
@@ -120,6 +131,8 @@ public:
 
     // The setup action decides what the mode becomes.
     Q_INVOKABLE void changeMode(int mode);
+    // By name; an unknown name or the current mode changes nothing.
+    Q_INVOKABLE void changeModeNamed(const QString& name);
     // The network check's caveat, with the Confirm button only.
     Q_INVOKABLE void showDetectionTip();
 

@@ -7,6 +7,7 @@
 #include "providers/state/proxies_state.h"
 #include "providers/state/selection_state.h"
 #include "proxies/delay_run.h"
+#include "proxies/row_diff.h"
 
 #include <QPointer>
 
@@ -23,12 +24,16 @@ ProxiesListModel::ProxiesListModel(ProviderContainer& container, QObject* parent
             m_state = m_container.read(proxiesListStateProvider);
             rebuild();
         }));
+    // A choice shows in its group's header at once, before the groups are reloaded.
+    m_subscriptions.push_back(m_container.listen(
+        selectedMapProvider, [this](const OrderedMap<QString, QString>&,
+                                    const OrderedMap<QString, QString>&) { rebuild(); }));
     m_state = m_container.read(proxiesListStateProvider);
     rebuild();
 }
 
 int ProxiesListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_layout.items.size());
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 QHash<int, QByteArray> ProxiesListModel::roleNames() const {
@@ -39,35 +44,34 @@ QHash<int, QByteArray> ProxiesListModel::roleNames() const {
             {FirstProxyRole, "firstProxy"},
             {ItemHeightRole, "itemHeight"},
             {UnfoldedRole, "unfolded"},
-            {SelectedNameRole, "selectedName"}};
+            {SelectedNameRole, "selectedName"},
+            {GroupIconRole, "groupIcon"}};
 }
 
 QVariant ProxiesListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || size_t(index.row()) >= m_layout.items.size()) {
+    if (!index.isValid() || size_t(index.row()) >= m_rows.size()) {
         return {};
     }
-    const ListItem& item = m_layout.items[size_t(index.row())];
-    const Group* group = item.group >= 0 && size_t(item.group) < m_state.groups.size()
-                             ? &m_state.groups[size_t(item.group)]
-                             : nullptr;
+    const Row& row = m_rows[size_t(index.row())];
     switch (role) {
     case KindRole:
-        return int(item.kind);
+        return row.kind;
     case GroupNameRole:
-        return group ? group->name : QString();
+        return row.groupName;
     case GroupTypeRole:
-        return group ? enumName(group->type) : QString();
+        return row.groupType;
     case TestUrlRole:
-        return group ? group->testUrl.value_or(QString()) : QString();
+        return row.testUrl;
     case FirstProxyRole:
-        return item.firstProxy;
+        return row.firstProxy;
     case ItemHeightRole:
-        return item.height;
+        return row.height;
     case UnfoldedRole:
-        return group && m_state.currentUnfoldSet.contains(group->name);
+        return row.unfolded;
     case SelectedNameRole:
-        return group ? m_container.read(selectedProxyNameProvider(group->name)).value_or(QString())
-                     : QString();
+        return row.selectedName;
+    case GroupIconRole:
+        return row.groupIcon;
     default:
         return {};
     }
@@ -95,10 +99,57 @@ void ProxiesListModel::setHeaderHeight(double height) {
 }
 
 void ProxiesListModel::rebuild() {
-    beginResetModel();
     m_layout = buildListLayout(m_state.groups, m_state.currentUnfoldSet, m_columns, m_cardHeight,
                                m_headerHeight);
-    endResetModel();
+    std::vector<Row> next;
+    next.reserve(m_layout.items.size());
+    QString previousKey;
+    for (const ListItem& item : m_layout.items) {
+        Row row;
+        row.kind = int(item.kind);
+        row.firstProxy = item.firstProxy;
+        row.height = item.height;
+        // Each kind carries only what its delegate shows, so a change reaches only those rows.
+        if (item.kind != ListItem::Kind::gap && item.group >= 0 &&
+            size_t(item.group) < m_state.groups.size()) {
+            const Group& group = m_state.groups[size_t(item.group)];
+            row.groupName = group.name;
+            if (item.kind == ListItem::Kind::header) {
+                row.groupType = enumName(group.type);
+                row.testUrl = group.testUrl.value_or(QString());
+                row.groupIcon = group.icon;
+                row.unfolded = m_state.currentUnfoldSet.contains(group.name);
+                row.selectedName =
+                    m_container.read(selectedProxyNameProvider(group.name)).value_or(QString());
+            }
+        }
+        // A header and a row are named by their group (and first card); a gap by what it follows.
+        switch (item.kind) {
+        case ListItem::Kind::header:
+            row.key = QStringLiteral("h/") + row.groupName;
+            break;
+        case ListItem::Kind::row:
+            row.key = QStringLiteral("r/%1/").arg(item.firstProxy) + row.groupName;
+            break;
+        case ListItem::Kind::gap:
+            row.key = QStringLiteral("g/") + previousKey;
+            break;
+        }
+        previousKey = row.key;
+        next.push_back(std::move(row));
+    }
+    const QList<int> roles = roleNames().keys();
+    diffRows(
+        m_rows, next, [](const Row& row) { return row.key; },
+        RowSignals{
+            .beginRemove = [this](int first, int last) { beginRemoveRows({}, first, last); },
+            .endRemove = [this] { endRemoveRows(); },
+            .beginInsert = [this](int first, int last) { beginInsertRows({}, first, last); },
+            .endInsert = [this] { endInsertRows(); },
+            .beginReset = [this] { beginResetModel(); },
+            .endReset = [this] { endResetModel(); },
+            .changed = [this, &roles](int row) { emit dataChanged(index(row), index(row), roles); },
+        });
     emit layoutChanged();
 }
 
@@ -120,6 +171,7 @@ QVariantMap ProxiesListModel::group(int index) const {
             {QStringLiteral("groupType"), enumName(group.type)},
             {QStringLiteral("testUrl"), group.testUrl.value_or(QString())},
             {QStringLiteral("unfolded"), m_state.currentUnfoldSet.contains(group.name)},
+            {QStringLiteral("groupIcon"), group.icon},
             {QStringLiteral("selectedName"),
              m_container.read(selectedProxyNameProvider(group.name)).value_or(QString())}};
 }

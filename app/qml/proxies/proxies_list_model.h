@@ -15,7 +15,9 @@ namespace app::proxies {
 // The list layout of the proxies page as one flat sequence for one ListView: per shown group a
 // header and a gap, and while the group is unfolded its rows of cards each followed by a gap,
 // every item with its exact height. The pinned header, the jumps on fold and the locate target
-// are computed here from the same header offsets.
+// are computed here from the same header offsets. A change of the state (a choice, the groups'
+// reload after it, a fold, the columns) reaches the view as row insertions, removals and
+// changes, never as a reset, so the list keeps its place.
 class ProxiesListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -35,6 +37,7 @@ public:
         ItemHeightRole,
         UnfoldedRole,
         SelectedNameRole,
+        GroupIconRole,
     };
 
     explicit ProxiesListModel(QObject* parent = nullptr);
@@ -72,6 +75,21 @@ signals:
     void testFinished(const QString& name);
 
 private:
+    // One item as the view sees it; its key names it across rebuilds.
+    struct Row {
+        QString key;
+        int kind = 0;
+        QString groupName;
+        QString groupType;
+        QString testUrl;
+        QString groupIcon;
+        int firstProxy = 0;
+        double height = 0;
+        bool unfolded = false;
+        QString selectedName;
+        bool operator==(const Row&) const = default;
+    };
+
     void rebuild();
     const Group* groupNamed(const QString& name) const;
 
@@ -81,6 +99,7 @@ private:
     double m_cardHeight = 0;
     double m_headerHeight = 0;
     ListLayout m_layout;
+    std::vector<Row> m_rows;
     std::vector<ProviderSubscription> m_subscriptions;
 };
 

@@ -1,5 +1,6 @@
 #include "proxies/proxies_page.h"
 
+#include "controller/delay_test/delay_test.h"
 #include "controller/proxies_action.h"
 #include "kit/measure.h"
 #include "providers/app/flags.h"
@@ -7,9 +8,11 @@
 #include "providers/config/settings.h"
 #include "providers/qml/qml_container.h"
 #include "providers/state/proxies_state.h"
+#include "proxies/delay_run.h"
 #include "proxies/proxies_rules.h"
 
 #include <QHash>
+#include <QPointer>
 
 namespace app::proxies {
 
@@ -59,6 +62,12 @@ ProxiesPageState::ProxiesPageState(ProviderContainer& container, QObject* parent
     m_subscriptions.push_back(
         m_container.listen(loadingProvider(LoadingTag::proxies),
                            [this](const bool&, const bool&) { emit loadingChanged(); }));
+    m_subscriptions.push_back(m_container.listen(
+        currentPageLabelProvider, [this](const PageLabel& before, const PageLabel& after) {
+            if ((before == PageLabel::proxies) != (after == PageLabel::proxies)) {
+                emit currentChanged();
+            }
+        }));
     onTabs();
 }
 
@@ -114,6 +123,10 @@ QString ProxiesPageState::profileKey() const {
     return id ? QString::number(*id) : QStringLiteral("null");
 }
 
+bool ProxiesPageState::current() const {
+    return m_container.read(currentPageLabelProvider) == PageLabel::proxies;
+}
+
 void ProxiesPageState::selectGroup(const QString& name) {
     // Without a profile there is nowhere to keep it.
     if (m_names.contains(name) && m_container.read(currentProfileIdProvider)) {
@@ -129,6 +142,28 @@ void ProxiesPageState::setStyleField(int field, int value) {
     m_container.notifier(proxiesStyleSettingProvider)->update([&](const ProxiesStyleProps& style) {
         return withStyleField(style, field, value);
     });
+}
+
+void ProxiesPageState::delayTestCurrentGroup() {
+    const ProxiesTabState& tabs = m_container.read(proxiesTabStateProvider);
+    std::vector<Proxy> proxies;
+    std::optional<QString> testUrl;
+    for (const Group& group : tabs.groups) {
+        if (group.name == tabs.currentGroupName.value_or(QString())) {
+            proxies = group.all;
+            testUrl = group.testUrl;
+            break;
+        }
+    }
+    if (++m_runs == 1) {
+        emit testingCurrentGroupChanged();
+    }
+    startDelayRun(delayTest(std::move(proxies), std::move(testUrl)),
+                  [page = QPointer<ProxiesPageState>(this)] {
+                      if (page && --page->m_runs == 0) {
+                          emit page->testingCurrentGroupChanged();
+                      }
+                  });
 }
 
 double ProxiesPageState::itemHeight(int cardType, kit::Measure* measure) const {

@@ -32,8 +32,13 @@ class ProxiesPageState : public QObject {
     Q_PROPERTY(int sortType READ sortType NOTIFY styleChanged)
     Q_PROPERTY(bool hasProviders READ hasProviders NOTIFY hasProvidersChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    // A test run of the current group started by the page's button has not ended yet.
+    Q_PROPERTY(bool testingCurrentGroup READ testingCurrentGroup NOTIFY testingCurrentGroupChanged)
     // The profile's id as the page keys know it ("null" without one).
     Q_PROPERTY(QString profileKey READ profileKey NOTIFY profileKeyChanged)
+    // Whether the current page label is the proxies page; the page leaves search mode when the
+    // user goes elsewhere.
+    Q_PROPERTY(bool current READ current NOTIFY currentChanged)
 
 public:
     explicit ProxiesPageState(QObject* parent = nullptr);
@@ -50,6 +55,8 @@ public:
     bool hasProviders() const;
     bool loading() const;
     QString profileKey() const;
+    bool testingCurrentGroup() const { return m_runs > 0; }
+    bool current() const;
 
     // The tab moved: the group becomes the profile's current group.
     Q_INVOKABLE void selectGroup(const QString& name);
@@ -58,6 +65,10 @@ public:
     // A card of the display settings sheet: the field (StyleField) takes the value; stored only
     // when it changes anything.
     Q_INVOKABLE void setStyleField(int field, int value);
+    // Tests the current group's shown proxies (none when it is not shown); the run belongs to the
+    // page, not to the group's view, so a view rebuilt meanwhile (a search, another layout) does
+    // not lose its end.
+    Q_INVOKABLE void delayTestCurrentGroup();
 
     // --- rules ---
     Q_INVOKABLE double itemHeight(int cardType, app::kit::Measure* measure) const;
@@ -76,6 +87,8 @@ signals:
     void hasProvidersChanged();
     void loadingChanged();
     void profileKeyChanged();
+    void testingCurrentGroupChanged();
+    void currentChanged();
 
 private:
     void onTabs();
@@ -84,6 +97,7 @@ private:
     QStringList m_names;
     int m_initialIndex = 0;
     QString m_current;
+    int m_runs = 0;
     std::vector<ProviderSubscription> m_subscriptions;
 };
 

@@ -16,6 +16,8 @@
 #include "proxies/proxies_rules.h"
 
 #include <QPointer>
+#include <QSet>
+#include <algorithm>
 
 namespace app::proxies {
 
@@ -198,16 +200,18 @@ void ProxyGroupModel::reload(const std::vector<Group>& shown) {
 }
 
 void ProxyGroupModel::reindex() {
-    const std::vector<Group>& groups = m_container.read(groupsProvider);
-    const OrderedMap<QString, QString>& selectedMap = m_container.read(selectedMapProvider);
     const QString defaultUrl = m_container.read(realTestUrlProvider(m_group.testUrl));
     const bool hosted = currentHostedVisibilitySwitches().hostedEnabled;
+    const std::vector<Group>& groups = m_container.read(groupsProvider);
+    // Worked out once for all rows, not once per row.
+    const DelayTargets& delayTargets = m_container.read(delayTargetsProvider);
     std::vector<Key> targets;
     targets.reserve(m_group.all.size());
     QHash<Key, QList<int>> rowsOf;
+    rowsOf.reserve(count());
     for (int row = 0; row < count(); ++row) {
         const DelayTestTarget target =
-            delayTestTargetOf(m_rows[size_t(row)].name, groups, selectedMap, defaultUrl, hosted);
+            delayTestTargetOf(m_rows[size_t(row)].name, delayTargets, defaultUrl, hosted);
         targets.emplace_back(target.name, target.url);
         rowsOf[targets.back()].append(row);
     }
@@ -217,28 +221,52 @@ void ProxyGroupModel::reindex() {
     if (!announce) {
         return;
     }
-    // A row whose target moved shows another delay, and a group entry another description.
+    // A row whose target moved shows another delay, and a group entry another description: one
+    // change from the first such row to the last.
+    QSet<QString> groupNames;
+    groupNames.reserve(qsizetype(groups.size()));
+    for (const Group& group : groups) {
+        groupNames.insert(group.name);
+    }
+    int first = count();
+    int last = -1;
     for (int row = 0; row < count(); ++row) {
         if (previous[size_t(row)] != m_targets[size_t(row)] ||
-            getGroup(groups, m_rows[size_t(row)].name)) {
-            const QModelIndex at = index(row);
-            emit dataChanged(
-                at, at, {DescriptionRole, DelayRole, DelayKindRole, DelayTextRole, DelayColorRole});
+            groupNames.contains(m_rows[size_t(row)].name)) {
+            first = std::min(first, row);
+            last = row;
         }
+    }
+    if (last >= first) {
+        emit dataChanged(
+            index(first), index(last),
+            {DescriptionRole, DelayRole, DelayKindRole, DelayTextRole, DelayColorRole});
     }
 }
 
 void ProxyGroupModel::onDelays(const std::vector<Delay>& delays) {
     static const QList<int> roles{DelayRole, DelayKindRole, DelayTextRole, DelayColorRole};
+    // One change for the batch (a frame's worth of results), from its first row to its last: a
+    // view reads again only the rows it shows, however many results the batch holds. A batch as
+    // long as the list (the marks of a whole run) is taken as a change of every row.
+    if (delays.size() >= size_t(count()) && count() > 0) {
+        emit dataChanged(index(0), index(count() - 1), roles);
+        return;
+    }
+    int first = count();
+    int last = -1;
     for (const Delay& delay : delays) {
         const auto it = m_rowsOf.constFind({delay.name, delay.url});
         if (it == m_rowsOf.constEnd()) {
             continue;
         }
         for (const int row : *it) {
-            const QModelIndex at = index(row);
-            emit dataChanged(at, at, roles);
+            first = std::min(first, row);
+            last = std::max(last, row);
         }
+    }
+    if (last >= first) {
+        emit dataChanged(index(first), index(last), roles);
     }
 }
 
@@ -301,15 +329,6 @@ void ProxyGroupModel::testDelay(int row) {
         return;
     }
     startDelayRun(proxyDelayTest(m_rows[size_t(row)], m_group.testUrl));
-}
-
-void ProxyGroupModel::testGroup() {
-    startDelayRun(delayTest(m_group.all, m_group.testUrl),
-                  [model = QPointer<ProxyGroupModel>(this)] {
-                      if (model) {
-                          emit model->testFinished();
-                      }
-                  });
 }
 
 } // namespace app::proxies

@@ -71,8 +71,6 @@ public:
     Q_INVOKABLE void choose(int row);
     // Tests the row's proxy (the delay of its target).
     Q_INVOKABLE void testDelay(int row);
-    // Tests every shown proxy of the group; finished() is emitted when the run has ended.
-    Q_INVOKABLE void testGroup();
 
     // How many times the rows were reset; tests read it.
     int resets() const { return m_resets; }
@@ -82,7 +80,6 @@ signals:
     void countChanged();
     void groupChanged();
     void selectionChanged();
-    void testFinished();
     void sliceChanged();
 
 private:

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Material
-import Lumeri.Actions
 import Lumeri.Kit
 import Lumeri.Settings
 import Lumeri.State
@@ -30,7 +29,7 @@ SettingsPage {
             validator: text => resources.urlError(text)
         }).then(text => {
             if (typeof text === "string" && text !== row.url)
-                Actions.updateGeoResourceUrl(row.name, text)
+                resources.updateUrl(row.name, text)
         })
     }
 
@@ -124,7 +123,7 @@ SettingsPage {
                             visible: !modelData.updating
                             text: L10n.sync
                             iconName: "sync"
-                            onTriggered: Actions.updateGeoResource(modelData.name)
+                            onTriggered: resources.updateResource(modelData.name)
                         }
                     }
                 }

@@ -1,8 +1,11 @@
 #include "settings/resources_state.h"
 
+#include "common/async/future.h"
 #include "common/base/datetime.h"
 #include "common/data/string_ext.h"
 #include "common/storage/app_path.h"
+#include "controller/geo_resource_action.h"
+#include "controller/global_state.h"
 #include "l10n/l10n.h"
 #include "l10n/time_ago.h"
 #include "models/common.h"
@@ -43,6 +46,49 @@ ResourcesState::ResourcesState(ProviderContainer& container, QObject* parent)
                                [this](const bool&, const bool&) { refresh(); }));
     }
     refresh();
+}
+
+std::optional<GeoResource> ResourcesState::resourceNamed(const QString& name) {
+    for (const GeoResource resource : kGeoResources) {
+        if (enumName(resource) == name) {
+            return resource;
+        }
+    }
+    return std::nullopt;
+}
+
+void ResourcesState::updateResource(const QString& name) {
+    const std::optional<GeoResource> resource = resourceNamed(name);
+    if (!resource) {
+        return;
+    }
+    const auto action = m_container.read(geoResourceActionProvider);
+    runUnawaited([](std::shared_ptr<GeoResourceAction> action, GeoResource resource,
+                    QString name) -> QCoro::Task<void> {
+        auto update = [action, resource]() -> QCoro::Task<void> {
+            auto updating = action->updateGeoResource(resource);
+            co_await std::move(updating);
+        };
+        auto run = globalState().safeRun(update, {.silence = false, .title = name});
+        co_await std::move(run);
+    }(action, *resource, name));
+}
+
+void ResourcesState::updateUrl(const QString& name, const QString& url) {
+    const std::optional<GeoResource> resource = resourceNamed(name);
+    if (!resource) {
+        return;
+    }
+    const auto action = m_container.read(geoResourceActionProvider);
+    runUnawaited([](std::shared_ptr<GeoResourceAction> action, GeoResource resource, QString name,
+                    QString url) -> QCoro::Task<void> {
+        auto store = [action, resource, url]() -> QCoro::Task<void> {
+            action->updateGeoResourceUrl(resource, url);
+            co_return;
+        };
+        auto run = globalState().safeRun(store, {.silence = false, .title = name});
+        co_await std::move(run);
+    }(action, *resource, name, url));
 }
 
 QString ResourcesState::fileName(GeoResource resource) {

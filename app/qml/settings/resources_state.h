@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 #include <vector>
 
 namespace app::settings {
@@ -39,6 +40,14 @@ public:
     Q_INVOKABLE static int intervalHours(const QString& text);
     // Reads the files again (after an update, or when the page shows).
     Q_INVOKABLE void refresh();
+    // name: a row's name. Asks the core for a new copy of that file; a failure is shown in a
+    // message dialog.
+    Q_INVOKABLE void updateResource(const QString& name);
+    // Stores the row's download URL; a refusal ("Invalid url") is shown in a message dialog
+    // titled with the row's name.
+    Q_INVOKABLE void updateUrl(const QString& name, const QString& url);
+    // The resource a row's name stands for.
+    static std::optional<GeoResource> resourceNamed(const QString& name);
 
 signals:
     void rowsChanged();

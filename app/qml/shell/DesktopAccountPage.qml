@@ -83,14 +83,14 @@ Item {
             }
         }
     }
-    Loader {
+    // The order history in its embedded form: its body alone, with the table when wide enough.
+    GuardedLoader {
         objectName: "desktopOrders"
         x: 24
         y: column.y + column.height + 8
         width: page.width - 48
         height: page.height - y
-        active: Pages.has("orders")
-        source: active ? Pages.url("orders") : ""
+        Component.onCompleted: if (Pages.has("orders")) setSource(Pages.url("orders"), {embedded: true})
     }
 
     component SummaryCard: DesktopSurface {

@@ -13,25 +13,7 @@ Item {
     property DesktopShell shell
     readonly property int columns: width >= 900 ? 3 : 2
     readonly property real tileWidth: (width - 48 - (columns - 1) * 15) / columns
-    readonly property var tiles: [
-        {key: "chat", title: L10n.hostedCustomerService, subtitle: "打开已预加载的 Crisp 客服与聊天记录",
-         icon: "headset_mic", shown: shell !== null && shell.supportChat()},
-        {key: "tickets", title: L10n.hostedTicketSupport, subtitle: "提交问题并跟踪客服回复",
-         icon: "support_agent", shown: Pages.has("tickets")},
-        {key: "notices", title: L10n.hostedNoticeCenter, subtitle: "查看服务端发布的最新公告",
-         icon: "campaign", shown: Pages.has("notices")},
-        {key: "website", title: L10n.hostedOfficialWebsite, subtitle: "使用系统默认浏览器访问官方网站",
-         icon: "public", shown: true}
-    ].filter(t => t.shown)
-
-    function run(key) {
-        if (key === "chat")
-            shell.openSupportChat()
-        else if (key === "tickets" || key === "notices")
-            Navigator.push(page, Pages.url(key))
-        else
-            shell.openWebsite()
-    }
+    readonly property var tiles: shell ? (L10n.localeName, shell.supportTiles()) : []
 
     Flickable {
         anchors.fill: parent
@@ -107,7 +89,7 @@ Item {
                         anchors.fill: parent
                         anchors.margins: -18
                         cursorShape: Qt.PointingHandCursor
-                        onClicked: page.run(tile.modelData.key)
+                        onClicked: page.shell.openSupportTile(tile.modelData.key)
                     }
                 }
             }

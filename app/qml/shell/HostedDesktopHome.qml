@@ -290,16 +290,24 @@ Item {
             asynchronous: true
             sourceComponent: dashboardScreen
         }
-        Loader {
+        // The other sections: the shell's own screens get the shell; the account module's
+        // screens are made in their embedded form, the body alone under this header.
+        GuardedLoader {
+            objectName: "desktopSectionPage"
             y: header.height
             width: parent.width
             height: parent.height - header.height
-            active: home.shell.selected !== "dashboard"
-            source: active ? urlOf(home.shell.selected) : ""
+            readonly property string section: home.shell.selected !== "dashboard"
+                                              ? home.shell.selected : ""
+            onSectionChanged: load()
+            Component.onCompleted: load()
             onLoaded: if (item.shell !== undefined) item.shell = home.shell
-            function urlOf(name) {
-                const entry = home.shell.sections.find(s => s.name === name)
-                return entry ? entry.url : ""
+            function load() {
+                const entry = home.shell.sections.find(s => s.name === section)
+                if (!entry)
+                    setSource("")
+                else
+                    setSource(entry.url, entry.embedded ? {embedded: true} : {})
             }
         }
         Component {
@@ -314,7 +322,7 @@ Item {
                 }
                 // The support chat's floating launcher over the section, where the account
                 // screens are built.
-                Loader {
+                GuardedLoader {
                     objectName: "desktopSupportLauncher"
                     anchors.fill: parent
                     active: Pages.has("supportLauncher")
@@ -333,6 +341,9 @@ Item {
         height: 32
         radius: 9
         color: hover.hovered ? Theme.surfaceContainerHighest : Theme.surfaceContainerHigh
+        Accessible.role: Accessible.Button
+        Accessible.name: tip
+        Accessible.onPressAction: tapped()
         Icon {
             anchors.centerIn: parent
             name: headerButton.icon

@@ -12,7 +12,6 @@ Item {
 
     property DesktopShell shell
     property NodePageState page: NodePageState {}
-    readonly property bool chinese: L10n.localeName.startsWith("zh")
 
     Connections {
         target: view.page
@@ -67,8 +66,7 @@ Item {
             Text {
                 textFormat: Text.PlainText
                 width: parent.width
-                text: view.chinese ? "进入页面自动测速，刷新时才从服务端拉取节点"
-                                   : "Delay is tested on entry; nodes refresh only on request"
+                text: view.page.hint(L10n.localeName)
                 font: Theme.bodySmall
                 elide: Text.ElideRight
                 color: Theme.onSurfaceVariant
@@ -283,12 +281,15 @@ Item {
             size: 21
             color: Theme.onSecondaryContainer
         }
+        // The ring fills its 18 px: the style's own padding would leave a speck of 6.
         BusyIndicator {
+            objectName: "toolbarBusy"
             anchors.centerIn: parent
             visible: button.busy
             running: button.busy
             width: 18
             height: 18
+            padding: 0
         }
         HoverHandler { id: buttonHover }
         PlainToolTip {

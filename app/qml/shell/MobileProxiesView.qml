@@ -135,6 +135,27 @@ Item {
         reuseItems: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        // The scroll position is kept per group under "mobile-proxies-" and the group's name:
+        // taken before the rows of another group replace these, given back after.
+        property string scrollKey
+        function keepScroll() {
+            if (scrollKey.length > 0)
+                view.page.saveScroll(scrollKey, contentY - originY)
+        }
+        function restoreScroll() {
+            scrollKey = "mobile-proxies-" + view.page.groupName
+            forceLayout()
+            const kept = view.page.savedScroll(scrollKey)
+            contentY = originY + Math.min(kept, Math.max(0, contentHeight - height))
+        }
+        Connections {
+            target: view.page.model
+            function onModelAboutToBeReset() { list.keepScroll() }
+            function onModelReset() { Qt.callLater(list.restoreScroll) }
+        }
+        Component.onCompleted: Qt.callLater(restoreScroll)
+        Component.onDestruction: keepScroll()
         delegate: MobileGlassCard {
             id: card
             required property int index
@@ -241,11 +262,13 @@ Item {
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
         iconName: busy ? "" : icon
         BusyIndicator {
+            objectName: "headerBusy"
             anchors.centerIn: parent
             visible: busyButton.busy
             running: busyButton.busy
             width: 20
             height: 20
+            padding: 0
         }
     }
 }

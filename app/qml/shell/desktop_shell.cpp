@@ -94,6 +94,12 @@ QUrl sectionPage(const QString& section) {
     return PageTable::url(keys.value(section));
 }
 
+// The account module's store and invite screens are drawn inside the shell in their embedded
+// form: the body alone, under the shell's own header.
+bool embedsAccountScreen(HostedDesktopSection section) {
+    return section == HostedDesktopSection::store || section == HostedDesktopSection::invite;
+}
+
 } // namespace
 
 DesktopShell::DesktopShell(QObject* parent)
@@ -304,7 +310,8 @@ QVariantList DesktopShell::sections() const {
                                   {QStringLiteral("label"), (l.*t.label)()},
                                   {QStringLiteral("title"), (l.*t.title)()},
                                   {QStringLiteral("subtitle"), (l.*t.subtitle)()},
-                                  {QStringLiteral("url"), url}});
+                                  {QStringLiteral("url"), url},
+                                  {QStringLiteral("embedded"), embedsAccountScreen(section)}});
     }
     return out;
 }
@@ -435,6 +442,32 @@ void DesktopShell::openSupportChat() {
                 QStringLiteral("Opening the support chat failed (%1)").arg(errorTypeName(e)));
         }
     }());
+}
+
+QVariantList DesktopShell::supportTiles() const {
+    QVariantList list;
+    for (const SupportTile& tile : shell::supportTiles(
+             supportChat(), PageTable::has(QStringLiteral("tickets")),
+             PageTable::has(QStringLiteral("notices")), currentAppLocalizations())) {
+        list.append(QVariantMap{{QStringLiteral("key"), tile.key},
+                                {QStringLiteral("title"), tile.title},
+                                {QStringLiteral("subtitle"), tile.subtitle},
+                                {QStringLiteral("icon"), tile.icon}});
+    }
+    return list;
+}
+
+void DesktopShell::openSupportTile(const QString& key) {
+    if (key == QLatin1String("chat")) {
+        openSupportChat();
+    } else if (key == QLatin1String("tickets") || key == QLatin1String("notices")) {
+        runUnawaited([](QString key) -> QCoro::Task<void> {
+            auto shown = globalState().showPage({key});
+            co_await std::move(shown);
+        }(key));
+    } else if (key == QLatin1String("website")) {
+        openWebsite();
+    }
 }
 
 } // namespace app::shell

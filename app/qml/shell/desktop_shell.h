@@ -33,8 +33,8 @@ class DesktopShell : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString selected READ selected NOTIFY selectedChanged)
     // The home's page label (a PageLabel name); without `live` the shell keeps its own.
     Q_PROPERTY(QString pageLabel READ pageLabel WRITE setPageLabel NOTIFY pageLabelChanged)
-    // {name, icon, label, title, subtitle, url} of the sections this build can show, in order;
-    // url is empty for a section whose screen is this module's own.
+    // {name, icon, label, title, subtitle, url, embedded} of the sections this build can show, in
+    // order; embedded: the screen is another module's, drawn in its embedded form.
     Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged)
     Q_PROPERTY(QString title READ title NOTIFY selectedChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY selectedChanged)
@@ -93,6 +93,10 @@ public:
     // The support chat, when the root offers one (supportChat).
     Q_INVOKABLE void openSupportChat();
     Q_INVOKABLE bool supportChat() const;
+    // The support section's tiles (supportTiles) as {key, title, subtitle, icon}, and a tap on
+    // one: the chat, its page, or the website.
+    Q_INVOKABLE QVariantList supportTiles() const;
+    Q_INVOKABLE void openSupportTile(const QString& key);
 
     // The section a label change from elsewhere selects (none: the selection stays).
     void pageLabelChangedTo(PageLabel label);

@@ -6,6 +6,7 @@
 #include "l10n/intl.h"
 #include "l10n/l10n.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QTimer>
 
@@ -39,9 +40,8 @@ const Group* findGroup(const std::vector<Group>& groups, const QString& name) {
 
 // "Smart strategies" / "Available nodes" in the page's language.
 QString copyText(const char* english, const char* chinese) {
-    return intl::currentLocaleName().section(QLatin1Char('_'), 0, 0) == QStringLiteral("zh")
-               ? QString::fromUtf8(chinese)
-               : QString::fromUtf8(english);
+    return chineseOrEnglish(intl::currentLocaleName(), QString::fromUtf8(english),
+                            QString::fromUtf8(chinese));
 }
 
 // "<Page> <what> failed (<type>, category=<category>)": the type and transport category only, as
@@ -152,6 +152,23 @@ void NodeListModel::setDelays(
 }
 
 // --- NodePageState ---
+
+namespace {
+
+QHash<QString, double>& compactScrolls() {
+    static QHash<QString, double> positions;
+    return positions;
+}
+
+} // namespace
+
+double NodePageState::savedScroll(const QString& key) {
+    return compactScrolls().value(key, 0.0);
+}
+
+void NodePageState::saveScroll(const QString& key, double position) {
+    compactScrolls().insert(key, position);
+}
 
 NodePageState::NodePageState(QObject* parent)
     : QObject(parent) {}
@@ -504,13 +521,17 @@ QCoro::Task<void> NodePageState::save(bool allowEmpty) {
         co_return;
     }
     const bool compact = m_compact;
-    auto write = [self, env, wanted, groups, compact]() -> QCoro::Task<void> {
+    // What the page knew when it asked; a page closed while the save waits for the lock leaves
+    // it, never an empty map over the cached one.
+    DashboardDelayMap asked = m_delayMemory;
+    auto write = [self, env, wanted, groups, compact,
+                  asked = std::move(asked)]() -> QCoro::Task<void> {
         // The partition is checked again inside the lock: a change of account or profile in
         // between never stores one partition's groups under another's key.
         if (!env->partition || env->partition(compact) != wanted) {
             co_return;
         }
-        DashboardDelayMap delays = self ? self->m_delayMemory : DashboardDelayMap{};
+        DashboardDelayMap delays = self ? self->m_delayMemory : asked;
         auto saving =
             env->cache().save(std::move(delays), groups, wanted->profileId,
                               env->showAutoSelect ? env->showAutoSelect() : std::nullopt,
@@ -523,6 +544,10 @@ QCoro::Task<void> NodePageState::save(bool allowEmpty) {
 }
 
 // --- delay test ---
+
+QString NodePageState::hint(const QString& localeName) {
+    return nodeListHint(localeName);
+}
 
 void NodePageState::testGroup() {
     runUnawaited(runTest());

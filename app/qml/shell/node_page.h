@@ -214,6 +214,8 @@ public:
     // The rows under a section title (the counts are passed only to tie a binding to them).
     Q_INVOKABLE int sectionCount(const QString& section, int strategies = 0, int nodes = 0) const;
 
+    // The hint under the desktop list's title in the locale's language (nodeListHint).
+    Q_INVOKABLE static QString hint(const QString& localeName);
     Q_INVOKABLE void testGroup();
     Q_INVOKABLE void reloadNodes();
     Q_INVOKABLE void selectNode(int row);
@@ -222,6 +224,10 @@ public:
     // Compact: the mode switch and the back control.
     Q_INVOKABLE void changeMode(bool global);
     Q_INVOKABLE void back();
+    // Compact: the list's scroll position kept under a storage key ("mobile-proxies-" and the
+    // group's name) for the life of the process; 0 for a new key.
+    Q_INVOKABLE static double savedScroll(const QString& key);
+    Q_INVOKABLE static void saveScroll(const QString& key, double position);
 
     // Awaitable forms for tests.
     QCoro::Task<void> restore();

@@ -388,6 +388,42 @@ std::optional<HostedDesktopSection> sectionForPageLabel(PageLabel label) {
     }
 }
 
+QString chineseOrEnglish(const QString& localeName, const QString& english,
+                         const QString& chinese) {
+    return localeName.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0) ==
+                   QLatin1String("zh")
+               ? chinese
+               : english;
+}
+
+QString nodeListHint(const QString& localeName) {
+    return chineseOrEnglish(
+        localeName, QStringLiteral("Delay is tested on entry; nodes refresh only on request"),
+        QStringLiteral("进入页面自动测速，刷新时才从服务端拉取节点"));
+}
+
+std::vector<SupportTile> supportTiles(bool chat, bool tickets, bool notices,
+                                      const AppLocalizations& l) {
+    std::vector<SupportTile> tiles;
+    if (chat) {
+        tiles.push_back({QStringLiteral("chat"), l.hostedCustomerService(),
+                         QStringLiteral("打开已预加载的 Crisp 客服与聊天记录"),
+                         QStringLiteral("headset_mic")});
+    }
+    if (tickets) {
+        tiles.push_back({QStringLiteral("tickets"), l.hostedTicketSupport(),
+                         QStringLiteral("提交问题并跟踪客服回复"),
+                         QStringLiteral("support_agent")});
+    }
+    if (notices) {
+        tiles.push_back({QStringLiteral("notices"), l.hostedNoticeCenter(),
+                         QStringLiteral("查看服务端发布的最新公告"), QStringLiteral("campaign")});
+    }
+    tiles.push_back({QStringLiteral("website"), l.hostedOfficialWebsite(),
+                     QStringLiteral("使用系统默认浏览器访问官方网站"), QStringLiteral("public")});
+    return tiles;
+}
+
 QString avatarLetter(const QString& email) {
     const QString trimmed = email.trimmed();
     if (trimmed.isEmpty()) {

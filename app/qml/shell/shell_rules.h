@@ -143,6 +143,25 @@ std::optional<HostedDesktopSection> sectionFromName(const QString& name);
 PageLabel sectionPageLabel(HostedDesktopSection section);
 std::optional<HostedDesktopSection> sectionForPageLabel(PageLabel label);
 
+// One tile of the support section; its key names what a tap opens ("chat": the support chat;
+// "tickets", "notices": that page of the table; "website": the official website).
+struct SupportTile {
+    QString key;
+    QString title;
+    QString subtitle;
+    QString icon;
+    bool operator==(const SupportTile&) const = default;
+};
+// The tiles in their order, without those whose chat or page this build lacks.
+std::vector<SupportTile> supportTiles(bool chat, bool tickets, bool notices,
+                                      const AppLocalizations& l);
+
+// The desktop node list's texts: the Chinese one when the locale's language (a name such as
+// "zh_CN" or "zh") is Chinese, else the English one.
+QString chineseOrEnglish(const QString& localeName, const QString& english, const QString& chinese);
+// The hint under the node list's title.
+QString nodeListHint(const QString& localeName);
+
 // The upper-cased first user-perceived character of the trimmed e-mail; "U" without one.
 QString avatarLetter(const QString& email);
 // The symbol ("¥" when blank) and the balance held in hundredths with two decimals.

@@ -5,6 +5,7 @@
 #include "common/log/fatal_error.h"
 #include "common/log/log.h"
 #include "config/config_manager.h"
+#include "controller/attach_steps.h"
 #include "controller/core_runtime.h"
 #include "controller/global_state.h"
 #include "controller/hosted_session_inputs.h"
@@ -302,6 +303,9 @@ void ApplicationRoot::initLink() {
     const std::weak_ptr<bool> alive = m_alive;
     auto confirmations = std::make_shared<LinkConfirmations>(
         [this, alive](QString url) -> QCoro::Task<bool> {
+            // In hosted mode links listen while the attach may still show the disclaimer: the
+            // question waits until it has been answered, never standing over it.
+            co_await disclaimerAnswered();
             if (alive.expired()) {
                 co_return false;
             }

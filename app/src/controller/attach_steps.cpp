@@ -1,5 +1,6 @@
 #include "controller/attach_steps.h"
 
+#include "common/async/completer.h"
 #include "common/async/future.h"
 #include "common/base/errors.h"
 #include "common/storage/app_path.h"
@@ -111,12 +112,41 @@ QCoro::Task<void> handleFailedPreference(AttachSteps& steps) {
     throwExiting();
 }
 
+namespace {
+
+// The answer of the disclaimer on screen; none while no disclaimer is shown.
+std::optional<Completer<>>& disclaimerOnScreen() {
+    static std::optional<Completer<>> answered;
+    return answered;
+}
+
+// Marks the disclaimer answered however its wait ends (an answer, the exit, a failure).
+struct DisclaimerShown {
+    DisclaimerShown() { disclaimerOnScreen().emplace(); }
+    ~DisclaimerShown() {
+        if (std::optional<Completer<>> answered = std::exchange(disclaimerOnScreen(), {})) {
+            answered->safeCompleter();
+        }
+    }
+};
+
+} // namespace
+
+QCoro::Task<void> disclaimerAnswered() {
+    if (std::optional<Completer<>> answered = disclaimerOnScreen()) {
+        co_await *answered;
+    }
+}
+
 QCoro::Task<void> handleDisclaimer(ProviderContainer& container, AttachSteps& steps) {
     if (container.read(appSettingProvider).disclaimerAccepted) {
         co_return;
     }
+    std::optional<DisclaimerShown> onScreen(std::in_place);
     auto shown = globalState().showDisclaimer();
-    if (!co_await shown) {
+    const bool agreed = co_await shown;
+    onScreen.reset();
+    if (!agreed) {
         co_await steps.exit();
         throwExiting();
     }

@@ -77,5 +77,8 @@ QCoro::Task<void> runInitApp(ProviderContainer& container, AttachSteps& steps);
 QCoro::Task<void> handleFailedPreference(AttachSteps& steps);
 // The disclaimer when not yet accepted: a refusal exits; an agreement is stored.
 QCoro::Task<void> handleDisclaimer(ProviderContainer& container, AttachSteps& steps);
+// Ends once no disclaimer is on screen: at once when none is, else when it has been answered.
+// Nothing else asks the user anything over a disclaimer not yet accepted.
+QCoro::Task<void> disclaimerAnswered();
 
 } // namespace app

@@ -110,6 +110,22 @@ QCoro::Task<void> sendOnceConnected(Completer<> connected, QString message,
     }
 }
 
+// Hands the request's answer (or its failure) to whoever waits for the outcome, unless the limit
+// gave it already.
+QCoro::Task<void> forwardReply(Completer<std::shared_ptr<CoreReply>> handle,
+                               Completer<std::shared_ptr<CoreReply>> outcome) {
+    try {
+        std::shared_ptr<CoreReply> reply = co_await handle;
+        if (!outcome.isCompleted()) {
+            outcome.complete(std::move(reply));
+        }
+    } catch (...) {
+        if (!outcome.isCompleted()) {
+            outcome.completeError(std::current_exception());
+        }
+    }
+}
+
 } // namespace
 
 void CoreService::ParseFailures::failure(const QString& error) {
@@ -305,23 +321,45 @@ QCoro::Task<std::optional<CoreReply>> CoreService::invoke(ActionMethod method, J
                           [handle] { return !handle.isCompleted(); });
     }
 
+    // The answer within the limit, else nothing; the request's entry stays 300 ms past the limit,
+    // so that a late answer still finds it and is dropped. An answer in time ends the entry at
+    // once: a run of thousands of requests leaves no timer per request behind in the event loop.
     auto pending = m_pending;
-    auto cleanUp = [pending, id, handle]() mutable {
-        handle.safeCompleter();
+    TimerSource& timers = *m_timers;
+    Completer<std::shared_ptr<CoreReply>> outcome;
+    const auto expired = std::make_shared<bool>(false);
+    const TimerSource::TimerId deadline =
+        timers.start(timeout.value_or(kDefaultTimeout),
+                     [outcome, expired, pending, id, handle, &timers]() mutable {
+                         *expired = true;
+                         if (!outcome.isCompleted()) {
+                             outcome.complete(nullptr);
+                         }
+                         timers.start(kLateCleanupDelay, [pending, id, handle]() mutable {
+                             handle.safeCompleter();
+                             pending->remove(id);
+                         });
+                     });
+    forwardReply(handle, outcome);
+    std::shared_ptr<CoreReply> reply;
+    try {
+        reply = co_await outcome;
+    } catch (...) {
+        if (!*expired) {
+            timers.cancel(deadline);
+            pending->remove(id);
+        }
+        throw;
+    }
+    if (!*expired) {
+        timers.cancel(deadline);
         pending->remove(id);
-    };
-    auto onTimeout = []() -> std::shared_ptr<CoreReply> { return nullptr; };
-    auto waitReply = [](Handle waiting) -> QCoro::Task<std::shared_ptr<CoreReply>> {
-        co_return co_await waiting;
-    };
-    auto limited = withTimeout<std::shared_ptr<CoreReply>>(
-        waitReply(handle), std::move(cleanUp), std::move(onTimeout), timeout, *m_timers);
-    const std::shared_ptr<CoreReply> reply = co_await std::move(limited);
+    }
     if (!reply) {
         co_return std::nullopt;
     }
-    // The reply is taken, not copied: the handle that the clean-up holds until the limit keeps an
-    // empty shell instead of the whole answer.
+    // The reply is taken, not copied: a handle still held elsewhere keeps an empty shell instead
+    // of the whole answer.
     co_return std::optional<CoreReply>(std::move(*reply));
 }
 

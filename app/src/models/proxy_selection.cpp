@@ -155,6 +155,26 @@ SelectedProxyState computeDelayTargetState(const QString& proxyName,
     return delayTarget(proxyName, GroupIndex(groups), selectedMap);
 }
 
+DelayTargets::DelayTargets(const std::vector<Group>& groups,
+                           const OrderedMap<QString, QString>& selectedMap) {
+    const GroupIndex index(groups);
+    m_groups.reserve(qsizetype(groups.size()));
+    for (const Group& group : groups) {
+        if (!m_groups.contains(group.name)) {
+            m_groups.insert(group.name, delayTarget(group.name, index, selectedMap));
+        }
+    }
+}
+
+SelectedProxyState DelayTargets::target(const QString& proxyName) const {
+    const auto it = m_groups.constFind(proxyName);
+    if (it != m_groups.constEnd()) {
+        return *it;
+    }
+    // What resolving a name that no group has gives.
+    return SelectedProxyState{proxyName, !proxyName.isEmpty(), std::nullopt};
+}
+
 SelectedProxyState computeRealSelectedProxyState(const QString& proxyName,
                                                  const std::vector<Group>& groups,
                                                  const OrderedMap<QString, QString>& selectedMap) {

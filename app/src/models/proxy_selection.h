@@ -6,6 +6,7 @@
 #include "models/runtime.h"
 #include "models/state.h"
 
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -50,6 +51,22 @@ DelayState computeProxyDelayState(const DelayMap& delayMap, const std::vector<Gr
 SelectedProxyState computeDelayTargetState(const QString& proxyName,
                                            const std::vector<Group>& groups,
                                            const OrderedMap<QString, QString>& selectedMap);
+
+// computeDelayTargetState of every name at once: worked out per group for one set of groups and
+// choices, so that the cards of thousands of proxies do not each index every group again. A name
+// that is no group is measured as itself.
+class DelayTargets {
+public:
+    DelayTargets() = default;
+    DelayTargets(const std::vector<Group>& groups, const OrderedMap<QString, QString>& selectedMap);
+
+    SelectedProxyState target(const QString& proxyName) const;
+
+    bool operator==(const DelayTargets&) const = default;
+
+private:
+    QHash<QString, SelectedProxyState> m_groups;
+};
 
 SelectedProxyState computeRealSelectedProxyState(const QString& proxyName,
                                                  const std::vector<Group>& groups,

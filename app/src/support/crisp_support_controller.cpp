@@ -248,18 +248,24 @@ bool crispSupportControllerMade() {
     return processController() != nullptr;
 }
 
+// The opener is read when the view is made, after start-up has set it; none set: the desktop's
+// own.
+std::unique_ptr<platform::WebView> makeHostedView() {
+    if (const auto& make = supportWebViewFactory()) {
+        return make();
+    }
+    return platform::makeBrowserWebView(supportUrlOpener());
+}
+
+std::unique_ptr<HostedWindowsWebViewSession> makeHostedWindowsWebViewSession() {
+    return std::make_unique<HostedWindowsWebViewSession>(&makeHostedView, std::function<bool()>());
+}
+
 CrispSupportController& crispSupportController() {
     CrispSupportController*& controller = processController();
     if (!controller) {
         CrispSupportController::Inputs in;
-        // The opener is read when the view is made, after start-up has set it; none set: the
-        // desktop's own.
-        in.makeView = [] {
-            if (const auto& make = supportWebViewFactory()) {
-                return make();
-            }
-            return platform::makeBrowserWebView(supportUrlOpener());
-        };
+        in.makeView = &makeHostedView;
         // Lives as long as the process; the root closes it at shutdown.
         controller = new CrispSupportController(std::move(in));
     }

@@ -91,6 +91,8 @@ private:
 
 // The process's controller, made on first use with the process's defaults.
 CrispSupportController& crispSupportController();
+// A web session of its own for a page element given none, over the same views as the chat's.
+std::unique_ptr<HostedWindowsWebViewSession> makeHostedWindowsWebViewSession();
 // Whether it has been made (shutdown closes it only then).
 bool crispSupportControllerMade();
 // How the desktop's view opens the chat in the default browser; start-up sets the client's URL

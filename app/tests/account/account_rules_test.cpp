@@ -224,6 +224,27 @@ TEST_F(AccountRules, ServiceAccessPromptTable) {
     EXPECT_TRUE(promptsAtStart(HostedServiceAccessStatus::noPlan));
 }
 
+TEST_F(AccountRules, StoreBodyByItsPlansAndTheirLoad) {
+    struct Case {
+        bool busy, hasPlans, hasError, usesList;
+        const char* body;
+    };
+    const Case cases[] = {
+        {true, false, false, false, "loading"},
+        {true, false, true, false, "loading"}, // a refresh after a failure shows it loading
+        {false, false, true, false, "error"},
+        {false, false, false, false, "empty"},
+        // Known plans stay in view while a refresh runs or after it failed.
+        {true, true, false, true, "list"},
+        {false, true, true, false, "grid"},
+        {false, true, false, true, "list"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(storeBody(c.busy, c.hasPlans, c.hasError, c.usesList), QLatin1String(c.body))
+            << c.busy << c.hasPlans << c.hasError << c.usesList;
+    }
+}
+
 TEST_F(AccountRules, StoreAndOrderLayouts) {
     const std::pair<double, int> columns[] = {{860, 3}, {859.5, 2}, {560, 2}, {559, 1}, {0, 1}};
     for (const auto& [width, count] : columns) {

@@ -3,6 +3,7 @@
 #include "account/account_view_state.h"
 
 #include "account/account_fixture.h"
+#include "providers/qml/qml_container.h"
 
 #include <QElapsedTimer>
 #include <QQmlComponent>
@@ -10,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -61,10 +63,13 @@ protected:
     }
 
     QQuickItem* load(const QString& element, double width, double height = 860) {
+        return loadQml(QStringLiteral("import QtQuick\nimport Lumeri.Account\n%1 {}").arg(element),
+                       width, height);
+    }
+
+    QQuickItem* loadQml(const QString& text, double width, double height) {
         QQmlComponent component(&m_engine);
-        component.setData(
-            QStringLiteral("import QtQuick\nimport Lumeri.Account\n%1 {}").arg(element).toUtf8(),
-            QUrl(QStringLiteral("qrc:/account-test.qml")));
+        component.setData(text.toUtf8(), QUrl(QStringLiteral("qrc:/account-test.qml")));
         m_item.reset(qobject_cast<QQuickItem*>(component.create()));
         EXPECT_TRUE(m_item) << component.errorString().toStdString();
         if (!m_item) {
@@ -142,6 +147,22 @@ TEST_F(AccountScreens, SignInShowsTheFieldErrorsOnlyAfterSubmitting) {
     EXPECT_EQ(m_panel.requests("/api/v1/passport/auth/login"), 0);
 }
 
+// The Orlest edition's sign-in has its way back to the identifier screen, and its forms the
+// consent row; other brands show neither.
+TEST_F(AccountScreens, OnlyTheOrlestFormsShowTheBackControlAndTheConsentRow) {
+    IgnoreLeaksHere ignore;
+    initialize();
+    for (const bool orlest : {true, false}) {
+        accountTestSeams().orlestEdition = [orlest] { return orlest; };
+        ASSERT_TRUE(load(QStringLiteral("AccountView"), 420));
+        EXPECT_EQ(shown(QStringLiteral("hosted-back-to-identifier")), orlest);
+        EXPECT_EQ(shown(QStringLiteral("hosted-consent-row")), orlest);
+        click(find(QStringLiteral("hosted-login-create-account")));
+        ASSERT_EQ(viewState()->modeName(), QStringLiteral("register"));
+        EXPECT_EQ(shown(QStringLiteral("hosted-consent-row")), orlest);
+    }
+}
+
 TEST_F(AccountScreens, OneEyeRevealsBothPasswordsOfTheRegistration) {
     initialize();
     ASSERT_TRUE(load(QStringLiteral("AccountView"), 420));
@@ -212,6 +233,94 @@ TEST_F(AccountScreens, EmbeddedOrdersUseTheTableFrom900) {
         waitUntil([&] { return shown(QString::fromLatin1(c.shown)); });
         EXPECT_TRUE(shown(QString::fromLatin1(c.shown))) << c.width;
     }
+}
+
+// The desktop shell draws the store, the invite screen and the order history in their embedded
+// forms: their bodies alone under the shell's own header, the order history with its table.
+TEST_F(AccountScreens, TheDesktopShellEmbedsTheAccountScreens) {
+    initialize();
+    ASSERT_TRUE(signIn());
+    m_panel.addOrder({.tradeNo = "2026121500001234567",
+                      .email = test::kAccountEmail.toStdString(),
+                      .planId = 1,
+                      .period = "month_price",
+                      .status = 3});
+    // The shell's states read the screens' provider container.
+    ProviderContainer& container = useContainer();
+    setQmlContainer(&container);
+    const auto unset = qScopeGuard([this] {
+        m_item.reset();
+        QCoreApplication::processEvents();
+        setQmlContainer(nullptr);
+    });
+    QQuickItem* home = loadQml(QStringLiteral("import QtQuick\nimport Lumeri.Shell\n"
+                                              "HostedDesktopHome {\n"
+                                              "    logo: \"\"\n"
+                                              "    shell: DesktopShell { live: false }\n"
+                                              "    connection: HomeConnection { live: false }\n"
+                                              "}"),
+                               1280, 800);
+    ASSERT_TRUE(home);
+    auto* shell = home->property("shell").value<QObject*>();
+    ASSERT_TRUE(shell);
+    auto select = [&](const char* section) {
+        QMetaObject::invokeMethod(shell, "selectSection",
+                                  Q_ARG(QString, QString::fromLatin1(section)));
+        settle();
+    };
+    auto sectionScreen = [&]() -> QQuickItem* {
+        QQuickItem* loader = find(QStringLiteral("desktopSectionPage"));
+        return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+    };
+    const QQuickItem* header = find(QStringLiteral("desktopHeader"));
+    ASSERT_TRUE(header);
+
+    select("account");
+    QQuickItem* orders = find(QStringLiteral("desktopOrders"));
+    ASSERT_TRUE(orders);
+    auto* ordersView = orders->property("item").value<QQuickItem*>();
+    ASSERT_TRUE(ordersView);
+    EXPECT_TRUE(ordersView->property("embedded").toBool());
+    // 1280 less the sidebar and the section's padding leaves more than 900 for the table.
+    EXPECT_GE(ordersView->width(), 900);
+    waitUntil([&] { return shown(QStringLiteral("hosted-orders-table")); });
+    EXPECT_TRUE(shown(QStringLiteral("hosted-orders-table")));
+    EXPECT_FALSE(shown(QStringLiteral("hosted-orders-refresh")));
+
+    select("store");
+    QQuickItem* store = sectionScreen();
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(store->property("embedded").toBool());
+    waitUntil([&] { return shown(QStringLiteral("hosted-shop-grid")); });
+    EXPECT_TRUE(shown(QStringLiteral("hosted-shop-grid")));
+    // No page bar of its own: the grid fills the section right under the shell's header.
+    EXPECT_EQ(find(QStringLiteral("hosted-shop-refresh")), nullptr);
+    QQuickItem* grid = find(QStringLiteral("hosted-shop-grid"));
+    EXPECT_EQ(grid->mapToScene({0, 0}).y(), header->height());
+    EXPECT_EQ(grid->height(), 800 - header->height());
+
+    select("invite");
+    QQuickItem* invite = sectionScreen();
+    ASSERT_TRUE(invite);
+    EXPECT_TRUE(invite->property("embedded").toBool());
+    // The desktop form: its refresh button at the top right instead of the compact header.
+    QQuickItem* refresh = nullptr;
+    for (QQuickItem* item :
+         invite->findChildren<QQuickItem*>(QStringLiteral("hosted-invite-refresh"))) {
+        if (item->isVisible()) {
+            refresh = item;
+        }
+    }
+    ASSERT_TRUE(refresh);
+    const QPointF topRight = refresh->mapToItem(invite, {refresh->width(), 0});
+    EXPECT_EQ(topRight.x(), invite->width() - 16);
+    EXPECT_LT(topRight.y(), 46);
+    // The screens' requests end before the session goes.
+    auto* inviteState = invite->property("view").value<QObject*>();
+    waitUntil([&] {
+        return !inviteState->property("busy").toBool() && !m_session->busy() &&
+               !m_session->plansBusy() && !m_session->inviteBusy() && !m_session->commissionBusy();
+    });
 }
 
 } // namespace

@@ -1,10 +1,17 @@
 #include "account/account_view_state.h"
 
 #include "account/account_fixture.h"
+#include "account/orlest_identifier_state.h"
+#include "common/storage/preferences.h"
+#include "hosted/site/hosted_config_runtime.h"
+#include "hosted/site/hosted_preferences.h"
 #include "providers/qml/hosted_session_state.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace app::account {
@@ -279,11 +286,21 @@ TEST_F(AccountViewStateTest, ASignInUnderTheGateHandsOverAndOtherwiseSynchronise
     };
     auto gated = makeState();
     gated->setGate(true);
-    int handedOver = 0;
-    QObject::connect(gated.get(), &AccountViewState::authenticated, [&] { ++handedOver; });
     fillSignIn(*gated, test::kAccountPassword);
     test::await(gated->submitFlow());
-    EXPECT_EQ(handedOver, 1);
+    EXPECT_EQ(m_services->gateSignIns, 1);
+    EXPECT_EQ(checks, 0);
+    test::await(m_session->logout());
+
+    // The gate replaces its sign-in screen as soon as the session has an account, often before
+    // the sign-in's own end: the hand-over still happens.
+    gated = makeState();
+    gated->setGate(true);
+    fillSignIn(*gated, test::kAccountPassword);
+    auto flow = gated->submitFlow();
+    gated.reset();
+    test::await(flow);
+    EXPECT_EQ(m_services->gateSignIns, 2);
     EXPECT_EQ(checks, 0);
     test::await(m_session->logout());
 
@@ -362,6 +379,103 @@ TEST_F(AccountViewStateTest, SignOutRunsEveryStepAndTellsOfAFailedCleanUp) {
     EXPECT_EQ(m_pages.back(), QStringLiteral("account"));
     EXPECT_EQ(noticeTexts().back(),
               QStringLiteral("已退出登录，但 VPN 或系统代理清理未完成，请检查系统 VPN 状态"));
+}
+
+// The Orlest edition's forms: nothing is checked or sent before the data-collection consent,
+// and the way back leads to the identifier screen.
+class OrlestAccountTest : public AccountViewStateTest {
+protected:
+    void SetUp() override {
+        AccountViewStateTest::SetUp();
+        ASSERT_TRUE(m_dir.isValid());
+        m_store = std::make_unique<Preferences>(
+            [path = m_dir.filePath(QStringLiteral("shared_preferences.json"))] { return path; });
+        m_controller = std::make_unique<OrlestIdentifierController>(
+            std::make_shared<HostedPreferences>(*m_store),
+            std::make_shared<SecureOrlestIdentifierCacheStore>(
+                std::make_shared<test::MemoryHostedValueStorage>()));
+        test::await(m_controller->initialize());
+        setOrlestIdentifierForScreens(m_controller.get());
+        accountTestSeams().orlestEdition = [] { return true; };
+    }
+    void TearDown() override {
+        setOrlestIdentifierForScreens(nullptr);
+        AccountViewStateTest::TearDown();
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Preferences> m_store;
+    std::unique_ptr<OrlestIdentifierController> m_controller;
+};
+
+TEST_F(OrlestAccountTest, NothingIsCheckedOrSentBeforeTheConsent) {
+    initialize();
+    auto state = makeState();
+    EXPECT_TRUE(state->orlest());
+    EXPECT_FALSE(state->consent());
+    const QString ask = QStringLiteral("请先阅读并同意数据收集告知");
+
+    // Empty fields: only the notice, no field error.
+    test::await(state->submitFlow());
+    EXPECT_EQ(noticeTexts(), std::vector<QString>{ask});
+    EXPECT_EQ(state->emailError(), QString());
+    EXPECT_EQ(state->passwordError(), QString());
+    state->toRegister();
+    state->setEmail(test::kAccountEmail);
+    test::await(state->sendEmailCodeFlow());
+    EXPECT_TRUE(m_panel.sentCodes().empty());
+    EXPECT_EQ(noticeTexts(), (std::vector<QString>{ask, ask}));
+
+    // The consent page's answer redraws the row, and the form goes on as usual.
+    QSignalSpy changed(state.get(), &AccountViewState::changed);
+    test::await(m_controller->acceptConsent());
+    EXPECT_TRUE(state->consent());
+    EXPECT_GE(changed.size(), 1);
+    test::await(state->sendEmailCodeFlow());
+    EXPECT_EQ(m_panel.sentCodes().size(), 1u);
+    state->signInNow();
+    fillSignIn(*state, test::kAccountPassword);
+    test::await(state->submitFlow());
+    EXPECT_TRUE(m_session->isAuthenticated());
+}
+
+TEST_F(OrlestAccountTest, BackLeavesTheSelectedServiceForTheIdentifierScreen) {
+    auto state = makeState();
+    QSignalSpy reset(m_controller.get(), &OrlestIdentifierController::changed);
+    state->backToIdentifier();
+    test::runUntil([&] { return reset.size() > 0; });
+    EXPECT_EQ(reset.size(), 1);
+    EXPECT_FALSE(m_controller->activeCode().has_value());
+    EXPECT_EQ(m_controller->status(), OrlestIdentifierStatus::idle);
+}
+
+TEST_F(AccountViewStateTest, OutsideOrlestTheFormAsksNoConsent) {
+    accountTestSeams().orlestEdition = [] { return false; };
+    initialize();
+    auto state = makeState();
+    EXPECT_FALSE(state->orlest());
+    fillSignIn(*state, test::kAccountPassword);
+    test::await(state->submitFlow());
+    EXPECT_TRUE(m_session->isAuthenticated());
+    const std::vector<QString> notices = noticeTexts();
+    EXPECT_EQ(
+        std::count(notices.begin(), notices.end(), QStringLiteral("请先阅读并同意数据收集告知")),
+        0);
+}
+
+// The logo without a preferred one: the hosted configuration's, else the brand's asset (empty).
+TEST_F(AccountViewStateTest, TheLogoIsTheHostedConfigurationsWhenItHasOne) {
+    auto state = makeState();
+    const HostedResolvedConfig before = hostedConfig().current();
+    EXPECT_EQ(state->logoUrl(), before.logoUrl().trimmed());
+    HostedResolvedConfig::Overrides overrides;
+    overrides.logoUrl = QStringLiteral("https://logo.example/brand.png");
+    hostedConfig().apply(HostedResolvedConfig::fromSiteConfig(hostedConfig().site(), overrides));
+    EXPECT_EQ(state->logoUrl(), QStringLiteral("https://logo.example/brand.png"));
+    overrides.logoUrl = QString();
+    hostedConfig().apply(HostedResolvedConfig::fromSiteConfig(hostedConfig().site(), overrides));
+    EXPECT_EQ(state->logoUrl(), QString());
+    hostedConfig().apply(before);
 }
 
 TEST_F(AccountViewStateTest, WithoutASessionTheScreenSaysSo) {

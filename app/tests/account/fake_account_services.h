@@ -22,6 +22,7 @@ class FakeAccountServices final : public account::AccountServices {
 public:
     AccountServiceFunctions functions;
     int storePages = 0;
+    int gateSignIns = 0;
 
     QCoro::Task<void> openStorePage() override {
         ++storePages;
@@ -38,6 +39,7 @@ public:
     QCoro::Task<void> openOfficialWebsite(std::optional<QString> appUrl) override {
         return run(functions.openOfficialWebsite, std::move(appUrl));
     }
+    void signedInAtGate() override { ++gateSignIns; }
 
 private:
     template <class F, class... Args>

@@ -22,6 +22,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace app::account {
 namespace {
 
@@ -376,6 +378,9 @@ TEST_F(SupportChatScreens, ViewStateShowsTheBrowserCardAndTellsOfRefusedNavigati
     const auto session = test::await(m_controller->prepareForOpen(QStringLiteral("en")));
     ASSERT_TRUE(session);
     HostedWebViewState web;
+    web.setWindowsSession(&m_controller->windowsSession());
+    web.setRule(
+        [uri = session->uri](const QUrl& to) { return SupportChat::allowsNavigation(to, uri); });
     EXPECT_EQ(m_controller->windowsSession().attachments(), 1);
     web.setInitialUri(session->uri);
     test::runUntil([&] { return web.initialized(); });
@@ -409,7 +414,12 @@ TEST_F(SupportChatScreens, ThePageGoesToTheElementShownLastAndFreezesOnlyWhenNon
     QQuickItem pageHost;
     pageHost.setSize({800, 600});
     const auto session = test::await(m_controller->prepareForOpen(QStringLiteral("en")));
+    const auto chatRule = [uri = session->uri](const QUrl& to) {
+        return SupportChat::allowsNavigation(to, uri);
+    };
     HostedWebViewState panel;
+    panel.setWindowsSession(&m_controller->windowsSession());
+    panel.setRule(chatRule);
     panel.setPageHost(&panelHost);
     panel.setInitialUri(session->uri);
     test::runUntil([&] { return panel.initialized(); });
@@ -420,6 +430,8 @@ TEST_F(SupportChatScreens, ThePageGoesToTheElementShownLastAndFreezesOnlyWhenNon
     const size_t notices = noticeTexts().size();
     {
         HostedWebViewState full;
+        full.setWindowsSession(&m_controller->windowsSession());
+        full.setRule(chatRule);
         full.setPageHost(&pageHost);
         full.setInitialUri(session->uri);
         EXPECT_EQ(page.parentItem(), &pageHost);
@@ -442,6 +454,61 @@ TEST_F(SupportChatScreens, ThePageGoesToTheElementShownLastAndFreezesOnlyWhenNon
     EXPECT_TRUE(m_controller->windowsSession().surfaceSuspended());
     m_view.page = nullptr;
     page.setParentItem(nullptr);
+}
+
+// The element's rule: https with a host and no user information, and then the caller's rule;
+// a rule that fails allows nothing.
+TEST_F(SupportChatScreens, TheWebViewElementAllowsHttpsPagesItsCallerAllows) {
+    HostedWebViewState web;
+    const struct {
+        const char* uri;
+        bool allowed;
+    } basic[] = {{"https://help.example/a", true},
+                 {"http://help.example/a", false},
+                 {"https://user@help.example/", false},
+                 {"https:///nohost", false}};
+    for (const auto& c : basic) {
+        EXPECT_EQ(web.allows(QUrl(QString::fromLatin1(c.uri))), c.allowed) << c.uri;
+    }
+    web.setRule([](const QUrl& uri) { return uri.host() == u"help.example"; });
+    EXPECT_TRUE(web.allows(QUrl(QStringLiteral("https://help.example/b"))));
+    EXPECT_FALSE(web.allows(QUrl(QStringLiteral("https://other.example/"))));
+    EXPECT_FALSE(web.allows(QUrl(QStringLiteral("http://help.example/b"))));
+    web.setRule([](const QUrl&) -> bool { throw std::runtime_error("rule failed"); });
+    EXPECT_FALSE(web.allows(QUrl(QStringLiteral("https://help.example/b"))));
+}
+
+// Given no session, the element shows its page on one of its own (closed when it goes); the
+// chat's page element shows the chat's session under the chat's rule.
+TEST_F(SupportChatScreens, TheWebViewElementOwnsASessionOnlyWhenGivenNone) {
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Lumeri.Account\nItem {\n"
+                      "    property alias own: own\n    property alias chat: chat\n"
+                      "    HostedWebView { id: own }\n"
+                      "    CrispSupportView { id: chat }\n"
+                      "}",
+                      QUrl(QStringLiteral("qrc:/web-view-test.qml")));
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    auto stateOf = [&](const char* name) {
+        auto* element = root->property(name).value<QObject*>();
+        return element ? element->property("view").value<HostedWebViewState*>() : nullptr;
+    };
+    HostedWebViewState* own = stateOf("own");
+    HostedWebViewState* chat = stateOf("chat");
+    ASSERT_TRUE(own && chat);
+    EXPECT_TRUE(own->ownsSession());
+    EXPECT_NE(own->windowsSessionObject(), &m_controller->windowsSession());
+    EXPECT_FALSE(chat->ownsSession());
+    EXPECT_EQ(chat->windowsSessionObject(), &m_controller->windowsSession());
+    EXPECT_EQ(chat->webSession(), &m_controller->webSession());
+    // The chat's rule: its own pages only.
+    EXPECT_FALSE(chat->allows(QUrl(QStringLiteral("https://help.example/"))));
+    EXPECT_TRUE(own->allows(QUrl(QStringLiteral("https://help.example/"))));
+    root.reset();
+    test::runUntil([] { return false; }, std::chrono::milliseconds(50));
 }
 
 // The site identifier's screen state over the identifier service (not configured: every lookup

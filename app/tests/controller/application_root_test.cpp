@@ -1,11 +1,13 @@
 #include "controller/application_root.h"
 
+#include "controller/attach_steps.h"
 #include "controller/controller_test_support.h"
 #include "controller/fake_root_services.h"
 #include "controller/hosted_session_inputs.h"
 #include "desktop/link_confirmations.h"
 #include "hosted/hosted_test_storage.h"
 #include "providers/app/flags.h"
+#include "providers/config/settings.h"
 #include "support/async.h"
 #include "support/fake_v2board_panel.h"
 
@@ -221,6 +223,52 @@ TEST_F(RootFixture, ABurstOfLinksWaitsBehindOneConfirmation) {
     ASSERT_TRUE(
         test::runUntil([&] { return asked.size() == size_t(2 + LinkConfirmations::kMaxWaiting); }));
     asked.back().second.complete(false);
+}
+
+// Only the disclaimer of the attach's steps, for a start-up that shows it.
+class DisclaimerOnlySteps final : public AttachSteps {
+public:
+    void updateTray() override {}
+    QCoro::Task<void> autoUpdateProfiles() override { co_return; }
+    QCoro::Task<void> autoCheckUpdate() override { co_return; }
+    void updateAutoLaunch(bool) override {}
+    void setWindowVisible(bool) override {}
+    QCoro::Task<bool> preferencesAvailable() override { co_return true; }
+    QCoro::Task<void> deletePreferencesFile() override { co_return; }
+    bool legalPromptsEnabled() override { return true; }
+    QCoro::Task<void> exit() override { co_return; }
+    QCoro::Task<bool> connectCore() override { co_return false; }
+    QCoro::Task<void> initCore() override { co_return; }
+    QCoro::Task<void> initStatus() override { co_return; }
+    void checkPermissions() override {}
+};
+
+// In hosted mode start-up goes on after 3 s while the attach may still show the disclaimer, and
+// links listen from then on: a link's question waits until the disclaimer has been answered.
+TEST_F(RootFixture, ALinksQuestionNeverStandsOverTheDisclaimer) {
+    QStringList asked;
+    ApplicationRoot& root = makeRoot(newSession(), true, [&](test::FakeRootServices& s) {
+        s.on.confirmInstallConfig = [&](QString url) -> QCoro::Task<bool> {
+            asked << url;
+            co_return false;
+        };
+    });
+    DisclaimerOnlySteps steps;
+    state().setInitApp([&]() { return handleDisclaimer(state().container(), steps); });
+    auto starting = root.initializeAfterFirstFrame();
+    ASSERT_TRUE(test::runUntil([&] {
+        timers().advance(100ms);
+        return root.linksListening();
+    }));
+    ASSERT_EQ(m_feedback->dialogs.size(), 1u); // the disclaimer, still unanswered
+    m_linkCallback(QStringLiteral("https://example.com/sub"));
+    test::runUntil([] { return false; }, 50ms);
+    EXPECT_TRUE(asked.isEmpty());
+
+    m_feedback->dialogs[0].answer.complete(std::optional<QVariant>(QVariant(true)));
+    ASSERT_TRUE(test::runUntil([&] { return asked.size() == 1; }));
+    EXPECT_TRUE(state().container().read(appSettingProvider).disclaimerAccepted);
+    test::await(std::move(starting));
 }
 
 TEST_F(RootFixture, APanelThatCannotBeReachedOpensTheDashboardWithTheOfflineNoticeAndNoSync) {

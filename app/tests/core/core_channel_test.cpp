@@ -9,12 +9,14 @@
 #include "support/files.h"
 #include "support/local_http_server.h"
 #include "support/log_lines.h"
+#include "support/manual_timer_source.h"
 
 #include <QCoroNetworkReply>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -285,6 +287,41 @@ TEST_F(CoreChannelTest, AKilledCoreEndsPendingRequestsAndALaterStartConnectsAgai
     test::await(m_service->start());
     EXPECT_TRUE(m_service->completer().isCompleted());
     EXPECT_FALSE(test::await(m_service->isInit()));
+}
+
+TEST_F(CoreChannelTest, AnswersInTimeLeaveNoTimerBehindAndAnUnansweredRequestEndsAtItsLimit) {
+    test::ManualTimerSource timers;
+    test::await(m_service->destroy());
+    CoreService::Options options;
+    options.corePath = QStringLiteral(CORE_BINARY);
+    options.timers = &timers;
+    m_service = std::make_unique<CoreService>(
+        QStringLiteral("lumeri_%1").arg(QCoreApplication::applicationPid() % 10000), options,
+        m_lib);
+    test::await(m_service->ready());
+    test::await(m_service->start());
+    ASSERT_TRUE(runUntil([&] { return m_service->openRequestCount() == 0; }));
+    const size_t before = timers.pendingCount();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FALSE(test::await(m_service->isInit()));
+    }
+    EXPECT_EQ(timers.pendingCount(), before);
+
+    // A stopped core cannot answer: the request gives nothing at its limit, and its entry stays
+    // 300 ms longer for a late answer to be dropped against.
+    const auto pid = pid_t(*m_service->childPid());
+    const struct KillOnExit {
+        pid_t pid;
+        ~KillOnExit() { ::kill(pid, SIGKILL); }
+    } stopped{pid};
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    QCoro::Task<bool> request = m_service->isInit();
+    ASSERT_TRUE(runUntil([&] { return m_service->openRequestCount() == 1; }, 2s));
+    timers.advance(std::chrono::milliseconds(12000)); // getIsInit's limit
+    EXPECT_FALSE(test::await(std::move(request)));
+    EXPECT_EQ(m_service->openRequestCount(), 1u);
+    timers.advance(std::chrono::milliseconds(300));
+    EXPECT_EQ(m_service->openRequestCount(), 0u);
 }
 
 TEST_F(CoreChannelTest, ASecondClientIsRefusedWhileTheCoreIsConnected) {
@@ -559,6 +596,35 @@ TEST_F(CoreChannelTest, OnTheHelperRoadOnlyTheCoreTheHelperNamesIsAdmitted) {
     } catch (const std::exception&) {
         // Ended by the shutdown either way: never answered by the squatter.
     }
+}
+
+// A core whose starter is killed outright, with its channel still held open at the other end,
+// ends by itself instead of running on unseen.
+TEST(StandInCore, EndsWhenTheProcessThatStartedItIsGone) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QLocalServer server;
+    ASSERT_TRUE(server.listen(dir.filePath(QStringLiteral("channel"))));
+    // The shell starts the core and waits until its input closes; this test keeps the channel.
+    QProcess starter;
+    starter.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("\"$0\" \"$1\" >/dev/null 2>&1 & echo $!; read line"),
+                   QStringLiteral(CORE_BINARY), server.fullServerName()});
+    ASSERT_TRUE(runUntil([&] { return starter.canReadLine(); }, 10s));
+    const pid_t core = pid_t(starter.readLine().trimmed().toLongLong());
+    ASSERT_GT(core, 0);
+    const struct KillOnExit {
+        pid_t pid;
+        ~KillOnExit() { ::kill(pid, SIGKILL); }
+    } guard{core};
+    ASSERT_TRUE(runUntil([&] { return server.hasPendingConnections(); }, 10s));
+    std::unique_ptr<QLocalSocket> channel(server.nextPendingConnection());
+    // The core is up and connected; its starter goes.
+    starter.closeWriteChannel();
+    ASSERT_TRUE(starter.waitForFinished(10'000));
+    EXPECT_TRUE(runUntil([&] { return channel->state() == QLocalSocket::UnconnectedState; }, 5s))
+        << "the orphaned core still holds its channel";
 }
 
 } // namespace

@@ -80,9 +80,11 @@ TEST(DesktopEntries, ExecArgumentsAreQuotedAndEscaped) {
 
 // GLib reads the entries as every desktop does: with an install folder holding any of the
 // characters that the Exec key's quoting or the string escapes treat specially, the URL handler
-// and the launch-at-login entry start the very program, the link as its one argument.
+// and the launch-at-login entry start the very program, the link as its one argument. A "%"
+// is left out: GLib checks that the program exists before it decodes "%%", so it refuses any
+// entry whose program's path holds one, however it is written.
 TEST(DesktopEntries, GLibsReaderStartsTheInstalledProgramWhateverItsFolderHolds) {
-    const QStringList hard = {"\"", "$", "`", "\\", "\n", "%", "'", "\t", " ", ";", "\\\""};
+    const QStringList hard = {"\"", "$", "`", "\\", "\n", "'", "\t", " ", ";", "\\\""};
     for (const QString& c : hard) {
         SCOPED_TRACE(c.toStdString());
         QTemporaryDir home;

@@ -51,6 +51,13 @@ def wait_for(what, probe, timeout=30.0, interval=0.2):
         time.sleep(interval)
 
 
+def wait_for_quietly(probe, timeout):
+    try:
+        return wait_for("", probe, timeout)
+    except Failure:
+        return None
+
+
 # --- outside the namespace ---------------------------------------------------------------------
 
 def enter_namespace(script, arguments):
@@ -299,8 +306,21 @@ class Window:
         raise Failure(f'"{node.name}" has no press action')
 
     def type_into(self, node, text):
-        self.click(node)
-        subprocess.run(["xdotool", "type", "--delay", "20", text], env=self.env, check=True)
+        # Typed as a user would; a busy machine may drop the focus change before the first keys,
+        # so the field's text is read back and typed again when it differs.
+        for _ in range(3):
+            self.click(node)
+            subprocess.run(["xdotool", "key", "ctrl+a", "BackSpace"], env=self.env, check=True)
+            subprocess.run(["xdotool", "type", "--delay", "20", text], env=self.env, check=True)
+            if wait_for_quietly(lambda: self.text_of(node) == text, 3):
+                return
+        raise Failure(f'"{node.name}" holds {self.text_of(node)!r} after typing {text!r}')
+
+    def text_of(self, node):
+        try:
+            return node.queryText().getText(0, -1)
+        except Exception:
+            return None
 
     def key(self, *keys):
         subprocess.run(["xdotool", "key", *keys], env=self.env, check=True)

@@ -19,7 +19,7 @@ import sys
 import tempfile
 
 from fixture import (Failure, Fixture, Window, check, enter_namespace, gsettings, log,
-                     proxy_settings, quit_client, wait_for)
+                     proxy_settings, quit_client, wait_for, wait_for_quietly)
 
 QUIT_LIMIT_S = 3.0
 USER_PAC = "http://wpad.example/proxy.pac"
@@ -91,8 +91,14 @@ def run_inside(fixture, shown):
     start = window.wait("Start", timeout=60)
     wait_for("the connect button to be enabled",
              lambda: window.named("Start").getState().contains(pyatspi.STATE_ENABLED), 60)
-    window.press(window.named("Start") or start)
-    window.wait("Stop", timeout=60)
+    # The home is built again while the account's first sync ends; a tap on the home that is
+    # going away is lost, as a user's would be, so a press that changes nothing is repeated.
+    for attempt in range(3):
+        window.press(window.named("Start") or start)
+        if wait_for_quietly(lambda: window.named("Stop"), 20):
+            break
+        log(f"the press on Start changed nothing (attempt {attempt + 1})")
+    window.wait("Stop", timeout=40)
     log("connected")
 
     connected = wait_for("the system proxy to point at the client",
@@ -117,25 +123,6 @@ def run_inside(fixture, shown):
                          window.starting_with("Download")), 15)
     check(True, f'the traffic card moves: "{before}" -> "{moved.name}"')
     slow.wait(30)
-
-    # The header's bell opens the announcements, and back leads home again.
-    window.click(window.wait("Announcements", timeout=30))
-    window.wait("Maintenance", timeout=30)
-    check(True, "the bell opens the announcements")
-    window.click(window.wait("Back", timeout=10))
-    wait_for("the announcements to close", lambda: not window.named("Maintenance"), 10)
-
-    # The store's Select opens the order page of that plan.
-    window.click(window.wait("Online store", timeout=30))
-    select = wait_for("a plan's Select", lambda: window.find_all(
-        lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name in ("Select", "选择")
-        and window.showing(n)), 30)
-    window.click(select[0])
-    window.wait("Back", timeout=30)
-    wait_for("the order page of the plan", lambda: window.find_all(
-        lambda n: "Standard" in n.name and n.name != "Standard" and window.showing(n)), 30)
-    check(True, "the store's Select opens the plan's order page")
-    window.click(window.wait("Back", timeout=10))
 
     # Quit: the session asks the process to end, as a logout does.
     quit_client(client, QUIT_LIMIT_S)

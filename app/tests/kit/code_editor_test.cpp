@@ -4,13 +4,16 @@
 #include "support/fake_file_dialogs.h"
 #include "support/qt_text.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace app::kit {
@@ -43,6 +46,24 @@ std::string markup(const QTextDocument& document) {
     return lines.join(u'\n').toStdString();
 }
 
+// Runs the event loop until the highlighter has no queued work left.
+void settle(CodeHighlighter& highlighter) {
+    if (!highlighter.busy()) {
+        return;
+    }
+    QEventLoop loop;
+    QObject::connect(&highlighter, &CodeHighlighter::settled, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_FALSE(highlighter.busy());
+}
+
+// Lines 0-based [first, last] as markup.
+std::string linesOf(const QTextDocument& document, int first, int last) {
+    const QStringList all = QString::fromStdString(markup(document)).split(u'\n');
+    return all.mid(first, last - first + 1).join(u'\n').toStdString();
+}
+
 struct HighlightCase {
     CodeLanguage language;
     const char* text;
@@ -55,9 +76,8 @@ TEST_P(CodeHighlighterSpans, MarksTheKindsOfText) {
     const HighlightCase& c = GetParam();
     QTextDocument document;
     document.setPlainText(QString::fromUtf8(c.text));
-    createCodeHighlighter(c.language, &document);
     // The first colouring waits for the event loop.
-    QCoreApplication::processEvents();
+    settle(*createCodeHighlighter(c.language, &document));
     EXPECT_EQ(markup(document), c.expected);
 }
 
@@ -148,8 +168,7 @@ TEST(CodeHighlighter, EditsRecolourTheLinesAfterThemWhoseStateChanged) {
         // Edits reach a highlighter through the layout, as in a TextArea.
         document.documentLayout();
         document.setPlainText(QString::fromUtf8(edit.before));
-        createCodeHighlighter(edit.language, &document);
-        QCoreApplication::processEvents();
+        settle(*createCodeHighlighter(edit.language, &document));
         const std::string original = markup(document);
         QTextCursor cursor(&document);
         cursor.setPosition(edit.position);
@@ -182,7 +201,21 @@ TEST(CodeHighlighter, TheDarkThemeRecoloursTheSameSpansInAtomOneDark) {
     CodeDocument code;
     code.setTextDocument(&document);
     code.setLanguage(QStringLiteral("yaml"));
-    QCoreApplication::processEvents(); // the first colouring is queued
+    // The first colouring is queued.
+    const auto settleCode = [&] {
+        if (!code.colouring()) {
+            return;
+        }
+        QEventLoop loop;
+        QObject::connect(&code, &CodeDocument::colouringChanged, &loop, [&] {
+            if (!code.colouring()) {
+                loop.quit();
+            }
+        });
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    settleCode();
     const std::string spans = markup(document);
     ASSERT_EQ(spans, "[attr:key]: [string:\"value\"] [comment:# note]\n");
     const auto stringColour = [&] {
@@ -195,10 +228,96 @@ TEST(CodeHighlighter, TheDarkThemeRecoloursTheSameSpansInAtomOneDark) {
     };
     EXPECT_EQ(stringColour(), codeTokenColor(CodeToken::String));
     code.setDark(true);
+    settleCode();
     EXPECT_EQ(markup(document), spans);
     EXPECT_EQ(stringColour(), codeTokenColor(CodeToken::String, CodePalette::Dark));
     code.setDark(false);
+    settleCode();
     EXPECT_EQ(stringColour(), codeTokenColor(CodeToken::String));
+}
+
+// A long YAML text: a block scalar of three lines after every hundred key lines.
+QString longYaml(int lines) {
+    QString text;
+    for (int i = 0; i < lines; ++i) {
+        text += i % 100 == 0 ? QStringLiteral("script: |\n  a: 1\n  b: 2\n")
+                             : QStringLiteral("key%1: %1\n").arg(i);
+    }
+    return text;
+}
+
+// A view on a long text, with its document laid out as in a TextArea.
+class CodeView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        document.documentLayout();
+        document.setPlainText(longYaml(3000));
+        QObject::connect(document.documentLayout(), &QAbstractTextDocumentLayout::update,
+                         [this] { ++layoutPasses; });
+    }
+
+    bool coloured(int line) const {
+        return !document.findBlockByNumber(line).layout()->formats().isEmpty();
+    }
+
+    QTextDocument document;
+    int layoutPasses = 0;
+};
+
+TEST_F(CodeView, ColoursTheLinesInViewInOneLayoutPassAndTheOthersWhenTheyComeIntoView) {
+    CodeHighlighter* highlighter = createCodeHighlighter(CodeLanguage::Yaml, &document);
+    highlighter->setView(1000, 40);
+    settle(*highlighter);
+    EXPECT_EQ(layoutPasses, 1);
+    EXPECT_TRUE(coloured(1000));
+    EXPECT_TRUE(coloured(1039));
+    // Half a view on either side too, and nothing far away.
+    EXPECT_TRUE(coloured(981));
+    EXPECT_FALSE(coloured(0));
+    EXPECT_FALSE(coloured(2000));
+    EXPECT_EQ(linesOf(document, 1020, 1023), "[attr:script]: [string:|]\n[string:  a: 1]\n"
+                                             "[string:  b: 2]\n[attr:key1001]: [number:1001]");
+
+    layoutPasses = 0;
+    highlighter->setView(2950, 40);
+    settle(*highlighter);
+    EXPECT_EQ(layoutPasses, 1);
+    EXPECT_TRUE(coloured(2950));
+    EXPECT_EQ(linesOf(document, 2958, 2960),
+              "[attr:script]: [string:|]\n[string:  a: 1]\n[string:  b: 2]");
+}
+
+TEST_F(CodeView, AnEditColoursTheViewAtOnceAndLinesOutOfViewWhenTheyComeIntoView) {
+    CodeHighlighter* highlighter = createCodeHighlighter(CodeLanguage::Yaml, &document);
+    highlighter->setView(0, 40);
+    settle(*highlighter);
+    // Line 3 ("key1: 1") becomes the key of a block scalar holding a new line; the lines in view
+    // follow the edit at once.
+    QTextCursor cursor(document.findBlockByNumber(3));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor);
+    cursor.insertText(QStringLiteral("|\n  x: 1"));
+    EXPECT_EQ(linesOf(document, 3, 5),
+              "[attr:key1]: [string:|]\n[string:  x: 1]\n[attr:key2]: [number:2]");
+    settle(*highlighter);
+
+    // A block comment opened at the top turns every line below into comment, seen as the view
+    // moves there.
+    CodeHighlighter* script = createCodeHighlighter(CodeLanguage::JavaScript, &document);
+    delete highlighter;
+    script->setView(0, 40);
+    settle(*script);
+    QTextCursor top(&document);
+    top.insertText(QStringLiteral("/*"));
+    EXPECT_TRUE(linesOf(document, 40, 40).starts_with("[comment:"));
+    script->setView(2500, 40);
+    settle(*script);
+    EXPECT_EQ(linesOf(document, 2500, 2500),
+              "[comment:" + document.findBlockByNumber(2500).text().toStdString() + "]");
+    top.deletePreviousChar();
+    top.deletePreviousChar();
+    settle(*script);
+    EXPECT_FALSE(linesOf(document, 2500, 2500).starts_with("[comment:"));
 }
 
 TEST(CodeSearchMatches, CountsByCaseAndExpression) {

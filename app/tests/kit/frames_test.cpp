@@ -1,5 +1,6 @@
 #include "kit/input_list_model.h"
 #include "kit/kit_layout.h"
+#include "kit/page_stack_rules.h"
 #include "kit/text_input_limits.h"
 #include "l10n/app_localizations.h"
 #include "providers/app/flags.h"
@@ -99,6 +100,54 @@ TEST(KitLayoutTest, RowsAreRoundedByTheirPlace) {
     }
 }
 
+TEST(PageStackRulesTest, BackReachesTheTopOpenRouteAndTheFirstPageStays) {
+    const RouteFacts page{true, false, 1, false};
+    const RouteFacts closingPage{true, true, 0.5, false};
+    const RouteFacts layer{false, false, 1, false};
+    struct Case {
+        const char* what;
+        std::vector<RouteFacts> routes;
+        int top;
+        bool canPop;
+    };
+    const Case cases[] = {
+        {"empty", {}, -1, false},
+        {"the first page alone", {page}, 0, false},
+        {"two pages", {page, page}, 1, true},
+        {"a dialog over the first page", {page, layer}, 1, true},
+        {"a page leaving over the first", {page, closingPage}, 0, false},
+        {"a layer over a leaving page", {page, closingPage, layer}, 2, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(topOpenRoute(c.routes), c.top) << c.what;
+        EXPECT_EQ(canPopRoute(c.routes), c.canPop) << c.what;
+    }
+    // A leaving route, or one out of range, cannot close again.
+    EXPECT_FALSE(mayClose({page, closingPage}, 1));
+    EXPECT_FALSE(mayClose({page}, 3));
+    // With two pages open, the lower one may close too (a page removed from under another).
+    EXPECT_TRUE(mayClose({page, page}, 0));
+}
+
+TEST(PageStackRulesTest, AShownPageHidesWhatLiesUnderItAndASlidingOneCarriesThePageBelow) {
+    const QString axis = QStringLiteral("sharedAxis");
+    const QString rise = QStringLiteral("fadeAndSlide");
+    const RouteFacts first{true, false, 1, {}};
+    const RouteFacts sliding{true, false, 0.4, axis};
+    const RouteFacts rising{true, false, 0.3, rise};
+    const RouteFacts fading{true, false, 0.5, QStringLiteral("fade")};
+    const RouteFacts shown{true, false, 1, axis};
+    const RouteFacts dialog{false, false, 1, {}};
+    EXPECT_EQ(routeLooks({first, sliding}), (std::vector<RouteLook>{{true, 0.4, axis}, {true, 0}}));
+    EXPECT_EQ(routeLooks({first, rising}), (std::vector<RouteLook>{{true, 0.3, rise}, {true, 0}}));
+    EXPECT_EQ(routeLooks({first, fading}), (std::vector<RouteLook>{{true, 0}, {true, 0}}));
+    EXPECT_EQ(routeLooks({first, shown, dialog}),
+              (std::vector<RouteLook>{{false, 1}, {true, 0}, {true, 0}}));
+    // A page that is leaving covers nothing, even at full progress.
+    const RouteFacts leaving{true, true, 1, {}};
+    EXPECT_EQ(routeLooks({first, leaving}), (std::vector<RouteLook>{{true, 0}, {true, 0}}));
+}
+
 TEST(TextInputLimitsTest, CutsByCharactersAndKeepsDigits) {
     EXPECT_EQ(limitText(QStringLiteral("abcdef"), 3), QStringLiteral("abc"));
     EXPECT_EQ(limitText(QStringLiteral("ab"), 3), QStringLiteral("ab"));
@@ -109,6 +158,42 @@ TEST(TextInputLimitsTest, CutsByCharactersAndKeepsDigits) {
     EXPECT_EQ(limitText(flags, 1), QStringLiteral("\U0001F1E9\U0001F1EA"));
     EXPECT_EQ(limitText(flags, 2), flags.left(8));
     EXPECT_EQ(digitsOnlyText(QStringLiteral("7a8 ٣9")), QStringLiteral("789"));
+}
+
+TEST(TextInputLimitsTest, AFullFieldRefusesWhatIsTypedAndKeepsTheCursor) {
+    struct Case {
+        const char* before;
+        const char* after;
+        int cursor;
+        int limit;
+        bool digitsOnly;
+        LimitedEdit shown;
+    };
+    const Case cases[] = {
+        // Typed at the start, in the middle and at the end of a full field: refused in place.
+        {"12345", "912345", 1, 5, false, {"12345", 0}},
+        {"12345", "123945", 4, 5, false, {"12345", 3}},
+        {"12345", "123459", 6, 5, false, {"12345", 5}},
+        // Two characters pasted into a full field.
+        {"12345", "1ab2345", 3, 5, false, {"12345", 1}},
+        // Room left: typed at the start, kept with the cursor after it.
+        {"1234", "91234", 1, 5, false, {"91234", 1}},
+        // A paste too long for the room left is cut at the limit.
+        {"12", "12abcdef", 8, 5, false, {"12abc", 5}},
+        // A text the screen sets is cut, not refused.
+        {"12345", "abcdefgh", 8, 5, false, {"abcde", 5}},
+        // Digits only: a letter typed at the start goes, the cursor stays before the digits.
+        {"123", "a123", 1, 5, true, {"123", 0}},
+        {"12345", "123456", 6, 5, true, {"12345", 5}},
+        // No limit.
+        {"12345", "912345", 1, -1, false, {"912345", 1}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(limitEdit(QString::fromLatin1(c.before), QString::fromLatin1(c.after), c.cursor,
+                            c.limit, c.digitsOnly),
+                  c.shown)
+            << c.before << " -> " << c.after;
+    }
 }
 
 class InputListModelTest : public ::testing::Test {

@@ -153,6 +153,61 @@ TEST_F(SuperGridStateTest, DeleteGlidesTheOthersThenDropsTheCard) {
     EXPECT_EQ(updates.count(), 2);
 }
 
+// Each delete's glide is interrupted by the next one's, or by a drop: every deleted card leaves
+// the list, and the list reported last is the one a save stores.
+TEST_F(SuperGridStateTest, ADeleteDuringAnotherDeletesOrADragsGlideIsKept) {
+    const auto abcd = [](std::initializer_list<const char*> names) {
+        QVariantList list;
+        for (const char* name : names) {
+            list.append(QString::fromLatin1(name));
+        }
+        return list;
+    };
+    {
+        SuperGridState state(timers);
+        QSignalSpy updates(&state, &SuperGridState::updated);
+        state.init(cards());
+        state.deleteCard(1, rects(), QSizeF(430, 100));
+        QTest::qWait(100);
+        state.deleteCard(3, rects(), QSizeF(430, 100));
+        // Card 2 glides into card 1's gap; card 3's slot empties too.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return state.length() < 4; }, 2000));
+        EXPECT_EQ(state.items(), abcd({"a", "c"}));
+        EXPECT_EQ(state.currentItems(), abcd({"a", "c"}));
+        EXPECT_EQ(updates.count(), 2);
+    }
+    {
+        // A pick-up while a delete glides is refused: the glide's end replaces the list.
+        SuperGridState state(timers);
+        state.init(cards());
+        state.deleteCard(0, rects(), QSizeF(430, 100));
+        state.dragStarted(2, rects(), QSizeF(430, 100));
+        EXPECT_EQ(state.dragIndex(), -1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return state.length() == 3; }, 2000));
+        EXPECT_EQ(state.items(), abcd({"b", "c", "d"}));
+    }
+    {
+        // Card 3 is dragged over card 0; while the others glide, card 1 is deleted.
+        SuperGridState state(timers);
+        QSignalSpy updates(&state, &SuperGridState::updated);
+        state.init(cards());
+        state.dragStarted(3, rects(), QSizeF(430, 100));
+        state.dragEntered(0);
+        timers.advance(std::chrono::milliseconds(300));
+        EXPECT_EQ(state.order(), (QVariantList{3, 0, 1, 2}));
+        state.deleteCard(1, rects(), QSizeF(430, 100));
+        EXPECT_EQ(state.order(), (QVariantList{3, 0, 2}));
+        EXPECT_EQ(state.targetPosition(), 0);
+        waitForReflow(state);
+        EXPECT_EQ(state.length(), 4); // the drag is still on
+        state.dragEnded(QPointF(0, 0));
+        EXPECT_EQ(state.currentItems(), abcd({"d", "a", "c"}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !state.dropping(); }, 5000));
+        EXPECT_EQ(state.items(), abcd({"d", "a", "c"}));
+        EXPECT_EQ(updates.count(), 2);
+    }
+}
+
 TEST_F(SuperGridStateTest, AddAppendsAndReports) {
     SuperGridState state(timers);
     QSignalSpy updates(&state, &SuperGridState::updated);

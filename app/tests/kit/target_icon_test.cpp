@@ -6,6 +6,7 @@
 #include "support/async.h"
 #include "support/fake_target_icons.h"
 #include "support/local_http_server.h"
+#include "support/local_https_server.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -132,6 +133,34 @@ TEST_F(TargetIconTest, FailuresAndOtherKindsShowTheFallback) {
     auto broken = icon(QStringLiteral("data:image/png;base64,aGVsbG8="));
     EXPECT_TRUE(showsFallback(broken.get()));
     EXPECT_EQ(m_requests, 0);
+}
+
+// The addresses profiles give are https ones: the same download, record and cache over TLS.
+TEST_F(TargetIconTest, AnHttpsAddressIsDownloadedRecordedAndCached) {
+    test::trustTestCertificateAuthority();
+    test::LocalHttpsServer server;
+    ASSERT_TRUE(server.valid());
+    std::atomic<int> requests{0};
+    server.routes().Get("/group.png", [&](const httplib::Request&, httplib::Response& res) {
+        ++requests;
+        res.set_content(QByteArray::fromBase64(kPng).toStdString(), "image/png");
+    });
+    server.start();
+    const QString address = QStringLiteral("https://127.0.0.1:%1/group.png").arg(server.port());
+
+    auto first = icon(address);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(test::runUntil([&] { return !sourceOf(first.get())->file().isEmpty(); }));
+    EXPECT_TRUE(showsPicture(first.get()));
+    ASSERT_TRUE(test::runUntil([&] { return m_icons->recorded.size() == 1; }));
+    EXPECT_EQ(m_icons->recorded, QStringList{address});
+
+    auto again = icon(address);
+    EXPECT_TRUE(showsPicture(again.get()));
+    test::runUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(m_icons->recorded.size(), 1);
+    server.stop();
 }
 
 } // namespace

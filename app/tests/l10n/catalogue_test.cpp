@@ -71,14 +71,14 @@ TEST(Catalogues, KeysFallIntoTheirClassesInTheirNumbers) {
         }
     }
     const std::map<std::string, int> expected{
-        {"all", 757},
-        {"plain", 723},
+        {"all", 760},
+        {"plain", 726},
         {"parametrised", 34},
         {"hosted plain", 196},
         {"hosted parametrised", 7},
-        {"client plain", 527},
+        {"client plain", 530},
         {"client parametrised", 27},
-        {"accessor", 601},
+        {"accessor", 604},
         {"by name only", 31},
         {"accessor and by name", 10},
         {"unreached", 91},

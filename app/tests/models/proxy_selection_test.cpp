@@ -131,6 +131,32 @@ TEST(DelayTarget, NestedGroupsTakeTheDelayOfTheProxyReached) {
     EXPECT_EQ(names(sorted[0]), (QStringList{"Sel", "Bare", "Auto", "Empty"}));
 }
 
+TEST(DelayTarget, TargetsWorkedOutOnceAgreeWithOneByOne) {
+    PoolTestGuard guard;
+    setHostedIpPoolManagedFallbackGroupTest([](const Group& g) { return g.name == u"Pool"; });
+    const std::vector<Group> groups{
+        makeGroup("Outer", GroupType::Selector, {"Sel", "Auto", "Empty", "Pool", "Loop"}),
+        makeGroup("Sel", GroupType::Selector, {"P", "Q"}, u"Q"_qs, u"https://sel/204"_qs),
+        makeGroup("Auto", GroupType::URLTest, {"P", "Q"}, u"Q"_qs),
+        makeGroup("Empty", GroupType::Selector, {}),
+        makeGroup("Pool", GroupType::Fallback, {"P"}, u"P"_qs, u"https://pool/204"_qs),
+        makeGroup("Loop", GroupType::Selector, {"Loop2"}),
+        makeGroup("Loop2", GroupType::Selector, {"Loop"}),
+        // A second group of a taken name is not the one reached.
+        makeGroup("Sel", GroupType::Selector, {"Q"}, u"Q"_qs),
+    };
+    const OrderedMap<QString, QString> selected{{u"Outer"_qs, u"Sel"_qs},
+                                                {u"Sel"_qs, u"P"_qs},
+                                                {u"Loop"_qs, u"Loop2"_qs},
+                                                {u"Loop2"_qs, u"Loop"_qs}};
+    const DelayTargets targets(groups, selected);
+    for (const char* name :
+         {"Outer", "Sel", "Auto", "Empty", "Pool", "Loop", "Loop2", "P", "Q", "Unknown", ""}) {
+        const QString proxy = QString::fromUtf8(name);
+        EXPECT_EQ(targets.target(proxy), computeDelayTargetState(proxy, groups, selected)) << name;
+    }
+}
+
 TEST(RealSelection, FollowsChoicesAndStopsOnCycles) {
     const std::vector<Group> groups{
         makeGroup("A", GroupType::Selector, {"B"}, std::nullopt, u"https://a/204"_qs),

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
@@ -122,8 +123,9 @@ TEST_F(ProfileScreensTest, AnAddedLinkIsStoredCheckedAndCurrentWhenFirst) {
               QStringLiteral("must be a url"));
     EXPECT_EQ(page.urlError(QString()), QStringLiteral("cannot be empty"));
 
-    awaitTicking(action->addProfileFormURL(link("/sub")));
-    ASSERT_EQ(page.profiles().size(), 1);
+    // The add sheet's road: the page's own command.
+    page.addFromUrl(link("/sub"));
+    ASSERT_TRUE(runUntil([&] { return page.profiles().size() == 1; }));
     const QVariantMap card = page.profiles()[0].toMap();
     EXPECT_EQ(card.value("id").toString(), page.currentId());
     EXPECT_TRUE(card.value("isUrl").toBool());
@@ -333,6 +335,31 @@ TEST_F(ProfileScreensTest, AnUploadTheCoreRefusesStoresNothingAndKeepsTheSheet) 
     EXPECT_TRUE(profiles().front().autoUpdate);
 }
 
+// Back with new content asks whether to save it; Confirm with an empty name keeps the sheet and
+// shows the name's message under it.
+TEST_F(ProfileScreensTest, ConfirmingBackWithARefusedFieldShowsItsMessage) {
+    const Profile profile = added("/sub");
+    QFile other(at("other.yaml"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("# uploaded\n");
+    other.close();
+    pickedFile = at("other.yaml");
+
+    profiles::EditProfileState sheet(container());
+    sheet.setProfileId(QString::number(profile.id));
+    await(sheet.runUpload());
+    ASSERT_TRUE(sheet.hasPending());
+    QSignalSpy closed(&sheet, &profiles::EditProfileState::closeRequested);
+    m_feedback->answerMessage = [](const MessageRequest&) { return std::optional<bool>(true); };
+    sheet.back(QString(), profile.url, true, QStringLiteral("1440"));
+    settle();
+    EXPECT_EQ(m_feedback->messages.size(), 1u);
+    EXPECT_EQ(sheet.errors().value(QStringLiteral("name")).toString(),
+              QStringLiteral("Please input the profile name"));
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_TRUE(sheet.hasPending());
+}
+
 TEST_F(ProfileScreensTest, TheEditorStartsFromTheStoredTextAndAnUploadLeavesItSo) {
     const Profile profile = added("/sub");
     QFile other(at("other.yaml"));
@@ -367,9 +394,13 @@ TEST_F(ProfileScreensTest, TypeSwitchesKeepEachModesDataAndQuickFillMatchesTheCo
     settle();
     ASSERT_EQ(page.addedRules().size(), 1);
 
+    // A selection of the standard editor goes with it.
+    page.toggleSelected(page.addedRules().front().toMap().value("id").toString());
+    ASSERT_EQ(page.selection().size(), 1);
     page.setOverwriteType(int(OverwriteType::custom));
     settle();
     EXPECT_EQ(page.overwriteType(), int(OverwriteType::custom));
+    EXPECT_TRUE(page.selection().isEmpty());
     EXPECT_EQ(page.groupsCount(), 0);
     awaitTicking(container().future(clashConfigProvider(profile.id)));
     settle();

@@ -490,7 +490,7 @@ TEST(Silence, ChangesElsewhereRebuildNothing) {
     f.c().notifier(delayDataSourceProvider)->setDelay({"a", url, 40});
     EXPECT_EQ(f.c().read(delayProvider({"a", std::nullopt})), 40);
     EXPECT_EQ(f.c().buildCount(delayProvider({"a", std::nullopt})), delayAfterOthers + 1);
-    EXPECT_LE(delayAfterOthers, delayBuilds + 1) << "only the groups refresh rebuilt it";
+    EXPECT_EQ(delayAfterOthers, delayBuilds) << "a refresh that leaves its target rebuilt it";
 
     // Stopping the core reaches the tray.
     f.c().notifier(runTimeProvider)->setState(std::nullopt);

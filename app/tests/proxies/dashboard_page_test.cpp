@@ -33,6 +33,20 @@ TEST(DashboardRules, TheVpnCardIsNeitherShownNorOffered) {
     EXPECT_TRUE(addableWidgets(shownWidgets(all)).empty());
 }
 
+TEST(DashboardRules, OutboundModesByIndexAndName) {
+    EXPECT_EQ(outboundModeNames(), (QStringList{"rule", "global", "direct"}));
+    const std::pair<int, const char*> names[] = {
+        {0, "rule"}, {1, "global"}, {2, "direct"}, {-1, "rule"}, {3, "rule"}};
+    for (const auto& [index, name] : names) {
+        EXPECT_EQ(outboundModeName(index), QLatin1String(name)) << index;
+    }
+    const std::pair<const char*, std::optional<int>> indexes[] = {
+        {"rule", 0}, {"global", 1}, {"direct", 2}, {"Global", std::nullopt}, {"", std::nullopt}};
+    for (const auto& [name, index] : indexes) {
+        EXPECT_EQ(outboundModeIndex(QLatin1String(name)), index) << name;
+    }
+}
+
 TEST(DashboardRules, TextsOfTheRunTimeAndTheCountryFlag) {
     EXPECT_EQ(runTimeText(std::nullopt), "00:00:00");
     EXPECT_EQ(runTimeText(0), "00:00:00");

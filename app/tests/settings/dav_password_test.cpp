@@ -70,7 +70,7 @@ TEST_F(DavPasswordTest, ALockedStoreLeavesTheEarlierDocumentAsItIs) {
 
 TEST_F(DavPasswordTest, TheSettingsSaveStoresThePasswordAndNeverWritesItToTheDocument) {
     auto action = container->read(storeActionProvider);
-    action->setHooks({.preferences = m_preferences.get()});
+    action->setPartsForTesting({.preferences = m_preferences.get()});
     auto saving = container->listen(
         configProvider, [&](const Config&, const Config&) { action->savePreferencesDebounce(); });
     // Runs the debounced save and waits until the file holds a document as asked.
@@ -95,17 +95,22 @@ TEST_F(DavPasswordTest, TheSettingsSaveStoresThePasswordAndNeverWritesItToTheDoc
     EXPECT_TRUE(runUntil([&] { return entry().contains(kSecret); }));
 
     setAccount(DAVProps{"https://dav.example/", "alice", "changed-Pw9", "other.zip"});
-    ASSERT_TRUE(saved([](const Json& m) { return m["davProps"]["fileName"] == "other.zip"; }));
+    ASSERT_TRUE(saved([](const Json& m) {
+        return m["davProps"].is_object() && m["davProps"]["fileName"] == "other.zip";
+    }));
     EXPECT_TRUE(runUntil([&] { return entry().contains("changed-Pw9"); }));
     EXPECT_FALSE(fileText().contains("changed-Pw9"));
 
     // Another account without its password (as a restore leaves it) drops the earlier entry.
     setAccount(DAVProps{"https://other.example/", "bob", "", "backup.zip"});
-    ASSERT_TRUE(saved([](const Json& m) { return m["davProps"]["user"] == "bob"; }));
+    ASSERT_TRUE(saved(
+        [](const Json& m) { return m["davProps"].is_object() && m["davProps"]["user"] == "bob"; }));
     EXPECT_TRUE(runUntil([&] { return entry().isEmpty(); }));
 
     setAccount(DAVProps{"https://other.example/", "bob", kSecret, "bob.zip"});
-    ASSERT_TRUE(saved([](const Json& m) { return m["davProps"]["fileName"] == "bob.zip"; }));
+    ASSERT_TRUE(saved([](const Json& m) {
+        return m["davProps"].is_object() && m["davProps"]["fileName"] == "bob.zip";
+    }));
     EXPECT_TRUE(runUntil([&] { return entry().contains(kSecret); }));
     setAccount(std::nullopt);
     ASSERT_TRUE(saved([](const Json& m) { return m["davProps"].is_null(); }));
@@ -115,7 +120,9 @@ TEST_F(DavPasswordTest, TheSettingsSaveStoresThePasswordAndNeverWritesItToTheDoc
     // once, and the password's entry follows once the keyring answers.
     m_storage->hold();
     setAccount(DAVProps{"https://dav.example/", "carol", "carols-Pw1", "c.zip"});
-    ASSERT_TRUE(saved([](const Json& m) { return m["davProps"]["user"] == "carol"; }));
+    ASSERT_TRUE(saved([](const Json& m) {
+        return m["davProps"].is_object() && m["davProps"]["user"] == "carol";
+    }));
     auto settings = container->notifier(appSettingProvider);
     settings->update([](AppSettingProps props) {
         props.disclaimerAccepted = true;

@@ -177,6 +177,25 @@ TEST_F(ResourcesStateTest, RowsFollowTheUrlsTheUpdatingFlagsAndTheFiles) {
     EXPECT_EQ(resources.rows().at(1).toMap().value("url").toString(), QString());
 }
 
+// The page names its rows as the core names the files; an edit goes to that file's URL, and a
+// refusal says which file in the dialog's title.
+TEST_F(ResourcesStateTest, AUrlEditByARowsNameStoresThatFilesUrlOrShowsTheRefusal) {
+    ResourcesState resources(*container);
+    resources.updateUrl(QStringLiteral("ASN"), QStringLiteral("https://geo.example/asn.mmdb"));
+    ASSERT_TRUE(runUntil([&] {
+        return resources.rows().at(1).toMap().value("url").toString() ==
+               QStringLiteral("https://geo.example/asn.mmdb");
+    }));
+    EXPECT_TRUE(m_feedback->messages.empty());
+
+    const QString siteUrl = resources.rows().at(3).toMap().value("url").toString();
+    resources.updateUrl(QStringLiteral("GEOSITE"), QStringLiteral("geo.example/site.dat"));
+    ASSERT_TRUE(runUntil([&] { return !m_feedback->messages.empty(); }));
+    EXPECT_EQ(m_feedback->messages.back().request.title, QStringLiteral("GEOSITE"));
+    EXPECT_EQ(resources.rows().at(3).toMap().value("url").toString(), siteUrl);
+    m_feedback->dismissAll();
+}
+
 // --- the added rules page ---
 
 class AddedRulesStateTest : public SettingsStateFixture {

@@ -23,7 +23,7 @@ TEST(SettingsDocument, ReachesThePreferenceFile600msAfterTheLastFieldChange) {
     QTemporaryDir dir;
     Preferences preferences([&] { return dir.filePath(QStringLiteral("prefs.json")); });
     auto action = container.read(storeActionProvider);
-    action->setHooks({.preferences = &preferences});
+    action->setPartsForTesting({.preferences = &preferences});
     // As the application's state manager does: every change of the document asks for a save.
     auto saving = container.listen(
         configProvider, [&](const Config&, const Config&) { action->savePreferencesDebounce(); });

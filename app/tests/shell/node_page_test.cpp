@@ -274,6 +274,29 @@ TEST_F(NodePageTest, ARestoreEndingAfterATestBeganIsDropped) {
     ASSERT_TRUE(test::runUntil([&] { return other.cachedGroups().has_value(); }));
 }
 
+// The save after a test waits for the page lock, which a restore holds; the page closes
+// meanwhile. The snapshot still gets the delays the test measured.
+TEST_F(NodePageTest, ASaveThatOutlivesItsPageKeepsTheDelays) {
+    live = {nodeGroup("Proxy", {"a", "b"})};
+    currentGroup = "Proxy";
+    gate.emplace();
+    {
+        NodePageState page;
+        start(page); // its restore waits at the gate, holding the lock
+        page.testGroup();
+        ASSERT_TRUE(test::runUntil([&] { return !page.testing(); }));
+        EXPECT_EQ(page.delayMemory().at(kUrl).at("a"), 80);
+    }
+    gate->complete();
+    gate.reset();
+    ASSERT_TRUE(test::runUntil([] { return NodePageState::runningTasks() == 0; }));
+    const std::optional<DashboardGroupSnapshot> snapshot = stored();
+    ASSERT_TRUE(snapshot.has_value());
+    ASSERT_EQ(snapshot->delays.count(kUrl), 1u) << "the snapshot lost the delays";
+    EXPECT_EQ(snapshot->delays.at(kUrl),
+              (std::map<QString, std::optional<int64_t>>{{"a", 80}, {"b", 80}}));
+}
+
 TEST_F(NodePageTest, DesktopTestsOnceOnEntryWhenTheCoreHasGroupsAndSavesTheResult) {
     live = {nodeGroup("Proxy", {"a", "dead b"})};
     currentGroup = "Proxy";

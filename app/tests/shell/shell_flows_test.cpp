@@ -1,4 +1,5 @@
 #include "common/base/errors.h"
+#include "controller/controller_test_support.h"
 #include "l10n/l10n.h"
 #include "providers/app/flags.h"
 #include "providers/config/settings.h"
@@ -78,6 +79,48 @@ TEST(DesktopShellSync, SelectionAndPageLabelFollowEachOther) {
     // A section whose screen this build lacks is never selected.
     shell.selectSection("support");
     EXPECT_EQ(shell.selected(), QStringLiteral("preferences"));
+}
+
+// A tap on a support tile: the chat, the tile's page through the root, or the website after
+// the question.
+class SupportTilesTest : public test::GlobalStateFixture {
+protected:
+    void TearDown() override {
+        setShellCommands(nullptr);
+        GlobalStateFixture::TearDown();
+    }
+};
+
+TEST_F(SupportTilesTest, EachTileOpensWhatItNames) {
+    QStringList opened;
+    test::ShellCommandFunctions commands;
+    commands.openSupportChat = [&]() -> QCoro::Task<bool> {
+        opened << QStringLiteral("chat");
+        co_return true;
+    };
+    commands.openWebsite = [&]() -> QCoro::Task<void> {
+        opened << QStringLiteral("website");
+        co_return;
+    };
+    test::installShellCommands(commands);
+    m_feedback->answerMessage = [](const MessageRequest&) { return std::optional<bool>(true); };
+    DesktopShell shell;
+
+    shell.openSupportTile(QStringLiteral("chat"));
+    shell.openSupportTile(QStringLiteral("notices"));
+    shell.openSupportTile(QStringLiteral("website"));
+    shell.openSupportTile(QStringLiteral("unknown"));
+    ASSERT_TRUE(test::runUntil([&] { return opened.size() == 2; }));
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("chat"), QStringLiteral("website")}));
+    ASSERT_EQ(m_feedback->pages.size(), 1u);
+    EXPECT_EQ(m_feedback->pages[0].request.key, QStringLiteral("notices"));
+    // The chat shows as a tile only where the root offers it.
+    QStringList keys;
+    for (const QVariant& tile : shell.supportTiles()) {
+        keys << tile.toMap().value(QStringLiteral("key")).toString();
+    }
+    EXPECT_EQ(keys.first(), QStringLiteral("chat"));
+    EXPECT_EQ(keys.last(), QStringLiteral("website"));
 }
 
 class LiveShellTest : public ::testing::Test {

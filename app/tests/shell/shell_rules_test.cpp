@@ -384,5 +384,46 @@ TEST(InitError, CopyText) {
     EXPECT_TRUE(bare.endsWith(QStringLiteral("=== STACK TRACE ===\n")));
 }
 
+TEST(ShellRules, SupportTilesAreThoseThisBuildCanOpenInTheirOrder) {
+    const AppLocalizations& l = currentAppLocalizations();
+    struct Case {
+        bool chat, tickets, notices;
+        QStringList keys;
+    };
+    const Case cases[] = {
+        {true, true, true, {"chat", "tickets", "notices", "website"}},
+        {false, true, false, {"tickets", "website"}},
+        {false, false, false, {"website"}},
+        {true, false, true, {"chat", "notices", "website"}},
+    };
+    for (const Case& c : cases) {
+        QStringList keys;
+        for (const SupportTile& tile : supportTiles(c.chat, c.tickets, c.notices, l)) {
+            keys << tile.key;
+        }
+        EXPECT_EQ(keys, c.keys);
+    }
+    const std::vector<SupportTile> all = supportTiles(true, true, true, l);
+    EXPECT_EQ(all[0],
+              (SupportTile{"chat", l.hostedCustomerService(),
+                           QStringLiteral("打开已预加载的 Crisp 客服与聊天记录"), "headset_mic"}));
+    EXPECT_EQ(all[3].title, l.hostedOfficialWebsite());
+    EXPECT_EQ(all[3].icon, QStringLiteral("public"));
+}
+
+TEST(ShellRules, TheNodeListSpeaksChineseOnlyToAChineseLocale) {
+    const QString english =
+        QStringLiteral("Delay is tested on entry; nodes refresh only on request");
+    const QString chinese = QStringLiteral("进入页面自动测速，刷新时才从服务端拉取节点");
+    const std::pair<const char*, bool> cases[] = {
+        {"zh_CN", true}, {"zh", true},  {"zh-TW", true}, {"en", false},
+        {"ja", false},   {"ru", false}, {"", false},     {"zu", false},
+    };
+    for (const auto& [locale, isChinese] : cases) {
+        EXPECT_EQ(nodeListHint(QString::fromLatin1(locale)), isChinese ? chinese : english)
+            << locale;
+    }
+}
+
 } // namespace
 } // namespace app::shell

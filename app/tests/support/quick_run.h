@@ -10,7 +10,9 @@
 
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QStringList>
 #include <QtQuickTest/quicktest.h>
+#include <algorithm>
 #include <cstdio>
 
 namespace app::test {
@@ -26,15 +28,30 @@ inline void prepareQuickApplication() {
     AppLocalizations::load(Locale(QStringLiteral("en")));
 }
 
+// Warnings a test provokes on purpose (a screen element that cannot be built): each text lets
+// one warning that contains it pass; what is left was never seen.
+inline QStringList& expectedQmlWarnings() {
+    static QStringList texts;
+    return texts;
+}
+
 // For a setup's qmlEngineAvailable(): the modules' import path, and every warning printed and
-// counted.
+// counted unless a test expected it.
 inline void watchQmlWarnings(QQmlEngine* engine) {
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     QObject::connect(engine, &QQmlEngine::warnings, engine, [](const QList<QQmlError>& warnings) {
         for (const QQmlError& w : warnings) {
-            std::fprintf(stderr, "QML warning: %s\n", qPrintable(w.toString()));
+            const QString text = w.toString();
+            QStringList& expected = expectedQmlWarnings();
+            const auto match = std::find_if(expected.begin(), expected.end(),
+                                            [&](const QString& e) { return text.contains(e); });
+            if (match != expected.end()) {
+                expected.erase(match);
+                continue;
+            }
+            std::fprintf(stderr, "QML warning: %s\n", qPrintable(text));
+            ++quickWarningCount();
         }
-        quickWarningCount() += int(warnings.size());
     });
 }
 

@@ -106,6 +106,22 @@ void CommonPrint::sealBatch() {
 }
 
 void CommonPrint::addToBuffer(const Log& entry) {
+    // Once the list takes lines and none waits, a line goes to it directly: what adding it and
+    // handing the buffer over would do, without the buffer's pruning and copying per line.
+    if (m_sink && !m_flushing && m_buffer.isEmpty()) {
+        m_flushing = true;
+        bool taken = false;
+        try {
+            taken = m_sink(entry);
+        } catch (...) {
+            // Not taken: it waits in the buffer like any line the list refused.
+        }
+        m_flushing = false;
+        if (!taken) {
+            m_buffer.add(entry);
+        }
+        return;
+    }
     m_buffer.add(entry);
     flushPending();
 }

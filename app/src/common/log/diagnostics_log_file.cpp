@@ -183,7 +183,7 @@ void DiagnosticsLogFile::append(const std::vector<Record>& records) {
             retainRecentPersistentDiagnosticText(QString::fromUtf8(*existing), now);
         QByteArray content = keep.isEmpty() ? record : keep.toUtf8() + '\n' + record;
         if (content.size() > kMaxBytes) {
-            content = content.right(kMaxBytes);
+            content = content.right(kKeptBytes);
         }
         if (!replaceFile(file, content)) {
             forgetMirror();
@@ -212,7 +212,7 @@ void DiagnosticsLogFile::append(const std::vector<Record>& records) {
     }
     if (m_mirror->size() > kMaxBytes) {
         // The cut may fall inside a line or a character; the next prune drops the broken start.
-        m_mirror->remove(0, m_mirror->size() - kMaxBytes);
+        m_mirror->remove(0, m_mirror->size() - kKeptBytes);
         if (!replaceFile(file, *m_mirror)) {
             forgetMirror();
             return;

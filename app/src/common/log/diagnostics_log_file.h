@@ -15,12 +15,16 @@ namespace app {
 // The persistent diagnostics log "<base>/logs/diagnostics.log": one record per line, "<UTC time>
 // <LEVEL> <redacted text>", continuation lines for multi-line texts. It keeps only the records
 // of the last five minutes (pruned on the first append, then at most every 30 seconds of
-// appends, and on every read) and at most 2 MiB. Synchronous and not thread-safe: the logger
+// appends, and on every read) and at most 2 MiB: a file that grows past that keeps its last
+// 1.5 MiB, so that a burst of lines at the cap rewrites it once per half mebibyte appended
+// instead of on every append. Synchronous and not thread-safe: the logger
 // runs every call on its one writer thread. No call reports an error; a failing disk only loses
 // diagnostics.
 class DiagnosticsLogFile {
 public:
     static constexpr qint64 kMaxBytes = 2 * 1024 * 1024;
+    // What a file over kMaxBytes keeps of its end.
+    static constexpr qint64 kKeptBytes = kMaxBytes - 512 * 1024;
     static constexpr int64_t kPruneIntervalMicros = 30'000'000;
 
     // One line to append, stamped when it was logged (microseconds since the Unix epoch).

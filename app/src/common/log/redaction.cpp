@@ -387,6 +387,14 @@ QString sanitizeDiagnosticText(QStringView text) {
     return redactor().apply(text, rules);
 }
 
+QString sanitizeDiagnosticText(const QString& text) {
+    const uint16_t rules = triggeredRules(text);
+    if (rules == 0) {
+        return text;
+    }
+    return redactor().apply(text, rules);
+}
+
 namespace detail {
 QString sanitizeDiagnosticTextAllRules(QStringView text) {
     return redactor().apply(text, kAllRules);

@@ -11,6 +11,8 @@ namespace app {
 // from a text before it reaches a console, a log file, an error dialog or a diagnostics export.
 // Pure and safe for any input; it never fails.
 QString sanitizeDiagnosticText(QStringView text);
+// The same; a text with nothing to redact comes back as it is, without a copy.
+QString sanitizeDiagnosticText(const QString& text);
 
 namespace detail {
 // The same redaction with every rule run, without the shortcut that skips rules whose trigger

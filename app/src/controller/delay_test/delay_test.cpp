@@ -1,5 +1,6 @@
 #include "controller/delay_test/delay_test.h"
 
+#include "common/async/future.h"
 #include "common/async/timer_source.h"
 #include "common/data/string_ext.h"
 #include "controller/core_action.h"
@@ -55,10 +56,6 @@ struct DelayVisibility {
 
 DelayVisibility delayVisibility() {
     return {currentHostedVisibilitySwitches(), hostedManagedShadowsocksProxyNames(getGroups())};
-}
-
-OrderedMap<QString, QString> currentSelectedMap() {
-    return delayContainer().read(selectedMapProvider);
 }
 
 QString defaultDelayUrl(const std::optional<QString>& testUrl) {
@@ -132,25 +129,35 @@ void setDelayTestReadinessForTesting(DelayTestReadiness readiness) {
     readinessHook() = std::move(readiness);
 }
 
+namespace {
+DelayTestTarget targetOf(const SelectedProxyState& target, const QString& defaultUrl, bool hosted) {
+    return {target.proxyName,
+            resolveClientDelayTestUrl(takeFirstValid(target.testUrl, {defaultUrl}), hosted)};
+}
+} // namespace
+
 DelayTestTarget delayTestTargetOf(const QString& proxyName, const std::vector<Group>& groups,
                                   const OrderedMap<QString, QString>& selectedMap,
                                   const QString& defaultUrl, bool hosted) {
-    const SelectedProxyState target = computeDelayTargetState(proxyName, groups, selectedMap);
-    return {target.proxyName,
-            resolveClientDelayTestUrl(takeFirstValid(target.testUrl, {defaultUrl}), hosted)};
+    return targetOf(computeDelayTargetState(proxyName, groups, selectedMap), defaultUrl, hosted);
+}
+
+DelayTestTarget delayTestTargetOf(const QString& proxyName, const DelayTargets& targets,
+                                  const QString& defaultUrl, bool hosted) {
+    return targetOf(targets.target(proxyName), defaultUrl, hosted);
 }
 
 std::vector<Delay> markProxyDelayTestsPending(const std::vector<Proxy>& proxies,
                                               const std::optional<QString>& testUrl) {
-    const std::vector<Group>& groups = getGroups();
-    const OrderedMap<QString, QString> selectedMap = currentSelectedMap();
     const QString defaultUrl = defaultDelayUrl(testUrl);
     const bool hosted = currentHostedVisibilitySwitches().hostedEnabled;
+    const DelayTargets& targets = delayContainer().read(delayTargetsProvider);
     std::vector<Delay> marks;
+    marks.reserve(proxies.size());
     QSet<std::pair<QString, QString>> seen;
+    seen.reserve(qsizetype(proxies.size()));
     for (const Proxy& proxy : proxies) {
-        const DelayTestTarget target =
-            delayTestTargetOf(proxy.name, groups, selectedMap, defaultUrl, hosted);
+        const DelayTestTarget target = delayTestTargetOf(proxy.name, targets, defaultUrl, hosted);
         if (target.name.isEmpty() || target.url.isEmpty()) {
             continue;
         }
@@ -197,9 +204,9 @@ QCoro::Task<void> proxyDelayTest(Proxy proxy, std::optional<QString> testUrl) {
     if (!co_await coreUsable()) {
         co_return;
     }
-    const DelayTestTarget target =
-        delayTestTargetOf(proxy.name, getGroups(), currentSelectedMap(), defaultDelayUrl(testUrl),
-                          currentHostedVisibilitySwitches().hostedEnabled);
+    const DelayTestTarget target = delayTestTargetOf(
+        proxy.name, delayContainer().read(delayTargetsProvider), defaultDelayUrl(testUrl),
+        currentHostedVisibilitySwitches().hostedEnabled);
     if (target.name.isEmpty()) {
         co_return;
     }
@@ -272,6 +279,9 @@ QCoro::Task<void> delayTest(std::vector<Proxy> proxies, std::optional<QString> t
         co_return;
     }
     const std::vector<Delay> marks = markProxyDelayTestsPending(proxies, testUrl);
+    // The marks of thousands of proxies are one change, drawn before the first requests go out:
+    // the two never share a frame.
+    co_await sleepFor(std::chrono::milliseconds(0));
     std::exception_ptr failure;
     try {
         auto running = runProxyDelayTestsInBatches(std::move(proxies), std::move(testUrl));

@@ -7,6 +7,7 @@
 
 #include "models/clash_config.h"
 #include "models/core.h"
+#include "models/proxy_selection.h"
 #include "models/runtime.h"
 #include "models/state.h"
 #include "providers/app/delay_writer.h"
@@ -52,6 +53,9 @@ struct DelayTestTarget {
 };
 DelayTestTarget delayTestTargetOf(const QString& proxyName, const std::vector<Group>& groups,
                                   const OrderedMap<QString, QString>& selectedMap,
+                                  const QString& defaultUrl, bool hosted);
+// The same with the targets worked out once for many names.
+DelayTestTarget delayTestTargetOf(const QString& proxyName, const DelayTargets& targets,
                                   const QString& defaultUrl, bool hosted);
 
 // The accessors the proxies screens share. The groups are the provider's own: valid until it next

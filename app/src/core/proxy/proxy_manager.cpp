@@ -8,6 +8,7 @@
 
 #include <QCoroAbstractSocket>
 #include <QCoroNetworkReply>
+#include <QCoroSignal>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -42,6 +43,23 @@ QString listText(const QStringList& list) {
 
 QString boolText(bool value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// Connected within the limit; a refusal is an answer too and ends the wait at once.
+QCoro::Task<void> connectWithin(QTcpSocket& socket, milliseconds limit) {
+    QElapsedTimer clock;
+    clock.start();
+    while (socket.state() != QAbstractSocket::ConnectedState) {
+        if (socket.state() == QAbstractSocket::UnconnectedState) {
+            throw StateError(socket.errorString());
+        }
+        const auto left = limit - milliseconds(clock.elapsed());
+        if (left <= milliseconds(0)) {
+            throw StateError(QStringLiteral("Connect timed out"));
+        }
+        auto changed = qCoro(&socket, &QAbstractSocket::stateChanged, left);
+        co_await std::move(changed);
+    }
 }
 
 // The first line the peer sends, within the limit; fails when the peer closes or stays silent.
@@ -307,11 +325,7 @@ QCoro::Task<bool> ProxyManager::probeLocalProxyOnce(int port, int attempt) {
     QTcpSocket socket;
     try {
         socket.connectToHost(QHostAddress(QHostAddress::LocalHost), quint16(port));
-        if (!co_await qCoro(socket).waitForConnected(kListenerConnectLimit)) {
-            throw StateError(socket.error() == QAbstractSocket::UnknownSocketError
-                                 ? QStringLiteral("Connect timed out")
-                                 : socket.errorString());
-        }
+        co_await connectWithin(socket, kListenerConnectLimit);
         logInfo(QStringLiteral("[NETWORK] listener probe reachable host=127.0.0.1 port=%1 "
                                "elapsed_ms=%2")
                     .arg(port)

@@ -165,9 +165,14 @@ namespace {
 
 bool storeDelay(DelayMap& map, const Delay& delay) {
     auto* byProxy = map.find(delay.url);
-    const std::optional<int64_t>* stored = byProxy ? byProxy->find(delay.name) : nullptr;
+    std::optional<int64_t>* stored = byProxy ? byProxy->find(delay.name) : nullptr;
     if ((stored ? *stored : std::nullopt) == delay.value) {
         return false;
+    }
+    if (stored) {
+        // In place: one lookup for a result that replaces an earlier one.
+        *stored = delay.value;
+        return true;
     }
     if (!byProxy) {
         map.insert(delay.url, {});

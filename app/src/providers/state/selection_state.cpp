@@ -110,12 +110,16 @@ const ProviderFamily<QString, std::optional<QString>> realTestUrlProvider(
     },
     true);
 
+const Provider<DelayTargets> delayTargetsProvider(
+    "delayTargetsProvider",
+    [](Ref& ref) {
+        return DelayTargets(ref.watch(groupsProvider), ref.watch(selectedMapProvider));
+    },
+    true);
+
 namespace {
 // The proxy whose delay stands for the requested one, and the URL its result is kept under.
-std::pair<QString, QString> delayKey(const DelayRequest& request, const QString& effectiveUrl,
-                                     const std::vector<Group>& groups,
-                                     const OrderedMap<QString, QString>& selectedMap) {
-    SelectedProxyState target = computeDelayTargetState(request.proxyName, groups, selectedMap);
+std::pair<QString, QString> delayKey(SelectedProxyState target, const QString& effectiveUrl) {
     QString url = resolveClientDelayTestUrl(takeFirstValid(target.testUrl, {effectiveUrl}),
                                             currentHostedVisibilitySwitches().hostedEnabled);
     return {std::move(target.proxyName), std::move(url)};
@@ -131,8 +135,14 @@ std::optional<int64_t> findDelay(const DelayMap& delays, const QString& url, con
 const ProviderFamily<std::optional<int64_t>, DelayRequest> delayProvider(
     "delayProvider",
     [](Ref& ref, const DelayRequest& request) {
-        auto [name, url] = delayKey(request, ref.watch(realTestUrlProvider(request.testUrl)),
-                                    ref.watch(groupsProvider), ref.watch(selectedMapProvider));
+        // Only this name's target is looked at: a refresh of the groups that leaves it where it
+        // was rebuilds nothing here.
+        SelectedProxyState target =
+            ref.select(delayTargetsProvider, [name = request.proxyName](const DelayTargets& t) {
+                return t.target(name);
+            });
+        auto [name, url] =
+            delayKey(std::move(target), ref.watch(realTestUrlProvider(request.testUrl)));
         // Only a result for this proxy under this URL is looked at.
         return ref.selectPart(
             delayDataSourceProvider, delayPart(url, name),
@@ -142,8 +152,8 @@ const ProviderFamily<std::optional<int64_t>, DelayRequest> delayProvider(
 
 std::optional<int64_t> readDelay(ProviderContainer& container, const DelayRequest& request) {
     const auto [name, url] =
-        delayKey(request, container.read(realTestUrlProvider(request.testUrl)),
-                 container.read(groupsProvider), container.read(selectedMapProvider));
+        delayKey(container.read(delayTargetsProvider).target(request.proxyName),
+                 container.read(realTestUrlProvider(request.testUrl)));
     return findDelay(container.read(delayDataSourceProvider), url, name);
 }
 

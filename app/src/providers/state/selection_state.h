@@ -6,6 +6,7 @@
 // groups as the core reports them.
 
 #include "models/clash_config.h"
+#include "models/proxy_selection.h"
 #include "models/state.h"
 #include "providers/provider.h"
 
@@ -33,6 +34,9 @@ extern const ProviderFamily<std::optional<QString>, QString> selectedProxyNamePr
 extern const ProviderFamily<SelectedProxyState, QString> realSelectedProxyStateProvider;
 // "Selector(leaf)" ("*" without a leaf) for a group entry; the type text for anything else.
 extern const ProviderFamily<QString, Proxy> proxyDescProvider;
+// Where each proxy name's delay is measured, worked out once per change of the groups or the
+// choices (computeDelayTargetState for every name).
+extern const Provider<DelayTargets> delayTargetsProvider;
 // The URL to test delays with: the one given, else the setting's, resolved for hosted mode.
 extern const ProviderFamily<QString, std::optional<QString>> realTestUrlProvider;
 // The delay recorded for the proxy's delay target under its test URL; none while untested.

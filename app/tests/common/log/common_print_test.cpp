@@ -7,9 +7,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace app {
@@ -116,9 +118,35 @@ TEST_F(Logger, KeepsAtMostTwoMebibytesOnAppend) {
         all += record(0, "INFO", "[APP] " + big + QString::number(i));
         m_print->waitForWrites(); // the record takes the clock's time when it is written
     }
-    const QByteArray bytes = fileBytes();
-    EXPECT_EQ(bytes.size(), DiagnosticsLogFile::kMaxBytes);
-    EXPECT_EQ(bytes, all.right(DiagnosticsLogFile::kMaxBytes));
+    // Past the cap the file keeps its last 1.5 MiB.
+    EXPECT_EQ(fileBytes(), all.right(DiagnosticsLogFile::kKeptBytes));
+}
+
+// A rewrite replaces the file by another one (a new inode); appends write into the same one.
+TEST_F(Logger, ABurstOfLinesAtTheCapRewritesTheFileOncePerHalfMebibyte) {
+    const auto inode = [this] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(logPath()).constData(), &info) == 0 ? info.st_ino
+                                                                            : ino_t(0);
+    };
+    // Just under the cap.
+    const QString big(DiagnosticsLogFile::kMaxBytes - 200 * 1024, u'a');
+    m_print->log(big);
+    m_print->waitForWrites();
+    ino_t last = inode();
+    int rewrites = 0;
+    // 100 batches of 8 KiB: 800 KiB past the cap.
+    for (int i = 0; i < 100; ++i) {
+        for (int j = 0; j < 8; ++j) {
+            m_print->log(QString(1000, u'b'));
+        }
+        m_print->waitForWrites();
+        const ino_t now = inode();
+        rewrites += now != last;
+        last = now;
+        ASSERT_LE(QFileInfo(logPath()).size(), DiagnosticsLogFile::kMaxBytes);
+    }
+    EXPECT_EQ(rewrites, 2);
 }
 
 TEST_F(Logger, KeepsAtMostTwoMebibytesWhenPruning) {
@@ -129,7 +157,7 @@ TEST_F(Logger, KeepsAtMostTwoMebibytesWhenPruning) {
     writeFile(recent);
     m_print->log(QStringLiteral("new"));
     const QByteArray expected =
-        (recent + record(0, "INFO", "[APP] new")).right(DiagnosticsLogFile::kMaxBytes);
+        (recent + record(0, "INFO", "[APP] new")).right(DiagnosticsLogFile::kKeptBytes);
     EXPECT_EQ(fileBytes(), expected);
 }
 

@@ -8,6 +8,7 @@
 #include "support/manual_timer_source.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
@@ -221,6 +222,27 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{
                           "portZeroFailsUnconnected", true, false, true, false, {"S", "X", "X"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Nothing listens on the port: each of the three attempts is refused, and a refusal is an answer,
+// so no attempt waits out the 1.5 s connect limit.
+TEST_F(ProxyManagerTest, ARefusedListenerFailsEachAttemptWithoutWaitingOutTheLimit) {
+    QTcpServer gone;
+    ASSERT_TRUE(gone.listen(QHostAddress::LocalHost));
+    const int port = gone.serverPort();
+    gone.close();
+    makeManager(active(port));
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(manager->appliedState().has_value());
+    const QStringList lines = logLinesWith(
+        QStringLiteral("[NETWORK] listener probe failed host=127.0.0.1 port=%1 ").arg(port));
+    ASSERT_EQ(lines.size(), 3);
+    static const QRegularExpression elapsed(QStringLiteral("elapsed_ms=(\\d+)"));
+    for (const QString& line : lines) {
+        const auto match = elapsed.match(line);
+        ASSERT_TRUE(match.hasMatch()) << line.toStdString();
+        EXPECT_LT(match.captured(1).toInt(), 1500) << line.toStdString();
+    }
+}
 
 TEST_F(ProxyManagerTest, ABarrierStopAlwaysCallsStopAndHoldsOffProviderStarts) {
     makeManager(inactive(listener.port()));

@@ -22,6 +22,18 @@ public:
 
 TestClock g_clock;
 
+// Engine warnings a test provokes on purpose: expect(text) lets one warning containing it pass;
+// pending() is how many expected warnings have not come.
+class QmlWarnings : public QObject {
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE void expect(const QString& text) { app::test::expectedQmlWarnings() << text; }
+    Q_INVOKABLE int pending() const { return int(app::test::expectedQmlWarnings().size()); }
+};
+
+QmlWarnings g_warnings;
+
 class Setup : public QObject {
     Q_OBJECT
 
@@ -43,6 +55,8 @@ int main(int argc, char** argv) {
         &g_clock.timers, [] { return int64_t(g_clock.timers.now().count()) * 1000; }})});
     QQmlEngine::setObjectOwnership(&g_clock, QQmlEngine::CppOwnership);
     qmlRegisterSingletonInstance("KitTest", 1, 0, "TestClock", &g_clock);
+    QQmlEngine::setObjectOwnership(&g_warnings, QQmlEngine::CppOwnership);
+    qmlRegisterSingletonInstance("KitTest", 1, 0, "QmlWarnings", &g_warnings);
     Setup setup;
     return app::test::runQuickTests(argc, argv, "kit", QUICK_TEST_SOURCE_DIR, &setup, &container);
 }

@@ -17,6 +17,10 @@ KitTestCase {
         }
     }
     Component {
+        id: limitedField
+        TextField { width: 200; TextInputLimits.limit: 5 }
+    }
+    Component {
         id: ticker
         TickBuilder { period: 30 }
     }
@@ -69,6 +73,28 @@ KitTestCase {
             width: 400
             destinations: [{"icon": "home", "label": "Home"}, {"icon": "person", "label": "Me"}]
         }
+    }
+
+    // Typing into a full field changes nothing, wherever the cursor is; with room left the
+    // character goes in where it was typed.
+    function test_aFullFieldRefusesTheTypedCharacterAndKeepsTheCursor() {
+        const field = createTemporaryObject(limitedField, test)
+        field.text = "12345"
+        field.forceActiveFocus()
+        field.cursorPosition = 0
+        keyClick("9")
+        compare(field.text, "12345")
+        compare(field.cursorPosition, 0)
+        field.cursorPosition = 3
+        keyClick("9")
+        compare(field.text, "12345")
+        compare(field.cursorPosition, 3)
+        keyClick(Qt.Key_Backspace)
+        compare(field.text, "1245")
+        field.cursorPosition = 0
+        keyClick("9")
+        compare(field.text, "91245")
+        compare(field.cursorPosition, 1)
     }
 
     function test_disabledMaskKeepsItsChild() {

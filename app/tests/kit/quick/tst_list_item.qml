@@ -79,6 +79,47 @@ KitTestCase {
         }
     }
 
+    // A narrow window: an open row inside a glass card and one on the page itself.
+    Component {
+        id: mobileComponent
+        Window {
+            property alias stack: stack
+            visible: true
+            width: 400
+            height: 700
+            PageStack {
+                id: stack
+                anchors.fill: parent
+                initialPage: Column {
+                    width: 400
+                    Item { width: 400; height: 100 }
+                    MobileGlassCard {
+                        width: 400
+                        ListItem {
+                            objectName: "glassRow"
+                            width: 400
+                            title: "In a card"
+                            delegate: OpenDelegate { page: openedPage }
+                        }
+                    }
+                    ListItem {
+                        objectName: "pageRow"
+                        width: 400
+                        title: "On the page"
+                        delegate: OpenDelegate {
+                            page: openedPage
+                            onChanged: result => test.results.push(result)
+                        }
+                    }
+                }
+            }
+        }
+    }
+    Component {
+        id: openedPage
+        Rectangle { objectName: "openedPage"; color: "white" }
+    }
+
     Component {
         id: plainDialog
         CommonDialog {
@@ -218,5 +259,78 @@ KitTestCase {
         // Resized: the box follows.
         window.width = 320
         tryCompare(content, "width", 280)
+    }
+
+    // In the mobile view an open row grows into its page: the container starts on the row's
+    // rectangle and ends on the whole stack, over 300 ms, from transparent inside a glass card
+    // and from the surface colour elsewhere; the page's result still reaches the row.
+    function test_openRowGrowsIntoItsPageInTheMobileView_data() {
+        return [{tag: "in a glass card", row: "glassRow", closed: "transparent"},
+                {tag: "on the page", row: "pageRow", closed: Theme.surface}]
+    }
+    function test_openRowGrowsIntoItsPageInTheMobileView(data) {
+        const window = createTemporaryObject(mobileComponent, test)
+        const stack = window.stack
+        waitForRendering(stack)
+        const row = child(stack, data.row)
+        const start = row.mapToItem(stack, 0, 0, row.width, row.height)
+        mouseClick(row)
+        const route = stack.currentRoute
+        compare(stack.depth, 2)
+        compare(route.transition, "container")
+        compare(route.enterDuration, 300)
+        compare(Qt.colorEqual(route.closedColor, data.closed), true)
+        const box = child(route, "routeContainer")
+        // The container's rectangle while the transition runs: from the row's, growing.
+        compare([box.x, box.y, box.width, box.height], [start.x, start.y, start.width, start.height])
+        tryVerify(() => route.progress > 0.2 && route.progress < 0.8)
+        verify(box.y < start.y && box.y > 0, box.y)
+        verify(box.height > start.height && box.height < stack.height, box.height)
+        // The page inside keeps its full size, drawn to the container's width.
+        const page = child(route, "openedPage")
+        compare(page.width, stack.width)
+        tryCompare(route, "progress", 1)
+        compare([box.x, box.y, box.width, box.height], [0, 0, 400, 700])
+        Navigator.pop(page, "done")
+        tryCompare(stack, "depth", 1)
+        if (data.row === "pageRow")
+            compare(results, ["done"])
+    }
+
+    // Outside the mobile view the same row opens its page beside the content.
+    function test_openRowOpensASideSheetOnWideWindows() {
+        const window = createTemporaryObject(mobileComponent, test, {width: 700})
+        tryCompare(window, "width", 700)
+        const row = child(window.stack, "pageRow")
+        tryVerify(() => !KitLayout.isMobileView(row))
+        waitForRendering(window.stack)
+        mouseClick(row)
+        tryCompare(window.stack, "depth", 2)
+        compare(window.stack.currentRoute.kind, "layer")
+    }
+
+    // The input dialog's field grows with its text from one line to five, then scrolls.
+    function test_inputFieldHoldsOneToFiveLines() {
+        const stack = makeStack()
+        mouseClick(child(stack, "inputRow"))
+        const route = topDialog(stack)
+        const box = child(route, "inputFieldBox")
+        const field = child(route, "inputField")
+        const oneLine = box.height
+        compare(box.lines, 1)
+        field.text = "word ".repeat(20)
+        tryVerify(() => box.lines > 1)
+        verify(box.height > oneLine)
+        field.text = "word ".repeat(400)
+        tryCompare(box, "lines", 5)
+        compare(box.height, oneLine + 4 * box.lineHeight)
+        verify(field.lineCount > 5)
+        // Enter submits rather than breaking the line.
+        field.text = "1"
+        field.forceActiveFocus()
+        field.cursorPosition = 1
+        keyClick(Qt.Key_Return)
+        tryCompare(stack, "depth", 1)
+        compare(results, ["1"])
     }
 }

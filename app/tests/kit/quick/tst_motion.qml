@@ -17,6 +17,37 @@ KitTestCase {
         Rectangle { implicitWidth: 30; implicitHeight: 30; color: "blue" }
     }
     Component {
+        id: loading
+        CommonCircleLoading {}
+    }
+    Component {
+        id: ticker
+        TickBuilder { period: 20 }
+    }
+
+    function cleanup() {
+        FramePause.paused = false
+    }
+
+    // While the window's frames are paused the loading star stands still and tickers stop;
+    // on resume both run again and a ticker counts at once.
+    function test_pausedFramesStopEndlessAnimationsAndTickers() {
+        const star = createTemporaryObject(loading, test)
+        const tick = createTemporaryObject(ticker, test)
+        tryVerify(() => star.spinning)
+        tryVerify(() => tick.tick > 0)
+        FramePause.paused = true
+        verify(!star.spinning)
+        const stopped = tick.tick
+        wait(100)
+        compare(tick.tick, stopped)
+        FramePause.paused = false
+        compare(tick.tick, stopped + 1)
+        verify(star.spinning)
+        tryVerify(() => tick.tick > stopped + 1)
+    }
+
+    Component {
         id: fadeBox
         FadeBox { width: 100; height: 100 }
     }

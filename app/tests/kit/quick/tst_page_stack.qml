@@ -66,6 +66,68 @@ KitTestCase {
         }
     }
 
+    Component {
+        id: slidingStack
+        PageStack {
+            width: 400
+            height: 300
+            pageTransition: "fadeAndSlide"
+            initialPage: Rectangle { color: "white" }
+        }
+    }
+
+    // The custom editors' sheet pages: a page rises a quarter of the height while it fades in
+    // (slower than linear at first), over 300 ms; the page it covers fades to 0.1, and back.
+    function test_fadeAndSlidePagesRiseOverAPageThatFadesAway() {
+        const stack = createTemporaryObject(slidingStack, test)
+        const under = stack.routes[0]
+        Navigator.push(stack.currentPage, plainPage)
+        const route = stack.currentRoute
+        compare(route.transition, "fadeAndSlide")
+        compare(route.enterDuration, 300)
+        compare(route.holder.y, 75)
+        compare(route.holder.opacity, 0)
+        tryVerify(() => route.progress > 0.3 && route.progress < 0.7)
+        const p = route.progress
+        verify(route.holder.y > 0 && route.holder.y < 75, route.holder.y)
+        verify(route.holder.opacity < p, route.holder.opacity + " at " + p)
+        verify(under.holder.opacity < 1 && under.holder.opacity > 0.1, under.holder.opacity)
+        tryCompare(route, "progress", 1)
+        compare(route.holder.y, 0)
+        compare(route.holder.opacity, 1)
+        fuzzyCompare(under.holder.opacity, 0.1, 0.001)
+        // Back: the covered page comes back to full opacity.
+        verify(stack.pop())
+        tryCompare(stack, "depth", 1)
+        compare(under.holder.opacity, 1)
+    }
+
+    // The window's outermost stack takes the mouse's back button and Alt+Left as back requests:
+    // the top page's guard is asked, as with the kit's back controls.
+    function test_backButtonAndAltLeftAskTheTopPagesGuard() {
+        const stack = createTemporaryObject(stackComponent, test, {handlesBackKeys: true})
+        Navigator.push(stack.currentPage, guardedPage)
+        const page = stack.currentPage
+        tryCompare(stack.currentRoute, "progress", 1)
+        mouseClick(stack, 200, 150, Qt.BackButton)
+        compare(page.asked, 1)
+        page.answer(true)
+        tryCompare(stack, "depth", 1)
+
+        Navigator.push(stack.currentPage, guardedPage)
+        const second = stack.currentPage
+        tryCompare(stack.currentRoute, "progress", 1)
+        keyClick(Qt.Key_Left, Qt.AltModifier)
+        compare(second.asked, 1)
+        second.answer(false)
+        wait(50)
+        compare(stack.depth, 2)
+
+        // An inner stack leaves the keys to the outermost one.
+        const inner = createTemporaryObject(stackComponent, test)
+        compare(inner.handlesBackKeys, false)
+    }
+
     function makeStack() {
         const stack = createTemporaryObject(stackComponent, test)
         verify(stack)

@@ -1,6 +1,7 @@
 // The proxies page's Qt Quick tests on the offscreen platform, over a container the tests fill
 // through the probe. A QML warning fails the run.
 
+#include "providers/app/flags.h"
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"
 #include "providers/container.h"
@@ -31,6 +32,26 @@ public:
         other.all.push_back({QStringLiteral("node 0"), QStringLiteral("Socks5"), {}});
         app::qmlContainer().notifier(app::groupsProvider)->setState({proxy, other});
     }
+    // `count` select groups "G0"… of `members` nodes each, every one now using node `now`, listed
+    // from that node on (as a reload sorts them): called again with another `now`, the reload
+    // that follows a choice.
+    Q_INVOKABLE void fillSelectGroups(int count, int members, int now) {
+        std::vector<app::Group> groups;
+        for (int g = 0; g < count; ++g) {
+            app::Group group;
+            group.name = QStringLiteral("G%1").arg(g);
+            group.type = app::GroupType::Selector;
+            group.hidden = false;
+            for (int i = 0; i < members; ++i) {
+                group.all.push_back({QStringLiteral("G%1 node %2").arg(g).arg((now + i) % members),
+                                     QStringLiteral("Socks5"),
+                                     {}});
+            }
+            group.now = QStringLiteral("G%1 node %2").arg(g).arg(now);
+            groups.push_back(std::move(group));
+        }
+        app::qmlContainer().notifier(app::groupsProvider)->setState(std::move(groups));
+    }
     // The stored display settings as "type sortType layout cardType iconStyle" indexes.
     Q_INVOKABLE QString style() const {
         const app::ProxiesStyleProps s = app::qmlContainer().read(app::proxiesStyleSettingProvider);
@@ -52,9 +73,19 @@ public:
     Q_INVOKABLE QStringList bypassDomains() const {
         return app::qmlContainer().read(app::networkSettingProvider).bypassDomain;
     }
-    Q_INVOKABLE void setListLayout(bool list) {
+    // The home's current page, by its label's name.
+    Q_INVOKABLE void setPageLabel(const QString& label) {
+        if (const auto page = app::enumFromName<app::PageLabel>(label.toStdString())) {
+            app::qmlContainer().notifier(app::currentPageLabelProvider)->setState(*page);
+        }
+    }
+    Q_INVOKABLE QString proxiesQuery() const {
+        return app::qmlContainer().read(app::queryProvider(app::QueryTag::proxies));
+    }
+    Q_INVOKABLE void setListLayout(bool list, int iconStyle = 1) {
         app::ProxiesStyleProps style;
         style.type = list ? app::ProxiesType::list : app::ProxiesType::tab;
+        style.iconStyle = app::ProxiesIconStyle(iconStyle);
         app::qmlContainer().notifier(app::proxiesStyleSettingProvider)->setState(style);
     }
 };

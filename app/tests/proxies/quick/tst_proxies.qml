@@ -29,6 +29,19 @@ Item {
     }
 
     Component {
+        id: delayButton
+        DelayTestButton {
+            property int runs: 0
+            // A run that ends at once never sets busy.
+            property bool endsAtOnce: false
+            onRun: {
+                ++runs
+                busy = !endsAtOnce
+            }
+        }
+    }
+
+    Component {
         id: dashboard
         DashboardView {
             width: 1000
@@ -41,6 +54,14 @@ Item {
             width: 400
             height: 700
             page: pageState
+        }
+    }
+
+    Component {
+        id: modeCard
+        DashboardCard {
+            width: 400
+            height: 150
         }
     }
 
@@ -80,6 +101,78 @@ Item {
             verify(delegatesOf(grid) < 120)
         }
 
+        // The reload that follows a choice changes the groups under a list scrolled half way:
+        // the list stays where it was with the rows it showed (not new ones made after a reset),
+        // and so does its pinned header.
+        function test_theListLayoutKeepsItsPlaceWhenTheGroupsReload() {
+            probe.fillSelectGroups(40, 3, 0)
+            probe.setListLayout(true)
+            const view = createTemporaryObject(proxiesView, root)
+            const list = findChild(view, "proxiesList")
+            verify(list)
+            tryCompare(list, "count", 80)
+            waitForRendering(view)
+            list.contentY = 1200
+            waitForRendering(view)
+            const kept = list.contentY
+            const shownIndex = list.indexAt(10, list.contentY + 20)
+            const shownRow = list.itemAtIndex(shownIndex)
+            const pinned = findChild(view, "proxiesPinnedHeader").groupName
+            verify(pinned !== "G0", pinned)
+            probe.fillSelectGroups(40, 3, 1)
+            waitForRendering(view)
+            compare(list.contentY, kept)
+            verify(list.itemAtIndex(shownIndex) === shownRow, "the row in view was made anew")
+            compare(findChild(view, "proxiesPinnedHeader").groupName, pinned)
+            // Gone before the groups are: rows removed under a view still making delegates for
+            // them only earn a warning from Qt.
+            view.destroy()
+            wait(0)
+            probe.setListLayout(false)
+            probe.fillGroups(0)
+        }
+
+        // Four columns: every card equally wide, 8 apart, 16 from either edge.
+        function test_aGroupPagesCardsStand8ApartWithin16OfTheEdges() {
+            probe.fillGroups(8)
+            const grid = createTemporaryObject(groupView, root)
+            waitForRendering(grid)
+            const cards = []
+            for (let i = 0; i < grid.contentItem.children.length; ++i) {
+                const cell = grid.contentItem.children[i]
+                if (cell.index !== undefined && cell.index < 4)
+                    cards[cell.index] = findChild(cell, "proxyCard")
+            }
+            compare(cards.length, 4)
+            const lefts = cards.map(c => c.mapToItem(grid, 0, 0).x)
+            const width = cards[0].width
+            compare(lefts[0], 16)
+            for (let i = 1; i < 4; ++i) {
+                fuzzyCompare(lefts[i] - lefts[i - 1] - width, 8, 0.01)
+                fuzzyCompare(cards[i].width, width, 0.01)
+            }
+            fuzzyCompare(grid.width - (lefts[3] + width), 16, 0.01)
+        }
+
+        // The button comes back when the run it started has ended, whatever became of the group
+        // page meanwhile, and at once when there was nothing to run.
+        function test_theDelayButtonFollowsTheRunNotTheGroupPage() {
+            const button = createTemporaryObject(delayButton, root)
+            mouseClick(button)
+            tryCompare(button, "runs", 1)
+            wait(500)
+            compare(button.shown, 0)
+            mouseClick(button)
+            compare(button.runs, 1)
+            button.busy = false
+            tryCompare(button, "shown", 1)
+
+            button.endsAtOnce = true
+            mouseClick(button)
+            tryCompare(button, "runs", 2)
+            tryCompare(button, "shown", 1)
+        }
+
         function test_thePageShowsTabsOrTheListAndTheEmptyState() {
             probe.fillGroups(3)
             probe.setListLayout(false)
@@ -91,6 +184,53 @@ Item {
             verify(!view.page.tabLayout)
             probe.setListLayout(false)
             probe.fillGroups(0)
+        }
+
+        // The list layout's group headers draw the group icon as the icon style says: on a
+        // square as high as the row, alone and a little smaller, or not at all.
+        function test_groupHeadersFollowTheIconStyle_data() {
+            return [{tag: "none", style: 0}, {tag: "standard", style: 1}, {tag: "icon", style: 2}]
+        }
+        function test_groupHeadersFollowTheIconStyle(data) {
+            probe.fillGroups(3)
+            probe.setListLayout(true, data.style)
+            const view = createTemporaryObject(proxiesView, root)
+            tryVerify(() => findChild(view, "groupIconSlot") !== null)
+            waitForRendering(view)
+            const slot = findChild(view, "groupIconSlot")
+            const square = findChild(slot, "groupIconSquare")
+            const plain = findChild(slot, "groupIconPlain")
+            compare(slot.visible, data.style !== 0)
+            compare(square.visible, data.style === 1)
+            compare(plain.visible, data.style === 2)
+            if (data.style === 1) {
+                compare(square.height, slot.height)
+                compare(slot.width, slot.height + 16)
+            } else if (data.style === 2) {
+                compare(plain.height, slot.height - Theme.ap(8))
+                compare(slot.width, plain.width + 16)
+            }
+            probe.setListLayout(false)
+        }
+
+        function test_leavingThePageLeavesSearchAndEmptiesTheQuery() {
+            probe.setPageLabel("proxies")
+            const view = createTemporaryObject(proxiesView, root)
+            view.enterSearch()
+            verify(view.searching)
+            const field = findChild(view, "scaffoldSearch")
+            field.forceActiveFocus()
+            keyClick("n")
+            keyClick("o")
+            compare(probe.proxiesQuery(), "no")
+            // Another page of the home: search mode ends and the query is empty again.
+            probe.setPageLabel("dashboard")
+            verify(!view.searching)
+            compare(field.text, "")
+            compare(probe.proxiesQuery(), "")
+            // Coming back opens the page unfiltered, outside search mode.
+            probe.setPageLabel("proxies")
+            verify(!view.searching)
         }
 
         function cardsOf(item, found) {
@@ -185,6 +325,64 @@ Item {
             tryVerify(() => !view.editing)
             verify(probe.dashboardWidgets().indexOf(added) >= 0)
             view.page.save(probe.dashboardWidgets().filter(w => w !== added))
+        }
+
+        // The sliding card asks through the bar's valueChanged; the stored mode then moves both
+        // cards, and the chosen label takes the mode's text colour.
+        function test_bothOutboundModeCardsChangeTheModeAndFollowEachOther() {
+            const list = createTemporaryObject(modeCard, root, {widget: "outboundMode"})
+            const sliding = createTemporaryObject(modeCard, root, {widget: "outboundModeV2", y: 160})
+            const bar = findChild(sliding, "outboundModeV2Bar")
+            verify(bar)
+            waitForRendering(sliding)
+            function radioChecked() {
+                const found = []
+                collect(list, found)
+                return found.map(r => r.checked)
+            }
+            function segmentAt(index) {
+                return Qt.point(bar.segmentWidth * (index + 0.5), bar.height / 2)
+            }
+            compare(bar.groupValue, "rule")
+
+            const global = segmentAt(1)
+            mouseClick(bar, global.x, global.y)
+            tryCompare(bar, "groupValue", "global")
+            compare(radioChecked(), [false, true, false])
+            const labels = []
+            collectLabels(bar, labels)
+            // The labels' colours ease over 200 ms.
+            tryCompare(labels.find(l => l.text === "Global"), "color", Theme.onPrimaryContainer)
+            tryCompare(labels.find(l => l.text === "Rule"), "color", Theme.onSurface)
+
+            // The list card's Direct row moves the sliding card's thumb.
+            const rows = []
+            collect(list, rows)
+            mouseClick(rows[2])
+            tryCompare(bar, "groupValue", "direct")
+            tryCompare(labels.find(l => l.text === "Direct"), "color", Theme.onTertiaryContainer)
+
+            const rule = segmentAt(0)
+            mouseClick(bar, rule.x, rule.y)
+            tryCompare(bar, "groupValue", "rule")
+            compare(radioChecked(), [true, false, false])
+        }
+
+        function collect(item, found) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (child.objectName === "modeRadio")
+                    found.push(child)
+                collect(child, found)
+            }
+        }
+        function collectLabels(item, found) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (child.objectName === "tabSegmentLabel")
+                    found.push(child)
+                collectLabels(child, found)
+            }
         }
 
         function test_theDashboardShowsTheSavedCardsWithTheChipAndEditButton() {

@@ -345,6 +345,43 @@ Item {
             verify(findChild(view, "desktopNodeRow-自动选择") !== null)
         }
 
+        // A test or refresh shows its ring at the size of the control's icon, on both pages.
+        function test_busy_rings_fill_their_place() {
+            const view = createTemporaryObject(nodesComponent, root, {
+                width: 1280, height: 800,
+                page: Qt.createQmlObject('import Lumeri.Shell; NodePageState { live: false; sample: "rule" }', root)
+            })
+            const ring = findChild(findChild(view, "desktop-nodes-delay-test"), "toolbarBusy")
+            compare(ring.availableWidth, 18)
+            const compact = createTemporaryObject(compactNodesComponent, root, {
+                width: 420, height: 860,
+                page: Qt.createQmlObject('import Lumeri.Shell; NodePageState { live: false; compact: true; sample: "rule" }', root)
+            })
+            const header = findChild(findChild(compact, "mobile-proxies-delay-test"), "headerBusy")
+            compare(header.availableWidth, 20)
+        }
+
+        // Each group's list keeps its own scroll position: another group opens at its own, and
+        // coming back finds the first where it was left.
+        function test_compact_page_keeps_each_groups_scroll_position() {
+            const page = Qt.createQmlObject('import Lumeri.Shell; NodePageState { live: false; compact: true; sample: "many" }', root)
+            const view = createTemporaryObject(compactNodesComponent, root, {
+                width: 420, height: 860, page: page
+            })
+            const list = findChild(view, "mobileProxiesList")
+            tryCompare(list, "scrollKey", "mobile-proxies-节点选择")
+            list.contentY = list.originY + 3000
+            waitForRendering(view)
+            page.sample = "global"
+            tryCompare(list, "scrollKey", "mobile-proxies-GLOBAL")
+            compare(list.contentY - list.originY, 0)
+            list.contentY = list.originY + 40
+            page.sample = "many"
+            tryCompare(list, "scrollKey", "mobile-proxies-节点选择")
+            compare(list.contentY - list.originY, 3000)
+            compare(page.savedScroll("mobile-proxies-GLOBAL"), 40)
+        }
+
         function test_compact_page_shows_flags_and_chips() {
             const view = createTemporaryObject(compactNodesComponent, root, {
                 width: 420, height: 860,

@@ -1,0 +1,53 @@
+import QtQuick
+import Lumeri.Kit
+
+// The Orlest edition's consent row under the account forms: whether the data-collection consent
+// is given, and the way to the consent page. A tap toggles nothing by itself: it opens the page,
+// and the row shows what the page left.
+Item {
+    id: row
+    objectName: "hosted-consent-row"
+
+    required property var view
+
+    visible: view.orlest
+    height: visible ? 44 : 0
+
+    Row {
+        anchors.centerIn: parent
+        spacing: 6
+        Rectangle {
+            objectName: "hosted-consent-box"
+            anchors.verticalCenter: parent.verticalCenter
+            width: 20
+            height: 20
+            radius: 5
+            color: row.view.consent ? Theme.primary : "transparent"
+            border.width: row.view.consent ? 0 : 2
+            border.color: Theme.onSurfaceVariant
+            Icon {
+                anchors.centerIn: parent
+                visible: row.view.consent
+                name: "check"
+                size: 16
+                color: Theme.onPrimary
+            }
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "数据收集告知与同意"
+            font.underline: true
+            font.pixelSize: Theme.bodyMedium.pixelSize
+            color: Theme.onSurface
+        }
+        Icon {
+            anchors.verticalCenter: parent.verticalCenter
+            name: "chevron_right"
+            size: 20
+            color: Theme.onSurfaceVariant
+        }
+    }
+    TapHandler {
+        onTapped: Navigator.push(row, Qt.resolvedUrl("OrlestConsentView.qml"))
+    }
+}

@@ -1,0 +1,6 @@
+import QtQuick
+
+// A screen element that cannot be built: the placeholder tests load it.
+Item {
+    notAProperty: 1
+}

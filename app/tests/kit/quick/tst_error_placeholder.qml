@@ -1,0 +1,79 @@
+import QtQuick
+import QtTest
+import Lumeri.Kit
+import KitTest
+
+// A screen element that cannot be built leaves the fixed placeholder in its place, never an empty
+// one, and its failure reaches the engine (which the client records without a dialog).
+KitTestCase {
+    id: test
+    name: "ErrorPlaceholder"
+    width: 400
+    height: 300
+
+    readonly property url broken: Qt.resolvedUrl("BrokenElement.qml")
+
+    Component {
+        id: loaderComponent
+        GuardedLoader {
+            width: 300
+            height: 200
+        }
+    }
+    Component {
+        id: goodElement
+        Rectangle { objectName: "goodElement" }
+    }
+    Component {
+        id: stackComponent
+        PageStack {
+            width: 400
+            height: 300
+            initialPage: Rectangle {}
+        }
+    }
+
+    // The engine reports the failure once: as a recorded warning, and printed.
+    function expectOneFailure() {
+        QmlWarnings.expect("BrokenElement.qml")
+        ignoreWarning(/BrokenElement\.qml/)
+    }
+
+    function test_aLoadersElementThatFailsLeavesThePlaceholderInItsPlace() {
+        expectOneFailure()
+        const loader = createTemporaryObject(loaderComponent, test, {source: test.broken})
+        compare(loader.status, Loader.Error)
+        const placeholder = findChild(loader, "errorPlaceholder")
+        verify(placeholder)
+        verify(placeholder.visible)
+        compare(placeholder.width, 300)
+        compare(placeholder.height, 200)
+        compare(placeholder.color, Qt.color("#FFEBEE"))
+        compare(findChild(placeholder, "errorPlaceholderText").text,
+                "当前页面遇到错误，请重新打开客户端。")
+        compare(QmlWarnings.pending(), 0)
+
+        // An element that builds shows itself, and the placeholder goes.
+        loader.sourceComponent = goodElement
+        compare(loader.status, Loader.Ready)
+        compare(loader.item.objectName, "goodElement")
+        verify(!loader.failed)
+        tryVerify(() => findChild(loader, "errorPlaceholder") === null)
+    }
+
+    function test_aPageThatFailsIsPushedAsThePlaceholder() {
+        const stack = createTemporaryObject(stackComponent, test)
+        expectOneFailure()
+        let result = "pending"
+        Navigator.push(stack.currentPage, test.broken).then(value => result = value)
+        compare(stack.depth, 2)
+        compare(stack.currentPage.objectName, "errorPlaceholder")
+        compare(stack.currentPage.width, 400)
+        compare(stack.currentPage.height, 300)
+        compare(QmlWarnings.pending(), 0)
+        // It closes like any page.
+        verify(stack.pop("closed"))
+        tryVerify(() => result === "closed")
+        tryCompare(stack, "depth", 1)
+    }
+}
