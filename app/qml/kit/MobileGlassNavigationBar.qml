@@ -26,13 +26,13 @@ Item {
         rightPadding: 8
         topPadding: 6
         bottomPadding: 6
-        // The client's navigation: its entries are tabs, the current one checked.
-        Accessible.role: Accessible.PageTabList
-        Accessible.name: L10n.navigation
-
         Row {
             width: card.availableWidth
             height: 66
+            // The client's navigation: its entries are tabs, the current one checked. The row
+            // holds the role, since the glass card keeps a role of its own.
+            Accessible.role: Accessible.PageTabList
+            Accessible.name: L10n.navigation
             Repeater {
                 model: bar.destinations
                 delegate: Item {

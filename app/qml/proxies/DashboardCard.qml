@@ -194,7 +194,7 @@ Loader {
                             spacing: 8
                             RadioButton {
                                 objectName: "modeRadio"
-                                Accessible.name: modelData
+                                Accessible.name: (L10n.localeName, L10n.byName(modelData))
                                 padding: 0
                                 checked: cardValues.modeName === modelData
                                 onClicked: cardValues.changeModeNamed(modelData)

@@ -222,6 +222,7 @@ SettingsPage {
                 }
                 CommonCard {
                     objectName: "addColorTile"
+                    Accessible.name: L10n.add
                     visible: !page.deleteMode
                     width: tiles.tile
                     height: tiles.tile
@@ -238,6 +239,8 @@ SettingsPage {
         CommonCard {
             width: parent.width
             type: CommonCard.Filled
+            // A frame around its rows, no control of its own.
+            Accessible.ignored: true
             SwitchRow {
                 objectName: "pureBlackRow"
                 width: parent ? parent.width : 0
@@ -250,6 +253,8 @@ SettingsPage {
         CommonCard {
             width: parent.width
             type: CommonCard.Filled
+            // A frame around its rows, no control of its own.
+            Accessible.ignored: true
             Column {
                 width: parent ? parent.width : 0
                 bottomPadding: 8
@@ -275,6 +280,7 @@ SettingsPage {
                             Slider {
                                 id: scaleSlider
                                 objectName: "textScaleSlider"
+                                Accessible.name: L10n.textScale
                                 x: 8
                                 width: parent.width - 16 - percent.width - 24
                                 anchors.verticalCenter: parent.verticalCenter

@@ -356,8 +356,5 @@ Item {
             text: headerButton.tip
         }
         TapHandler { onTapped: headerButton.tapped() }
-        Accessible.role: Accessible.Button
-        Accessible.name: tip
-        Accessible.onPressAction: headerButton.tapped()
     }
 }

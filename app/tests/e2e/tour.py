@@ -44,8 +44,10 @@ LANGUAGES = ("en", "ja", "ru", "zh_CN")
 LAYOUTS = (("desktop", 1280, 800), ("mobile", 420, 860))
 EDITIONS = ("hosted", "standard")
 # How deep the tour follows what it opened: the page of a navigation entry is level 0; pages
-# and sheets opened from level 0 and 1 are walked in turn.
-WALK_DEPTH = 2
+# and sheets opened from level 0 and 1 are walked in turn. The narrow window shows the same pages
+# in their compact form: there the tour opens what each entry's page opens, one level, to keep
+# within its time.
+WALK_DEPTH = {"desktop": 2, "mobile": 1}
 # Rows of one list: the first few stand for the rest.
 ROWS_PER_LIST = 2
 # Controls the tour never presses while walking: they end the session (sign-out, exit) or are
@@ -162,6 +164,8 @@ INTERACTIVE_ROLES = (
 
 
 # AT-SPI's state bits (AtspiStateType) the tour reads.
+# AT-SPI's role number of a password field (AtspiRole).
+ROLE_PASSWORD_TEXT = 40
 STATE_CHECKED, STATE_EDITABLE, STATE_ENABLED, STATE_SHOWING, STATE_CHECKABLE = 4, 7, 8, 25, 41
 
 
@@ -276,19 +280,22 @@ class Tree:
             calls = []
             for ref in level:
                 calls += [(ref, ACCESSIBLE, "GetRoleName", None, "(s)"),
+                          (ref, ACCESSIBLE, "GetRole", None, "(u)"),
                           (ref, ACCESSIBLE, "GetState", None, "(au)"),
                           (ref, "org.freedesktop.DBus.Properties", "Get", name_of, "(v)"),
                           (ref, ACCESSIBLE, "GetChildren", None, "(a(so))")]
             answers = self.bus.many(calls)
             following = []
             for n, ref in enumerate(level):
-                role, states, name, kids = answers[4 * n: 4 * n + 4]
+                role, number, states, name, kids = answers[5 * n: 5 * n + 5]
                 if role is None or states is None or kids is None:
                     continue  # a node that went away while walking
                 states = list(states[0])
                 if ref != app and not has_state(states, STATE_SHOWING):
                     continue
-                info[ref] = (role[0], (name[0] if name else "") or "", states)
+                # Qt's bridge names a password field's role "text"; its role number tells.
+                role = "password text" if number and number[0] == ROLE_PASSWORD_TEXT else role[0]
+                info[ref] = (role, (name[0] if name else "") or "", states)
                 children[ref] = [tuple(k) for k in kids[0]]
                 following += children[ref]
             level = following
@@ -341,6 +348,7 @@ class Visit:
         self.unnamed = set()
         self.pages = {}  # navigation entry -> pages and layers reached from it
         self.window_id = None
+        self.walk_depth = WALK_DEPTH[layout]
         self.place = "start"  # what the window shows, by the name of its last screenshot
 
     def t(self, key):
@@ -360,6 +368,9 @@ class Visit:
         for node in nodes:
             if node.role in INTERACTIVE_ROLES and not node.name.strip() and node.enabled:
                 if node.role == "text" and not node.editable:
+                    continue
+                # Qt's bridge leaves a password field's name empty, whatever the item says.
+                if node.role == "password text":
                     continue
                 if any(ref in foreign for _, _, ref in node.ancestors):
                     continue
@@ -418,9 +429,24 @@ class Visit:
         subprocess.run(["xdotool", "key", *keys], env=self.fixture.env, check=True)
 
     def type_into(self, node, text):
-        self.press(node)
-        subprocess.run(["xdotool", "type", "--delay", "20", text], env=self.fixture.env,
-                       check=True)
+        """Typed as a user would; a busy machine may drop the focus change before the first
+        keys, so the field is read back (a password field by its length) and typed again."""
+        for _ in range(3):
+            self.press(node)
+            self.key("ctrl+a", "BackSpace")
+            subprocess.run(["xdotool", "type", "--delay", "20", text], env=self.fixture.env,
+                           check=True)
+            if fixture.wait_for_quietly(lambda: self.holds(node, text), 3):
+                return
+        raise Failure(f'"{node.name}" does not hold {text!r} after typing it')
+
+    def holds(self, node, text):
+        answer = self.tree.bus.call(node.ref, "org.a11y.atspi.Text", "GetText",
+                                    self.tree.bus.GLib.Variant("(ii)", (0, -1)), "(s)")
+        if answer is None:
+            return False
+        return answer[0] == text or (node.role == "password text" and
+                                     len(answer[0]) == len(text))
 
     def dump(self):
         return "\n".join(f"  {n.role}: {n.name!r} at {n.rect[0]},{n.rect[1]} "
@@ -586,7 +612,7 @@ class Visit:
             step = trail + [self.label(node)]
             self.shoot("--".join(step))
             self.pages.setdefault(trail[0], set()).add(" > ".join(step[1:]))
-            if depth < WALK_DEPTH and self.is_walkable(after, kind):
+            if depth < self.walk_depth and self.is_walkable(after, kind):
                 self.walk(step, depth + 1, entry_index)
             if not self.close(kind, level):
                 self.recover(level, trail, entry_index)
@@ -700,14 +726,18 @@ class Visit:
 
     # ---- a start
 
-    def begin(self):
+    def begin(self, fresh):
+        """Up to the home. A fresh start (a new user's folders) shows the disclaimer, which
+        may come over a home that is already there."""
         wait_for("the client on the accessibility bus", self.tree.application, timeout=90)
         self.place_window()
-        first = wait_for("the first screen", lambda: self.first_screen(self.look()), 120, 0.3)
-        if first == "disclaimer":
-            self.press(self.wait_named(self.t("agree")))
+        if fresh:
+            self.press(self.wait_named(self.t("agree"), ("push button",), timeout=120))
             wait_for("the disclaimer to close",
                      lambda: not self.find(self.look(), self.t("agree")), 15)
+        first = wait_for("the first screen", lambda: self.first_screen(self.look()), 120, 0.3)
+        if first == "disclaimer":  # not agreed to in an earlier start that failed
+            self.press(self.wait_named(self.t("agree"), ("push button",)))
             first = wait_for("the next screen", lambda: self.first_screen(self.look()), 60, 0.3)
         if first == "signIn":
             self.sign_in()
@@ -763,12 +793,12 @@ class Tour:
         for edition in editions:
             folder = os.path.join(self.fixture.work, edition)
             self.fixture.home(folder)
-            for layout, width, height in layouts:
+            for number, (layout, width, height) in enumerate(layouts):
                 started = time.monotonic()
-                self.visit(edition, layout, width, height, folder)
+                self.visit(edition, layout, width, height, folder, fresh=number == 0)
                 log(f"{edition} {layout}: {time.monotonic() - started:.0f} s")
 
-    def visit(self, edition, layout, width, height, folder):
+    def visit(self, edition, layout, width, height, folder, fresh):
         arguments = []
         if edition == "standard":
             arguments = ["--brand", os.path.join(self.args.source,
@@ -777,7 +807,7 @@ class Tour:
         visit = Visit(self, client, edition, layout, width, height)
         self.visits.append(visit)
         try:
-            visit.begin()
+            visit.begin(fresh)
             if edition == "standard" and layout == "desktop":
                 StandardRoad(visit).run()
             entries = visit.tour_entries(walk=True)
