@@ -124,6 +124,11 @@ def run_inside(fixture, shown):
     check(True, f'the traffic card moves: "{before}" -> "{moved.name}"')
     slow.wait(30)
 
+    # The web engine is a module loaded when a page first needs one: this session showed none.
+    with open(f"/proc/{client.pid}/maps") as maps:
+        engine = [line.split()[-1] for line in maps if "WebEngine" in line]
+    check(not engine, f"a session that showed no web page maps none of the web engine {engine[:1]}")
+
     # Quit: the session asks the process to end, as a logout does.
     quit_client(client, QUIT_LIMIT_S)
 

@@ -210,8 +210,9 @@ void deleteRetiredNetworks() {
     if (retiredNetworks().empty()) {
         return;
     }
-    // Blocking calls already queued by the network threads are answered first.
-    QCoreApplication::sendPostedEvents();
+    // Blocking calls already queued by the network threads are answered first; only calls, so
+    // that no other late event (a finished background task) reaches an owner already gone.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     for (QNetworkAccessManager* network : std::exchange(retiredNetworks(), {})) {
         delete network;
     }
