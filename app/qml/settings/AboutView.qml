@@ -58,6 +58,7 @@ SettingsPage {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: "close"
+                toolTip: L10n.close
                 onClicked: page.about.dismissBanner()
             }
         }
@@ -340,6 +341,7 @@ SettingsPage {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             iconName: "close"
+            toolTip: L10n.close
             onClicked: page.about.dismissBanner()
         }
     }

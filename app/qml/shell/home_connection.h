@@ -33,6 +33,7 @@ class HomeConnection : public QObject, public QQmlParserStatus {
     // Inputs.
     Q_PROPERTY(bool live READ live WRITE setLive NOTIFY liveChanged)
     Q_PROPERTY(bool hostedMode READ hostedMode WRITE setHostedMode NOTIFY hostedModeChanged)
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
     Q_PROPERTY(bool sessionInitialised READ sessionInitialised WRITE setSessionInitialised NOTIFY
                    sessionInitialisedChanged)
     Q_PROPERTY(
@@ -112,6 +113,7 @@ public:
     HOME_FACT(bool, hasProfiles, setHasProfiles)
     HOME_FACT(bool, hasGroup, setHasGroup)
     HOME_FACT(QString, groupName, setGroupName)
+    HOME_FACT(QString, title, setTitle)
     HOME_FACT(bool, groupHasProxies, setGroupHasProxies)
     HOME_FACT(QString, selectedName, setSelectedName)
     HOME_FACT(bool, started, setStarted)
@@ -220,6 +222,7 @@ public:
 signals:
     void liveChanged();
     void hostedModeChanged();
+    void titleChanged();
     void sessionInitialisedChanged();
     void canUseServiceChanged();
     void profilesLoadingChanged();
