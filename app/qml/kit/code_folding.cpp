@@ -1,5 +1,6 @@
 #include "kit/code_folding.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
@@ -218,6 +219,8 @@ void CodeFolding::setTextDocument(QTextDocument* text) {
     m_folds.clear();
     m_text = text;
     if (text) {
+        // A document tells of its edits only once it has a layout (a TextArea's always has).
+        text->documentLayout();
         connect(text, &QTextDocument::contentsChange, this, &CodeFolding::onContentsChange);
     }
     bump();
