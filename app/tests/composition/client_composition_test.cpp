@@ -141,8 +141,8 @@ protected:
 // every key the screens name, literally or in a list they filter by the table, has a page here.
 TEST(PageTableKeys, EveryPageTheScreensNameHasItsFile) {
     const QRegularExpression literal(QStringLiteral(R"re(Pages\.(?:url|has)\("(\w+)"\))re"));
-    const QRegularExpression filtered(
-        QStringLiteral(R"re(\[([^\[\]]*)\]\s*\.filter\(\s*(\w+)\s*=>\s*Pages\.has\(\2\.key\)\))re"));
+    const QRegularExpression filtered(QStringLiteral(
+        R"re(\[([^\[\]]*)\]\s*\.filter\(\s*(\w+)\s*=>\s*Pages\.has\(\2\.key\)\))re"));
     const QRegularExpression entry(QStringLiteral(R"re(key:\s*"(\w+)")re"));
     QStringList named;
     QDirIterator it(QStringLiteral(":/qt/qml/Lumeri"), {QStringLiteral("*.qml")}, QDir::Files,
