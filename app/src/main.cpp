@@ -1,4 +1,5 @@
 #include "app/client_application.h"
+#include "config/config_manager.h"
 #include "controller/guarded_context.h"
 #include "e2e_endpoints.h"
 #include "kit/font_setup.h"
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
     QQuickStyle::setStyle(QStringLiteral("Material"));
     app::ClientApplication::Options options;
     options.adjustSteps = app::applyE2eEndpoints;
+    // "--brand FILE" starts the edition that brand file describes (the standard one ships as
+    // app/assets/brand/standard.json).
+    options.brandFile = app::brandFileArgument(QCoreApplication::arguments());
 #ifdef APP_HAVE_WEBENGINE
     // The support chat is drawn inside the client, its web profile kept in the data folder.
     options.makeWebView = [] {

@@ -47,6 +47,12 @@ PrimaryColorBox {
         type: CommonCard.Plain
         isSelected: box.isSelected
         scheme: box.scheme
+        // The system's colour by that word, another by its colour code; a choice among the tiles.
+        Accessible.role: Accessible.RadioButton
+        Accessible.name: box.primaryColor === undefined || box.primaryColor === null
+                         ? L10n.system : String(box.primaryColor)
+        Accessible.checkable: true
+        Accessible.checked: box.isSelected
         onClicked: box.pressed()
         // A long press (the caller's EffectGestureDetector acts on it) is no tap.
         onPressAndHold: {}

@@ -176,6 +176,7 @@ CommonScaffold {
     titleDelegate: Component {
         TextField {
             objectName: "editorTitle"
+            Accessible.name: L10n.name
             text: page.title
             readOnly: !page.titleEditable
             placeholderText: L10n.unnamed
@@ -229,6 +230,7 @@ CommonScaffold {
         IconButton {
             objectName: "editorMoreButton"
             iconName: "more_vert"
+            toolTip: L10n.more
             onClicked: more.open()
         }
     }
@@ -386,6 +388,8 @@ CommonScaffold {
             TextArea.flickable: TextArea {
                 id: area
                 objectName: "editorText"
+                // The document by its title.
+                Accessible.name: privy.currentTitle.length > 0 ? privy.currentTitle : L10n.unnamed
                 textFormat: TextEdit.PlainText
                 wrapMode: TextEdit.NoWrap
                 readOnly: page.readOnly

@@ -125,6 +125,10 @@ SettingsPage {
                         height: modeStrip.height
                         isSelected: mode.value === modelData.mode
                         onClicked: mode.write(modelData.mode)
+                        Accessible.role: Accessible.RadioButton
+                        Accessible.name: modelData.label
+                        Accessible.checkable: true
+                        Accessible.checked: isSelected
                         Row {
                             anchors.centerIn: parent
                             spacing: 8
@@ -217,6 +221,7 @@ SettingsPage {
                 }
                 CommonCard {
                     objectName: "addColorTile"
+                    Accessible.name: L10n.add
                     visible: !page.deleteMode
                     width: tiles.tile
                     height: tiles.tile
@@ -233,6 +238,8 @@ SettingsPage {
         CommonCard {
             width: parent.width
             type: CommonCard.Filled
+            // A frame around its rows, no control of its own.
+            Accessible.ignored: true
             SwitchRow {
                 objectName: "pureBlackRow"
                 width: parent ? parent.width : 0
@@ -245,6 +252,8 @@ SettingsPage {
         CommonCard {
             width: parent.width
             type: CommonCard.Filled
+            // A frame around its rows, no control of its own.
+            Accessible.ignored: true
             Column {
                 width: parent ? parent.width : 0
                 bottomPadding: 8
@@ -270,6 +279,7 @@ SettingsPage {
                             Slider {
                                 id: scaleSlider
                                 objectName: "textScaleSlider"
+                                Accessible.name: L10n.textScale
                                 x: 8
                                 width: parent.width - 16 - percent.width - 24
                                 anchors.verticalCenter: parent.verticalCenter
