@@ -88,6 +88,7 @@ Item {
                     TextField {
                         id: field
                         objectName: "orlest-code"
+                        Accessible.name: placeholderText
                         width: parent.width - 44
                         placeholderText: "站点识别码"
                         text: identifier.initialCode
@@ -169,6 +170,9 @@ Item {
                 objectName: "orlest-consent-row"
                 width: parent.width
                 height: 44
+                Accessible.role: Accessible.Link
+                Accessible.name: consentText.text
+                Accessible.onPressAction: root.openConsent()
                 Row {
                     anchors.centerIn: parent
                     spacing: 6
@@ -190,6 +194,7 @@ Item {
                         }
                     }
                     Text {
+                        id: consentText
                         anchors.verticalCenter: parent.verticalCenter
                         text: "我已阅读并同意数据收集告知"
                         font.underline: true
