@@ -19,6 +19,7 @@
 #include "providers/app/network_detection.h"
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"
+#include "providers/database/profiles.h"
 #include "providers/state/profile_state.h"
 #include "providers/state/theme_tray.h"
 
