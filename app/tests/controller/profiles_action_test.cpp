@@ -333,6 +333,8 @@ TEST_F(HostedSyncTest, TwoTapsShareOneDownloadAndANodeRefreshDuringASyncRunsOneF
 // A link confirmed before the first sign-in made its profile current; the sign-in's sync stores
 // the account's subscription beside it and asks before the active profile changes.
 TEST_F(HostedSyncTest, AnotherProfileInUseGivesWayToTheAccountsOnlyWhenTheUserAgrees) {
+    // The account's profile is found again by the brand's name.
+    const ScopedBrand brand(QStringLiteral("com.example.app"), kName);
     for (const bool agree : {false, true}) {
         SCOPED_TRACE(agree ? "agree" : "refuse");
         await(container().notifier(profilesProvider)->replaceAllAwaited({}));
