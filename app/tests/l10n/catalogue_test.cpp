@@ -71,17 +71,17 @@ TEST(Catalogues, KeysFallIntoTheirClassesInTheirNumbers) {
         }
     }
     const std::map<std::string, int> expected{
-        {"all", 760},
-        {"plain", 726},
+        {"all", 789},
+        {"plain", 755},
         {"parametrised", 34},
         {"hosted plain", 196},
         {"hosted parametrised", 7},
-        {"client plain", 530},
+        {"client plain", 559},
         {"client parametrised", 27},
-        {"accessor", 604},
+        {"accessor", 634},
         {"by name only", 31},
         {"accessor and by name", 10},
-        {"unreached", 91},
+        {"unreached", 90},
         {"method", 31},
         {"unreached parametrised", 3},
         {"plural", 5},
