@@ -10,6 +10,7 @@
 #include "hosted/site/hosted_config_runtime.h"
 #include "hosted/transport/connection_verification.h"
 #include "l10n/l10n.h"
+#include "l10n/locale_notifier.h"
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"
@@ -93,6 +94,11 @@ QCoro::Task<void> stopQuietly() {
 HomeConnection::HomeConnection(QObject* parent)
     : QObject(parent) {
     recompute();
+    // The status and hint are texts of the language in use.
+    connect(&LocaleNotifier::instance(), &LocaleNotifier::localeChanged, this, [this] {
+        recompute();
+        emit changed();
+    });
 }
 
 HomeConnection::~HomeConnection() = default;

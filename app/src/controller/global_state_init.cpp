@@ -33,9 +33,9 @@ WindowProps hostedStartWindow(WindowProps props) {
 
 Locale startLocale(const std::optional<QString>& stored) {
     if (const std::optional<LocaleName> name = Utils::getLocaleForString(stored)) {
-        return Locale(name->languageCode, name->scriptCode, name->countryCode);
+        return catalogueLocale(Locale(name->languageCode, name->scriptCode, name->countryCode));
     }
-    return Locale::system();
+    return catalogueLocale(Locale::system());
 }
 
 PackageInfo startPackageInfo(const std::function<QString()>& packageVersion) {

@@ -3,6 +3,7 @@
 #include "account/store_view_state.h"
 
 #include "account/account_fixture.h"
+#include "support/chinese_texts.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -141,6 +142,7 @@ TEST_F(SignedInTest, TheSelectedCodeAndItsLink) {
 }
 
 TEST_F(SignedInTest, OrdersFilterAndKeepTheirListOnAFailedReload) {
+    test::speakChinese();
     m_panel.addOrder({.tradeNo = "2026121500001234567",
                       .email = test::kAccountEmail.toStdString(),
                       .planId = 4,
@@ -172,6 +174,7 @@ TEST_F(SignedInTest, OrdersFilterAndKeepTheirListOnAFailedReload) {
 }
 
 TEST_F(SignedInTest, OrdersWithoutASignInAskForOne) {
+    test::speakChinese();
     test::await(m_session->logout());
     OrdersViewState orders;
     test::await(orders.refreshFlow());
@@ -180,6 +183,7 @@ TEST_F(SignedInTest, OrdersWithoutASignInAskForOne) {
 }
 
 TEST_F(SignedInTest, StoreCards) {
+    test::speakChinese();
     HostedPlan plan;
     plan.id = 4;
     plan.transferEnable = 200;

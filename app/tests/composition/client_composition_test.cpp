@@ -134,6 +134,12 @@ TEST_F(ClientComposition, TheHostedClientStartsWholeAndOpensEveryPage) {
     QObject* signIn = gatePage->property("item").value<QObject*>();
     EXPECT_TRUE(signIn->property("gate").toBool());
 
+    // A status message stands below the window header (40) and the hosted desktop's page header
+    // (66), never over their buttons.
+    auto* card = root->findChild<QQuickItem*>(QStringLiteral("statusCard"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_GE(card->mapToItem(root, QPointF(0, 0)).y(), 40 + 66);
+
     // Every page of the table opens on the root's page stack and closes again.
     QObject* navigator = root->findChild<QObject*>(QStringLiteral("navigator"));
     ASSERT_NE(navigator, nullptr);

@@ -71,18 +71,18 @@ TEST(Catalogues, KeysFallIntoTheirClassesInTheirNumbers) {
         }
     }
     const std::map<std::string, int> expected{
-        {"all", 760},
-        {"plain", 726},
-        {"parametrised", 34},
-        {"hosted plain", 196},
-        {"hosted parametrised", 7},
-        {"client plain", 530},
+        {"all", 1041},
+        {"plain", 985},
+        {"parametrised", 56},
+        {"hosted plain", 436},
+        {"hosted parametrised", 29},
+        {"client plain", 549},
         {"client parametrised", 27},
-        {"accessor", 604},
+        {"accessor", 863},
         {"by name only", 31},
         {"accessor and by name", 10},
         {"unreached", 91},
-        {"method", 31},
+        {"method", 53},
         {"unreached parametrised", 3},
         {"plural", 5},
     };

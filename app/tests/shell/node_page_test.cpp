@@ -3,6 +3,7 @@
 #include "l10n/l10n.h"
 #include "shell/node_page.h"
 #include "support/async.h"
+#include "support/chinese_texts.h"
 #include "support/log_lines.h"
 #include "support/qt_text.h"
 
@@ -229,6 +230,7 @@ protected:
 };
 
 TEST_F(NodePageTest, DesktopShowsTheSnapshotWhileTheCoreHasNoGroupsAndPicksNothing) {
+    test::speakChinese();
     storeSnapshot({nodeGroup("Proxy", {"HK 01", "JP 02"})}, {{kUrl, {{"HK 01", 90}}}});
     NodePageState page;
     start(page);
@@ -298,6 +300,7 @@ TEST_F(NodePageTest, ASaveThatOutlivesItsPageKeepsTheDelays) {
 }
 
 TEST_F(NodePageTest, DesktopTestsOnceOnEntryWhenTheCoreHasGroupsAndSavesTheResult) {
+    test::speakChinese();
     live = {nodeGroup("Proxy", {"a", "dead b"})};
     currentGroup = "Proxy";
     NodePageState page;
@@ -461,6 +464,7 @@ TEST_F(NodePageTest, FallbackGroupIsWrittenBackAfterTheFrame) {
 }
 
 TEST_F(NodePageTest, DesktopRowsKeepTheirOrderAndSplitGlobalStrategies) {
+    test::speakChinese();
     live = {nodeGroup("Proxy", {"b", QString::fromUtf8("自动选择"), "a"})};
     NodePageState page;
     start(page);
@@ -488,6 +492,7 @@ TEST_F(NodePageTest, DesktopRowsKeepTheirOrderAndSplitGlobalStrategies) {
 }
 
 TEST_F(NodePageTest, NamesFlagsAndDelaysOfBothRowKinds) {
+    test::speakChinese();
     live = {nodeGroup("Proxy", {"Russia 01", QString::fromUtf8("🇭🇰🇸🇬 Relay"),
                                 QString::fromUtf8("自动选择"), "us-east"})};
     liveDelays[kUrl] = {{"Russia 01", -1}, {QString::fromUtf8("自动选择"), 0}, {"us-east", 55}};
@@ -510,6 +515,7 @@ TEST_F(NodePageTest, NamesFlagsAndDelaysOfBothRowKinds) {
 // A batch of test results changes the delays of the rows it measured, in place: the list keeps
 // its rows (and a ListView its delegates) and the desktop page's own properties stay put.
 TEST_F(NodePageTest, ABatchOfDelaysUpdatesOnlyTheRowsItChanges) {
+    test::speakChinese();
     live = {nodeGroup("Proxy", {"a", "b", "c"})};
     for (bool compact : {false, true}) {
         liveDelays[kUrl] = {{"a", 0}};
@@ -545,6 +551,7 @@ TEST_F(NodePageTest, ABatchOfDelaysUpdatesOnlyTheRowsItChanges) {
 }
 
 TEST_F(NodePageTest, CompactGlobalOrderMovesOnlyTheChineseStrategyNames) {
+    test::speakChinese();
     mode = Mode::global;
     live = {nodeGroup("GLOBAL", {"x", "auto select", QString::fromUtf8("故障转移"), "DIRECT",
                                  QString::fromUtf8("自动选择")})};

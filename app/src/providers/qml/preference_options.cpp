@@ -1,5 +1,6 @@
 #include "providers/qml/preference_options.h"
 
+#include "l10n/l10n.h"
 #include "providers/config/settings.h"
 #include "providers/qml/qml_container.h"
 #include "providers/qml/watch_part.h"
@@ -33,10 +34,12 @@ const std::vector<HostedLanguageOption>& hostedLanguageOptions() {
         {QStringLiteral("auto"), QStringLiteral("Auto"), QStringLiteral("🌐"), std::nullopt},
         {QStringLiteral("en"), QStringLiteral("English"), QStringLiteral("🇺🇸"),
          QStringLiteral("en")},
-        {QStringLiteral("zh_CN"), QStringLiteral("简体中文"), QStringLiteral("🇨🇳"),
-         QStringLiteral("zh_CN")},
-        {QStringLiteral("ja"), QStringLiteral("日本語"), QStringLiteral("🇯🇵"),
+        {QStringLiteral("zh_CN"), currentAppLocalizations().languageNameZhCn(),
+         QStringLiteral("🇨🇳"), QStringLiteral("zh_CN")},
+        {QStringLiteral("ja"), currentAppLocalizations().languageNameJa(), QStringLiteral("🇯🇵"),
          QStringLiteral("ja")},
+        {QStringLiteral("ru"), QStringLiteral("Русский"), QStringLiteral("🇷🇺"),
+         QStringLiteral("ru")},
     };
     return options;
 }
