@@ -35,6 +35,19 @@ protected:
     }
 };
 
+// A restart while the panel cannot be reached: the store has no plans because it cannot ask,
+// and says so instead of "No plans are currently available".
+TEST_F(SignedInTest, TheStoreOfAnUnreachableServiceSaysSo) {
+    m_panel.stop();
+    m_session->dispose();
+    m_session = makeSession();
+    test::await(m_session->initialize());
+    ASSERT_EQ(m_session->serviceAccessStatus(), HostedServiceAccessStatus::unavailable);
+    StoreViewState store;
+    EXPECT_EQ(store.error(), currentAppLocalizations().hostedStoreUnreachable());
+    EXPECT_EQ(store.body(), QStringLiteral("error"));
+}
+
 TEST_F(SignedInTest, ATypedTransferOf12345SendsTheExactCents) {
     loadInvite();
     InviteViewState invite;

@@ -215,7 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"TunWithoutItsHelper",
                     [](VerifiedConnectTest& t) {
                         t.authorizer.code = AuthorizeCode::error;
-                        t.container().notifier(patchClashConfigProvider)
+                        t.container()
+                            .notifier(patchClashConfigProvider)
                             ->update([](PatchClashConfig config) {
                                 config.tun.enable = true;
                                 return config;
