@@ -96,10 +96,14 @@ TEST(SupportRules, PreferenceTables) {
     EXPECT_EQ(selectedHostedLanguageId(QStringLiteral("ru")), QStringLiteral("ru"));
     EXPECT_EQ(selectedHostedLanguageId(QStringLiteral("fr")), QString());
     QStringList offered;
+    QStringList labels;
     for (const auto& option : hostedLanguageOptions()) {
         offered << option.id;
+        labels << option.label;
     }
     EXPECT_EQ(offered, QStringList({"auto", "en", "zh_CN", "ja", "ru"}));
+    // Each language is named in itself, whatever the language in use.
+    EXPECT_EQ(labels, QStringList({"Auto", "English", "中文简体", "日本語", "Русский"}));
 }
 
 TEST(SupportRules, PanelSizes) {

@@ -71,14 +71,14 @@ TEST(Catalogues, KeysFallIntoTheirClassesInTheirNumbers) {
         }
     }
     const std::map<std::string, int> expected{
-        {"all", 1041},
-        {"plain", 985},
+        {"all", 1039},
+        {"plain", 983},
         {"parametrised", 56},
         {"hosted plain", 436},
         {"hosted parametrised", 29},
-        {"client plain", 549},
+        {"client plain", 547},
         {"client parametrised", 27},
-        {"accessor", 863},
+        {"accessor", 861},
         {"by name only", 31},
         {"accessor and by name", 10},
         {"unreached", 91},
@@ -252,7 +252,7 @@ TEST(Catalogues, TranslationsAreNeitherEnglishLeftoversNorPlaceholders) {
         "WIFI|SSID|SSIDs|QR|API|GB|Mbps|ID|USER|Fake|Fakeip|Fallback|Redir|TProxy|tproxy|hosts|"
         "rule|providers|proxy|server|nameserver|ws|tcp|socks|http|VMess|Shadowsocks|Trojan|"
         "VLESS|Hysteria2|TUIC|WireGuard|Reality|ShadowTLS|TLS|Logcat|User|Agent|keep|alive|"
-        "loopback|Wayland|X11|"
+        "loopback|Wayland|X11|UID|SDK|IDFA|IDFV|JSON|Crisp|"
         "Mbps|CIDR6|IP-CIDR6|Runtime|Ipcidr)$"));
     static const QRegularExpression latinWord(QStringLiteral("[A-Za-z][A-Za-z0-9_]*"));
     static const QRegularExpression placeholderish(

@@ -375,7 +375,7 @@ TEST_F(Localisation, EveryTextPropertyIsTheCatalogueTextAndEnglishByDefault) {
                 << property.name() << " " << catalogue->localeName().toStdString();
         }
     }
-    EXPECT_EQ(properties, 604);
+    EXPECT_EQ(properties, 861);
 }
 
 TEST_F(Localisation, QmlBindingsAreEvaluatedAgainOnALanguageChange) {

@@ -3621,14 +3621,6 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>Sign-in failed</source>
         <translation>ログインに失敗しました</translation>
     </message>
-    <message id="languageNameZhCn">
-        <source>简体中文</source>
-        <translation>简体中文</translation>
-    </message>
-    <message id="languageNameJa">
-        <source>日本語</source>
-        <translation>日本語</translation>
-    </message>
     <message id="hostedOrlestCodeRequired">
         <source>Please enter the site code.</source>
         <translation>サイト識別コードを入力してください。</translation>
@@ -3716,7 +3708,7 @@ After completing the setup, return to the app and use it normally. Thank you for
     </message>
     <message id="hostedOk">
         <source>OK</source>
-        <translation>OK</translation>
+        <translation>確定</translation>
     </message>
     <message id="hostedOrderActivatingTryLater">
         <source>An order is already being activated. Please try again later</source>

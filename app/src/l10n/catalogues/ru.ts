@@ -3631,14 +3631,6 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>Sign-in failed</source>
         <translation>Не удалось войти</translation>
     </message>
-    <message id="languageNameZhCn">
-        <source>简体中文</source>
-        <translation>简体中文</translation>
-    </message>
-    <message id="languageNameJa">
-        <source>日本語</source>
-        <translation>日本語</translation>
-    </message>
     <message id="hostedOrlestCodeRequired">
         <source>Please enter the site code.</source>
         <translation>Введите код сайта.</translation>

@@ -3383,7 +3383,7 @@ After completing the setup, return to the app and use it normally. Thank you for
     </message>
     <message id="hostedConsentCodeApp">
         <source>App version, language preference, system platform and version</source>
-        <translation>App 版本、语言偏好、系统平台与版本</translation>
+        <translation>应用版本、语言偏好、系统平台与版本</translation>
     </message>
     <message id="hostedConsentCodeIp">
         <source>The IP address used when connecting to the server</source>
@@ -3620,14 +3620,6 @@ After completing the setup, return to the app and use it normally. Thank you for
     <message id="hostedLoginFailed">
         <source>Sign-in failed</source>
         <translation>登录失败</translation>
-    </message>
-    <message id="languageNameZhCn">
-        <source>简体中文</source>
-        <translation>简体中文</translation>
-    </message>
-    <message id="languageNameJa">
-        <source>日本語</source>
-        <translation>日本語</translation>
     </message>
     <message id="hostedOrlestCodeRequired">
         <source>Please enter the site code.</source>

@@ -1,6 +1,6 @@
 #include "providers/qml/preference_options.h"
 
-#include "l10n/l10n.h"
+#include "l10n/messages_all.h"
 #include "providers/config/settings.h"
 #include "providers/qml/qml_container.h"
 #include "providers/qml/watch_part.h"
@@ -32,13 +32,13 @@ const std::vector<HostedThemeColorOption>& hostedThemeColorOptions() {
 const std::vector<HostedLanguageOption>& hostedLanguageOptions() {
     static const std::vector<HostedLanguageOption> options{
         {QStringLiteral("auto"), QStringLiteral("Auto"), QStringLiteral("🌐"), std::nullopt},
-        {QStringLiteral("en"), QStringLiteral("English"), QStringLiteral("🇺🇸"),
+        {QStringLiteral("en"), intl::ownLanguageName(QStringLiteral("en")), QStringLiteral("🇺🇸"),
          QStringLiteral("en")},
-        {QStringLiteral("zh_CN"), currentAppLocalizations().languageNameZhCn(),
+        {QStringLiteral("zh_CN"), intl::ownLanguageName(QStringLiteral("zh_CN")),
          QStringLiteral("🇨🇳"), QStringLiteral("zh_CN")},
-        {QStringLiteral("ja"), currentAppLocalizations().languageNameJa(), QStringLiteral("🇯🇵"),
+        {QStringLiteral("ja"), intl::ownLanguageName(QStringLiteral("ja")), QStringLiteral("🇯🇵"),
          QStringLiteral("ja")},
-        {QStringLiteral("ru"), QStringLiteral("Русский"), QStringLiteral("🇷🇺"),
+        {QStringLiteral("ru"), intl::ownLanguageName(QStringLiteral("ru")), QStringLiteral("🇷🇺"),
          QStringLiteral("ru")},
     };
     return options;
