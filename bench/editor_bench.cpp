@@ -5,10 +5,13 @@
 // view jumps to the middle and to the end of the text (the editor colouring what comes into view):
 // the longest gap between two frames over that time is the longest stall of the UI thread (a
 // small spinning item asks for a frame every turn), goal 50 ms; the bare TextArea's gaps over the
-// same jumps are printed beside it. Run it where Qt Quick draws:
+// same jumps are printed beside it. Last, the editor folds the largest region (the proxies) and
+// unfolds it again; the longest frame gap of each is compared with the bare TextArea's when the
+// same lines are cut from its text and put back (goal 1.3 ×). Run it where Qt Quick draws:
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench/editor_bench
 
 #include "kit/code_editor.h"
+#include "kit/code_folding.h"
 #include "large_subscription.h"
 #include "quick_bench.h"
 
@@ -18,8 +21,12 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QQuickTextDocument>
 #include <QQuickWindow>
 #include <QSurfaceFormat>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
@@ -44,6 +51,7 @@ Window {
         objectName: "editorFlickable"
         anchors.fill: parent
         TextArea.flickable: TextArea {
+            objectName: "editorText"
             text: root.text
             textFormat: TextEdit.PlainText
             wrapMode: TextEdit.NoWrap
@@ -215,6 +223,81 @@ Stalls stalls(QQmlEngine& engine, const char* source, const QString& text) {
     return result;
 }
 
+struct FoldStalls {
+    double fold = 0;
+    double unfold = 0;
+};
+
+// The longest frame gaps while lines (start, end] leave the text and come back: folded by the
+// editor, or cut from the bare TextArea's text and put back.
+FoldStalls foldStalls(QQmlEngine& engine, const char* source, const QString& text, int start,
+                      int end) {
+    QQmlComponent component(&engine);
+    component.setData(source, QUrl(QStringLiteral("qrc:/bench/Editor.qml")));
+    std::unique_ptr<QObject> root(component.createWithInitialProperties({{"text", text}}));
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    if (!window) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        std::exit(1);
+    }
+    QObject* code = root->findChild<QObject*>(QStringLiteral("editorCode"));
+    auto* area = root->findChild<QObject*>(QStringLiteral("editorText"));
+    QTextDocument* document =
+        area->property("textDocument").value<QQuickTextDocument*>()->textDocument();
+    FrameGaps gaps(*window);
+    {
+        QEventLoop loop;
+        QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        window->show();
+        loop.exec();
+    }
+    root->setProperty("spin", true);
+    waitForColouring(code, 60000);
+    QObject* folding = code ? code->property("folding").value<QObject*>() : nullptr;
+    QString cut;
+    const auto change = [&](bool out) {
+        if (folding) {
+            bool done = false;
+            QMetaObject::invokeMethod(folding, "toggle", Q_RETURN_ARG(bool, done),
+                                      Q_ARG(int, start));
+            if (!done) {
+                std::fprintf(stderr, "line %d folds nothing\n", start);
+                std::exit(1);
+            }
+            return;
+        }
+        QTextCursor cursor(document);
+        const int from = document->findBlockByNumber(start + 1).position();
+        if (out) {
+            cursor.setPosition(from);
+            cursor.setPosition(document->findBlockByNumber(end + 1).position(),
+                               QTextCursor::KeepAnchor);
+            cut = cursor.selectedText();
+            cursor.removeSelectedText();
+        } else {
+            cursor.setPosition(from);
+            cursor.insertText(cut);
+        }
+    };
+    FoldStalls result;
+    gaps.restart();
+    change(true);
+    waitForColouring(code, 60000);
+    result.fold = gaps.longestMs();
+    gaps.restart();
+    change(false);
+    waitForColouring(code, 60000);
+    result.unfold = gaps.longestMs();
+    if (document->toPlainText() != text) {
+        std::fprintf(stderr, "the text did not come back whole\n");
+        std::exit(1);
+    }
+    root.reset();
+    QCoreApplication::processEvents();
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -247,5 +330,30 @@ int main(int argc, char** argv) {
     const double stall = editorStalls.longest();
     std::printf("EditorPage longest UI stall over the colouring %.1f ms (goal <= 50 ms) %s\n",
                 stall, stall <= 50 ? "met" : "MISSED");
+
+    // The largest region: the one the most lines fold into.
+    const QStringList lines = text.split(u'\n');
+    const app::kit::CodeLineSource line = [&](int i) { return lines[i]; };
+    int start = 0;
+    int end = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].isEmpty() || lines[i][0] == u' ' || lines[i][0] == u'-') {
+            continue;
+        }
+        const int last = app::kit::yamlFoldEnd(line, int(lines.size()), i);
+        if (last - i > end - start) {
+            start = i;
+            end = last;
+        }
+    }
+    const FoldStalls bareFold = foldStalls(engine, kBare, text, start, end);
+    const FoldStalls editorFold = foldStalls(engine, kEditor, text, start, end);
+    std::printf("%d lines out and back in: TextArea cutting them %.1f ms and pasting %.1f ms; "
+                "EditorPage folding %.1f ms and unfolding %.1f ms (longest frame gaps)\n",
+                end - start, bareFold.fold, bareFold.unfold, editorFold.fold, editorFold.unfold);
+    const double foldRatio =
+        std::max(editorFold.fold / bareFold.fold, editorFold.unfold / bareFold.unfold);
+    std::printf("EditorPage fold / TextArea cut %.2f (goal <= 1.30) %s\n", foldRatio,
+                foldRatio <= 1.3 ? "met" : "MISSED");
     return 0;
 }

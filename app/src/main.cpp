@@ -1,10 +1,11 @@
 #include "app/client_application.h"
+#include "config/config_manager.h"
 #include "controller/guarded_context.h"
 #include "e2e_endpoints.h"
 #include "kit/font_setup.h"
 #ifdef APP_HAVE_WEBENGINE
 #include "common/storage/app_path.h"
-#include "web_engine/web_engine_view.h"
+#include "web_engine_loader.h"
 #endif
 
 #include <QQuickStyle>
@@ -12,7 +13,7 @@
 int main(int argc, char** argv) {
     app::kit::preferPlainIconFont();
 #ifdef APP_HAVE_WEBENGINE
-    app::web_engine::prepareWebEngine();
+    app::prepareWebEngineModule();
 #endif
     // Every event handler and every unawaited task runs guarded from here on.
     app::GuardedApplication application(argc, argv);
@@ -20,11 +21,13 @@ int main(int argc, char** argv) {
     QQuickStyle::setStyle(QStringLiteral("Material"));
     app::ClientApplication::Options options;
     options.adjustSteps = app::applyE2eEndpoints;
+    // "--brand FILE" starts the edition that brand file describes (the standard one ships as
+    // app/assets/brand/standard.json).
+    options.brandFile = app::brandFileArgument(QCoreApplication::arguments());
 #ifdef APP_HAVE_WEBENGINE
     // The support chat is drawn inside the client, its web profile kept in the data folder.
     options.makeWebView = [] {
-        return app::web_engine::makeWebEngineView(app::appPath().homeDir() +
-                                                  QStringLiteral("/webview"));
+        return app::makeModuleWebView(app::appPath().homeDir() + QStringLiteral("/webview"));
     };
 #endif
     int status = 0;

@@ -45,6 +45,7 @@ Column {
             anchors.rightMargin: 4
             anchors.verticalCenter: parent.verticalCenter
             iconName: root.obscured ? "visibility_off" : "visibility"
+            toolTip: root.obscured ? L10n.showPassword : L10n.hidePassword
             enabled: !root.revealBlocked
             onClicked: root.toggleObscured()
         }

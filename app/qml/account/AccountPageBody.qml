@@ -199,6 +199,9 @@ Flickable {
                         objectName: "hosted-account-menu-" + modelData.key
                         width: parent.width
                         height: 64
+                        Accessible.role: Accessible.Button
+                        Accessible.name: modelData.title
+                        Accessible.onPressAction: if (enabled) root.openPage(modelData.page)
                         enabled: !root.busy
                         opacity: enabled ? 1 : 0.5
                         Rectangle {
@@ -241,6 +244,9 @@ Flickable {
             objectName: "hosted-account-logout"
             width: parent.width
             height: 56
+            Accessible.role: Accessible.Button
+            Accessible.name: L10n.hostedLogout
+            Accessible.onPressAction: if (enabled) root.view.logout()
             radius: 18
             enabled: !root.busy
             opacity: enabled ? 1 : 0.5

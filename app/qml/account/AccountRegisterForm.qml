@@ -16,6 +16,7 @@ Column {
     MobileSquareIconButton {
         objectName: "hosted-auth-back"
         iconName: "arrow_back"
+        toolTip: L10n.back
         enabled: !root.busy
         onClicked: root.view.backToLogin()
     }

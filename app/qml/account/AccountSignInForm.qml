@@ -91,6 +91,9 @@ Column {
                         objectName: "hosted-saved-login-" + modelData
                         width: parent.width
                         height: 62
+                        Accessible.role: Accessible.Button
+                        Accessible.name: modelData
+                        Accessible.onPressAction: if (enabled) root.view.useSavedLogin(index)
                         enabled: !root.busy
                         Rectangle {
                             visible: loginRow.index > 0

@@ -27,6 +27,9 @@ Item {
         anchors.fill: parent
         visible: launcher.open
         onClicked: launcher.close()
+        Accessible.role: Accessible.Button
+        Accessible.name: L10n.dismiss
+        Accessible.onPressAction: launcher.close()
     }
 
     Rectangle {

@@ -80,6 +80,11 @@ Item {
                         width: tabRow.width / 4
                         height: 40
                         readonly property bool selected: invite.tabIndex === index
+                        Accessible.role: Accessible.PageTab
+                        Accessible.name: modelData
+                        Accessible.checkable: true
+                        Accessible.checked: selected
+                        Accessible.onPressAction: invite.setTab(index)
                         Rectangle {
                             anchors.fill: parent
                             radius: 18
@@ -174,6 +179,12 @@ Item {
                                 id: chip
                                 required property string modelData
                                 readonly property bool current: invite.currentCode === modelData
+                                // A press chooses the code; a double tap copies it.
+                                Accessible.role: Accessible.RadioButton
+                                Accessible.name: modelData
+                                Accessible.checkable: true
+                                Accessible.checked: current
+                                Accessible.onPressAction: invite.selectCode(modelData)
                                 width: chipRow.implicitWidth + 24
                                 height: 36
                                 radius: 18

@@ -57,6 +57,7 @@ Item {
                     TextField {
                         id: subject
                         objectName: "hosted-ticket-subject"
+                        Accessible.name: placeholderText
                         width: parent.width
                         placeholderText: L10n.hostedTicketQuestion
                         maximumLength: 100

@@ -67,6 +67,7 @@ Item {
                 TextField {
                     id: searchField
                     objectName: "hosted-orders-search"
+                    Accessible.name: placeholderText
                     width: parent.width - searchIcon.width - (clear.visible ? clear.width : 0)
                     placeholderText: L10n.hostedSearchOrders
                     background: null
@@ -355,6 +356,10 @@ Item {
                         id: row
                         required property var modelData
                         objectName: "hosted-order-" + modelData.tradeNo + "-" + modelData.createdAt
+                        // A press copies the order number.
+                        Accessible.role: Accessible.ListItem
+                        Accessible.name: modelData.tradeNo
+                        Accessible.onPressAction: orders.copyOrderNumber(modelData.tradeNo)
                         width: parent.width
                         height: 52
                         readonly property real unit: parent.unit

@@ -86,6 +86,12 @@ CommonScaffold {
                         id: cell
                         required property var modelData
                         objectName: "hosted-order-period-" + modelData.key
+                        Accessible.role: Accessible.RadioButton
+                        Accessible.name: modelData.label
+                        Accessible.description: modelData.price
+                        Accessible.checkable: true
+                        Accessible.checked: modelData.selected
+                        Accessible.onPressAction: if (!order.paying) order.selectPeriod(modelData.key)
                         width: periodGrid.cellWidth
                         height: Math.max(70, Math.min(84, 0.72 * periodGrid.cellWidth))
                         radius: 16

@@ -88,6 +88,7 @@ Item {
                     TextField {
                         id: field
                         objectName: "orlest-code"
+                        Accessible.name: placeholderText
                         width: parent.width - 44
                         placeholderText: L10n.hostedSiteCode
                         text: identifier.initialCode
@@ -169,6 +170,9 @@ Item {
                 objectName: "orlest-consent-row"
                 width: parent.width
                 height: 44
+                Accessible.role: Accessible.Link
+                Accessible.name: consentText.text
+                Accessible.onPressAction: root.openConsent()
                 Row {
                     anchors.centerIn: parent
                     spacing: 6
@@ -190,6 +194,7 @@ Item {
                         }
                     }
                     Text {
+                        id: consentText
                         anchors.verticalCenter: parent.verticalCenter
                         text: L10n.hostedConsentAgree
                         font.underline: true

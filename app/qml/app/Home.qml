@@ -1,5 +1,6 @@
 import QtQuick
 import Lumeri.App
+import Lumeri.Desktop
 
 // The home: behind the sign-in gate in hosted mode, else the shell's home page when the shell is
 // part of the build.
@@ -17,5 +18,10 @@ Item {
         anchors.fill: parent
         active: !AppRoot.hosted && AppRoot.homeUrl.toString().length > 0
         source: AppRoot.homeUrl
+        // The standard home's rail beside its pages on wide windows.
+        onLoaded: {
+            if (item.sidebarState !== undefined)
+                item.sidebarState = Desktop.sidebar
+        }
     }
 }

@@ -39,6 +39,7 @@
 #include "desktop/render.h"
 #include "desktop/sidebar_state.h"
 #include "desktop/status_manager.h"
+#include "desktop/locale_binding.h"
 #include "desktop/text_scale.h"
 #include "desktop/tray.h"
 #include "desktop/window.h"
@@ -164,6 +165,9 @@ void ClientApplication::start() {
 }
 
 QCoro::Task<void> ClientApplication::startUp() {
+    if (m_options.brandFile) {
+        configManager().setReader(brandFileReader(*m_options.brandFile));
+    }
     auto steps = BootstrapSteps::process(
         [this] { showApplication(); },
         [this](const FatalErrorReport& report) { showStartupError(report); });
@@ -198,6 +202,7 @@ ClientApplication::~ClientApplication() {
     m_services.reset();
     m_chain.reset();
     m_textScale.reset();
+    m_locale.reset();
     m_theme.reset();
     m_view.reset();
     m_engine.reset();
@@ -282,6 +287,7 @@ void ClientApplication::showApplication() {
                      [this] { applyTheme(*m_theme); });
     m_textScale = std::make_unique<TextScaleBinding>(
         container, [](double scale) { kit::Theme::instance().setTextScale(scale); });
+    m_locale = std::make_unique<LocaleBinding>(container);
 
     m_rootSession = std::make_unique<ProcessRootSession>();
     m_orlest = std::make_unique<ProcessOrlestServices>();

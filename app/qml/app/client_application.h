@@ -10,7 +10,9 @@
 #include "support/web_view_session.h"
 
 #include <QCoroTask>
+#include <QString>
 #include <functional>
+#include <optional>
 #include <memory>
 
 class QQmlEngine;
@@ -30,6 +32,7 @@ class ProcessRootShutdown;
 class QmlDialogHost;
 class ThemeState;
 class TextScaleBinding;
+class LocaleBinding;
 namespace platform {
 class TerminationSignals;
 }
@@ -45,6 +48,8 @@ public:
         std::function<void(BootstrapSteps&)> adjustSteps;
         // The support chat's view inside the window; none: the chat opens in the browser.
         HostedWindowsWebViewSession::ViewFactory makeWebView;
+        // The brand configuration's file in place of the packaged one (the start's --brand).
+        std::optional<QString> brandFile;
     };
 
     explicit ClientApplication(Options options = {});
@@ -95,6 +100,7 @@ private:
     std::unique_ptr<DesktopServices> m_services;
     std::unique_ptr<ThemeState> m_theme;
     std::unique_ptr<TextScaleBinding> m_textScale;
+    std::unique_ptr<LocaleBinding> m_locale;
     // What the application root and attach reach; they outlive the root.
     std::unique_ptr<AttachSteps> m_attachSteps;
     std::unique_ptr<ProcessRootSession> m_rootSession;

@@ -5,7 +5,8 @@ import Lumeri.Desktop
 import Lumeri.Kit
 
 // The home page's sidebar on wide windows: the logo, the page destinations and the button that
-// shows or hides their labels. In the mobile view mode the page area is shown alone.
+// shows or hides their labels. In the mobile view mode, or without a sidebar state, the page
+// area is shown alone.
 Item {
     id: root
 
@@ -13,6 +14,7 @@ Item {
     // The destinations, the current one and the label switch.
     property var sidebarState: Desktop.sidebar
     property alias logo: icon.logo
+    readonly property bool showLabels: !!sidebarState && sidebarState.showLabels
 
     RowLayout {
         anchors.fill: parent
@@ -21,10 +23,10 @@ Item {
         ColumnLayout {
             id: side
             objectName: "sidebar"
-            visible: root.sidebarState.shown
+            visible: !!root.sidebarState && root.sidebarState.shown
             Layout.fillHeight: true
             Layout.fillWidth: false
-            Layout.preferredWidth: root.sidebarState.showLabels ? 96 : 80
+            Layout.preferredWidth: root.showLabels ? 96 : 80
             spacing: 8
 
             AppIcon {
@@ -39,25 +41,45 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true
-                spacing: root.sidebarState.showLabels ? 4 : 12
+                spacing: root.showLabels ? 4 : 12
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: null
-                model: root.sidebarState.items
-                delegate: ItemDelegate {
+                Accessible.role: Accessible.PageTabList
+                Accessible.name: L10n.navigation
+                model: root.sidebarState ? root.sidebarState.items : []
+                // A plain item rather than a control: a control resets the accessible role it is
+                // given to its own once accessibility is on.
+                delegate: Item {
                     id: destination
                     required property var modelData
                     required property int index
                     readonly property bool selected: index === root.sidebarState.currentIndex
+                    readonly property bool hovered: hover.hovered
 
                     objectName: "destination_" + modelData.page
                     width: rail.width
-                    height: root.sidebarState.showLabels ? 60 : 32
-                    padding: 0
-                    background: null
-                    onClicked: root.sidebarState.toPage(index)
+                    height: root.showLabels ? 60 : 32
+                    ToolTip.visible: !root.showLabels && hovered
+                    ToolTip.text: modelData.label
+                    ToolTip.delay: 500
+                    // A page of the client: the navigation entries are tabs, the current one
+                    // checked.
+                    Accessible.role: Accessible.PageTab
                     Accessible.name: modelData.label
+                    Accessible.checkable: true
+                    Accessible.checked: selected
+                    Accessible.onPressAction: root.sidebarState.toPage(index)
 
-                    contentItem: Column {
+                    HoverHandler {
+                        id: hover
+                        cursorShape: Qt.PointingHandCursor
+                    }
+                    TapHandler {
+                        onTapped: root.sidebarState.toPage(destination.index)
+                    }
+
+                    Column {
+                        anchors.fill: parent
                         spacing: 4
                         Rectangle {
                             anchors.horizontalCenter: parent.horizontalCenter
@@ -77,7 +99,7 @@ Item {
                         }
                         Text {
                             textFormat: Text.PlainText
-                            visible: root.sidebarState.showLabels
+                            visible: root.showLabels
                             width: destination.width
                             horizontalAlignment: Text.AlignHCenter
                             text: destination.modelData.label
@@ -95,6 +117,7 @@ Item {
                 Layout.bottomMargin: 12
                 iconName: "menu"
                 iconSize: 24
+                toolTip: root.showLabels ? L10n.hideLabels : L10n.showLabels
                 onClicked: root.sidebarState.toggleLabels()
             }
         }
@@ -106,7 +129,10 @@ Item {
             Layout.fillHeight: true
             clip: true
             // The sidebar's width reaches the layout once this frame is laid out.
-            onWidthChanged: Qt.callLater(() => root.sidebarState.reportPageAreaWidth(pageArea.width))
+            onWidthChanged: Qt.callLater(() => {
+                if (root.sidebarState)
+                    root.sidebarState.reportPageAreaWidth(pageArea.width)
+            })
         }
     }
 }

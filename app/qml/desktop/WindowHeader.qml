@@ -40,6 +40,9 @@ Rectangle {
         HeaderButton {
             objectName: "headerPin"
             iconName: "push_pin"
+            toolTip: L10n.windowPin
+            Accessible.checkable: true
+            Accessible.checked: header.windowState.pinned
             // The icon font has one pin: unpinned, it lies tilted and faint.
             rotation: header.windowState.pinned ? 0 : 45
             iconColor: header.windowState.pinned ? Theme.primary
@@ -49,16 +52,19 @@ Rectangle {
         HeaderButton {
             objectName: "headerMinimize"
             iconName: "remove"
+            toolTip: L10n.windowMinimize
             onClicked: header.windowState.minimize()
         }
         HeaderButton {
             objectName: "headerMaximize"
             iconName: header.windowState.maximized ? "filter_none" : "crop_square"
+            toolTip: header.windowState.maximized ? L10n.windowRestore : L10n.windowMaximize
             onClicked: header.windowState.toggleMaximized()
         }
         HeaderButton {
             objectName: "headerClose"
             iconName: "close"
+            toolTip: L10n.windowClose
             onClicked: header.windowState.close()
         }
     }

@@ -76,6 +76,7 @@ Item {
     readonly property Item closeButton: IconButton {
             objectName: "sheetClose"
             iconName: "close"
+            toolTip: L10n.close
             variant: sheet.bottomSheet ? IconButton.Tonal : IconButton.Standard
             onClicked: sheet.safeNestedPop(undefined)
         }
@@ -83,11 +84,13 @@ Item {
     readonly property Item autoBackButton: IconButton {
             objectName: "sheetAutoBack"
             iconName: "arrow_back"
+            toolTip: L10n.back
             onClicked: Navigator.maybePop(sheet)
         }
     readonly property Item backButton: IconButton {
             objectName: "sheetBack"
             iconName: "arrow_back"
+            toolTip: L10n.back
             variant: sheet.bottomSheet ? IconButton.Tonal : IconButton.Standard
             onClicked: sheet.back()
         }
@@ -96,6 +99,7 @@ Item {
         IconButton {
             property var buttonData
             iconName: buttonData.iconName
+            toolTip: buttonData.label || ""
             variant: sheet.bottomSheet ? IconButton.Tonal : IconButton.Standard
             onClicked: buttonData.onPressed()
         }

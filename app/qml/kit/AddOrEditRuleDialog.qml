@@ -82,6 +82,7 @@ CommonDialog {
             TextField {
                 id: contentField
                 objectName: "ruleContentField"
+                Accessible.name: placeholderText
                 width: parent.width
                 placeholderText: L10n.content
                 inputMethodHints: Qt.ImhNoPredictiveText

@@ -10,11 +10,7 @@ PrimaryColorBox {
     id: box
 
     property bool isSelected: false
-    // True from a long press until the press ends.
-    readonly property bool holding: card.holding
     signal pressed()
-    // A long press; the release that ends it is no tap.
-    signal longPressed()
 
     // A quarter or half of the swatch, rounded only at the swatch's outer corners.
     component Piece: Shape {
@@ -46,18 +42,20 @@ PrimaryColorBox {
 
     CommonCard {
         id: card
-        property bool holding: false
         objectName: "schemeCard"
         anchors.fill: parent
         type: CommonCard.Plain
         isSelected: box.isSelected
         scheme: box.scheme
+        // The system's colour by that word, another by its colour code; a choice among the tiles.
+        Accessible.role: Accessible.RadioButton
+        Accessible.name: box.primaryColor === undefined || box.primaryColor === null
+                         ? L10n.system : String(box.primaryColor)
+        Accessible.checkable: true
+        Accessible.checked: box.isSelected
         onClicked: box.pressed()
-        onPressAndHold: {
-            holding = true
-            box.longPressed()
-        }
-        onPressedChanged: if (!pressed) holding = false
+        // A long press (the caller's EffectGestureDetector acts on it) is no tap.
+        onPressAndHold: {}
         selectWidget: Component {
             Item {
                 SelectIcon {

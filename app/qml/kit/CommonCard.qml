@@ -32,6 +32,9 @@ T.AbstractButton {
     readonly property color foreground: style.foreground
     readonly property color iconColor: style.iconColor
 
+    // Named by its text or its header; a card of other content names itself.
+    Accessible.name: text.length > 0 ? text : infoLabel
+
     implicitWidth: Math.max(implicitBackgroundWidth, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight, implicitContentHeight + topPadding + bottomPadding)
     padding: 0

@@ -48,6 +48,7 @@ T.AbstractButton {
                 width: 20
                 height: 20
                 iconName: "close"
+                toolTip: L10n.delete
                 iconSize: 18
                 onClicked: chip.triggered()
             }

@@ -9,6 +9,8 @@ import Lumeri.Kit
 Item {
     id: menu
 
+    Accessible.role: Accessible.PopupMenu
+
     property var items: []
     // The layer route that holds the menu; set by CommonPopupBox.
     property Item route
@@ -84,6 +86,9 @@ Item {
                 width: entries.width
                 height: Math.max(row.height + 32, 48)
                 color: "transparent"
+                Accessible.role: Accessible.MenuItem
+                Accessible.name: modelData.label || ""
+                Accessible.onPressAction: if (entry.active) menu.press(entry.modelData)
                 readonly property color fill: danger ? Theme.error : Theme.surfaceContainer
                 CornerRectangle {
                     anchors.fill: parent
@@ -163,6 +168,7 @@ Item {
                     width: 34
                     height: 34
                     iconName: "arrow_back"
+                    toolTip: L10n.back
                     iconSize: 18
                     iconColor: Theme.opacity80(Theme.onSurfaceVariant)
                     onClicked: menu.showSub = false

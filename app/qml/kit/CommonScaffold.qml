@@ -235,6 +235,7 @@ Item {
                     visible: !scaffold.mobile
                     anchors.centerIn: parent
                     iconName: "arrow_back"
+                    toolTip: L10n.back
                     iconColor: privy.searching ? "#9E9E9E" : Theme.onSurfaceVariant
                     onClicked: leading.press()
                 }
@@ -244,6 +245,7 @@ Item {
                     x: 20
                     anchors.verticalCenter: parent.verticalCenter
                     iconName: "arrow_back"
+                    toolTip: L10n.back
                     iconSize: 27
                     onClicked: leading.press()
                 }
@@ -282,6 +284,7 @@ Item {
             TextField {
                 id: searchField
                 objectName: "scaffoldSearch"
+                Accessible.name: placeholderText
                 visible: privy.searching
                 anchors.verticalCenter: parent.verticalCenter
                 x: leading.width
@@ -346,6 +349,7 @@ Item {
     property Item closeButton: IconButton {
         objectName: "scaffoldClose"
         iconName: "close"
+        toolTip: L10n.clear
         iconColor: "#9E9E9E"
         onClicked: scaffold.handleClear()
     }

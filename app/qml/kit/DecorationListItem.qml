@@ -31,6 +31,10 @@ T.AbstractButton {
     readonly property bool hasDivider: KitLayout.dividerAfter(ItemPosition.position, isError, dragProxy)
     readonly property bool mobile: Theme.isMobileLayout(Window.width)
 
+    Accessible.name: title
+    Accessible.description: subtitle
+    Accessible.role: reactive ? Accessible.Button : Accessible.StaticText
+
     leftPadding: 16
     rightPadding: 16
     topPadding: minVerticalPadding

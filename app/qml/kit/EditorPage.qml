@@ -26,10 +26,13 @@ CommonScaffold {
     readonly property alias search: search
     readonly property alias findPanel: findPanel
     readonly property alias contextMenu: contextMenu
+    readonly property alias folding: code.folding
     readonly property string currentTitle: privy.currentTitle
     readonly property bool changed: privy.textChanged || privy.currentTitle !== page.title
 
     function openSearch() {
+        // The search reads the text in view: nothing stays folded away from it.
+        code.folding.unfoldAll()
         const selected = area.selectedText
         if (selected.length > 0 && selected.indexOf("\u2029") < 0 && selected.indexOf("\n") < 0)
             search.pattern = selected
@@ -46,7 +49,7 @@ CommonScaffold {
 
     function save() {
         if (typeof page.saveCallback === "function" && page.changed)
-            page.saveCallback(page, privy.currentTitle, area.text)
+            page.saveCallback(page, privy.currentTitle, code.folding.text())
     }
 
     function importFromUrl() {
@@ -85,6 +88,7 @@ CommonScaffold {
 
     function runMenuItem(key) {
         contextMenu.close()
+        privy.unfoldSelection()
         if (key === "copy")
             area.copy()
         else if (key === "paste")
@@ -105,14 +109,42 @@ CommonScaffold {
         property bool framed: false
         property bool loading: page.content === undefined || page.content === null
 
+        // Folded lines under a header the selection touches come back before a key or a menu
+        // item changes or copies the selection, so that the edit reaches them as the user sees
+        // them.
+        function unfoldSelection(event) {
+            if (code.folding.foldCount === 0)
+                return
+            // A backspace at a line's start joins it to the line before.
+            const back = event && event.key === Qt.Key_Backspace ? 1 : 0
+            code.folding.unfoldTouching(area.selectionStart - back, area.selectionEnd)
+        }
+
+        // Keys that only move, search or save.
+        function leavesTheText(event) {
+            switch (event.key) {
+            case Qt.Key_Left: case Qt.Key_Right: case Qt.Key_Up: case Qt.Key_Down:
+            case Qt.Key_Home: case Qt.Key_End: case Qt.Key_PageUp: case Qt.Key_PageDown:
+            case Qt.Key_Shift: case Qt.Key_Control: case Qt.Key_Alt: case Qt.Key_Meta:
+            case Qt.Key_Escape:
+                return true
+            }
+            return event.matches(StandardKey.Find) || event.matches(StandardKey.Save)
+                || event.matches(StandardKey.SelectAll)
+        }
+
         function compare() {
-            textChanged = !(area.length === reference.length && area.text === reference)
+            if (code.folding.foldCount > 0)
+                textChanged = code.folding.text() !== reference
+            else
+                textChanged = !(area.length === reference.length && area.text === reference)
         }
 
         function takeContent() {
             if (typeof page.content !== "string" || page.content === reference)
                 return
             reference = page.content
+            code.folding.clear()
             area.text = page.content
             compare()
         }
@@ -120,6 +152,7 @@ CommonScaffold {
 
     Component.onCompleted: {
         privy.readOnly = typeof page.saveCallback !== "function"
+        code.folding.editor = area
         if (typeof page.content === "string") {
             privy.reference = page.content
             area.text = page.content
@@ -137,12 +170,13 @@ CommonScaffold {
 
     CommonPopScope {
         popDecision: scope => typeof page.popCallback === "function"
-            ? page.popCallback(page, privy.currentTitle, area.text) : true
+            ? page.popCallback(page, privy.currentTitle, code.folding.text()) : true
     }
 
     titleDelegate: Component {
         TextField {
             objectName: "editorTitle"
+            Accessible.name: L10n.name
             text: page.title
             readOnly: !page.titleEditable
             placeholderText: L10n.unnamed
@@ -196,6 +230,7 @@ CommonScaffold {
         IconButton {
             objectName: "editorMoreButton"
             iconName: "more_vert"
+            toolTip: L10n.more
             onClicked: more.open()
         }
     }
@@ -210,6 +245,10 @@ CommonScaffold {
         // Only the lines in view are coloured; the others as they come into view.
         firstLine: gutter.first
         visibleLines: gutter.shown
+    }
+    Connections {
+        target: code.folding
+        function onFoldsChanged() { privy.compare() }
     }
     CodeSearch {
         id: search
@@ -268,11 +307,15 @@ CommonScaffold {
             font: area.font
         }
 
-        // Line numbers of the lines in view only, so that a long text costs no more than a short.
+        // Line numbers of the lines in view only, so that a long text costs no more than a short,
+        // and right of them the folding markers. Rows are the TextArea's lines; a folded region's
+        // lines are not among them, so a row's number comes from the folding.
         Item {
             id: gutter
             objectName: "editorGutter"
-            width: metrics.advanceWidth("0") * Math.max(2, String(area.lineCount).length) + 24
+            readonly property real foldWidth: 20
+            width: metrics.advanceWidth("0")
+                   * Math.max(2, String(code.folding.lineCount).length) + 16 + foldWidth
             height: parent.height
             clip: true
 
@@ -285,18 +328,50 @@ CommonScaffold {
 
             Repeater {
                 model: gutter.shown
-                Text {
-                    textFormat: Text.PlainText
+                Item {
+                    id: row
                     required property int index
                     readonly property int line: gutter.first + index
+                    // 0: nothing to fold, 1: opens a region, 2: folded.
+                    readonly property int marker: {
+                        void code.folding.revision
+                        return code.folding.marker(line)
+                    }
+                    objectName: "gutterRow" + line
                     y: area.topPadding + line * editorArea.lineHeight - flick.contentY
-                    width: gutter.width - 12
+                    width: gutter.width
                     height: editorArea.lineHeight
-                    horizontalAlignment: Text.AlignRight
-                    verticalAlignment: Text.AlignVCenter
-                    text: line + 1
-                    font: area.font
-                    color: line === gutter.cursorLine ? page.codeColors.text : page.codeColors.lineNumber
+
+                    Text {
+                        objectName: "lineNumber"
+                        textFormat: Text.PlainText
+                        width: gutter.width - gutter.foldWidth - 4
+                        height: parent.height
+                        horizontalAlignment: Text.AlignRight
+                        verticalAlignment: Text.AlignVCenter
+                        text: {
+                            void code.folding.revision
+                            return code.folding.lineNumber(row.line) + 1
+                        }
+                        font: area.font
+                        color: row.line === gutter.cursorLine ? page.codeColors.text
+                                                              : page.codeColors.lineNumber
+                    }
+                    MouseArea {
+                        objectName: "foldMarker"
+                        x: gutter.width - gutter.foldWidth
+                        width: gutter.foldWidth
+                        height: parent.height
+                        visible: row.marker > 0
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: code.folding.toggle(row.line)
+                        Icon {
+                            anchors.centerIn: parent
+                            name: row.marker === 2 ? "chevron_right" : "expand_more"
+                            size: Math.min(18, parent.height)
+                            color: page.codeColors.lineNumber
+                        }
+                    }
                 }
             }
         }
@@ -313,6 +388,8 @@ CommonScaffold {
             TextArea.flickable: TextArea {
                 id: area
                 objectName: "editorText"
+                // The document by its title.
+                Accessible.name: privy.currentTitle.length > 0 ? privy.currentTitle : L10n.unnamed
                 textFormat: TextEdit.PlainText
                 wrapMode: TextEdit.NoWrap
                 readOnly: page.readOnly
@@ -331,6 +408,8 @@ CommonScaffold {
                 onTextChanged: privy.compare()
 
                 Keys.onPressed: event => {
+                    if (!privy.leavesTheText(event))
+                        privy.unfoldSelection(event)
                     if (event.matches(StandardKey.Find)) {
                         page.openSearch()
                         event.accepted = true

@@ -1,7 +1,9 @@
 import QtQuick
 import Lumeri.Kit
 
-// Shrinks its child to 95 % while it is long-pressed and calls longPressed; taps pass through.
+// Shrinks its child to 95 % while it is long-pressed and calls longPressed. It only watches the
+// press (a passive grab), so a child that takes presses itself, a card or a button, keeps its
+// taps.
 Item {
     id: root
 
@@ -13,6 +15,7 @@ Item {
 
     Item {
         id: holder
+        objectName: "effectContent"
         anchors.fill: parent
         scale: press.longPressing ? 0.95 : 1
         Behavior on scale {
@@ -26,8 +29,7 @@ Item {
     TapHandler {
         id: press
         property bool longPressing: false
-        gesturePolicy: TapHandler.ReleaseWithinBounds
-        grabPermissions: PointerHandler.CanTakeOverFromAnything
+        gesturePolicy: TapHandler.DragThreshold
         onLongPressed: {
             longPressing = true
             root.longPressed()

@@ -26,8 +26,15 @@ Item {
     component Toggle: Rectangle {
         id: toggle
         property string label
+        property string toolTip
         property bool on: false
         signal toggled()
+        Accessible.role: Accessible.CheckBox
+        Accessible.name: toolTip
+        Accessible.checkable: true
+        Accessible.checked: on
+        Accessible.onPressAction: toggled()
+        Accessible.onToggleAction: toggled()
         width: 28
         height: 28
         radius: 6
@@ -63,6 +70,7 @@ Item {
         TextField {
             id: field
             objectName: "findField"
+            Accessible.name: placeholderText
             anchors.left: parent.left
             anchors.right: toggles.left
             anchors.verticalCenter: parent.verticalCenter
@@ -97,12 +105,14 @@ Item {
             Toggle {
                 objectName: "findCase"
                 label: "Aa"
+                toolTip: L10n.matchCase
                 on: panel.search.caseSensitive
                 onToggled: panel.search.caseSensitive = !panel.search.caseSensitive
             }
             Toggle {
                 objectName: "findRegex"
                 label: ".*"
+                toolTip: L10n.useRegex
                 on: panel.search.regex
                 onToggled: panel.search.regex = !panel.search.regex
             }
@@ -136,6 +146,7 @@ Item {
                 // The pattern field keeps the keyboard.
                 focusPolicy: Qt.NoFocus
                 iconName: "arrow_upward"
+                toolTip: L10n.findPrevious
                 enabled: panel.search.hasResult
                 onClicked: panel.search.previous()
             }
@@ -144,6 +155,7 @@ Item {
                 // The pattern field keeps the keyboard.
                 focusPolicy: Qt.NoFocus
                 iconName: "arrow_downward"
+                toolTip: L10n.findNext
                 enabled: panel.search.hasResult
                 onClicked: panel.search.next()
             }
@@ -151,6 +163,7 @@ Item {
             IconButton {
                 objectName: "findClose"
                 iconName: "close"
+                toolTip: L10n.close
                 onClicked: panel.closeRequested()
             }
         }

@@ -78,6 +78,8 @@ CommonDialog {
             TextArea.flickable: TextArea {
                 id: field
                 objectName: "inputField"
+                Accessible.name: dialog.labelText.length > 0 ? dialog.labelText
+                               : dialog.hintText.length > 0 ? dialog.hintText : dialog.title
                 placeholderText: dialog.hintText.length > 0 ? dialog.hintText : dialog.labelText
                 inputMethodHints: dialog.inputMethodHints
                 wrapMode: TextArea.Wrap

@@ -78,12 +78,14 @@ CommonScaffold {
         objectName: "editorDelete"
         variant: IconButton.Tonal
         iconName: "delete"
+        toolTip: L10n.delete
         onClicked: entries.deleteSelected()
     }
     property Item resetButton: IconButton {
         objectName: "editorReset"
         variant: IconButton.Tonal
         iconName: "replay"
+        toolTip: L10n.reset
         onClicked: page.askReset()
     }
     property Item selectAllButton: FilledButton {

@@ -42,6 +42,17 @@ T.AbstractButton {
                              topPadding + bottomPadding + contentRow.implicitHeight)
     readonly property bool hasSubtitle: subtitle.length > 0 || subtitleItem !== null
 
+    // One control to a screen reader: the row by its title, a switch or a choice with its state,
+    // a button when a tap does something, else a line of text.
+    Accessible.name: title
+    Accessible.description: subtitle
+    Accessible.role: kind === "switch" ? Accessible.CheckBox
+                   : kind === "radio" ? Accessible.RadioButton
+                   : reactive ? Accessible.Button : Accessible.StaticText
+    Accessible.checkable: kind === "switch" || kind === "radio"
+    Accessible.checked: kind === "switch" ? delegate.value === true
+                      : kind === "radio" ? delegate.checked === true : false
+
     onClicked: {
         if (!reactive)
             return
@@ -153,6 +164,7 @@ T.AbstractButton {
             id: radioMark
             objectName: "radioMark"
             padding: 0
+            Accessible.ignored: true
             checked: row.kind === "radio" && row.delegate.checked
             // Toggleable: a tap on the chosen mark reports no value.
             onClicked: {
@@ -164,6 +176,7 @@ T.AbstractButton {
     readonly property Item switchControl: QQC.Switch {
             id: switchControl
             objectName: "rowSwitch"
+            Accessible.ignored: true
             checked: row.kind === "switch" && row.delegate.value
             onClicked: {
                 const asked = checked

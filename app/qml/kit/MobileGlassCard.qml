@@ -42,6 +42,7 @@ T.Control {
     bottomPadding: marginBottom + padding
 
     Accessible.role: tappable ? Accessible.Button : Accessible.Grouping
+    Accessible.onPressAction: if (card.tappable && card.enabled) card.tapped()
 
     background: Item {
         RectangularGlow {

@@ -26,10 +26,13 @@ Item {
         rightPadding: 8
         topPadding: 6
         bottomPadding: 6
-
         Row {
             width: card.availableWidth
             height: 66
+            // The client's navigation: its entries are tabs, the current one checked. The row
+            // holds the role, since the glass card keeps a role of its own.
+            Accessible.role: Accessible.PageTabList
+            Accessible.name: L10n.navigation
             Repeater {
                 model: bar.destinations
                 delegate: Item {
@@ -41,7 +44,7 @@ Item {
                     objectName: "destination" + index
                     width: bar.destinations.length > 0 ? parent.width / bar.destinations.length : 0
                     height: 66
-                    Accessible.role: Accessible.Button
+                    Accessible.role: Accessible.PageTab
                     Accessible.name: modelData.label
                     Accessible.checkable: true
                     Accessible.checked: selected

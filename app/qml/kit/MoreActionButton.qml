@@ -19,6 +19,7 @@ Item {
         width: root.width - 32
         radius: 18
         padding: 16
+        Accessible.name: root.label
         onClicked: root.clicked()
 
         Row {

@@ -104,6 +104,11 @@ Item {
                     readonly property int tone: index * 10
                     readonly property bool marked: tones.marked === tone
                     objectName: "tone" + tone
+                    Accessible.role: Accessible.RadioButton
+                    Accessible.name: String(tone)
+                    Accessible.checkable: true
+                    Accessible.checked: marked
+                    Accessible.onPressAction: picker.edit(picker.hue, picker.chroma, tone)
                     width: tones.cell
                     height: tones.cell
                     z: marked ? 1 : 0

@@ -66,6 +66,7 @@ SelectedDecorationListItem {
             visible: row.invalid
             anchors.verticalCenter: parent.verticalCenter
             iconName: "info"
+            toolTip: L10n.information
             iconSize: Theme.ap(16)
             iconColor: Theme.error
             implicitWidth: iconSize + 16

@@ -7,6 +7,9 @@ CommonCard {
     property string label
     property string iconName
     padding: 12
+    Accessible.name: label
+    Accessible.checkable: true
+    Accessible.checked: isSelected
     Row {
         spacing: 8
         Icon {

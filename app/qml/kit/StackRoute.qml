@@ -126,7 +126,7 @@ FocusScope {
         color: route.barrierColor
         opacity: route.kind === "layer" ? route.barrierOpacity(route.progress) : 0
         Accessible.role: Accessible.Button
-        Accessible.name: "Dismiss"
+        Accessible.name: L10n.dismiss
         Accessible.onPressAction: if (route.dismissible) route.dismiss()
 
         MouseArea {

@@ -256,6 +256,7 @@ Item {
                             height: 24
                             variant: IconButton.Filled
                             iconName: "close"
+                            toolTip: L10n.delete
                             iconSize: 20
                             onClicked: {
                                 slot.badgeVisible = false

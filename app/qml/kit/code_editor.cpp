@@ -58,6 +58,10 @@ QString readEditorImportFile(const QString& path) {
 
 // ---- CodeDocument ----
 
+CodeDocument::CodeDocument(QObject* parent)
+    : QObject(parent)
+    , m_folding(new CodeFolding(this)) {}
+
 void CodeDocument::setDocument(QQuickTextDocument* document) {
     if (m_document == document) {
         return;
@@ -72,6 +76,7 @@ void CodeDocument::setTextDocument(QTextDocument* text) {
         return;
     }
     m_text = text;
+    m_folding->setTextDocument(text);
     rebuildHighlighter();
 }
 
@@ -80,6 +85,7 @@ void CodeDocument::setLanguage(const QString& language) {
         return;
     }
     m_language = language;
+    m_folding->setLanguage(language);
     rebuildHighlighter();
     emit languageChanged();
 }
@@ -153,6 +159,8 @@ void CodeDocument::replaceAll(const QString& text) {
     if (!m_text) {
         return;
     }
+    // The folded lines come back first, so that undo returns the whole old text.
+    m_folding->unfoldAll();
     QTextCursor cursor(m_text);
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);

@@ -3,6 +3,7 @@
 // The C++ side of the code editor (EditorPage): the highlighting and whole-text edits on the
 // TextArea's document, its search, and the rules of its menus and import dialog.
 
+#include "kit/code_folding.h"
 #include "kit/code_highlighter.h"
 
 #include <QCoroTask>
@@ -34,9 +35,11 @@ class CodeDocument : public QObject {
     Q_PROPERTY(int visibleLines READ visibleLines WRITE setVisibleLines NOTIFY viewChanged)
     // While colouring or its state work is still waiting.
     Q_PROPERTY(bool colouring READ colouring NOTIFY colouringChanged)
+    // The folds of the text, by the language's rules.
+    Q_PROPERTY(app::kit::CodeFolding* folding READ folding CONSTANT)
 
 public:
-    using QObject::QObject;
+    explicit CodeDocument(QObject* parent = nullptr);
 
     QQuickTextDocument* document() const { return m_document; }
     void setDocument(QQuickTextDocument* document);
@@ -52,8 +55,9 @@ public:
     int visibleLines() const { return m_visibleLines; }
     void setVisibleLines(int count);
     bool colouring() const;
+    CodeFolding* folding() const { return m_folding; }
 
-    // Replaces the whole text as one undoable edit.
+    // Replaces the whole text (folded lines too) as one undoable edit.
     Q_INVOKABLE void replaceAll(const QString& text);
     // Downloads url (checked first) and replaces the text with the body; a failure is a status
     // message and leaves the text.
@@ -78,6 +82,7 @@ private:
     QPointer<QQuickTextDocument> m_document;
     QPointer<QTextDocument> m_text;
     QPointer<CodeHighlighter> m_highlighter;
+    CodeFolding* m_folding = nullptr;
     QString m_language;
     int m_importing = 0;
     int m_firstLine = 0;

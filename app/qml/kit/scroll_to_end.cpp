@@ -157,6 +157,14 @@ void ScrollToEndBox::setEnabled(bool enabled) {
     }
 }
 
+void ScrollToEndBox::setReversed(bool reversed) {
+    if (reversed == m_reversed) {
+        return;
+    }
+    m_reversed = reversed;
+    emit reversedChanged();
+}
+
 void ScrollToEndBox::scrollToEnd() {
     startScroll(false);
 }
@@ -179,7 +187,7 @@ void ScrollToEndBox::startScroll(bool fast) {
             return;
         }
         flickable->ensurePolished();
-        const double target = maxExtent(flickable);
+        const double target = m_reversed ? minExtent(flickable) : maxExtent(flickable);
         if (flickable->property("contentY").toDouble() == target) {
             finishScroll(fast);
             return;

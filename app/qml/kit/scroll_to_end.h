@@ -22,6 +22,8 @@ class ScrollToEndBox : public QObject {
     Q_PROPERTY(QVariant dataSource READ dataSource WRITE setDataSource NOTIFY dataSourceChanged)
     // Auto-scroll is on.
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
+    // The list is laid out in reverse (newest entry at the top): its far end is its top.
+    Q_PROPERTY(bool reversed READ reversed WRITE setReversed NOTIFY reversedChanged)
     Q_PROPERTY(bool scrolling READ scrolling NOTIFY scrollingChanged)
 
 public:
@@ -34,6 +36,8 @@ public:
     void setDataSource(const QVariant& source);
     bool enabled() const { return m_enabled; }
     void setEnabled(bool enabled);
+    bool reversed() const { return m_reversed; }
+    void setReversed(bool reversed);
     bool scrolling() const;
 
     // After the current frame, moves the list to its end in 200 ms (ease-out) unless it is
@@ -44,6 +48,7 @@ signals:
     void flickableChanged();
     void dataSourceChanged();
     void enabledChanged();
+    void reversedChanged();
     void scrollingChanged();
     // The user scrolled the list (not while the scroll that enabling started runs).
     void userScrolled();
@@ -62,6 +67,7 @@ private:
     QVariant m_dataSource;
     QPointer<QAbstractItemModel> m_model;
     bool m_enabled = false;
+    bool m_reversed = false;
     // Set while the scroll that enabling started runs: user notifications are then ignored.
     bool m_fastRunning = false;
     // Scrolls to the end still moving the list; each aims at the end current when it started.

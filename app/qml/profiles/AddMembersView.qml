@@ -90,6 +90,7 @@ AdaptiveSheetScaffold {
                                 trailing: IconButton {
                                     objectName: "candidateAdd"
                                     iconName: "add"
+                                    toolTip: L10n.add
                                     onClicked: section.marks.mark(slot.modelData.name)
                                 }
                             }

@@ -20,6 +20,7 @@ CommonScaffold {
         visible: page.selecting
         variant: IconButton.Tonal
         iconName: "delete"
+        toolTip: L10n.delete
         onClicked: page.list.deleteSelected()
     }
     property Item mainButton: Loader {

@@ -64,6 +64,7 @@ AdaptiveSheetScaffold {
                     objectName: "includeAllInfo"
                     anchors.verticalCenter: parent.verticalCenter
                     iconName: "info"
+                    toolTip: L10n.information
                     iconSize: 18
                     implicitWidth: 34
                     implicitHeight: 34
@@ -144,6 +145,7 @@ AdaptiveSheetScaffold {
                     leading: IconButton {
                         objectName: "memberRemove"
                         iconName: "remove"
+                        toolTip: L10n.remove
                         onClicked: marks.mark(slot.modelData)
                     }
                     trailing: Row {

@@ -27,6 +27,7 @@ Column {
     }
     TextField {
         id: input
+        Accessible.name: placeholderText
         width: parent.width
         placeholderText: field.label
         inputMethodHints: field.hints

@@ -62,6 +62,7 @@ AdaptiveSheetScaffold {
                 BorderlessTextField {
                     id: input
                     objectName: "iconUrl"
+                    Accessible.name: placeholderText
                     anchors.fill: parent
                     leftPadding: 16
                     rightPadding: 16

@@ -10,6 +10,7 @@ IconButton {
     property string message
 
     iconName: "info"
+    toolTip: L10n.information
     iconSize: Theme.ap(20)
     iconColor: Theme.error
     implicitWidth: iconSize + 16

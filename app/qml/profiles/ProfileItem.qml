@@ -16,6 +16,7 @@ CommonCard {
     signal overrideRequested(var profile)
 
     objectName: "profileCard_" + (profile.id ?? "")
+    Accessible.name: profile.label ?? ""
     isSelected: isCurrent
     type: CommonCard.Plain
     implicitHeight: content.implicitHeight + 24
@@ -93,6 +94,7 @@ CommonCard {
                 IconButton {
                     objectName: "profileMenuButton"
                     iconName: "more_vert"
+                    toolTip: L10n.more
                     onClicked: menuBox.open()
                 }
             }

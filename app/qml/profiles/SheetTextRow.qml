@@ -19,6 +19,7 @@ DecorationListItem {
     trailing: BorderlessTextField {
         id: input
         objectName: row.objectName + "Field"
+        Accessible.name: placeholderText
         width: Math.max(100, row.width * 0.45)
         height: Theme.measure.bodyLargeHeight + 24
         horizontalAlignment: TextInput.AlignRight

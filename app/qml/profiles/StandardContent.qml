@@ -35,6 +35,7 @@ Column {
             visible: content.selecting
             variant: IconButton.Tonal
             iconName: "delete"
+            toolTip: L10n.delete
             onClicked: content.overwrite.deleteSelected()
         }
         Item { visible: content.selecting; width: 8; height: 1 }

@@ -21,6 +21,7 @@ Item {
             height: 56
             variant: IconButton.Filled
             iconName: button.page.autoScrollToEnd ? "block" : "vertical_align_top"
+            toolTip: button.page.autoScrollToEnd ? L10n.autoScrollOff : L10n.autoScrollOn
             onClicked: button.page.autoScrollToEnd = !button.page.autoScrollToEnd
         }
     }

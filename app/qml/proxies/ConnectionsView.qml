@@ -22,6 +22,7 @@ CommonScaffold {
     property Item closeAllButton: IconButton {
         objectName: "closeAllConnections"
         iconName: "delete_sweep"
+        toolTip: L10n.closeAllConnections
         onClicked: scaffold.page.closeAll()
     }
 
@@ -49,6 +50,7 @@ CommonScaffold {
                 IconButton {
                     objectName: "closeConnection"
                     iconName: "block"
+                    toolTip: L10n.closeConnection
                     iconSize: 20
                     onClicked: scaffold.page.closeConnection(item.trackerId)
                 }

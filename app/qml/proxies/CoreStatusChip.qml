@@ -67,6 +67,12 @@ Item {
                     color: parent.parent.foreground
                 }
             }
+            Accessible.role: Accessible.Button
+            // What a press does; the state is what the pill shows.
+            Accessible.name: L10n.restart
+            Accessible.description: chip.status === 0 ? L10n.connecting
+                                  : chip.status === 2 ? L10n.disconnected : L10n.connected
+            Accessible.onPressAction: if (chip.status !== 0) chip.restartRequested()
             MouseArea {
                 anchors.fill: parent
                 enabled: chip.status !== 0

@@ -38,6 +38,8 @@ Loader {
             implicitWidth: 0
             implicitHeight: 0
             objectName: "networkSpeedCard"
+            Accessible.name: L10n.networkSpeed
+            Accessible.description: cardValues.speedText
             layer.enabled: true
             ColumnLayout {
                 anchors.fill: parent
@@ -192,6 +194,7 @@ Loader {
                             spacing: 8
                             RadioButton {
                                 objectName: "modeRadio"
+                                Accessible.name: (L10n.localeName, L10n.byName(modelData))
                                 padding: 0
                                 checked: cardValues.modeName === modelData
                                 onClicked: cardValues.changeModeNamed(modelData)
@@ -223,6 +226,7 @@ Loader {
             implicitHeight: 0
             id: v2
             objectName: "outboundModeV2Card"
+            Accessible.name: L10n.outboundMode
             readonly property color modeColor: ({rule: Theme.secondaryContainer,
                                                  global: Theme.darken3PrimaryContainer,
                                                  direct: Theme.tertiaryContainer})[cardValues.modeName]
@@ -290,6 +294,7 @@ Loader {
             implicitWidth: 0
             implicitHeight: 0
             objectName: "networkDetectionCard"
+            Accessible.name: L10n.networkDetection
             ColumnLayout {
                 anchors.fill: parent
                 anchors.leftMargin: 16
@@ -323,6 +328,7 @@ Loader {
                     IconButton {
                         Layout.leftMargin: 2
                         iconName: "info"
+                        toolTip: L10n.information
                         iconSize: 16 * Theme.ap(1)
                         onClicked: cardValues.showDetectionTip()
                     }

@@ -52,6 +52,7 @@ CommonScaffold {
     property Item addButton: IconButton {
         objectName: "dashboardAdd"
         iconName: "add_circle"
+        toolTip: L10n.addWidget
         onClicked: scaffold.showAddSheet()
     }
     property Item editButton: Item {
@@ -63,6 +64,7 @@ CommonScaffold {
             sourceComponent: IconButton {
                 objectName: "dashboardEdit"
                 iconName: scaffold.editing ? "save" : "edit"
+                toolTip: scaffold.editing ? L10n.saveWidgets : L10n.editWidgets
                 onClicked: scaffold.toggleEditing()
             }
         }
@@ -181,6 +183,7 @@ CommonScaffold {
                                     iconSize: 20
                                     variant: IconButton.Filled
                                     iconName: "add"
+                                    toolTip: L10n.add
                                     onClicked: {
                                         const grid = gridLoader.item
                                         if (scaffold.editing && grid && grid.handleAdd)

@@ -29,6 +29,7 @@ Item {
         height: root.boxHeight
         padding: 0
         iconName: "bolt"
+        toolTip: L10n.delayTest
         iconSize: root.boxHeight
         onClicked: root.testRequested()
     }
@@ -54,6 +55,10 @@ Item {
         verticalAlignment: Text.AlignVCenter
         horizontalAlignment: root.alignment === Qt.AlignLeft ? Text.AlignLeft : Text.AlignRight
 
+        Accessible.role: Accessible.Button
+        Accessible.name: L10n.delayTest
+        Accessible.description: root.text
+        Accessible.onPressAction: root.testRequested()
         TapHandler {
             onTapped: root.testRequested()
         }

@@ -90,6 +90,7 @@ CommonCard {
         IconButton {
             visible: header.unfolded
             iconName: "my_location"
+            toolTip: L10n.locateNode
             iconSize: 19
             onClicked: header.locateRequested()
         }
@@ -97,6 +98,7 @@ CommonCard {
             visible: header.unfolded
             enabled: !header.testing
             iconName: "network_ping"
+            toolTip: L10n.delayTest
             iconSize: 20
             onClicked: header.testRequested()
         }
@@ -105,6 +107,7 @@ CommonCard {
             variant: IconButton.Tonal
             iconSize: 24
             iconName: header.unfolded ? "expand_less" : "expand_more"
+            toolTip: header.unfolded ? L10n.fold : L10n.unfold
             onClicked: header.foldRequested()
         }
     }

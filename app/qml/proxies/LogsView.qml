@@ -17,6 +17,7 @@ CommonScaffold {
     property Item exportButton: IconButton {
         objectName: "exportLogs"
         iconName: "save_as"
+        toolTip: L10n.exportLogs
         onClicked: scaffold.page.exportLogs()
     }
     floatingActionButton: AutoScrollButton { page: scaffold.page }

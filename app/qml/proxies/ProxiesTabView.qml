@@ -98,6 +98,7 @@ Item {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: Theme.isMobileLayout(Window.width) ? "expand_more" : "chevron_right"
+                toolTip: L10n.chooseGroup
                 onClicked: root.openGroupPicker()
             }
         }

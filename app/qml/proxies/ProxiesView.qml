@@ -34,11 +34,13 @@ CommonScaffold {
     actions: page.tabLayout ? [locateButton, menuButton] : [menuButton]
     property Item locateButton: IconButton {
         iconName: "my_location"
+        toolTip: L10n.locateNode
         onClicked: if (layoutLoader.item && layoutLoader.item.scrollToGroupSelected)
             layoutLoader.item.scrollToGroupSelected()
     }
     property Item menuButton: IconButton {
         iconName: "more_vert"
+        toolTip: L10n.more
         onClicked: menu.open()
 
         Menu {

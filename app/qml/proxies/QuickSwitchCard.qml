@@ -35,6 +35,7 @@ CommonCard {
         }
         Switch {
             objectName: "quickSwitch"
+            Accessible.name: card.label
             checked: card.on
             onToggled: card.switched(checked)
         }

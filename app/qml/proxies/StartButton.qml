@@ -21,6 +21,10 @@ Item {
                                          Theme.withWeight(Theme.titleMedium, Font.Medium)).width + 16
 
     visible: state.shown
+    Accessible.role: Accessible.Button
+    Accessible.name: state.started ? L10n.stop : L10n.start
+    Accessible.description: state.suspended ? L10n.suspended : state.started ? state.timeText : ""
+    Accessible.onPressAction: if (!state.busy) state.toggle()
     // 16 before the icon, the icon, 16 shrinking to 8 after it, then (W + E)·v of label.
     implicitWidth: Math.min(200, Math.max(56, 16 + 24 + (16 - 8 * value) + labelRoom * value))
     implicitHeight: 56

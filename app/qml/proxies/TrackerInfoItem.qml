@@ -27,13 +27,22 @@ Item {
         opacity: tap.pressed ? 0.1 : hover.hovered ? 0.06 : 0
     }
     HoverHandler { id: hover }
-    TapHandler {
-        id: tap
-        onTapped: Navigator.showExtend(row, detail, {
+    function openDetail() {
+        Navigator.showExtend(row, detail, {
             title: row.detailTitle,
             entries: row.rows.detail(row.index),
             chainNames: row.rows.chains(row.index)
         }, {})
+    }
+
+    Accessible.role: Accessible.ListItem
+    Accessible.name: desc
+    Accessible.description: source
+    Accessible.onPressAction: openDetail()
+
+    TapHandler {
+        id: tap
+        onTapped: row.openDetail()
     }
     Component {
         id: detail

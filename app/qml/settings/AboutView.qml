@@ -56,6 +56,7 @@ SettingsPage {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: "close"
+                toolTip: L10n.close
                 onClicked: page.about.dismissBanner()
             }
         }
@@ -338,6 +339,7 @@ SettingsPage {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             iconName: "close"
+            toolTip: L10n.close
             onClicked: page.about.dismissBanner()
         }
     }

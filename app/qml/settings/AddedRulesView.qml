@@ -35,6 +35,7 @@ SettingsPage {
             visible: page.state.selecting
             variant: IconButton.Tonal
             iconName: "delete"
+            toolTip: L10n.delete
             onClicked: page.state.deleteSelected()
         },
         FilledButton {

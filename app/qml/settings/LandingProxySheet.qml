@@ -66,6 +66,7 @@ AdaptiveSheetScaffold {
             }
             TextField {
                 objectName: "landingNameField"
+                Accessible.name: L10n.name
                 width: parent.width
                 text: sheet.landing.name
                 onTextChanged: sheet.landing.name = text
@@ -83,6 +84,7 @@ AdaptiveSheetScaffold {
                 TextField {
                     id: serverField
                     objectName: "landingServerField"
+                    Accessible.name: L10n.hostedLandingProxyServer
                     width: parent.width
                     inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
                                       | Qt.ImhNoPredictiveText
@@ -114,6 +116,7 @@ AdaptiveSheetScaffold {
                 TextField {
                     id: portField
                     objectName: "landingPortField"
+                    Accessible.name: L10n.port
                     width: parent.width
                     inputMethodHints: Qt.ImhDigitsOnly
                     text: sheet.landing.port
@@ -141,6 +144,7 @@ AdaptiveSheetScaffold {
             }
             TextField {
                 objectName: "landingUsernameField"
+                Accessible.name: L10n.hostedLandingProxyUsernameOptional
                 width: parent.width
                 inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                 text: sheet.landing.username
@@ -160,6 +164,7 @@ AdaptiveSheetScaffold {
                 TextField {
                     id: passwordField
                     objectName: "landingPasswordField"
+                    Accessible.name: L10n.hostedLandingProxyPasswordOptional
                     width: parent.width
                     rightPadding: 48
                     echoMode: sheet.landing.obscure ? TextInput.Password : TextInput.Normal
@@ -172,6 +177,7 @@ AdaptiveSheetScaffold {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     iconName: sheet.landing.obscure ? "visibility" : "visibility_off"
+                    toolTip: sheet.landing.obscure ? L10n.showPassword : L10n.hidePassword
                     onClicked: sheet.landing.obscure = !sheet.landing.obscure
                 }
             }

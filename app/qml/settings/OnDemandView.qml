@@ -31,6 +31,7 @@ SettingsPage {
                 visible: page.state.selecting
                 variant: IconButton.Tonal
                 iconName: "delete"
+                toolTip: L10n.delete
                 onClicked: page.state.deleteSelected()
             },
             TonalButton {

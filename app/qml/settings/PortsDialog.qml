@@ -82,6 +82,7 @@ CommonDialog {
                 }
                 TextField {
                     objectName: "portField" + slot.index
+                    Accessible.name: placeholderText
                     width: parent.width
                     placeholderText: SettingRules.portName(slot.index)
                     text: dialog.texts[slot.index]
@@ -113,6 +114,7 @@ CommonDialog {
             objectName: "portsExpand"
             variant: IconButton.Tonal
             iconName: dialog.expanded ? "expand_less" : "expand_more"
+            toolTip: dialog.expanded ? L10n.fold : L10n.unfold
             onClicked: {
                 dialog.expanded = !dialog.expanded
                 dialog.check(false)

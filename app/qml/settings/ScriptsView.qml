@@ -55,6 +55,7 @@ SettingsPage {
             visible: scripts.selected.length > 0
             variant: IconButton.Tonal
             iconName: "delete"
+            toolTip: L10n.delete
             onClicked: scripts.deleteSelected()
         },
         FilledButton {

@@ -125,6 +125,10 @@ SettingsPage {
                         height: modeStrip.height
                         isSelected: mode.value === modelData.mode
                         onClicked: mode.write(modelData.mode)
+                        Accessible.role: Accessible.RadioButton
+                        Accessible.name: modelData.label
+                        Accessible.checkable: true
+                        Accessible.checked: isSelected
                         Row {
                             anchors.centerIn: parent
                             spacing: 8
@@ -191,19 +195,18 @@ SettingsPage {
                         objectName: "colorTile" + index
                         width: tiles.tile
                         height: tiles.tile
-                        ColorSchemeBox {
-                            id: box
+                        EffectGestureDetector {
+                            objectName: "colorTileGesture"
                             width: tile.width
-                            // Shrinks a little while it is held, as the long press takes effect.
-                            scale: holding ? 0.95 : 1
-                            Behavior on scale {
-                                NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
-                            }
-                            primaryColor: tile.modelData === null ? undefined
-                                                                  : ThemeActions.colorOf(tile.modelData)
-                            isSelected: page.isSeed(tile.modelData)
-                            onPressed: page.select(tile.modelData)
+                            height: tile.height
                             onLongPressed: page.markForDeletion(tile.modelData)
+                            ColorSchemeBox {
+                                width: tile.width
+                                primaryColor: tile.modelData === null
+                                              ? undefined : ThemeActions.colorOf(tile.modelData)
+                                isSelected: page.isSeed(tile.modelData)
+                                onPressed: page.select(tile.modelData)
+                            }
                         }
                         IconButton {
                             objectName: "deleteColor"
@@ -218,6 +221,7 @@ SettingsPage {
                 }
                 CommonCard {
                     objectName: "addColorTile"
+                    Accessible.name: L10n.add
                     visible: !page.deleteMode
                     width: tiles.tile
                     height: tiles.tile
@@ -234,6 +238,8 @@ SettingsPage {
         CommonCard {
             width: parent.width
             type: CommonCard.Filled
+            // A frame around its rows, no control of its own.
+            Accessible.ignored: true
             SwitchRow {
                 objectName: "pureBlackRow"
                 width: parent ? parent.width : 0
@@ -246,6 +252,8 @@ SettingsPage {
         CommonCard {
             width: parent.width
             type: CommonCard.Filled
+            // A frame around its rows, no control of its own.
+            Accessible.ignored: true
             Column {
                 width: parent ? parent.width : 0
                 bottomPadding: 8
@@ -271,6 +279,7 @@ SettingsPage {
                             Slider {
                                 id: scaleSlider
                                 objectName: "textScaleSlider"
+                                Accessible.name: L10n.textScale
                                 x: 8
                                 width: parent.width - 16 - percent.width - 24
                                 anchors.verticalCenter: parent.verticalCenter

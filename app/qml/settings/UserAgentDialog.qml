@@ -60,6 +60,7 @@ CommonDialog {
             titleItem: TextField {
                 id: customField
                 objectName: "uaCustomField"
+                Accessible.name: placeholderText
                 width: parent ? parent.width : 200
                 enabled: dialog.groupValue === dialog.customMarker
                 placeholderText: L10n.custom

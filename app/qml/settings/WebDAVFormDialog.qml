@@ -48,6 +48,7 @@ CommonDialog {
             TextField {
                 id: addressField
                 objectName: "davAddressField"
+                Accessible.name: placeholderText
                 width: parent.width
                 placeholderText: L10n.address
                 inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
@@ -69,6 +70,7 @@ CommonDialog {
             TextField {
                 id: accountField
                 objectName: "davAccountField"
+                Accessible.name: placeholderText
                 width: parent.width
                 placeholderText: L10n.account
                 inputMethodHints: Qt.ImhNoAutoUppercase
@@ -93,6 +95,7 @@ CommonDialog {
                 TextField {
                     id: passwordField
                     objectName: "davPasswordField"
+                    Accessible.name: placeholderText
                     width: parent.width
                     rightPadding: 48
                     placeholderText: L10n.password
@@ -107,6 +110,7 @@ CommonDialog {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     iconName: dialog.obscure ? "visibility" : "visibility_off"
+                    toolTip: dialog.obscure ? L10n.showPassword : L10n.hidePassword
                     onClicked: dialog.obscure = !dialog.obscure
                 }
             }

@@ -14,8 +14,10 @@ Item {
     width: 260
     height: 260
     Accessible.role: Accessible.Button
+    Accessible.name: on ? L10n.stop : L10n.start
     Accessible.checkable: true
     Accessible.checked: on
+    Accessible.onPressAction: if (enabled && !busy) toggled()
 
     readonly property color ringColor: Theme.alpha("white", Theme.dark ? 0.045 : 0.25)
 

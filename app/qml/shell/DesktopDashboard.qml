@@ -272,6 +272,10 @@ Item {
                     width: Math.min(320, parent.width)
                     height: 52
                     radius: 14
+                    Accessible.role: Accessible.Button
+                    Accessible.name: dashboard.connection.desktopNodeName || L10n.hostedDesktopCurrentRoute
+                    Accessible.description: L10n.hostedDesktopCurrentRoute
+                    Accessible.onPressAction: dashboard.openNodes()
                     color: Theme.alpha(Theme.primaryContainer, 0.35)
                     Row {
                         x: 10
@@ -363,6 +367,11 @@ Item {
                             required property var modelData
                             readonly property bool selected: modelData.global === dashboard.connection.global
                             objectName: modelData.global ? "desktopModeGlobal" : "desktopModeSmart"
+                            Accessible.role: Accessible.RadioButton
+                            Accessible.name: modelData.text
+                            Accessible.checkable: true
+                            Accessible.checked: selected
+                            Accessible.onPressAction: dashboard.connection.setRoutingMode(modelData.global)
                             width: parent.width / 2
                             height: parent.height
                             radius: 10

@@ -35,6 +35,10 @@ Item {
                     width: page.tileWidth
                     height: 132
                     padding: 18
+                    Accessible.role: Accessible.Button
+                    Accessible.name: modelData.title
+                    Accessible.description: modelData.subtitle
+                    Accessible.onPressAction: page.run(modelData.key)
                     Row {
                         anchors.fill: parent
                         spacing: 14

@@ -1,20 +1,24 @@
 import QtQuick
 import QtQuick.Controls.Material
 import Lumeri.Kit
+import Lumeri.Desktop
 import Lumeri.Shell
 import Lumeri.State
 
 // The home behind the sign-in gate. In hosted mode a window outside the mobile view gets the
 // hosted desktop shell; otherwise the standard home: the pages of the navigation items this build
-// has, one shown at a time by the current page label (no swiping), each in a page stack of its
-// own outside the mobile view, with the compact bar in the mobile view. Back requests never pop
-// the home: they switch to the dashboard, pop the current page's stack or close the window.
+// has, one shown at a time by the current page label (no swiping), beside the navigation rail and
+// each in a page stack of its own outside the mobile view, with the compact bar in the mobile
+// view, where a change of page slides the new page in. Back requests never pop the home: they
+// switch to the dashboard, pop the current page's stack or close the window.
 Item {
     id: home
     objectName: "homePage"
 
     property HomeNavigation navigation: HomeNavigation {}
     property url logo: "qrc:/assets/brand/logo.png"
+    // The rail's destinations beside the standard home outside the mobile view; none: no rail.
+    property QtObject sidebarState: null
 
     // A back request that reached the home (the window's back key, the kit's back controls).
     function handleBack() {
@@ -42,10 +46,12 @@ Item {
             }
         }
 
-        Item {
+        AppSidebar {
             id: standard
             anchors.fill: parent
             visible: !home.navigation.desktopShell
+            sidebarState: home.sidebarState
+            logo: home.logo
             readonly property bool mobile: home.navigation.mobile
             readonly property var destinations: home.navigation.compactDestinations
 
@@ -64,10 +70,46 @@ Item {
                 objectName: "homePages"
                 width: parent.width
                 height: parent.height - (bar.visible ? bar.height : 0)
+                clip: slide.running
+
+                // The page shown before the current one, kept while the mobile view slides pages,
+                // and how far the slide is: 0 the old page in place, 1 the new one.
+                readonly property bool animated: standard.mobile && home.navigation.animatePages
+                readonly property int leavingIndex: animated ? home.navigation.previousPageIndex : -1
+                property real progress: 1
+                readonly property int direction: leavingIndex > home.navigation.pageIndex ? -1 : 1
 
                 function currentStack() {
                     const item = repeater.itemAt(home.navigation.pageIndex)
                     return item && item.item && item.item.isPageStack === true ? item.item : null
+                }
+
+                // The label decides the page; in the mobile view the move slides when the user
+                // wants it animated, elsewhere (and when the pages change) it jumps.
+                readonly property int shownIndex: home.navigation.pageIndex
+                readonly property int pageCount: repeater.count
+                onPageCountChanged: {
+                    slide.stop()
+                    progress = 1
+                }
+                onShownIndexChanged: {
+                    slide.stop()
+                    if (animated && leavingIndex >= 0 && leavingIndex !== shownIndex && width > 0) {
+                        progress = 0
+                        slide.start()
+                    } else {
+                        progress = 1
+                    }
+                }
+
+                NumberAnimation {
+                    id: slide
+                    target: pages
+                    property: "progress"
+                    from: 0
+                    to: 1
+                    duration: 300
+                    easing.type: Easing.OutCubic
                 }
 
                 Repeater {
@@ -79,10 +121,16 @@ Item {
                         required property var modelData
                         required property int index
                         readonly property bool current: index === home.navigation.pageIndex
+                        readonly property bool leaving: index === pages.leavingIndex
+                                                        && pages.leavingIndex !== pages.shownIndex
                         objectName: "homePage-" + modelData.label
-                        anchors.fill: parent
-                        visible: current
-                        active: current || (modelData.keep === true && status !== Loader.Null)
+                        width: pages.width
+                        height: pages.height
+                        x: current ? pages.direction * (1 - pages.progress) * pages.width
+                           : leaving ? -pages.direction * pages.progress * pages.width : 0
+                        visible: current || (leaving && pages.progress < 1)
+                        active: current || leaving
+                                || (modelData.keep === true && status !== Loader.Null)
                         sourceComponent: standard.mobile ? plainPage : stackedPage
                         Component {
                             id: plainPage

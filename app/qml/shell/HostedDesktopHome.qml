@@ -36,6 +36,9 @@ Item {
         height: parent.height
         topPadding: 18
         spacing: 2
+        // The client's navigation: its entries are tabs, the current one checked.
+        Accessible.role: Accessible.PageTabList
+        Accessible.name: L10n.navigation
 
         Row {
             x: 16
@@ -90,6 +93,11 @@ Item {
                 x: 10
                 width: sidebar.width - 20
                 height: 39
+                Accessible.role: Accessible.PageTab
+                Accessible.name: modelData.label
+                Accessible.checkable: true
+                Accessible.checked: selected
+                Accessible.onPressAction: home.shell.selectSection(modelData.name)
                 Rectangle {
                     anchors.fill: parent
                     radius: 10

@@ -146,6 +146,13 @@ Item {
             objectName: "desktopNodeRow-" + name
             width: list.width
             height: 58
+            // A node to choose: its name and delay, checked when it is the selected one.
+            Accessible.role: Accessible.RadioButton
+            Accessible.name: displayName
+            Accessible.description: delayText
+            Accessible.checkable: true
+            Accessible.checked: selected
+            Accessible.onPressAction: if (view.page.rowsEnabled) view.page.selectNode(index)
             // The section's box: a border around the group of rows, rounded at its two ends.
             color: Theme.surfaceContainerLow
             Rectangle {
@@ -293,5 +300,8 @@ Item {
             enabled: button.enabled
             onTapped: button.tapped()
         }
+        Accessible.role: Accessible.Button
+        Accessible.name: tip
+        Accessible.onPressAction: if (button.enabled) button.tapped()
     }
 }

@@ -13,7 +13,8 @@ Item {
 
     // The connection facts; live in the application, a fixture in the gallery and the tests.
     property HomeConnection connection: HomeConnection {}
-    property string title: ""
+    // The service's name: the hosted site's, or the brand's.
+    property string title: connection.title
     // Writes the home's page label (the node selector opens the node page or the account page).
     signal pageRequested(string label)
     signal themeToggleRequested()
@@ -68,6 +69,7 @@ Item {
                 radius: 22
                 tappable: true
                 onTapped: view.pageRequested(view.connection.accountFirst ? "account" : "proxies")
+                Accessible.name: view.connection.compactNode
                 Item {
                     anchors.fill: parent
                     Rectangle {
@@ -126,6 +128,8 @@ Item {
                 radius: 22
                 tappable: view.connection.controlEnabled
                 onTapped: if (view.connection.controlEnabled) view.connection.toggleCompact()
+                Accessible.name: view.connection.compactStatus
+                Accessible.description: dashboardHint.text
                 Column {
                     anchors.centerIn: parent
                     width: parent.width - 32
@@ -141,6 +145,7 @@ Item {
                         color: Theme.onSurface
                     }
                     Text {
+                        id: dashboardHint
                         textFormat: Text.PlainText
                         objectName: "dashboardHintText"
                         width: parent.width

@@ -33,6 +33,7 @@ Item {
                 objectName: "mobile-proxies-back"
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: "arrow_back"
+                toolTip: L10n.back
                 iconSize: 27
                 onClicked: view.page.back()
             }
@@ -173,6 +174,12 @@ Item {
                                   : Theme.dark ? Theme.alpha("white", 0.14) : Theme.alpha("white", 0.96)
             borderWidth: selected ? 1.3 : 1.2
             onTapped: view.page.selectNode(index)
+            // A node to choose: its name and delay, checked when it is the selected one.
+            Accessible.role: Accessible.RadioButton
+            Accessible.name: displayName
+            Accessible.description: delayText
+            Accessible.checkable: true
+            Accessible.checked: selected
             Row {
                 x: 14
                 width: card.width - 28

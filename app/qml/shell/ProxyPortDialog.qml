@@ -26,6 +26,7 @@ CommonDialog {
     TextField {
         id: field
         objectName: "desktop-preferences-proxy-port-input"
+        Accessible.name: placeholderText
         width: parent.width
         enabled: !dialog.form.saving
         placeholderText: L10n.mixedPort

@@ -5,6 +5,7 @@
 #include "common/base/errors.h"
 #include "common/base/utils.h"
 #include "common/log/log.h"
+#include "config/config_manager.h"
 #include "controller/global_state.h"
 #include "hosted/session/hosted_session_controller.h"
 #include "hosted/site/hosted_config_runtime.h"
@@ -32,6 +33,8 @@ const Provider<ConnectionFacts> connectionFactsProvider(
         ref.watch(hostedResolvedConfigChangesProvider);
         ConnectionFacts f;
         f.hostedMode = hostedConfig().site().enabled;
+        f.title =
+            f.hostedMode ? hostedConfig().siteName() : configManager().config().brand.displayName;
         f.hasProfiles = !ref.watch(profilesProvider).empty();
         f.profilesLoading = ref.watch(loadingProvider(LoadingTag::profiles));
         f.nodeSyncPending = ref.watch(hostedNodeSyncPendingProvider);

@@ -32,6 +32,7 @@ class HomeConnection : public QObject, public QQmlParserStatus {
     // Inputs.
     Q_PROPERTY(bool live READ live WRITE setLive NOTIFY liveChanged)
     Q_PROPERTY(bool hostedMode READ hostedMode WRITE setHostedMode NOTIFY changed)
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY changed)
     Q_PROPERTY(
         bool sessionInitialised READ sessionInitialised WRITE setSessionInitialised NOTIFY changed)
     Q_PROPERTY(bool canUseService READ canUseService WRITE setCanUseService NOTIFY changed)
@@ -106,6 +107,7 @@ public:
     HOME_FACT(bool, hasProfiles, setHasProfiles)
     HOME_FACT(bool, hasGroup, setHasGroup)
     HOME_FACT(QString, groupName, setGroupName)
+    HOME_FACT(QString, title, setTitle)
     HOME_FACT(bool, groupHasProxies, setGroupHasProxies)
     HOME_FACT(QString, selectedName, setSelectedName)
     HOME_FACT(bool, started, setStarted)

@@ -6,6 +6,7 @@
 #include "hosted/site/hosted_config_runtime.h"
 #include "l10n/l10n.h"
 #include "providers/app/flags.h"
+#include "providers/config/settings.h"
 #include "providers/qml/page_table.h"
 #include "providers/qml/qml_container.h"
 #include "providers/state/layout.h"
@@ -47,6 +48,11 @@ void HomeNavigation::follow() {
             [this](const NavigationState&, const NavigationState&) { readLive(); }));
         m_subscriptions.push_back(container.listen(
             hostedResolvedConfigChangesProvider, [this](const auto&, const auto&) { readLive(); }));
+        m_subscriptions.push_back(container.listen(
+            appSettingProvider, [this](const AppSettingProps&, const AppSettingProps& next) {
+                setAnimatePages(next.isAnimateToPage);
+            }));
+        setAnimatePages(container.read(appSettingProvider).isAnimateToPage);
         readLive();
     }
 }
@@ -60,10 +66,13 @@ void HomeNavigation::readLive() {
                                     {QStringLiteral("keep"), item.keep}});
     }
     m_hostedMode = hostedConfig().site().enabled;
-    m_mobile = state.viewMode == ViewMode::mobile;
-    m_pageLabel = enumName(state.pageLabel);
-    m_items = items;
-    rebuildPages();
+    const bool mobile = state.viewMode == ViewMode::mobile;
+    moveTo(enumName(state.pageLabel));
+    if (items != m_items || mobile != m_mobile) {
+        m_mobile = mobile;
+        m_items = items;
+        rebuildPages();
+    }
     emit changed();
 }
 
@@ -75,6 +84,7 @@ void HomeNavigation::setHostedMode(bool on) {
 
 void HomeNavigation::setMobile(bool on) {
     if (assignChanged(m_mobile, on)) {
+        rebuildPages();
         emit changed();
     }
 }
@@ -87,8 +97,21 @@ void HomeNavigation::setPageLabel(const QString& label) {
         return;
     }
     if (label != m_pageLabel) {
-        m_pageLabel = label;
+        moveTo(label);
         emit changed();
+    }
+}
+
+void HomeNavigation::moveTo(const QString& label) {
+    if (label != m_pageLabel) {
+        m_previousLabel = m_pageLabel;
+        m_pageLabel = label;
+    }
+}
+
+void HomeNavigation::setAnimatePages(bool on) {
+    if (assignChanged(m_animatePages, on)) {
+        emit animatePagesChanged();
     }
 }
 
@@ -118,15 +141,25 @@ void HomeNavigation::rebuildPages() {
         }
     }
     m_pages = pages;
+    // Other pages: the view jumps to the current one.
+    m_previousLabel = m_pageLabel;
 }
 
-int HomeNavigation::pageIndex() const {
+int HomeNavigation::indexOf(const QString& label) const {
     for (qsizetype i = 0; i < m_pages.size(); ++i) {
-        if (m_pages[i].toMap().value(QStringLiteral("label")).toString() == m_pageLabel) {
+        if (m_pages[i].toMap().value(QStringLiteral("label")).toString() == label) {
             return int(i);
         }
     }
-    return 0;
+    return -1;
+}
+
+int HomeNavigation::pageIndex() const {
+    return std::max(0, indexOf(m_pageLabel));
+}
+
+int HomeNavigation::previousPageIndex() const {
+    return m_previousLabel.isEmpty() ? -1 : indexOf(m_previousLabel);
 }
 
 QVariantList HomeNavigation::compactDestinations() const {

@@ -30,6 +30,12 @@ class HomeNavigation : public QObject, public QQmlParserStatus {
     // The items whose page this build has, with its url; an unknown label shows the first.
     Q_PROPERTY(QVariantList pages READ pages NOTIFY changed)
     Q_PROPERTY(int pageIndex READ pageIndex NOTIFY changed)
+    // The page shown before the last change of the label, -1 when none; the current page's index
+    // when the pages themselves changed (a move that jumps).
+    Q_PROPERTY(int previousPageIndex READ previousPageIndex NOTIFY changed)
+    // The user's choice that a change of page slides (the mobile view only).
+    Q_PROPERTY(
+        bool animatePages READ animatePages WRITE setAnimatePages NOTIFY animatePagesChanged)
     // The compact bar's destinations {label, icon, text}; empty when the page is not one of them.
     Q_PROPERTY(QVariantList compactDestinations READ compactDestinations NOTIFY changed)
     Q_PROPERTY(int compactIndex READ compactIndex NOTIFY changed)
@@ -57,6 +63,9 @@ public:
     void setNavigationItems(const QVariantList& items);
     QVariantList pages() const { return m_pages; }
     int pageIndex() const;
+    int previousPageIndex() const;
+    bool animatePages() const { return m_animatePages; }
+    void setAnimatePages(bool on);
     QVariantList compactDestinations() const;
     int compactIndex() const;
     bool desktopShell() const { return m_hostedMode && !m_mobile; }
@@ -70,11 +79,15 @@ public:
 signals:
     void liveChanged();
     void changed();
+    void animatePagesChanged();
 
 private:
     // Subscribes to the running client when live, drops every subscription when not.
     void follow();
     void rebuildPages();
+    int indexOf(const QString& label) const;
+    // A new current label; the old one becomes the previous page.
+    void moveTo(const QString& label);
     void readLive();
 
     // Declared in QML, the state follows the running client from componentComplete unless the
@@ -85,6 +98,8 @@ private:
     bool m_hostedMode = false;
     bool m_mobile = false;
     QString m_pageLabel = QStringLiteral("dashboard");
+    QString m_previousLabel;
+    bool m_animatePages = true;
     QVariantList m_items;
     QVariantList m_pages;
     std::vector<ProviderSubscription> m_subscriptions;

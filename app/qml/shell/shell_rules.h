@@ -86,6 +86,8 @@ std::optional<NodePagePartition> nodePagePartition(const PartitionFacts& facts, 
 // --- the connection as both homes tell it ---
 
 struct ConnectionFacts {
+    // The compact home's title: the hosted site's name, or the brand's display name.
+    QString title;
     bool hostedMode = true;
     bool sessionInitialised = true;
     bool canUseService = true;

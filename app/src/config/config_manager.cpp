@@ -2,6 +2,7 @@
 
 #include "common/async/copy_of.h"
 #include "common/base/brand.h"
+#include "common/base/errors.h"
 
 #include <QFile>
 
@@ -13,6 +14,41 @@ QCoro::Task<QByteArray> readBundledAsset(QString name) {
         throw Error(QStringLiteral("Unable to load asset: \"%1\".").arg(name));
     }
     co_return file.readAll();
+}
+
+AssetReader brandFileReader(QString path) {
+    return [path = std::move(path)](QString name) -> QCoro::Task<QByteArray> {
+        if (name != kBrandConfigAsset) {
+            return readBundledAsset(std::move(name));
+        }
+        return [](QString file) -> QCoro::Task<QByteArray> {
+            QFile brand(file);
+            if (file.isEmpty() || !brand.open(QIODevice::ReadOnly)) {
+                throw Error(QStringLiteral("Unable to read the brand file: \"%1\".").arg(file));
+            }
+            co_return brand.read(kMaxBrandConfigBytes + 1);
+        }(path);
+    };
+}
+
+std::optional<QString> brandFileArgument(const QStringList& arguments) {
+    const QString option = QStringLiteral("--brand");
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == option) {
+            return i + 1 < arguments.size() ? arguments[i + 1] : QString();
+        }
+        if (arguments[i].startsWith(option + QLatin1Char('='))) {
+            return arguments[i].mid(option.size() + 1);
+        }
+    }
+    return std::nullopt;
+}
+
+void ConfigManager::setReader(AssetReader reader) {
+    if (m_loaded) {
+        throw StateError(QStringLiteral("The brand configuration is already loaded"));
+    }
+    m_reader = std::move(reader);
 }
 
 QCoro::Task<AppConfig> ConfigManager::load() {

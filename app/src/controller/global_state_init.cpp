@@ -7,6 +7,7 @@
 #include "controller/global_state.h"
 #include "core/core_digest.h"
 #include "database/database.h"
+#include "desktop/locale_binding.h"
 #include "hosted/site/hosted_config_runtime.h"
 #include "l10n/l10n.h"
 #include "models/migration.h"
@@ -29,13 +30,6 @@ WindowProps hostedStartWindow(WindowProps props) {
         props.height = 700;
     }
     return props;
-}
-
-Locale startLocale(const std::optional<QString>& stored) {
-    if (const std::optional<LocaleName> name = Utils::getLocaleForString(stored)) {
-        return catalogueLocale(Locale(name->languageCode, name->scriptCode, name->countryCode));
-    }
-    return catalogueLocale(Locale::system());
 }
 
 PackageInfo startPackageInfo(const std::function<QString()>& packageVersion) {
@@ -133,7 +127,7 @@ GlobalState::initData(int64_t osMajorVersion, GlobalStateInitOptions options, bo
     const std::vector<Profile> profiles = co_await query;
     container->notifier(profilesProvider)->setAndReorder(profiles);
 
-    AppLocalizations::load(startLocale(config.appSettingProps.locale));
+    AppLocalizations::load(chosenLocale(config.appSettingProps.locale));
 
     m_startWindowProps = hosted ? hostedStartWindow(config.windowProps) : config.windowProps;
     co_return container;

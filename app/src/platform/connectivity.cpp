@@ -207,6 +207,15 @@ bool ConnectivityMonitor::start(Handler handler) {
     return true;
 }
 
+void ConnectivityMonitor::announce() {
+    QTimer::singleShot(0, this, [this] {
+        if (m_handler) {
+            m_last = current();
+            m_handler(m_last);
+        }
+    });
+}
+
 void ConnectivityMonitor::stop() {
     m_notifier.reset();
     m_coalesce.reset();

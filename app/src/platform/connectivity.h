@@ -45,6 +45,9 @@ public:
     // Listens for the kernel's events and calls handler with the new kinds whenever they change;
     // false when the kernel cannot be asked.
     bool start(Handler handler);
+    // Calls the handler once more with the kinds now, from the event loop: a listener that has
+    // just started hears the state it starts in. Nothing once stopped.
+    void announce();
     void stop();
     // The kinds now.
     std::vector<ConnectivityResult> current() const;

@@ -14,6 +14,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -85,6 +86,35 @@ protected:
         EXPECT_EQ(QCoreApplication::exec(), 0);
     }
 
+    // Every page of the table opens on the root's page stack and closes again.
+    static void openEveryPage(QQuickItem* root) {
+        QObject* navigator = root->findChild<QObject*>(QStringLiteral("navigator"));
+        ASSERT_NE(navigator, nullptr);
+        const int baseDepth = navigator->property("depth").toInt();
+        for (const QString& key : PageTable::keys()) {
+            const QUrl url = PageTable::url(key);
+            if (url.isEmpty()) {
+                continue;
+            }
+            SCOPED_TRACE(key.toStdString());
+            QVariant result;
+            const QVariant page(url);
+            const QVariant properties = QVariantMap();
+            const QVariant options = QVariantMap{{QStringLiteral("immediate"), true}};
+            QMetaObject::invokeMethod(navigator, "push", Q_RETURN_ARG(QVariant, result),
+                                      Q_ARG(QVariant, page), Q_ARG(QVariant, properties),
+                                      Q_ARG(QVariant, options));
+            runUntil([] { return false; }, std::chrono::milliseconds(150));
+            EXPECT_EQ(navigator->property("depth").toInt(), baseDepth + 1);
+            EXPECT_NE(navigator->property("currentPage").value<QObject*>(), nullptr);
+            const QVariant none;
+            QMetaObject::invokeMethod(navigator, "pop", Q_RETURN_ARG(QVariant, result),
+                                      Q_ARG(QVariant, none));
+            EXPECT_TRUE(runUntil([&] { return navigator->property("depth").toInt() == baseDepth; },
+                                 std::chrono::seconds(5)));
+        }
+    }
+
     // What reached the fatal-error log of the run's data folders.
     static QString recordedErrors() {
         QString text;
@@ -106,6 +136,43 @@ protected:
     QStringList m_warnings;
     bool m_watching = false;
 };
+
+// A screen that names a page the table lacks hides its row or opens nothing, without a word:
+// every key the screens name, literally or in a list they filter by the table, has a page here.
+TEST(PageTableKeys, EveryPageTheScreensNameHasItsFile) {
+    const QRegularExpression literal(QStringLiteral(R"re(Pages\.(?:url|has)\("(\w+)"\))re"));
+    const QRegularExpression filtered(
+        QStringLiteral(R"re(\[([^\[\]]*)\]\s*\.filter\(\s*(\w+)\s*=>\s*Pages\.has\(\2\.key\)\))re"));
+    const QRegularExpression entry(QStringLiteral(R"re(key:\s*"(\w+)")re"));
+    QStringList named;
+    QDirIterator it(QStringLiteral(":/qt/qml/Lumeri"), {QStringLiteral("*.qml")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.contains(QLatin1String("/Gallery/"))) {
+            continue;
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const auto& match : literal.globalMatch(text)) {
+            named << match.captured(1) + QLatin1String(" in ") + QFileInfo(path).fileName();
+        }
+        for (const auto& list : filtered.globalMatch(text)) {
+            for (const auto& match : entry.globalMatch(list.captured(1))) {
+                named << match.captured(1) + QLatin1String(" in ") + QFileInfo(path).fileName();
+            }
+        }
+    }
+    ASSERT_FALSE(named.isEmpty()) << "the screens' QML is not among the program's resources";
+    QStringList missing;
+    for (const QString& use : named) {
+        if (PageTable::url(use.section(QLatin1Char(' '), 0, 0)).isEmpty()) {
+            missing << use;
+        }
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
+}
 
 TEST_F(ClientComposition, TheHostedClientStartsWholeAndOpensEveryPage) {
 #ifdef __SANITIZE_ADDRESS__
@@ -140,34 +207,80 @@ TEST_F(ClientComposition, TheHostedClientStartsWholeAndOpensEveryPage) {
     ASSERT_NE(card, nullptr);
     EXPECT_GE(card->mapToItem(root, QPointF(0, 0)).y(), 40 + 66);
 
-    // Every page of the table opens on the root's page stack and closes again.
-    QObject* navigator = root->findChild<QObject*>(QStringLiteral("navigator"));
-    ASSERT_NE(navigator, nullptr);
-    const int baseDepth = navigator->property("depth").toInt();
-    for (const QString& key : PageTable::keys()) {
-        const QUrl url = PageTable::url(key);
-        if (url.isEmpty()) {
-            continue;
-        }
-        SCOPED_TRACE(key.toStdString());
-        QVariant result;
-        const QVariant page(url);
-        const QVariant properties = QVariantMap();
-        const QVariant options = QVariantMap{{QStringLiteral("immediate"), true}};
-        QMetaObject::invokeMethod(navigator, "push", Q_RETURN_ARG(QVariant, result),
-                                  Q_ARG(QVariant, page), Q_ARG(QVariant, properties),
-                                  Q_ARG(QVariant, options));
-        runUntil([] { return false; }, std::chrono::milliseconds(150));
-        EXPECT_EQ(navigator->property("depth").toInt(), baseDepth + 1);
-        EXPECT_NE(navigator->property("currentPage").value<QObject*>(), nullptr);
-        const QVariant none;
-        QMetaObject::invokeMethod(navigator, "pop", Q_RETURN_ARG(QVariant, result),
-                                  Q_ARG(QVariant, none));
-        EXPECT_TRUE(runUntil([&] { return navigator->property("depth").toInt() == baseDepth; },
-                             std::chrono::seconds(5)));
-    }
+    openEveryPage(root);
     EXPECT_EQ(m_warnings.join(u'\n').toStdString(), "");
     // The exit tears everything down without a screen reading what has gone.
+    quit(client);
+    made.reset();
+    EXPECT_EQ(m_warnings.join(u'\n').toStdString(), "");
+    EXPECT_EQ(recordedErrors().toStdString(), "");
+}
+
+// The standard edition from the same build, by its brand file: no sign-in, the home page with the
+// navigation rail beside its pages in a wide window, the compact home named after the brand in a
+// narrow one.
+TEST_F(ClientComposition, TheStandardEditionStartsFromItsBrandFileWithTheRail) {
+#ifdef __SANITIZE_ADDRESS__
+    __lsan::ScopedDisabler processWide;
+#endif
+    auto made = std::make_unique<ClientApplication>(ClientApplication::Options{
+        .adjustSteps = applyE2eEndpoints,
+        .brandFile = qEnvironmentVariable("APP_SOURCE_DIR") + "/app/assets/brand/standard.json"});
+    ClientApplication& client = *made;
+    QQuickItem* root = start(client);
+    ASSERT_NE(root, nullptr) << "the client did not show its window; errors:\n"
+                             << recordedErrors().toStdString();
+    EXPECT_EQ(ServiceSlotBase::missing().join(u", ").toStdString(), "");
+
+    QObject* home = nullptr;
+    ASSERT_TRUE(runUntil(
+        [&] { return (home = root->findChild<QObject*>(QStringLiteral("homePage"))) != nullptr; },
+        std::chrono::seconds(30)));
+    EXPECT_EQ(root->findChild<QObject*>(QStringLiteral("gatePage")), nullptr);
+
+    client.view()->resize(1280, 800);
+    QQuickItem* rail = nullptr;
+    const auto railPages = [&] {
+        QStringList pages;
+        rail = home->findChild<QQuickItem*>(QStringLiteral("navigationRail"));
+        if (rail && rail->isVisible()) {
+            for (const QVariant& item : rail->property("model").toList()) {
+                pages << item.toMap().value(QStringLiteral("page")).toString();
+            }
+        }
+        return pages;
+    };
+    EXPECT_TRUE(runUntil([&] { return railPages().contains(u"tools"); }, std::chrono::seconds(10)))
+        << railPages().join(u", ").toStdString();
+    for (const char* page : {"dashboard", "profiles", "requests", "connections", "tools"}) {
+        EXPECT_TRUE(railPages().contains(QLatin1String(page))) << page;
+    }
+    // A destination of the rail shows its page beside it.
+    QObject* sidebar = home->property("sidebarState").value<QObject*>();
+    ASSERT_NE(sidebar, nullptr);
+    QMetaObject::invokeMethod(sidebar, "toPage", Q_ARG(int, int(railPages().indexOf(u"tools"))));
+    EXPECT_TRUE(runUntil(
+        [&] {
+            auto* page = home->findChild<QQuickItem*>(QStringLiteral("homePage-tools"));
+            return page && page->isVisible();
+        },
+        std::chrono::seconds(10)));
+    QMetaObject::invokeMethod(sidebar, "toPage", Q_ARG(int, 0));
+
+    // The narrow window: no rail, the compact home under the brand's name.
+    client.view()->resize(420, 860);
+    QObject* compact = nullptr;
+    EXPECT_TRUE(runUntil(
+        [&] {
+            compact = root->findChild<QObject*>(QStringLiteral("mobileDashboardView"));
+            return compact && compact->property("title").toString() == u"Lumeri";
+        },
+        std::chrono::seconds(10)))
+        << (compact ? compact->property("title").toString().toStdString() : "no compact home");
+    EXPECT_FALSE(rail->isVisible());
+
+    openEveryPage(root);
+    EXPECT_EQ(m_warnings.join(u'\n').toStdString(), "");
     quit(client);
     made.reset();
     EXPECT_EQ(m_warnings.join(u'\n').toStdString(), "");

@@ -5,6 +5,7 @@
 #include "support/async.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace app {
@@ -105,6 +106,88 @@ TEST(ConfigManager, FailedLoadKeepsTheDefaultAndMayBeRetried) {
     EXPECT_EQ(test::await(manager.load()).brand.id, "lumeri");
     EXPECT_TRUE(manager.isLoaded());
     setBrandValues(BrandValues{});
+}
+
+// The standard edition starts from the same build with the brand file it ships beside the hosted
+// one; the file is read as strictly as the packaged brand.
+TEST(ConfigManager, BrandFileReplacesThePackagedBrand) {
+    const QString source = qEnvironmentVariable("APP_SOURCE_DIR") + "/app/assets/brand/";
+    for (const QString& path : {source + "standard.json", QStringLiteral(":/assets/brand/standard.json")}) {
+        SCOPED_TRACE(path.toStdString());
+        ConfigManager manager(brandFileReader(path));
+        const AppConfig config = test::await(manager.load());
+        EXPECT_FALSE(config.features.hostedEnabled);
+        EXPECT_NE(config.brand.id, "lumeri");
+        EXPECT_NE(config.platforms.applicationId, "com.quillonapp.client");
+        // The logo it names is the packaged one.
+        EXPECT_TRUE(QFile::exists(QStringLiteral(":/") + manager.logoAssetPath()));
+        setBrandValues(BrandValues{});
+    }
+
+    QTemporaryDir scratch;
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(scratch.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    QFile standard(source + "standard.json");
+    ASSERT_TRUE(standard.open(QIODevice::ReadOnly));
+    QByteArray unknownKey = standard.readAll();
+    unknownKey.replace("\"hostedEnabled\"", "\"hostedEnabled\": false, \"extra\"");
+    const struct {
+        QString path;
+        const char* message;
+    } refused[] = {
+        {scratch.filePath("none.json"), nullptr},
+        {QString(), nullptr},
+        {write("unknown.json", unknownKey), "features contains an unsupported field."},
+        {write("large.json", QByteArray(4 * kMaxBrandConfigBytes, ' ')),
+         "Brand configuration is too large."},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.path.toStdString());
+        ConfigManager manager(brandFileReader(c.path));
+        try {
+            test::await(manager.load());
+            ADD_FAILURE() << "loaded";
+        } catch (const Error& e) {
+            if (c.message) {
+                EXPECT_STREQ(e.what(), c.message);
+            } else {
+                EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("Unable to read the brand file"))
+                    << e.what();
+            }
+        }
+        EXPECT_FALSE(manager.isLoaded());
+        EXPECT_FALSE(brandValues().loaded);
+    }
+
+    // Once loaded, the brand stays what it is.
+    ConfigManager loaded;
+    test::await(loaded.load());
+    EXPECT_THROW(loaded.setReader(brandFileReader(source + "standard.json")), StateError);
+    setBrandValues(BrandValues{});
+}
+
+TEST(ConfigManager, BrandFileArgument) {
+    const struct {
+        QStringList arguments;
+        std::optional<QString> file;
+    } cases[] = {
+        {{"app"}, std::nullopt},
+        {{"app", "lumeri://install-config?url=x"}, std::nullopt},
+        {{"app", "--brand", "/etc/brand.json"}, QStringLiteral("/etc/brand.json")},
+        {{"app", "--brand=/etc/brand.json", "--brand", "other"}, QStringLiteral("/etc/brand.json")},
+        {{"app", "--brand"}, QString()},
+        // The program's own name is never an option.
+        {{"--brand=x"}, std::nullopt},
+        {{"app", "--branding"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        EXPECT_EQ(brandFileArgument(c.arguments), c.file);
+    }
 }
 
 TEST(ConfigManager, MissingAssetFails) {

@@ -335,6 +335,9 @@ TEST_F(CoreChannelTest, ASecondClientIsRefusedWhileTheCoreIsConnected) {
     EXPECT_TRUE(test::await(m_service->init(InitParams{m_home.path(), 10}, QStringLiteral("key"))));
 }
 
+// The system's interpreter: a version manager's shim found first on PATH can take seconds to start.
+const QString kPython = QStringLiteral("/usr/bin/python3");
+
 // A process of the same user on the core's socket: it connects and counts what it is sent until
 // the channel closes on it.
 const char* const kSquatter = R"(
@@ -365,7 +368,7 @@ TEST_F(CoreChannelTest, AnotherProcessOnTheSocketNeverTakesTheCoresPlace) {
             m_lib.expectPeer(std::nullopt);
         }
         QProcess squatter;
-        squatter.start(QStringLiteral("python3"),
+        squatter.start(kPython,
                        {QStringLiteral("-c"), QString::fromUtf8(kSquatter), m_lib.serverPath()});
         ASSERT_TRUE(squatter.waitForStarted());
         ASSERT_TRUE(runUntil([&] { return squatter.canReadLine(); }));
@@ -571,9 +574,8 @@ TEST_F(CoreChannelTest, OnTheHelperRoadOnlyTheCoreTheHelperNamesIsAdmitted) {
     test::await(m_service->ready());
 
     QProcess squatter;
-    squatter.start(QStringLiteral("python3"),
-                   {QStringLiteral("-c"), QString::fromUtf8(kPersistentSquatter),
-                    m_lib.serverPath(), QStringLiteral("4")});
+    squatter.start(kPython, {QStringLiteral("-c"), QString::fromUtf8(kPersistentSquatter),
+                             m_lib.serverPath(), QStringLiteral("4")});
     ASSERT_TRUE(squatter.waitForStarted());
     ASSERT_TRUE(runUntil([&] { return squatter.canReadLine(); }));
     EXPECT_EQ(squatter.readLine().trimmed(), "connected");

@@ -107,5 +107,22 @@ TEST(Connectivity, EachChangeForgetsTheWifiNameBeforeTheRootHearsOfIt) {
     EXPECT_EQ(ssidSeen.front(), std::nullopt);
 }
 
+TEST(Connectivity, AManagerThatStartsFollowingHearsTheStateItStartsIn) {
+    platform::ConnectivityMonitor monitor;
+    ProviderContainer container;
+    std::vector<std::vector<ConnectivityResult>> heard;
+    ConnectivityManager manager(container, [&](const std::vector<ConnectivityResult>& results) {
+        heard.push_back(results);
+    });
+    if (!manager.follow(monitor)) {
+        GTEST_SKIP() << "the kernel's route events cannot be read here";
+    }
+    ASSERT_TRUE(test::spinUntil([&] { return !heard.empty(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(heard.front(), monitor.current());
+    // Once, not again while nothing changes.
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(400));
+    EXPECT_EQ(heard.size(), 1u);
+}
+
 } // namespace
 } // namespace app

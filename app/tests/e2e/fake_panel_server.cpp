@@ -1,8 +1,8 @@
-// The fake V2Board panel as a program of its own, for the end-to-end run: one user with a plan,
-// a subscription of one loopback proxy, an address check over HTTPS, and a plain HTTP server on
-// 127.0.0.1 whose "/slow" answer trickles for a few seconds, so that a transfer through the
-// client's port is under way long enough to be seen. Prints one JSON line with the addresses and
-// serves until its standard input closes.
+// The fake V2Board panel as a program of its own, for the end-to-end run and the tour: one user
+// with a plan, a subscription of one loopback proxy, an address check over HTTPS, and a plain HTTP
+// server on 127.0.0.1 with a profile at "/profile.yaml" and whose "/slow" answer trickles for a
+// few seconds, so that a transfer through the client's port is under way long enough to be seen.
+// Prints one JSON line with the addresses and serves until its standard input closes.
 
 #include "support/fake_v2board_panel.h"
 #include "support/local_http_server.h"
@@ -60,6 +60,22 @@ int main(int argc, char** argv) {
     app::test::LocalHttpServer target;
     target.routes().Get("/", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(kTargetBody, "text/plain");
+    });
+    // A profile to add by its address (the tour's standard edition): the same loopback proxy,
+    // named by its download's file name, with a subscription's usage.
+    target.routes().Get("/profile.yaml", [proxyPort](const httplib::Request&,
+                                                     httplib::Response& res) {
+        res.set_header("Content-Disposition", "attachment; filename=\"Loopback subscription\"");
+        res.set_header("subscription-userinfo",
+                       "upload=1048576; download=52428800; total=10737418240; expire=4102444800");
+        res.set_content("proxies:\n"
+                        "  - {name: Loopback, type: socks5, server: 127.0.0.1, port: " +
+                            proxyPort +
+                            "}\n"
+                            "proxy-groups:\n"
+                            "  - {name: Proxy, type: select, proxies: [Loopback, DIRECT]}\n"
+                            "rules: [\"MATCH,Proxy\"]\n",
+                        "text/yaml");
     });
     target.routes().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
         res.set_content_provider(kChunkBytes * kChunks, "application/octet-stream",

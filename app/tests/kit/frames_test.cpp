@@ -101,9 +101,9 @@ TEST(KitLayoutTest, RowsAreRoundedByTheirPlace) {
 }
 
 TEST(PageStackRulesTest, BackReachesTheTopOpenRouteAndTheFirstPageStays) {
-    const RouteFacts page{true, false, 1, false};
-    const RouteFacts closingPage{true, true, 0.5, false};
-    const RouteFacts layer{false, false, 1, false};
+    const RouteFacts page{true, false, 1, {}};
+    const RouteFacts closingPage{true, true, 0.5, {}};
+    const RouteFacts layer{false, false, 1, {}};
     struct Case {
         const char* what;
         std::vector<RouteFacts> routes;
@@ -142,7 +142,7 @@ TEST(PageStackRulesTest, AShownPageHidesWhatLiesUnderItAndASlidingOneCarriesTheP
     EXPECT_EQ(routeLooks({first, rising}), (std::vector<RouteLook>{{true, 0.3, rise}, {true, 0}}));
     EXPECT_EQ(routeLooks({first, fading}), (std::vector<RouteLook>{{true, 0}, {true, 0}}));
     EXPECT_EQ(routeLooks({first, shown, dialog}),
-              (std::vector<RouteLook>{{false, 1}, {true, 0}, {true, 0}}));
+              (std::vector<RouteLook>{{false, 1, axis}, {true, 0}, {true, 0}}));
     // A page that is leaving covers nothing, even at full progress.
     const RouteFacts leaving{true, true, 1, {}};
     EXPECT_EQ(routeLooks({first, leaving}), (std::vector<RouteLook>{{true, 0}, {true, 0}}));

@@ -71,17 +71,17 @@ TEST(Catalogues, KeysFallIntoTheirClassesInTheirNumbers) {
         }
     }
     const std::map<std::string, int> expected{
-        {"all", 1039},
-        {"plain", 983},
+        {"all", 1068},
+        {"plain", 1012},
         {"parametrised", 56},
         {"hosted plain", 436},
         {"hosted parametrised", 29},
-        {"client plain", 547},
+        {"client plain", 576},
         {"client parametrised", 27},
-        {"accessor", 861},
+        {"accessor", 891},
         {"by name only", 31},
         {"accessor and by name", 10},
-        {"unreached", 91},
+        {"unreached", 90},
         {"method", 53},
         {"unreached parametrised", 3},
         {"plural", 5},

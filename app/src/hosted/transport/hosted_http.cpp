@@ -210,8 +210,9 @@ void deleteRetiredNetworks() {
     if (retiredNetworks().empty()) {
         return;
     }
-    // Blocking calls already queued by the network threads are answered first.
-    QCoreApplication::sendPostedEvents();
+    // Blocking calls already queued by the network threads are answered first; only calls, so
+    // that no other late event (a finished background task) reaches an owner already gone.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     for (QNetworkAccessManager* network : std::exchange(retiredNetworks(), {})) {
         delete network;
     }
@@ -248,6 +249,22 @@ void retireNetwork(std::unique_ptr<QNetworkAccessManager> network) {
     });
 }
 
+// The clients whose manager exists. A process-wide client lives past the application object;
+// its network thread must end while the application still exists, or the thread's last work
+// (closing its TLS connections) looks for the TLS backend without it.
+std::vector<HostedHttpClient*>& liveClients() {
+    static std::vector<HostedHttpClient*> list;
+    return list;
+}
+
+void endLiveNetworkThreads() {
+    // Blocking calls already queued by the network threads are answered first.
+    QCoreApplication::sendPostedEvents();
+    for (HostedHttpClient* client : liveClients()) {
+        client->network().clearConnectionCache();
+    }
+}
+
 } // namespace
 
 HostedHttpClient::HostedHttpClient(HostedHttpOptions base, QNetworkProxy proxy,
@@ -259,12 +276,20 @@ HostedHttpClient::HostedHttpClient(HostedHttpOptions base, QNetworkProxy proxy,
 HostedHttpClient::~HostedHttpClient() {
     close();
     if (m_network) {
+        std::erase(liveClients(), this);
         retireNetwork(std::move(m_network));
     }
 }
 
 QNetworkAccessManager& HostedHttpClient::network() {
     if (!m_network) {
+        // Post routines run once, with the application object they were added under.
+        static QPointer<QCoreApplication> registeredWith;
+        if (QCoreApplication* app = QCoreApplication::instance(); app && registeredWith != app) {
+            registeredWith = app;
+            qAddPostRoutine(endLiveNetworkThreads);
+        }
+        liveClients().push_back(this);
         m_network = std::make_unique<QNetworkAccessManager>();
         // An explicit proxy: the application-wide rule is never consulted for this client.
         m_network->setProxy(m_proxy);

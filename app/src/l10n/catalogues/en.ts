@@ -59,6 +59,122 @@
         <source>Back</source>
         <translation>Back</translation>
     </message>
+    <message id="clear">
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message id="autoScrollOn">
+        <source>Follow new entries</source>
+        <translation>Follow new entries</translation>
+    </message>
+    <message id="autoScrollOff">
+        <source>Stop following new entries</source>
+        <translation>Stop following new entries</translation>
+    </message>
+    <message id="closeAllConnections">
+        <source>Close all connections</source>
+        <translation>Close all connections</translation>
+    </message>
+    <message id="addWidget">
+        <source>Add card</source>
+        <translation>Add card</translation>
+    </message>
+    <message id="editWidgets">
+        <source>Edit cards</source>
+        <translation>Edit cards</translation>
+    </message>
+    <message id="saveWidgets">
+        <source>Save cards</source>
+        <translation>Save cards</translation>
+    </message>
+    <message id="close">
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message id="information">
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message id="locateNode">
+        <source>Show the selected node</source>
+        <translation>Show the selected node</translation>
+    </message>
+    <message id="unfold">
+        <source>Expand</source>
+        <translation>Expand</translation>
+    </message>
+    <message id="fold">
+        <source>Collapse</source>
+        <translation>Collapse</translation>
+    </message>
+    <message id="findPrevious">
+        <source>Previous match</source>
+        <translation>Previous match</translation>
+    </message>
+    <message id="findNext">
+        <source>Next match</source>
+        <translation>Next match</translation>
+    </message>
+    <message id="matchCase">
+        <source>Match case</source>
+        <translation>Match case</translation>
+    </message>
+    <message id="useRegex">
+        <source>Regular expression</source>
+        <translation>Regular expression</translation>
+    </message>
+    <message id="closeConnection">
+        <source>Close connection</source>
+        <translation>Close connection</translation>
+    </message>
+    <message id="chooseGroup">
+        <source>Choose group</source>
+        <translation>Choose group</translation>
+    </message>
+    <message id="navigation">
+        <source>Navigation</source>
+        <translation>Navigation</translation>
+    </message>
+    <message id="dismiss">
+        <source>Dismiss</source>
+        <translation>Dismiss</translation>
+    </message>
+    <message id="windowPin">
+        <source>Keep on top</source>
+        <translation>Keep on top</translation>
+    </message>
+    <message id="windowMinimize">
+        <source>Minimize</source>
+        <translation>Minimize</translation>
+    </message>
+    <message id="windowMaximize">
+        <source>Maximize</source>
+        <translation>Maximize</translation>
+    </message>
+    <message id="windowRestore">
+        <source>Restore down</source>
+        <translation>Restore down</translation>
+    </message>
+    <message id="windowClose">
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message id="showPassword">
+        <source>Show password</source>
+        <translation>Show password</translation>
+    </message>
+    <message id="hidePassword">
+        <source>Hide password</source>
+        <translation>Hide password</translation>
+    </message>
+    <message id="showLabels">
+        <source>Show labels</source>
+        <translation>Show labels</translation>
+    </message>
+    <message id="hideLabels">
+        <source>Hide labels</source>
+        <translation>Hide labels</translation>
+    </message>
     <message id="cancel">
         <source>Cancel</source>
         <translation>Cancel</translation>
@@ -2943,7 +3059,6 @@ You can disable this feature in settings.</translation>
     <message id="restart">
         <source>Restart</source>
         <translation>Restart</translation>
-        <extra-reach>none</extra-reach>
     </message>
     <message id="routeAddress">
         <source>Route address</source>

@@ -55,6 +55,122 @@
         <source>Back</source>
         <translation>戻る</translation>
     </message>
+    <message id="clear">
+        <source>Clear</source>
+        <translation>クリア</translation>
+    </message>
+    <message id="autoScrollOn">
+        <source>Follow new entries</source>
+        <translation>新しい項目を追う</translation>
+    </message>
+    <message id="autoScrollOff">
+        <source>Stop following new entries</source>
+        <translation>新しい項目を追わない</translation>
+    </message>
+    <message id="closeAllConnections">
+        <source>Close all connections</source>
+        <translation>すべての接続を閉じる</translation>
+    </message>
+    <message id="addWidget">
+        <source>Add card</source>
+        <translation>カードを追加</translation>
+    </message>
+    <message id="editWidgets">
+        <source>Edit cards</source>
+        <translation>カードを編集</translation>
+    </message>
+    <message id="saveWidgets">
+        <source>Save cards</source>
+        <translation>カードを保存</translation>
+    </message>
+    <message id="close">
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
+    <message id="information">
+        <source>Information</source>
+        <translation>情報</translation>
+    </message>
+    <message id="locateNode">
+        <source>Show the selected node</source>
+        <translation>選択中のノードを表示</translation>
+    </message>
+    <message id="unfold">
+        <source>Expand</source>
+        <translation>展開</translation>
+    </message>
+    <message id="fold">
+        <source>Collapse</source>
+        <translation>折りたたむ</translation>
+    </message>
+    <message id="findPrevious">
+        <source>Previous match</source>
+        <translation>前の一致</translation>
+    </message>
+    <message id="findNext">
+        <source>Next match</source>
+        <translation>次の一致</translation>
+    </message>
+    <message id="matchCase">
+        <source>Match case</source>
+        <translation>大文字と小文字を区別</translation>
+    </message>
+    <message id="useRegex">
+        <source>Regular expression</source>
+        <translation>正規表現</translation>
+    </message>
+    <message id="closeConnection">
+        <source>Close connection</source>
+        <translation>接続を閉じる</translation>
+    </message>
+    <message id="chooseGroup">
+        <source>Choose group</source>
+        <translation>グループを選択</translation>
+    </message>
+    <message id="navigation">
+        <source>Navigation</source>
+        <translation>ナビゲーション</translation>
+    </message>
+    <message id="dismiss">
+        <source>Dismiss</source>
+        <translation>閉じる</translation>
+    </message>
+    <message id="windowPin">
+        <source>Keep on top</source>
+        <translation>常に手前に表示</translation>
+    </message>
+    <message id="windowMinimize">
+        <source>Minimize</source>
+        <translation>最小化</translation>
+    </message>
+    <message id="windowMaximize">
+        <source>Maximize</source>
+        <translation>最大化</translation>
+    </message>
+    <message id="windowRestore">
+        <source>Restore down</source>
+        <translation>元のサイズに戻す</translation>
+    </message>
+    <message id="windowClose">
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
+    <message id="showPassword">
+        <source>Show password</source>
+        <translation>パスワードを表示</translation>
+    </message>
+    <message id="hidePassword">
+        <source>Hide password</source>
+        <translation>パスワードを隠す</translation>
+    </message>
+    <message id="showLabels">
+        <source>Show labels</source>
+        <translation>ラベルを表示</translation>
+    </message>
+    <message id="hideLabels">
+        <source>Hide labels</source>
+        <translation>ラベルを隠す</translation>
+    </message>
     <message id="cancel">
         <source>Cancel</source>
         <translation>キャンセル</translation>

@@ -55,6 +55,122 @@
         <source>Back</source>
         <translation>Назад</translation>
     </message>
+    <message id="clear">
+        <source>Clear</source>
+        <translation>Очистить</translation>
+    </message>
+    <message id="autoScrollOn">
+        <source>Follow new entries</source>
+        <translation>Следить за новыми записями</translation>
+    </message>
+    <message id="autoScrollOff">
+        <source>Stop following new entries</source>
+        <translation>Не следить за новыми записями</translation>
+    </message>
+    <message id="closeAllConnections">
+        <source>Close all connections</source>
+        <translation>Закрыть все соединения</translation>
+    </message>
+    <message id="addWidget">
+        <source>Add card</source>
+        <translation>Добавить карточку</translation>
+    </message>
+    <message id="editWidgets">
+        <source>Edit cards</source>
+        <translation>Изменить карточки</translation>
+    </message>
+    <message id="saveWidgets">
+        <source>Save cards</source>
+        <translation>Сохранить карточки</translation>
+    </message>
+    <message id="close">
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message id="information">
+        <source>Information</source>
+        <translation>Сведения</translation>
+    </message>
+    <message id="locateNode">
+        <source>Show the selected node</source>
+        <translation>Показать выбранный узел</translation>
+    </message>
+    <message id="unfold">
+        <source>Expand</source>
+        <translation>Развернуть</translation>
+    </message>
+    <message id="fold">
+        <source>Collapse</source>
+        <translation>Свернуть</translation>
+    </message>
+    <message id="findPrevious">
+        <source>Previous match</source>
+        <translation>Предыдущее совпадение</translation>
+    </message>
+    <message id="findNext">
+        <source>Next match</source>
+        <translation>Следующее совпадение</translation>
+    </message>
+    <message id="matchCase">
+        <source>Match case</source>
+        <translation>Учитывать регистр</translation>
+    </message>
+    <message id="useRegex">
+        <source>Regular expression</source>
+        <translation>Регулярное выражение</translation>
+    </message>
+    <message id="closeConnection">
+        <source>Close connection</source>
+        <translation>Закрыть соединение</translation>
+    </message>
+    <message id="chooseGroup">
+        <source>Choose group</source>
+        <translation>Выбрать группу</translation>
+    </message>
+    <message id="navigation">
+        <source>Navigation</source>
+        <translation>Навигация</translation>
+    </message>
+    <message id="dismiss">
+        <source>Dismiss</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message id="windowPin">
+        <source>Keep on top</source>
+        <translation>Поверх других окон</translation>
+    </message>
+    <message id="windowMinimize">
+        <source>Minimize</source>
+        <translation>Свернуть</translation>
+    </message>
+    <message id="windowMaximize">
+        <source>Maximize</source>
+        <translation>Развернуть</translation>
+    </message>
+    <message id="windowRestore">
+        <source>Restore down</source>
+        <translation>Восстановить размер</translation>
+    </message>
+    <message id="windowClose">
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message id="showPassword">
+        <source>Show password</source>
+        <translation>Показать пароль</translation>
+    </message>
+    <message id="hidePassword">
+        <source>Hide password</source>
+        <translation>Скрыть пароль</translation>
+    </message>
+    <message id="showLabels">
+        <source>Show labels</source>
+        <translation>Показать подписи</translation>
+    </message>
+    <message id="hideLabels">
+        <source>Hide labels</source>
+        <translation>Скрыть подписи</translation>
+    </message>
     <message id="cancel">
         <source>Cancel</source>
         <translation>Отмена</translation>

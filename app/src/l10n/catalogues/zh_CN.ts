@@ -55,6 +55,122 @@
         <source>Back</source>
         <translation>返回</translation>
     </message>
+    <message id="clear">
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message id="autoScrollOn">
+        <source>Follow new entries</source>
+        <translation>跟随新条目</translation>
+    </message>
+    <message id="autoScrollOff">
+        <source>Stop following new entries</source>
+        <translation>停止跟随新条目</translation>
+    </message>
+    <message id="closeAllConnections">
+        <source>Close all connections</source>
+        <translation>断开全部连接</translation>
+    </message>
+    <message id="addWidget">
+        <source>Add card</source>
+        <translation>添加卡片</translation>
+    </message>
+    <message id="editWidgets">
+        <source>Edit cards</source>
+        <translation>编辑卡片</translation>
+    </message>
+    <message id="saveWidgets">
+        <source>Save cards</source>
+        <translation>保存卡片</translation>
+    </message>
+    <message id="close">
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message id="information">
+        <source>Information</source>
+        <translation>信息</translation>
+    </message>
+    <message id="locateNode">
+        <source>Show the selected node</source>
+        <translation>定位当前节点</translation>
+    </message>
+    <message id="unfold">
+        <source>Expand</source>
+        <translation>展开</translation>
+    </message>
+    <message id="fold">
+        <source>Collapse</source>
+        <translation>收起</translation>
+    </message>
+    <message id="findPrevious">
+        <source>Previous match</source>
+        <translation>上一个匹配</translation>
+    </message>
+    <message id="findNext">
+        <source>Next match</source>
+        <translation>下一个匹配</translation>
+    </message>
+    <message id="matchCase">
+        <source>Match case</source>
+        <translation>区分大小写</translation>
+    </message>
+    <message id="useRegex">
+        <source>Regular expression</source>
+        <translation>正则表达式</translation>
+    </message>
+    <message id="closeConnection">
+        <source>Close connection</source>
+        <translation>断开连接</translation>
+    </message>
+    <message id="chooseGroup">
+        <source>Choose group</source>
+        <translation>选择分组</translation>
+    </message>
+    <message id="navigation">
+        <source>Navigation</source>
+        <translation>导航</translation>
+    </message>
+    <message id="dismiss">
+        <source>Dismiss</source>
+        <translation>关闭</translation>
+    </message>
+    <message id="windowPin">
+        <source>Keep on top</source>
+        <translation>窗口置顶</translation>
+    </message>
+    <message id="windowMinimize">
+        <source>Minimize</source>
+        <translation>最小化</translation>
+    </message>
+    <message id="windowMaximize">
+        <source>Maximize</source>
+        <translation>最大化</translation>
+    </message>
+    <message id="windowRestore">
+        <source>Restore down</source>
+        <translation>向下还原</translation>
+    </message>
+    <message id="windowClose">
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message id="showPassword">
+        <source>Show password</source>
+        <translation>显示密码</translation>
+    </message>
+    <message id="hidePassword">
+        <source>Hide password</source>
+        <translation>隐藏密码</translation>
+    </message>
+    <message id="showLabels">
+        <source>Show labels</source>
+        <translation>显示标签</translation>
+    </message>
+    <message id="hideLabels">
+        <source>Hide labels</source>
+        <translation>隐藏标签</translation>
+    </message>
     <message id="cancel">
         <source>Cancel</source>
         <translation>取消</translation>

@@ -59,6 +59,10 @@ const QHash<QString, PageEntry>& pageEntries() {
         // The settings and tools pages.
         {QStringLiteral("basicConfig"),
          {QStringLiteral("Lumeri/Settings/ConfigView.qml"), PageTable::Page}},
+        {QStringLiteral("advancedConfig"),
+         {QStringLiteral("Lumeri/Settings/AdvancedConfigView.qml"), PageTable::Page}},
+        {QStringLiteral("application"),
+         {QStringLiteral("Lumeri/Settings/ApplicationSettingView.qml"), PageTable::Page}},
         {QStringLiteral("network"),
          {QStringLiteral("Lumeri/Settings/NetworkView.qml"), PageTable::Page}},
         {QStringLiteral("dns"), {QStringLiteral("Lumeri/Settings/DnsView.qml"), PageTable::Page}},
@@ -91,6 +95,9 @@ const QHash<QString, PageEntry>& pageEntries() {
          {QStringLiteral("Lumeri/Shell/DesktopAccountPage.qml"), PageTable::Part}},
         {QStringLiteral("desktopSupport"),
          {QStringLiteral("Lumeri/Shell/DesktopSupportPage.qml"), PageTable::Part}},
+        // The support chat's floating launcher over the desktop dashboard.
+        {QStringLiteral("supportLauncher"),
+         {QStringLiteral("Lumeri/Account/CrispFloatingSupport.qml"), PageTable::Part}},
     };
     return table;
 }

@@ -196,4 +196,84 @@ KitTestCase {
         flick.contentY = o.area.topPadding + 1000.5 * (o.area.contentHeight / 2000)
         tryCompare(gutter, "first", 1000)
     }
+
+    function row(gutter, line) {
+        return child(gutter, "gutterRow" + line)
+    }
+
+    // A fold takes the region's lines out of view; the rows after it keep their numbers, the
+    // text is whole for saving, and an edit of the folded header brings the lines back first.
+    function test_foldingHidesARegionButNoText() {
+        const whole = "a:\n  b: 1\n  c: 2\nd:\n  e: 3\nf: 4"
+        const saved = []
+        const o = open({title: "t", content: whole,
+                        saveCallback: (page, title, text) => saved.push(text)})
+        const gutter = child(o.page, "editorGutter")
+        const save = child(o.page, "editorSave")
+        // The markers come with the language, after the first frame.
+        tryCompare(row(gutter, 0), "marker", 1)
+        compare(row(gutter, 1).marker, 0)
+        compare(row(gutter, 3).marker, 1)
+        const fullHeight = o.area.contentHeight
+        const lineHeight = fullHeight / 6
+
+        mouseClick(child(row(gutter, 0), "foldMarker"))
+        compare(row(gutter, 0).marker, 2)
+        tryCompare(o.area, "lineCount", 4)
+        tryVerify(() => Math.abs(o.area.contentHeight - (fullHeight - 2 * lineHeight)) < 1,
+                  "two lines less text")
+        const numbers = []
+        for (let i = 0; i < 4; ++i)
+            numbers.push(child(row(gutter, i), "lineNumber").text)
+        compare(numbers, ["1", "4", "5", "6"])
+        verify(!save.enabled, "a fold is no change")
+        verify(!o.area.canUndo, "nor an edit to undo")
+
+        typeAtEnd(o, "0")
+        compare(o.page.folding.foldCount, 1, "an edit below the fold keeps it")
+        verify(save.enabled)
+        mouseClick(save)
+        compare(saved, ["a:\n  b: 1\n  c: 2\nd:\n  e: 3\nf: 40"])
+
+        // Typing on the folded header unfolds it before the key lands.
+        o.area.cursorPosition = 2
+        keyClick("x")
+        compare(o.page.folding.foldCount, 0)
+        compare(o.area.text, "a:x\n  b: 1\n  c: 2\nd:\n  e: 3\nf: 40")
+        compare(child(row(gutter, 1), "lineNumber").text, "2")
+
+        // A backspace at the start of the line after a folded region joins that line to the
+        // region's last line, not to its header.
+        mouseClick(child(row(gutter, 0), "foldMarker"))
+        compare(o.area.text, "a:x\nd:\n  e: 3\nf: 40")
+        o.area.cursorPosition = 4
+        keyClick(Qt.Key_Backspace)
+        compare(o.area.text, "a:x\n  b: 1\n  c: 2d:\n  e: 3\nf: 40")
+        compare(o.page.folding.foldCount, 0)
+        o.area.undo()
+        compare(o.area.text, "a:x\n  b: 1\n  c: 2\nd:\n  e: 3\nf: 40")
+
+        // Folded and unfolded by the marker, the text is as it was.
+        mouseClick(child(row(gutter, 3), "foldMarker"))
+        compare(o.area.text, "a:x\n  b: 1\n  c: 2\nd:\nf: 40")
+        compare(child(row(gutter, 4), "lineNumber").text, "6")
+        mouseClick(child(row(gutter, 3), "foldMarker"))
+        compare(o.area.text, "a:x\n  b: 1\n  c: 2\nd:\n  e: 3\nf: 40")
+        tryVerify(() => Math.abs(o.area.contentHeight - fullHeight) < 1)
+    }
+
+    // Scripts fold by braces; the search reads the whole text.
+    function test_scriptsFoldByBracesAndSearchUnfolds() {
+        const whole = "function main(config) {\n  return config\n}\n"
+        const o = open({title: "s", content: whole, languages: ["javascript"],
+                        saveCallback: () => {}})
+        const gutter = child(o.page, "editorGutter")
+        tryCompare(row(gutter, 0), "marker", 1)
+        mouseClick(child(row(gutter, 0), "foldMarker"))
+        compare(o.area.text, "function main(config) {\n}\n")
+        compare(child(row(gutter, 1), "lineNumber").text, "3")
+        o.page.openSearch()
+        compare(o.area.text, whole)
+        compare(o.page.folding.foldCount, 0)
+    }
 }

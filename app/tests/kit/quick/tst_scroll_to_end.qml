@@ -109,4 +109,21 @@ KitTestCase {
         compare(view.ends, 0)
         compare(view.list.contentY, view.list.originY)
     }
+
+    // A list laid out in reverse (newest at the top) has its far end at its top.
+    function test_aReversedListsFarEndIsItsTop() {
+        const view = createTemporaryObject(listWithBox, test)
+        view.box.reversed = true
+        view.list.positionViewAtEnd()
+        verify(view.list.contentY > view.list.originY + 100)
+        view.box.dataSource = ["a"]
+        view.box.enabled = true
+        tryVerify(() => Math.abs(view.list.contentY - view.list.originY) < 0.5, 2000)
+        tryCompare(view, "ends", 1)
+        compare(view.userScrolls, 0)
+        view.list.positionViewAtEnd()
+        view.box.dataSource = ["a", "b"]
+        tryVerify(() => Math.abs(view.list.contentY - view.list.originY) < 0.5, 2000)
+        tryCompare(view, "ends", 2)
+    }
 }

@@ -82,6 +82,14 @@ public:
     Q_INVOKABLE QString proxiesQuery() const {
         return app::qmlContainer().read(app::queryProvider(app::QueryTag::proxies));
     }
+    // n client log lines, "line 0" the oldest.
+    Q_INVOKABLE void addLogs(int n) {
+        for (int i = 0; i < n; ++i) {
+            app::qmlContainer()
+                .notifier(app::logsProvider)
+                ->add(app::Log::app(QStringLiteral("line %1").arg(i)));
+        }
+    }
     Q_INVOKABLE void setListLayout(bool list, int iconStyle = 1) {
         app::ProxiesStyleProps style;
         style.type = list ? app::ProxiesType::list : app::ProxiesType::tab;

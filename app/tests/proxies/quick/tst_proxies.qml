@@ -66,6 +66,13 @@ Item {
     }
 
     Component {
+        id: logsView
+        LogsView {
+            width: 1000
+            height: 700
+        }
+    }
+    Component {
         id: optionsStack
         PageStack { initialPage: Rectangle {} }
     }
@@ -392,6 +399,30 @@ Item {
             compare(view.actions.length, 2)
             compare(view.actions[0], view.statusChip)
             tryVerify(() => view.grid && view.grid.children.length > probe.dashboardWidgets().length)
+        }
+
+        // The newest entry is at the top, the list's far end: the list follows it while
+        // auto-scroll is on, and the user's scroll turns auto-scroll off and keeps its place.
+        function test_theLogsListFollowsTheNewestEntryUntilTheUserScrolls() {
+            const view = createTemporaryObject(logsView, root)
+            const list = findChild(view, "autoScrollList")
+            verify(list)
+            verify(view.page.autoScrollToEnd)
+            probe.addLogs(60)
+            tryCompare(list, "count", 60, 3000)
+            tryVerify(() => Math.abs(list.contentY - list.originY) < 0.5)
+            mouseDrag(list, 500, 600, 0, -300)
+            tryVerify(() => !view.page.autoScrollToEnd, 2000)
+            tryVerify(() => !list.moving)
+            const kept = list.contentY
+            verify(kept > list.originY + 50)
+            probe.addLogs(5)
+            tryCompare(list, "count", 65, 3000)
+            wait(300)
+            verify(list.contentY > list.originY + 50, "no auto-scroll while it is off")
+            view.page.autoScrollToEnd = true
+            tryVerify(() => Math.abs(list.contentY - list.originY) < 0.5, 2000)
+            verify(view.page.autoScrollToEnd, "the box's own scroll is not the user's")
         }
     }
 }

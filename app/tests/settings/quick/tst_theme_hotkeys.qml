@@ -171,6 +171,22 @@ TestCase {
         verify(!shown(page, "themeColorsReset"))
     }
 
+    // The tile shrinks while it is held (the kit's long-press effect) and the long press is no tap.
+    function test_aHeldTileShrinksAndSelectsNothing() {
+        const window = open("ThemeView", 801)
+        const page = window.stack.currentPage
+        const held = reveal(page, child(page, "colorTile2"))
+        const content = child(held, "effectContent")
+        const before = seed.value
+        compare(content.scale, 1)
+        mousePress(held)
+        tryVerify(() => page.deleteMode, 3000)
+        tryCompare(content, "scale", 0.95, 1000)
+        mouseRelease(held)
+        tryCompare(content, "scale", 1, 1000)
+        compare(seed.value, before)
+    }
+
     function test_aBackRequestInTheDeleteModeOnlyEndsIt() {
         const window = open("ThemeView", 801)
         const stack = window.stack

@@ -216,6 +216,40 @@ Item {
             tryVerify(() => findChild(home, "mobileDashboardView") !== null)
         }
 
+        // A change of page in the mobile view slides the new page in over 300 ms while the old
+        // one leaves; with the setting off the page jumps.
+        function test_mobile_view_slides_to_the_new_page() {
+            const home = createTemporaryObject(homeComponent, root, {width: 420, height: 860})
+            const pages = findChild(home, "homePages")
+            tryVerify(() => findChild(home, "homePage-dashboard") !== null)
+            const before = findChild(home, "homePage-dashboard")
+            home.navigation.pageLabel = "proxies"
+            const after = findChild(home, "homePage-proxies")
+            verify(pages.progress < 1)
+            verify(before.visible)
+            verify(after.x > 0)
+            tryCompare(pages, "progress", 1)
+            verify(!before.visible)
+            compare(after.x, 0)
+            // Back to the left: the old page leaves to the right.
+            home.navigation.pageLabel = "dashboard"
+            verify(pages.progress < 1)
+            verify(before.x < 0)
+            verify(after.x >= 0)
+            tryCompare(pages, "progress", 1)
+        }
+
+        function test_page_jumps_without_the_animation_setting() {
+            const home = createTemporaryObject(homeComponent, root, {width: 420, height: 860})
+            const pages = findChild(home, "homePages")
+            tryVerify(() => findChild(home, "homePage-dashboard") !== null)
+            home.navigation.animatePages = false
+            home.navigation.pageLabel = "proxies"
+            compare(pages.progress, 1)
+            verify(!findChild(home, "homePage-dashboard").visible)
+            compare(findChild(home, "homePage-proxies").x, 0)
+        }
+
         function test_hosted_window_outside_the_mobile_view_gets_the_desktop_shell() {
             const home = createTemporaryObject(homeComponent, root, {width: 420, height: 860})
             const loader = findChild(home, "hostedDesktopLoader")
