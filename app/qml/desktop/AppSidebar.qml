@@ -59,9 +59,11 @@ Item {
                     objectName: "destination_" + modelData.page
                     width: rail.width
                     height: root.showLabels ? 60 : 32
-                    ToolTip.visible: !root.showLabels && hovered
-                    ToolTip.text: modelData.label
-                    ToolTip.delay: 500
+                    PlainToolTip {
+                        visible: !root.showLabels && destination.hovered
+                        text: destination.modelData.label
+                        delay: 500
+                    }
                     // A page of the client: the navigation entries are tabs, the current one
                     // checked.
                     Accessible.role: Accessible.PageTab
