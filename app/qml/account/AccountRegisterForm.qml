@@ -132,16 +132,28 @@ Column {
         width: parent.width
         view: root.view
     }
-    Text {
-        objectName: "hosted-register-error"
+    // One line of room kept for the error, so that its coming does not push the button away.
+    Item {
         width: parent.width
-        visible: root.view.errorText.length > 0
-        text: root.view.errorText
-        textFormat: Text.PlainText
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.Wrap
-        font: Theme.bodyMedium
-        color: Theme.error
+        height: Math.max(errorLine.implicitHeight, formError.visible ? formError.implicitHeight : 0)
+        Text {
+            id: errorLine
+            visible: false
+            text: " "
+            font: Theme.bodyMedium
+        }
+        Text {
+            id: formError
+            objectName: "hosted-register-error"
+            width: parent.width
+            visible: root.view.errorText.length > 0
+            text: root.view.errorText
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font: Theme.bodyMedium
+            color: Theme.error
+        }
     }
     AccountPrimaryButton {
         objectName: "hosted-register-submit"

@@ -12,25 +12,45 @@ Column {
 
     spacing: 14
 
-    HostedLoginErrorBanner {
-        objectName: "hosted-login-error-banner"
+    // The error area keeps the room of a one-line banner with its reference line whether or
+    // not an error shows, so a failure (and the banner's going 10 s later) never moves the fields
+    // and the button under the user's pointer; only a longer message makes it grow.
+    Item {
+        objectName: "hosted-login-error-area"
         width: parent.width
-        visible: root.view.bannerShown
-        message: root.view.errorText
-        reference: root.view.bannerReference
-        onCopy: root.view.copyDiagnostics()
-        onClose: root.view.closeBanner()
-    }
-    Text {
-        objectName: "hosted-login-error-text"
-        width: parent.width
-        visible: root.view.plainErrorShown
-        text: root.view.errorText
-        textFormat: Text.PlainText
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.Wrap
-        font: Theme.bodyMedium
-        color: Theme.error
+        height: Math.max(roomProbe.implicitHeight,
+                         banner.visible ? banner.implicitHeight : 0,
+                         plainError.visible ? plainError.implicitHeight : 0)
+        HostedLoginErrorBanner {
+            id: roomProbe
+            width: parent.width
+            visible: false
+            message: " "
+            reference: "AUTH-00000000" // the length of a sign-in reference
+        }
+        HostedLoginErrorBanner {
+            id: banner
+            objectName: "hosted-login-error-banner"
+            width: parent.width
+            visible: root.view.bannerShown
+            message: root.view.errorText
+            reference: root.view.bannerReference
+            onCopy: root.view.copyDiagnostics()
+            onClose: root.view.closeBanner()
+        }
+        Text {
+            id: plainError
+            objectName: "hosted-login-error-text"
+            width: parent.width
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.view.plainErrorShown
+            text: root.view.errorText
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font: Theme.bodyMedium
+            color: Theme.error
+        }
     }
     Item {
         width: parent.width

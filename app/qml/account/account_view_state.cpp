@@ -214,6 +214,12 @@ void AccountViewState::toRegister() {
     if (busy() || m_mode != AccountMode::login) {
         return;
     }
+    // What the user typed goes along; a remembered password does not: the registration form's
+    // eye would reveal it, and a new account would silently take an old account's password.
+    if (m_passwordRemembered) {
+        m_password.clear();
+        m_passwordRemembered = false;
+    }
     setMode(AccountMode::registration);
 }
 

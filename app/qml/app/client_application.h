@@ -12,8 +12,8 @@
 #include <QCoroTask>
 #include <QString>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 
 class QQmlEngine;
 class QQuickView;

@@ -120,19 +120,6 @@ CommonScaffold {
             code.folding.unfoldTouching(area.selectionStart - back, area.selectionEnd)
         }
 
-        // Keys that only move, search or save.
-        function leavesTheText(event) {
-            switch (event.key) {
-            case Qt.Key_Left: case Qt.Key_Right: case Qt.Key_Up: case Qt.Key_Down:
-            case Qt.Key_Home: case Qt.Key_End: case Qt.Key_PageUp: case Qt.Key_PageDown:
-            case Qt.Key_Shift: case Qt.Key_Control: case Qt.Key_Alt: case Qt.Key_Meta:
-            case Qt.Key_Escape:
-                return true
-            }
-            return event.matches(StandardKey.Find) || event.matches(StandardKey.Save)
-                || event.matches(StandardKey.SelectAll)
-        }
-
         function compare() {
             if (code.folding.foldCount > 0)
                 textChanged = code.folding.text() !== reference
@@ -408,7 +395,7 @@ CommonScaffold {
                 onTextChanged: privy.compare()
 
                 Keys.onPressed: event => {
-                    if (!privy.leavesTheText(event))
+                    if (!code.folding.keyLeavesText(event.key, event.modifiers))
                         privy.unfoldSelection(event)
                     if (event.matches(StandardKey.Find)) {
                         page.openSearch()

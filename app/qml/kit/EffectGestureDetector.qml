@@ -2,8 +2,8 @@ import QtQuick
 import Lumeri.Kit
 
 // Shrinks its child to 95 % while it is long-pressed and calls longPressed. It only watches the
-// press (a passive grab), so a child that takes presses itself, a card or a button, keeps its
-// taps.
+// press: a child that takes presses itself (a card, a button) keeps its taps. A TapHandler here
+// would not do: over the child it takes the press from it, and under it never sees one.
 Item {
     id: root
 
@@ -17,7 +17,7 @@ Item {
         id: holder
         objectName: "effectContent"
         anchors.fill: parent
-        scale: press.longPressing ? 0.95 : 1
+        scale: watcher.longPressing ? 0.95 : 1
         Behavior on scale {
             NumberAnimation {
                 duration: 200
@@ -26,14 +26,35 @@ Item {
             }
         }
     }
-    TapHandler {
-        id: press
+    Item {
+        id: watcher
         property bool longPressing: false
-        gesturePolicy: TapHandler.DragThreshold
-        onLongPressed: {
-            longPressing = true
-            root.longPressed()
+        anchors.fill: parent
+        PointHandler {
+            id: press
+            // A passive grab: the press goes on to the child.
+            onActiveChanged: {
+                if (active) {
+                    hold.restart()
+                } else {
+                    hold.stop()
+                    watcher.longPressing = false
+                }
+            }
+            // A drag is no long press.
+            onTranslationChanged: {
+                if (Math.abs(translation.x) > Qt.styleHints.startDragDistance
+                        || Math.abs(translation.y) > Qt.styleHints.startDragDistance)
+                    hold.stop()
+            }
         }
-        onPressedChanged: if (!pressed) longPressing = false
+        Timer {
+            id: hold
+            interval: Qt.styleHints.mousePressAndHoldInterval
+            onTriggered: {
+                watcher.longPressing = true
+                root.longPressed()
+            }
+        }
     }
 }

@@ -1,5 +1,7 @@
 #include "kit/code_folding.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
@@ -218,6 +220,8 @@ void CodeFolding::setTextDocument(QTextDocument* text) {
     m_folds.clear();
     m_text = text;
     if (text) {
+        // A document tells of its edits only once it has a layout (a TextArea's always has).
+        text->documentLayout();
         connect(text, &QTextDocument::contentsChange, this, &CodeFolding::onContentsChange);
     }
     bump();
@@ -414,6 +418,30 @@ void CodeFolding::unfoldAll() {
     while (!m_folds.empty()) {
         unfold(m_folds.size() - 1);
     }
+}
+
+bool CodeFolding::keyLeavesText(int key, int modifiers) {
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        break;
+    }
+    const QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
+    return event.matches(QKeySequence::Find) || event.matches(QKeySequence::Save) ||
+           event.matches(QKeySequence::SelectAll);
 }
 
 bool CodeFolding::unfoldTouching(int from, int to) {

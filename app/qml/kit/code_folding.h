@@ -80,6 +80,9 @@ public:
     // [from, to]: an edit there would change them, or join the next line in view to them ahead
     // of their folded lines. True when one was.
     Q_INVOKABLE bool unfoldTouching(int from, int to);
+    // Whether a key press leaves the text as it is (it moves, searches, selects or saves), so a
+    // fold it reaches need not open.
+    Q_INVOKABLE static bool keyLeavesText(int key, int modifiers);
     // Forgets the folds: the caller replaces the whole text.
     Q_INVOKABLE void clear();
     // The whole text, folded lines included.

@@ -68,8 +68,10 @@ Item {
                                 objectName: modelData.label + "MoreRow"
                                 width: parent ? parent.width : 0
                                 leading: Icon { name: modelData.icon; color: Theme.onSurfaceVariant }
-                                title: L10n.byName(modelData.label)
-                                subtitle: modelData.description ? L10n.byName(modelData.description) : ""
+                                // The language's name ties the texts to a change of language.
+                                title: (L10n.localeName, L10n.byName(modelData.label))
+                                subtitle: modelData.description
+                                          ? (L10n.localeName, L10n.byName(modelData.description)) : ""
                                 tappable: true
                                 onTapped: tools.openSideSheet(modelData.label)
                             }

@@ -34,8 +34,7 @@ class HomeNavigation : public QObject, public QQmlParserStatus {
     // when the pages themselves changed (a move that jumps).
     Q_PROPERTY(int previousPageIndex READ previousPageIndex NOTIFY changed)
     // The user's choice that a change of page slides (the mobile view only).
-    Q_PROPERTY(
-        bool animatePages READ animatePages WRITE setAnimatePages NOTIFY animatePagesChanged)
+    Q_PROPERTY(bool animatePages READ animatePages WRITE setAnimatePages NOTIFY animatePagesChanged)
     // The compact bar's destinations {label, icon, text}; empty when the page is not one of them.
     Q_PROPERTY(QVariantList compactDestinations READ compactDestinations NOTIFY changed)
     Q_PROPERTY(int compactIndex READ compactIndex NOTIFY changed)

@@ -6,6 +6,7 @@
 #include "common/log/log.h"
 #include "controller/action_support.h"
 #include "controller/common_action.h"
+#include "controller/global_state.h"
 #include "controller/profiles_action.h"
 #include "controller/proxies_action.h"
 #include "controller/setup_action.h"
@@ -13,22 +14,71 @@
 #include "controller/system_action.h"
 #include "core/core_controller.h"
 #include "desktop/desktop_links.h"
+#include "l10n/l10n.h"
 #include "providers/app/flags.h"
 #include "providers/app/network_detection.h"
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"
+#include "providers/database/profiles.h"
 #include "providers/state/profile_state.h"
 #include "providers/state/theme_tray.h"
 
 #include <QTimer>
+#include <algorithm>
 
 namespace app {
+
+namespace {
+
+bool g_askingForAccountProfile = false;
+
+const Profile* profileWithId(const std::vector<Profile>& profiles, int64_t id) {
+    const auto found = std::find_if(profiles.begin(), profiles.end(),
+                                    [id](const Profile& p) { return p.id == id; });
+    return found == profiles.end() ? nullptr : &*found;
+}
+
+// The sync stores the account's subscription but leaves another profile in use (one that a link
+// installed before the first sign-in made current). The hosted shell has no profile list to
+// switch back with, so the user is asked here; only a yes changes the active profile.
+QCoro::Task<void> offerAccountProfile(ProviderContainer& container, int64_t accountProfile) {
+    const std::optional<int64_t> inUse = container.read(currentProfileIdProvider);
+    if (!inUse || *inUse == accountProfile || g_askingForAccountProfile) {
+        co_return;
+    }
+    const Profile* other = profileWithId(container.read(profilesProvider), *inUse);
+    if (!other) {
+        co_return;
+    }
+    g_askingForAccountProfile = true;
+    const QString text = currentAppLocalizations().hostedUseAccountProfile(other->realLabel());
+    std::optional<bool> answer;
+    try {
+        auto asking = globalState().showMessage(text);
+        answer = co_await std::move(asking);
+    } catch (...) {
+        g_askingForAccountProfile = false;
+        throw;
+    }
+    g_askingForAccountProfile = false;
+    // Nothing changes when the user meanwhile chose otherwise or the profile went.
+    if (answer != true || container.read(currentProfileIdProvider) != inUse ||
+        !profileWithId(container.read(profilesProvider), accountProfile)) {
+        co_return;
+    }
+    logInfo(QStringLiteral("hosted account profile made current at the user's request"));
+    container.notifier(currentProfileIdProvider)->setState(accountProfile);
+}
+
+} // namespace
 
 QCoro::Task<void> syncHostedProfileFromUrl(ProviderContainer& container, QString url) {
     // The one hosted profile carries the brand's name.
     auto syncing = container.read(profilesActionProvider)
                        ->syncHostedProfileWith(brandValues().displayName, std::move(url), false);
-    co_await syncing;
+    const Profile stored = co_await syncing;
+    // Asked without holding up the sync's caller, which may hold the hosted lock.
+    runUnawaited(offerAccountProfile(container, stored.id));
 }
 
 void tryCheckIp(ProviderContainer& container) {

@@ -22,7 +22,8 @@ void toggleBrightness(ProviderContainer& container);
 
 // Sign-out's capture cleanup: TUN off (also as really enabled) and both system-proxy switches off.
 QCoro::Task<void> disableCapture(ProviderContainer& container);
-// Downloads the account's subscription into the hosted profile and applies it.
+// Downloads the account's subscription into the hosted profile and applies it. When another
+// profile stays in use, the user is asked whether to switch to the account's.
 QCoro::Task<void> syncHostedProfileFromUrl(ProviderContainer& container, QString url);
 
 } // namespace app

@@ -26,6 +26,10 @@ CommonAction::CommonAction(ProviderContainer& container)
     : m_container(container)
     , m_releaseCheck([] { return request().checkForUpdate(); }) {}
 
+CommonAction::~CommonAction() {
+    *m_alive = false;
+}
+
 void CommonAction::updateStart() {
     const bool started = m_container.read(isStartProvider);
     runUnawaited(m_container.read(runtimeLifecycleProvider)->updateStatus(!started));
@@ -67,16 +71,30 @@ QCoro::Task<void> CommonAction::updateTraffic() {
         co_return;
     }
     m_trafficPolling = true;
+    // A poll still waiting on the core when the client quits resumes after this action is gone.
+    const std::weak_ptr<bool> alive = m_alive;
+    const auto gone = [&alive] {
+        const auto live = alive.lock();
+        return !live || !*live;
+    };
     try {
         const bool onlyProxy = m_container.read(appSettingProvider).onlyStatisticsProxy;
-        CoreController& core = *m_container.read(coreControllerProvider);
-        auto reading = core.getTraffic(onlyProxy);
+        auto reading = m_container.read(coreControllerProvider)->getTraffic(onlyProxy);
         const Traffic traffic = co_await std::move(reading);
+        if (gone()) {
+            co_return;
+        }
         m_container.notifier(trafficsProvider)->addTraffic(traffic);
-        auto readingTotal = core.getTotalTraffic(onlyProxy);
+        auto readingTotal = m_container.read(coreControllerProvider)->getTotalTraffic(onlyProxy);
         const Traffic total = co_await std::move(readingTotal);
+        if (gone()) {
+            co_return;
+        }
         m_container.notifier(totalTrafficProvider)->setState(total);
     } catch (...) {
+        if (gone()) {
+            co_return;
+        }
         logWarning(QStringLiteral("[NETWORK] traffic update failed: ") +
                    errorLogText(std::current_exception()) + QLatin1Char('\n'));
     }
@@ -87,15 +105,23 @@ QCoro::Task<void> CommonAction::autoCheckUpdate() {
     if (hostedModeEnabled() || !m_container.read(appSettingProvider).autoCheckUpdate) {
         co_return;
     }
+    const std::weak_ptr<bool> alive = m_alive;
     auto checking = m_releaseCheck();
     std::optional<Json> release = co_await std::move(checking);
+    if (const auto live = alive.lock(); !live || !*live) {
+        co_return;
+    }
     auto showing = checkUpdateResultHandle(std::move(release), false);
     co_await std::move(showing);
 }
 
 QCoro::Task<void> CommonAction::checkUpdate() {
+    const std::weak_ptr<bool> alive = m_alive;
     auto checking = m_releaseCheck();
     std::optional<Json> release = co_await std::move(checking);
+    if (const auto live = alive.lock(); !live || !*live) {
+        co_return;
+    }
     auto showing = checkUpdateResultHandle(std::move(release), true);
     co_await std::move(showing);
 }

@@ -20,6 +20,9 @@ public:
     using ReleaseCheck = std::function<QCoro::Task<std::optional<Json>>()>;
 
     explicit CommonAction(ProviderContainer& container);
+    ~CommonAction();
+    CommonAction(const CommonAction&) = delete;
+    CommonAction& operator=(const CommonAction&) = delete;
 
     void setReleaseCheck(ReleaseCheck check) { m_releaseCheck = std::move(check); }
 
@@ -42,6 +45,7 @@ private:
     ProviderContainer& m_container;
     ReleaseCheck m_releaseCheck;
     bool m_trafficPolling = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 extern const Provider<std::shared_ptr<CommonAction>> commonActionProvider;

@@ -17,8 +17,9 @@ ConnectivityManager::~ConnectivityManager() {
 
 bool ConnectivityManager::follow(platform::ConnectivityMonitor& monitor) {
     m_monitor = &monitor;
-    if (!monitor.start(
-            [this](const std::vector<platform::ConnectivityResult>& results) { handle(results); })) {
+    if (!monitor.start([this](const std::vector<platform::ConnectivityResult>& results) {
+            handle(results);
+        })) {
         return false;
     }
     // The state at the start counts as the first change: the local address is shown from the

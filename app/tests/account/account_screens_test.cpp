@@ -198,6 +198,64 @@ TEST_F(AccountScreens, TheControlsAreOffWhileTheSessionIsBusy) {
     EXPECT_TRUE(shown(QStringLiteral("hosted-login-error-banner")));
 }
 
+// A failed sign-in, its banner's close or expiry and the plain text left after a panel failure
+// leave the fields and the button where the user's pointer is.
+TEST_F(AccountScreens, TheSignInFormStaysInPlaceAsItsErrorComesAndGoes) {
+    IgnoreLeaksHere ignore;
+    initialize();
+    ASSERT_TRUE(load(QStringLiteral("AccountView"), 420));
+    const auto top = [&](const char* name) {
+        QQuickItem* item = find(QString::fromLatin1(name));
+        return item ? item->mapToScene({0, 0}).y() : -1.0;
+    };
+    const auto place = [&] {
+        return std::pair{top("hosted-login-email"), top("hosted-login-submit")};
+    };
+    const auto before = place();
+    ASSERT_GT(before.first, 0);
+    viewState()->setEmail(test::kAccountEmail);
+    viewState()->setPassword(QStringLiteral("wrong"));
+    click(find(QStringLiteral("hosted-login-submit")));
+    waitUntil([&] { return shown(QStringLiteral("hosted-login-error-banner")); });
+    settle();
+    EXPECT_EQ(place(), before) << "banner";
+    m_timers.advance(10s);
+    settle();
+    ASSERT_FALSE(shown(QStringLiteral("hosted-login-error-banner")));
+    EXPECT_EQ(place(), before) << "banner gone";
+    m_panel.setOverride("/api/v1/passport/auth/login",
+                        test::FakeV2BoardPanel::Override{502, "bad"});
+    click(find(QStringLiteral("hosted-login-submit")));
+    waitUntil([&] { return shown(QStringLiteral("hosted-login-error-banner")); });
+    click(find(QStringLiteral("hosted-login-error-close")));
+    ASSERT_TRUE(shown(QStringLiteral("hosted-login-error-text")));
+    EXPECT_EQ(place(), before) << "plain text";
+}
+
+// The registration's failure text comes above its button without moving it.
+TEST_F(AccountScreens, TheRegistrationButtonStaysInPlaceWhenItsErrorComes) {
+    IgnoreLeaksHere ignore;
+    initialize();
+    m_panel.setOverride("/api/v1/passport/auth/register",
+                        test::FakeV2BoardPanel::Override{502, "bad"});
+    ASSERT_TRUE(load(QStringLiteral("AccountView"), 420));
+    click(find(QStringLiteral("hosted-login-create-account")));
+    ASSERT_EQ(viewState()->modeName(), QStringLiteral("register"));
+    viewState()->setEmail(QStringLiteral("new@example.com"));
+    viewState()->setPassword(QStringLiteral("12345678"));
+    viewState()->setConfirmPassword(QStringLiteral("12345678"));
+    viewState()->setEmailCode(QString::fromLatin1(test::FakeV2BoardPanel::kEmailCode));
+    settle();
+    QQuickItem* button = find(QStringLiteral("hosted-register-submit"));
+    ASSERT_TRUE(button);
+    ASSERT_FALSE(shown(QStringLiteral("hosted-register-error")));
+    const double before = button->mapToScene({0, 0}).y();
+    click(button);
+    waitUntil([&] { return shown(QStringLiteral("hosted-register-error")); });
+    settle();
+    EXPECT_EQ(button->mapToScene({0, 0}).y(), before);
+}
+
 TEST_F(AccountScreens, TheStoreListsBelow800AndUsesTheGridFrom800) {
     initialize();
     ASSERT_TRUE(signIn());

@@ -104,6 +104,23 @@ TEST_F(AccountViewStateTest, ASavedLoginSignsInAndItsDeleteRemovesIt) {
     EXPECT_TRUE(state->savedLogins().isEmpty());
 }
 
+// "Create account" takes the typed password along, never a remembered one that a refused
+// sign-in left in the field: the registration form's eye button would show it.
+TEST_F(AccountViewStateTest, CreateAccountLeavesARememberedPasswordBehind) {
+    initialize();
+    ASSERT_TRUE(signIn());
+    test::await(m_session->logout());
+    m_panel.setOverride("/api/v1/passport/auth/login", FakeV2BoardPanel::Override{502, "bad"});
+    auto state = makeState();
+    test::await(state->useSavedLoginFlow(0));
+    ASSERT_FALSE(m_session->isAuthenticated());
+    ASSERT_EQ(state->password(), test::kAccountPassword);
+    state->toRegister();
+    EXPECT_EQ(state->email(), test::kAccountEmail);
+    EXPECT_EQ(state->password(), QString());
+    EXPECT_FALSE(state->passwordRemembered());
+}
+
 TEST_F(AccountViewStateTest, ASavedLoginIsIgnoredOutsideTheSignInForm) {
     initialize();
     ASSERT_TRUE(signIn());

@@ -25,6 +25,23 @@
 namespace app::test {
 namespace {
 
+// An item below at by its object name, through the visual tree: a Repeater's items have no
+// object parent, so findChild does not reach them.
+QQuickItem* itemNamed(QQuickItem* at, const QString& name) {
+    if (!at) {
+        return nullptr;
+    }
+    for (QQuickItem* child : at->childItems()) {
+        if (child->objectName() == name) {
+            return child;
+        }
+        if (QQuickItem* found = itemNamed(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 // The client built as main() builds it, against the fake panel and a loopback address check,
 // with every QML warning of its engine recorded.
 class ClientComposition : public ::testing::Test {
@@ -141,8 +158,8 @@ protected:
 // every key the screens name, literally or in a list they filter by the table, has a page here.
 TEST(PageTableKeys, EveryPageTheScreensNameHasItsFile) {
     const QRegularExpression literal(QStringLiteral(R"re(Pages\.(?:url|has)\("(\w+)"\))re"));
-    const QRegularExpression filtered(
-        QStringLiteral(R"re(\[([^\[\]]*)\]\s*\.filter\(\s*(\w+)\s*=>\s*Pages\.has\(\2\.key\)\))re"));
+    const QRegularExpression filtered(QStringLiteral(
+        R"re(\[([^\[\]]*)\]\s*\.filter\(\s*(\w+)\s*=>\s*Pages\.has\(\2\.key\)\))re"));
     const QRegularExpression entry(QStringLiteral(R"re(key:\s*"(\w+)")re"));
     QStringList named;
     QDirIterator it(QStringLiteral(":/qt/qml/Lumeri"), {QStringLiteral("*.qml")}, QDir::Files,
@@ -261,7 +278,8 @@ TEST_F(ClientComposition, TheStandardEditionStartsFromItsBrandFileWithTheRail) {
     QMetaObject::invokeMethod(sidebar, "toPage", Q_ARG(int, int(railPages().indexOf(u"tools"))));
     EXPECT_TRUE(runUntil(
         [&] {
-            auto* page = home->findChild<QQuickItem*>(QStringLiteral("homePage-tools"));
+            QQuickItem* page =
+                itemNamed(qobject_cast<QQuickItem*>(home), QStringLiteral("homePage-tools"));
             return page && page->isVisible();
         },
         std::chrono::seconds(10)));
@@ -272,7 +290,8 @@ TEST_F(ClientComposition, TheStandardEditionStartsFromItsBrandFileWithTheRail) {
     QObject* compact = nullptr;
     EXPECT_TRUE(runUntil(
         [&] {
-            compact = root->findChild<QObject*>(QStringLiteral("mobileDashboardView"));
+            compact =
+                itemNamed(qobject_cast<QQuickItem*>(home), QStringLiteral("mobileDashboardView"));
             return compact && compact->property("title").toString() == u"Lumeri";
         },
         std::chrono::seconds(10)))

@@ -112,7 +112,8 @@ TEST(ConfigManager, FailedLoadKeepsTheDefaultAndMayBeRetried) {
 // one; the file is read as strictly as the packaged brand.
 TEST(ConfigManager, BrandFileReplacesThePackagedBrand) {
     const QString source = qEnvironmentVariable("APP_SOURCE_DIR") + "/app/assets/brand/";
-    for (const QString& path : {source + "standard.json", QStringLiteral(":/assets/brand/standard.json")}) {
+    for (const QString& path :
+         {source + "standard.json", QStringLiteral(":/assets/brand/standard.json")}) {
         SCOPED_TRACE(path.toStdString());
         ConfigManager manager(brandFileReader(path));
         const AppConfig config = test::await(manager.load());

@@ -91,6 +91,17 @@ TEST_F(CommonActionTest, TrafficPollSkipsADisconnectedCoreAndATickWhileTheLastRu
     EXPECT_EQ(container().read(trafficsProvider).size(), 2u);
 }
 
+TEST_F(CommonActionTest, APollStillWaitingOnTheCoreWhenTheActionGoesTouchesNothingAfter) {
+    startCore();
+    container().notifier(coreStatusProvider)->setState(CoreStatus::connected);
+    auto leaving = std::make_shared<CommonAction>(container());
+    auto poll = leaving->updateTraffic();
+    leaving.reset();
+    await(std::move(poll));
+    EXPECT_EQ(m_handler->count(ActionMethod::getTraffic), 1);
+    EXPECT_EQ(container().read(trafficsProvider).size(), 0u);
+}
+
 TEST_F(CommonActionTest, TheReleaseDialogShowsNotesAsPlainTextAndDontRemindTurnsTheCheckOff) {
     releaseIs(release());
     m_feedback->answerMessage = [](const MessageRequest&) { return false; };

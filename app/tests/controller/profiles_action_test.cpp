@@ -1,4 +1,5 @@
 #include "action_fixture.h"
+#include "controller/action_commands.h"
 #include "controller/profiles_action.h"
 #include "fake_profiles_window.h"
 #include "hosted/site/hosted_config_runtime.h"
@@ -327,6 +328,39 @@ TEST_F(HostedSyncTest, TwoTapsShareOneDownloadAndANodeRefreshDuringASyncRunsOneF
     EXPECT_EQ(a.id, b.id);
     EXPECT_EQ(panelDownloads(), 2);
     EXPECT_EQ(profiles().size(), 1u);
+}
+
+// A link confirmed before the first sign-in made its profile current; the sign-in's sync stores
+// the account's subscription beside it and asks before the active profile changes.
+TEST_F(HostedSyncTest, AnotherProfileInUseGivesWayToTheAccountsOnlyWhenTheUserAgrees) {
+    // The account's profile is found again by the brand's name.
+    const ScopedBrand brand(QStringLiteral("com.example.app"), kName);
+    for (const bool agree : {false, true}) {
+        SCOPED_TRACE(agree ? "agree" : "refuse");
+        await(container().notifier(profilesProvider)->replaceAllAwaited({}));
+        container().notifier(currentProfileIdProvider)->setState(std::nullopt);
+        m_feedback->messages.clear();
+        add(subscription());
+        ASSERT_EQ(profiles().size(), 1u);
+        const Profile linked = profiles().at(0);
+        ASSERT_EQ(currentId(), linked.id);
+        m_feedback->answerMessage = [agree](const MessageRequest&) { return agree; };
+        awaitTicking(syncHostedProfileFromUrl(container(), kLink));
+        for (int i = 0; i < 20 && currentId() == linked.id; ++i) {
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(profiles().size(), 2u);
+        ASSERT_EQ(m_feedback->messages.size(), 1u);
+        EXPECT_TRUE(m_feedback->messages.at(0).request.message.contains(linked.realLabel()));
+        const int64_t account =
+            profiles().at(0).id == linked.id ? profiles().at(1).id : profiles().at(0).id;
+        EXPECT_EQ(currentId(), agree ? account : linked.id);
+    }
+    // With the account's profile in use, a later sync asks nothing.
+    m_feedback->messages.clear();
+    awaitTicking(syncHostedProfileFromUrl(container(), kLink));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_feedback->messages.empty());
 }
 
 TEST_F(HostedSyncTest, OnlyAnHttpsLinkWithAHostIsSynced) {

@@ -80,7 +80,8 @@ protected:
     // The diagnostics log's text from offset on.
     static QString diagnosticsFrom(qint64 offset) {
         QFile file(DiagnosticsLogFile(DiagnosticsLogFile::defaultBases()).path());
-        if (!file.open(QIODevice::ReadOnly) || !file.seek(std::min(offset, file.size()))) {
+        // A file cut at its cap keeps its end: what was written since lies in what is left.
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(file.size() < offset ? 0 : offset)) {
             return {};
         }
         return QString::fromUtf8(file.readAll());

@@ -17,9 +17,8 @@ void chooseLanguage(ProviderContainer& container, std::optional<QString> locale)
 TEST(LocaleBindingTest, AChosenLanguageLoadsWhenTheChoiceChangesAndOnlyThen) {
     ProviderContainer container;
     std::vector<QString> loaded;
-    LocaleBinding binding(container, [&](const Locale& locale) {
-        loaded.push_back(locale.toString());
-    });
+    LocaleBinding binding(container,
+                          [&](const Locale& locale) { loaded.push_back(locale.toString()); });
     chooseLanguage(container, QStringLiteral("ja"));
     container.notifier(appSettingProvider)->update([](AppSettingProps props) {
         props.openLogs = true; // not the language

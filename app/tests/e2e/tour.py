@@ -43,11 +43,10 @@ QUIT_LIMIT_S = 3.0
 LANGUAGES = ("en", "ja", "ru", "zh_CN")
 LAYOUTS = (("desktop", 1280, 800), ("mobile", 420, 860))
 EDITIONS = ("hosted", "standard")
-# How deep the tour follows what it opened: the page of a navigation entry is level 0; pages
-# and sheets opened from level 0 and 1 are walked in turn. The narrow window shows the same pages
-# in their compact form: there the tour opens what each entry's page opens, one level, to keep
-# within its time.
-WALK_DEPTH = {"desktop": 2, "mobile": 1}
+# How deep the tour follows what it opened: the page of a navigation entry is level 1, and what
+# its controls open is shown and left again; with 2, the pages and sheets opened from level 1
+# would be walked in turn (a run by hand with --depth 2; too slow for the suite on two cores).
+WALK_DEPTH = 1
 # Rows of one list: the first few stand for the rest.
 ROWS_PER_LIST = 2
 # Controls the tour never presses while walking: they end the session (sign-out, exit) or are
@@ -348,7 +347,7 @@ class Visit:
         self.unnamed = set()
         self.pages = {}  # navigation entry -> pages and layers reached from it
         self.window_id = None
-        self.walk_depth = WALK_DEPTH[layout]
+        self.walk_depth = tour.args.depth
         self.place = "start"  # what the window shows, by the name of its last screenshot
 
     def t(self, key):
@@ -484,6 +483,10 @@ class Visit:
         entry = entries[index]
         self.place = self.label(entry)
         self.press(entry)
+        # The entry is checked once its page is the current one (an entry that only opens
+        # something elsewhere never is).
+        fixture.wait_for_quietly(lambda: any(
+            n.name == entry.name and n.checked for n in self.navigation(self.look())), 5)
         self.settle()
         return entry
 
@@ -566,7 +569,7 @@ class Visit:
 
     def close(self, kind, level):
         """Leaves what was opened until the window is as deep as level again."""
-        for _ in range(3):
+        for attempt in range(4):
             nodes = self.look()
             if self.within(nodes, level):
                 return True
@@ -576,8 +579,10 @@ class Visit:
                     self.press(backs[-1])
                 else:
                     self.escape()
-            else:
+            elif attempt < 2:
                 self.dismiss(nodes)
+            else:
+                self.leave_layer(nodes)
             try:
                 wait_for("what opened to close", lambda: self.within(self.look(), level), 4,
                          0.15)
@@ -586,6 +591,16 @@ class Visit:
             except Failure:
                 continue
         return False
+
+    def leave_layer(self, nodes):
+        """A layer its barrier does not close (a payment under way): its last button, which is
+        its way out ("Not now", "Cancel")."""
+        dismiss = self.t("dismiss")
+        start = max((i for i, n in enumerate(nodes) if n.name == dismiss), default=-1) + 1
+        buttons = [n for n in nodes[start:] if n.role == "push button" and n.enabled and
+                   not self.in_header(n)]
+        if buttons:
+            self.press(buttons[-1])
 
     def walk(self, trail, depth, entry_index):
         """Presses every candidate of the page in front, saving and leaving what opens."""
@@ -710,6 +725,11 @@ class Visit:
         if language == self.language:
             return
         self.open_tools()
+        # The hosted edition keeps the language among its preferences, a row of its More page.
+        preferences = self.find(self.look(), self.t("hostedPreferences"), ("push button",))
+        if preferences and not self.find(self.look(), self.t("language")):
+            self.press(preferences)
+            self.settle()
         self.press(self.wait_named(self.t("language")))
         self.settle()
         choice = self.texts(language, self.language)
@@ -1028,6 +1048,7 @@ def outside(args):
         arguments += ["--layout", layout]
     if args.keep:
         arguments.append("--keep")
+    arguments += ["--depth", str(args.depth)]
     return enter_namespace(__file__, arguments)
 
 
@@ -1080,6 +1101,8 @@ def main():
                         help="only this edition (repeatable)")
     parser.add_argument("--layout", action="append", choices=[n for n, _, _ in LAYOUTS],
                         help="only this window size (repeatable)")
+    parser.add_argument("--depth", type=int, default=WALK_DEPTH,
+                        help="how many levels of opened pages and sheets to walk")
     parser.add_argument("--inside", action="store_true")
     parser.add_argument("--keep", action="store_true", help="keep the run's folder and logs")
     args = parser.parse_args()

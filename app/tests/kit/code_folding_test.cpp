@@ -179,3 +179,28 @@ TEST_F(Folding, UnfoldTouchingUnfoldsTheHeadersNextToTheRange) {
 
 } // namespace
 } // namespace app::kit
+
+namespace app::kit {
+namespace {
+
+// Moving, searching, selecting and saving leave a fold closed; anything that may type opens it.
+TEST(CodeFoldingKeys, OnlyKeysThatLeaveTheTextKeepAFoldClosed) {
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool leaves;
+    } cases[] = {
+        {Qt::Key_Down, Qt::NoModifier, true},    {Qt::Key_End, Qt::ShiftModifier, true},
+        {Qt::Key_Escape, Qt::NoModifier, true},  {Qt::Key_F, Qt::ControlModifier, true},
+        {Qt::Key_S, Qt::ControlModifier, true},  {Qt::Key_A, Qt::ControlModifier, true},
+        {Qt::Key_A, Qt::NoModifier, false},      {Qt::Key_Backspace, Qt::NoModifier, false},
+        {Qt::Key_Return, Qt::NoModifier, false}, {Qt::Key_V, Qt::ControlModifier, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CodeFolding::keyLeavesText(c.key, int(c.modifiers)), c.leaves)
+            << c.key << " " << int(c.modifiers);
+    }
+}
+
+} // namespace
+} // namespace app::kit

@@ -71,18 +71,18 @@ TEST(Catalogues, KeysFallIntoTheirClassesInTheirNumbers) {
         }
     }
     const std::map<std::string, int> expected{
-        {"all", 1068},
-        {"plain", 1012},
-        {"parametrised", 56},
+        {"all", 1098},
+        {"plain", 1041},
+        {"parametrised", 57},
         {"hosted plain", 436},
-        {"hosted parametrised", 29},
-        {"client plain", 576},
+        {"hosted parametrised", 30},
+        {"client plain", 605},
         {"client parametrised", 27},
-        {"accessor", 891},
+        {"accessor", 921},
         {"by name only", 31},
         {"accessor and by name", 10},
-        {"unreached", 90},
-        {"method", 53},
+        {"unreached", 89},
+        {"method", 54},
         {"unreached parametrised", 3},
         {"plural", 5},
     };

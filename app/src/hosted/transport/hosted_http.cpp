@@ -253,13 +253,15 @@ void retireNetwork(std::unique_ptr<QNetworkAccessManager> network) {
 // its network thread must end while the application still exists, or the thread's last work
 // (closing its TLS connections) looks for the TLS backend without it.
 std::vector<HostedHttpClient*>& liveClients() {
-    static std::vector<HostedHttpClient*> list;
-    return list;
+    // Never destroyed: a client held by another static may end after the program's statics.
+    static auto* list = new std::vector<HostedHttpClient*>;
+    return *list;
 }
 
 void endLiveNetworkThreads() {
-    // Blocking calls already queued by the network threads are answered first.
-    QCoreApplication::sendPostedEvents();
+    // Blocking calls already queued by the network threads are answered first (only calls, as
+    // for the retired managers).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     for (HostedHttpClient* client : liveClients()) {
         client->network().clearConnectionCache();
     }

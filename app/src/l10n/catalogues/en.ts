@@ -3269,6 +3269,12 @@ You can disable this feature in settings.</translation>
         <translation>Port %1 is already in use. Choose another port.</translation>
         <extra-arg>int port</extra-arg>
     </message>
+    <message id="hostedUseAccountProfile">
+        <source>The profile “%1” is in use instead of your account's subscription. Switch to your account's subscription?</source>
+        <extracomment>%1: the label of the profile in use</extracomment>
+        <translation>The profile “%1” is in use instead of your account's subscription. Switch to your account's subscription?</translation>
+        <extra-arg>text profile</extra-arg>
+    </message>
     <message id="hoursAgo" numerus="yes">
         <source>%n hours ago</source>
         <extracomment>%n: a whole number</extracomment>

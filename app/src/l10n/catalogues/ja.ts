@@ -3119,6 +3119,11 @@ You can disable this feature in settings.</source>
         <extracomment>%1: a port number</extracomment>
         <translation>ポート %1 は既に使用されています。別のポートを選択してください。</translation>
     </message>
+    <message id="hostedUseAccountProfile">
+        <source>The profile “%1” is in use instead of your account's subscription. Switch to your account's subscription?</source>
+        <extracomment>%1: the label of the profile in use</extracomment>
+        <translation>アカウントのサブスクリプションではなく、プロファイル「%1」が使用中です。アカウントのサブスクリプションに切り替えますか？</translation>
+    </message>
     <message id="hoursAgo" numerus="yes">
         <source>%n hours ago</source>
         <extracomment>%n: a whole number</extracomment>

@@ -3121,6 +3121,11 @@ You can disable this feature in settings.</source>
         <extracomment>%1: a port number</extracomment>
         <translation>Порт %1 уже используется. Выберите другой порт.</translation>
     </message>
+    <message id="hostedUseAccountProfile">
+        <source>The profile “%1” is in use instead of your account's subscription. Switch to your account's subscription?</source>
+        <extracomment>%1: the label of the profile in use</extracomment>
+        <translation>Сейчас используется профиль «%1», а не подписка вашей учётной записи. Переключиться на подписку учётной записи?</translation>
+    </message>
     <message id="hoursAgo" numerus="yes">
         <source>%n hours ago</source>
         <extracomment>%n: a whole number</extracomment>

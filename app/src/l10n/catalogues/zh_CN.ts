@@ -3119,6 +3119,11 @@ You can disable this feature in settings.</source>
         <extracomment>%1: a port number</extracomment>
         <translation>端口 %1 已被其他程序占用，请更换后重试。</translation>
     </message>
+    <message id="hostedUseAccountProfile">
+        <source>The profile “%1” is in use instead of your account's subscription. Switch to your account's subscription?</source>
+        <extracomment>%1: the label of the profile in use</extracomment>
+        <translation>当前使用的是配置“%1”，而不是您账户的订阅。要切换到账户订阅吗？</translation>
+    </message>
     <message id="hoursAgo" numerus="yes">
         <source>%n hours ago</source>
         <extracomment>%n: a whole number</extracomment>

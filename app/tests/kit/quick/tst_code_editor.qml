@@ -221,7 +221,7 @@ KitTestCase {
         compare(row(gutter, 0).marker, 2)
         tryCompare(o.area, "lineCount", 4)
         tryVerify(() => Math.abs(o.area.contentHeight - (fullHeight - 2 * lineHeight)) < 1,
-                  "two lines less text")
+                  1000, "two lines less text")
         const numbers = []
         for (let i = 0; i < 4; ++i)
             numbers.push(child(row(gutter, i), "lineNumber").text)
@@ -236,6 +236,7 @@ KitTestCase {
         compare(saved, ["a:\n  b: 1\n  c: 2\nd:\n  e: 3\nf: 40"])
 
         // Typing on the folded header unfolds it before the key lands.
+        o.area.forceActiveFocus()
         o.area.cursorPosition = 2
         keyClick("x")
         compare(o.page.folding.foldCount, 0)

@@ -57,4 +57,14 @@ KitTestCase {
         tryCompare(contentOf(view), "scale", 1, 1000)
         compare(view.clicks, 0, "the release that ends a long press is no tap")
     }
+
+    function test_aDragIsNoLongPress() {
+        const view = createTemporaryObject(heldCard, test)
+        mousePress(view.card, 10, 10)
+        mouseMove(view.card, 60, 60)
+        wait(1200)
+        mouseRelease(view.card, 60, 60)
+        compare(view.holds, 0)
+        compare(contentOf(view).scale, 1)
+    }
 }

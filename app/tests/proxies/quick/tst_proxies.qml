@@ -411,7 +411,7 @@ Item {
             probe.addLogs(60)
             tryCompare(list, "count", 60, 3000)
             tryVerify(() => Math.abs(list.contentY - list.originY) < 0.5)
-            mouseDrag(list, 500, 600, 0, -300)
+            mouseDrag(list, list.width / 2, list.height * 3 / 4, 0, -list.height / 2)
             tryVerify(() => !view.page.autoScrollToEnd, 2000)
             tryVerify(() => !list.moving)
             const kept = list.contentY
