@@ -35,7 +35,7 @@ Item {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: "数据收集告知与同意"
+            text: L10n.hostedConsentTitle
             font.underline: true
             font.pixelSize: Theme.bodyMedium.pixelSize
             color: Theme.onSurface

@@ -60,7 +60,7 @@ Column {
             objectName: "hosted-back-to-identifier"
             visible: root.view.orlest
             iconName: "arrow_back"
-            toolTip: "返回识别码"
+            toolTip: L10n.hostedBackToIdentifier
             enabled: !root.busy
             onClicked: root.view.backToIdentifier()
         }
@@ -93,7 +93,7 @@ Column {
         spacing: 8
         visible: root.view.savedLogins.length > 0
         Text {
-            text: "已保存账号（点按自动填充并登录）"
+            text: L10n.hostedSavedAccounts
             font: Theme.labelLarge
             color: Theme.onSurfaceVariant
         }
@@ -144,7 +144,7 @@ Column {
                             anchors.right: chevron.left
                             anchors.verticalCenter: parent.verticalCenter
                             iconName: "delete_outline"
-                            toolTip: "删除已保存账号"
+                            toolTip: L10n.hostedDeleteSavedAccount
                             onClicked: root.view.removeSavedLogin(loginRow.index)
                         }
                         Icon {

@@ -85,7 +85,7 @@ Item {
                         color: Theme.onPrimary
                     }
                     Text {
-                        text: "在线服务"
+                        text: L10n.hostedOnlineService
                         font: Theme.labelSmall
                         color: Theme.alpha(Theme.onPrimary, 0.8)
                     }
@@ -95,7 +95,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     iconName: "close"
                     iconColor: Theme.onPrimary
-                    toolTip: "关闭"
+                    toolTip: L10n.hostedClose
                     onClicked: launcher.close()
                 }
             }

@@ -43,7 +43,7 @@ Rectangle {
             Text {
                 width: parent.width
                 visible: root.reference.length > 0
-                text: "请复制错误信息并发送给客服（" + root.reference + "）"
+                text: (L10n.localeName, L10n.hostedSendErrorToSupport(root.reference))
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font: Theme.bodySmall
@@ -54,7 +54,7 @@ Rectangle {
             id: copyButton
             objectName: "hosted-login-error-copy"
             iconName: "content_copy"
-            toolTip: "复制错误信息"
+            toolTip: L10n.hostedCopyErrorDetails
             onClicked: root.copy()
         }
         IconButton {

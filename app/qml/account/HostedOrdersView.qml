@@ -28,7 +28,7 @@ Item {
         MobilePageHeader {
             visible: !root.embedded
             width: parent.width
-            title: "订单记录"
+            title: L10n.hostedDesktopOrderRecords
             showBack: Navigator.canPop(root)
             onBack: Navigator.maybePop(root)
             MobileSquareIconButton {
@@ -69,7 +69,7 @@ Item {
                     objectName: "hosted-orders-search"
                     Accessible.name: placeholderText
                     width: parent.width - searchIcon.width - (clear.visible ? clear.width : 0)
-                    placeholderText: "搜索订单号、套餐名称..."
+                    placeholderText: L10n.hostedSearchOrders
                     background: null
                     leftPadding: 0
                     topPadding: 12
@@ -123,8 +123,8 @@ Item {
                         textFormat: Text.PlainText
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
-                        text: orders.shown === "error" ? "订单加载失败"
-                            : orders.shown === "empty" ? "暂无订单" : "未找到相关订单"
+                        text: orders.shown === "error" ? L10n.hostedOrdersLoadFailed
+                            : orders.shown === "empty" ? L10n.hostedNoOrders : L10n.hostedNoMatchingOrders
                         font: Theme.titleMedium
                         color: Theme.onSurface
                     }
@@ -134,8 +134,8 @@ Item {
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
                         text: orders.shown === "error" ? orders.error
-                            : orders.shown === "empty" ? "还没有订单记录"
-                            : (orders.error.length > 0 ? orders.error : "请尝试其他订单号或套餐名称")
+                            : orders.shown === "empty" ? L10n.hostedNoOrdersYet
+                            : (orders.error.length > 0 ? orders.error : L10n.hostedTryAnotherOrderSearch)
                         font: Theme.bodyMedium
                         color: Theme.onSurfaceVariant
                     }
@@ -205,7 +205,7 @@ Item {
             Text {
                 textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
-                text: "共 " + orders.visibleOrders.length + " 条记录"
+                text: (L10n.localeName, L10n.hostedOrderRecordCount(orders.visibleOrders.length))
                 font: Theme.bodyMedium
                 color: Theme.onSurfaceVariant
             }
@@ -312,7 +312,7 @@ Item {
                                 id: copy
                                 objectName: "hosted-order-copy-" + card.modelData.tradeNo
                                 iconName: "content_copy"
-                                text: "点击复制订单号"
+                                text: L10n.hostedCopyOrderNumberHint
                                 enabled: card.modelData.tradeNo.length > 0
                                 onClicked: orders.copyOrderNumber(card.modelData.tradeNo)
                             }
@@ -335,7 +335,8 @@ Item {
                     x: 16
                     height: 44
                     Repeater {
-                        model: ["订单号", "套餐", "周期", "金额", "创建时间", "状态"]
+                        model: [L10n.hostedOrderNumber, L10n.hostedPlan, L10n.hostedOrderPeriod, L10n.hostedOrderAmount,
+                                L10n.hostedOrderCreatedAt, L10n.hostedOrderStatus]
                         delegate: Text {
                             textFormat: Text.PlainText
                             required property string modelData

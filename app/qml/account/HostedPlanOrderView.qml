@@ -6,13 +6,13 @@ import Lumeri.Kit
 import Lumeri.Account
 
 // The order page of one plan: the priced periods, the payment methods with their fees, and
-// "付款", which runs the purchase. It closes with true once the order is paid.
+// "Pay", which runs the purchase. It closes with true once the order is paid.
 CommonScaffold {
     id: root
 
     property alias planId: order.planId
 
-    title: "下单"
+    title: L10n.hostedPlaceOrder
     isLoading: order.paying
 
     PlanOrderViewState {
@@ -49,7 +49,7 @@ CommonScaffold {
         FilledButton {
             anchors.horizontalCenter: parent.horizontalCenter
             iconName: "refresh"
-            text: "重新加载"
+            text: L10n.hostedReload
             onClicked: order.loadMethods()
         }
     }
@@ -69,7 +69,7 @@ CommonScaffold {
 
             Text {
                 width: parent.width
-                text: "已选择 " + order.planName
+                text: (L10n.localeName, L10n.hostedSelectedPlan(order.planName))
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font: Theme.bodyLarge
@@ -138,7 +138,7 @@ CommonScaffold {
                 }
             }
             Text {
-                text: "选择支付方式"
+                text: L10n.hostedChoosePaymentMethod
                 font: Theme.titleMedium
                 color: Theme.onSurface
             }
@@ -149,7 +149,7 @@ CommonScaffold {
                     visible: order.methods.length === 0
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    text: "服务端暂未配置可用支付方式"
+                    text: L10n.hostedNoPaymentMethods
                     wrapMode: Text.Wrap
                     font: Theme.bodyMedium
                     color: Theme.onSurfaceVariant
@@ -223,7 +223,7 @@ CommonScaffold {
                                 anchors.right: parent.right
                                 anchors.rightMargin: 16
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: "付款"
+                                text: L10n.hostedPay
                                 enabled: !order.paying
                                 onClicked: order.pay(method.modelData.id)
                             }

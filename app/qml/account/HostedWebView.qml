@@ -110,7 +110,7 @@ Item {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
-                        text: web.shown === "error" ? L10n.hostedEmbeddedLoadFailed : "已在浏览器中打开"
+                        text: web.shown === "error" ? L10n.hostedEmbeddedLoadFailed : L10n.hostedOpenedInBrowser
                         font: Theme.titleMedium
                         color: Theme.onSurface
                     }
@@ -122,7 +122,7 @@ Item {
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
                         text: web.shown === "error" ? web.errorDetail
-                            : "页面已在系统默认浏览器中打开（" + web.host + "），请在浏览器中继续。"
+                            : (L10n.localeName, L10n.hostedOpenedInBrowserHint(web.host))
                         font: Theme.bodySmall
                         color: Theme.onSurfaceVariant
                     }

@@ -1,7 +1,7 @@
 import QtQuick
 import Lumeri.Kit
 
-// A question of the order page: closes with true on the confirm button, false on "取消".
+// A question of the order page: closes with true on the confirm button, false on "Cancel".
 OrderDialogFrame {
     id: dialog
     objectName: "hosted-order-confirm-dialog-surface"
@@ -42,7 +42,7 @@ OrderDialogFrame {
         OutlinedButton {
             objectName: "hosted-order-confirm-cancel"
             width: (parent.width - parent.spacing) / 2
-            text: "取消"
+            text: L10n.cancel
             onClicked: dialog.close(false)
         }
         FilledButton {

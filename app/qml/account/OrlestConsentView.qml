@@ -17,22 +17,23 @@ Item {
     }
     readonly property alias view: identifier
 
-    readonly property var sections: [
-        {title: "VPN 服务数据", scope: "仅本地", icon: "lock",
-         items: ["浏览记录、访问的域名与 DNS 查询内容", "连接日志与连接时长", "上下行流量统计与用量",
-                 "节点列表、测速结果与当前所选节点"],
-         note: "以上数据保存在您的设备本地，服务端不接收、不记录，也不会上传这些内容。"},
-        {title: "识别码服务", scope: "仅识别码模式", icon: "key",
-         items: ["识别码与设备 UID", "识别码对应的站点名称与接口地址", "App 版本、语言偏好、系统平台与版本",
-                 "连接服务器时产生的 IP 地址"],
-         note: "用于校验识别码是否有效、统计同一识别码下的在线设备数量，并为您匹配对应站点信息；不用作身份或上网行为分析。"},
-        {title: "账号", scope: "仅登录账号后", icon: "account_circle",
-         items: ["邮箱、密码、邮箱验证码、邀请码", "账号令牌（登录后用于同步）", "节点配置（由站点接口返回）"],
-         note: "用于账号注册登录、身份验证、节点配置获取以及版本更新检查。密码在传输过程中经过加密处理。"},
-        {title: "在线客服", scope: "主动打开后", icon: "support_agent",
-         items: ["客服会话所需的账号邮箱与套餐状态", "客户端品牌与版本信息"],
-         note: "仅在您主动打开在线客服并发送会话时使用，不打开客服不会产生客服请求。"}
-    ]
+    readonly property var sections: (L10n.localeName, [
+        {title: L10n.hostedConsentVpnData, scope: L10n.hostedConsentLocalOnly, icon: "lock",
+         items: [L10n.hostedConsentVpnBrowsing, L10n.hostedConsentVpnLogs, L10n.hostedConsentVpnTraffic,
+                 L10n.hostedConsentVpnNodes],
+         note: L10n.hostedConsentVpnNote},
+        {title: L10n.hostedConsentCodeService, scope: L10n.hostedConsentCodeModeOnly, icon: "key",
+         items: [L10n.hostedConsentCodeUid, L10n.hostedConsentCodeSite, L10n.hostedConsentCodeApp,
+                 L10n.hostedConsentCodeIp],
+         note: L10n.hostedConsentCodeNote},
+        {title: L10n.hostedConsentAccount, scope: L10n.hostedConsentAfterSignIn, icon: "account_circle",
+         items: [L10n.hostedConsentAccountCredentials, L10n.hostedConsentAccountToken,
+                 L10n.hostedConsentAccountNodes],
+         note: L10n.hostedConsentAccountNote},
+        {title: L10n.hostedConsentChat, scope: L10n.hostedConsentWhenOpened, icon: "support_agent",
+         items: [L10n.hostedConsentChatAccount, L10n.hostedConsentChatClient],
+         note: L10n.hostedConsentChatNote}
+    ])
 
     MobileGlassBackground { anchors.fill: parent }
 
@@ -43,7 +44,7 @@ Item {
 
         MobilePageHeader {
             width: parent.width
-            title: "数据收集告知与同意"
+            title: L10n.hostedConsentTitle
             showBack: Navigator.canPop(root)
             onBack: Navigator.maybePop(root)
         }
@@ -66,7 +67,7 @@ Item {
                 Text {
                     width: parent.width
                     wrapMode: Text.Wrap
-                    text: "为提供账号、推送与 VPN 服务，本应用会收集以下信息。只有在您明确同意后，我们才会上传必要数据。"
+                    text: L10n.hostedConsentIntro
                     font: Theme.bodyMedium
                     color: Theme.onSurface
                     lineHeight: 1.4
@@ -168,14 +169,14 @@ Item {
                             width: parent.width - 34
                             spacing: 4
                             Text {
-                                text: "我们的承诺"
+                                text: L10n.hostedConsentPromise
                                 font: Theme.toBold(Theme.titleSmall)
                                 color: Theme.onSurface
                             }
                             Text {
                                 width: parent.width
                                 wrapMode: Text.Wrap
-                                text: "本应用不包含第三方分析、崩溃统计或广告 SDK，不收集 IDFA / IDFV 等广告标识符，不会出售、出租或与第三方共享与本服务无关的个人数据。您可以随时在本页撤回同意。"
+                                text: L10n.hostedConsentPromiseText
                                 font: Theme.bodySmall
                                 color: Theme.onSurfaceVariant
                             }
@@ -187,13 +188,13 @@ Item {
                     objectName: "orlest-consent-accept"
                     width: list.width
                     height: 58
-                    text: identifier.consent ? "已同意并继续" : "同意并继续"
+                    text: identifier.consent ? L10n.hostedConsentAccepted : L10n.hostedConsentAccept
                     onClicked: identifier.acceptConsent()
                 }
                 TextButton {
                     objectName: "orlest-consent-revoke"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: "撤回同意"
+                    text: L10n.hostedConsentRevoke
                     enabled: identifier.consent
                     onClicked: identifier.revokeConsent()
                 }

@@ -53,14 +53,14 @@ Item {
                 Text {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    text: "连接"
+                    text: L10n.hostedSiteCodeConnect
                     font: Theme.toBold(Theme.displaySmall)
                     color: Theme.primary
                 }
                 Text {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    text: "配合面板使用"
+                    text: L10n.hostedSiteCodeWithPanel
                     font: Theme.bodyLarge
                     color: Theme.onSurfaceVariant
                 }
@@ -90,7 +90,7 @@ Item {
                         objectName: "orlest-code"
                         Accessible.name: placeholderText
                         width: parent.width - 44
-                        placeholderText: "站点识别码"
+                        placeholderText: L10n.hostedSiteCode
                         text: identifier.initialCode
                         enabled: !identifier.loading
                         background: null
@@ -109,7 +109,7 @@ Item {
                     objectName: "orlest-help"
                     anchors.right: parent.right
                     iconName: "help_outline"
-                    text: "什么是站点识别码？"
+                    text: L10n.hostedWhatIsSiteCode
                     enabled: !identifier.loading
                     onClicked: Navigator.openBottomSheet(root, helpSheet, {}, {})
                 }
@@ -155,7 +155,7 @@ Item {
                 objectName: "orlest-next"
                 width: parent.width
                 height: 58
-                text: identifier.loading ? "" : "下一步"
+                text: identifier.loading ? "" : L10n.hostedNext
                 enabled: !identifier.loading && identifier.consent
                 onClicked: root.submit()
                 CommonCircleLoading {
@@ -196,7 +196,7 @@ Item {
                     Text {
                         id: consentText
                         anchors.verticalCenter: parent.verticalCenter
-                        text: "我已阅读并同意数据收集告知"
+                        text: L10n.hostedConsentAgree
                         font.underline: true
                         font.pixelSize: Theme.bodyMedium.pixelSize
                         color: Theme.onSurface
@@ -219,7 +219,7 @@ Item {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: "本应用只是代理工具，不提供任何代理服务器。\n如果服务不可用或服务相关问题，请与您的服务商联系。"
+                text: L10n.hostedProxyToolNoServers + "\n" + L10n.hostedProxyToolContactProvider
                 font: Theme.bodySmall
                 color: Theme.onSurfaceVariant
             }
@@ -235,20 +235,20 @@ Item {
             spacing: 14
             Text {
                 width: sheet.width - 48
-                text: "什么是站点识别码？"
+                text: L10n.hostedWhatIsSiteCode
                 font: Theme.toBold(Theme.titleMedium)
                 color: Theme.onSurface
             }
             Text {
                 width: sheet.width - 48
                 wrapMode: Text.Wrap
-                text: "识别码是进入相应站点登陆页的标识，请联系您的服务商获取。"
+                text: L10n.hostedSiteCodeExplained
                 font: Theme.bodyMedium
                 color: Theme.onSurfaceVariant
             }
             FilledButton {
                 width: sheet.width - 48
-                text: "知道了"
+                text: L10n.hostedGotIt
                 onClicked: Navigator.pop(sheet)
             }
         }

@@ -44,13 +44,13 @@ OrderDialogFrame {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
             Text {
-                text: "确认订单"
+                text: L10n.hostedConfirmOrder
                 font: Theme.titleMedium
                 color: Theme.onSurface
             }
             Text {
                 width: parent.width
-                text: (payment.planName.length > 0 ? payment.planName : "套餐") + " · " + payment.periodLabel
+                text: (payment.planName.length > 0 ? payment.planName : L10n.hostedPlan) + " · " + payment.periodLabel
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font: Theme.bodySmall
@@ -72,7 +72,7 @@ OrderDialogFrame {
             }
             Text {
                 anchors.right: parent.right
-                text: "待支付"
+                text: L10n.hostedOrderPending
                 font: Theme.labelSmall
                 color: Theme.onSurfaceVariant
             }
@@ -85,9 +85,9 @@ OrderDialogFrame {
     }
     Repeater {
         model: [
-            ["支付方式", payment.methodName],
-            ["订单金额", payment.totalText],
-            ["支付手续费", payment.feeText]
+            [L10n.hostedPaymentMethod, payment.methodName],
+            [L10n.hostedOrderTotal, payment.totalText],
+            [L10n.hostedPaymentFee, payment.feeText]
         ]
         delegate: Item {
             required property var modelData
@@ -129,7 +129,8 @@ OrderDialogFrame {
         objectName: "hosted-checkout-launch"
         width: parent.width
         height: 52
-        text: payment.launched ? "已打开支付页面" : "前往支付 " + payment.payAmountText
+        text: payment.launched ? L10n.hostedPaymentPageOpened
+                             : (L10n.localeName, L10n.hostedGoToPay(payment.payAmountText))
         iconName: payment.launching ? "" : "open_in_new"
         enabled: !payment.launching && !payment.launched
         onClicked: payment.startCheckout()
@@ -147,7 +148,7 @@ OrderDialogFrame {
         OutlinedButton {
             objectName: "hosted-checkout-complete"
             width: (parent.width - parent.spacing) / 2
-            text: payment.checking ? "" : "已支付完成"
+            text: payment.checking ? "" : L10n.hostedPaymentDone
             enabled: !payment.checking
             onClicked: payment.checkNow()
             CommonCircleLoading {
@@ -160,7 +161,7 @@ OrderDialogFrame {
         OutlinedButton {
             objectName: "hosted-checkout-later"
             width: (parent.width - parent.spacing) / 2
-            text: "暂不支付"
+            text: L10n.hostedPayLater
             onClicked: {
                 payment.stop()
                 dialog.close(false)

@@ -124,7 +124,7 @@ MobileGlassCard {
             visible: root.view.renewalOffered
             width: parent.width
             height: 48
-            text: "续费套餐"
+            text: L10n.hostedRenewPlan
             enabled: !root.view.busy
             onClicked: root.renew()
         }

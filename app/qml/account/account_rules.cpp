@@ -116,9 +116,9 @@ std::optional<int64_t> daysUntilReset(int64_t resetDay, const QDate& today) {
 QString subscriptionResetDescription(const HostedSubscription& subscription, const QDate& today) {
     const auto days = daysUntilReset(subscription.resetDay, today);
     if (!days) {
-        return QStringLiteral("流量周期自动重置");
+        return texts().hostedTrafficResetsPeriodically();
     }
-    return QStringLiteral("流量在 %1 日后重置").arg(*days);
+    return texts().hostedTrafficResetsInDays(int(*days));
 }
 
 QString expiryLine(int64_t subscriptionExpiredAt, int64_t accountExpiredAt) {
@@ -132,11 +132,11 @@ QString expiryLine(int64_t subscriptionExpiredAt, int64_t accountExpiredAt) {
 QString accessWarning(HostedServiceAccessStatus status) {
     switch (status) {
     case HostedServiceAccessStatus::banned:
-        return QStringLiteral("该账户已被停止使用");
+        return texts().hostedAccountSuspended();
     case HostedServiceAccessStatus::expired:
-        return QStringLiteral("套餐已到期");
+        return texts().hostedPlanExpired();
     case HostedServiceAccessStatus::depleted:
-        return QStringLiteral("套餐流量已用尽");
+        return texts().hostedPlanDepleted();
     default:
         return {};
     }
@@ -150,30 +150,25 @@ bool renewalOffered(HostedServiceAccessStatus status) {
 // --- prompt ---
 
 AccessPrompt serviceAccessPrompt(HostedServiceAccessStatus status) {
-    const QString later = QStringLiteral("稍后");
+    const AppLocalizations& l = texts();
+    const QString later = l.hostedLater();
     switch (status) {
     case HostedServiceAccessStatus::banned:
-        return {QStringLiteral("账户不可用"),
-                QStringLiteral("该账户已被停止使用"),
-                QStringLiteral("知道了"),
+        return {l.hostedAccountUnavailable(),
+                l.hostedAccountSuspended(),
+                l.hostedGotIt(),
                 std::nullopt,
                 false,
                 false};
     case HostedServiceAccessStatus::noPlan:
-        return {QStringLiteral("暂无有效套餐"),
-                QStringLiteral("当前账号没有有效套餐，请先购买套餐后再连接。"),
-                QStringLiteral("购买套餐"), later};
+        return {l.hostedNoActivePlan(), l.hostedNoActivePlanMessage(), l.hostedBuyPlan(), later};
     case HostedServiceAccessStatus::expired:
-        return {QStringLiteral("套餐已到期"), QStringLiteral("当前套餐已到期，请续费后继续使用。"),
-                QStringLiteral("续费套餐"), later};
+        return {l.hostedPlanExpired(), l.hostedPlanExpiredMessage(), l.hostedRenewPlan(), later};
     case HostedServiceAccessStatus::depleted:
-        return {QStringLiteral("套餐流量已用尽"),
-                QStringLiteral("当前套餐流量已用尽，请购买或续费套餐后继续使用。"),
-                QStringLiteral("续费套餐"), later};
+        return {l.hostedPlanDepleted(), l.hostedPlanDepletedMessage(), l.hostedRenewPlan(), later};
     default:
-        return {QStringLiteral("套餐暂不可用"),
-                QStringLiteral("当前套餐暂不可用，请购买或续费套餐后重试。"),
-                QStringLiteral("购买套餐"), later};
+        return {l.hostedPlanUnavailable(), l.hostedPlanUnavailableMessage(), l.hostedBuyPlan(),
+                later};
     }
 }
 
@@ -274,7 +269,7 @@ QString periodLabel(HostedPlanPeriod period) {
     case HostedPlanPeriod::oneTime:
         return texts().hostedPlanOneTime();
     case HostedPlanPeriod::reset:
-        return QStringLiteral("流量重置包");
+        return texts().hostedTrafficResetPack();
     }
     return {};
 }
@@ -290,7 +285,7 @@ QString orderPeriodLabel(const QString& key) {
     if (!period) {
         return trimmed;
     }
-    return *period == HostedPlanPeriod::reset ? QStringLiteral("流量重置") : periodLabel(*period);
+    return *period == HostedPlanPeriod::reset ? texts().hostedTrafficReset() : periodLabel(*period);
 }
 
 int storeColumns(double width) {
@@ -357,16 +352,15 @@ bool isOpenablePaymentTarget(const QString& text) {
 PaymentStatusOutcome paymentStatusOutcome(int64_t status, bool silent) {
     switch (status) {
     case 1:
-        return {QStringLiteral("支付已确认，套餐正在开通中"), false, false};
+        return {texts().hostedPaymentConfirmedActivating(), false, false};
     case 2:
-        return {QStringLiteral("订单已取消"), true, false};
+        return {texts().hostedOrderCancelled(), true, false};
     case 3:
         return {{}, true, true};
     case 4:
-        return {QStringLiteral("订单已被新订单折抵"), true, false};
+        return {texts().hostedOrderOffset(), true, false};
     default:
-        return {silent ? QString() : QStringLiteral("暂未检测到支付结果，请完成支付后重试"), false,
-                false};
+        return {silent ? QString() : texts().hostedPaymentNotDetected(), false, false};
     }
 }
 
@@ -379,7 +373,7 @@ QString shortTradeNo(const QString& tradeNo) {
 
 QString orderPlanName(const HostedOrder& order) {
     const QString name = order.plan ? order.plan->name.trimmed() : QString();
-    return name.isEmpty() ? QStringLiteral("套餐 #") + QString::number(order.planId) : name;
+    return name.isEmpty() ? texts().hostedPlanNumber(QString::number(order.planId)) : name;
 }
 
 QString orderDateLabel(int64_t createdAt) {
@@ -401,17 +395,17 @@ OrderBadge orderBadge(int64_t status) {
     const QString muted = QStringLiteral("muted");
     switch (status) {
     case 0:
-        return {QStringLiteral("待支付"), fixed, 0xFFF5A000, 1, fixed, 0x1FF5A000, 1};
+        return {texts().hostedOrderPending(), fixed, 0xFFF5A000, 1, fixed, 0x1FF5A000, 1};
     case 1:
-        return {QStringLiteral("开通中"), primary, 0, 1, primary, 0, 0.09};
+        return {texts().hostedOrderActivating(), primary, 0, 1, primary, 0, 0.09};
     case 2:
-        return {QStringLiteral("已取消"), muted, 0, 0.58, muted, 0, 0.08};
+        return {texts().hostedOrderStatusCancelled(), muted, 0, 0.58, muted, 0, 0.08};
     case 3:
-        return {QStringLiteral("已完成"), fixed, 0xFF00C194, 1, fixed, 0x1800C194, 1};
+        return {texts().hostedOrderCompleted(), fixed, 0xFF00C194, 1, fixed, 0x1800C194, 1};
     case 4:
-        return {QStringLiteral("已折抵"), fixed, 0xFF7E57C2, 1, fixed, 0x187E57C2, 1};
+        return {texts().hostedOrderStatusOffset(), fixed, 0xFF7E57C2, 1, fixed, 0x187E57C2, 1};
     default:
-        return {QStringLiteral("未知状态"), muted, 0, 1, muted, 0, 0.08};
+        return {texts().hostedOrderUnknownStatus(), muted, 0, 1, muted, 0, 0.08};
     }
 }
 

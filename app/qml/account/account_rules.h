@@ -89,7 +89,7 @@ std::optional<int64_t> validTransferAmount(const QString& text, int64_t availabl
 // --- plans, orders and payment ---
 
 QString periodLabel(HostedPlanPeriod period);
-// The order list's label of a period key: the known ones, "流量重置", the key, or "--".
+// The order list's label of a period key: the known ones, "Traffic reset", the key, or "--".
 QString orderPeriodLabel(const QString& key);
 // The store's grid: 3 columns from 860, 2 from 560, else 1; the card width of that grid.
 int storeColumns(double width);

@@ -279,7 +279,7 @@ void AccountViewState::copyDiagnostics() {
         return;
     }
     copyToClipboard(text);
-    notify(QStringLiteral("错误信息已复制，请发送给客服"));
+    notify(currentAppLocalizations().hostedErrorCopiedSendToSupport());
 }
 
 // --- validation and submission ---
@@ -324,7 +324,7 @@ bool AccountViewState::consentGiven() const {
     if (!orlest() || consent()) {
         return true;
     }
-    notify(QStringLiteral("请先阅读并同意数据收集告知"));
+    notify(currentAppLocalizations().hostedConsentRequired());
     return false;
 }
 
@@ -536,7 +536,7 @@ QString AccountViewState::restoringEmail() const {
 
 QString AccountViewState::restoringStatus() const {
     if (restoring()) {
-        return QStringLiteral("正在恢复上次登录状态…");
+        return currentAppLocalizations().hostedRestoringSession();
     }
     const QString error = errorText();
     return error.isEmpty() ? currentAppLocalizations().networkException() : error;
@@ -562,7 +562,7 @@ bool AccountViewState::banned() const {
 }
 
 QString AccountViewState::noSubscriptionText() const {
-    return banned() ? QStringLiteral("该账户已被停止使用")
+    return banned() ? currentAppLocalizations().hostedAccountSuspended()
                     : currentAppLocalizations().hostedNoSubscription();
 }
 
@@ -604,8 +604,10 @@ QString AccountViewState::usageText() const {
         return {};
     }
     const auto& s = *m_session->subscription();
-    return QStringLiteral("已用 ") + formatSubscriptionTraffic(s.upload + s.download) +
-           QStringLiteral(" / 共计 ") + formatSubscriptionTraffic(s.transferEnable);
+    const AppLocalizations& l = currentAppLocalizations();
+    return l.hostedTrafficUsed(formatSubscriptionTraffic(s.upload + s.download)) +
+           QStringLiteral(" / ") +
+           l.hostedTrafficTotal(formatSubscriptionTraffic(s.transferEnable));
 }
 
 QString AccountViewState::resetText() const {
@@ -679,10 +681,11 @@ QCoro::Task<void> AccountViewState::logoutFlow() {
     QPointer<AccountViewState> self(this);
     const auto session = m_session;
     MessageOptions options;
-    options.title = QStringLiteral("确认退出");
-    options.confirmText = QStringLiteral("退出登录");
-    options.cancelText = QStringLiteral("取消");
-    auto ask = globalState().showMessage(QStringLiteral("确定要退出当前账号吗？"), options);
+    const AppLocalizations& l = currentAppLocalizations();
+    options.title = l.hostedSignOutTitle();
+    options.confirmText = l.hostedLogout();
+    options.cancelText = l.cancel();
+    auto ask = globalState().showMessage(l.hostedSignOutQuestion(), options);
     const auto answer = co_await std::move(ask);
     if (answer != true || !self) {
         co_return;
@@ -711,7 +714,7 @@ QCoro::Task<void> AccountViewState::logoutFlow() {
     }
     setCurrentPage(QStringLiteral("account"));
     if (cleanUpFailed) {
-        notify(QStringLiteral("已退出登录，但 VPN 或系统代理清理未完成，请检查系统 VPN 状态"));
+        notify(currentAppLocalizations().hostedSignOutCleanupFailed());
     }
 }
 

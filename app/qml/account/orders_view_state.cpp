@@ -95,7 +95,7 @@ QCoro::Task<void> OrdersViewState::refreshFlow() {
     try {
         const QString auth = session->authData().value_or(QString());
         if (auth.isEmpty()) {
-            throw HostedApiException(QStringLiteral("请先登录后查看订单"));
+            throw HostedApiException(currentAppLocalizations().hostedSignInToSeeOrders());
         }
         auto task = session->api()->getOrders(auth);
         loaded = co_await std::move(task);

@@ -6,6 +6,7 @@
 #include "controller/global_state.h"
 #include "core/user_error_message.h"
 #include "hosted/panel/hosted_api_errors.h"
+#include "l10n/l10n.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -13,7 +14,7 @@
 namespace app::account {
 
 QString commerceMessageFor(std::exception_ptr error) {
-    const QString fallback = QStringLiteral("操作失败，请稍后重试");
+    const QString fallback = currentAppLocalizations().hostedOperationFailed();
     try {
         std::rethrow_exception(error);
     } catch (const HostedApiException& e) {
@@ -109,14 +110,14 @@ QCoro::Task<void> PaymentDialogState::startCheckoutFlow() {
     }
     m_launched = true;
     if (result->completedInline()) {
-        m_statusMessage = QStringLiteral("支付已确认，正在开通套餐");
+        m_statusMessage = currentAppLocalizations().hostedPaymentConfirmedOpening();
     } else if (const auto url = result->paymentUrl()) {
         if (!openPaymentTarget(*url)) {
             copyToClipboard(*url);
-            m_statusMessage = QStringLiteral("无法打开支付应用，支付内容已复制");
+            m_statusMessage = currentAppLocalizations().hostedPaymentAppFailed();
         }
     } else {
-        m_statusMessage = QStringLiteral("收银台未返回可用支付地址");
+        m_statusMessage = currentAppLocalizations().hostedPaymentNoAddress();
     }
     m_notify.update();
     startPolling();

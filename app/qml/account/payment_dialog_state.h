@@ -118,7 +118,7 @@ private:
 };
 
 // The user-facing text of a failure of the commerce screens: a panel error's message, otherwise
-// the error, both through the user-facing mapping ("操作失败，请稍后重试" as the last resort).
+// the error, both through the user-facing mapping ("Operation failed" as the last resort).
 QString commerceMessageFor(std::exception_ptr error);
 
 } // namespace app::account

@@ -6,6 +6,7 @@
 #include "common/async/future.h"
 #include "controller/global_state.h"
 #include "hosted/panel/hosted_api_errors.h"
+#include "l10n/l10n.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -76,13 +77,13 @@ QVariantList PlanOrderViewState::methods() const {
         const QUrl icon(method.icon.value_or(QString()).trimmed(), QUrl::StrictMode);
         const bool iconUsable =
             icon.isValid() && icon.scheme() == u"https" && !icon.host().isEmpty();
-        list.append(
-            QVariantMap{{QStringLiteral("id"), QVariant::fromValue<qint64>(method.id)},
-                        {QStringLiteral("name"), method.name},
-                        {QStringLiteral("feeLine"),
-                         fee > 0 ? QStringLiteral("• 手续费 ") + moneyCompact(fee, symbol)
-                                 : QStringLiteral("• 无手续费")},
-                        {QStringLiteral("icon"), iconUsable ? icon.toString() : QString()}});
+        list.append(QVariantMap{
+            {QStringLiteral("id"), QVariant::fromValue<qint64>(method.id)},
+            {QStringLiteral("name"), method.name},
+            {QStringLiteral("feeLine"),
+             fee > 0 ? currentAppLocalizations().hostedHandlingFee(moneyCompact(fee, symbol))
+                     : currentAppLocalizations().hostedNoHandlingFee()},
+            {QStringLiteral("icon"), iconUsable ? icon.toString() : QString()}});
     }
     return list;
 }
@@ -102,7 +103,7 @@ void PlanOrderViewState::selectPeriod(const QString& key) {
 QString PlanOrderViewState::authDataOrThrow() const {
     const QString auth = m_session ? m_session->authData().value_or(QString()) : QString();
     if (auth.isEmpty()) {
-        throw HostedApiException(QStringLiteral("登录状态已失效，请重新登录"));
+        throw HostedApiException(currentAppLocalizations().errorSessionExpired());
     }
     return auth;
 }
@@ -165,9 +166,8 @@ QCoro::Task<void> PlanOrderViewState::createAndPayFlow(HostedPaymentMethod metho
     const HostedPlanPeriod period = m_period;
     const int64_t currentPlan = session->account() ? session->account()->planId : 0;
     if (asksPlanReplacement(session->canUseService(), currentPlan, plan.id, period)) {
-        auto ask = confirm(QStringLiteral("购买确认"),
-                           QStringLiteral("继续购买会覆盖当前套餐并使当前套餐作废，确认购买吗？"),
-                           QStringLiteral("确定"));
+        const AppLocalizations& l = currentAppLocalizations();
+        auto ask = confirm(l.hostedPurchaseConfirm(), l.hostedPurchaseReplacesPlan(), l.hostedOk());
         if (!co_await std::move(ask) || !self) {
             co_return;
         }
@@ -191,7 +191,7 @@ QCoro::Task<void> PlanOrderViewState::createAndPayFlow(HostedPaymentMethod metho
         for (const HostedOrder& earlier : orders) {
             if (earlier.status == 1) {
                 if (self) {
-                    notify(QStringLiteral("已有订单正在开通，请稍后再试"));
+                    notify(currentAppLocalizations().hostedOrderActivatingTryLater());
                 }
                 co_return;
             }
@@ -199,9 +199,9 @@ QCoro::Task<void> PlanOrderViewState::createAndPayFlow(HostedPaymentMethod metho
                 if (!self) {
                     co_return;
                 }
-                auto ask = confirm(QStringLiteral("存在未完成订单"),
-                                   QStringLiteral("购买前需要先取消上一笔待支付订单，是否继续？"),
-                                   QStringLiteral("取消旧订单"));
+                const AppLocalizations& l = currentAppLocalizations();
+                auto ask = confirm(l.hostedUnfinishedOrder(), l.hostedUnfinishedOrderMessage(),
+                                   l.hostedCancelOldOrder());
                 if (!co_await std::move(ask) || !self) {
                     co_return;
                 }
@@ -221,7 +221,7 @@ QCoro::Task<void> PlanOrderViewState::createAndPayFlow(HostedPaymentMethod metho
         m_notify.update();
         const QString planName = order.plan && !order.plan->name.trimmed().isEmpty()
                                      ? order.plan->name.trimmed()
-                                     : QStringLiteral("套餐");
+                                     : currentAppLocalizations().hostedPlan();
         DialogOptions options;
         options.dismissible = false;
         auto dialog = globalState().showCommonDialog(
@@ -243,7 +243,7 @@ QCoro::Task<void> PlanOrderViewState::createAndPayFlow(HostedPaymentMethod metho
         auto refresh = session->refresh();
         co_await std::move(refresh);
         if (self) {
-            notify(QStringLiteral("订单已支付并开通"));
+            notify(currentAppLocalizations().hostedOrderPaidActivated());
             emit completed();
         }
     } catch (...) {

@@ -41,16 +41,16 @@ QVariantMap StoreViewState::planCard(const HostedPlan& plan) {
     if (features.isEmpty() && summary.isEmpty()) {
         defaults << t.hostedPlanTraffic(plan.transferEnable);
         defaults << (plan.deviceLimit && *plan.deviceLimit > 0
-                         ? QStringLiteral("限%1台设备同时使用").arg(*plan.deviceLimit)
-                         : QStringLiteral("不限制设备在线数"));
+                         ? t.hostedPlanDeviceLimit(int(*plan.deviceLimit))
+                         : t.hostedPlanNoDeviceLimit());
         defaults << (plan.speedLimit && *plan.speedLimit > 0 ? t.hostedPlanSpeed(*plan.speedLimit)
-                                                             : QStringLiteral("不限速高速网络"));
+                                                             : t.hostedPlanNoSpeedLimit());
     }
     return {{QStringLiteral("id"), QVariant::fromValue<qint64>(plan.id)},
             {QStringLiteral("name"), plan.name},
             {QStringLiteral("soldOut"), soldOut},
             {QStringLiteral("buyable"), buyable},
-            {QStringLiteral("buyLabel"), soldOut ? t.hostedPlanSoldOut() : QStringLiteral("选择")},
+            {QStringLiteral("buyLabel"), soldOut ? t.hostedPlanSoldOut() : t.hostedSelect()},
             {QStringLiteral("capacityLine"),
              low ? t.hostedPlanCapacityLeft(*plan.capacityLimit) : QString()},
             {QStringLiteral("features"), features},
@@ -73,7 +73,19 @@ bool StoreViewState::busy() const {
 }
 
 QString StoreViewState::error() const {
-    return m_session ? m_session->plansErrorMessage().value_or(QString()) : QString();
+    if (!m_session) {
+        return {};
+    }
+    if (const auto& message = m_session->plansErrorMessage()) {
+        return *message;
+    }
+    // A session that cannot reach its panel has no plans to show; that is no empty store.
+    const bool unreachable =
+        m_session->serviceAccessStatus() == HostedServiceAccessStatus::unavailable &&
+        (m_session->isAuthenticated() || m_session->hasSealedCredential());
+    return unreachable && m_session->plans().isEmpty()
+               ? currentAppLocalizations().hostedStoreUnreachable()
+               : QString();
 }
 
 void StoreViewState::refresh() {

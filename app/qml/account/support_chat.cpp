@@ -116,11 +116,10 @@ QCoro::Task<bool> confirmOpenCrispInDefaultBrowser(std::optional<QUrl> uri) {
         auto asking = confirm();
         confirmed = co_await asking;
     } else {
-        auto asking = globalState().showMessage(
-            QStringLiteral("内置客服暂时无法加载，是否使用系统默认浏览器打开在线客服？"),
-            {.title = l10n.hostedCustomerService(),
-             .confirmText = QStringLiteral("打开浏览器"),
-             .cancelText = QStringLiteral("取消")});
+        auto asking = globalState().showMessage(l10n.hostedChatLoadFailedOpenBrowser(),
+                                                {.title = l10n.hostedCustomerService(),
+                                                 .confirmText = l10n.hostedOpenBrowser(),
+                                                 .cancelText = l10n.cancel()});
         confirmed = (co_await asking) == true;
     }
     if (!confirmed) {
@@ -194,7 +193,10 @@ QCoro::Task<bool> SupportChat::openFlow(bool useExtendedRoute) {
         if (!self) {
             // The screen that asked has gone.
         } else if (!session) {
-            notify(currentAppLocalizations().hostedEmbeddedUnsupported());
+            // A brand without a chat is not a platform without web pages.
+            const AppLocalizations& l = currentAppLocalizations();
+            notify(controller.configured() ? l.hostedEmbeddedUnsupported()
+                                           : l.hostedChatNotConfigured());
         } else if (const auto& show = supportChatTestSeams().showPage) {
             auto showing = show(*session, useExtendedRoute);
             co_await showing;

@@ -39,8 +39,11 @@ Item {
         }
     }
 
+    // Below the window header and the hosted desktop's page header, whose buttons it must leave
+    // free.
     StatusOverlay {
         anchors.fill: parent
+        topOffset: ViewState.overlayTopOffset
     }
 
     PreBanner {

@@ -1,8 +1,10 @@
 import QtQuick
 import QtQuick.Controls.Material
+import Lumeri.Kit
 
 // The start-up error screen of a build without the home shell's: the message, the report's
-// reference and where its record was written. Needs no provider, catalogue or theme.
+// reference and where its record was written. Needs no provider or theme; its texts come from the
+// catalogues compiled into the client.
 Page {
     id: screen
     objectName: "startupErrorScreen"
@@ -19,7 +21,7 @@ Page {
 
         Label {
             width: parent.width
-            text: "客户端启动失败"
+            text: L10n.hostedStartupFailed
             font.pixelSize: 22
             font.bold: true
             color: Material.color(Material.Red, Material.Shade700)
@@ -32,7 +34,7 @@ Page {
         }
         Label {
             width: parent.width
-            text: "错误编号：" + screen.errorId
+            text: (L10n.localeName, L10n.hostedErrorNumber(screen.errorId))
             textFormat: Text.PlainText
             wrapMode: Text.WrapAnywhere
             opacity: 0.7

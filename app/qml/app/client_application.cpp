@@ -7,6 +7,7 @@
 #include "client_services.h"
 #include "common/async/future.h"
 #include "common/base/service_slot.h"
+#include "common/log/fatal_error.h"
 #include "common/log/log.h"
 #include "common/storage/app_path.h"
 #include "common/storage/file_ext.h"
@@ -50,6 +51,7 @@
 #include "hosted/transport/request.h"
 #include "kit/frame_pause.h"
 #include "kit/theme.h"
+#include "l10n/l10n.h"
 #include "platform/secret_store.h"
 #include "platform/termination_signals.h"
 #include "platform/web_view.h"
@@ -122,6 +124,21 @@ ClientApplication::ClientApplication(Options options)
 void ClientApplication::installProcessSlots() {
     // Every timer callback that fails reaches the fatal-error report.
     installGuardedContext();
+    // The fatal-error dialog and record speak the language the client shows at the time.
+    setFatalErrorTexts([] {
+        const AppLocalizations& l = currentAppLocalizations();
+        const QString arg = QStringLiteral("%1");
+        FatalErrorTexts t;
+        t.title = l.fatalRuntimeError();
+        t.crashed = l.fatalClientCrashed();
+        t.errorId = l.hostedErrorNumber(arg);
+        t.logPath = l.hostedDiagnosticLog(arg);
+        t.logUnwritable = l.fatalLogUnwritable();
+        t.advice = l.fatalAdvice();
+        t.unreadableText = l.fatalErrorTextUnreadable();
+        t.unreadableStack = l.fatalCallStackUnreadable();
+        return t;
+    });
     // The landing proxy keeps its record in the same secret store as the secure-file key.
     setHostedLandingProxyStorage(std::make_shared<ProcessSecretStore>());
     // Groups the IP-pool rewrite made are recognised by the data model from here on.

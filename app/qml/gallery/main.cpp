@@ -1,6 +1,7 @@
 // The gallery of the client's screen elements: `gallery` shows every registered page in a window;
 // `gallery --screenshots DIR [--only module-page]` renders them into PNG files and exits with a
-// failure when a page logs a QML warning or does not load.
+// failure when a page logs a QML warning or does not load. `--language ru` (en, ja, ru, zh_CN)
+// shows the pages in that language.
 
 #include "core/runtime_config/landing_proxy.h"
 #include "database/database.h"
@@ -22,7 +23,6 @@ int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("gallery"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    app::AppLocalizations::load(app::Locale(QStringLiteral("en")));
     // The state the kit keeps in providers (selections, the back-block flag), and a database of
     // its own that the pages' fixtures fill and that goes with the run.
     QTemporaryDir scratch;
@@ -41,9 +41,17 @@ int main(int argc, char** argv) {
     const QCommandLineOption only(QStringLiteral("only"),
                                   QStringLiteral("Only the pages named <module-page>."),
                                   QStringLiteral("name"));
+    const QCommandLineOption language(QStringLiteral("language"),
+                                      QStringLiteral("Show the pages in <locale> (en by default)."),
+                                      QStringLiteral("locale"), QStringLiteral("en"));
     parser.addOption(shots);
     parser.addOption(only);
+    parser.addOption(language);
     parser.process(application);
+    const QStringList parts = parser.value(language).split(QLatin1Char('_'));
+    app::AppLocalizations::load(
+        app::Locale(parts.value(0), std::nullopt,
+                    parts.size() > 1 ? std::optional(parts.value(1)) : std::nullopt));
 
     std::vector<app::gallery::GalleryPage> pages;
     QString error;

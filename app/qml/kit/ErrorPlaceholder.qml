@@ -20,7 +20,7 @@ Rectangle {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: "当前页面遇到错误，请重新打开客户端。"
+            text: L10n.hostedPageError
             font: Theme.bodyMedium
             color: "#B71C1C"
         }
@@ -28,7 +28,7 @@ Rectangle {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: "错误详情已保存到诊断日志。"
+            text: L10n.hostedPageErrorSaved
             font: Theme.bodySmall
             color: "#B71C1C"
         }

@@ -47,7 +47,7 @@ SettingsPage {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - 100
-                    text: "当前应用已经是最新版本了"
+                    text: L10n.hostedAlreadyLatest
                     font: Theme.bodyMedium
                     color: Theme.onSurface
                     elide: Text.ElideRight
@@ -231,8 +231,8 @@ SettingsPage {
                     objectName: "narrowNotice"
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    text: page.about.displayName + " 只是一个代理工具，不提供任何代理服务器。\n"
-                          + "如果服务器不可用或服务器相关问题，请与你的服务器提供商联系"
+                    text: (L10n.localeName, L10n.hostedAboutNoServers(page.about.displayName) + "\n"
+                          + L10n.hostedAboutContactProvider)
                     font: Theme.bodySmall
                     color: Theme.onSurfaceVariant
                     wrapMode: Text.Wrap
@@ -255,9 +255,9 @@ SettingsPage {
             width: parent.width
             Repeater {
                 model: [
-                    {key: "feedback", icon: "feedback", title: "问题反馈和提议"},
-                    {key: "share", icon: "share", title: "分享" + page.about.displayName},
-                    {key: "update", icon: "system_update_alt", title: "检查更新"}
+                    {key: "feedback", icon: "feedback", title: L10n.hostedFeedback},
+                    {key: "share", icon: "share", title: (L10n.localeName, L10n.hostedShareApp(page.about.displayName))},
+                    {key: "update", icon: "system_update_alt", title: L10n.checkUpdate}
                 ]
                 ListItem {
                     required property var modelData
@@ -332,7 +332,7 @@ SettingsPage {
             anchors.verticalCenter: parent.verticalCenter
             x: narrowBannerIcon.x + narrowBannerIcon.width + 12
             width: parent.width - x - 56
-            text: "当前应用已经是最新版本了"
+            text: L10n.hostedAlreadyLatest
             font: Theme.bodyMedium
             color: Theme.onSurface
             elide: Text.ElideRight

@@ -127,14 +127,14 @@ void AboutState::feedback(bool hosted) {
         openLink(telegram);
         return;
     }
-    globalState().showNotifier(QStringLiteral("暂未配置反馈入口"));
+    globalState().showNotifier(currentAppLocalizations().hostedFeedbackNotConfigured());
 }
 
 void AboutState::share() {
     if (QClipboard* clipboard = QGuiApplication::clipboard()) {
         clipboard->setText(hostedWebsiteFallbackUrl());
     }
-    globalState().showNotifier(QStringLiteral("链接已复制"));
+    globalState().showNotifier(currentAppLocalizations().hostedLinkCopied());
 }
 
 void AboutState::tap() {

@@ -36,7 +36,7 @@ Item {
                 icon: "account_balance_wallet"
                 label: L10n.hostedDesktopAccountBalance
                 value: page.plan.balance || ""
-                caption: "可用于购买或续费套餐"
+                caption: L10n.hostedBalanceForPlans
             }
         }
         Item {
@@ -121,18 +121,16 @@ Item {
                     font: Theme.bodySmall
                     color: Theme.onSurfaceVariant
                 }
-                Text {
+                TooltipText {
                     textFormat: Text.PlainText
                     width: parent.width
-                    elide: Text.ElideRight
                     text: card.value
                     font: Theme.toBold(Theme.titleMedium)
                     color: Theme.onSurface
                 }
-                Text {
+                TooltipText {
                     textFormat: Text.PlainText
                     width: parent.width
-                    elide: Text.ElideRight
                     text: card.caption
                     font.pointSize: 9
                     color: Theme.onSurfaceVariant

@@ -84,10 +84,9 @@ Item {
                         font: Theme.toBold(Theme.titleSmall)
                         color: Theme.onSurface
                     }
-                    Text {
+                    TooltipText {
                         textFormat: Text.PlainText
                         width: parent.width
-                        elide: Text.ElideRight
                         text: info.planName || ""
                         font: Theme.bodyMedium
                         color: Theme.onSurfaceVariant
@@ -143,12 +142,11 @@ Item {
             Item {
                 width: parent.width
                 height: Math.max(totalText.height, storeButton.height)
-                Text {
+                TooltipText {
                     id: totalText
                     textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - storeButton.width - 8
-                    elide: Text.ElideRight
                     text: info.totalLine || ""
                     font: Theme.bodySmall
                     color: Theme.onSurfaceVariant
@@ -196,7 +194,7 @@ Item {
                 Icon { name: "schedule"; size: 16; color: Theme.onSurfaceVariant }
                 Text {
                     textFormat: Text.PlainText
-                    text: "本次连接 " + dashboard.connection.runTimeText
+                    text: (L10n.localeName, L10n.hostedThisConnection(dashboard.connection.runTimeText))
                     font: Theme.bodySmall
                     color: Theme.onSurfaceVariant
                 }
@@ -248,22 +246,23 @@ Item {
                         color: Theme.onSurfaceVariant
                     }
                 }
-                Text {
+                TooltipText {
                     textFormat: Text.PlainText
                     objectName: "desktopConnectionStatus"
                     width: parent.width
-                    elide: Text.ElideRight
+                    // A long status (Russian, English) takes a second line before it is cut.
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
                     text: dashboard.connection.desktopStatus
                     font: Theme.withWeight(Theme.headlineMedium, 800)
                     color: Theme.onSurface
                 }
-                Text {
+                TooltipText {
                     textFormat: Text.PlainText
                     objectName: "desktopConnectionHint"
                     width: parent.width
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
-                    elide: Text.ElideRight
                     text: dashboard.connection.desktopHint
                           + (dashboard.connection.desktopShowRunTime ? dashboard.connection.runTimeText : "")
                     font: Theme.bodyMedium
@@ -299,10 +298,9 @@ Item {
                         }
                         Column {
                             anchors.verticalCenter: parent.verticalCenter
-                            Text {
+                            TooltipText {
                                 textFormat: Text.PlainText
                                 width: 250
-                                elide: Text.ElideRight
                                 text: dashboard.connection.desktopNodeName
                                 font: Theme.withWeight(Theme.bodyLarge, 600)
                                 color: Theme.onSurface

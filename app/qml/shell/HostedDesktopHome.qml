@@ -61,10 +61,9 @@ Item {
             }
             Column {
                 anchors.verticalCenter: parent.verticalCenter
-                Text {
+                TooltipText {
                     textFormat: Text.PlainText
                     width: 130
-                    elide: Text.ElideRight
                     text: home.shell.siteName
                     font: Theme.toBold(Theme.titleSmall)
                     color: Theme.onSurface
@@ -123,10 +122,10 @@ Item {
                         size: 18
                         color: item.selected ? Theme.primary : Theme.onSurfaceVariant
                     }
-                    Text {
+                    // A long label (Russian "Пригласить друзей") shows whole in its tooltip.
+                    TooltipText {
                         textFormat: Text.PlainText
                         width: item.width - 50
-                        elide: Text.ElideRight
                         anchors.verticalCenter: parent.verticalCenter
                         text: item.modelData.label
                         font: item.selected ? Theme.toBold(Theme.labelLarge) : Theme.labelLarge
@@ -173,18 +172,17 @@ Item {
             }
             Column {
                 anchors.verticalCenter: parent.verticalCenter
-                Text {
+                TooltipText {
                     textFormat: Text.PlainText
+                    objectName: "desktopAccountName"
                     width: 124
-                    elide: Text.ElideRight
                     text: home.shell.accountName
                     font: Theme.toBold(Theme.labelLarge)
                     color: Theme.onSurface
                 }
-                Text {
+                TooltipText {
                     textFormat: Text.PlainText
                     width: 124
-                    elide: Text.ElideRight
                     text: home.shell.planText
                     font: Theme.labelSmall
                     color: Theme.onSurfaceVariant
@@ -222,10 +220,9 @@ Item {
                     font.weight: 800
                     color: Theme.onSurface
                 }
-                Text {
+                TooltipText {
                     textFormat: Text.PlainText
                     width: parent.width
-                    elide: Text.ElideRight
                     text: home.shell.subtitle
                     font.pointSize: 10
                     color: Theme.onSurfaceVariant

@@ -31,7 +31,7 @@ Page {
             anchors.fill: parent
             leftPadding: 16
             verticalAlignment: Text.AlignVCenter
-            text: "客户端启动失败"
+            text: L10n.hostedStartupFailed
             color: "white"
             font.pixelSize: 20
         }
@@ -65,11 +65,11 @@ Page {
                     wrapMode: Text.Wrap
                     font.pixelSize: 16
                     font.bold: true
-                    text: "客户端启动时遇到错误，错误详情已保存。请重新打开客户端；如果问题仍然存在，请将诊断日志发送给客服。"
+                    text: L10n.hostedStartupFailedDetail
                 }
             }
             Item { width: 1; height: 24 }
-            Heading { text: "错误信息" }
+            Heading { text: L10n.hostedErrorMessage }
             Rectangle {
                 width: parent.width
                 height: message.implicitHeight + 24
@@ -93,7 +93,7 @@ Page {
                 }
             }
             Item { width: 1; height: 16 }
-            Heading { text: "错误编号" }
+            Heading { text: L10n.hostedErrorId }
             Value { objectName: "initErrorId"; text: report.errorId }
             Item { width: 1; height: 16; visible: logSection.visible }
             Column {
@@ -101,11 +101,11 @@ Page {
                 objectName: "initErrorLogSection"
                 width: parent.width
                 visible: report.logPath.length > 0
-                Heading { text: "诊断日志" }
+                Heading { text: L10n.hostedDiagnosticLogTitle }
                 Value { text: report.logPath }
             }
             Item { width: 1; height: 24 }
-            Heading { text: "调用记录" }
+            Heading { text: L10n.hostedCallStack }
             Rectangle {
                 width: parent.width
                 height: trace.implicitHeight + 24
@@ -155,7 +155,7 @@ Page {
             Label {
                 id: copyLabel
                 anchors.verticalCenter: parent.verticalCenter
-                text: "复制错误信息"
+                text: L10n.hostedCopyErrorDetails
                 color: "white"
                 font.pixelSize: 14
                 font.weight: Font.Medium
@@ -189,7 +189,7 @@ Page {
         Label {
             id: snackText
             anchors.centerIn: parent
-            text: "错误信息已复制"
+            text: L10n.hostedErrorDetailsCopied
             color: "white"
         }
         Timer {

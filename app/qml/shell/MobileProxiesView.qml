@@ -102,7 +102,7 @@ Item {
                     Text {
                         textFormat: Text.PlainText
                         width: parent.width
-                        text: view.page.global ? "所有流量通过全局代理"
+                        text: view.page.global ? L10n.hostedAllTrafficGlobal
                                                : (L10n.localeName, L10n.hostedRuleModeHint)
                         font: Theme.bodyMedium
                         elide: Text.ElideRight

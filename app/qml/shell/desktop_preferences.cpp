@@ -28,8 +28,11 @@ PreferencesActions applicationPreferencesActions() {
         return showHostedClientUpdateDialog(std::move(version), std::move(result), true);
     };
     a.showMessage = [](QString title, QString text) -> QCoro::Task<void> {
+        // A notice: there is nothing to decide, so it has its one button.
         MessageOptions options;
         options.title = std::move(title);
+        options.confirmText = currentAppLocalizations().hostedOk();
+        options.cancelable = false;
         auto shown = globalState().showMessage(std::move(text), std::move(options));
         co_await std::move(shown);
     };
@@ -163,39 +166,15 @@ QCoro::Task<void> DesktopPreferences::runClear() {
     }
 }
 
-QVariantMap PreferencesTexts::forLocale(const QString& localeName) {
-    static const std::pair<const char*, FourWayText> table[] = {
-        {"appearance",
-         {QStringLiteral("Appearance"), QStringLiteral("外観"), QStringLiteral("Внешний вид"),
-          QStringLiteral("外观")}},
-        {"maintenance",
-         {QStringLiteral("Maintenance"), QStringLiteral("メンテナンス"),
-          QStringLiteral("Обслуживание"), QStringLiteral("维护")}},
-        {"upToDate",
-         {QStringLiteral("Up to date"), QStringLiteral("最新です"), QStringLiteral("Актуально"),
-          QStringLiteral("已是最新")}},
-        {"exportTitle",
-         {QStringLiteral("Export diagnostics"), QStringLiteral("診断情報をエクスポート"),
-          QStringLiteral("Экспорт диагностики"), QStringLiteral("导出诊断信息")}},
-        {"exportSubtitle",
-         {QStringLiteral("No passwords or tokens; includes connection, TUN, and DNS diagnostics"),
-          QStringLiteral("パスワードやトークンは含まず、接続・TUN・DNS 診断を含みます"),
-          QStringLiteral("Без паролей и токенов; содержит диагностику соединения, TUN и DNS"),
-          QStringLiteral("不包含密码和令牌；包含连接、TUN、DNS 诊断信息")}},
-        {"clearTitle",
-         {QStringLiteral("Clear diagnostic logs"), QStringLiteral("診断ログを消去"),
-          QStringLiteral("Очистить журналы диагностики"), QStringLiteral("清除诊断日志")}},
-        {"clearSubtitle",
-         {QStringLiteral("Delete diagnostic records saved on this device"),
-          QStringLiteral("このデバイスに保存された診断記録を削除します"),
-          QStringLiteral("Удалить сохранённые на устройстве записи диагностики"),
-          QStringLiteral("删除本机保存的诊断记录")}},
-    };
-    QVariantMap texts;
-    for (const auto& [key, text] : table) {
-        texts.insert(QLatin1String(key), desktopText(localeName, text));
-    }
-    return texts;
+QVariantMap PreferencesTexts::forLocale(const QString& /*localeName*/) {
+    const AppLocalizations& l = currentAppLocalizations();
+    return {{QStringLiteral("appearance"), l.hostedDesktopAppearance()},
+            {QStringLiteral("maintenance"), l.hostedDesktopMaintenance()},
+            {QStringLiteral("upToDate"), l.hostedDesktopUpToDate()},
+            {QStringLiteral("exportTitle"), l.hostedDesktopExportTitle()},
+            {QStringLiteral("exportSubtitle"), l.hostedDesktopExportSubtitle()},
+            {QStringLiteral("clearTitle"), l.hostedDesktopClearTitle()},
+            {QStringLiteral("clearSubtitle"), l.hostedDesktopClearSubtitle()}};
 }
 
 QString PreferencesTexts::versionLine(const QString& version) {

@@ -8,6 +8,7 @@
 #include "hosted/session/hosted_session_controller.h"
 #include "hosted/site/hosted_config_runtime.h"
 #include "l10n/l10n.h"
+#include "l10n/locale_notifier.h"
 #include "providers/app/flags.h"
 #include "providers/config/settings.h"
 #include "providers/qml/page_table.h"
@@ -104,7 +105,14 @@ bool embedsAccountScreen(HostedDesktopSection section) {
 
 DesktopShell::DesktopShell(QObject* parent)
     : QObject(parent)
-    , m_offered([](const QString& section) { return !sectionPage(section).isEmpty(); }) {}
+    , m_offered([](const QString& section) { return !sectionPage(section).isEmpty(); }) {
+    // The titles, the plan card and the sections are texts of the language in use.
+    connect(&LocaleNotifier::instance(), &LocaleNotifier::localeChanged, this, [this] {
+        emit selectedChanged();
+        emit sectionsChanged();
+        emit accountChanged();
+    });
+}
 
 void DesktopShell::setOffered(std::function<bool(const QString&)> offered) {
     m_offered = std::move(offered);
@@ -168,7 +176,14 @@ void DesktopShell::readSession() {
             facts.balance = account->balance;
         }
         facts.currencySymbol = session->userConfig().currencySymbol;
-        if (const auto& subscription = session->subscription()) {
+        const HostedServiceAccessStatus status = session->serviceAccessStatus();
+        facts.unreachable = status == HostedServiceAccessStatus::unavailable &&
+                            (session->isAuthenticated() || session->hasSealedCredential());
+        // Offline, the plan is the one this device last saw.
+        const auto& subscription = session->subscription() ? session->subscription()
+                                   : facts.unreachable     ? session->lastKnownSubscription()
+                                                           : session->subscription();
+        if (subscription) {
             facts.hasSubscription = true;
             facts.planName = subscription->planName;
             facts.upload = subscription->upload;
@@ -176,7 +191,7 @@ void DesktopShell::readSession() {
             facts.total = subscription->transferEnable;
             facts.expiredAt = subscription->expiredAt;
         }
-        facts.active = session->serviceAccessStatus() == HostedServiceAccessStatus::active;
+        facts.active = status == HostedServiceAccessStatus::active;
     } catch (const StateError&) {
     }
     setAccount(facts);
@@ -202,7 +217,8 @@ QVariantMap DesktopShell::accountMap() const {
             {QStringLiteral("download"), double(f.download)},
             {QStringLiteral("total"), double(f.total)},
             {QStringLiteral("expiredAt"), double(f.expiredAt)},
-            {QStringLiteral("active"), f.active}};
+            {QStringLiteral("active"), f.active},
+            {QStringLiteral("unreachable"), f.unreachable}};
 }
 
 void DesktopShell::setAccountMap(const QVariantMap& map) {
@@ -220,6 +236,7 @@ void DesktopShell::setAccountMap(const QVariantMap& map) {
     f.total = int64_t(map.value(QStringLiteral("total")).toDouble());
     f.expiredAt = int64_t(map.value(QStringLiteral("expiredAt")).toDouble());
     f.active = map.value(QStringLiteral("active")).toBool();
+    f.unreachable = map.value(QStringLiteral("unreachable")).toBool();
     setAccount(f);
 }
 
@@ -235,7 +252,8 @@ QVariantMap DesktopShell::plan() const {
             {QStringLiteral("email"), v.email},
             {QStringLiteral("balance"), v.balance},
             {QStringLiteral("accountCaption"), v.accountCaption},
-            {QStringLiteral("active"), m_account.active}};
+            {QStringLiteral("active"), m_account.active},
+            {QStringLiteral("unreachable"), m_account.unreachable}};
 }
 
 PageLabel DesktopShell::currentLabel() const {
@@ -359,13 +377,14 @@ void DesktopShell::signOut() {
 
 QCoro::Task<void> DesktopShell::runSignOut() {
     QPointer<DesktopShell> self(this);
+    const AppLocalizations& l = currentAppLocalizations();
     MessageOptions options;
-    options.title = QStringLiteral("确认退出");
-    options.confirmText = QStringLiteral("退出登录");
-    options.cancelText = QStringLiteral("取消");
+    options.title = l.hostedSignOutTitle();
+    options.confirmText = l.hostedLogout();
+    options.cancelText = l.cancel();
     std::optional<bool> answer;
     try {
-        auto asked = globalState().showMessage(QStringLiteral("确定要退出当前账号吗？"), options);
+        auto asked = globalState().showMessage(l.hostedSignOutQuestion(), options);
         answer = co_await asked;
     } catch (const std::exception& e) {
         logWarning(
@@ -392,8 +411,7 @@ QCoro::Task<void> DesktopShell::runSignOut() {
         [] { return shellCommands().logout(); });
     const bool ok = co_await steps;
     if (!ok && self) {
-        globalState().showNotifier(
-            QStringLiteral("已退出登录，但 VPN 或系统代理清理未完成，请检查系统状态"));
+        globalState().showNotifier(currentAppLocalizations().hostedSignOutCleanupFailedDesktop());
     }
 }
 
@@ -405,8 +423,8 @@ QCoro::Task<void> DesktopShell::runOpenWebsite() {
     const AppLocalizations& l = currentAppLocalizations();
     MessageOptions options;
     options.title = l.hostedOfficialWebsite();
-    options.confirmText = QStringLiteral("打开");
-    options.cancelText = QStringLiteral("取消");
+    options.confirmText = l.hostedOpen();
+    options.cancelText = l.cancel();
     // A failure to ask or to open is logged: the page shows no outcome of its own.
     try {
         auto asked = globalState().showMessage(l.hostedDesktopOpenWebsiteHint(), options);

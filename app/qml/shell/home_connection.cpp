@@ -11,6 +11,7 @@
 #include "hosted/site/hosted_config_runtime.h"
 #include "hosted/transport/connection_verification.h"
 #include "l10n/l10n.h"
+#include "l10n/locale_notifier.h"
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"
@@ -97,6 +98,11 @@ HomeConnection::HomeConnection(QObject* parent)
     : QObject(parent) {
     recompute();
     m_notify.take();
+    // The status and hint are texts of the language in use.
+    connect(&LocaleNotifier::instance(), &LocaleNotifier::localeChanged, this, [this] {
+        recompute();
+        m_notify.update();
+    });
 }
 
 HomeConnection::~HomeConnection() = default;

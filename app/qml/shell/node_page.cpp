@@ -38,12 +38,6 @@ const Group* findGroup(const std::vector<Group>& groups, const QString& name) {
     return nullptr;
 }
 
-// "Smart strategies" / "Available nodes" in the page's language.
-QString copyText(const char* english, const char* chinese) {
-    return chineseOrEnglish(intl::currentLocaleName(), QString::fromUtf8(english),
-                            QString::fromUtf8(chinese));
-}
-
 // "<Page> <what> failed (<type>, category=<category>)": the type and transport category only, as
 // an error's own text may carry addresses or tokens.
 void logNodePageFailure(bool compact, const NodePageEnvironment& env, const char* what,
@@ -290,7 +284,8 @@ std::vector<NodeRow> NodePageState::buildRows() {
         return m_env->globalHidden && m_env->globalHidden(name, label);
     };
     std::vector<std::pair<Proxy, QString>> ordered;
-    const QString nodesTitle = m_compact ? QString() : copyText("Available nodes", "可用节点");
+    const QString nodesTitle =
+        m_compact ? QString() : currentAppLocalizations().hostedAvailableNodes();
     if (m_compact) {
         for (Proxy& p : globalMode ? compactGlobalOrder(visible, hidden) : visible) {
             ordered.emplace_back(std::move(p), QString());
@@ -299,7 +294,7 @@ std::vector<NodeRow> NodePageState::buildRows() {
         std::vector<Proxy> stable = stableOrder(visible, group.name, m_remembered);
         if (globalMode) {
             GlobalSplit split = globalModeSplit(stable, hidden);
-            const QString strategies = copyText("Smart strategies", "智能策略");
+            const QString strategies = currentAppLocalizations().hostedSmartStrategies();
             for (Proxy& p : split.strategies) {
                 ordered.emplace_back(std::move(p), strategies);
             }
@@ -467,8 +462,8 @@ QCoro::Task<void> NodePageState::save(bool allowEmpty) {
 
 // --- delay test ---
 
-QString NodePageState::hint(const QString& localeName) {
-    return nodeListHint(localeName);
+QString NodePageState::hint(const QString& /*localeName*/) {
+    return nodeListHint(currentAppLocalizations());
 }
 
 void NodePageState::testGroup() {

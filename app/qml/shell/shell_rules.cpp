@@ -1,7 +1,8 @@
 #include "shell/shell_rules.h"
 
+#include "hosted/subscription/node_name_patterns.h"
 #include "hosted/subscription/node_visibility.h"
-#include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -13,20 +14,16 @@ namespace app::shell {
 
 namespace {
 
-struct RegionRow {
-    const char* flag;
-    const char* chinese;
-    const char* english;
-    const char* code;
-};
+using node_patterns::kRegions;
+using node_patterns::RegionRow;
 
-// The order decides: a name with both Hong Kong and SG is a Hong Kong node.
-const RegionRow kRegions[] = {
-    {"🇭🇰", "香港", "hong kong", "hk"},      {"🇸🇬", "新加坡", "singapore", "sg"},
-    {"🇯🇵", "日本", "japan", "jp"},          {"🇺🇸", "美国", "united states", "us"},
-    {"🇩🇪", "德国", "germany", "de"},        {"🇹🇼", "台湾", "taiwan", "tw"},
-    {"🇬🇧", "英国", "united kingdom", "uk"},
-};
+QString autoSelectGroup() {
+    return QString::fromUtf16(node_patterns::kAutoSelectGroup);
+}
+
+QString fallbackGroup() {
+    return QString::fromUtf16(node_patterns::kFallbackGroup);
+}
 
 bool isAsciiLetter(QChar c) {
     return c >= QLatin1Char('a') && c <= QLatin1Char('z');
@@ -64,10 +61,10 @@ QString regionFlag(const QString& name, bool strategySymbols) {
         }
     }
     if (strategySymbols) {
-        if (name.contains(QStringLiteral("自动选择"))) {
+        if (name.contains(autoSelectGroup())) {
             return QStringLiteral("✨");
         }
-        if (name.contains(QStringLiteral("故障转移"))) {
+        if (name.contains(fallbackGroup())) {
             return QStringLiteral("\U0001F6E1\uFE0F");
         }
     }
@@ -94,17 +91,18 @@ QString delayLabel(std::optional<int64_t> delay) {
     if (*delay == 0) {
         return QStringLiteral("...");
     }
-    return *delay < 0 ? QStringLiteral("超时") : QStringLiteral("在线");
+    const AppLocalizations& l = currentAppLocalizations();
+    return *delay < 0 ? l.hostedDelayTimeout() : l.hostedDelayOnline();
 }
 
 bool isAutomaticStrategy(const QString& name) {
     const QString n = normalisedStrategyName(name);
-    return n == QStringLiteral("自动选择") || n == QStringLiteral("auto select");
+    return n == autoSelectGroup() || n == QStringLiteral("auto select");
 }
 
 bool isFallbackStrategy(const QString& name) {
     const QString n = normalisedStrategyName(name);
-    return n == QStringLiteral("故障转移") || n == QStringLiteral("fallback") ||
+    return n == fallbackGroup() || n == QStringLiteral("fallback") ||
            n == QStringLiteral("failover");
 }
 
@@ -170,9 +168,9 @@ std::vector<Proxy> compactGlobalOrder(const std::vector<Proxy>& members,
             continue;
         }
         const QString trimmed = p.name.trimmed();
-        if (trimmed == QStringLiteral("自动选择")) {
+        if (trimmed == autoSelectGroup()) {
             automatic.push_back(p);
-        } else if (trimmed == QStringLiteral("故障转移")) {
+        } else if (trimmed == fallbackGroup()) {
             fallback.push_back(p);
         } else {
             rest.push_back(p);
@@ -253,9 +251,9 @@ DesktopConnectionView desktopConnectionView(const ConnectionFacts& f, const AppL
     } else if (!f.canUseService) {
         v.status = l.hostedServiceUnavailable();
     } else if (f.profilesLoading) {
-        v.status = QStringLiteral("正在准备连接");
+        v.status = l.hostedPreparingConnection();
     } else if (f.nodeSyncPending) {
-        v.status = QStringLiteral("正在获取节点");
+        v.status = l.hostedFetchingNodes();
     } else if (none) {
         v.status = l.hostedNoAvailableNodes();
     } else if (!v.coreReady) {
@@ -272,14 +270,14 @@ DesktopConnectionView desktopConnectionView(const ConnectionFacts& f, const AppL
         v.hint = busy ? l.hostedWaitForNodesBeforeConnect() : l.hostedNodeFetchFailed();
     } else if (v.coreReady) {
         v.showRunTime = f.started;
-        v.hint = f.started ? QStringLiteral("累计连接时间  ")
-                           : QStringLiteral("点击右侧按钮建立安全连接");
+        v.hint = f.started ? l.hostedConnectedTime() + QStringLiteral("  ")
+                           : l.hostedConnectButtonHint();
     } else {
         v.hint = l.hostedCoreRetryHint();
     }
 
     if (busy) {
-        v.node = QStringLiteral("正在获取节点");
+        v.node = l.hostedFetchingNodes();
     } else if (none) {
         v.node = l.hostedNodeFetchFailed();
     } else {
@@ -388,18 +386,8 @@ std::optional<HostedDesktopSection> sectionForPageLabel(PageLabel label) {
     }
 }
 
-QString chineseOrEnglish(const QString& localeName, const QString& english,
-                         const QString& chinese) {
-    return localeName.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0) ==
-                   QLatin1String("zh")
-               ? chinese
-               : english;
-}
-
-QString nodeListHint(const QString& localeName) {
-    return chineseOrEnglish(
-        localeName, QStringLiteral("Delay is tested on entry; nodes refresh only on request"),
-        QStringLiteral("进入页面自动测速，刷新时才从服务端拉取节点"));
+QString nodeListHint(const AppLocalizations& l) {
+    return l.hostedNodeListHint();
 }
 
 std::vector<SupportTile> supportTiles(bool chat, bool tickets, bool notices,
@@ -407,20 +395,18 @@ std::vector<SupportTile> supportTiles(bool chat, bool tickets, bool notices,
     std::vector<SupportTile> tiles;
     if (chat) {
         tiles.push_back({QStringLiteral("chat"), l.hostedCustomerService(),
-                         QStringLiteral("打开已预加载的 Crisp 客服与聊天记录"),
-                         QStringLiteral("headset_mic")});
+                         l.hostedSupportChatDesc(), QStringLiteral("headset_mic")});
     }
     if (tickets) {
         tiles.push_back({QStringLiteral("tickets"), l.hostedTicketSupport(),
-                         QStringLiteral("提交问题并跟踪客服回复"),
-                         QStringLiteral("support_agent")});
+                         l.hostedSupportTicketsDesc(), QStringLiteral("support_agent")});
     }
     if (notices) {
         tiles.push_back({QStringLiteral("notices"), l.hostedNoticeCenter(),
-                         QStringLiteral("查看服务端发布的最新公告"), QStringLiteral("campaign")});
+                         l.hostedSupportNoticesDesc(), QStringLiteral("campaign")});
     }
     tiles.push_back({QStringLiteral("website"), l.hostedOfficialWebsite(),
-                     QStringLiteral("使用系统默认浏览器访问官方网站"), QStringLiteral("public")});
+                     l.hostedSupportWebsiteDesc(), QStringLiteral("public")});
     return tiles;
 }
 
@@ -447,29 +433,37 @@ QString balanceText(const QString& currencySymbol, std::optional<int64_t> hundre
 
 QString formatExpiry(int64_t seconds) {
     if (seconds < 1) {
-        return QStringLiteral("长期有效");
+        return currentAppLocalizations().hostedNoExpiry();
     }
     return QDateTime::fromSecsSinceEpoch(seconds).toLocalTime().toString(
         QStringLiteral("yyyy-MM-dd"));
 }
 
 PlanView planView(const AccountFacts& f) {
+    const AppLocalizations& l = currentAppLocalizations();
     PlanView v;
     const int64_t total = f.hasSubscription ? f.total : 0;
     const int64_t used = f.hasSubscription ? f.upload + f.download : 0;
     const QString plan = f.hasSubscription ? f.planName.trimmed() : QString();
-    v.planName = plan.isEmpty() ? QStringLiteral("未购买套餐") : plan;
-    v.status = f.active ? QStringLiteral("正常") : QStringLiteral("需续费");
-    v.used = QStringLiteral("已用 ") + trafficText(double(used));
+    // Offline, no plan is known: that says nothing about whether the account has one.
+    v.planName = !plan.isEmpty() ? plan
+                 : f.unreachable ? l.hostedServiceUnreachable()
+                                 : l.hostedNoPlanPurchased();
+    v.status = f.unreachable ? l.hostedPlanStatusUnreachable()
+               : f.active    ? l.hostedPlanStatusNormal()
+                             : l.hostedPlanStatusRenew();
+    v.used = l.hostedTrafficUsed(trafficText(double(used)));
     const int64_t remaining = total < 1 ? 0 : std::clamp<int64_t>(total - used, 0, total);
-    v.remaining = QStringLiteral("剩余 ") + trafficText(double(remaining));
+    v.remaining = l.hostedTrafficLeft(trafficText(double(remaining)));
     v.progress = total < 1 ? 0.0 : std::clamp(double(used) / double(total), 0.0, 1.0);
-    v.totalLine = QStringLiteral("总流量 ") + trafficText(double(total)) +
-                  QStringLiteral("  ·  到期 ") + formatExpiry(f.hasSubscription ? f.expiredAt : 0);
-    v.storeAction = f.active ? QStringLiteral("续费套餐") : QStringLiteral("购买套餐");
+    v.totalLine = l.hostedTrafficTotal(trafficText(double(total))) + QStringLiteral("  ·  ") +
+                  l.hostedExpiresOn(formatExpiry(f.hasSubscription ? f.expiredAt : 0));
+    v.storeAction = f.active ? l.hostedRenewPlan() : l.hostedBuyPlan();
     v.email = f.hasAccount ? f.email : QStringLiteral("--");
     v.balance = balanceText(f.currencySymbol, f.hasAccount ? f.balance : 0);
-    v.accountCaption = f.active ? QStringLiteral("账户状态正常") : QStringLiteral("账户需要处理");
+    v.accountCaption = f.unreachable ? l.hostedAccountUnreachable()
+                       : f.active    ? l.hostedAccountNormal()
+                                     : l.hostedAccountNeedsAction();
     return v;
 }
 
@@ -526,27 +520,14 @@ std::optional<QString> validateProxyPort(const QString& text,
 
 QString initErrorCopyText(const QString& errorId, const std::optional<QString>& logPath,
                           const QString& error, const QString& stackTrace) {
-    QStringList lines{QStringLiteral("错误编号：") + errorId};
+    const AppLocalizations& l = currentAppLocalizations();
+    QStringList lines{l.hostedErrorNumber(errorId)};
     if (logPath) {
-        lines.push_back(QStringLiteral("诊断日志：") + *logPath);
+        lines.push_back(l.hostedDiagnosticLog(*logPath));
     }
     lines << QStringLiteral("=== ERROR ===") << error << QString()
           << QStringLiteral("=== STACK TRACE ===") << stackTrace;
     return lines.join(QLatin1Char('\n'));
-}
-
-QString desktopText(const QString& localeName, const FourWayText& text) {
-    // QLocale reads a deprecated code ("iw", "in") as its replacement.
-    switch (QLocale(localeName).language()) {
-    case QLocale::Chinese:
-        return text.chinese;
-    case QLocale::Japanese:
-        return text.japanese;
-    case QLocale::Russian:
-        return text.russian;
-    default:
-        return text.english;
-    }
 }
 
 QString currentVersionLine(const QString& version, const AppLocalizations& l) {

@@ -31,7 +31,8 @@ namespace app::shell {
 QString regionFlag(const QString& name, bool strategySymbols = false);
 // The name without one leading flag (two regional indicators) and the white space after it.
 QString nodeDisplayName(const QString& name);
-// "-- ms" untested, "..." while a test runs, "超时" for a failure, "在线" for a measured delay.
+// "-- ms" untested, "..." while a test runs, "Timeout" for a failure, "Online" for a measured
+// delay.
 QString delayLabel(std::optional<int64_t> delay);
 
 bool isAutomaticStrategy(const QString& name);
@@ -112,7 +113,7 @@ QString nodeLabel(const ConnectionFacts& f);
 
 struct DesktopConnectionView {
     QString status;
-    QString hint; // without the run time, which follows "累计连接时间  " when showRunTime
+    QString hint; // without the run time, which follows "Connected for  " when showRunTime
     bool showRunTime = false;
     QString node;
     bool canToggle = false;
@@ -156,17 +157,14 @@ struct SupportTile {
 std::vector<SupportTile> supportTiles(bool chat, bool tickets, bool notices,
                                       const AppLocalizations& l);
 
-// The desktop node list's texts: the Chinese one when the locale's language (a name such as
-// "zh_CN" or "zh") is Chinese, else the English one.
-QString chineseOrEnglish(const QString& localeName, const QString& english, const QString& chinese);
 // The hint under the node list's title.
-QString nodeListHint(const QString& localeName);
+QString nodeListHint(const AppLocalizations& l);
 
 // The upper-cased first user-perceived character of the trimmed e-mail; "U" without one.
 QString avatarLetter(const QString& email);
 // The symbol ("¥" when blank) and the balance held in hundredths with two decimals.
 QString balanceText(const QString& currencySymbol, std::optional<int64_t> hundredths);
-// "长期有效" below 1, else the local date yyyy-MM-dd of the Unix seconds.
+// "No expiry" below 1, else the local date yyyy-MM-dd of the Unix seconds.
 QString formatExpiry(int64_t seconds);
 
 // The account and plan as the dashboard and the account section tell them.
@@ -182,17 +180,19 @@ struct AccountFacts {
     int64_t total = 0;
     int64_t expiredAt = 0;
     bool active = false; // the service-access status is active
+    // Signed in, but the panel could not be reached: the plan is what was last known, if anything.
+    bool unreachable = false;
     bool operator==(const AccountFacts&) const = default;
 };
 
 struct PlanView {
-    QString planName;    // "未购买套餐" without a plan
-    QString status;      // "正常" or "需续费"
-    QString used;        // "已用 1.5GB"
-    QString remaining;   // "剩余 98.5GB"
+    QString planName;    // "No plan purchased" without a plan, "Service unreachable" offline
+    QString status;      // "Active" or "Renewal needed"
+    QString used;        // "Used 1.5GB"
+    QString remaining;   // "Remaining 98.5GB"
     double progress = 0; // 0..1
-    QString totalLine;   // "总流量 100GB  ·  到期 2026-03-07"
-    QString storeAction; // "续费套餐" or "购买套餐"
+    QString totalLine;   // "Total 100GB  ·  Expires 2026-03-07"
+    QString storeAction; // "Renew plan" or "Buy a plan"
     QString email;       // "--" without an account
     QString balance;
     QString accountCaption;
@@ -224,16 +224,6 @@ std::optional<QString> validateProxyPort(const QString& text,
 
 // --- the desktop preferences ---
 
-// A title the message catalogue does not hold, in the four languages the shell writes.
-struct FourWayText {
-    QString english;
-    QString japanese;
-    QString russian;
-    QString chinese;
-};
-// The text of the screen's language (a locale name such as "zh_CN", deprecated codes read as
-// their replacements): Chinese, Japanese and Russian have their own, every other the English.
-QString desktopText(const QString& localeName, const FourWayText& text);
 // The update row's subtitle: "Current version: <version>", or the auto-check description when
 // the trimmed version is empty.
 QString currentVersionLine(const QString& version, const AppLocalizations& l);

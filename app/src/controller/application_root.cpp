@@ -19,6 +19,7 @@
 #include "hosted/site/hosted_preferences.h"
 #include "hosted/transport/builtin_fallback.h"
 #include "hosted/transport/transport_errors.h"
+#include "l10n/l10n.h"
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
 #include "providers/state/profile_state.h"
@@ -56,11 +57,11 @@ GateScreen hostedGateScreen(const GateInputs& inputs) {
 QString hostedDiscoveryFailureText(HostedDiscoveryFailureKind kind) {
     switch (kind) {
     case HostedDiscoveryFailureKind::ossEndpointsUnavailable:
-        return QStringLiteral("托管地址轮询失败，请稍后重试");
+        return currentAppLocalizations().hostedErrOssPollingFailed();
     case HostedDiscoveryFailureKind::gatewayEndpointsUnavailable:
-        return QStringLiteral("网关轮询失败，请稍后重试");
+        return currentAppLocalizations().hostedErrGatewaysFailed();
     case HostedDiscoveryFailureKind::apiAndBuiltinUnavailable:
-        return QStringLiteral("服务端和内置网络不可用，请稍后重试");
+        return currentAppLocalizations().hostedErrAllRoutesDown();
     }
     return {};
 }
@@ -269,7 +270,7 @@ QCoro::Task<void> ApplicationRoot::initializeAfterFirstFrame() {
             if (discoveryFailure) {
                 notify(hostedDiscoveryFailureText(*discoveryFailure));
             } else if (offlineNotice) {
-                notify(QStringLiteral("服务端暂时无法通信，已继续使用本地节点"));
+                notify(currentAppLocalizations().hostedOfflineUsingLocalNodes());
             } else if (promptStatus) {
                 co_await m_screens.showAccessPrompt(*promptStatus);
                 if (alive.expired()) {
@@ -288,11 +289,11 @@ QCoro::Task<void> ApplicationRoot::initializeAfterFirstFrame() {
         if (hostedMode) {
             logWarning(QStringLiteral("hosted application startup partially unavailable (%1)")
                            .arg(failureType(error)));
-            notify(QStringLiteral("部分服务暂时不可用，请稍后重试"));
+            notify(currentAppLocalizations().hostedSomeServicesUnavailable());
         } else {
             logError(QStringLiteral("application startup failed: ") +
                      CaughtError::from(error).text.value_or(failureType(error)));
-            notify(QStringLiteral("客户端初始化失败，请重新启动应用"));
+            notify(currentAppLocalizations().clientInitFailed());
         }
     }
 }
@@ -393,7 +394,7 @@ QCoro::Task<void> ApplicationRoot::activateOrlestService(OrlestServiceProfile pr
             co_return;
         }
         if (m_mounted) {
-            notify(QStringLiteral("站点暂时无法连接，请稍后重试"));
+            notify(currentAppLocalizations().hostedSiteUnreachable());
         }
     }
     // The sync takes the hosted lock itself, once the activation has let it go.

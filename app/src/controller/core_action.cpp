@@ -67,7 +67,7 @@ QCoro::Task<bool> CoreAction::connectCore() {
     if (failure) {
         setStatus(CoreStatus::disconnected);
         logError(QStringLiteral("Unable to connect to the core: ") + errorLogText(failure));
-        QString text = kDefaultUserErrorMessage;
+        QString text = defaultUserErrorMessage();
         try {
             std::rethrow_exception(failure);
         } catch (const std::exception& e) {

@@ -209,7 +209,7 @@ void GlobalState::showFailure(std::exception_ptr error, const SafeRunOptions& op
         userText = userFacingErrorMessage(e);
     } catch (...) {
         technical = QStringLiteral("unknown error");
-        userText = kDefaultUserErrorMessage;
+        userText = defaultUserErrorMessage();
     }
     // C++ errors carry no stack trace; the title and the error's own text say where it was.
     logWarning(options.title.value_or(QStringLiteral("null")) + QStringLiteral(" ===> ") +

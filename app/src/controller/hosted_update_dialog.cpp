@@ -27,7 +27,8 @@ hostedUpdatePresentation(const QString& currentVersion, const HostedClientUpdate
     p.details = t.hostedCurrentVersion() + QStringLiteral(": ") + currentVersion;
     const QString changelog = result.version->changelog.trimmed();
     if (!changelog.isEmpty()) {
-        p.details += QStringLiteral("\n\n更新内容：\n") + changelog;
+        p.details += QStringLiteral("\n\n") + currentAppLocalizations().hostedUpdateChangelog() +
+                     QStringLiteral("\n") + changelog;
     }
     return p;
 }

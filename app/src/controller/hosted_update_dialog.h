@@ -21,7 +21,7 @@ struct HostedUpdatePresentation {
     QString version;
     QUrl download;
     QString heading; // "Latest version: 2.0"
-    QString details; // the current version, then the changelog under "更新内容："
+    QString details; // the current version, then the changelog under "What's new:"
     bool mandatory = false;
     bool operator==(const HostedUpdatePresentation&) const = default;
 };

@@ -27,6 +27,7 @@
 #include "hosted/subscription/connectivity_recovery.h"
 #include "hosted/transport/ipv6_connectivity.h"
 #include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
 #include "manager/core_manager.h"
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
@@ -376,7 +377,7 @@ QCoro::Task<void> SetupAction::handleStopUnlocked(int64_t id) {
         logWarning(
             QStringLiteral("[NETWORK] lifecycle stop blocked id=%1 reason=system_proxy_cleanup")
                 .arg(id));
-        throw StateError(QStringLiteral("系统代理尚未关闭，请稍后重试断开"));
+        throw StateError(currentAppLocalizations().errorSystemProxyStillOn());
     }
     logInfo(QStringLiteral("[NETWORK] stopListener requested id=%1").arg(id));
     std::exception_ptr failure;
@@ -391,7 +392,7 @@ QCoro::Task<void> SetupAction::handleStopUnlocked(int64_t id) {
             logInfo(line);
         } else {
             logWarning(line);
-            throw StateError(QStringLiteral("本地代理尚未停止，请稍后重试断开"));
+            throw StateError(currentAppLocalizations().errorLocalProxyStillRunning());
         }
         resetRuntime();
         logInfo(QStringLiteral("[NETWORK] lifecycle stop end id=%1 result=true elapsed_ms=%2")
@@ -743,6 +744,7 @@ QCoro::Task<Result<bool>> SetupAction::requestAdmin(bool tun, ExecutionMarks mar
             // Another request finished the same work meanwhile.
             co_return Result<bool>::success(true);
         }
+        m_tunAuthorizationFailed = code == AuthorizeCode::error;
         if (code == AuthorizeCode::error) {
             logError(QStringLiteral("[NETWORK] core authorization failed; disabling TUN fallback"));
             switchTunOff();

@@ -277,6 +277,8 @@ private:
     QCoro::Task<bool> trafficProbeAdvanced(std::optional<Traffic> baseline);
     bool hasActiveCapture() const;
     ConnectionFailureReason startupFailureReason(bool tunRequested) const;
+    // Why TUN does not carry the traffic: its helper could not be installed, or otherwise.
+    ConnectionFailureReason tunFailureReason() const;
 
     void recordRuntimeRequest(bool start);
     // Queues one start or stop operation on the lifecycle lock and settles done with its outcome.
@@ -326,6 +328,8 @@ private:
     std::optional<int64_t> m_ipv6ProbeAt;
     std::optional<bool> m_ipv6ProbeResult;
     int64_t m_applyingCount = 0;
+    // The last TUN authorisation could not install the helper (refused or not asked).
+    bool m_tunAuthorizationFailed = false;
     bool m_startInProgress = false;
     int64_t m_lifecycleOperationCounter = 0;
     bool m_runtimeActive = false;

@@ -98,13 +98,18 @@ bool SetupAction::hasActiveCapture() const {
     return m_container.read(runTimeProvider).has_value() || m_runtimeActive;
 }
 
+ConnectionFailureReason SetupAction::tunFailureReason() const {
+    return m_tunAuthorizationFailed ? ConnectionFailureReason::tunHelperNeedsAdmin
+                                    : ConnectionFailureReason::tunUnavailable;
+}
+
 ConnectionFailureReason SetupAction::startupFailureReason(bool tunRequested) const {
     if (!m_container.read(initProvider) ||
         m_container.read(coreStatusProvider) != CoreStatus::connected) {
         return ConnectionFailureReason::coreUnavailable;
     }
     if (tunRequested) {
-        return ConnectionFailureReason::tunUnavailable;
+        return tunFailureReason();
     }
     if (m_container.read(networkSettingProvider).systemProxy) {
         return ConnectionFailureReason::systemProxyUnavailable;
@@ -138,7 +143,7 @@ QCoro::Task<void> SetupAction::verifyConnectionCapture(bool tunRequested) {
 
     const bool realTun = m_container.read(realTunEnableProvider);
     if (tunRequested && !realTun) {
-        throw ConnectionVerificationException(ConnectionFailureReason::tunUnavailable);
+        throw ConnectionVerificationException(tunFailureReason());
     }
     const bool systemProxyCapture =
         m_container.read(networkSettingProvider).systemProxy && !realTun;

@@ -5,6 +5,7 @@
 #include "common/log/log.h"
 #include "core/core_handler.h"
 #include "core/user_error_message.h"
+#include "l10n/l10n.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -14,8 +15,6 @@ namespace app {
 namespace {
 
 int g_hostedProfileWork = 0;
-
-const QString kCoreNotReady = QStringLiteral("代理核心暂时未准备完成，请稍后重试");
 
 template <class R>
 R decodeObject(const Json& data) {
@@ -237,7 +236,7 @@ std::optional<QString> coreErrorNotificationText(const Log& log, bool profilesLo
     if (lower.contains(QStringLiteral("internal panic")) ||
         lower.contains(QStringLiteral("nil pointer dereference")) ||
         lower.contains(QStringLiteral("invalid memory address"))) {
-        return kCoreNotReady;
+        return currentAppLocalizations().errorCoreNotReady();
     }
     const QString text = userFacingErrorMessage(payload);
     if (text.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "common/async/future.h"
 #include "common/log/log.h"
+#include "l10n/l10n.h"
 
 namespace app {
 
@@ -42,10 +43,10 @@ QString normalizeCoreActionFailure(const Json& data) {
     for (const char* marker :
          {"internal panic", "nil pointer dereference", "invalid memory address"}) {
         if (lowered.contains(QLatin1String(marker))) {
-            return QStringLiteral("代理核心暂时未准备完成，请稍后重试");
+            return currentAppLocalizations().errorCoreNotReady();
         }
     }
-    return QStringLiteral("代理核心操作失败，请稍后重试");
+    return currentAppLocalizations().errorCoreOperationFailed();
 }
 
 QCoro::Task<bool> waitForSignal(Completer<> signal, std::chrono::milliseconds limit,

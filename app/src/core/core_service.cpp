@@ -627,7 +627,7 @@ QCoro::Task<void> CoreService::crashReport() {
         const QString logs =
             sanitizeDiagnosticText(co_await unlessGone(alive, helper->coreLogs())).trimmed();
         if (!logs.isEmpty()) {
-            logWarning(QStringLiteral("Windows helper core diagnostics:\n") +
+            logWarning(QStringLiteral("TUN helper core diagnostics:\n") +
                        logs.right(kMaxHelperDiagnostics));
         }
     }

@@ -2,6 +2,8 @@
 
 #include "common/base/ecma_regex.h"
 #include "common/base/errors.h"
+#include "l10n/intl.h"
+#include "l10n/l10n.h"
 
 #include <array>
 
@@ -11,20 +13,32 @@ namespace {
 
 struct KeywordRule {
     std::array<const char16_t*, 6> phrases; // unused slots are null
-    const char16_t* message;
+    QString (*message)();
 };
+
+QString timedOut() {
+    return currentAppLocalizations().errorRequestTimedOut();
+}
+QString sessionExpired() {
+    return currentAppLocalizations().errorSessionExpired();
+}
+QString vpnFailed() {
+    return currentAppLocalizations().errorVpnStartFailed();
+}
+QString systemProxyFailed() {
+    return currentAppLocalizations().errorSystemProxyStartFailed();
+}
 
 // Plain substring tests in this order; the first phrase found decides ("tun" also matches
 // inside longer words).
 constexpr std::array<KeywordRule, 5> kKeywordRules{{
-    {{u"timed out", u"timeout", u"deadline exceeded"}, u"网络请求超时，请检查网络后重试"},
+    {{u"timed out", u"timeout", u"deadline exceeded"}, timedOut},
     {{u"connection refused", u"connection reset", u"connection closed", u"could not connect",
       u"unable to connect", u"socketexception"},
-     kConnectionUserErrorMessage},
-    {{u"unauthorized", u"forbidden", u"invalid token", u"token expired"},
-     u"登录状态已失效，请重新登录"},
-    {{u"tun", u"vpn"}, u"VPN模式启动失败，请检查系统权限或关闭其他VPN后重试"},
-    {{u"system proxy", u"proxy settings"}, u"系统代理启动失败，请检查代理设置后重试"},
+     connectionUserErrorMessage},
+    {{u"unauthorized", u"forbidden", u"invalid token", u"token expired"}, sessionExpired},
+    {{u"tun", u"vpn"}, vpnFailed},
+    {{u"system proxy", u"proxy settings"}, systemProxyFailed},
 }};
 
 bool isPlainChineseSentence(QStringView message) {
@@ -41,6 +55,14 @@ bool isPlainChineseSentence(QStringView message) {
 
 } // namespace
 
+QString defaultUserErrorMessage() {
+    return currentAppLocalizations().errorOperationFailed();
+}
+
+QString connectionUserErrorMessage() {
+    return currentAppLocalizations().errorCannotReachServer();
+}
+
 QString userFacingErrorMessage(const QString& errorText, const QString& fallback) {
     static const EcmaRegex technicalPrefix(u"^(Exception|Error|StateError|ArgumentError):\\s*");
     static const EcmaRegex timeLimitParameter(u"\\btimeout_ms\\s*=\\s*\\d+\\b");
@@ -56,11 +78,12 @@ QString userFacingErrorMessage(const QString& errorText, const QString& fallback
     for (const KeywordRule& rule : kKeywordRules) {
         for (const char16_t* phrase : rule.phrases) {
             if (phrase && test.contains(QStringView(phrase))) {
-                return QString::fromUtf16(rule.message);
+                return rule.message();
             }
         }
     }
-    return isPlainChineseSentence(message) ? message : fallback;
+    return isPlainChineseSentence(message) || intl::isCurrentLanguageText(message) ? message
+                                                                                   : fallback;
 }
 
 QString userFacingErrorMessage(const std::exception& error, const QString& fallback) {

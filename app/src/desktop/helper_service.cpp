@@ -134,8 +134,8 @@ QCoro::Task<bool> HelperService::runRegistration(QString resultFile) {
     logWarning(QStringLiteral("helper runas: %1 %2 started: %3")
                    .arg(m_settings.helperPath, arguments.join(QLatin1Char(' ')),
                         run ? QStringLiteral("true") : QStringLiteral("false")));
-    const QString cancelled =
-        QStringLiteral("Windows helper elevation was cancelled or could not be started");
+    const QString cancelled = QStringLiteral("TUN helper installation needs administrator rights, "
+                                             "which were refused or could not be asked for");
     if (!run) {
         logWarning(cancelled);
         co_return false;
@@ -166,7 +166,7 @@ QCoro::Task<bool> HelperService::runRegistration(QString resultFile) {
     }
     if (!content) {
         logWarning(
-            QStringLiteral("Windows helper repair timed out waiting for the elevated process"));
+            QStringLiteral("TUN helper installation timed out waiting for the elevated process"));
         co_return false;
     }
     const QString trimmedStart = [&] {
@@ -177,7 +177,7 @@ QCoro::Task<bool> HelperService::runRegistration(QString resultFile) {
         return content->mid(i);
     }();
     if (!trimmedStart.startsWith(QLatin1String("OK"))) {
-        logWarning(QStringLiteral("Windows helper repair failed: ") + content->trimmed());
+        logWarning(QStringLiteral("TUN helper installation failed: ") + content->trimmed());
         co_return false;
     }
     WindowsHelperServiceStatus status = WindowsHelperServiceStatus::none;
@@ -193,7 +193,7 @@ QCoro::Task<bool> HelperService::runRegistration(QString resultFile) {
         }
     }
     if (status != WindowsHelperServiceStatus::running) {
-        logWarning(QStringLiteral("Windows helper repair completed but health verification "
+        logWarning(QStringLiteral("TUN helper installation completed but health verification "
                                   "failed (service: %1, port: %2)")
                        .arg(m_settings.serviceName)
                        .arg(m_settings.port));

@@ -7,10 +7,11 @@
 namespace app {
 
 Locale chosenLocale(const std::optional<QString>& stored) {
+    // The desktop names its locale with a script (zh_Hans_CN); the catalogues do not.
     if (const std::optional<LocaleName> name = Utils::getLocaleForString(stored)) {
-        return Locale(name->languageCode, name->scriptCode, name->countryCode);
+        return catalogueLocale(Locale(name->languageCode, name->scriptCode, name->countryCode));
     }
-    return Locale::system();
+    return catalogueLocale(Locale::system());
 }
 
 LocaleBinding::LocaleBinding(ProviderContainer& container,

@@ -18,8 +18,7 @@ StatusManager::~StatusManager() {
 
 void StatusManager::showNotifier(const QString& text, std::optional<MessageAction> action) {
     const QString trimmed = text.trimmed();
-    if (trimmed == QStringView(kConnectionUserErrorMessage) ||
-        trimmed == kDefaultUserErrorMessage) {
+    if (trimmed == connectionUserErrorMessage() || trimmed == defaultUserErrorMessage()) {
         logInfo(QStringLiteral("notification suppressed: ") + text);
         return;
     }

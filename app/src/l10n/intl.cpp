@@ -201,6 +201,16 @@ QString messageByName(const QString& name) {
     return name;
 }
 
+bool isCurrentLanguageText(QStringView text) {
+    const MessageLookup* catalogue = currentCatalogue();
+    for (const MessageEntry& entry : (catalogue ? *catalogue : messagesEn()).entries()) {
+        if (entry.kind == MessageKind::Text && text == QStringView(entry.other)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 PluralCategory pluralCategory(std::int64_t n, const QString& localeName) {
     static const QStringList withRules{QStringLiteral("en"), QStringLiteral("ja"),
                                        QStringLiteral("ru"), QStringLiteral("zh")};

@@ -33,6 +33,9 @@ void registerCatalogue(const QString& localeName, const MessageLookup& catalogue
 QString message(const MessageEntry& fallback, const MessageArgument& argument = {});
 // The current catalogue's text of the key equal to the name, else the name itself.
 QString messageByName(const QString& name);
+// Whether the text is one of the fixed texts of the current language (English while no catalogue
+// serves the current locale): the client's own messages, as opposed to a text from outside.
+bool isCurrentLanguageText(QStringView text);
 
 // Plural categories of CLDR for whole numbers in the current language.
 enum class PluralCategory { Zero, One, Two, Few, Many, Other };

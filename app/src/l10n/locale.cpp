@@ -1,5 +1,8 @@
 #include "l10n/locale.h"
 
+#include "l10n/intl.h"
+#include "l10n/messages_all.h"
+
 #include <QLocale>
 #include <QStringList>
 
@@ -92,6 +95,20 @@ Locale resolveSupportedLocale(std::span<const Locale> wanted) {
                 return supported;
             }
         }
+    }
+    return supportedLocales().front();
+}
+
+Locale catalogueLocale(const Locale& wanted) {
+    const bool simplifiedChinese = wanted.languageCode() == QLatin1String("zh") &&
+                                   wanted.scriptCode() == QLatin1String("Hans");
+    if (simplifiedChinese) {
+        return Locale(QStringLiteral("zh"), std::nullopt, QStringLiteral("CN"));
+    }
+    const Locale unscripted(wanted.languageCode(), std::nullopt, wanted.countryCode());
+    const QString name = intl::canonicalizedLocale(unscripted.toString());
+    if (intl::findGeneratedMessagesFor(name) != nullptr) {
+        return unscripted;
     }
     return supportedLocales().front();
 }

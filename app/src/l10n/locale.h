@@ -39,4 +39,11 @@ std::span<const Locale> supportedLocales();
 // Chinese locale is served by zh_CN); English when none has.
 Locale resolveSupportedLocale(std::span<const Locale> wanted);
 
+// The locale whose catalogue the client loads for a wanted locale. The desktop names its locale
+// with a script (zh_Hans_CN) while the catalogues are named by language and country, so the
+// script is dropped before the catalogue is looked for; a Simplified Chinese locale of any
+// country reads the zh_CN catalogue. A locale that no catalogue serves (zh_Hant_TW, de_DE)
+// gives English.
+Locale catalogueLocale(const Locale& wanted);
+
 } // namespace app

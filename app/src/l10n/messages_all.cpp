@@ -36,6 +36,15 @@ const MessageLookup* findExact(const QString& localeName) {
     return nullptr;
 }
 
+QString ownLanguageName(const QString& localeName) {
+    if (const MessageLookup* catalogue = findExact(localeName)) {
+        if (const MessageEntry* entry = catalogue->find(localeName)) {
+            return evaluate(*entry, {});
+        }
+    }
+    return localeName;
+}
+
 const MessageLookup* findGeneratedMessagesFor(const QString& localeName) {
     const auto name = verifiedLocale(localeName, messagesExistFor);
     return name ? findExact(*name) : nullptr;

@@ -77,6 +77,10 @@ CrispSupportController::prepareEmbeddedForOpen(QString locale) {
     co_return session;
 }
 
+bool CrispSupportController::configured() const {
+    return isValidCrispWebsiteId(m_in.websiteId().trimmed());
+}
+
 QCoro::Task<std::optional<CrispPreparedSession>>
 CrispSupportController::prepareForUse(bool warm, QString locale) {
     const QString websiteId = m_in.websiteId().trimmed();

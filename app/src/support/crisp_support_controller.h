@@ -53,6 +53,8 @@ public:
     bool tryBeginOpen();
     void endOpen();
     bool opening() const { return m_opening; }
+    // Whether the brand names a usable chat site at all.
+    bool configured() const;
     QCoro::Task<void> close();
     bool closed() const { return m_closed; }
 

@@ -3,6 +3,7 @@
 #include "common/base/service_slot.h"
 #include "common/log/log.h"
 #include "core/user_error_message.h"
+#include "l10n/l10n.h"
 #include "platform/file_system.h"
 #include "support/web_view_session.h"
 
@@ -88,7 +89,7 @@ void HostedWebViewSession::prepare(const QUrl& uri, Rule isAllowedUri) {
         m_isAllowedUri = std::move(isAllowedUri);
     }
     if (!allows(uri)) {
-        m_error = QStringLiteral("仅支持安全的 HTTPS 页面");
+        m_error = currentAppLocalizations().hostedEmbeddedOnlyHttps();
         notify();
         return;
     }

@@ -39,6 +39,13 @@ protected:
         m_api = std::make_shared<V2BoardApi>([this] { return m_panel.baseUrl(); },
                                              [this] { return QStringList{m_panel.baseUrl()}; },
                                              nullptr, [] { return nullptr; });
+        m_session = makeSession();
+        account::setAccountServices(m_services);
+        setUpSeams();
+    }
+
+    // A session over the fixture's panel and stores; one made later is the client restarted.
+    std::shared_ptr<HostedSessionController> makeSession() {
         HostedSessionController::Inputs in;
         in.api = m_api;
         in.currentApiBaseUrl = [this] { return m_panel.baseUrl(); };
@@ -52,9 +59,10 @@ protected:
         in.offlineLeaseDuration = std::chrono::hours(24);
         in.nowMilliseconds = [] { return int64_t(1'765'000'000'000); };
         in.timers = &m_timers;
-        m_session = std::make_shared<HostedSessionController>(std::move(in));
+        return std::make_shared<HostedSessionController>(std::move(in));
+    }
 
-        account::setAccountServices(m_services);
+    void setUpSeams() {
         account::resetAccountTestSeams();
         auto& hooks = account::accountTestSeams();
         hooks.session = [this] { return m_session; };

@@ -1,6 +1,7 @@
 #include "account/account_rules.h"
 
 #include "l10n/l10n.h"
+#include "support/chinese_texts.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -56,6 +57,7 @@ TEST_F(AccountRules, RemainingShowsWhatIsLeftRoundedHalfAway) {
 }
 
 TEST_F(AccountRules, TheNextResetCarriesIntoTheFollowingMonth) {
+    test::speakChinese();
     const struct {
         int64_t resetDay;
         QDate today;
@@ -195,6 +197,7 @@ TEST_F(AccountRules, TransferAmountsArePositiveAndWithinTheCommission) {
 }
 
 TEST_F(AccountRules, ServiceAccessPromptTable) {
+    test::speakChinese();
     const auto banned = serviceAccessPrompt(HostedServiceAccessStatus::banned);
     EXPECT_EQ(banned.title, QStringLiteral("账户不可用"));
     EXPECT_EQ(banned.confirmText, QStringLiteral("知道了"));
@@ -296,6 +299,7 @@ TEST_F(AccountRules, PaymentMethodsPlanReplacementAndTargets) {
 }
 
 TEST_F(AccountRules, PaymentStatusOutcomes) {
+    test::speakChinese();
     const struct {
         int64_t status;
         bool silent;
@@ -320,6 +324,7 @@ TEST_F(AccountRules, PaymentStatusOutcomes) {
 }
 
 TEST_F(AccountRules, OrderTextsBadgesAndFilter) {
+    test::speakChinese();
     EXPECT_EQ(shortTradeNo(QStringLiteral("12345678901234")), QStringLiteral("12345678901234"));
     EXPECT_EQ(shortTradeNo(QStringLiteral("123456789012345")), QStringLiteral("12345678...2345"));
     EXPECT_EQ(orderDateLabel(0), QStringLiteral("--"));

@@ -7,6 +7,7 @@
 #include "hosted/site/hosted_preferences.h"
 #include "providers/qml/hosted_session_state.h"
 #include "support/change_signals.h"
+#include "support/chinese_texts.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -95,6 +96,7 @@ TEST_F(AccountViewStateTest, ASecondFailureRestartsTheTenSeconds) {
 }
 
 TEST_F(AccountViewStateTest, APanelFailureLeavesItsTextUnderTheClosedBanner) {
+    test::speakChinese();
     initialize();
     m_panel.setOverride("/api/v1/passport/auth/login", FakeV2BoardPanel::Override{502, "bad"});
     auto state = makeState();
@@ -376,6 +378,7 @@ TEST_F(AccountViewStateTest, AScreenClosedDuringTheSignInIsLeftAlone) {
 }
 
 TEST_F(AccountViewStateTest, TheAccountPageShowsTheSubscription) {
+    test::speakChinese();
     m_panel.addUser("rich@example.com", {.password = "password1",
                                          .transferEnable = 1024LL * 1024 * 1024,
                                          .upload = 1024LL * 1024 * 128,
@@ -398,6 +401,7 @@ TEST_F(AccountViewStateTest, TheAccountPageShowsTheSubscription) {
 }
 
 TEST_F(AccountViewStateTest, SignOutRunsEveryStepAndTellsOfAFailedCleanUp) {
+    test::speakChinese();
     initialize();
     ASSERT_TRUE(signIn());
     std::vector<QString> steps;
@@ -457,6 +461,7 @@ protected:
 };
 
 TEST_F(OrlestAccountTest, NothingIsCheckedOrSentBeforeTheConsent) {
+    test::speakChinese();
     initialize();
     auto state = makeState();
     EXPECT_TRUE(state->orlest());
@@ -498,6 +503,7 @@ TEST_F(OrlestAccountTest, BackLeavesTheSelectedServiceForTheIdentifierScreen) {
 }
 
 TEST_F(AccountViewStateTest, OutsideOrlestTheFormAsksNoConsent) {
+    test::speakChinese();
     accountTestSeams().orlestEdition = [] { return false; };
     initialize();
     auto state = makeState();

@@ -3,6 +3,7 @@
 #include "account/store_view_state.h"
 
 #include "account/account_fixture.h"
+#include "support/chinese_texts.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -33,6 +34,19 @@ protected:
             << m_session->inviteErrorMessage().value_or(QString()).toStdString();
     }
 };
+
+// A restart while the panel cannot be reached: the store has no plans because it cannot ask,
+// and says so instead of "No plans are currently available".
+TEST_F(SignedInTest, TheStoreOfAnUnreachableServiceSaysSo) {
+    m_panel.stop();
+    m_session->dispose();
+    m_session = makeSession();
+    test::await(m_session->initialize());
+    ASSERT_EQ(m_session->serviceAccessStatus(), HostedServiceAccessStatus::unavailable);
+    StoreViewState store;
+    EXPECT_EQ(store.error(), currentAppLocalizations().hostedStoreUnreachable());
+    EXPECT_EQ(store.body(), QStringLiteral("error"));
+}
 
 TEST_F(SignedInTest, ATypedTransferOf12345SendsTheExactCents) {
     loadInvite();
@@ -141,6 +155,7 @@ TEST_F(SignedInTest, TheSelectedCodeAndItsLink) {
 }
 
 TEST_F(SignedInTest, OrdersFilterAndKeepTheirListOnAFailedReload) {
+    test::speakChinese();
     m_panel.addOrder({.tradeNo = "2026121500001234567",
                       .email = test::kAccountEmail.toStdString(),
                       .planId = 4,
@@ -172,6 +187,7 @@ TEST_F(SignedInTest, OrdersFilterAndKeepTheirListOnAFailedReload) {
 }
 
 TEST_F(SignedInTest, OrdersWithoutASignInAskForOne) {
+    test::speakChinese();
     test::await(m_session->logout());
     OrdersViewState orders;
     test::await(orders.refreshFlow());
@@ -180,6 +196,7 @@ TEST_F(SignedInTest, OrdersWithoutASignInAskForOne) {
 }
 
 TEST_F(SignedInTest, StoreCards) {
+    test::speakChinese();
     HostedPlan plan;
     plan.id = 4;
     plan.transferEnable = 200;

@@ -2,6 +2,7 @@
 #include "account/plan_order_view_state.h"
 
 #include "account/account_fixture.h"
+#include "support/chinese_texts.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -49,6 +50,7 @@ protected:
 };
 
 TEST_F(PurchaseTest, QuestionsComeOnlyWhenDue) {
+    test::speakChinese();
     const struct {
         const char* name;
         int64_t planId;
@@ -90,6 +92,7 @@ TEST_F(PurchaseTest, QuestionsComeOnlyWhenDue) {
 }
 
 TEST_F(PurchaseTest, ADeclinedQuestionCreatesNothing) {
+    test::speakChinese();
     answerEverything(false, false);
     auto page = orderPage(2);
     test::await(page->createAndPayFlow(firstMethod(*page)));
@@ -104,6 +107,7 @@ TEST_F(PurchaseTest, ADeclinedQuestionCreatesNothing) {
 }
 
 TEST_F(PurchaseTest, AProcessingOrderBlocksThePurchase) {
+    test::speakChinese();
     m_panel.addOrder(
         {.tradeNo = "BUSY", .email = test::kAccountEmail.toStdString(), .planId = 1, .status = 1});
     answerEverything(true, true);
@@ -116,6 +120,7 @@ TEST_F(PurchaseTest, AProcessingOrderBlocksThePurchase) {
 }
 
 TEST_F(PurchaseTest, APaidOrderRefreshesTheAccountAndClosesThePage) {
+    test::speakChinese();
     answerEverything(true, true);
     auto page = orderPage(1);
     int closed = 0;
@@ -131,6 +136,7 @@ TEST_F(PurchaseTest, APaidOrderRefreshesTheAccountAndClosesThePage) {
 }
 
 TEST_F(PurchaseTest, TheMethodsLeaveOutStripeCreditAndShowTheirFees) {
+    test::speakChinese();
     m_panel.setPaymentMethods({{7, "Card", "StripeCredit"}, {8, "Alipay", "AlipayF2F", 0, 3}});
     auto page = orderPage(1);
     ASSERT_EQ(page->methods().size(), 1);
@@ -179,6 +185,7 @@ protected:
 };
 
 TEST_F(PaymentDialogTest, ACheckoutUrlOpensAndStatusesOneThenThreeClose) {
+    test::speakChinese();
     auto dialog = dialogFor({1, 3});
     EXPECT_EQ(dialog->payAmountText(), QStringLiteral("$10.00"));
     test::await(dialog->startCheckoutFlow());
@@ -196,6 +203,7 @@ TEST_F(PaymentDialogTest, ACheckoutUrlOpensAndStatusesOneThenThreeClose) {
 }
 
 TEST_F(PaymentDialogTest, AScriptTargetIsCopiedNeverOpened) {
+    test::speakChinese();
     m_panel.setCheckout({1, "javascript:alert(document.cookie)"});
     auto dialog = dialogFor({0});
     test::await(dialog->startCheckoutFlow());
@@ -208,6 +216,7 @@ TEST_F(PaymentDialogTest, AScriptTargetIsCopiedNeverOpened) {
 }
 
 TEST_F(PaymentDialogTest, InlineCompletionThenTheNextCheckCloses) {
+    test::speakChinese();
     m_panel.setCheckout({2, true});
     auto dialog = dialogFor({3});
     test::await(dialog->startCheckoutFlow());
@@ -218,6 +227,7 @@ TEST_F(PaymentDialogTest, InlineCompletionThenTheNextCheckCloses) {
 }
 
 TEST_F(PaymentDialogTest, FortyTicksThenOnlyAManualCheck) {
+    test::speakChinese();
     auto dialog = dialogFor({0});
     test::await(dialog->startCheckoutFlow());
     for (int i = 0; i < PaymentDialogState::kPollTicks; ++i) {
@@ -235,6 +245,7 @@ TEST_F(PaymentDialogTest, FortyTicksThenOnlyAManualCheck) {
 }
 
 TEST_F(PaymentDialogTest, ACancelledOrderEndsPollingButStaysOpen) {
+    test::speakChinese();
     auto dialog = dialogFor({2});
     test::await(dialog->startCheckoutFlow());
     tick(*dialog);
@@ -244,6 +255,7 @@ TEST_F(PaymentDialogTest, ACancelledOrderEndsPollingButStaysOpen) {
 }
 
 TEST_F(PaymentDialogTest, AFailedCheckoutCanBeTriedAgain) {
+    test::speakChinese();
     m_panel.setOverride("/api/v1/user/order/checkout",
                         FakeV2BoardPanel::Override{400, R"({"message":"支付方式不可用"})"});
     auto dialog = dialogFor({0});

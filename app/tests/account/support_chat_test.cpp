@@ -2,6 +2,7 @@
 // user-data script run in a real JavaScript engine, the web session's state machine on a fake
 // view, and the controller that shares preparations and delivers the user data once per page.
 
+#include "support/chinese_texts.h"
 #include "support/crisp.h"
 #include "support/crisp_session.h"
 #include "support/crisp_support_controller.h"
@@ -257,6 +258,7 @@ TEST(CrispAddress, NavigationRule) {
 }
 
 TEST(CrispAddress, Formats) {
+    test::speakChinese();
     EXPECT_EQ(formatHostedBytes(0), QStringLiteral("0.00 GB"));
     EXPECT_EQ(formatHostedBytes(-5), QStringLiteral("0.00 GB"));
     EXPECT_EQ(formatHostedBytes(1610612736), QStringLiteral("1.50 GB"));
@@ -331,6 +333,7 @@ TEST(CrispScript, PushesTheCommandsOnlyOnTheExpectedPage) {
 }
 
 TEST(HostedWebViewSessionRules, MimeTypesAndTheBasicRule) {
+    test::speakChinese();
     const struct {
         const char* name;
         const char* type;

@@ -13,6 +13,7 @@
 #include "hosted/site/hosted_preferences.h"
 #include "l10n/l10n.h"
 #include "support/async.h"
+#include "support/chinese_texts.h"
 #include "support/preferences_file.h"
 
 #include <QQmlComponent>
@@ -92,7 +93,17 @@ TEST(SupportRules, PreferenceTables) {
     EXPECT_EQ(selectedHostedThemeColorId(0xFF123456), QString());
     EXPECT_EQ(selectedHostedLanguageId(std::nullopt), QStringLiteral("auto"));
     EXPECT_EQ(selectedHostedLanguageId(QStringLiteral("zh_CN")), QStringLiteral("zh_CN"));
-    EXPECT_EQ(selectedHostedLanguageId(QStringLiteral("ru")), QString());
+    EXPECT_EQ(selectedHostedLanguageId(QStringLiteral("ru")), QStringLiteral("ru"));
+    EXPECT_EQ(selectedHostedLanguageId(QStringLiteral("fr")), QString());
+    QStringList offered;
+    QStringList labels;
+    for (const auto& option : hostedLanguageOptions()) {
+        offered << option.id;
+        labels << option.label;
+    }
+    EXPECT_EQ(offered, QStringList({"auto", "en", "zh_CN", "ja", "ru"}));
+    // Each language is named in itself, whatever the language in use.
+    EXPECT_EQ(labels, QStringList({"Auto", "English", "中文简体", "日本語", "Русский"}));
 }
 
 TEST(SupportRules, PanelSizes) {
@@ -324,12 +335,12 @@ TEST_F(SupportChatScreens, OpeningHoldsTheGuardUntilThePageCloses) {
     EXPECT_FALSE(m_controller->opening());
 }
 
-TEST_F(SupportChatScreens, NoUsableSiteIdSaysUnsupportedAndTheLauncherOffersNothing) {
+TEST_F(SupportChatScreens, NoUsableSiteIdSaysTheChatIsNotSetUpAndTheLauncherOffersNothing) {
     m_site = QStringLiteral("none");
     EXPECT_FALSE(test::await(SupportChat::instance()->openFlow(false)));
     EXPECT_TRUE(m_shownPages.empty());
-    EXPECT_EQ(noticeTexts(), std::vector<QString>{QStringLiteral(
-                                 "Embedded web pages are not supported on this platform")});
+    EXPECT_EQ(noticeTexts(),
+              std::vector<QString>{currentAppLocalizations().hostedChatNotConfigured()});
     CrispLauncherState launcher;
     test::await(launcher.toggleFlow());
     EXPECT_EQ(m_browserOffers, 0) << "no address to offer";
@@ -539,6 +550,7 @@ protected:
 };
 
 TEST_F(IdentifierScreen, ConsentGatesTheLookupAndTheErrorTextStaysUntilTheNextOne) {
+    test::speakChinese();
     OrlestIdentifierState screen;
     QSignalSpy activated(&screen, &OrlestIdentifierState::activated);
     QSignalSpy settled(&screen, &OrlestIdentifierState::consentSettled);

@@ -218,6 +218,12 @@ TEST_F(ClientComposition, TheHostedClientStartsWholeAndOpensEveryPage) {
     QObject* signIn = gatePage->property("item").value<QObject*>();
     EXPECT_TRUE(signIn->property("gate").toBool());
 
+    // A status message stands below the window header (40) and the hosted desktop's page header
+    // (66), never over their buttons.
+    auto* card = root->findChild<QQuickItem*>(QStringLiteral("statusCard"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_GE(card->mapToItem(root, QPointF(0, 0)).y(), 40 + 66);
+
     openEveryPage(root);
     EXPECT_EQ(m_warnings.join(u'\n').toStdString(), "");
     // The exit tears everything down without a screen reading what has gone.

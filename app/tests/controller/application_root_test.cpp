@@ -9,6 +9,7 @@
 #include "providers/app/flags.h"
 #include "providers/config/settings.h"
 #include "support/async.h"
+#include "support/chinese_texts.h"
 #include "support/fake_v2board_panel.h"
 
 #include <QDateTime>
@@ -272,6 +273,7 @@ TEST_F(RootFixture, ALinksQuestionNeverStandsOverTheDisclaimer) {
 }
 
 TEST_F(RootFixture, APanelThatCannotBeReachedOpensTheDashboardWithTheOfflineNoticeAndNoSync) {
+    test::speakChinese();
     m_panel.addUser("user@example.com", {.password = "secret"});
     signInEarlier("user@example.com");
     m_panel.stop();
@@ -375,6 +377,7 @@ TEST_F(OrlestActivationTest, ASecondRequestWhileOneRunsIsDropped) {
 }
 
 TEST_F(OrlestActivationTest, AFailedActivationResetsTheSelectionAndSaysSoOnce) {
+    test::speakChinese();
     ApplicationRoot& root = makeActivatingRoot();
     const PageLabel before = page();
     m_applyFails = true;
@@ -388,6 +391,7 @@ TEST_F(OrlestActivationTest, AFailedActivationResetsTheSelectionAndSaysSoOnce) {
 }
 
 TEST_F(RootFixture, OutsideHostedModeACoreThatNeverConnectsSaysSoAndListensForNoLinks) {
+    test::speakChinese();
     ApplicationRoot& root = makeRoot(nullptr, false);
     state().setInitApp([]() -> QCoro::Task<void> {
         co_await initializeCoreRuntime([]() -> QCoro::Task<bool> { co_return false; },

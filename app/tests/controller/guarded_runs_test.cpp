@@ -1,5 +1,6 @@
 #include "controller/controller_test_support.h"
 #include "support/async.h"
+#include "support/chinese_texts.h"
 #include "support/log_lines.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,7 @@ TEST_F(GuardedRuns, SuccessAnswersTheResultBetweenStartAndEnd) {
 }
 
 TEST_F(GuardedRuns, AFailureIsLoggedAndShownInItsUserFacingFormNeverPassedOn) {
+    test::speakChinese();
     struct Case {
         const char* name;
         SafeRunOptions options;

@@ -2,6 +2,7 @@
 
 #include "controller/controller_test_support.h"
 #include "support/async.h"
+#include "support/chinese_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ HostedClientUpdateResult available(const QString& version, const QString& url,
 class UpdateDialogTest : public test::GlobalStateFixture {};
 
 TEST_F(UpdateDialogTest, PresentationOnlyForAnHttpsDownloadOfAnAvailableUpdate) {
+    test::speakChinese();
     const QString https = QStringLiteral("https://example.com/app.exe");
     HostedClientUpdateResult upToDate;
     upToDate.status = HostedClientUpdateStatus::upToDate;

@@ -3,6 +3,7 @@
 // not wait for themselves.
 
 #include "setup_action_fixture.h"
+#include "support/chinese_texts.h"
 #include "support/local_http_server.h"
 
 #include <QNetworkProxy>
@@ -200,6 +201,7 @@ TEST_F(SetupLifecycleTest, AStopWhileStoppedOnlyResetsTheTrafficState) {
 }
 
 TEST_F(SetupLifecycleTest, AListenerThatWillNotStopKeepsTheRuntimeRunningForAnotherTry) {
+    test::speakChinese();
     await(action->updateStatus(true));
     const int64_t port = mixedPort();
     m_handler->answer = [](ActionMethod method, Json&) -> std::optional<std::optional<CoreReply>> {

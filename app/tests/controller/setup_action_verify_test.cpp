@@ -19,6 +19,7 @@ using std::chrono::milliseconds;
 class VerifiedConnectTest : public SetupActionFixture {
 public:
     // The failure table arranges its cases from outside.
+    using SetupActionFixture::authorizer;
     using SetupActionFixture::container;
     using StandInCoreTest::m_handler;
 
@@ -208,7 +209,20 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     ConnectionFailureReason::nodeUnavailable},
         FailureCase{"EveryLookupFails", [](VerifiedConnectTest& t) { t.lookup.fails = true; },
-                    ConnectionFailureReason::nodeUnavailable}),
+                    ConnectionFailureReason::nodeUnavailable},
+        // TUN is wanted and its helper cannot be installed: the reason says that administrator
+        // rights are needed, not merely that TUN failed.
+        FailureCase{"TunWithoutItsHelper",
+                    [](VerifiedConnectTest& t) {
+                        t.authorizer.code = AuthorizeCode::error;
+                        t.container()
+                            .notifier(patchClashConfigProvider)
+                            ->update([](PatchClashConfig config) {
+                                config.tun.enable = true;
+                                return config;
+                            });
+                    },
+                    ConnectionFailureReason::tunHelperNeedsAdmin}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/core_digest.h"
 #include "core/core_service.h"
 #include "support/async.h"
+#include "support/chinese_texts.h"
 #include "support/files.h"
 #include "support/local_http_server.h"
 #include "support/log_lines.h"
@@ -241,6 +242,7 @@ TEST_F(CoreChannelTest, ConfiguresTheCoreAndCarriesTrafficThroughItsMixedPort) {
 }
 
 TEST_F(CoreChannelTest, ReadsConfigurationsAndReportsErrorsOfTheCore) {
+    test::speakChinese();
     test::await(m_service->start());
     const QString profile = m_home.filePath(QStringLiteral("profile.yaml"));
     QFile file(profile);

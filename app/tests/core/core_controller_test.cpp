@@ -12,6 +12,7 @@
 #include "core/runtime_config/runtime_config.h"
 #include "core/stand_in_core.h"
 #include "support/async.h"
+#include "support/chinese_texts.h"
 #include "support/fake_paths.h"
 #include "support/files.h"
 #include "support/log_lines.h"
@@ -151,6 +152,7 @@ TEST_F(CoreControllerTest, OldKeysAreNamedOnWhatTheCoreReadsBack) {
 }
 
 TEST_F(CoreControllerTest, CoreErrorsFailWithTheUserTextAndStillWipeTheCopy) {
+    test::speakChinese();
     startCore();
     storeProfile(8, "proxies: [unclosed\n");
     try {

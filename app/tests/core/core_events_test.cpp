@@ -3,6 +3,7 @@
 #include "common/log/common_print.h"
 #include "core/user_error_message.h"
 #include "support/async.h"
+#include "support/chinese_texts.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -170,6 +171,7 @@ struct NotificationCase {
 class CoreErrorNotification : public ::testing::TestWithParam<NotificationCase> {};
 
 TEST_P(CoreErrorNotification, Text) {
+    test::speakChinese();
     const auto& c = GetParam();
     Completer<int> gate;
     std::optional<QCoro::Task<int>> work;

@@ -6,6 +6,7 @@
 #include "core/core_service.h"
 #include "platform/local_socket_server.h"
 #include "support/async.h"
+#include "support/chinese_texts.h"
 #include "support/files.h"
 #include "support/local_http_server.h"
 #include "support/log_lines.h"
@@ -213,6 +214,7 @@ TEST_F(CoreServiceTest, ARequestWithoutACoreGivesUpUnsentAfterTheConnectionWait)
 }
 
 TEST_F(CoreServiceTest, RepliesAreConvertedByKindAndCode) {
+    test::speakChinese();
     connectCore();
     auto failing = sent(m_service->changeProxy(ChangeProxyParams{}));
     m_core->reply(m_core->requests.back(), "runtime error: invalid memory address", -1);
@@ -429,6 +431,7 @@ TEST_F(CoreServiceTest, AShutdownThatWaitsForTheCoreResolvesAtOnceWithoutOne) {
 // keeps its map hashed), large enough to be read in a worker, gives the same records as one
 // whose map follows the list; the map keeps the order it came in.
 TEST_F(CoreServiceTest, AProxiesMapInAnotherOrderThanItsListGivesTheSameRecords) {
+    test::speakChinese();
     connectCore();
     std::vector<std::string> names;
     for (int i = 0; i < 3000; ++i) {

@@ -201,8 +201,9 @@ TEST_F(HelperServiceFixture, AnOkResultInstallsAndTwoCallersShareOnePrompt) {
 TEST_F(HelperServiceFixture, AnErrorChainIsLoggedAndFails) {
     control.result = "ERROR\nthe service could not be created\ncaused by: access denied\n";
     EXPECT_EQ(drive(service.authorizeCore()), AuthorizeCode::error);
-    EXPECT_TRUE(test::logged("Windows helper repair failed: ERROR\nthe service could not be "
+    EXPECT_TRUE(test::logged("TUN helper installation failed: ERROR\nthe service could not be "
                              "created\ncaused by: access denied"));
+    EXPECT_FALSE(test::logged("Windows"));
     EXPECT_TRUE(tempIsEmpty());
 }
 
@@ -220,7 +221,9 @@ TEST_F(HelperServiceFixture, ARefusedPromptFailsAtOnce) {
         EXPECT_EQ(timers.pendingCount(), 0u);
         EXPECT_TRUE(tempIsEmpty());
     }
-    EXPECT_TRUE(test::logged("Windows helper elevation was cancelled or could not be started"));
+    EXPECT_TRUE(test::logged("TUN helper installation needs administrator rights, which were "
+                             "refused or could not be asked for"));
+    EXPECT_FALSE(test::logged("Windows"));
 }
 
 TEST_F(HelperServiceFixture, WithoutAFileItGivesUpAfter45SecondsAndALateFileGoesNextTime) {

@@ -1,6 +1,7 @@
 #include "desktop/status_manager.h"
 #include "desktop/text_scale.h"
 #include "providers/config/settings.h"
+#include "support/chinese_texts.h"
 #include "support/manual_timer_source.h"
 #include "support/qt_text.h"
 
@@ -49,6 +50,7 @@ TEST_F(StatusFixture, SwipingAwayShowsTheNextWithItsFullTime) {
 }
 
 TEST_F(StatusFixture, GenericFailureTextsAreOnlyLoggedWhateverTheBlanks) {
+    test::speakChinese();
     status.showNotifier(" 操作失败，请稍后重试 ");
     status.showNotifier("无法连接服务器，请检查网络后重试");
     EXPECT_TRUE(status.currentId().isEmpty());

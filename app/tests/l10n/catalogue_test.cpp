@@ -71,18 +71,18 @@ TEST(Catalogues, KeysFallIntoTheirClassesInTheirNumbers) {
         }
     }
     const std::map<std::string, int> expected{
-        {"all", 790},
-        {"plain", 755},
-        {"parametrised", 35},
-        {"hosted plain", 196},
-        {"hosted parametrised", 8},
-        {"client plain", 559},
+        {"all", 1098},
+        {"plain", 1041},
+        {"parametrised", 57},
+        {"hosted plain", 436},
+        {"hosted parametrised", 30},
+        {"client plain", 605},
         {"client parametrised", 27},
-        {"accessor", 634},
+        {"accessor", 921},
         {"by name only", 31},
         {"accessor and by name", 10},
-        {"unreached", 90},
-        {"method", 32},
+        {"unreached", 89},
+        {"method", 54},
         {"unreached parametrised", 3},
         {"plural", 5},
     };
@@ -252,7 +252,7 @@ TEST(Catalogues, TranslationsAreNeitherEnglishLeftoversNorPlaceholders) {
         "WIFI|SSID|SSIDs|QR|API|GB|Mbps|ID|USER|Fake|Fakeip|Fallback|Redir|TProxy|tproxy|hosts|"
         "rule|providers|proxy|server|nameserver|ws|tcp|socks|http|VMess|Shadowsocks|Trojan|"
         "VLESS|Hysteria2|TUIC|WireGuard|Reality|ShadowTLS|TLS|Logcat|User|Agent|keep|alive|"
-        "loopback|Wayland|X11|"
+        "loopback|Wayland|X11|UID|SDK|IDFA|IDFV|JSON|Crisp|"
         "Mbps|CIDR6|IP-CIDR6|Runtime|Ipcidr)$"));
     static const QRegularExpression latinWord(QStringLiteral("[A-Za-z][A-Za-z0-9_]*"));
     static const QRegularExpression placeholderish(

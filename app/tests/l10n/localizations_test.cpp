@@ -76,6 +76,41 @@ TEST_F(Localisation, StartUpWithAScriptLocaleThenTheFrameLoadsChinese) {
     EXPECT_EQ(texts.proxies(), QStringLiteral("代理"));
 }
 
+// The desktop names its locale with a script; the client drops it to find the catalogue and
+// shows English where no catalogue serves the language and country.
+TEST_F(Localisation, TheClientMatchesAScriptLocaleToItsCatalogue) {
+    const QString hans = QStringLiteral("Hans");
+    const QString hant = QStringLiteral("Hant");
+    struct Case {
+        Locale wanted;
+        Locale matched;
+        const char16_t* settings;
+    };
+    const Case cases[] = {
+        {Locale("zh", hans, QStringLiteral("CN")), chinese(), u"设置"},
+        {Locale("zh", hans, QStringLiteral("SG")), chinese(), u"设置"},
+        {Locale("zh", hans), chinese(), u"设置"},
+        {chinese(), chinese(), u"设置"},
+        {Locale("zh", hant, QStringLiteral("TW")), Locale("en"), u"Settings"},
+        {Locale("zh", std::nullopt, QStringLiteral("TW")), Locale("en"), u"Settings"},
+        {Locale("ru", QStringLiteral("Cyrl"), QStringLiteral("RU")),
+         Locale("ru", std::nullopt, QStringLiteral("RU")), u"Настройки"},
+        {Locale("ja", QStringLiteral("Jpan"), QStringLiteral("JP")),
+         Locale("ja", std::nullopt, QStringLiteral("JP")), u"設定"},
+        {Locale("en", QStringLiteral("Latn"), QStringLiteral("US")),
+         Locale("en", std::nullopt, QStringLiteral("US")), u"Settings"},
+        {Locale("de", QStringLiteral("Latn"), QStringLiteral("DE")), Locale("en"), u"Settings"},
+        {Locale("fr"), Locale("en"), u"Settings"},
+    };
+    for (const Case& c : cases) {
+        intl::resetForTesting();
+        const Locale matched = catalogueLocale(c.wanted);
+        EXPECT_EQ(matched, c.matched) << c.wanted.toString().toStdString();
+        AppLocalizations::load(matched);
+        EXPECT_EQ(texts.settings(), qs(c.settings)) << c.wanted.toString().toStdString();
+    }
+}
+
 TEST_F(Localisation, AnUnsupportedLocaleDoesNotBorrowAnEarlierCatalogue) {
     AppLocalizations::load(Locale("ja"));
     EXPECT_FALSE(intl::initializeMessages(QStringLiteral("de")));
@@ -340,7 +375,7 @@ TEST_F(Localisation, EveryTextPropertyIsTheCatalogueTextAndEnglishByDefault) {
                 << property.name() << " " << catalogue->localeName().toStdString();
         }
     }
-    EXPECT_EQ(properties, 634);
+    EXPECT_EQ(properties, 921);
 }
 
 TEST_F(Localisation, QmlBindingsAreEvaluatedAgainOnALanguageChange) {

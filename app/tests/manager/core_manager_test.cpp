@@ -6,6 +6,7 @@
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"
+#include "support/chinese_texts.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -169,6 +170,7 @@ TEST_F(CoreManagerTest, ACrashWhileNotConnectedChangesNothing) {
 }
 
 TEST_F(CoreManagerTest, EventsBecomeStateAndNotifications) {
+    test::speakChinese();
     makeManager();
     // The log list keeps entries while something shows it.
     const auto shown = container.listen(logsProvider, [](const auto&, const auto&) {});

@@ -8,6 +8,7 @@
 #include "settings/scripts_state.h"
 #include "settings/settings_actions.h"
 #include "state_fixture.h"
+#include "support/chinese_texts.h"
 #include "support/files.h"
 #include "support/manual_timer_source.h"
 
@@ -72,6 +73,7 @@ public:
 };
 
 TEST_F(AboutStateTest, FeedbackOpensTheSupportChatInHostedModeElseSaysThereIsNone) {
+    test::speakChinese();
     AboutState about(*container, timers());
     auto links = std::make_shared<CountingSettingsLinks>();
     settings::setSettingsLinks(links);

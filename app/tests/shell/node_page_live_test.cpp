@@ -11,6 +11,7 @@
 #include "providers/state/proxies_state.h"
 #include "shell/node_page.h"
 #include "signed_in_session.h"
+#include "support/chinese_texts.h"
 
 #include <QTemporaryDir>
 
@@ -107,6 +108,7 @@ protected:
 };
 
 TEST_F(NodePageLiveTest, NodesComeFromTheCoreAndADelayTestTellsOnlineFromTimeout) {
+    test::speakChinese();
     runNodes();
     NodePageState page;
     page.followLive(environment(), false);
@@ -252,6 +254,7 @@ protected:
 };
 
 TEST_F(HostedNodePageTest, ARefreshBringsThePanelsNodesThroughTheCoreAndTheirDelaysIntoTheAccount) {
+    test::speakChinese();
     serveNodes();
     NodePageState page;
     page.followLive(hostedEnvironment(), false);

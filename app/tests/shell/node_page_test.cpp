@@ -4,6 +4,7 @@
 #include "shell/node_page.h"
 #include "support/async.h"
 #include "support/change_signals.h"
+#include "support/chinese_texts.h"
 #include "support/log_lines.h"
 #include "support/qt_text.h"
 
@@ -230,6 +231,7 @@ protected:
 };
 
 TEST_F(NodePageTest, DesktopShowsTheSnapshotWhileTheCoreHasNoGroupsAndPicksNothing) {
+    test::speakChinese();
     storeSnapshot({nodeGroup("Proxy", {"HK 01", "JP 02"})}, {{kUrl, {{"HK 01", 90}}}});
     NodePageState page;
     start(page);
@@ -299,6 +301,7 @@ TEST_F(NodePageTest, ASaveThatOutlivesItsPageKeepsTheDelays) {
 }
 
 TEST_F(NodePageTest, DesktopTestsOnceOnEntryWhenTheCoreHasGroupsAndSavesTheResult) {
+    test::speakChinese();
     live = {nodeGroup("Proxy", {"a", "dead b"})};
     currentGroup = "Proxy";
     NodePageState page;
@@ -462,6 +465,7 @@ TEST_F(NodePageTest, FallbackGroupIsWrittenBackAfterTheFrame) {
 }
 
 TEST_F(NodePageTest, DesktopRowsKeepTheirOrderAndSplitGlobalStrategies) {
+    test::speakChinese();
     live = {nodeGroup("Proxy", {"b", QString::fromUtf8("自动选择"), "a"})};
     NodePageState page;
     start(page);
@@ -489,6 +493,7 @@ TEST_F(NodePageTest, DesktopRowsKeepTheirOrderAndSplitGlobalStrategies) {
 }
 
 TEST_F(NodePageTest, NamesFlagsAndDelaysOfBothRowKinds) {
+    test::speakChinese();
     live = {nodeGroup("Proxy", {"Russia 01", QString::fromUtf8("🇭🇰🇸🇬 Relay"),
                                 QString::fromUtf8("自动选择"), "us-east"})};
     liveDelays[kUrl] = {{"Russia 01", -1}, {QString::fromUtf8("自动选择"), 0}, {"us-east", 55}};
@@ -511,6 +516,7 @@ TEST_F(NodePageTest, NamesFlagsAndDelaysOfBothRowKinds) {
 // A batch of test results changes the delays of the rows it measured, in place: the list keeps
 // its rows (and a ListView its delegates) and the desktop page's own properties stay put.
 TEST_F(NodePageTest, ABatchOfDelaysUpdatesOnlyTheRowsItChanges) {
+    test::speakChinese();
     live = {nodeGroup("Proxy", {"a", "b", "c"})};
     for (bool compact : {false, true}) {
         liveDelays[kUrl] = {{"a", 0}};
@@ -546,6 +552,7 @@ TEST_F(NodePageTest, ABatchOfDelaysUpdatesOnlyTheRowsItChanges) {
 }
 
 TEST_F(NodePageTest, CompactGlobalOrderMovesOnlyTheChineseStrategyNames) {
+    test::speakChinese();
     mode = Mode::global;
     live = {nodeGroup("GLOBAL", {"x", "auto select", QString::fromUtf8("故障转移"), "DIRECT",
                                  QString::fromUtf8("自动选择")})};

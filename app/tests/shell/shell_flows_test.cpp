@@ -4,6 +4,7 @@
 #include "providers/app/flags.h"
 #include "providers/config/settings.h"
 #include "providers/qml/qml_container.h"
+#include "shell/desktop_preferences.h"
 #include "shell/desktop_shell.h"
 #include "shell/fake_shell_commands.h"
 #include "shell/home_connection.h"
@@ -121,6 +122,38 @@ TEST_F(SupportTilesTest, EachTileOpensWhatItNames) {
     }
     EXPECT_EQ(keys.first(), QStringLiteral("chat"));
     EXPECT_EQ(keys.last(), QStringLiteral("website"));
+}
+
+// A language chosen in the open window reaches the texts the shell makes: the plan card and the
+// connection hero say so at once.
+TEST(ShellLanguage, ALanguageChangeRedrawsTheShellsTexts) {
+    AppLocalizations::load(Locale(QStringLiteral("en")));
+    DesktopShell shell;
+    HomeConnection connection;
+    QSignalSpy account(&shell, &DesktopShell::accountChanged);
+    QSignalSpy hero(&connection, &HomeConnection::changed);
+    const QString english = shell.plan().value(QStringLiteral("planName")).toString();
+    AppLocalizations::load(Locale(QStringLiteral("ja")));
+    EXPECT_GE(account.size(), 1);
+    EXPECT_GE(hero.size(), 1);
+    EXPECT_NE(shell.plan().value(QStringLiteral("planName")).toString(), english);
+    EXPECT_EQ(shell.plan().value(QStringLiteral("planName")).toString(),
+              currentAppLocalizations().hostedNoPlanPurchased());
+    EXPECT_EQ(connection.desktopStatus(),
+              desktopConnectionView(ConnectionFacts{}, currentAppLocalizations()).status);
+}
+
+// "Unable to check for updates right now" is a notice: one button, nothing to cancel.
+TEST_F(SupportTilesTest, TheUpdateNoticeHasOneButton) {
+    m_feedback->answerMessage = [](const MessageRequest&) { return std::optional<bool>(true); };
+    const PreferencesActions actions = applicationPreferencesActions();
+    const AppLocalizations& l = currentAppLocalizations();
+    test::await(actions.showMessage(l.checkUpdate(), l.hostedUpdateCheckUnavailable()));
+    ASSERT_EQ(m_feedback->messages.size(), 1u);
+    const MessageRequest& shown = m_feedback->messages[0].request;
+    EXPECT_EQ(shown.message, l.hostedUpdateCheckUnavailable());
+    EXPECT_EQ(shown.cancelText, std::nullopt);
+    EXPECT_EQ(shown.confirmText, l.hostedOk());
 }
 
 class LiveShellTest : public ::testing::Test {

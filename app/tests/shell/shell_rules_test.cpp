@@ -1,5 +1,6 @@
 #include "hosted/subscription/ip_pool_names.h"
 #include "l10n/l10n.h"
+#include "shell/desktop_preferences.h"
 #include "shell/shell_rules.h"
 
 #include <QDateTime>
@@ -10,6 +11,11 @@ namespace {
 
 const AppLocalizations& l10n() {
     return currentAppLocalizations();
+}
+
+// The texts these cases quote are the Chinese catalogue's.
+void speakChinese() {
+    AppLocalizations::load(Locale(QStringLiteral("zh"), std::nullopt, QStringLiteral("CN")));
 }
 
 std::vector<Proxy> proxies(const QStringList& names) {
@@ -77,6 +83,7 @@ TEST(NodeNames, DisplayNameDropsOneLeadingFlag) {
 }
 
 TEST(NodeNames, DelayLabels) {
+    speakChinese();
     EXPECT_EQ(delayLabel(std::nullopt), QStringLiteral("-- ms"));
     EXPECT_EQ(delayLabel(0), QStringLiteral("..."));
     EXPECT_EQ(delayLabel(-1), QStringLiteral("超时"));
@@ -132,6 +139,7 @@ ConnectionFacts ready() {
 }
 
 TEST(ConnectionTexts, DesktopStatusHintAndNode) {
+    speakChinese();
     const AppLocalizations& l = l10n();
     struct Case {
         const char* what;
@@ -272,6 +280,7 @@ TEST(DesktopShellRules, SectionsAndPageLabels) {
 }
 
 TEST(DesktopShellRules, AvatarBalanceAndExpiry) {
+    speakChinese();
     EXPECT_EQ(avatarLetter("  mei@example.com "), QStringLiteral("M"));
     EXPECT_EQ(avatarLetter(QString::fromUtf8("émile@example.com")), QString::fromUtf8("É"));
     // A whole user-perceived character, not half of a surrogate pair.
@@ -291,6 +300,7 @@ TEST(DesktopShellRules, AvatarBalanceAndExpiry) {
 }
 
 TEST(DesktopShellRules, PlanAndAccountTexts) {
+    speakChinese();
     AccountFacts none;
     PlanView v = planView(none);
     EXPECT_EQ(v.planName, QStringLiteral("未购买套餐"));
@@ -320,6 +330,27 @@ TEST(DesktopShellRules, PlanAndAccountTexts) {
     EXPECT_EQ(v.storeAction, QStringLiteral("续费套餐"));
     EXPECT_EQ(v.balance, QStringLiteral("¥12.34"));
     EXPECT_EQ(v.accountCaption, QStringLiteral("账户状态正常"));
+}
+
+// A panel that cannot be reached says nothing about the plan: the plan card and the account chip
+// say the service is unreachable and keep a plan that is known, never "no plan".
+TEST(DesktopShellRules, OfflineIsNotNoPlan) {
+    const AppLocalizations& l = l10n();
+    AccountFacts offline;
+    offline.hasAccount = true;
+    offline.email = "mei@example.com";
+    offline.unreachable = true;
+    PlanView v = planView(offline);
+    EXPECT_EQ(v.planName, l.hostedServiceUnreachable());
+    EXPECT_EQ(v.status, l.hostedPlanStatusUnreachable());
+    EXPECT_EQ(v.accountCaption, l.hostedAccountUnreachable());
+
+    offline.hasSubscription = true;
+    offline.planName = "Pro";
+    offline.total = 100;
+    v = planView(offline);
+    EXPECT_EQ(v.planName, QStringLiteral("Pro"));
+    EXPECT_EQ(v.status, l.hostedPlanStatusUnreachable());
 }
 
 TEST(StandardHome, CompactBarOffersThreePagesByMode) {
@@ -357,17 +388,36 @@ TEST(ProxyPort, FieldChecks) {
     EXPECT_EQ(validateProxyPort("80", QStringLiteral("in use"), l), l.portTip(label));
 }
 
-TEST(DesktopPreferencesTexts, FourWayTitlesFollowTheScreenLanguage) {
-    const FourWayText text{QStringLiteral("Maintenance"), QStringLiteral("メンテナンス"),
-                           QStringLiteral("Обслуживание"), QStringLiteral("维护")};
-    const std::pair<const char*, const char*> cases[] = {
-        {"zh_CN", "维护"},      {"zh_TW", "维护"},         {"ja", "メンテナンス"},
-        {"ru", "Обслуживание"}, {"ru_UA", "Обслуживание"}, {"en", "Maintenance"},
-        {"de", "Maintenance"},  {"", "Maintenance"},
+// The screens' texts come from the catalogue of the language in use, Chinese included.
+TEST(DesktopPreferencesTexts, TextsFollowTheLanguage) {
+    struct Case {
+        Locale locale;
+        const char16_t* timeout;
+        const char16_t* noPlan;
+        const char16_t* maintenance;
+        const char16_t* restart;
     };
-    for (const auto& [locale, expected] : cases) {
-        EXPECT_EQ(desktopText(QString::fromUtf8(locale), text), QString::fromUtf8(expected))
-            << locale;
+    const Case cases[] = {
+        {Locale("en"), u"Timeout", u"No plan purchased", u"Maintenance",
+         u"Click the button on the right to connect securely"},
+        {Locale("ja"), u"タイムアウト", u"プラン未購入", u"メンテナンス",
+         u"右側のボタンを押して安全に接続します"},
+        {Locale("ru"), u"Тайм-аут", u"Тариф не приобретён", u"Обслуживание",
+         u"Нажмите кнопку справа, чтобы подключиться"},
+        {catalogueLocale(Locale("zh", QStringLiteral("Hans"), QStringLiteral("CN"))), u"超时",
+         u"未购买套餐", u"维护", u"点击右侧按钮建立安全连接"},
+    };
+    const ConnectionFacts idle = ready();
+    for (const Case& c : cases) {
+        AppLocalizations::load(c.locale);
+        const QString name = c.locale.toString();
+        const std::string where = name.toStdString();
+        EXPECT_EQ(delayLabel(-1), QString::fromUtf16(c.timeout)) << where;
+        EXPECT_EQ(planView(AccountFacts{}).planName, QString::fromUtf16(c.noPlan)) << where;
+        EXPECT_EQ(PreferencesTexts::forLocale(name).value("maintenance").toString(),
+                  QString::fromUtf16(c.maintenance))
+            << where;
+        EXPECT_EQ(desktopConnectionView(idle, l10n()).hint, QString::fromUtf16(c.restart)) << where;
     }
     const AppLocalizations& l = l10n();
     EXPECT_EQ(currentVersionLine(QStringLiteral(" 2.1.0 "), l),
@@ -376,6 +426,7 @@ TEST(DesktopPreferencesTexts, FourWayTitlesFollowTheScreenLanguage) {
 }
 
 TEST(InitError, CopyText) {
+    speakChinese();
     EXPECT_EQ(initErrorCopyText("id1", QStringLiteral("/tmp/app.log"), "boom", "#0 main"),
               QStringLiteral("错误编号：id1\n诊断日志：/tmp/app.log\n=== ERROR ===\nboom\n\n"
                              "=== STACK TRACE ===\n#0 main"));
@@ -385,6 +436,7 @@ TEST(InitError, CopyText) {
 }
 
 TEST(ShellRules, SupportTilesAreThoseThisBuildCanOpenInTheirOrder) {
+    speakChinese();
     const AppLocalizations& l = currentAppLocalizations();
     struct Case {
         bool chat, tickets, notices;
@@ -411,17 +463,18 @@ TEST(ShellRules, SupportTilesAreThoseThisBuildCanOpenInTheirOrder) {
     EXPECT_EQ(all[3].icon, QStringLiteral("public"));
 }
 
-TEST(ShellRules, TheNodeListSpeaksChineseOnlyToAChineseLocale) {
-    const QString english =
-        QStringLiteral("Delay is tested on entry; nodes refresh only on request");
-    const QString chinese = QStringLiteral("进入页面自动测速，刷新时才从服务端拉取节点");
-    const std::pair<const char*, bool> cases[] = {
-        {"zh_CN", true}, {"zh", true},  {"zh-TW", true}, {"en", false},
-        {"ja", false},   {"ru", false}, {"", false},     {"zu", false},
+TEST(ShellRules, TheNodeListHintIsTheCataloguesInEveryLanguage) {
+    const std::pair<Locale, const char16_t*> cases[] = {
+        {Locale("en"), u"Delay is tested on entry; nodes refresh only on request"},
+        {Locale("ja"), u"表示時に遅延を測定し、ノードは更新時にのみ取得します"},
+        {Locale("ru"), u"Задержка проверяется при открытии; узлы обновляются только по запросу"},
+        {Locale("zh", std::nullopt, QStringLiteral("CN")),
+         u"进入页面自动测速，刷新时才从服务端拉取节点"},
     };
-    for (const auto& [locale, isChinese] : cases) {
-        EXPECT_EQ(nodeListHint(QString::fromLatin1(locale)), isChinese ? chinese : english)
-            << locale;
+    for (const auto& [locale, hint] : cases) {
+        AppLocalizations::load(locale);
+        EXPECT_EQ(nodeListHint(l10n()), QString::fromUtf16(hint))
+            << locale.toString().toStdString();
     }
 }
 

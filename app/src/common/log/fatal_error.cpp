@@ -3,6 +3,7 @@
 #include "common/base/brand.h"
 #include "common/base/ecma_regex.h"
 #include "common/base/errors.h"
+#include "common/base/service_slot.h"
 #include "common/log/diagnostic_retention.h"
 #include "common/log/redaction.h"
 #include "platform/file_system.h"
@@ -22,8 +23,6 @@ namespace {
 const QString kFatalLogFileName = QStringLiteral("application-errors.log");
 const QString kRecordStart = QStringLiteral("=== UNCAUGHT APPLICATION ERROR ===");
 const QString kRecordEnd = QStringLiteral("=== END ERROR ===");
-const QString kUnreadableText = QStringLiteral("无法读取异常内容");
-const QString kUnreadableStack = QStringLiteral("无法读取调用记录");
 const QString kUnknownType = QStringLiteral("UnknownError");
 
 QString base36(uint64_t value) {
@@ -76,7 +75,24 @@ QString diagnosticName() {
     return name;
 }
 
+ServiceSlot<std::function<FatalErrorTexts()>> fatalErrorTextsSlot("fatal error texts");
+
 } // namespace
+
+void setFatalErrorTexts(std::function<FatalErrorTexts()> texts) {
+    fatalErrorTextsSlot.install(std::move(texts));
+}
+
+FatalErrorTexts fatalErrorTexts() {
+    try {
+        if (const auto& texts = fatalErrorTextsSlot.get()) {
+            return texts();
+        }
+    } catch (...) {
+        // A report never fails for its words.
+    }
+    return {};
+}
 
 CaughtError CaughtError::from(std::exception_ptr error) {
     CaughtError caught;
@@ -164,8 +180,9 @@ FatalErrorReport FatalErrorReporter::record(const CaughtError& error,
                                             const QString& source) {
     const int64_t now = m_clock();
     FatalErrorReport report;
-    report.errorText = sanitizeDiagnosticText(error.text.value_or(kUnreadableText));
-    report.stackText = sanitizeDiagnosticText(stack.value_or(kUnreadableStack));
+    report.errorText =
+        sanitizeDiagnosticText(error.text.value_or(fatalErrorTexts().unreadableText));
+    report.stackText = sanitizeDiagnosticText(stack.value_or(fatalErrorTexts().unreadableStack));
     report.source = sanitizeDiagnosticText(source);
     report.errorType = error.typeName.value_or(kUnknownType);
     report.id =
@@ -248,7 +265,7 @@ void FatalErrorReporter::present(const FatalErrorReport& report) {
             m_lastShownAt = now;
             m_lastShownKey = key;
         }
-        m_presenter(brandValues().displayName + QStringLiteral(" - 运行错误"),
+        m_presenter(brandValues().displayName + QStringLiteral(" - ") + fatalErrorTexts().title,
                     buildFatalErrorUserMessage(report));
     } catch (...) {
         // Presenting is best effort.
@@ -256,12 +273,9 @@ void FatalErrorReporter::present(const FatalErrorReport& report) {
 }
 
 QString FatalErrorReporter::buildFatalErrorUserMessage(const FatalErrorReport& report) {
-    return QStringList{
-        QStringLiteral("客户端遇到错误，已阻止程序直接退出。"),
-        QStringLiteral("错误编号：") + report.id, QString(),
-        report.logPath ? QStringLiteral("诊断日志：") + *report.logPath
-                       : QStringLiteral("诊断日志暂时无法写入，请记录下方错误编号。"),
-        QStringLiteral("请先关闭并重新打开客户端；如果问题仍然存在，请将诊断日志发送给客服。")}
+    const FatalErrorTexts t = fatalErrorTexts();
+    return QStringList{t.crashed, t.errorId.arg(report.id), QString(),
+                       report.logPath ? t.logPath.arg(*report.logPath) : t.logUnwritable, t.advice}
         .join(u'\n');
 }
 

@@ -39,6 +39,25 @@ struct FatalErrorReport {
 // "time_utc:" are dropped. The records are joined with "\n".
 QString retainRecentFatalErrors(QStringView text, int64_t now);
 
+// The words of the error dialog and of a record's unreadable parts, in the user's language. The
+// client installs the catalogue's texts; until then they are English. "%1" stands for the report's
+// id or the log's path.
+struct FatalErrorTexts {
+    QString title = QStringLiteral("Runtime error");
+    QString crashed = QStringLiteral("The client ran into an error and was kept from closing.");
+    QString errorId = QStringLiteral("Error ID: %1");
+    QString logPath = QStringLiteral("Diagnostic log: %1");
+    QString logUnwritable =
+        QStringLiteral("The diagnostic log cannot be written right now. Please note the error ID.");
+    QString advice = QStringLiteral("Please close and reopen the client. If the problem persists, "
+                                    "send the diagnostic log to support.");
+    QString unreadableText = QStringLiteral("The error's text cannot be read");
+    QString unreadableStack = QStringLiteral("The call stack cannot be read");
+};
+// Installs where the texts come from (called at each report, so they follow the language).
+void setFatalErrorTexts(std::function<FatalErrorTexts()> texts);
+FatalErrorTexts fatalErrorTexts();
+
 // Records errors that escaped every handler in "application-errors.log" (the last five minutes
 // only) and shows the user an error dialog with the reference id.
 class FatalErrorReporter {

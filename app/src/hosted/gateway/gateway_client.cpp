@@ -1,6 +1,7 @@
 #include "hosted/gateway/gateway_client.h"
 
 #include "common/log/log.h"
+#include "l10n/l10n.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -11,20 +12,48 @@ namespace app {
 
 namespace {
 
-const QString kGatewayUnsupportedMethod = QStringLiteral("不支持的请求方法。");
-const QString kGatewayInvalidPath = QStringLiteral("请求路径无效。");
-const QString kGatewayInvalidRequestData = QStringLiteral("请求数据格式无效。");
-const QString kGatewayInvalidAddress = QStringLiteral("服务地址无效。");
-const QString kGatewayUnreachable = QStringLiteral("无法连接服务。");
-const QString kGatewayRequestFailed = QStringLiteral("服务请求失败。");
-const QString kGatewayInvalidResponse = QStringLiteral("服务响应无效。");
-const QString kGatewayRedirectRefused = QStringLiteral("服务重定向被拒绝。");
-const QString kGatewayResponseTooLarge = QStringLiteral("服务响应过大。");
-const QString kGatewayNotEncrypted = QStringLiteral("服务响应不是加密数据。");
-const QString kGatewayBadFormat = QStringLiteral("服务响应格式无效。");
-const QString kGatewayVerificationFailed = QStringLiteral("服务响应验证失败。");
-const QString kGatewayBadSignature = QStringLiteral("服务响应签名无效。");
-const QString kGatewayBadBusinessResponse = QStringLiteral("服务业务响应无效。");
+QString gatewayUnsupportedMethodText() {
+    return currentAppLocalizations().hostedGatewayUnsupportedMethod();
+}
+QString gatewayInvalidPathText() {
+    return currentAppLocalizations().hostedGatewayInvalidPath();
+}
+QString gatewayInvalidRequestDataText() {
+    return currentAppLocalizations().hostedGatewayInvalidRequestData();
+}
+QString gatewayInvalidAddressText() {
+    return currentAppLocalizations().hostedGatewayInvalidAddress();
+}
+QString gatewayUnreachableText() {
+    return currentAppLocalizations().hostedGatewayUnreachable();
+}
+QString gatewayRequestFailedText() {
+    return currentAppLocalizations().hostedGatewayRequestFailed();
+}
+QString gatewayInvalidResponseText() {
+    return currentAppLocalizations().hostedGatewayInvalidResponse();
+}
+QString gatewayRedirectRefusedText() {
+    return currentAppLocalizations().hostedGatewayRedirectRefused();
+}
+QString gatewayResponseTooLargeText() {
+    return currentAppLocalizations().hostedGatewayResponseTooLarge();
+}
+QString gatewayNotEncryptedText() {
+    return currentAppLocalizations().hostedGatewayNotEncrypted();
+}
+QString gatewayBadFormatText() {
+    return currentAppLocalizations().hostedGatewayBadFormat();
+}
+QString gatewayVerificationFailedText() {
+    return currentAppLocalizations().hostedGatewayVerificationFailed();
+}
+QString gatewayBadSignatureText() {
+    return currentAppLocalizations().hostedGatewayBadSignature();
+}
+QString gatewayBadBusinessResponseText() {
+    return currentAppLocalizations().hostedGatewayBadBusinessResponse();
+}
 
 QString randomGatewayText(int bytes) {
     return encodeBase64Url(HostedGatewayCrypto::randomBytes(bytes));
@@ -46,11 +75,11 @@ GatewayException gatewayTransportException(std::exception_ptr error) {
         std::rethrow_exception(error);
     } catch (const HttpClientError& e) {
         if (e.statusCode()) {
-            return GatewayException(kGatewayRequestFailed, e.statusCode());
+            return GatewayException(gatewayRequestFailedText(), e.statusCode());
         }
     } catch (...) {
     }
-    return GatewayException(kGatewayUnreachable);
+    return GatewayException(gatewayUnreachableText());
 }
 
 // Only a connection that failed before any of the request could leave qualifies: a call that
@@ -73,8 +102,8 @@ bool isHostedGatewayEndpointUnavailable(const GatewayException& error) {
         return *status == 404 || *status == 405 || *status == 501;
     }
     const QString message = error.message();
-    return message == kGatewayNotEncrypted || message == kGatewayBadFormat ||
-           message == kGatewayVerificationFailed;
+    return message == gatewayNotEncryptedText() || message == gatewayBadFormatText() ||
+           message == gatewayVerificationFailedText();
 }
 
 bool isHostedGatewayAuthoritativeError(const GatewayException& error) {
@@ -171,7 +200,7 @@ QCoro::Task<Json> HostedGatewayClient::request(QString baseUrl, QString method, 
                                         QStringLiteral("PUT"), QStringLiteral("PATCH"),
                                         QStringLiteral("DELETE")};
     if (!methods.contains(method)) {
-        throw GatewayException(kGatewayUnsupportedMethod);
+        throw GatewayException(gatewayUnsupportedMethodText());
     }
     if (call.responseMaximumBytes < 0 ||
         call.responseMaximumBytes > kHostedGatewayMaximumDecryptBytes) {
@@ -180,7 +209,7 @@ QCoro::Task<Json> HostedGatewayClient::request(QString baseUrl, QString method, 
     }
     const auto logical = logicalPath(path);
     if (!logical) {
-        throw GatewayException(kGatewayInvalidPath);
+        throw GatewayException(gatewayInvalidPathText());
     }
 
     const QString ts = QString::number(m_clock());
@@ -221,12 +250,12 @@ QCoro::Task<Json> HostedGatewayClient::request(QString baseUrl, QString method, 
     } catch (const HostedGatewayCryptoException& e) {
         throw GatewayException(e.message());
     } catch (const std::exception&) {
-        throw GatewayException(kGatewayInvalidRequestData);
+        throw GatewayException(gatewayInvalidRequestDataText());
     }
     const QString signature = m_crypto.sign(body, state.wirePath, nonce, ts);
     const auto url = endpoint(baseUrl, segment);
     if (!url) {
-        throw GatewayException(kGatewayInvalidAddress);
+        throw GatewayException(gatewayInvalidAddressText());
     }
 
     HostedHttpOptions options;
@@ -258,7 +287,7 @@ QCoro::Task<Json> HostedGatewayClient::request(QString baseUrl, QString method, 
         failure = std::current_exception();
     } catch (...) {
         // The byte limit and anything else that is no transfer error of the HTTP client.
-        throw GatewayException(kGatewayUnreachable);
+        throw GatewayException(gatewayUnreachableText());
     }
     if (failure) {
         if (!qualifiesForBuiltinResend(failure)) {
@@ -285,7 +314,7 @@ QCoro::Task<Json> HostedGatewayClient::request(QString baseUrl, QString method, 
         } catch (const HttpClientError&) {
             throw gatewayTransportException(std::current_exception());
         } catch (...) {
-            throw GatewayException(kGatewayUnreachable);
+            throw GatewayException(gatewayUnreachableText());
         }
     }
     co_return decodeResponse(response, state);
@@ -294,11 +323,11 @@ QCoro::Task<Json> HostedGatewayClient::request(QString baseUrl, QString method, 
 Json HostedGatewayClient::decodeResponse(const HostedHttpResponse& response,
                                          const Call& call) const {
     if (response.statusCode <= 0) {
-        throw GatewayException(kGatewayInvalidResponse);
+        throw GatewayException(gatewayInvalidResponseText());
     }
     const int status = response.statusCode;
     if (status >= 300 && status <= 399) {
-        throw GatewayException(kGatewayRedirectRefused, status);
+        throw GatewayException(gatewayRedirectRefusedText(), status);
     }
     QByteArray bytes;
     if (const auto* raw = std::get_if<QByteArray>(&response.data)) {
@@ -310,23 +339,23 @@ Json HostedGatewayClient::decodeResponse(const HostedHttpResponse& response,
         bytes = QByteArray(dumped.data(), qsizetype(dumped.size()));
     }
     if (bytes.size() > call.responseMaximumBytes) {
-        throw GatewayException(kGatewayResponseTooLarge, status);
+        throw GatewayException(gatewayResponseTooLargeText(), status);
     }
     Json object;
     try {
         object = parseJson(bytes);
     } catch (const std::exception&) {
-        throw GatewayException(kGatewayNotEncrypted, status);
+        throw GatewayException(gatewayNotEncryptedText(), status);
     }
     if (!object.is_object()) {
-        throw GatewayException(kGatewayNotEncrypted, status);
+        throw GatewayException(gatewayNotEncryptedText(), status);
     }
     if (object.size() != 5) {
-        throw GatewayException(kGatewayBadFormat, status);
+        throw GatewayException(gatewayBadFormatText(), status);
     }
     for (const auto& [key, value] : object.items()) {
         if (key != "v" && key != "ts" && key != "nonce" && key != "payload" && key != "sig") {
-            throw GatewayException(kGatewayBadFormat, status);
+            throw GatewayException(gatewayBadFormatText(), status);
         }
     }
     const Json& v = object["v"];
@@ -334,7 +363,7 @@ Json HostedGatewayClient::decodeResponse(const HostedHttpResponse& response,
     if (!v.is_number_integer() || v.get<int64_t>() != 1 ||
         !(ts.is_string() || ts.is_number_integer()) || !object["nonce"].is_string() ||
         !object["payload"].is_string() || !object["sig"].is_string()) {
-        throw GatewayException(kGatewayBadFormat, status);
+        throw GatewayException(gatewayBadFormatText(), status);
     }
     const QString tsText = ts.is_string() ? QString::fromStdString(ts.get<std::string>())
                                           : QString::fromStdString(ts.dump());
@@ -348,18 +377,18 @@ Json HostedGatewayClient::decodeResponse(const HostedHttpResponse& response,
         timely = std::llabs(seconds - now) <= m_clockSkewSeconds;
     }
     if (!timely || !isGatewayNonce(nonce) || !isGatewaySignatureText(signature)) {
-        throw GatewayException(kGatewayVerificationFailed, status);
+        throw GatewayException(gatewayVerificationFailedText(), status);
     }
     const auto nonceBytes = decodeBase64UrlStrict(nonce);
     if (!nonceBytes || nonceBytes->size() != 16) {
-        throw GatewayException(kGatewayVerificationFailed, status);
+        throw GatewayException(gatewayVerificationFailedText(), status);
     }
     const auto signedBytes = HostedGatewayCrypto::removeTrailingSignature(bytes);
     if (!signedBytes) {
-        throw GatewayException(kGatewayBadFormat);
+        throw GatewayException(gatewayBadFormatText());
     }
     if (!m_crypto.verifySignature(signature, *signedBytes, call.wirePath, nonce, tsText)) {
-        throw GatewayException(kGatewayBadSignature, status);
+        throw GatewayException(gatewayBadSignatureText(), status);
     }
     QByteArray plain;
     try {
@@ -374,10 +403,10 @@ Json HostedGatewayClient::decodeResponse(const HostedHttpResponse& response,
     try {
         result = parseJson(plain);
     } catch (const std::exception&) {
-        throw GatewayException(kGatewayBadBusinessResponse, status);
+        throw GatewayException(gatewayBadBusinessResponseText(), status);
     }
     if (!result.is_object() || !result.contains("ok") || !result["ok"].is_boolean()) {
-        throw GatewayException(kGatewayBadBusinessResponse, status);
+        throw GatewayException(gatewayBadBusinessResponseText(), status);
     }
     if (result["ok"].get<bool>()) {
         return result.contains("data") ? result["data"] : Json();
@@ -387,7 +416,7 @@ Json HostedGatewayClient::decodeResponse(const HostedHttpResponse& response,
         message = QString::fromStdString(result["message"].get<std::string>()).trimmed();
     }
     if (message.isEmpty()) {
-        message = kGatewayRequestFailed;
+        message = gatewayRequestFailedText();
     }
     QString code;
     if (result.contains("code")) {

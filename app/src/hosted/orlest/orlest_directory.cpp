@@ -7,6 +7,7 @@
 #include "hosted/discovery/oss_json_client.h"
 #include "hosted/gateway/zovik_crypto.h"
 #include "hosted/site/hosted_site_config.h"
+#include "l10n/l10n.h"
 
 #include <QRegularExpression>
 
@@ -18,8 +19,8 @@ constexpr int kOrlestMaxEntries = 256;
 constexpr int kOrlestMaxUrls = 8;
 constexpr qsizetype kOrlestMaxText = 128;
 
-[[noreturn]] void orlestFail(const char* message) {
-    throw FormatError(QString::fromUtf8(message));
+[[noreturn]] void orlestFail(const QString& message) {
+    throw FormatError(message);
 }
 
 const Json* orlestMember(const Json& object, const char* name) {
@@ -82,11 +83,11 @@ QStringList orlestHttpsUrls(const Json* value) {
             break;
         }
         if (!entry.is_string()) {
-            orlestFail("URL 配置无效。");
+            orlestFail(currentAppLocalizations().hostedOrlestBadUrl());
         }
         const auto url = normalizeHostedHttpsUrl(toQ(entry.get<std::string>()));
         if (!url) {
-            orlestFail("站点地址必须使用 HTTPS。");
+            orlestFail(currentAppLocalizations().hostedOrlestHttpsRequired());
         }
         if (!urls.contains(*url)) {
             urls.append(*url);
@@ -127,7 +128,7 @@ OrlestServiceProfile readOrlestService(const QString& id, const Json& service,
     profile.apiDomains =
         orlestHttpsUrls(orlestFirstMember(service, {"api_domains", "api_urls", "api"}));
     if (profile.apiDomains.isEmpty()) {
-        orlestFail("站点没有可用 API 地址。");
+        orlestFail(currentAppLocalizations().hostedOrlestNoApi());
     }
     profile.apiDomains = repairApiOrigins(id, profile.apiDomains, repairs);
     profile.oss = orlestHttpsUrls(orlestFirstMember(service, {"oss", "oss_urls"}));
@@ -149,7 +150,7 @@ OrlestServiceProfile readOrlestService(const QString& id, const Json& service,
         profile.crispWebsiteId = jsonText(*crisp).trimmed().toLower();
         if (!profile.crispWebsiteId.isEmpty() &&
             !isUuid(profile.crispWebsiteId, LetterCase::lowerOnly)) {
-            orlestFail("客服站点 ID 无效。");
+            orlestFail(currentAppLocalizations().hostedOrlestBadChatId());
         }
     }
     profile.panelType = orlestText(orlestMember(service, "panel_type"), QStringLiteral("v2board"));
@@ -184,13 +185,13 @@ OrlestDirectory parseOrlestDirectory(const QString& text, const AppConfig& confi
                                      const OrlestApiOriginRepairs& repairs) {
     const QByteArray utf8 = text.toUtf8();
     if (utf8.size() > kOrlestDirectoryMaximumBytes) {
-        orlestFail("识别码服务配置过大。");
+        orlestFail(currentAppLocalizations().hostedOrlestConfigTooLarge());
     }
     Json value;
     try {
         value = parseJson(utf8);
     } catch (const FormatError&) {
-        orlestFail("识别码服务配置不是有效 JSON。");
+        orlestFail(currentAppLocalizations().hostedOrlestConfigNotJson());
     }
     return parseOrlestDirectory(value, config, repairs);
 }
@@ -198,21 +199,21 @@ OrlestDirectory parseOrlestDirectory(const QString& text, const AppConfig& confi
 OrlestDirectory parseOrlestDirectory(const Json& value, const AppConfig& config,
                                      const OrlestApiOriginRepairs& repairs) {
     if (!value.is_object()) {
-        orlestFail("识别码服务配置格式无效。");
+        orlestFail(currentAppLocalizations().hostedOrlestConfigBadFormat());
     }
     if (orlestInteger(orlestMember(value, "schema_version")) != 1) {
-        orlestFail("不支持的识别码服务配置版本。");
+        orlestFail(currentAppLocalizations().hostedOrlestConfigBadVersion());
     }
     const Json* services = orlestMember(value, "services");
     const Json* codes = orlestMember(value, "codes");
     if (!isOrlestTable(services) || !isOrlestTable(codes)) {
-        orlestFail("识别码服务配置没有可用站点。");
+        orlestFail(currentAppLocalizations().hostedOrlestConfigNoSites());
     }
     QMap<QString, OrlestServiceProfile> profiles;
     for (const auto& [key, service] : services->items()) {
         const QString id = normalizeOrlestCode(toQ(key));
         if (!isOrlestId(id) || !service.is_object()) {
-            orlestFail("站点标识无效。");
+            orlestFail(currentAppLocalizations().hostedOrlestBadSiteId());
         }
         profiles.insert(id, readOrlestService(id, service, config, repairs));
     }
@@ -221,7 +222,7 @@ OrlestDirectory parseOrlestDirectory(const Json& value, const AppConfig& config,
         const QString code = normalizeOrlestCode(toQ(key));
         const QString id = normalizeOrlestCode(jsonText(target));
         if (!isOrlestId(code) || !profiles.contains(id)) {
-            orlestFail("识别码映射无效。");
+            orlestFail(currentAppLocalizations().hostedOrlestBadMapping());
         }
         mapping.insert(code, id);
     }
@@ -268,7 +269,7 @@ QCoro::Task<OrlestDirectory> OrlestDirectoryClient::fetch() {
         }
     }
     if (endpoints.isEmpty()) {
-        orlestFail("未配置识别码服务地址。");
+        orlestFail(currentAppLocalizations().hostedOrlestNoServiceAddress());
     }
     if (!m_jsonClient) {
         m_jsonClient = std::make_shared<HttpHostedJsonClient>(createCurrentHostedRequestFallback());

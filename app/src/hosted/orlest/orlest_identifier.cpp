@@ -10,16 +10,11 @@
 #include "hosted/discovery/api_discovery.h"
 #include "hosted/session/hosted_credential_stores.h"
 #include "hosted/site/hosted_preferences.h"
+#include "l10n/l10n.h"
 
 namespace app {
 
 namespace {
-
-const QString kOrlestConsentRequired = QStringLiteral("请先阅读并同意数据收集告知。");
-const QString kOrlestCodeRequired = QStringLiteral("请输入站点识别码。");
-const QString kOrlestNotConfigured = QStringLiteral("客户端配置尚未准备好，请重新打开应用。");
-const QString kOrlestUnknownCode = QStringLiteral("识别码无效或已失效。");
-const QString kOrlestUnavailable = QStringLiteral("识别码服务暂时不可用，请稍后重试。");
 
 Json orlestUrlList(const QStringList& urls) {
     Json list = Json::array();
@@ -147,14 +142,14 @@ QCoro::Task<std::optional<OrlestServiceProfile>> OrlestIdentifierController::ini
 
 QCoro::Task<std::optional<OrlestServiceProfile>> OrlestIdentifierController::resolve(QString code) {
     if (!m_hasConsent) {
-        co_return fail(kOrlestConsentRequired);
+        co_return fail(currentAppLocalizations().hostedOrlestConsentRequired());
     }
     code = normalizeOrlestCode(code);
     if (code.isEmpty()) {
-        co_return fail(kOrlestCodeRequired);
+        co_return fail(currentAppLocalizations().hostedOrlestCodeRequired());
     }
     if (!m_config || !m_client) {
-        co_return fail(kOrlestNotConfigured);
+        co_return fail(currentAppLocalizations().hostedOrlestNotConfigured());
     }
     if (m_inFlight && m_inFlight->generation == m_generation && m_inFlight->code == code) {
         Completer<std::optional<OrlestServiceProfile>> shared = m_inFlight->result;
@@ -195,7 +190,7 @@ OrlestIdentifierController::lookupTask(QString code, int64_t generation) {
         const OrlestDirectory directory = co_await client->fetch();
         const std::optional<OrlestServiceProfile> found = directory.profileFor(code);
         if (!found) {
-            throw FormatError(kOrlestUnknownCode);
+            throw FormatError(currentAppLocalizations().hostedOrlestUnknownCode());
         }
         if (stale()) {
             co_return copyOf(m_profile);
@@ -239,9 +234,11 @@ OrlestIdentifierController::lookupTask(QString code, int64_t generation) {
         emit changed();
         co_return found;
     } catch (const FormatError& error) {
-        failure = userFacingErrorMessage(error.message(), kOrlestUnavailable);
+        failure = userFacingErrorMessage(error.message(),
+                                         currentAppLocalizations().hostedOrlestUnavailable());
     } catch (const std::exception& error) {
-        failure = userFacingErrorMessage(error, kOrlestUnavailable);
+        failure =
+            userFacingErrorMessage(error, currentAppLocalizations().hostedOrlestUnavailable());
     }
     if (generation != m_generation) {
         co_return copyOf(m_profile);

@@ -1,37 +1,156 @@
 #include "hosted/panel/hosted_api_errors.h"
 
+#include "hosted/panel/panel_message_patterns.h"
+#include "l10n/l10n.h"
+
+#include <array>
 #include <initializer_list>
 
 namespace app {
 
 namespace hosted_messages {
-const QStringList& allowed() {
-    static const QStringList messages{
-        kMissingCredential, kRecordFormat,     kNoInAppOrders,   kInvalidRenewal, kOrderMissing,
-        kInvalidSignInLink, kAbnormalAnswer,   kUnexpectedShape, kRequestFailed,  kNotRegistered,
-        kWrongPassword,     kWrongCredentials, kSuspended,       kUnavailable,    kBadSubmission,
-        kNoEndpoint,        kTimeout,          kAllRoutesDown,   kGatewaysFailed, kCannotConnect,
-        kStateChanged,      kTooManyRequests,  kServerError,     kCertificate,    kCancelled,
+QString missingCredential() {
+    return currentAppLocalizations().hostedErrMissingCredential();
+}
+
+QString recordFormat() {
+    return currentAppLocalizations().hostedErrRecordFormat();
+}
+
+QString noInAppOrders() {
+    return currentAppLocalizations().hostedErrNoInAppOrders();
+}
+
+QString invalidRenewal() {
+    return currentAppLocalizations().hostedErrInvalidRenewal();
+}
+
+QString orderMissing() {
+    return currentAppLocalizations().hostedErrOrderMissing();
+}
+
+QString invalidSignInLink() {
+    return currentAppLocalizations().hostedErrInvalidSignInLink();
+}
+
+QString abnormalAnswer() {
+    return currentAppLocalizations().hostedErrAbnormalAnswer();
+}
+
+QString unexpectedShape() {
+    return currentAppLocalizations().hostedErrUnexpectedShape();
+}
+
+QString requestFailed() {
+    return currentAppLocalizations().hostedErrRequestFailed();
+}
+
+QString notRegistered() {
+    return currentAppLocalizations().hostedErrNotRegistered();
+}
+
+QString wrongPassword() {
+    return currentAppLocalizations().hostedErrWrongPassword();
+}
+
+QString wrongCredentials() {
+    return currentAppLocalizations().hostedErrWrongCredentials();
+}
+
+QString suspended() {
+    return currentAppLocalizations().hostedAccountSuspended();
+}
+
+QString unavailable() {
+    return currentAppLocalizations().hostedErrUnavailable();
+}
+
+QString badSubmission() {
+    return currentAppLocalizations().hostedErrBadSubmission();
+}
+
+QString noEndpoint() {
+    return currentAppLocalizations().hostedErrNoEndpoint();
+}
+
+QString timeout() {
+    return currentAppLocalizations().hostedErrTimeout();
+}
+
+QString allRoutesDown() {
+    return currentAppLocalizations().hostedErrAllRoutesDown();
+}
+
+QString gatewaysFailed() {
+    return currentAppLocalizations().hostedErrGatewaysFailed();
+}
+
+QString cannotConnect() {
+    return currentAppLocalizations().hostedErrCannotConnect();
+}
+
+QString stateChanged() {
+    return currentAppLocalizations().hostedErrStateChanged();
+}
+
+QString tooManyRequests() {
+    return currentAppLocalizations().hostedErrTooManyRequests();
+}
+
+QString serverError() {
+    return currentAppLocalizations().hostedErrServerError();
+}
+
+QString certificate() {
+    return currentAppLocalizations().hostedErrCertificate();
+}
+
+QString cancelled() {
+    return currentAppLocalizations().hostedErrCancelled();
+}
+
+QString invalidAddress() {
+    return currentAppLocalizations().hostedErrInvalidAddress();
+}
+
+QStringList allowed() {
+    return {
+        missingCredential(), recordFormat(),      noInAppOrders(),  invalidRenewal(),
+        orderMissing(),      invalidSignInLink(), abnormalAnswer(), unexpectedShape(),
+        requestFailed(),     notRegistered(),     wrongPassword(),  wrongCredentials(),
+        suspended(),         unavailable(),       badSubmission(),  noEndpoint(),
+        timeout(),           allRoutesDown(),     gatewaysFailed(), cannotConnect(),
+        stateChanged(),      tooManyRequests(),   serverError(),    certificate(),
+        cancelled(),
     };
-    return messages;
 }
 } // namespace hosted_messages
 
 void throwHostedRecordFormatError() {
-    throw HostedApiException(hosted_messages::kRecordFormat);
+    throw HostedApiException(hosted_messages::recordFormat());
 }
 
 namespace hosted_api {
 
 namespace {
 
-bool containsAny(const QString& text, std::initializer_list<const char16_t*> words) {
+template <class Words>
+bool containsAnyWord(const QString& text, const Words& words) {
     for (const char16_t* word : words) {
         if (text.contains(QStringView(word))) {
             return true;
         }
     }
     return false;
+}
+
+bool containsAny(const QString& text, std::initializer_list<const char16_t*> words) {
+    return containsAnyWord(text, words);
+}
+
+template <std::size_t N>
+bool containsAny(const QString& text, const std::array<const char16_t*, N>& words) {
+    return containsAnyWord(text, words);
 }
 
 bool holds(const Json& map, const char* key) {
@@ -157,38 +276,36 @@ std::optional<QString> normalizeHostedApiMessage(const QString& text, std::optio
     if (containsAny(lower, {u"account not found", u"user not found", u"email not found",
                             u"account does not exist", u"user does not exist",
                             u"email does not exist", u"not registered", u"unregistered"}) ||
-        containsAny(trimmed,
-                    {u"账号不存在", u"帐号不存在", u"账户不存在", u"用户不存在", u"邮箱不存在",
-                     u"账号未注册", u"帐号未注册", u"账户未注册", u"邮箱未注册"})) {
-        return kNotRegistered;
+        containsAny(trimmed, panel_patterns::kUnregisteredChinese)) {
+        return notRegistered();
     }
     // "disabled", "forbidden" and "blocked" also describe features and requests ("registration
     // disabled"); they mean a suspended account only where the text speaks of one.
     if (containsAny(lower, {u"banned", u"suspended"}) ||
         (containsAny(lower, {u"disabled", u"forbidden", u"blocked"}) &&
          containsAny(lower, {u"account", u"user"})) ||
-        containsAny(trimmed, {u"封禁", u"停止使用", u"已禁用"})) {
-        return kSuspended;
+        containsAny(trimmed, panel_patterns::kSuspendedChinese)) {
+        return suspended();
     }
     if (containsAny(lower, {u"incorrect email or password", u"invalid credentials",
                             u"invalid login", u"incorrect email"}) ||
-        containsAny(trimmed, {u"账号或密码", u"邮箱或密码"})) {
-        return kWrongCredentials;
+        containsAny(trimmed, panel_patterns::kEmailOrPasswordChinese)) {
+        return wrongCredentials();
     }
     if ((lower.contains(u"password") &&
          containsAny(lower, {u"incorrect", u"wrong", u"invalid", u"mismatch", u"error"})) ||
-        containsAny(trimmed, {u"密码错误", u"密码不正确"})) {
-        return kWrongPassword;
+        containsAny(trimmed, panel_patterns::kWrongPasswordChineseWide)) {
+        return wrongPassword();
     }
     if (status == 401 || lower.contains(u"credential")) {
-        return kWrongCredentials;
+        return wrongCredentials();
     }
     if (containsAny(lower, {u"too many", u"rate limit"})) {
-        return kTooManyRequests;
+        return tooManyRequests();
     }
     if (containsAny(lower, {u"temporarily unavailable", u"service unavailable",
                             u"internal server error", u"upstream connect error"})) {
-        return kUnavailable;
+        return unavailable();
     }
     return std::nullopt;
 }
@@ -196,54 +313,54 @@ std::optional<QString> normalizeHostedApiMessage(const QString& text, std::optio
 QString hostedApiStatusErrorMessage(std::optional<int> status) {
     using namespace hosted_messages;
     if (!status) {
-        return kRequestFailed;
+        return requestFailed();
     }
     const int s = *status;
     if (s == 401) {
-        return kWrongCredentials;
+        return wrongCredentials();
     }
     if (s == 403) {
-        return kSuspended;
+        return suspended();
     }
     if (s >= 500) {
-        return kUnavailable;
+        return unavailable();
     }
     if (s == 400 || s == 422) {
-        return kBadSubmission;
+        return badSubmission();
     }
     if (s == 404) {
-        return kNoEndpoint;
+        return noEndpoint();
     }
     if (s == 408) {
-        return kTimeout;
+        return timeout();
     }
     if (s == 409) {
-        return kStateChanged;
+        return stateChanged();
     }
     if (s == 429) {
-        return kTooManyRequests;
+        return tooManyRequests();
     }
-    return kRequestFailed;
+    return requestFailed();
 }
 
 QString networkErrorMessage(HostedHttpErrorKind kind) {
     using namespace hosted_messages;
     switch (kind) {
     case HostedHttpErrorKind::badCertificate:
-        return kCertificate;
+        return certificate();
     case HostedHttpErrorKind::cancel:
-        return kCancelled;
+        return cancelled();
     case HostedHttpErrorKind::connectionTimeout:
     case HostedHttpErrorKind::sendTimeout:
     case HostedHttpErrorKind::receiveTimeout:
-        return kTimeout;
+        return timeout();
     case HostedHttpErrorKind::badResponse:
-        return kUnavailable;
+        return unavailable();
     case HostedHttpErrorKind::connectionError:
     case HostedHttpErrorKind::unknown:
         break;
     }
-    return kCannotConnect;
+    return cannotConnect();
 }
 
 QString errorMessage(const Json& body, const std::optional<QString>& statusMessage,
@@ -286,7 +403,7 @@ QString errorMessage(const Json& body, const std::optional<QString>& statusMessa
         }
     }
     if (!candidates.isEmpty()) {
-        return hosted_messages::kServerError;
+        return hosted_messages::serverError();
     }
     if (auto message = normalizeHostedApiMessage(statusMessage.value_or(QString()), status)) {
         return *message;

@@ -269,7 +269,7 @@ HostedAuthData HostedAuthData::fromJson(const Json& map) {
     HostedAuthData r;
     r.authData = trimmedOrEmpty(member(map, "auth_data"));
     if (r.authData.isEmpty()) {
-        throw HostedApiException(hosted_messages::kMissingCredential);
+        throw HostedApiException(hosted_messages::missingCredential());
     }
     return r;
 }

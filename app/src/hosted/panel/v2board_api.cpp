@@ -268,7 +268,7 @@ void V2BoardApi::Pipeline::logRoute(const QUrl& url, const QString& category, co
 QUrl V2BoardApi::Pipeline::resolve(const QString& path, const std::optional<Json>& query) const {
     QUrl url(m_apiBaseUrl(), QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty()) {
-        failWith(hosted_messages::kRequestFailed);
+        failWith(hosted_messages::requestFailed());
     }
     url.setPath(joinApiPath(url.path(), path));
     if (query) {
@@ -287,7 +287,7 @@ QUrl V2BoardApi::Pipeline::resolve(const QString& path, const std::optional<Json
         url.setQuery(QString::fromLatin1(items), QUrl::StrictMode);
     }
     if (!url.isValid()) {
-        failWith(hosted_messages::kRequestFailed);
+        failWith(hosted_messages::requestFailed());
     }
     return url;
 }
@@ -354,7 +354,7 @@ QCoro::Task<std::optional<Json>> V2BoardApi::Pipeline::gatewayStage(const QStrin
         bases << *api;
     }
     if (bases.isEmpty()) {
-        failWith(hosted_messages::kInvalidAddress);
+        failWith(hosted_messages::invalidAddress());
     }
     const QString method = args.method.trimmed().toUpper();
     const auto authoritativeFailure = [](const HostedPanelGatewayError& error) {
@@ -394,9 +394,9 @@ QCoro::Task<std::optional<Json>> V2BoardApi::Pipeline::gatewayStage(const QStrin
             co_return std::nullopt;
         }
         if (lastError) {
-            failWith(hosted_messages::kGatewaysFailed);
+            failWith(hosted_messages::gatewaysFailed());
         }
-        failWith(hosted_messages::kRequestFailed);
+        failWith(hosted_messages::requestFailed());
     }
 
     // A write reaches the panel at most once, and only through a base whose gateway answered.
@@ -424,7 +424,7 @@ QCoro::Task<std::optional<Json>> V2BoardApi::Pipeline::gatewayStage(const QStrin
         if (probeUnavailable) {
             co_return std::nullopt;
         }
-        failWith(hosted_messages::kGatewaysFailed);
+        failWith(hosted_messages::gatewaysFailed());
     }
     try {
         requireOpen();
@@ -438,7 +438,7 @@ QCoro::Task<std::optional<Json>> V2BoardApi::Pipeline::gatewayStage(const QStrin
         if (error.authoritative()) {
             throw authoritativeFailure(error);
         }
-        failWith(hosted_messages::kGatewaysFailed);
+        failWith(hosted_messages::gatewaysFailed());
     }
 }
 
@@ -456,7 +456,7 @@ QCoro::Task<Json> V2BoardApi::Pipeline::directStage(const QString& path,
             }
             if (!hosted_api::isExpectedHostedApiSuccessResponse(status, responseJson(response),
                                                                 path)) {
-                failWith(hosted_messages::kUnexpectedShape);
+                failWith(hosted_messages::unexpectedShape());
             }
             if (args.unwrapData && body.is_object() && body.contains("data")) {
                 co_return body.at("data");
@@ -464,7 +464,7 @@ QCoro::Task<Json> V2BoardApi::Pipeline::directStage(const QString& path,
             co_return body;
         }
         if ((status == 401 || status == 403) && !isStructuredError(body)) {
-            failWith(hosted_messages::kAbnormalAnswer, status);
+            failWith(hosted_messages::abnormalAnswer(), status);
         }
         failWith(hosted_api::errorMessage(body, response.statusMessage, status), status);
     } catch (const HostedApiException& error) {
@@ -481,7 +481,7 @@ QCoro::Task<Json> V2BoardApi::Pipeline::directStage(const QString& path,
         labelled.setPath(path);
         logRoute(labelled, hostedTransportErrorCategory(std::current_exception()),
                  QStringLiteral("failure"), QStringLiteral("request"), true);
-        throw HostedApiException(hosted_messages::kRequestFailed);
+        throw HostedApiException(hosted_messages::requestFailed());
     }
 }
 
@@ -604,7 +604,7 @@ V2BoardApi::Pipeline::requestAcrossDomains(QStringList domains, QUrl url, Settin
         }
         QString message;
         if ((status == 401 || status == 403) && !isStructuredError(body)) {
-            message = hosted_messages::kAbnormalAnswer;
+            message = hosted_messages::abnormalAnswer();
             refused = true;
         } else {
             message = hosted_api::errorMessage(body, response.statusMessage, status);
@@ -678,13 +678,13 @@ V2BoardApi::Pipeline::requestAcrossDomains(QStringList domains, QUrl url, Settin
         if (lastError) {
             std::rethrow_exception(lastError);
         }
-        failWith(hosted_messages::kRequestFailed);
+        failWith(hosted_messages::requestFailed());
     }
     logWarning(QStringLiteral("Hosted route endpoint=") + hostedEndpointLabel(url.path()) +
                QStringLiteral(" route=aggregate event=failure "
                               "category=api-and-builtin-unavailable domains=") +
                QString::number(domains.size()) + QStringLiteral(" builtin_available=true"));
-    failWith(hosted_messages::kAllRoutesDown);
+    failWith(hosted_messages::allRoutesDown());
 }
 
 QCoro::Task<HostedHttpResponse>

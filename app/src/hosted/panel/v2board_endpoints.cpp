@@ -144,7 +144,7 @@ QCoro::Task<QString> V2BoardApi::createOrder(QString authData, HostedPlanPeriod 
     const Json result = co_await request(QStringLiteral("/api/v1/user/order/save"), args);
     const QString tradeNo = jsonText(result).trimmed();
     if (tradeNo.isEmpty()) {
-        throw HostedApiException(hosted_messages::kOrderMissing);
+        throw HostedApiException(hosted_messages::orderMissing());
     }
     co_return tradeNo;
 }

@@ -6,6 +6,7 @@
 
 #include "common/log/log.h"
 #include "hosted/panel/hosted_api_errors.h"
+#include "l10n/l10n.h"
 
 namespace app {
 
@@ -142,13 +143,14 @@ HostedSessionController::authenticate(std::function<QCoro::Task<HostedAuthData>(
     if (credentialsLogin) {
         const QString reference = loginFailureReferenceAt(now());
         m_loginFailureReference = reference;
-        QStringList lines{QStringLiteral("登录失败诊断"), QStringLiteral("编号：") + reference,
-                          QStringLiteral("错误类型：") + typeNameOf(failure)};
+        const AppLocalizations& l = currentAppLocalizations();
+        QStringList lines{l.hostedLoginDiagnostics(), l.hostedLoginDiagReference(reference),
+                          l.hostedLoginDiagErrorType(typeNameOf(failure))};
         const auto status = statusOf(failure);
         if (status) {
-            lines << QStringLiteral("HTTP 状态：") + QString::number(*status);
+            lines << l.hostedLoginDiagHttpStatus(QString::number(*status));
         }
-        lines << QStringLiteral("提示：") + m_errorMessage.value_or(QStringLiteral("登录失败"));
+        lines << l.hostedLoginDiagHint(m_errorMessage.value_or(l.hostedLoginFailed()));
         m_loginDiagnostics = lines.join(QLatin1Char('\n'));
         logWarning(QStringLiteral("[AUTH] login failed reference=") + reference +
                    QStringLiteral(" type=") + typeNameOf(failure) + QStringLiteral(" status=") +

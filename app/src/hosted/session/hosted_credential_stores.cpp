@@ -206,6 +206,34 @@ SecureHostedAccountSnapshotStore::SecureHostedAccountSnapshotStore(
     std::shared_ptr<HostedValueStorage> storage)
     : m_storage(std::move(storage)) {}
 
+QCoro::Task<std::optional<HostedSubscription>>
+SecureHostedAccountSnapshotStore::readSubscription(QString authData) {
+    std::optional<QString> text;
+    try {
+        text = co_await m_storage->read(kKey);
+    } catch (const std::exception&) {
+        logInfo(QStringLiteral("Hosted account snapshot could not be read."));
+        co_return std::nullopt;
+    }
+    if (!text || text->isEmpty()) {
+        co_return std::nullopt;
+    }
+    const Json decoded = parseOrNull(*text);
+    if (!decoded.is_object() || !decoded.contains("subscription") ||
+        !decoded["subscription"].is_object()) {
+        co_return std::nullopt;
+    }
+    try {
+        if (memberText(decoded, "auth_data") != authData) {
+            co_return std::nullopt;
+        }
+        co_return HostedSubscription::fromJson(decoded["subscription"]);
+    } catch (const std::exception&) {
+        logInfo(QStringLiteral("Hosted account snapshot is unreadable."));
+        co_return std::nullopt;
+    }
+}
+
 QCoro::Task<void> SecureHostedAccountSnapshotStore::write(HostedAccountSnapshot snapshot) {
     try {
         QString text = QString::fromStdString(snapshot.toJson().dump());

@@ -91,6 +91,8 @@ public:
 class HostedAccountSnapshotStore {
 public:
     virtual ~HostedAccountSnapshotStore() = default;
+    // The subscription of the last snapshot written for the credential's auth data, or none.
+    virtual QCoro::Task<std::optional<HostedSubscription>> readSubscription(QString authData) = 0;
     virtual QCoro::Task<void> write(HostedAccountSnapshot snapshot) = 0;
     virtual QCoro::Task<void> clear() = 0;
 };
@@ -121,6 +123,8 @@ class SecureHostedAccountSnapshotStore : public HostedAccountSnapshotStore {
 public:
     static inline const QString kKey = QStringLiteral("hosted.account_snapshot.v1");
     explicit SecureHostedAccountSnapshotStore(std::shared_ptr<HostedValueStorage> storage);
+    // An unreadable or foreign snapshot gives none: it is a convenience copy.
+    QCoro::Task<std::optional<HostedSubscription>> readSubscription(QString authData) override;
     // A failed write is ignored: the snapshot is a convenience copy.
     QCoro::Task<void> write(HostedAccountSnapshot snapshot) override;
     QCoro::Task<void> clear() override;

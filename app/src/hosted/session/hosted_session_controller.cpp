@@ -4,9 +4,12 @@
 #include "common/log/log.h"
 #include "core/user_error_message.h"
 #include "hosted/panel/hosted_api_errors.h"
+#include "hosted/panel/panel_message_patterns.h"
 #include "hosted/site/hosted_site_config.h"
+#include "l10n/l10n.h"
 
 #include <QUrl>
+#include <array>
 #include <vector>
 
 namespace app {
@@ -16,10 +19,6 @@ namespace {
 constexpr std::chrono::milliseconds kStoreReadLimit{3000};
 constexpr std::chrono::milliseconds kAccountRefreshLimit{20000};
 constexpr int64_t kFutureValidationTolerance = 300000;
-const QString kSessionInvalid = QStringLiteral("登录状态已失效，请重新登录");
-const QString kCannotRestore = QStringLiteral("登录状态暂时无法恢复，请稍后重试。");
-const QString kNoSubscription = QStringLiteral("当前账号没有可用的订阅信息，请购买或续费套餐。");
-const QString kBadSubscribeUrl = QStringLiteral("服务端返回的订阅地址无效，请稍后重试。");
 
 std::shared_ptr<HostedSessionController>& processSession() {
     static std::shared_ptr<HostedSessionController> session;
@@ -32,7 +31,8 @@ std::optional<HostedApiException> apiError(std::exception_ptr error) {
     return holder;
 }
 
-bool containsAnyOf(const QString& text, std::initializer_list<const char*> needles) {
+template <class Needles>
+bool containsAnyOf(const QString& text, const Needles& needles) {
     for (const char* needle : needles) {
         if (text.contains(QString::fromUtf8(needle))) {
             return true;
@@ -42,23 +42,26 @@ bool containsAnyOf(const QString& text, std::initializer_list<const char*> needl
 }
 
 bool isUnregisteredLoginMessage(const QString& text) {
-    return containsAnyOf(
-        text, {"account not found", "user not found", "email not found", "account does not exist",
-               "user does not exist", "email does not exist", "not registered", "unregistered",
-               "账号不存在", "帐号不存在", "账户不存在", "用户不存在", "邮箱不存在", "账号未注册",
-               "帐号未注册", "账户未注册", "邮箱未注册"});
+    return containsAnyOf(text, panel_patterns::kUnregistered);
 }
 
 bool isPasswordSpecificLoginMessage(const QString& text) {
-    if (containsAnyOf(text,
-                      {"incorrect email or password", "invalid credentials", "invalid login"})) {
+    if (containsAnyOf(text, std::array{"incorrect email or password", "invalid credentials",
+                                       "invalid login"})) {
         return false;
     }
     if (text.contains(u"password") &&
-        containsAnyOf(text, {"incorrect", "wrong", "invalid", "mismatch", "error"})) {
+        containsAnyOf(text, std::array{"incorrect", "wrong", "invalid", "mismatch", "error"})) {
         return true;
     }
-    return containsAnyOf(text, {"密码错误", "密码不正确"});
+    return containsAnyOf(text, panel_patterns::kWrongPasswordChinese);
+}
+
+// One of the client's own sign-in failures, already in the user's language.
+bool ownLoginMessage(const QString& message) {
+    return message == hosted_messages::notRegistered() ||
+           message == hosted_messages::wrongPassword() ||
+           message == hosted_messages::wrongCredentials();
 }
 
 // Runs a task that nobody waits for, keeping its failure out of the event loop.
@@ -265,16 +268,14 @@ bool HostedSessionController::isSuspendedAccountError(std::exception_ptr error) 
     if (!api) {
         return false;
     }
-    return containsAnyOf(api->message().trimmed().toLower(),
-                         {"account has been suspended", "account has been stopped",
-                          "account is banned", "account banned", "account disabled", "账号被封禁",
-                          "账户被封禁", "账户已被停止使用", "账号已被停止使用", "账户已停用",
-                          "账号已封禁"});
+    // The client's own message counts in whatever language it was made.
+    return api->message() == hosted_messages::suspended() ||
+           containsAnyOf(api->message().trimmed().toLower(), panel_patterns::kSuspended);
 }
 
 QString HostedSessionController::messageFor(std::exception_ptr error) {
     if (isSuspendedAccountError(error)) {
-        return hosted_messages::kSuspended;
+        return hosted_messages::suspended();
     }
     if (const auto api = apiError(error)) {
         const auto status = api->statusCode();
@@ -288,7 +289,7 @@ QString HostedSessionController::messageFor(std::exception_ptr error) {
     } catch (const std::exception& e) {
         return userFacingErrorMessage(e);
     } catch (...) {
-        return kDefaultUserErrorMessage;
+        return defaultUserErrorMessage();
     }
 }
 
@@ -301,30 +302,33 @@ bool HostedSessionController::isLoginCredentialsError(std::exception_ptr error) 
     if (status == 401 || status == 403) {
         return true;
     }
+    if (ownLoginMessage(api->message())) {
+        return true;
+    }
     const QString text = api->message().trimmed().toLower();
     return isUnregisteredLoginMessage(text) || isPasswordSpecificLoginMessage(text) ||
-           containsAnyOf(text,
-                         {"incorrect email or password", "invalid credentials", "用户名或密码错误",
-                          "邮箱或密码错误", "账号或密码错误", "郵箱或密碼錯誤"});
+           containsAnyOf(text, panel_patterns::kWrongCredentials);
 }
 
 QString HostedSessionController::loginErrorMessage(std::exception_ptr error) {
     const auto api = apiError(error);
     if (!api) {
-        return hosted_messages::kWrongCredentials;
+        return hosted_messages::wrongCredentials();
+    }
+    if (ownLoginMessage(api->message())) {
+        return api->message();
     }
     const QString text = api->message().trimmed().toLower();
     if (isUnregisteredLoginMessage(text)) {
-        return hosted_messages::kNotRegistered;
+        return hosted_messages::notRegistered();
     }
-    if (containsAnyOf(text, {"incorrect email or password", "invalid credentials", "invalid login",
-                             "账号或密码", "邮箱或密码", "郵箱或密碼"})) {
-        return hosted_messages::kWrongCredentials;
+    if (containsAnyOf(text, panel_patterns::kEmailOrPassword)) {
+        return hosted_messages::wrongCredentials();
     }
     if (isPasswordSpecificLoginMessage(text)) {
-        return hosted_messages::kWrongPassword;
+        return hosted_messages::wrongPassword();
     }
-    return hosted_messages::kWrongCredentials;
+    return hosted_messages::wrongCredentials();
 }
 
 bool HostedSessionController::isTransientLoginValidationError(std::exception_ptr error) {
@@ -335,8 +339,8 @@ bool HostedSessionController::isTransientLoginValidationError(std::exception_ptr
     if (const auto status = api->statusCode()) {
         return *status == 408 || *status == 425 || *status >= 500;
     }
-    return api->message() == hosted_messages::kCannotConnect ||
-           api->message() == hosted_messages::kTimeout;
+    return api->message() == hosted_messages::cannotConnect() ||
+           api->message() == hosted_messages::timeout();
 }
 
 QString HostedSessionController::loginFailureReferenceAt(int64_t epochMilliseconds) {
@@ -414,6 +418,7 @@ QCoro::Task<void> HostedSessionController::initializeSteps() {
     }
     const HostedCredential credential = co_await migrateLegacyOfflineLease(*stored);
     restoreOfflineLease(credential);
+    m_lastKnownSubscription = co_await m_snapshotStore->readSubscription(credential.authData);
     const bool deadlinePassed = offlineLeaseDeadlinePassed();
     if (isTrusted(credential.apiBaseUrl)) {
         co_await adoptTrustedCredential(credential, deadlinePassed, true);
@@ -588,10 +593,11 @@ QCoro::Task<void> HostedSessionController::refreshAccountData(bool logoutOnUnaut
             std::rethrow_exception(failure);
         }
         if (m_disposed || m_generation != generation || !sameCredential(noted)) {
-            throw HostedApiException(kSessionInvalid);
+            throw HostedApiException(currentAppLocalizations().errorSessionExpired());
         }
         m_account = account;
         m_subscription = subscription;
+        m_lastKnownSubscription = subscription;
         const QString origin = currentOrigin();
         if (origin != m_credential->apiBaseUrl) {
             m_credential = m_credential->copyWith(origin);
@@ -684,21 +690,22 @@ bool HostedSessionController::enforceOfflineLease() {
 
 QCoro::Task<QString> HostedSessionController::refreshSubscriptionUrl() {
     if (!enforceOfflineLease()) {
-        throw HostedApiException(kSessionInvalid);
+        throw HostedApiException(currentAppLocalizations().errorSessionExpired());
     }
     if (!m_credential || m_credential->authData.isEmpty() || !isTrusted(m_credential->apiBaseUrl)) {
-        throw HostedApiException(kNoSubscription);
+        throw HostedApiException(currentAppLocalizations().hostedErrNoSubscriptionInfo());
     }
     const QString auth = m_credential->authData;
     const HostedSubscription subscription = co_await m_in.api->getSubscription(auth);
     if (!m_credential || m_credential->authData != auth) {
-        throw HostedApiException(kSessionInvalid);
+        throw HostedApiException(currentAppLocalizations().errorSessionExpired());
     }
     const QString url = subscription.effectiveSubscribeUrl();
     if (url.isEmpty()) {
-        throw HostedApiException(kBadSubscribeUrl);
+        throw HostedApiException(currentAppLocalizations().hostedErrBadSubscribeUrl());
     }
     m_subscription = subscription;
+    m_lastKnownSubscription = subscription;
     co_await renewOfflineLease(std::nullopt);
     notify();
     co_return url;
@@ -827,6 +834,7 @@ HostedSessionController::clearLocalSession(bool leaseExpired) {
     m_leaseExpired = leaseExpired;
     m_account.reset();
     m_subscription.reset();
+    m_lastKnownSubscription.reset();
     m_plans.clear();
     m_notices.clear();
     m_tickets.clear();

@@ -125,6 +125,11 @@ public:
     const std::optional<HostedGuestConfig>& guestConfig() const { return m_guestConfig; }
     const std::optional<HostedAccount>& account() const { return m_account; }
     const std::optional<HostedSubscription>& subscription() const { return m_subscription; }
+    // The subscription this device last saw for the restored session: what the account surfaces
+    // show while the panel cannot be reached. None after a sign-out.
+    const std::optional<HostedSubscription>& lastKnownSubscription() const {
+        return m_lastKnownSubscription;
+    }
     const QList<HostedPlan>& plans() const { return m_plans; }
     const HostedUserConfig& userConfig() const { return m_userConfig; }
     const QList<HostedNotice>& notices() const { return m_notices; }
@@ -243,6 +248,7 @@ private:
     QList<HostedLoginCredential> m_savedLogins;
     bool m_credentialSealed = false;
     std::optional<int64_t> m_offlineLeaseStartedAt;
+    std::optional<HostedSubscription> m_lastKnownSubscription;
     bool m_leaseExpired = false;
     bool m_initialized = false;
     bool m_credentialStoreUnavailable = false;

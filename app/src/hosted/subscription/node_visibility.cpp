@@ -3,6 +3,7 @@
 #include "config/config_manager.h"
 #include "hosted/site/hosted_config_runtime.h"
 #include "hosted/subscription/ip_pool_names.h"
+#include "hosted/subscription/node_name_patterns.h"
 
 #include <QRegularExpression>
 #include <map>
@@ -11,7 +12,8 @@ namespace app {
 
 namespace {
 
-bool visibilityMatchesName(const QString& name, std::initializer_list<const char*> names) {
+template <class Names>
+bool visibilityMatchesName(const QString& name, const Names& names) {
     const QString normalized = normalizeHostedStrategyName(name);
     for (const char* candidate : names) {
         if (normalized == normalizeHostedStrategyName(QString::fromUtf8(candidate))) {
@@ -49,11 +51,11 @@ QString normalizeHostedStrategyName(const QString& name) {
 }
 
 bool isHostedAutoSelectProxyName(const QString& name) {
-    return visibilityMatchesName(name, {"自动选择", "自动", "auto", "autoselect", "automatic"});
+    return visibilityMatchesName(name, node_patterns::kAutoSelectNames);
 }
 
 bool isHostedFallbackProxyName(const QString& name) {
-    return visibilityMatchesName(name, {"故障转移", "fallback", "failover"});
+    return visibilityMatchesName(name, node_patterns::kFallbackNames);
 }
 
 bool isShadowsocksProxyType(const QString& type) {

@@ -4,6 +4,7 @@
 // configuration hides them, automatic-selection and fallback entries, the GLOBAL group's
 // pseudo-entries, and the IP pool's candidate copies, which fold back into one entry per node.
 
+#include "hosted/subscription/node_name_patterns.h"
 #include "models/clash_config.h"
 #include "models/proxy_selection.h"
 #include "models/runtime.h"
@@ -53,7 +54,8 @@ std::optional<QString> preferredHostedVisibleProxyName(
 QSet<QString> hostedManagedShadowsocksProxyNames(const std::vector<Group>& groups);
 
 // The brand's word for its official site, appended to the site's name in GLOBAL aliases.
-inline const QString kHostedOfficialSiteSuffix = QStringLiteral("官网");
+inline const QString kHostedOfficialSiteSuffix =
+    QString::fromUtf16(node_patterns::kOfficialSiteSuffix);
 bool isHostedGlobalProxyNameHidden(const QString& proxyName,
                                    const std::optional<QString>& profileLabel,
                                    const std::optional<QString>& siteName);

@@ -8,6 +8,7 @@
 #include "hosted/subscription/subscription_validation.h"
 #include "hosted/transport/one_shot_connect_proxy.h"
 #include "hosted/transport/request.h"
+#include "l10n/l10n.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -21,7 +22,9 @@ const QString kSubscriptionTooLarge = QStringLiteral("Hosted subscription respon
 const QString kSubscriptionInvalid =
     QStringLiteral("Hosted subscription response is not a valid Clash configuration.");
 const QString kSubscriptionBadUrl = QStringLiteral("Invalid hosted subscription URL.");
-const QString kGatewayPollingFailed = QStringLiteral("网关轮询失败，请稍后重试");
+QString gatewayPollingFailed() {
+    return currentAppLocalizations().hostedErrGatewaysFailed();
+}
 
 void logSubscriptionRoute(const QString& category, const QString& event, const QString& route,
                           bool warning = false) {
@@ -129,7 +132,7 @@ QUrl directTargetOf(const QUrl& uri, const HostedSubscriptionDownloader::Setting
 HostedSubscriptionException::HostedSubscriptionException(QString category,
                                                          std::optional<int> status)
     : Error(category == QLatin1String("gateway-unavailable")
-                ? kGatewayPollingFailed
+                ? gatewayPollingFailed()
                 : (status ? QStringLiteral("Hosted subscription request failed (category=%1, "
                                            "status=%2).")
                                 .arg(category)
@@ -297,7 +300,7 @@ HostedSubscriptionDownloader::gatewayResponse(QString url, HostedSubscriptionGat
         if (last) {
             throw *last;
         }
-        throw HostedSubscriptionGatewayError(kGatewayPollingFailed, std::nullopt, false, false);
+        throw HostedSubscriptionGatewayError(gatewayPollingFailed(), std::nullopt, false, false);
     }
     if (!data->is_string()) {
         throw FormatError("Hosted subscription response is not text.");

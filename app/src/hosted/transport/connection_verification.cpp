@@ -24,6 +24,8 @@ QString connectionFailureReasonName(ConnectionFailureReason reason) {
         return QStringLiteral("nodeUnavailable");
     case ConnectionFailureReason::tunUnavailable:
         return QStringLiteral("tunUnavailable");
+    case ConnectionFailureReason::tunHelperNeedsAdmin:
+        return QStringLiteral("tunHelperNeedsAdmin");
     case ConnectionFailureReason::systemProxyUnavailable:
         return QStringLiteral("systemProxyUnavailable");
     case ConnectionFailureReason::trafficUnavailable:
@@ -58,6 +60,8 @@ QString connectionFailureMessage(std::exception_ptr error, const AppLocalization
             return l10n.hostedConnectionNodeUnavailable();
         case ConnectionFailureReason::tunUnavailable:
             return l10n.hostedConnectionTunUnavailable();
+        case ConnectionFailureReason::tunHelperNeedsAdmin:
+            return l10n.hostedTunHelperNeedsAdmin();
         case ConnectionFailureReason::systemProxyUnavailable:
             return l10n.hostedConnectionSystemProxyUnavailable();
         case ConnectionFailureReason::trafficUnavailable:

@@ -15,6 +15,9 @@ enum class ConnectionFailureReason {
     noNode,
     nodeUnavailable,
     tunUnavailable,
+    // TUN was wanted but its helper is not installed: installing it needs administrator rights,
+    // which were refused or could not be asked for.
+    tunHelperNeedsAdmin,
     systemProxyUnavailable,
     trafficUnavailable,
     listenerUnavailable,

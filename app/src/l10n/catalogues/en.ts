@@ -3389,5 +3389,1165 @@ After completing the setup, return to the app and use it normally. Thank you for
             <numerusform>%n years ago</numerusform>
         </translation>
     </message>
+    <message id="hostedTrafficResetsPeriodically">
+        <source>Traffic resets automatically each cycle</source>
+        <translation>Traffic resets automatically each cycle</translation>
+    </message>
+    <message id="hostedTrafficResetsInDays">
+        <source>Traffic resets in %1 days</source>
+        <extracomment>%1: the days until the reset</extracomment>
+        <translation>Traffic resets in %1 days</translation>
+        <extra-arg>int days</extra-arg>
+    </message>
+    <message id="hostedAccountSuspended">
+        <source>This account has been suspended</source>
+        <translation>This account has been suspended</translation>
+    </message>
+    <message id="hostedPlanExpired">
+        <source>Plan expired</source>
+        <translation>Plan expired</translation>
+    </message>
+    <message id="hostedPlanDepleted">
+        <source>Plan traffic used up</source>
+        <translation>Plan traffic used up</translation>
+    </message>
+    <message id="hostedLater">
+        <source>Later</source>
+        <translation>Later</translation>
+    </message>
+    <message id="hostedAccountUnavailable">
+        <source>Account unavailable</source>
+        <translation>Account unavailable</translation>
+    </message>
+    <message id="hostedGotIt">
+        <source>Got it</source>
+        <translation>Got it</translation>
+    </message>
+    <message id="hostedNoActivePlan">
+        <source>No active plan</source>
+        <translation>No active plan</translation>
+    </message>
+    <message id="hostedNoActivePlanMessage">
+        <source>This account has no active plan. Buy a plan before connecting.</source>
+        <translation>This account has no active plan. Buy a plan before connecting.</translation>
+    </message>
+    <message id="hostedPlanExpiredMessage">
+        <source>Your plan has expired. Renew it to continue.</source>
+        <translation>Your plan has expired. Renew it to continue.</translation>
+    </message>
+    <message id="hostedPlanDepletedMessage">
+        <source>Your plan's traffic is used up. Buy or renew a plan to continue.</source>
+        <translation>Your plan's traffic is used up. Buy or renew a plan to continue.</translation>
+    </message>
+    <message id="hostedPlanUnavailable">
+        <source>Plan unavailable</source>
+        <translation>Plan unavailable</translation>
+    </message>
+    <message id="hostedPlanUnavailableMessage">
+        <source>Your plan is unavailable right now. Buy or renew a plan and try again.</source>
+        <translation>Your plan is unavailable right now. Buy or renew a plan and try again.</translation>
+    </message>
+    <message id="hostedTrafficResetPack">
+        <source>Traffic reset pack</source>
+        <translation>Traffic reset pack</translation>
+    </message>
+    <message id="hostedTrafficReset">
+        <source>Traffic reset</source>
+        <translation>Traffic reset</translation>
+    </message>
+    <message id="hostedPaymentConfirmedActivating">
+        <source>Payment confirmed. Your plan is being activated</source>
+        <translation>Payment confirmed. Your plan is being activated</translation>
+    </message>
+    <message id="hostedOrderCancelled">
+        <source>Order cancelled</source>
+        <translation>Order cancelled</translation>
+    </message>
+    <message id="hostedOrderOffset">
+        <source>The order was offset by a new order</source>
+        <translation>The order was offset by a new order</translation>
+    </message>
+    <message id="hostedPaymentNotDetected">
+        <source>No payment detected yet. Complete the payment and try again</source>
+        <translation>No payment detected yet. Complete the payment and try again</translation>
+    </message>
+    <message id="hostedPlanNumber">
+        <source>Plan #%1</source>
+        <extracomment>%1: the plan's number</extracomment>
+        <translation>Plan #%1</translation>
+        <extra-arg>text id</extra-arg>
+    </message>
+    <message id="hostedOrderPending">
+        <source>Pending payment</source>
+        <translation>Pending payment</translation>
+    </message>
+    <message id="hostedOrderActivating">
+        <source>Activating</source>
+        <translation>Activating</translation>
+    </message>
+    <message id="hostedOrderStatusCancelled">
+        <source>Cancelled</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message id="hostedOrderCompleted">
+        <source>Completed</source>
+        <translation>Completed</translation>
+    </message>
+    <message id="hostedOrderStatusOffset">
+        <source>Offset</source>
+        <translation>Offset</translation>
+    </message>
+    <message id="hostedOrderUnknownStatus">
+        <source>Unknown status</source>
+        <translation>Unknown status</translation>
+    </message>
+    <message id="hostedErrorCopiedSendToSupport">
+        <source>Error details copied. Please send them to support</source>
+        <translation>Error details copied. Please send them to support</translation>
+    </message>
+    <message id="hostedConsentRequired">
+        <source>Please read and accept the data collection notice first</source>
+        <translation>Please read and accept the data collection notice first</translation>
+    </message>
+    <message id="hostedRestoringSession">
+        <source>Restoring your last sign-in…</source>
+        <translation>Restoring your last sign-in…</translation>
+    </message>
+    <message id="hostedSignOutTitle">
+        <source>Sign out</source>
+        <translation>Sign out</translation>
+    </message>
+    <message id="hostedSignOutQuestion">
+        <source>Sign out of this account?</source>
+        <translation>Sign out of this account?</translation>
+    </message>
+    <message id="hostedSignOutCleanupFailed">
+        <source>Signed out, but the VPN or system proxy could not be cleared. Check your system's VPN settings</source>
+        <translation>Signed out, but the VPN or system proxy could not be cleared. Check your system's VPN settings</translation>
+    </message>
+    <message id="hostedSignOutCleanupFailedDesktop">
+        <source>Signed out, but the VPN or system proxy could not be cleared. Check your system settings</source>
+        <translation>Signed out, but the VPN or system proxy could not be cleared. Check your system settings</translation>
+    </message>
+    <message id="hostedErrMissingCredential">
+        <source>Signed in, but the service returned no sign-in credential. Please try again later.</source>
+        <translation>Signed in, but the service returned no sign-in credential. Please try again later.</translation>
+    </message>
+    <message id="hostedErrRecordFormat">
+        <source>The service returned data in the wrong format. Please try again later.</source>
+        <translation>The service returned data in the wrong format. Please try again later.</translation>
+    </message>
+    <message id="hostedErrNoInAppOrders">
+        <source>This service does not support ordering in the app.</source>
+        <translation>This service does not support ordering in the app.</translation>
+    </message>
+    <message id="hostedErrInvalidRenewal">
+        <source>The service returned an invalid renewal credential. Please sign in again and retry.</source>
+        <translation>The service returned an invalid renewal credential. Please sign in again and retry.</translation>
+    </message>
+    <message id="hostedErrOrderMissing">
+        <source>The order failed: the service returned no order details.</source>
+        <translation>The order failed: the service returned no order details.</translation>
+    </message>
+    <message id="hostedErrInvalidSignInLink">
+        <source>The service returned an invalid sign-in link. Please try again later.</source>
+        <translation>The service returned an invalid sign-in link. Please try again later.</translation>
+    </message>
+    <message id="hostedErrAbnormalAnswer">
+        <source>The service gave an unexpected answer. Please try again later.</source>
+        <translation>The service gave an unexpected answer. Please try again later.</translation>
+    </message>
+    <message id="hostedErrUnexpectedShape">
+        <source>The service returned data in an invalid format. Please try again later.</source>
+        <translation>The service returned data in an invalid format. Please try again later.</translation>
+    </message>
+    <message id="hostedErrRequestFailed">
+        <source>The service request failed. Please try again later.</source>
+        <translation>The service request failed. Please try again later.</translation>
+    </message>
+    <message id="hostedErrNotRegistered">
+        <source>Account not registered</source>
+        <translation>Account not registered</translation>
+    </message>
+    <message id="hostedErrWrongPassword">
+        <source>Wrong password</source>
+        <translation>Wrong password</translation>
+    </message>
+    <message id="hostedErrWrongCredentials">
+        <source>Wrong e-mail or password</source>
+        <translation>Wrong e-mail or password</translation>
+    </message>
+    <message id="hostedErrUnavailable">
+        <source>The service is temporarily unavailable. Please try again later.</source>
+        <translation>The service is temporarily unavailable. Please try again later.</translation>
+    </message>
+    <message id="hostedErrBadSubmission">
+        <source>The submitted information is incorrect. Please check it and try again.</source>
+        <translation>The submitted information is incorrect. Please check it and try again.</translation>
+    </message>
+    <message id="hostedErrNoEndpoint">
+        <source>The requested service interface does not exist. Please try again later.</source>
+        <translation>The requested service interface does not exist. Please try again later.</translation>
+    </message>
+    <message id="hostedErrTimeout">
+        <source>The service did not answer in time. Check your network and try again.</source>
+        <translation>The service did not answer in time. Check your network and try again.</translation>
+    </message>
+    <message id="hostedErrAllRoutesDown">
+        <source>Neither the service nor the built-in network is available. Please try again later</source>
+        <translation>Neither the service nor the built-in network is available. Please try again later</translation>
+    </message>
+    <message id="hostedErrGatewaysFailed">
+        <source>Gateway polling failed. Please try again later</source>
+        <translation>Gateway polling failed. Please try again later</translation>
+    </message>
+    <message id="hostedErrCannotConnect">
+        <source>Unable to reach the service. Check your network and try again.</source>
+        <translation>Unable to reach the service. Check your network and try again.</translation>
+    </message>
+    <message id="hostedErrStateChanged">
+        <source>The request's state has changed. Please refresh and try again.</source>
+        <translation>The request's state has changed. Please refresh and try again.</translation>
+    </message>
+    <message id="hostedErrTooManyRequests">
+        <source>Too many requests. Please try again later.</source>
+        <translation>Too many requests. Please try again later.</translation>
+    </message>
+    <message id="hostedErrServerError">
+        <source>The service returned an error. Please try again later.</source>
+        <translation>The service returned an error. Please try again later.</translation>
+    </message>
+    <message id="hostedErrCertificate">
+        <source>The server's security certificate could not be verified. Please try again later.</source>
+        <translation>The server's security certificate could not be verified. Please try again later.</translation>
+    </message>
+    <message id="hostedErrCancelled">
+        <source>The request was cancelled. Please try again.</source>
+        <translation>The request was cancelled. Please try again.</translation>
+    </message>
+    <message id="hostedErrInvalidAddress">
+        <source>The service address is invalid. Please try again later.</source>
+        <translation>The service address is invalid. Please try again later.</translation>
+    </message>
+    <message id="hostedConsentVpnData">
+        <source>VPN service data</source>
+        <translation>VPN service data</translation>
+    </message>
+    <message id="hostedConsentLocalOnly">
+        <source>Local only</source>
+        <translation>Local only</translation>
+    </message>
+    <message id="hostedConsentVpnBrowsing">
+        <source>Browsing history, visited domains and DNS queries</source>
+        <translation>Browsing history, visited domains and DNS queries</translation>
+    </message>
+    <message id="hostedConsentVpnLogs">
+        <source>Connection logs and connection time</source>
+        <translation>Connection logs and connection time</translation>
+    </message>
+    <message id="hostedConsentVpnTraffic">
+        <source>Upload and download statistics and usage</source>
+        <translation>Upload and download statistics and usage</translation>
+    </message>
+    <message id="hostedConsentVpnNodes">
+        <source>Node list, delay test results and the selected node</source>
+        <translation>Node list, delay test results and the selected node</translation>
+    </message>
+    <message id="hostedConsentVpnNote">
+        <source>This data stays on your device. The service does not receive, record or upload any of it.</source>
+        <translation>This data stays on your device. The service does not receive, record or upload any of it.</translation>
+    </message>
+    <message id="hostedConsentCodeService">
+        <source>Site code service</source>
+        <translation>Site code service</translation>
+    </message>
+    <message id="hostedConsentCodeModeOnly">
+        <source>Site code mode only</source>
+        <translation>Site code mode only</translation>
+    </message>
+    <message id="hostedConsentCodeUid">
+        <source>Site code and device UID</source>
+        <translation>Site code and device UID</translation>
+    </message>
+    <message id="hostedConsentCodeSite">
+        <source>Site name and API address for the code</source>
+        <translation>Site name and API address for the code</translation>
+    </message>
+    <message id="hostedConsentCodeApp">
+        <source>App version, language preference, system platform and version</source>
+        <translation>App version, language preference, system platform and version</translation>
+    </message>
+    <message id="hostedConsentCodeIp">
+        <source>The IP address used when connecting to the server</source>
+        <translation>The IP address used when connecting to the server</translation>
+    </message>
+    <message id="hostedConsentCodeNote">
+        <source>Used to check that the code is valid, count the online devices for one code and find your site; never used to analyse your identity or browsing.</source>
+        <translation>Used to check that the code is valid, count the online devices for one code and find your site; never used to analyse your identity or browsing.</translation>
+    </message>
+    <message id="hostedConsentAccount">
+        <source>Account</source>
+        <translation>Account</translation>
+    </message>
+    <message id="hostedConsentAfterSignIn">
+        <source>Only after you sign in</source>
+        <translation>Only after you sign in</translation>
+    </message>
+    <message id="hostedConsentAccountCredentials">
+        <source>E-mail, password, e-mail verification code, invitation code</source>
+        <translation>E-mail, password, e-mail verification code, invitation code</translation>
+    </message>
+    <message id="hostedConsentAccountToken">
+        <source>Account token (used for syncing after sign-in)</source>
+        <translation>Account token (used for syncing after sign-in)</translation>
+    </message>
+    <message id="hostedConsentAccountNodes">
+        <source>Node configuration (returned by the site's API)</source>
+        <translation>Node configuration (returned by the site's API)</translation>
+    </message>
+    <message id="hostedConsentAccountNote">
+        <source>Used for registration and sign-in, authentication, fetching node configuration and checking for updates. Passwords are encrypted in transit.</source>
+        <translation>Used for registration and sign-in, authentication, fetching node configuration and checking for updates. Passwords are encrypted in transit.</translation>
+    </message>
+    <message id="hostedConsentChat">
+        <source>Online support</source>
+        <translation>Online support</translation>
+    </message>
+    <message id="hostedConsentWhenOpened">
+        <source>Only when you open it</source>
+        <translation>Only when you open it</translation>
+    </message>
+    <message id="hostedConsentChatAccount">
+        <source>Account e-mail and plan status for the support chat</source>
+        <translation>Account e-mail and plan status for the support chat</translation>
+    </message>
+    <message id="hostedConsentChatClient">
+        <source>Client brand and version</source>
+        <translation>Client brand and version</translation>
+    </message>
+    <message id="hostedConsentChatNote">
+        <source>Used only when you open online support and send a message; without opening it, no support request is made.</source>
+        <translation>Used only when you open online support and send a message; without opening it, no support request is made.</translation>
+    </message>
+    <message id="hostedConsentIntro">
+        <source>To provide your account, notifications and the VPN service, this app collects the information below. Necessary data is uploaded only after you explicitly agree.</source>
+        <translation>To provide your account, notifications and the VPN service, this app collects the information below. Necessary data is uploaded only after you explicitly agree.</translation>
+    </message>
+    <message id="hostedConsentPromise">
+        <source>Our promise</source>
+        <translation>Our promise</translation>
+    </message>
+    <message id="hostedConsentPromiseText">
+        <source>This app contains no third-party analytics, crash reporting or advertising SDK, collects no advertising identifiers such as IDFA or IDFV, and never sells, rents or shares personal data unrelated to this service. You can withdraw your consent on this page at any time.</source>
+        <translation>This app contains no third-party analytics, crash reporting or advertising SDK, collects no advertising identifiers such as IDFA or IDFV, and never sells, rents or shares personal data unrelated to this service. You can withdraw your consent on this page at any time.</translation>
+    </message>
+    <message id="hostedConsentAccepted">
+        <source>Agreed, continue</source>
+        <translation>Agreed, continue</translation>
+    </message>
+    <message id="hostedConsentAccept">
+        <source>Agree and continue</source>
+        <translation>Agree and continue</translation>
+    </message>
+    <message id="hostedConsentRevoke">
+        <source>Withdraw consent</source>
+        <translation>Withdraw consent</translation>
+    </message>
+    <message id="errorOperationFailed">
+        <source>Operation failed. Please try again later</source>
+        <translation>Operation failed. Please try again later</translation>
+    </message>
+    <message id="errorCannotReachServer">
+        <source>Unable to reach the server. Check your network and try again</source>
+        <translation>Unable to reach the server. Check your network and try again</translation>
+    </message>
+    <message id="errorRequestTimedOut">
+        <source>The network request timed out. Check your network and try again</source>
+        <translation>The network request timed out. Check your network and try again</translation>
+    </message>
+    <message id="errorSessionExpired">
+        <source>Your sign-in has expired. Please sign in again</source>
+        <translation>Your sign-in has expired. Please sign in again</translation>
+    </message>
+    <message id="errorVpnStartFailed">
+        <source>VPN mode failed to start. Check system permissions or close other VPNs and try again</source>
+        <translation>VPN mode failed to start. Check system permissions or close other VPNs and try again</translation>
+    </message>
+    <message id="errorSystemProxyStartFailed">
+        <source>The system proxy failed to start. Check the proxy settings and try again</source>
+        <translation>The system proxy failed to start. Check the proxy settings and try again</translation>
+    </message>
+    <message id="errorCoreNotReady">
+        <source>The proxy core is not ready yet. Please try again later</source>
+        <translation>The proxy core is not ready yet. Please try again later</translation>
+    </message>
+    <message id="errorCoreOperationFailed">
+        <source>The proxy core operation failed. Please try again later</source>
+        <translation>The proxy core operation failed. Please try again later</translation>
+    </message>
+    <message id="errorSystemProxyStillOn">
+        <source>The system proxy is not off yet. Please try disconnecting again later</source>
+        <translation>The system proxy is not off yet. Please try disconnecting again later</translation>
+    </message>
+    <message id="errorLocalProxyStillRunning">
+        <source>The local proxy has not stopped yet. Please try disconnecting again later</source>
+        <translation>The local proxy has not stopped yet. Please try disconnecting again later</translation>
+    </message>
+    <message id="hostedErrNoSubscriptionInfo">
+        <source>This account has no usable subscription. Please buy or renew a plan.</source>
+        <translation>This account has no usable subscription. Please buy or renew a plan.</translation>
+    </message>
+    <message id="hostedErrBadSubscribeUrl">
+        <source>The service returned an invalid subscription address. Please try again later.</source>
+        <translation>The service returned an invalid subscription address. Please try again later.</translation>
+    </message>
+    <message id="hostedOpen">
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message id="fatalRuntimeError">
+        <source>Runtime error</source>
+        <translation>Runtime error</translation>
+    </message>
+    <message id="fatalClientCrashed">
+        <source>The client ran into an error and was kept from closing.</source>
+        <translation>The client ran into an error and was kept from closing.</translation>
+    </message>
+    <message id="fatalLogUnwritable">
+        <source>The diagnostic log cannot be written right now. Please note the error ID below.</source>
+        <translation>The diagnostic log cannot be written right now. Please note the error ID below.</translation>
+    </message>
+    <message id="fatalAdvice">
+        <source>Please close and reopen the client. If the problem persists, send the diagnostic log to support.</source>
+        <translation>Please close and reopen the client. If the problem persists, send the diagnostic log to support.</translation>
+    </message>
+    <message id="fatalErrorTextUnreadable">
+        <source>The error's text cannot be read</source>
+        <translation>The error's text cannot be read</translation>
+    </message>
+    <message id="fatalCallStackUnreadable">
+        <source>The call stack cannot be read</source>
+        <translation>The call stack cannot be read</translation>
+    </message>
+    <message id="hostedGatewayUnsupportedMethod">
+        <source>Unsupported request method.</source>
+        <translation>Unsupported request method.</translation>
+    </message>
+    <message id="hostedGatewayInvalidPath">
+        <source>Invalid request path.</source>
+        <translation>Invalid request path.</translation>
+    </message>
+    <message id="hostedGatewayInvalidRequestData">
+        <source>Invalid request data format.</source>
+        <translation>Invalid request data format.</translation>
+    </message>
+    <message id="hostedGatewayInvalidAddress">
+        <source>Invalid service address.</source>
+        <translation>Invalid service address.</translation>
+    </message>
+    <message id="hostedGatewayUnreachable">
+        <source>Unable to reach the service.</source>
+        <translation>Unable to reach the service.</translation>
+    </message>
+    <message id="hostedGatewayRequestFailed">
+        <source>The service request failed.</source>
+        <translation>The service request failed.</translation>
+    </message>
+    <message id="hostedGatewayInvalidResponse">
+        <source>Invalid service response.</source>
+        <translation>Invalid service response.</translation>
+    </message>
+    <message id="hostedGatewayRedirectRefused">
+        <source>The service redirect was refused.</source>
+        <translation>The service redirect was refused.</translation>
+    </message>
+    <message id="hostedGatewayResponseTooLarge">
+        <source>The service response is too large.</source>
+        <translation>The service response is too large.</translation>
+    </message>
+    <message id="hostedGatewayNotEncrypted">
+        <source>The service response is not encrypted data.</source>
+        <translation>The service response is not encrypted data.</translation>
+    </message>
+    <message id="hostedGatewayBadFormat">
+        <source>Invalid service response format.</source>
+        <translation>Invalid service response format.</translation>
+    </message>
+    <message id="hostedGatewayVerificationFailed">
+        <source>The service response could not be verified.</source>
+        <translation>The service response could not be verified.</translation>
+    </message>
+    <message id="hostedGatewayBadSignature">
+        <source>Invalid service response signature.</source>
+        <translation>Invalid service response signature.</translation>
+    </message>
+    <message id="hostedGatewayBadBusinessResponse">
+        <source>Invalid service business response.</source>
+        <translation>Invalid service business response.</translation>
+    </message>
+    <message id="hostedLoginDiagnostics">
+        <source>Sign-in failure diagnostics</source>
+        <translation>Sign-in failure diagnostics</translation>
+    </message>
+    <message id="hostedLoginDiagReference">
+        <source>Reference: %1</source>
+        <extracomment>%1: the failure's reference number</extracomment>
+        <translation>Reference: %1</translation>
+        <extra-arg>text reference</extra-arg>
+    </message>
+    <message id="hostedLoginDiagErrorType">
+        <source>Error type: %1</source>
+        <extracomment>%1: the error's type name</extracomment>
+        <translation>Error type: %1</translation>
+        <extra-arg>text type</extra-arg>
+    </message>
+    <message id="hostedLoginDiagHttpStatus">
+        <source>HTTP status: %1</source>
+        <extracomment>%1: the HTTP status code</extracomment>
+        <translation>HTTP status: %1</translation>
+        <extra-arg>text status</extra-arg>
+    </message>
+    <message id="hostedLoginDiagHint">
+        <source>Message: %1</source>
+        <extracomment>%1: the message shown to the user</extracomment>
+        <translation>Message: %1</translation>
+        <extra-arg>text message</extra-arg>
+    </message>
+    <message id="hostedLoginFailed">
+        <source>Sign-in failed</source>
+        <translation>Sign-in failed</translation>
+    </message>
+    <message id="hostedOrlestCodeRequired">
+        <source>Please enter the site code.</source>
+        <translation>Please enter the site code.</translation>
+    </message>
+    <message id="hostedOrlestNotConfigured">
+        <source>The client's configuration is not ready yet. Please reopen the app.</source>
+        <translation>The client's configuration is not ready yet. Please reopen the app.</translation>
+    </message>
+    <message id="hostedOrlestUnknownCode">
+        <source>The site code is invalid or has expired.</source>
+        <translation>The site code is invalid or has expired.</translation>
+    </message>
+    <message id="hostedOrlestUnavailable">
+        <source>The site code service is temporarily unavailable. Please try again later.</source>
+        <translation>The site code service is temporarily unavailable. Please try again later.</translation>
+    </message>
+    <message id="hostedOrlestConsentRequired">
+        <source>Please read and accept the data collection notice first.</source>
+        <translation>Please read and accept the data collection notice first.</translation>
+    </message>
+    <message id="hostedOrlestBadUrl">
+        <source>Invalid URL configuration.</source>
+        <translation>Invalid URL configuration.</translation>
+    </message>
+    <message id="hostedOrlestHttpsRequired">
+        <source>The site address must use HTTPS.</source>
+        <translation>The site address must use HTTPS.</translation>
+    </message>
+    <message id="hostedOrlestNoApi">
+        <source>The site has no usable API address.</source>
+        <translation>The site has no usable API address.</translation>
+    </message>
+    <message id="hostedOrlestBadChatId">
+        <source>Invalid support site ID.</source>
+        <translation>Invalid support site ID.</translation>
+    </message>
+    <message id="hostedOrlestConfigTooLarge">
+        <source>The site code service configuration is too large.</source>
+        <translation>The site code service configuration is too large.</translation>
+    </message>
+    <message id="hostedOrlestConfigNotJson">
+        <source>The site code service configuration is not valid JSON.</source>
+        <translation>The site code service configuration is not valid JSON.</translation>
+    </message>
+    <message id="hostedOrlestConfigBadFormat">
+        <source>Invalid site code service configuration format.</source>
+        <translation>Invalid site code service configuration format.</translation>
+    </message>
+    <message id="hostedOrlestConfigBadVersion">
+        <source>Unsupported site code service configuration version.</source>
+        <translation>Unsupported site code service configuration version.</translation>
+    </message>
+    <message id="hostedOrlestConfigNoSites">
+        <source>The site code service configuration has no usable sites.</source>
+        <translation>The site code service configuration has no usable sites.</translation>
+    </message>
+    <message id="hostedOrlestBadSiteId">
+        <source>Invalid site ID.</source>
+        <translation>Invalid site ID.</translation>
+    </message>
+    <message id="hostedOrlestBadMapping">
+        <source>Invalid site code mapping.</source>
+        <translation>Invalid site code mapping.</translation>
+    </message>
+    <message id="hostedOrlestNoServiceAddress">
+        <source>No site code service address is configured.</source>
+        <translation>No site code service address is configured.</translation>
+    </message>
+    <message id="hostedHandlingFee">
+        <source>• Fee %1</source>
+        <extracomment>%1: the fee with its currency</extracomment>
+        <translation>• Fee %1</translation>
+        <extra-arg>text amount</extra-arg>
+    </message>
+    <message id="hostedNoHandlingFee">
+        <source>• No fee</source>
+        <translation>• No fee</translation>
+    </message>
+    <message id="hostedPurchaseConfirm">
+        <source>Confirm purchase</source>
+        <translation>Confirm purchase</translation>
+    </message>
+    <message id="hostedPurchaseReplacesPlan">
+        <source>Buying this plan replaces your current plan, which will no longer be valid. Continue?</source>
+        <translation>Buying this plan replaces your current plan, which will no longer be valid. Continue?</translation>
+    </message>
+    <message id="hostedOk">
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message id="hostedOrderActivatingTryLater">
+        <source>An order is already being activated. Please try again later</source>
+        <translation>An order is already being activated. Please try again later</translation>
+    </message>
+    <message id="hostedUnfinishedOrder">
+        <source>Unfinished order</source>
+        <translation>Unfinished order</translation>
+    </message>
+    <message id="hostedUnfinishedOrderMessage">
+        <source>Your previous unpaid order must be cancelled before buying. Continue?</source>
+        <translation>Your previous unpaid order must be cancelled before buying. Continue?</translation>
+    </message>
+    <message id="hostedCancelOldOrder">
+        <source>Cancel old order</source>
+        <translation>Cancel old order</translation>
+    </message>
+    <message id="hostedPlan">
+        <source>Plan</source>
+        <translation>Plan</translation>
+    </message>
+    <message id="hostedOrderPaidActivated">
+        <source>Order paid and activated</source>
+        <translation>Order paid and activated</translation>
+    </message>
+    <message id="hostedSignInToSeeOrders">
+        <source>Please sign in to see your orders</source>
+        <translation>Please sign in to see your orders</translation>
+    </message>
+    <message id="hostedDesktopAppearance">
+        <source>Appearance</source>
+        <translation>Appearance</translation>
+    </message>
+    <message id="hostedDesktopMaintenance">
+        <source>Maintenance</source>
+        <translation>Maintenance</translation>
+    </message>
+    <message id="hostedDesktopUpToDate">
+        <source>Up to date</source>
+        <translation>Up to date</translation>
+    </message>
+    <message id="hostedDesktopExportTitle">
+        <source>Export diagnostics</source>
+        <translation>Export diagnostics</translation>
+    </message>
+    <message id="hostedDesktopExportSubtitle">
+        <source>No passwords or tokens; includes connection, TUN, and DNS diagnostics</source>
+        <translation>No passwords or tokens; includes connection, TUN, and DNS diagnostics</translation>
+    </message>
+    <message id="hostedDesktopClearTitle">
+        <source>Clear diagnostic logs</source>
+        <translation>Clear diagnostic logs</translation>
+    </message>
+    <message id="hostedDesktopClearSubtitle">
+        <source>Delete diagnostic records saved on this device</source>
+        <translation>Delete diagnostic records saved on this device</translation>
+    </message>
+    <message id="hostedConsentTitle">
+        <source>Data collection notice and consent</source>
+        <translation>Data collection notice and consent</translation>
+    </message>
+    <message id="hostedBackToIdentifier">
+        <source>Back to the site code</source>
+        <translation>Back to the site code</translation>
+    </message>
+    <message id="hostedSavedAccounts">
+        <source>Saved accounts (tap to fill in and sign in)</source>
+        <translation>Saved accounts (tap to fill in and sign in)</translation>
+    </message>
+    <message id="hostedDeleteSavedAccount">
+        <source>Delete saved account</source>
+        <translation>Delete saved account</translation>
+    </message>
+    <message id="hostedOnlineService">
+        <source>Online service</source>
+        <translation>Online service</translation>
+    </message>
+    <message id="hostedClose">
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message id="hostedSendErrorToSupport">
+        <source>Copy the error details and send them to support (%1)</source>
+        <extracomment>%1: the failure's reference number</extracomment>
+        <translation>Copy the error details and send them to support (%1)</translation>
+        <extra-arg>text reference</extra-arg>
+    </message>
+    <message id="hostedCopyErrorDetails">
+        <source>Copy error details</source>
+        <translation>Copy error details</translation>
+    </message>
+    <message id="hostedSearchOrders">
+        <source>Search order number or plan name...</source>
+        <translation>Search order number or plan name...</translation>
+    </message>
+    <message id="hostedOrdersLoadFailed">
+        <source>Orders failed to load</source>
+        <translation>Orders failed to load</translation>
+    </message>
+    <message id="hostedNoOrders">
+        <source>No orders</source>
+        <translation>No orders</translation>
+    </message>
+    <message id="hostedNoMatchingOrders">
+        <source>No matching orders</source>
+        <translation>No matching orders</translation>
+    </message>
+    <message id="hostedNoOrdersYet">
+        <source>You have no orders yet</source>
+        <translation>You have no orders yet</translation>
+    </message>
+    <message id="hostedTryAnotherOrderSearch">
+        <source>Try another order number or plan name</source>
+        <translation>Try another order number or plan name</translation>
+    </message>
+    <message id="hostedOrderRecordCount">
+        <source>%1 records</source>
+        <extracomment>%1: the number of orders shown</extracomment>
+        <translation>%1 records</translation>
+        <extra-arg>int count</extra-arg>
+    </message>
+    <message id="hostedCopyOrderNumberHint">
+        <source>Click to copy the order number</source>
+        <translation>Click to copy the order number</translation>
+    </message>
+    <message id="hostedOrderNumber">
+        <source>Order number</source>
+        <translation>Order number</translation>
+    </message>
+    <message id="hostedOrderPeriod">
+        <source>Period</source>
+        <translation>Period</translation>
+    </message>
+    <message id="hostedOrderAmount">
+        <source>Amount</source>
+        <translation>Amount</translation>
+    </message>
+    <message id="hostedOrderCreatedAt">
+        <source>Created</source>
+        <translation>Created</translation>
+    </message>
+    <message id="hostedOrderStatus">
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message id="hostedPlaceOrder">
+        <source>Place order</source>
+        <translation>Place order</translation>
+    </message>
+    <message id="hostedReload">
+        <source>Reload</source>
+        <translation>Reload</translation>
+    </message>
+    <message id="hostedSelectedPlan">
+        <source>Selected: %1</source>
+        <extracomment>%1: the plan's name</extracomment>
+        <translation>Selected: %1</translation>
+        <extra-arg>text name</extra-arg>
+    </message>
+    <message id="hostedChoosePaymentMethod">
+        <source>Choose a payment method</source>
+        <translation>Choose a payment method</translation>
+    </message>
+    <message id="hostedNoPaymentMethods">
+        <source>The service has no payment methods configured yet</source>
+        <translation>The service has no payment methods configured yet</translation>
+    </message>
+    <message id="hostedPay">
+        <source>Pay</source>
+        <translation>Pay</translation>
+    </message>
+    <message id="hostedOpenedInBrowser">
+        <source>Opened in your browser</source>
+        <translation>Opened in your browser</translation>
+    </message>
+    <message id="hostedOpenedInBrowserHint">
+        <source>The page has opened in your default browser (%1). Please continue there.</source>
+        <extracomment>%1: the page's host</extracomment>
+        <translation>The page has opened in your default browser (%1). Please continue there.</translation>
+        <extra-arg>text host</extra-arg>
+    </message>
+    <message id="hostedSiteCodeConnect">
+        <source>Connect</source>
+        <translation>Connect</translation>
+    </message>
+    <message id="hostedSiteCodeWithPanel">
+        <source>Works with your panel</source>
+        <translation>Works with your panel</translation>
+    </message>
+    <message id="hostedSiteCode">
+        <source>Site code</source>
+        <translation>Site code</translation>
+    </message>
+    <message id="hostedWhatIsSiteCode">
+        <source>What is a site code?</source>
+        <translation>What is a site code?</translation>
+    </message>
+    <message id="hostedNext">
+        <source>Next</source>
+        <translation>Next</translation>
+    </message>
+    <message id="hostedConsentAgree">
+        <source>I have read and accept the data collection notice</source>
+        <translation>I have read and accept the data collection notice</translation>
+    </message>
+    <message id="hostedProxyToolNoServers">
+        <source>This app is only a proxy tool and provides no proxy servers.</source>
+        <translation>This app is only a proxy tool and provides no proxy servers.</translation>
+    </message>
+    <message id="hostedProxyToolContactProvider">
+        <source>If the service is unavailable or you have questions about it, please contact your provider.</source>
+        <translation>If the service is unavailable or you have questions about it, please contact your provider.</translation>
+    </message>
+    <message id="hostedSiteCodeExplained">
+        <source>A site code leads you to your site's sign-in page. Ask your provider for it.</source>
+        <translation>A site code leads you to your site's sign-in page. Ask your provider for it.</translation>
+    </message>
+    <message id="hostedConfirmOrder">
+        <source>Confirm order</source>
+        <translation>Confirm order</translation>
+    </message>
+    <message id="hostedPaymentMethod">
+        <source>Payment method</source>
+        <translation>Payment method</translation>
+    </message>
+    <message id="hostedOrderTotal">
+        <source>Order amount</source>
+        <translation>Order amount</translation>
+    </message>
+    <message id="hostedPaymentFee">
+        <source>Payment fee</source>
+        <translation>Payment fee</translation>
+    </message>
+    <message id="hostedPaymentPageOpened">
+        <source>Payment page opened</source>
+        <translation>Payment page opened</translation>
+    </message>
+    <message id="hostedGoToPay">
+        <source>Pay %1</source>
+        <extracomment>%1: the amount to pay with its currency</extracomment>
+        <translation>Pay %1</translation>
+        <extra-arg>text amount</extra-arg>
+    </message>
+    <message id="hostedPaymentDone">
+        <source>I have paid</source>
+        <translation>I have paid</translation>
+    </message>
+    <message id="hostedPayLater">
+        <source>Not now</source>
+        <translation>Not now</translation>
+    </message>
+    <message id="hostedBalanceForPlans">
+        <source>Can be used to buy or renew plans</source>
+        <translation>Can be used to buy or renew plans</translation>
+    </message>
+    <message id="hostedThisConnection">
+        <source>This session %1</source>
+        <extracomment>%1: the run time of the connection</extracomment>
+        <translation>This session %1</translation>
+        <extra-arg>text time</extra-arg>
+    </message>
+    <message id="hostedStartupFailed">
+        <source>The client failed to start</source>
+        <translation>The client failed to start</translation>
+    </message>
+    <message id="hostedStartupFailedDetail">
+        <source>The client hit an error while starting and the details have been saved. Please reopen the client; if the problem persists, send the diagnostic log to support.</source>
+        <translation>The client hit an error while starting and the details have been saved. Please reopen the client; if the problem persists, send the diagnostic log to support.</translation>
+    </message>
+    <message id="hostedErrorMessage">
+        <source>Error message</source>
+        <translation>Error message</translation>
+    </message>
+    <message id="hostedErrorId">
+        <source>Error ID</source>
+        <translation>Error ID</translation>
+    </message>
+    <message id="hostedDiagnosticLogTitle">
+        <source>Diagnostic log</source>
+        <translation>Diagnostic log</translation>
+    </message>
+    <message id="hostedCallStack">
+        <source>Call stack</source>
+        <translation>Call stack</translation>
+    </message>
+    <message id="hostedErrorDetailsCopied">
+        <source>Error details copied</source>
+        <translation>Error details copied</translation>
+    </message>
+    <message id="hostedAllTrafficGlobal">
+        <source>All traffic goes through the global proxy</source>
+        <translation>All traffic goes through the global proxy</translation>
+    </message>
+    <message id="hostedAlreadyLatest">
+        <source>You already have the latest version</source>
+        <translation>You already have the latest version</translation>
+    </message>
+    <message id="hostedAboutNoServers">
+        <source>%1 is only a proxy tool and provides no proxy servers.</source>
+        <extracomment>%1: the application's name</extracomment>
+        <translation>%1 is only a proxy tool and provides no proxy servers.</translation>
+        <extra-arg>text name</extra-arg>
+    </message>
+    <message id="hostedAboutContactProvider">
+        <source>If a server is unavailable or you have questions about it, please contact your server provider</source>
+        <translation>If a server is unavailable or you have questions about it, please contact your server provider</translation>
+    </message>
+    <message id="hostedFeedback">
+        <source>Feedback and suggestions</source>
+        <translation>Feedback and suggestions</translation>
+    </message>
+    <message id="hostedShareApp">
+        <source>Share %1</source>
+        <extracomment>%1: the application's name</extracomment>
+        <translation>Share %1</translation>
+        <extra-arg>text name</extra-arg>
+    </message>
+    <message id="hostedPageError">
+        <source>This page ran into an error. Please reopen the client.</source>
+        <translation>This page ran into an error. Please reopen the client.</translation>
+    </message>
+    <message id="hostedPageErrorSaved">
+        <source>The error details have been saved to the diagnostic log.</source>
+        <translation>The error details have been saved to the diagnostic log.</translation>
+    </message>
+    <message id="hostedErrOssPollingFailed">
+        <source>Polling the hosted addresses failed. Please try again later</source>
+        <translation>Polling the hosted addresses failed. Please try again later</translation>
+    </message>
+    <message id="hostedOfflineUsingLocalNodes">
+        <source>The service cannot be reached right now. Using the nodes on this device</source>
+        <translation>The service cannot be reached right now. Using the nodes on this device</translation>
+    </message>
+    <message id="hostedSomeServicesUnavailable">
+        <source>Some services are temporarily unavailable. Please try again later</source>
+        <translation>Some services are temporarily unavailable. Please try again later</translation>
+    </message>
+    <message id="clientInitFailed">
+        <source>The client failed to initialise. Please restart the app</source>
+        <translation>The client failed to initialise. Please restart the app</translation>
+    </message>
+    <message id="hostedSiteUnreachable">
+        <source>The site cannot be reached right now. Please try again later</source>
+        <translation>The site cannot be reached right now. Please try again later</translation>
+    </message>
+    <message id="hostedUpdateChangelog">
+        <source>What's new:</source>
+        <translation>What's new:</translation>
+    </message>
+    <message id="hostedDelayTimeout">
+        <source>Timeout</source>
+        <translation>Timeout</translation>
+    </message>
+    <message id="hostedDelayOnline">
+        <source>Online</source>
+        <translation>Online</translation>
+    </message>
+    <message id="hostedPreparingConnection">
+        <source>Preparing the connection</source>
+        <translation>Preparing the connection</translation>
+    </message>
+    <message id="hostedFetchingNodes">
+        <source>Fetching nodes</source>
+        <translation>Fetching nodes</translation>
+    </message>
+    <message id="hostedConnectedTime">
+        <source>Connected for</source>
+        <translation>Connected for</translation>
+    </message>
+    <message id="hostedConnectButtonHint">
+        <source>Click the button on the right to connect securely</source>
+        <translation>Click the button on the right to connect securely</translation>
+    </message>
+    <message id="hostedNodeListHint">
+        <source>Delay is tested on entry; nodes refresh only on request</source>
+        <translation>Delay is tested on entry; nodes refresh only on request</translation>
+    </message>
+    <message id="hostedAvailableNodes">
+        <source>Available nodes</source>
+        <translation>Available nodes</translation>
+    </message>
+    <message id="hostedSmartStrategies">
+        <source>Smart strategies</source>
+        <translation>Smart strategies</translation>
+    </message>
+    <message id="hostedSupportChatDesc">
+        <source>Open the preloaded Crisp chat and its history</source>
+        <translation>Open the preloaded Crisp chat and its history</translation>
+    </message>
+    <message id="hostedSupportTicketsDesc">
+        <source>Submit an issue and follow the replies</source>
+        <translation>Submit an issue and follow the replies</translation>
+    </message>
+    <message id="hostedSupportNoticesDesc">
+        <source>Read the latest announcements from the service</source>
+        <translation>Read the latest announcements from the service</translation>
+    </message>
+    <message id="hostedSupportWebsiteDesc">
+        <source>Visit the official website in your default browser</source>
+        <translation>Visit the official website in your default browser</translation>
+    </message>
+    <message id="hostedNoExpiry">
+        <source>No expiry</source>
+        <translation>No expiry</translation>
+    </message>
+    <message id="hostedNoPlanPurchased">
+        <source>No plan purchased</source>
+        <translation>No plan purchased</translation>
+    </message>
+    <message id="hostedPlanStatusNormal">
+        <source>Active</source>
+        <translation>Active</translation>
+    </message>
+    <message id="hostedPlanStatusRenew">
+        <source>Renewal needed</source>
+        <translation>Renewal needed</translation>
+    </message>
+    <message id="hostedTrafficUsed">
+        <source>Used %1</source>
+        <extracomment>%1: the traffic used, such as 1.5GB</extracomment>
+        <translation>Used %1</translation>
+        <extra-arg>text amount</extra-arg>
+    </message>
+    <message id="hostedTrafficLeft">
+        <source>Remaining %1</source>
+        <extracomment>%1: the traffic left, such as 98.5GB</extracomment>
+        <translation>Remaining %1</translation>
+        <extra-arg>text amount</extra-arg>
+    </message>
+    <message id="hostedTrafficTotal">
+        <source>Total %1</source>
+        <extracomment>%1: the plan's traffic, such as 100GB</extracomment>
+        <translation>Total %1</translation>
+        <extra-arg>text amount</extra-arg>
+    </message>
+    <message id="hostedExpiresOn">
+        <source>Expires %1</source>
+        <extracomment>%1: the expiry date, or the text for no expiry</extracomment>
+        <translation>Expires %1</translation>
+        <extra-arg>text date</extra-arg>
+    </message>
+    <message id="hostedRenewPlan">
+        <source>Renew plan</source>
+        <translation>Renew plan</translation>
+    </message>
+    <message id="hostedBuyPlan">
+        <source>Buy a plan</source>
+        <translation>Buy a plan</translation>
+    </message>
+    <message id="hostedAccountNormal">
+        <source>Account in good standing</source>
+        <translation>Account in good standing</translation>
+    </message>
+    <message id="hostedAccountNeedsAction">
+        <source>Account needs attention</source>
+        <translation>Account needs attention</translation>
+    </message>
+    <message id="hostedErrorNumber">
+        <source>Error ID: %1</source>
+        <extracomment>%1: the error's identifier</extracomment>
+        <translation>Error ID: %1</translation>
+        <extra-arg>text id</extra-arg>
+    </message>
+    <message id="hostedDiagnosticLog">
+        <source>Diagnostic log: %1</source>
+        <extracomment>%1: the log file's path</extracomment>
+        <translation>Diagnostic log: %1</translation>
+        <extra-arg>text path</extra-arg>
+    </message>
+    <message id="hostedPlanDeviceLimit">
+        <source>Up to %1 devices at once</source>
+        <extracomment>%1: the number of devices</extracomment>
+        <translation>Up to %1 devices at once</translation>
+        <extra-arg>int count</extra-arg>
+    </message>
+    <message id="hostedPlanNoDeviceLimit">
+        <source>No limit on online devices</source>
+        <translation>No limit on online devices</translation>
+    </message>
+    <message id="hostedPlanNoSpeedLimit">
+        <source>High-speed network without speed limits</source>
+        <translation>High-speed network without speed limits</translation>
+    </message>
+    <message id="hostedSelect">
+        <source>Select</source>
+        <translation>Select</translation>
+    </message>
+    <message id="hostedOperationFailed">
+        <source>Operation failed. Please try again later</source>
+        <translation>Operation failed. Please try again later</translation>
+    </message>
+    <message id="hostedPaymentConfirmedOpening">
+        <source>Payment confirmed. Activating your plan</source>
+        <translation>Payment confirmed. Activating your plan</translation>
+    </message>
+    <message id="hostedPaymentAppFailed">
+        <source>Unable to open the payment app. The payment details have been copied</source>
+        <translation>Unable to open the payment app. The payment details have been copied</translation>
+    </message>
+    <message id="hostedPaymentNoAddress">
+        <source>The checkout returned no usable payment address</source>
+        <translation>The checkout returned no usable payment address</translation>
+    </message>
+    <message id="hostedChatLoadFailedOpenBrowser">
+        <source>The built-in chat cannot be loaded right now. Open customer service in your default browser?</source>
+        <translation>The built-in chat cannot be loaded right now. Open customer service in your default browser?</translation>
+    </message>
+    <message id="hostedOpenBrowser">
+        <source>Open browser</source>
+        <translation>Open browser</translation>
+    </message>
+    <message id="hostedFeedbackNotConfigured">
+        <source>No feedback channel is configured yet</source>
+        <translation>No feedback channel is configured yet</translation>
+    </message>
+    <message id="hostedLinkCopied">
+        <source>Link copied</source>
+        <translation>Link copied</translation>
+    </message>
+    <message id="hostedServiceUnreachable">
+        <source>Service unreachable</source>
+        <translation>Service unreachable</translation>
+    </message>
+    <message id="hostedPlanStatusUnreachable">
+        <source>Unreachable</source>
+        <translation>Unreachable</translation>
+    </message>
+    <message id="hostedAccountUnreachable">
+        <source>The service cannot be reached; showing what was last known</source>
+        <translation>The service cannot be reached; showing what was last known</translation>
+    </message>
+    <message id="hostedStoreUnreachable">
+        <source>The service cannot be reached right now. Plans will show once it can.</source>
+        <translation>The service cannot be reached right now. Plans will show once it can.</translation>
+    </message>
+    <message id="hostedChatNotConfigured">
+        <source>Customer service chat is not set up for this service</source>
+        <translation>Customer service chat is not set up for this service</translation>
+    </message>
+    <message id="hostedTunHelperNeedsAdmin">
+        <source>Global mode needs the TUN helper, and installing it needs administrator rights. Connect again and allow the request, or use Smart split.</source>
+        <translation>Global mode needs the TUN helper, and installing it needs administrator rights. Connect again and allow the request, or use Smart split.</translation>
+    </message>
 </context>
 </TS>

@@ -3220,5 +3220,1143 @@ After completing the setup, return to the app and use it normally. Thank you for
             <numerusform>%n年前</numerusform>
         </translation>
     </message>
+    <message id="hostedTrafficResetsPeriodically">
+        <source>Traffic resets automatically each cycle</source>
+        <translation>トラフィックは周期ごとに自動でリセットされます</translation>
+    </message>
+    <message id="hostedTrafficResetsInDays">
+        <source>Traffic resets in %1 days</source>
+        <extracomment>%1: the days until the reset</extracomment>
+        <translation>トラフィックは %1 日後にリセットされます</translation>
+    </message>
+    <message id="hostedAccountSuspended">
+        <source>This account has been suspended</source>
+        <translation>このアカウントは利用停止されています</translation>
+    </message>
+    <message id="hostedPlanExpired">
+        <source>Plan expired</source>
+        <translation>プランの期限が切れました</translation>
+    </message>
+    <message id="hostedPlanDepleted">
+        <source>Plan traffic used up</source>
+        <translation>プランのトラフィックを使い切りました</translation>
+    </message>
+    <message id="hostedLater">
+        <source>Later</source>
+        <translation>後で</translation>
+    </message>
+    <message id="hostedAccountUnavailable">
+        <source>Account unavailable</source>
+        <translation>アカウントを利用できません</translation>
+    </message>
+    <message id="hostedGotIt">
+        <source>Got it</source>
+        <translation>了解</translation>
+    </message>
+    <message id="hostedNoActivePlan">
+        <source>No active plan</source>
+        <translation>有効なプランがありません</translation>
+    </message>
+    <message id="hostedNoActivePlanMessage">
+        <source>This account has no active plan. Buy a plan before connecting.</source>
+        <translation>このアカウントには有効なプランがありません。接続する前にプランを購入してください。</translation>
+    </message>
+    <message id="hostedPlanExpiredMessage">
+        <source>Your plan has expired. Renew it to continue.</source>
+        <translation>プランの期限が切れました。引き続き利用するには更新してください。</translation>
+    </message>
+    <message id="hostedPlanDepletedMessage">
+        <source>Your plan's traffic is used up. Buy or renew a plan to continue.</source>
+        <translation>プランのトラフィックを使い切りました。引き続き利用するにはプランを購入または更新してください。</translation>
+    </message>
+    <message id="hostedPlanUnavailable">
+        <source>Plan unavailable</source>
+        <translation>プランを利用できません</translation>
+    </message>
+    <message id="hostedPlanUnavailableMessage">
+        <source>Your plan is unavailable right now. Buy or renew a plan and try again.</source>
+        <translation>現在プランを利用できません。プランを購入または更新してから再試行してください。</translation>
+    </message>
+    <message id="hostedTrafficResetPack">
+        <source>Traffic reset pack</source>
+        <translation>トラフィックリセットパック</translation>
+    </message>
+    <message id="hostedTrafficReset">
+        <source>Traffic reset</source>
+        <translation>トラフィックリセット</translation>
+    </message>
+    <message id="hostedPaymentConfirmedActivating">
+        <source>Payment confirmed. Your plan is being activated</source>
+        <translation>支払いを確認しました。プランを有効化しています</translation>
+    </message>
+    <message id="hostedOrderCancelled">
+        <source>Order cancelled</source>
+        <translation>注文はキャンセルされました</translation>
+    </message>
+    <message id="hostedOrderOffset">
+        <source>The order was offset by a new order</source>
+        <translation>注文は新しい注文で相殺されました</translation>
+    </message>
+    <message id="hostedPaymentNotDetected">
+        <source>No payment detected yet. Complete the payment and try again</source>
+        <translation>支払いがまだ確認できません。支払いを完了してから再試行してください</translation>
+    </message>
+    <message id="hostedPlanNumber">
+        <source>Plan #%1</source>
+        <extracomment>%1: the plan's number</extracomment>
+        <translation>プラン #%1</translation>
+    </message>
+    <message id="hostedOrderPending">
+        <source>Pending payment</source>
+        <translation>支払い待ち</translation>
+    </message>
+    <message id="hostedOrderActivating">
+        <source>Activating</source>
+        <translation>有効化中</translation>
+    </message>
+    <message id="hostedOrderStatusCancelled">
+        <source>Cancelled</source>
+        <translation>キャンセル済み</translation>
+    </message>
+    <message id="hostedOrderCompleted">
+        <source>Completed</source>
+        <translation>完了</translation>
+    </message>
+    <message id="hostedOrderStatusOffset">
+        <source>Offset</source>
+        <translation>相殺済み</translation>
+    </message>
+    <message id="hostedOrderUnknownStatus">
+        <source>Unknown status</source>
+        <translation>不明な状態</translation>
+    </message>
+    <message id="hostedErrorCopiedSendToSupport">
+        <source>Error details copied. Please send them to support</source>
+        <translation>エラー情報をコピーしました。サポートに送信してください</translation>
+    </message>
+    <message id="hostedConsentRequired">
+        <source>Please read and accept the data collection notice first</source>
+        <translation>先にデータ収集に関するお知らせを読み、同意してください</translation>
+    </message>
+    <message id="hostedRestoringSession">
+        <source>Restoring your last sign-in…</source>
+        <translation>前回のログイン状態を復元しています…</translation>
+    </message>
+    <message id="hostedSignOutTitle">
+        <source>Sign out</source>
+        <translation>ログアウト</translation>
+    </message>
+    <message id="hostedSignOutQuestion">
+        <source>Sign out of this account?</source>
+        <translation>このアカウントからログアウトしますか？</translation>
+    </message>
+    <message id="hostedSignOutCleanupFailed">
+        <source>Signed out, but the VPN or system proxy could not be cleared. Check your system's VPN settings</source>
+        <translation>ログアウトしましたが、VPN またはシステムプロキシを解除できませんでした。システムの VPN 設定を確認してください</translation>
+    </message>
+    <message id="hostedSignOutCleanupFailedDesktop">
+        <source>Signed out, but the VPN or system proxy could not be cleared. Check your system settings</source>
+        <translation>ログアウトしましたが、VPN またはシステムプロキシを解除できませんでした。システム設定を確認してください</translation>
+    </message>
+    <message id="hostedErrMissingCredential">
+        <source>Signed in, but the service returned no sign-in credential. Please try again later.</source>
+        <translation>ログインしましたが、サーバーからログイン資格情報が返されませんでした。しばらくしてから再試行してください。</translation>
+    </message>
+    <message id="hostedErrRecordFormat">
+        <source>The service returned data in the wrong format. Please try again later.</source>
+        <translation>サーバーから返されたデータの形式が正しくありません。しばらくしてから再試行してください。</translation>
+    </message>
+    <message id="hostedErrNoInAppOrders">
+        <source>This service does not support ordering in the app.</source>
+        <translation>このサービスはアプリ内での注文に対応していません。</translation>
+    </message>
+    <message id="hostedErrInvalidRenewal">
+        <source>The service returned an invalid renewal credential. Please sign in again and retry.</source>
+        <translation>サーバーから返された更新用の資格情報が無効です。再度ログインしてから再試行してください。</translation>
+    </message>
+    <message id="hostedErrOrderMissing">
+        <source>The order failed: the service returned no order details.</source>
+        <translation>注文に失敗しました。サーバーから注文情報が返されませんでした。</translation>
+    </message>
+    <message id="hostedErrInvalidSignInLink">
+        <source>The service returned an invalid sign-in link. Please try again later.</source>
+        <translation>サーバーから返されたログインリンクが無効です。しばらくしてから再試行してください。</translation>
+    </message>
+    <message id="hostedErrAbnormalAnswer">
+        <source>The service gave an unexpected answer. Please try again later.</source>
+        <translation>サービスの応答が異常です。しばらくしてから再試行してください。</translation>
+    </message>
+    <message id="hostedErrUnexpectedShape">
+        <source>The service returned data in an invalid format. Please try again later.</source>
+        <translation>サーバーから返されたデータの形式が無効です。しばらくしてから再試行してください。</translation>
+    </message>
+    <message id="hostedErrRequestFailed">
+        <source>The service request failed. Please try again later.</source>
+        <translation>サービスへのリクエストに失敗しました。しばらくしてから再試行してください。</translation>
+    </message>
+    <message id="hostedErrNotRegistered">
+        <source>Account not registered</source>
+        <translation>アカウントが登録されていません</translation>
+    </message>
+    <message id="hostedErrWrongPassword">
+        <source>Wrong password</source>
+        <translation>パスワードが間違っています</translation>
+    </message>
+    <message id="hostedErrWrongCredentials">
+        <source>Wrong e-mail or password</source>
+        <translation>メールアドレスまたはパスワードが間違っています</translation>
+    </message>
+    <message id="hostedErrUnavailable">
+        <source>The service is temporarily unavailable. Please try again later.</source>
+        <translation>サービスは一時的に利用できません。しばらくしてから再試行してください。</translation>
+    </message>
+    <message id="hostedErrBadSubmission">
+        <source>The submitted information is incorrect. Please check it and try again.</source>
+        <translation>送信した情報に誤りがあります。確認してから再試行してください。</translation>
+    </message>
+    <message id="hostedErrNoEndpoint">
+        <source>The requested service interface does not exist. Please try again later.</source>
+        <translation>要求されたサービスのインターフェースが存在しません。しばらくしてから再試行してください。</translation>
+    </message>
+    <message id="hostedErrTimeout">
+        <source>The service did not answer in time. Check your network and try again.</source>
+        <translation>サービスの応答がタイムアウトしました。ネットワークを確認してから再試行してください。</translation>
+    </message>
+    <message id="hostedErrAllRoutesDown">
+        <source>Neither the service nor the built-in network is available. Please try again later</source>
+        <translation>サーバーと内蔵ネットワークのどちらも利用できません。しばらくしてから再試行してください</translation>
+    </message>
+    <message id="hostedErrGatewaysFailed">
+        <source>Gateway polling failed. Please try again later</source>
+        <translation>ゲートウェイのポーリングに失敗しました。しばらくしてから再試行してください</translation>
+    </message>
+    <message id="hostedErrCannotConnect">
+        <source>Unable to reach the service. Check your network and try again.</source>
+        <translation>サービスに接続できません。ネットワークを確認してから再試行してください。</translation>
+    </message>
+    <message id="hostedErrStateChanged">
+        <source>The request's state has changed. Please refresh and try again.</source>
+        <translation>リクエストの状態が変わりました。更新してから再試行してください。</translation>
+    </message>
+    <message id="hostedErrTooManyRequests">
+        <source>Too many requests. Please try again later.</source>
+        <translation>リクエストが多すぎます。しばらくしてから再試行してください。</translation>
+    </message>
+    <message id="hostedErrServerError">
+        <source>The service returned an error. Please try again later.</source>
+        <translation>サーバーからエラーが返されました。しばらくしてから再試行してください。</translation>
+    </message>
+    <message id="hostedErrCertificate">
+        <source>The server's security certificate could not be verified. Please try again later.</source>
+        <translation>サーバーのセキュリティ証明書を検証できませんでした。しばらくしてから再試行してください。</translation>
+    </message>
+    <message id="hostedErrCancelled">
+        <source>The request was cancelled. Please try again.</source>
+        <translation>リクエストはキャンセルされました。再試行してください。</translation>
+    </message>
+    <message id="hostedErrInvalidAddress">
+        <source>The service address is invalid. Please try again later.</source>
+        <translation>サービスのアドレスが無効です。しばらくしてから再試行してください。</translation>
+    </message>
+    <message id="hostedConsentVpnData">
+        <source>VPN service data</source>
+        <translation>VPN サービスのデータ</translation>
+    </message>
+    <message id="hostedConsentLocalOnly">
+        <source>Local only</source>
+        <translation>端末内のみ</translation>
+    </message>
+    <message id="hostedConsentVpnBrowsing">
+        <source>Browsing history, visited domains and DNS queries</source>
+        <translation>閲覧履歴、アクセスしたドメインと DNS クエリ</translation>
+    </message>
+    <message id="hostedConsentVpnLogs">
+        <source>Connection logs and connection time</source>
+        <translation>接続ログと接続時間</translation>
+    </message>
+    <message id="hostedConsentVpnTraffic">
+        <source>Upload and download statistics and usage</source>
+        <translation>アップロード・ダウンロードの統計と使用量</translation>
+    </message>
+    <message id="hostedConsentVpnNodes">
+        <source>Node list, delay test results and the selected node</source>
+        <translation>ノード一覧、遅延テストの結果と選択中のノード</translation>
+    </message>
+    <message id="hostedConsentVpnNote">
+        <source>This data stays on your device. The service does not receive, record or upload any of it.</source>
+        <translation>これらのデータは端末内に保存され、サーバーが受信・記録・アップロードすることはありません。</translation>
+    </message>
+    <message id="hostedConsentCodeService">
+        <source>Site code service</source>
+        <translation>識別コードサービス</translation>
+    </message>
+    <message id="hostedConsentCodeModeOnly">
+        <source>Site code mode only</source>
+        <translation>識別コードモードのみ</translation>
+    </message>
+    <message id="hostedConsentCodeUid">
+        <source>Site code and device UID</source>
+        <translation>識別コードと端末 UID</translation>
+    </message>
+    <message id="hostedConsentCodeSite">
+        <source>Site name and API address for the code</source>
+        <translation>識別コードに対応するサイト名と API アドレス</translation>
+    </message>
+    <message id="hostedConsentCodeApp">
+        <source>App version, language preference, system platform and version</source>
+        <translation>アプリのバージョン、言語設定、システムのプラットフォームとバージョン</translation>
+    </message>
+    <message id="hostedConsentCodeIp">
+        <source>The IP address used when connecting to the server</source>
+        <translation>サーバー接続時の IP アドレス</translation>
+    </message>
+    <message id="hostedConsentCodeNote">
+        <source>Used to check that the code is valid, count the online devices for one code and find your site; never used to analyse your identity or browsing.</source>
+        <translation>識別コードの有効性の確認、同じコードのオンライン端末数の集計、対応サイトの照合に使用します。本人や閲覧行動の分析には使用しません。</translation>
+    </message>
+    <message id="hostedConsentAccount">
+        <source>Account</source>
+        <translation>アカウント</translation>
+    </message>
+    <message id="hostedConsentAfterSignIn">
+        <source>Only after you sign in</source>
+        <translation>ログイン後のみ</translation>
+    </message>
+    <message id="hostedConsentAccountCredentials">
+        <source>E-mail, password, e-mail verification code, invitation code</source>
+        <translation>メールアドレス、パスワード、メール認証コード、招待コード</translation>
+    </message>
+    <message id="hostedConsentAccountToken">
+        <source>Account token (used for syncing after sign-in)</source>
+        <translation>アカウントトークン（ログイン後の同期に使用）</translation>
+    </message>
+    <message id="hostedConsentAccountNodes">
+        <source>Node configuration (returned by the site's API)</source>
+        <translation>ノード設定（サイトの API から取得）</translation>
+    </message>
+    <message id="hostedConsentAccountNote">
+        <source>Used for registration and sign-in, authentication, fetching node configuration and checking for updates. Passwords are encrypted in transit.</source>
+        <translation>アカウントの登録とログイン、認証、ノード設定の取得、アップデートの確認に使用します。パスワードは転送時に暗号化されます。</translation>
+    </message>
+    <message id="hostedConsentChat">
+        <source>Online support</source>
+        <translation>オンラインサポート</translation>
+    </message>
+    <message id="hostedConsentWhenOpened">
+        <source>Only when you open it</source>
+        <translation>開いたときのみ</translation>
+    </message>
+    <message id="hostedConsentChatAccount">
+        <source>Account e-mail and plan status for the support chat</source>
+        <translation>サポートの会話に必要なアカウントのメールアドレスとプランの状態</translation>
+    </message>
+    <message id="hostedConsentChatClient">
+        <source>Client brand and version</source>
+        <translation>クライアントのブランドとバージョン</translation>
+    </message>
+    <message id="hostedConsentChatNote">
+        <source>Used only when you open online support and send a message; without opening it, no support request is made.</source>
+        <translation>オンラインサポートを開いてメッセージを送信したときにのみ使用します。開かなければサポートへのリクエストは発生しません。</translation>
+    </message>
+    <message id="hostedConsentIntro">
+        <source>To provide your account, notifications and the VPN service, this app collects the information below. Necessary data is uploaded only after you explicitly agree.</source>
+        <translation>アカウント、通知、VPN サービスを提供するため、本アプリは以下の情報を収集します。明示的に同意いただいた後にのみ、必要なデータをアップロードします。</translation>
+    </message>
+    <message id="hostedConsentPromise">
+        <source>Our promise</source>
+        <translation>私たちの約束</translation>
+    </message>
+    <message id="hostedConsentPromiseText">
+        <source>This app contains no third-party analytics, crash reporting or advertising SDK, collects no advertising identifiers such as IDFA or IDFV, and never sells, rents or shares personal data unrelated to this service. You can withdraw your consent on this page at any time.</source>
+        <translation>本アプリにはサードパーティの分析、クラッシュ統計、広告 SDK は含まれず、IDFA / IDFV などの広告識別子を収集せず、本サービスに関係のない個人データを販売・貸与・第三者と共有することはありません。この画面でいつでも同意を撤回できます。</translation>
+    </message>
+    <message id="hostedConsentAccepted">
+        <source>Agreed, continue</source>
+        <translation>同意済み・続行</translation>
+    </message>
+    <message id="hostedConsentAccept">
+        <source>Agree and continue</source>
+        <translation>同意して続行</translation>
+    </message>
+    <message id="hostedConsentRevoke">
+        <source>Withdraw consent</source>
+        <translation>同意を撤回</translation>
+    </message>
+    <message id="errorOperationFailed">
+        <source>Operation failed. Please try again later</source>
+        <translation>操作に失敗しました。しばらくしてから再試行してください</translation>
+    </message>
+    <message id="errorCannotReachServer">
+        <source>Unable to reach the server. Check your network and try again</source>
+        <translation>サーバーに接続できません。ネットワークを確認してから再試行してください</translation>
+    </message>
+    <message id="errorRequestTimedOut">
+        <source>The network request timed out. Check your network and try again</source>
+        <translation>ネットワークリクエストがタイムアウトしました。ネットワークを確認してから再試行してください</translation>
+    </message>
+    <message id="errorSessionExpired">
+        <source>Your sign-in has expired. Please sign in again</source>
+        <translation>ログイン状態の有効期限が切れました。再度ログインしてください</translation>
+    </message>
+    <message id="errorVpnStartFailed">
+        <source>VPN mode failed to start. Check system permissions or close other VPNs and try again</source>
+        <translation>VPN モードを開始できませんでした。システムの権限を確認するか、他の VPN を閉じてから再試行してください</translation>
+    </message>
+    <message id="errorSystemProxyStartFailed">
+        <source>The system proxy failed to start. Check the proxy settings and try again</source>
+        <translation>システムプロキシを開始できませんでした。プロキシ設定を確認してから再試行してください</translation>
+    </message>
+    <message id="errorCoreNotReady">
+        <source>The proxy core is not ready yet. Please try again later</source>
+        <translation>プロキシコアの準備がまだできていません。しばらくしてから再試行してください</translation>
+    </message>
+    <message id="errorCoreOperationFailed">
+        <source>The proxy core operation failed. Please try again later</source>
+        <translation>プロキシコアの操作に失敗しました。しばらくしてから再試行してください</translation>
+    </message>
+    <message id="errorSystemProxyStillOn">
+        <source>The system proxy is not off yet. Please try disconnecting again later</source>
+        <translation>システムプロキシがまだオフになっていません。しばらくしてから再度切断してください</translation>
+    </message>
+    <message id="errorLocalProxyStillRunning">
+        <source>The local proxy has not stopped yet. Please try disconnecting again later</source>
+        <translation>ローカルプロキシがまだ停止していません。しばらくしてから再度切断してください</translation>
+    </message>
+    <message id="hostedErrNoSubscriptionInfo">
+        <source>This account has no usable subscription. Please buy or renew a plan.</source>
+        <translation>このアカウントには利用可能なサブスクリプション情報がありません。プランを購入または更新してください。</translation>
+    </message>
+    <message id="hostedErrBadSubscribeUrl">
+        <source>The service returned an invalid subscription address. Please try again later.</source>
+        <translation>サーバーから返されたサブスクリプションのアドレスが無効です。しばらくしてから再試行してください。</translation>
+    </message>
+    <message id="hostedOpen">
+        <source>Open</source>
+        <translation>開く</translation>
+    </message>
+    <message id="fatalRuntimeError">
+        <source>Runtime error</source>
+        <translation>実行エラー</translation>
+    </message>
+    <message id="fatalClientCrashed">
+        <source>The client ran into an error and was kept from closing.</source>
+        <translation>クライアントでエラーが発生しましたが、終了は防がれました。</translation>
+    </message>
+    <message id="fatalLogUnwritable">
+        <source>The diagnostic log cannot be written right now. Please note the error ID below.</source>
+        <translation>現在、診断ログを書き込めません。下のエラー番号を控えてください。</translation>
+    </message>
+    <message id="fatalAdvice">
+        <source>Please close and reopen the client. If the problem persists, send the diagnostic log to support.</source>
+        <translation>クライアントを閉じて開き直してください。問題が続く場合は、診断ログをサポートに送信してください。</translation>
+    </message>
+    <message id="fatalErrorTextUnreadable">
+        <source>The error's text cannot be read</source>
+        <translation>エラー内容を読み取れません</translation>
+    </message>
+    <message id="fatalCallStackUnreadable">
+        <source>The call stack cannot be read</source>
+        <translation>呼び出し履歴を読み取れません</translation>
+    </message>
+    <message id="hostedGatewayUnsupportedMethod">
+        <source>Unsupported request method.</source>
+        <translation>サポートされていないリクエストメソッドです。</translation>
+    </message>
+    <message id="hostedGatewayInvalidPath">
+        <source>Invalid request path.</source>
+        <translation>リクエストのパスが無効です。</translation>
+    </message>
+    <message id="hostedGatewayInvalidRequestData">
+        <source>Invalid request data format.</source>
+        <translation>リクエストデータの形式が無効です。</translation>
+    </message>
+    <message id="hostedGatewayInvalidAddress">
+        <source>Invalid service address.</source>
+        <translation>サービスのアドレスが無効です。</translation>
+    </message>
+    <message id="hostedGatewayUnreachable">
+        <source>Unable to reach the service.</source>
+        <translation>サービスに接続できません。</translation>
+    </message>
+    <message id="hostedGatewayRequestFailed">
+        <source>The service request failed.</source>
+        <translation>サービスへのリクエストに失敗しました。</translation>
+    </message>
+    <message id="hostedGatewayInvalidResponse">
+        <source>Invalid service response.</source>
+        <translation>サービスの応答が無効です。</translation>
+    </message>
+    <message id="hostedGatewayRedirectRefused">
+        <source>The service redirect was refused.</source>
+        <translation>サービスのリダイレクトは拒否されました。</translation>
+    </message>
+    <message id="hostedGatewayResponseTooLarge">
+        <source>The service response is too large.</source>
+        <translation>サービスの応答が大きすぎます。</translation>
+    </message>
+    <message id="hostedGatewayNotEncrypted">
+        <source>The service response is not encrypted data.</source>
+        <translation>サービスの応答は暗号化データではありません。</translation>
+    </message>
+    <message id="hostedGatewayBadFormat">
+        <source>Invalid service response format.</source>
+        <translation>サービスの応答形式が無効です。</translation>
+    </message>
+    <message id="hostedGatewayVerificationFailed">
+        <source>The service response could not be verified.</source>
+        <translation>サービスの応答を検証できませんでした。</translation>
+    </message>
+    <message id="hostedGatewayBadSignature">
+        <source>Invalid service response signature.</source>
+        <translation>サービスの応答の署名が無効です。</translation>
+    </message>
+    <message id="hostedGatewayBadBusinessResponse">
+        <source>Invalid service business response.</source>
+        <translation>サービスの業務応答が無効です。</translation>
+    </message>
+    <message id="hostedLoginDiagnostics">
+        <source>Sign-in failure diagnostics</source>
+        <translation>ログイン失敗の診断</translation>
+    </message>
+    <message id="hostedLoginDiagReference">
+        <source>Reference: %1</source>
+        <extracomment>%1: the failure's reference number</extracomment>
+        <translation>番号：%1</translation>
+    </message>
+    <message id="hostedLoginDiagErrorType">
+        <source>Error type: %1</source>
+        <extracomment>%1: the error's type name</extracomment>
+        <translation>エラーの種類：%1</translation>
+    </message>
+    <message id="hostedLoginDiagHttpStatus">
+        <source>HTTP status: %1</source>
+        <extracomment>%1: the HTTP status code</extracomment>
+        <translation>HTTP ステータス：%1</translation>
+    </message>
+    <message id="hostedLoginDiagHint">
+        <source>Message: %1</source>
+        <extracomment>%1: the message shown to the user</extracomment>
+        <translation>メッセージ：%1</translation>
+    </message>
+    <message id="hostedLoginFailed">
+        <source>Sign-in failed</source>
+        <translation>ログインに失敗しました</translation>
+    </message>
+    <message id="hostedOrlestCodeRequired">
+        <source>Please enter the site code.</source>
+        <translation>サイト識別コードを入力してください。</translation>
+    </message>
+    <message id="hostedOrlestNotConfigured">
+        <source>The client's configuration is not ready yet. Please reopen the app.</source>
+        <translation>クライアントの設定がまだ準備できていません。アプリを開き直してください。</translation>
+    </message>
+    <message id="hostedOrlestUnknownCode">
+        <source>The site code is invalid or has expired.</source>
+        <translation>識別コードが無効か、期限切れです。</translation>
+    </message>
+    <message id="hostedOrlestUnavailable">
+        <source>The site code service is temporarily unavailable. Please try again later.</source>
+        <translation>識別コードサービスは一時的に利用できません。しばらくしてから再試行してください。</translation>
+    </message>
+    <message id="hostedOrlestConsentRequired">
+        <source>Please read and accept the data collection notice first.</source>
+        <translation>先にデータ収集に関するお知らせを読み、同意してください。</translation>
+    </message>
+    <message id="hostedOrlestBadUrl">
+        <source>Invalid URL configuration.</source>
+        <translation>URL の設定が無効です。</translation>
+    </message>
+    <message id="hostedOrlestHttpsRequired">
+        <source>The site address must use HTTPS.</source>
+        <translation>サイトのアドレスには HTTPS を使用する必要があります。</translation>
+    </message>
+    <message id="hostedOrlestNoApi">
+        <source>The site has no usable API address.</source>
+        <translation>サイトに利用可能な API アドレスがありません。</translation>
+    </message>
+    <message id="hostedOrlestBadChatId">
+        <source>Invalid support site ID.</source>
+        <translation>サポートサイトの ID が無効です。</translation>
+    </message>
+    <message id="hostedOrlestConfigTooLarge">
+        <source>The site code service configuration is too large.</source>
+        <translation>識別コードサービスの設定が大きすぎます。</translation>
+    </message>
+    <message id="hostedOrlestConfigNotJson">
+        <source>The site code service configuration is not valid JSON.</source>
+        <translation>識別コードサービスの設定が有効な JSON ではありません。</translation>
+    </message>
+    <message id="hostedOrlestConfigBadFormat">
+        <source>Invalid site code service configuration format.</source>
+        <translation>識別コードサービスの設定形式が無効です。</translation>
+    </message>
+    <message id="hostedOrlestConfigBadVersion">
+        <source>Unsupported site code service configuration version.</source>
+        <translation>サポートされていない識別コードサービスの設定バージョンです。</translation>
+    </message>
+    <message id="hostedOrlestConfigNoSites">
+        <source>The site code service configuration has no usable sites.</source>
+        <translation>識別コードサービスの設定に利用可能なサイトがありません。</translation>
+    </message>
+    <message id="hostedOrlestBadSiteId">
+        <source>Invalid site ID.</source>
+        <translation>サイト ID が無効です。</translation>
+    </message>
+    <message id="hostedOrlestBadMapping">
+        <source>Invalid site code mapping.</source>
+        <translation>識別コードの対応付けが無効です。</translation>
+    </message>
+    <message id="hostedOrlestNoServiceAddress">
+        <source>No site code service address is configured.</source>
+        <translation>識別コードサービスのアドレスが設定されていません。</translation>
+    </message>
+    <message id="hostedHandlingFee">
+        <source>• Fee %1</source>
+        <extracomment>%1: the fee with its currency</extracomment>
+        <translation>• 手数料 %1</translation>
+    </message>
+    <message id="hostedNoHandlingFee">
+        <source>• No fee</source>
+        <translation>• 手数料なし</translation>
+    </message>
+    <message id="hostedPurchaseConfirm">
+        <source>Confirm purchase</source>
+        <translation>購入の確認</translation>
+    </message>
+    <message id="hostedPurchaseReplacesPlan">
+        <source>Buying this plan replaces your current plan, which will no longer be valid. Continue?</source>
+        <translation>購入すると現在のプランは置き換えられ、無効になります。購入しますか？</translation>
+    </message>
+    <message id="hostedOk">
+        <source>OK</source>
+        <translation>確定</translation>
+    </message>
+    <message id="hostedOrderActivatingTryLater">
+        <source>An order is already being activated. Please try again later</source>
+        <translation>有効化中の注文があります。しばらくしてから再試行してください</translation>
+    </message>
+    <message id="hostedUnfinishedOrder">
+        <source>Unfinished order</source>
+        <translation>未完了の注文</translation>
+    </message>
+    <message id="hostedUnfinishedOrderMessage">
+        <source>Your previous unpaid order must be cancelled before buying. Continue?</source>
+        <translation>購入する前に、未払いの前回の注文をキャンセルする必要があります。続けますか？</translation>
+    </message>
+    <message id="hostedCancelOldOrder">
+        <source>Cancel old order</source>
+        <translation>古い注文をキャンセル</translation>
+    </message>
+    <message id="hostedPlan">
+        <source>Plan</source>
+        <translation>プラン</translation>
+    </message>
+    <message id="hostedOrderPaidActivated">
+        <source>Order paid and activated</source>
+        <translation>注文の支払いが完了し、有効になりました</translation>
+    </message>
+    <message id="hostedSignInToSeeOrders">
+        <source>Please sign in to see your orders</source>
+        <translation>注文を確認するにはログインしてください</translation>
+    </message>
+    <message id="hostedDesktopAppearance">
+        <source>Appearance</source>
+        <translation>外観</translation>
+    </message>
+    <message id="hostedDesktopMaintenance">
+        <source>Maintenance</source>
+        <translation>メンテナンス</translation>
+    </message>
+    <message id="hostedDesktopUpToDate">
+        <source>Up to date</source>
+        <translation>最新です</translation>
+    </message>
+    <message id="hostedDesktopExportTitle">
+        <source>Export diagnostics</source>
+        <translation>診断情報をエクスポート</translation>
+    </message>
+    <message id="hostedDesktopExportSubtitle">
+        <source>No passwords or tokens; includes connection, TUN, and DNS diagnostics</source>
+        <translation>パスワードやトークンは含まず、接続・TUN・DNS 診断を含みます</translation>
+    </message>
+    <message id="hostedDesktopClearTitle">
+        <source>Clear diagnostic logs</source>
+        <translation>診断ログを消去</translation>
+    </message>
+    <message id="hostedDesktopClearSubtitle">
+        <source>Delete diagnostic records saved on this device</source>
+        <translation>このデバイスに保存された診断記録を削除します</translation>
+    </message>
+    <message id="hostedConsentTitle">
+        <source>Data collection notice and consent</source>
+        <translation>データ収集に関するお知らせと同意</translation>
+    </message>
+    <message id="hostedBackToIdentifier">
+        <source>Back to the site code</source>
+        <translation>識別コードに戻る</translation>
+    </message>
+    <message id="hostedSavedAccounts">
+        <source>Saved accounts (tap to fill in and sign in)</source>
+        <translation>保存済みアカウント（タップで入力してログイン）</translation>
+    </message>
+    <message id="hostedDeleteSavedAccount">
+        <source>Delete saved account</source>
+        <translation>保存済みアカウントを削除</translation>
+    </message>
+    <message id="hostedOnlineService">
+        <source>Online service</source>
+        <translation>オンラインサポート</translation>
+    </message>
+    <message id="hostedClose">
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
+    <message id="hostedSendErrorToSupport">
+        <source>Copy the error details and send them to support (%1)</source>
+        <extracomment>%1: the failure's reference number</extracomment>
+        <translation>エラー情報をコピーしてサポートに送信してください（%1）</translation>
+    </message>
+    <message id="hostedCopyErrorDetails">
+        <source>Copy error details</source>
+        <translation>エラー情報をコピー</translation>
+    </message>
+    <message id="hostedSearchOrders">
+        <source>Search order number or plan name...</source>
+        <translation>注文番号・プラン名で検索...</translation>
+    </message>
+    <message id="hostedOrdersLoadFailed">
+        <source>Orders failed to load</source>
+        <translation>注文を読み込めませんでした</translation>
+    </message>
+    <message id="hostedNoOrders">
+        <source>No orders</source>
+        <translation>注文はありません</translation>
+    </message>
+    <message id="hostedNoMatchingOrders">
+        <source>No matching orders</source>
+        <translation>該当する注文はありません</translation>
+    </message>
+    <message id="hostedNoOrdersYet">
+        <source>You have no orders yet</source>
+        <translation>まだ注文はありません</translation>
+    </message>
+    <message id="hostedTryAnotherOrderSearch">
+        <source>Try another order number or plan name</source>
+        <translation>別の注文番号またはプラン名をお試しください</translation>
+    </message>
+    <message id="hostedOrderRecordCount">
+        <source>%1 records</source>
+        <extracomment>%1: the number of orders shown</extracomment>
+        <translation>%1 件</translation>
+    </message>
+    <message id="hostedCopyOrderNumberHint">
+        <source>Click to copy the order number</source>
+        <translation>クリックで注文番号をコピー</translation>
+    </message>
+    <message id="hostedOrderNumber">
+        <source>Order number</source>
+        <translation>注文番号</translation>
+    </message>
+    <message id="hostedOrderPeriod">
+        <source>Period</source>
+        <translation>期間</translation>
+    </message>
+    <message id="hostedOrderAmount">
+        <source>Amount</source>
+        <translation>金額</translation>
+    </message>
+    <message id="hostedOrderCreatedAt">
+        <source>Created</source>
+        <translation>作成日時</translation>
+    </message>
+    <message id="hostedOrderStatus">
+        <source>Status</source>
+        <translation>状態</translation>
+    </message>
+    <message id="hostedPlaceOrder">
+        <source>Place order</source>
+        <translation>注文</translation>
+    </message>
+    <message id="hostedReload">
+        <source>Reload</source>
+        <translation>再読み込み</translation>
+    </message>
+    <message id="hostedSelectedPlan">
+        <source>Selected: %1</source>
+        <extracomment>%1: the plan's name</extracomment>
+        <translation>選択中：%1</translation>
+    </message>
+    <message id="hostedChoosePaymentMethod">
+        <source>Choose a payment method</source>
+        <translation>支払い方法を選択</translation>
+    </message>
+    <message id="hostedNoPaymentMethods">
+        <source>The service has no payment methods configured yet</source>
+        <translation>サービスに利用可能な支払い方法がまだ設定されていません</translation>
+    </message>
+    <message id="hostedPay">
+        <source>Pay</source>
+        <translation>支払う</translation>
+    </message>
+    <message id="hostedOpenedInBrowser">
+        <source>Opened in your browser</source>
+        <translation>ブラウザーで開きました</translation>
+    </message>
+    <message id="hostedOpenedInBrowserHint">
+        <source>The page has opened in your default browser (%1). Please continue there.</source>
+        <extracomment>%1: the page's host</extracomment>
+        <translation>ページを既定のブラウザーで開きました（%1）。ブラウザーで続行してください。</translation>
+    </message>
+    <message id="hostedSiteCodeConnect">
+        <source>Connect</source>
+        <translation>接続</translation>
+    </message>
+    <message id="hostedSiteCodeWithPanel">
+        <source>Works with your panel</source>
+        <translation>パネルと連携して利用</translation>
+    </message>
+    <message id="hostedSiteCode">
+        <source>Site code</source>
+        <translation>サイト識別コード</translation>
+    </message>
+    <message id="hostedWhatIsSiteCode">
+        <source>What is a site code?</source>
+        <translation>サイト識別コードとは？</translation>
+    </message>
+    <message id="hostedNext">
+        <source>Next</source>
+        <translation>次へ</translation>
+    </message>
+    <message id="hostedConsentAgree">
+        <source>I have read and accept the data collection notice</source>
+        <translation>データ収集に関するお知らせを読み、同意します</translation>
+    </message>
+    <message id="hostedProxyToolNoServers">
+        <source>This app is only a proxy tool and provides no proxy servers.</source>
+        <translation>本アプリはプロキシツールであり、プロキシサーバーは提供しません。</translation>
+    </message>
+    <message id="hostedProxyToolContactProvider">
+        <source>If the service is unavailable or you have questions about it, please contact your provider.</source>
+        <translation>サービスが利用できない場合やサービスに関するご質問は、ご利用のプロバイダーにお問い合わせください。</translation>
+    </message>
+    <message id="hostedSiteCodeExplained">
+        <source>A site code leads you to your site's sign-in page. Ask your provider for it.</source>
+        <translation>識別コードは、該当サイトのログインページに入るためのものです。ご利用のプロバイダーから入手してください。</translation>
+    </message>
+    <message id="hostedConfirmOrder">
+        <source>Confirm order</source>
+        <translation>注文の確認</translation>
+    </message>
+    <message id="hostedPaymentMethod">
+        <source>Payment method</source>
+        <translation>支払い方法</translation>
+    </message>
+    <message id="hostedOrderTotal">
+        <source>Order amount</source>
+        <translation>注文金額</translation>
+    </message>
+    <message id="hostedPaymentFee">
+        <source>Payment fee</source>
+        <translation>支払い手数料</translation>
+    </message>
+    <message id="hostedPaymentPageOpened">
+        <source>Payment page opened</source>
+        <translation>支払いページを開きました</translation>
+    </message>
+    <message id="hostedGoToPay">
+        <source>Pay %1</source>
+        <extracomment>%1: the amount to pay with its currency</extracomment>
+        <translation>%1 を支払う</translation>
+    </message>
+    <message id="hostedPaymentDone">
+        <source>I have paid</source>
+        <translation>支払いが完了しました</translation>
+    </message>
+    <message id="hostedPayLater">
+        <source>Not now</source>
+        <translation>今は支払わない</translation>
+    </message>
+    <message id="hostedBalanceForPlans">
+        <source>Can be used to buy or renew plans</source>
+        <translation>プランの購入や更新に使えます</translation>
+    </message>
+    <message id="hostedThisConnection">
+        <source>This session %1</source>
+        <extracomment>%1: the run time of the connection</extracomment>
+        <translation>今回の接続 %1</translation>
+    </message>
+    <message id="hostedStartupFailed">
+        <source>The client failed to start</source>
+        <translation>クライアントの起動に失敗しました</translation>
+    </message>
+    <message id="hostedStartupFailedDetail">
+        <source>The client hit an error while starting and the details have been saved. Please reopen the client; if the problem persists, send the diagnostic log to support.</source>
+        <translation>クライアントの起動中にエラーが発生し、詳細を保存しました。クライアントを開き直してください。問題が続く場合は、診断ログをサポートに送信してください。</translation>
+    </message>
+    <message id="hostedErrorMessage">
+        <source>Error message</source>
+        <translation>エラーメッセージ</translation>
+    </message>
+    <message id="hostedErrorId">
+        <source>Error ID</source>
+        <translation>エラー番号</translation>
+    </message>
+    <message id="hostedDiagnosticLogTitle">
+        <source>Diagnostic log</source>
+        <translation>診断ログ</translation>
+    </message>
+    <message id="hostedCallStack">
+        <source>Call stack</source>
+        <translation>呼び出し履歴</translation>
+    </message>
+    <message id="hostedErrorDetailsCopied">
+        <source>Error details copied</source>
+        <translation>エラー情報をコピーしました</translation>
+    </message>
+    <message id="hostedAllTrafficGlobal">
+        <source>All traffic goes through the global proxy</source>
+        <translation>すべてのトラフィックがグローバルプロキシを経由します</translation>
+    </message>
+    <message id="hostedAlreadyLatest">
+        <source>You already have the latest version</source>
+        <translation>すでに最新バージョンです</translation>
+    </message>
+    <message id="hostedAboutNoServers">
+        <source>%1 is only a proxy tool and provides no proxy servers.</source>
+        <extracomment>%1: the application's name</extracomment>
+        <translation>%1 はプロキシツールであり、プロキシサーバーは提供しません。</translation>
+    </message>
+    <message id="hostedAboutContactProvider">
+        <source>If a server is unavailable or you have questions about it, please contact your server provider</source>
+        <translation>サーバーが利用できない場合やサーバーに関するご質問は、サーバーの提供元にお問い合わせください</translation>
+    </message>
+    <message id="hostedFeedback">
+        <source>Feedback and suggestions</source>
+        <translation>フィードバックと提案</translation>
+    </message>
+    <message id="hostedShareApp">
+        <source>Share %1</source>
+        <extracomment>%1: the application's name</extracomment>
+        <translation>%1 を共有</translation>
+    </message>
+    <message id="hostedPageError">
+        <source>This page ran into an error. Please reopen the client.</source>
+        <translation>このページでエラーが発生しました。クライアントを開き直してください。</translation>
+    </message>
+    <message id="hostedPageErrorSaved">
+        <source>The error details have been saved to the diagnostic log.</source>
+        <translation>エラーの詳細は診断ログに保存されました。</translation>
+    </message>
+    <message id="hostedErrOssPollingFailed">
+        <source>Polling the hosted addresses failed. Please try again later</source>
+        <translation>ホストアドレスのポーリングに失敗しました。しばらくしてから再試行してください</translation>
+    </message>
+    <message id="hostedOfflineUsingLocalNodes">
+        <source>The service cannot be reached right now. Using the nodes on this device</source>
+        <translation>現在サーバーと通信できません。端末内のノードを引き続き使用します</translation>
+    </message>
+    <message id="hostedSomeServicesUnavailable">
+        <source>Some services are temporarily unavailable. Please try again later</source>
+        <translation>一部のサービスが一時的に利用できません。しばらくしてから再試行してください</translation>
+    </message>
+    <message id="clientInitFailed">
+        <source>The client failed to initialise. Please restart the app</source>
+        <translation>クライアントの初期化に失敗しました。アプリを再起動してください</translation>
+    </message>
+    <message id="hostedSiteUnreachable">
+        <source>The site cannot be reached right now. Please try again later</source>
+        <translation>現在サイトに接続できません。しばらくしてから再試行してください</translation>
+    </message>
+    <message id="hostedUpdateChangelog">
+        <source>What's new:</source>
+        <translation>更新内容：</translation>
+    </message>
+    <message id="hostedDelayTimeout">
+        <source>Timeout</source>
+        <translation>タイムアウト</translation>
+    </message>
+    <message id="hostedDelayOnline">
+        <source>Online</source>
+        <translation>オンライン</translation>
+    </message>
+    <message id="hostedPreparingConnection">
+        <source>Preparing the connection</source>
+        <translation>接続を準備しています</translation>
+    </message>
+    <message id="hostedFetchingNodes">
+        <source>Fetching nodes</source>
+        <translation>ノードを取得しています</translation>
+    </message>
+    <message id="hostedConnectedTime">
+        <source>Connected for</source>
+        <translation>接続時間</translation>
+    </message>
+    <message id="hostedConnectButtonHint">
+        <source>Click the button on the right to connect securely</source>
+        <translation>右側のボタンを押して安全に接続します</translation>
+    </message>
+    <message id="hostedNodeListHint">
+        <source>Delay is tested on entry; nodes refresh only on request</source>
+        <translation>表示時に遅延を測定し、ノードは更新時にのみ取得します</translation>
+    </message>
+    <message id="hostedAvailableNodes">
+        <source>Available nodes</source>
+        <translation>利用可能なノード</translation>
+    </message>
+    <message id="hostedSmartStrategies">
+        <source>Smart strategies</source>
+        <translation>スマート戦略</translation>
+    </message>
+    <message id="hostedSupportChatDesc">
+        <source>Open the preloaded Crisp chat and its history</source>
+        <translation>読み込み済みの Crisp チャットと履歴を開きます</translation>
+    </message>
+    <message id="hostedSupportTicketsDesc">
+        <source>Submit an issue and follow the replies</source>
+        <translation>問題を送信し、サポートの返信を確認します</translation>
+    </message>
+    <message id="hostedSupportNoticesDesc">
+        <source>Read the latest announcements from the service</source>
+        <translation>サービスの最新のお知らせを確認します</translation>
+    </message>
+    <message id="hostedSupportWebsiteDesc">
+        <source>Visit the official website in your default browser</source>
+        <translation>既定のブラウザーで公式サイトを開きます</translation>
+    </message>
+    <message id="hostedNoExpiry">
+        <source>No expiry</source>
+        <translation>無期限</translation>
+    </message>
+    <message id="hostedNoPlanPurchased">
+        <source>No plan purchased</source>
+        <translation>プラン未購入</translation>
+    </message>
+    <message id="hostedPlanStatusNormal">
+        <source>Active</source>
+        <translation>有効</translation>
+    </message>
+    <message id="hostedPlanStatusRenew">
+        <source>Renewal needed</source>
+        <translation>更新が必要</translation>
+    </message>
+    <message id="hostedTrafficUsed">
+        <source>Used %1</source>
+        <extracomment>%1: the traffic used, such as 1.5GB</extracomment>
+        <translation>使用済み %1</translation>
+    </message>
+    <message id="hostedTrafficLeft">
+        <source>Remaining %1</source>
+        <extracomment>%1: the traffic left, such as 98.5GB</extracomment>
+        <translation>残り %1</translation>
+    </message>
+    <message id="hostedTrafficTotal">
+        <source>Total %1</source>
+        <extracomment>%1: the plan's traffic, such as 100GB</extracomment>
+        <translation>合計 %1</translation>
+    </message>
+    <message id="hostedExpiresOn">
+        <source>Expires %1</source>
+        <extracomment>%1: the expiry date, or the text for no expiry</extracomment>
+        <translation>期限 %1</translation>
+    </message>
+    <message id="hostedRenewPlan">
+        <source>Renew plan</source>
+        <translation>プランを更新</translation>
+    </message>
+    <message id="hostedBuyPlan">
+        <source>Buy a plan</source>
+        <translation>プランを購入</translation>
+    </message>
+    <message id="hostedAccountNormal">
+        <source>Account in good standing</source>
+        <translation>アカウントは正常です</translation>
+    </message>
+    <message id="hostedAccountNeedsAction">
+        <source>Account needs attention</source>
+        <translation>アカウントの対応が必要です</translation>
+    </message>
+    <message id="hostedErrorNumber">
+        <source>Error ID: %1</source>
+        <extracomment>%1: the error's identifier</extracomment>
+        <translation>エラー番号：%1</translation>
+    </message>
+    <message id="hostedDiagnosticLog">
+        <source>Diagnostic log: %1</source>
+        <extracomment>%1: the log file's path</extracomment>
+        <translation>診断ログ：%1</translation>
+    </message>
+    <message id="hostedPlanDeviceLimit">
+        <source>Up to %1 devices at once</source>
+        <extracomment>%1: the number of devices</extracomment>
+        <translation>同時に %1 台まで利用可能</translation>
+    </message>
+    <message id="hostedPlanNoDeviceLimit">
+        <source>No limit on online devices</source>
+        <translation>オンライン端末数の制限なし</translation>
+    </message>
+    <message id="hostedPlanNoSpeedLimit">
+        <source>High-speed network without speed limits</source>
+        <translation>速度制限のない高速ネットワーク</translation>
+    </message>
+    <message id="hostedSelect">
+        <source>Select</source>
+        <translation>選択</translation>
+    </message>
+    <message id="hostedOperationFailed">
+        <source>Operation failed. Please try again later</source>
+        <translation>操作に失敗しました。しばらくしてから再試行してください</translation>
+    </message>
+    <message id="hostedPaymentConfirmedOpening">
+        <source>Payment confirmed. Activating your plan</source>
+        <translation>支払いを確認しました。プランを有効化しています</translation>
+    </message>
+    <message id="hostedPaymentAppFailed">
+        <source>Unable to open the payment app. The payment details have been copied</source>
+        <translation>支払いアプリを開けませんでした。支払い内容をコピーしました</translation>
+    </message>
+    <message id="hostedPaymentNoAddress">
+        <source>The checkout returned no usable payment address</source>
+        <translation>決済ページから利用可能な支払い先が返されませんでした</translation>
+    </message>
+    <message id="hostedChatLoadFailedOpenBrowser">
+        <source>The built-in chat cannot be loaded right now. Open customer service in your default browser?</source>
+        <translation>内蔵チャットを読み込めません。既定のブラウザーでカスタマーサービスを開きますか？</translation>
+    </message>
+    <message id="hostedOpenBrowser">
+        <source>Open browser</source>
+        <translation>ブラウザーを開く</translation>
+    </message>
+    <message id="hostedFeedbackNotConfigured">
+        <source>No feedback channel is configured yet</source>
+        <translation>フィードバック窓口はまだ設定されていません</translation>
+    </message>
+    <message id="hostedLinkCopied">
+        <source>Link copied</source>
+        <translation>リンクをコピーしました</translation>
+    </message>
+    <message id="hostedServiceUnreachable">
+        <source>Service unreachable</source>
+        <translation>サービスに接続できません</translation>
+    </message>
+    <message id="hostedPlanStatusUnreachable">
+        <source>Unreachable</source>
+        <translation>接続不可</translation>
+    </message>
+    <message id="hostedAccountUnreachable">
+        <source>The service cannot be reached; showing what was last known</source>
+        <translation>サービスに接続できません。最後に確認した内容を表示しています</translation>
+    </message>
+    <message id="hostedStoreUnreachable">
+        <source>The service cannot be reached right now. Plans will show once it can.</source>
+        <translation>現在サービスに接続できません。接続できるとプランが表示されます。</translation>
+    </message>
+    <message id="hostedChatNotConfigured">
+        <source>Customer service chat is not set up for this service</source>
+        <translation>このサービスではカスタマーサービスのチャットが設定されていません</translation>
+    </message>
+    <message id="hostedTunHelperNeedsAdmin">
+        <source>Global mode needs the TUN helper, and installing it needs administrator rights. Connect again and allow the request, or use Smart split.</source>
+        <translation>グローバルモードには TUN ヘルパーが必要で、そのインストールには管理者権限が必要です。もう一度接続して要求を許可するか、スマート分流をご利用ください。</translation>
+    </message>
 </context>
 </TS>

@@ -3230,5 +3230,1143 @@ After completing the setup, return to the app and use it normally. Thank you for
             <numerusform>%n лет назад</numerusform>
         </translation>
     </message>
+    <message id="hostedTrafficResetsPeriodically">
+        <source>Traffic resets automatically each cycle</source>
+        <translation>Трафик обновляется автоматически каждый период</translation>
+    </message>
+    <message id="hostedTrafficResetsInDays">
+        <source>Traffic resets in %1 days</source>
+        <extracomment>%1: the days until the reset</extracomment>
+        <translation>Трафик обновится через %1 дн.</translation>
+    </message>
+    <message id="hostedAccountSuspended">
+        <source>This account has been suspended</source>
+        <translation>Этот аккаунт заблокирован</translation>
+    </message>
+    <message id="hostedPlanExpired">
+        <source>Plan expired</source>
+        <translation>Срок тарифа истёк</translation>
+    </message>
+    <message id="hostedPlanDepleted">
+        <source>Plan traffic used up</source>
+        <translation>Трафик тарифа исчерпан</translation>
+    </message>
+    <message id="hostedLater">
+        <source>Later</source>
+        <translation>Позже</translation>
+    </message>
+    <message id="hostedAccountUnavailable">
+        <source>Account unavailable</source>
+        <translation>Аккаунт недоступен</translation>
+    </message>
+    <message id="hostedGotIt">
+        <source>Got it</source>
+        <translation>Понятно</translation>
+    </message>
+    <message id="hostedNoActivePlan">
+        <source>No active plan</source>
+        <translation>Нет активного тарифа</translation>
+    </message>
+    <message id="hostedNoActivePlanMessage">
+        <source>This account has no active plan. Buy a plan before connecting.</source>
+        <translation>У этого аккаунта нет активного тарифа. Купите тариф, чтобы подключиться.</translation>
+    </message>
+    <message id="hostedPlanExpiredMessage">
+        <source>Your plan has expired. Renew it to continue.</source>
+        <translation>Срок тарифа истёк. Продлите его, чтобы продолжить.</translation>
+    </message>
+    <message id="hostedPlanDepletedMessage">
+        <source>Your plan's traffic is used up. Buy or renew a plan to continue.</source>
+        <translation>Трафик тарифа исчерпан. Купите или продлите тариф, чтобы продолжить.</translation>
+    </message>
+    <message id="hostedPlanUnavailable">
+        <source>Plan unavailable</source>
+        <translation>Тариф недоступен</translation>
+    </message>
+    <message id="hostedPlanUnavailableMessage">
+        <source>Your plan is unavailable right now. Buy or renew a plan and try again.</source>
+        <translation>Тариф сейчас недоступен. Купите или продлите тариф и повторите попытку.</translation>
+    </message>
+    <message id="hostedTrafficResetPack">
+        <source>Traffic reset pack</source>
+        <translation>Пакет сброса трафика</translation>
+    </message>
+    <message id="hostedTrafficReset">
+        <source>Traffic reset</source>
+        <translation>Сброс трафика</translation>
+    </message>
+    <message id="hostedPaymentConfirmedActivating">
+        <source>Payment confirmed. Your plan is being activated</source>
+        <translation>Оплата подтверждена. Тариф подключается</translation>
+    </message>
+    <message id="hostedOrderCancelled">
+        <source>Order cancelled</source>
+        <translation>Заказ отменён</translation>
+    </message>
+    <message id="hostedOrderOffset">
+        <source>The order was offset by a new order</source>
+        <translation>Заказ зачтён в счёт нового заказа</translation>
+    </message>
+    <message id="hostedPaymentNotDetected">
+        <source>No payment detected yet. Complete the payment and try again</source>
+        <translation>Оплата пока не обнаружена. Завершите оплату и повторите попытку</translation>
+    </message>
+    <message id="hostedPlanNumber">
+        <source>Plan #%1</source>
+        <extracomment>%1: the plan's number</extracomment>
+        <translation>Тариф №%1</translation>
+    </message>
+    <message id="hostedOrderPending">
+        <source>Pending payment</source>
+        <translation>Ожидает оплаты</translation>
+    </message>
+    <message id="hostedOrderActivating">
+        <source>Activating</source>
+        <translation>Подключается</translation>
+    </message>
+    <message id="hostedOrderStatusCancelled">
+        <source>Cancelled</source>
+        <translation>Отменён</translation>
+    </message>
+    <message id="hostedOrderCompleted">
+        <source>Completed</source>
+        <translation>Выполнен</translation>
+    </message>
+    <message id="hostedOrderStatusOffset">
+        <source>Offset</source>
+        <translation>Зачтён</translation>
+    </message>
+    <message id="hostedOrderUnknownStatus">
+        <source>Unknown status</source>
+        <translation>Неизвестный статус</translation>
+    </message>
+    <message id="hostedErrorCopiedSendToSupport">
+        <source>Error details copied. Please send them to support</source>
+        <translation>Сведения об ошибке скопированы. Отправьте их в поддержку</translation>
+    </message>
+    <message id="hostedConsentRequired">
+        <source>Please read and accept the data collection notice first</source>
+        <translation>Сначала прочитайте уведомление о сборе данных и примите его</translation>
+    </message>
+    <message id="hostedRestoringSession">
+        <source>Restoring your last sign-in…</source>
+        <translation>Восстановление последнего входа…</translation>
+    </message>
+    <message id="hostedSignOutTitle">
+        <source>Sign out</source>
+        <translation>Выход</translation>
+    </message>
+    <message id="hostedSignOutQuestion">
+        <source>Sign out of this account?</source>
+        <translation>Выйти из этого аккаунта?</translation>
+    </message>
+    <message id="hostedSignOutCleanupFailed">
+        <source>Signed out, but the VPN or system proxy could not be cleared. Check your system's VPN settings</source>
+        <translation>Вы вышли, но VPN или системный прокси не удалось отключить. Проверьте настройки VPN системы</translation>
+    </message>
+    <message id="hostedSignOutCleanupFailedDesktop">
+        <source>Signed out, but the VPN or system proxy could not be cleared. Check your system settings</source>
+        <translation>Вы вышли, но VPN или системный прокси не удалось отключить. Проверьте настройки системы</translation>
+    </message>
+    <message id="hostedErrMissingCredential">
+        <source>Signed in, but the service returned no sign-in credential. Please try again later.</source>
+        <translation>Вход выполнен, но сервис не вернул данные для входа. Повторите попытку позже.</translation>
+    </message>
+    <message id="hostedErrRecordFormat">
+        <source>The service returned data in the wrong format. Please try again later.</source>
+        <translation>Сервис вернул данные в неверном формате. Повторите попытку позже.</translation>
+    </message>
+    <message id="hostedErrNoInAppOrders">
+        <source>This service does not support ordering in the app.</source>
+        <translation>Этот сервис не поддерживает заказы в приложении.</translation>
+    </message>
+    <message id="hostedErrInvalidRenewal">
+        <source>The service returned an invalid renewal credential. Please sign in again and retry.</source>
+        <translation>Сервис вернул недействительные данные для продления. Войдите снова и повторите попытку.</translation>
+    </message>
+    <message id="hostedErrOrderMissing">
+        <source>The order failed: the service returned no order details.</source>
+        <translation>Не удалось оформить заказ: сервис не вернул данные заказа.</translation>
+    </message>
+    <message id="hostedErrInvalidSignInLink">
+        <source>The service returned an invalid sign-in link. Please try again later.</source>
+        <translation>Сервис вернул недействительную ссылку для входа. Повторите попытку позже.</translation>
+    </message>
+    <message id="hostedErrAbnormalAnswer">
+        <source>The service gave an unexpected answer. Please try again later.</source>
+        <translation>Сервис ответил неожиданно. Повторите попытку позже.</translation>
+    </message>
+    <message id="hostedErrUnexpectedShape">
+        <source>The service returned data in an invalid format. Please try again later.</source>
+        <translation>Сервис вернул данные в недопустимом формате. Повторите попытку позже.</translation>
+    </message>
+    <message id="hostedErrRequestFailed">
+        <source>The service request failed. Please try again later.</source>
+        <translation>Запрос к сервису не выполнен. Повторите попытку позже.</translation>
+    </message>
+    <message id="hostedErrNotRegistered">
+        <source>Account not registered</source>
+        <translation>Аккаунт не зарегистрирован</translation>
+    </message>
+    <message id="hostedErrWrongPassword">
+        <source>Wrong password</source>
+        <translation>Неверный пароль</translation>
+    </message>
+    <message id="hostedErrWrongCredentials">
+        <source>Wrong e-mail or password</source>
+        <translation>Неверный e-mail или пароль</translation>
+    </message>
+    <message id="hostedErrUnavailable">
+        <source>The service is temporarily unavailable. Please try again later.</source>
+        <translation>Сервис временно недоступен. Повторите попытку позже.</translation>
+    </message>
+    <message id="hostedErrBadSubmission">
+        <source>The submitted information is incorrect. Please check it and try again.</source>
+        <translation>Отправленные данные неверны. Проверьте их и повторите попытку.</translation>
+    </message>
+    <message id="hostedErrNoEndpoint">
+        <source>The requested service interface does not exist. Please try again later.</source>
+        <translation>Запрошенный интерфейс сервиса не существует. Повторите попытку позже.</translation>
+    </message>
+    <message id="hostedErrTimeout">
+        <source>The service did not answer in time. Check your network and try again.</source>
+        <translation>Сервис не ответил вовремя. Проверьте сеть и повторите попытку.</translation>
+    </message>
+    <message id="hostedErrAllRoutesDown">
+        <source>Neither the service nor the built-in network is available. Please try again later</source>
+        <translation>Недоступны ни сервис, ни встроенная сеть. Повторите попытку позже</translation>
+    </message>
+    <message id="hostedErrGatewaysFailed">
+        <source>Gateway polling failed. Please try again later</source>
+        <translation>Не удалось опросить шлюзы. Повторите попытку позже</translation>
+    </message>
+    <message id="hostedErrCannotConnect">
+        <source>Unable to reach the service. Check your network and try again.</source>
+        <translation>Не удаётся связаться с сервисом. Проверьте сеть и повторите попытку.</translation>
+    </message>
+    <message id="hostedErrStateChanged">
+        <source>The request's state has changed. Please refresh and try again.</source>
+        <translation>Состояние запроса изменилось. Обновите и повторите попытку.</translation>
+    </message>
+    <message id="hostedErrTooManyRequests">
+        <source>Too many requests. Please try again later.</source>
+        <translation>Слишком много запросов. Повторите попытку позже.</translation>
+    </message>
+    <message id="hostedErrServerError">
+        <source>The service returned an error. Please try again later.</source>
+        <translation>Сервис вернул ошибку. Повторите попытку позже.</translation>
+    </message>
+    <message id="hostedErrCertificate">
+        <source>The server's security certificate could not be verified. Please try again later.</source>
+        <translation>Не удалось проверить сертификат безопасности сервера. Повторите попытку позже.</translation>
+    </message>
+    <message id="hostedErrCancelled">
+        <source>The request was cancelled. Please try again.</source>
+        <translation>Запрос отменён. Повторите попытку.</translation>
+    </message>
+    <message id="hostedErrInvalidAddress">
+        <source>The service address is invalid. Please try again later.</source>
+        <translation>Недействительный адрес сервиса. Повторите попытку позже.</translation>
+    </message>
+    <message id="hostedConsentVpnData">
+        <source>VPN service data</source>
+        <translation>Данные VPN-сервиса</translation>
+    </message>
+    <message id="hostedConsentLocalOnly">
+        <source>Local only</source>
+        <translation>Только на устройстве</translation>
+    </message>
+    <message id="hostedConsentVpnBrowsing">
+        <source>Browsing history, visited domains and DNS queries</source>
+        <translation>История просмотров, посещённые домены и DNS-запросы</translation>
+    </message>
+    <message id="hostedConsentVpnLogs">
+        <source>Connection logs and connection time</source>
+        <translation>Журналы и длительность подключений</translation>
+    </message>
+    <message id="hostedConsentVpnTraffic">
+        <source>Upload and download statistics and usage</source>
+        <translation>Статистика и объём входящего и исходящего трафика</translation>
+    </message>
+    <message id="hostedConsentVpnNodes">
+        <source>Node list, delay test results and the selected node</source>
+        <translation>Список узлов, результаты проверки задержки и выбранный узел</translation>
+    </message>
+    <message id="hostedConsentVpnNote">
+        <source>This data stays on your device. The service does not receive, record or upload any of it.</source>
+        <translation>Эти данные хранятся на вашем устройстве; сервис их не получает, не записывает и не выгружает.</translation>
+    </message>
+    <message id="hostedConsentCodeService">
+        <source>Site code service</source>
+        <translation>Сервис кодов сайта</translation>
+    </message>
+    <message id="hostedConsentCodeModeOnly">
+        <source>Site code mode only</source>
+        <translation>Только в режиме кода сайта</translation>
+    </message>
+    <message id="hostedConsentCodeUid">
+        <source>Site code and device UID</source>
+        <translation>Код сайта и UID устройства</translation>
+    </message>
+    <message id="hostedConsentCodeSite">
+        <source>Site name and API address for the code</source>
+        <translation>Название сайта и адрес API для кода</translation>
+    </message>
+    <message id="hostedConsentCodeApp">
+        <source>App version, language preference, system platform and version</source>
+        <translation>Версия приложения, язык, платформа и версия системы</translation>
+    </message>
+    <message id="hostedConsentCodeIp">
+        <source>The IP address used when connecting to the server</source>
+        <translation>IP-адрес при подключении к серверу</translation>
+    </message>
+    <message id="hostedConsentCodeNote">
+        <source>Used to check that the code is valid, count the online devices for one code and find your site; never used to analyse your identity or browsing.</source>
+        <translation>Используется, чтобы проверить код, посчитать устройства в сети с одним кодом и найти ваш сайт; не используется для анализа личности или действий в сети.</translation>
+    </message>
+    <message id="hostedConsentAccount">
+        <source>Account</source>
+        <translation>Аккаунт</translation>
+    </message>
+    <message id="hostedConsentAfterSignIn">
+        <source>Only after you sign in</source>
+        <translation>Только после входа</translation>
+    </message>
+    <message id="hostedConsentAccountCredentials">
+        <source>E-mail, password, e-mail verification code, invitation code</source>
+        <translation>E-mail, пароль, код подтверждения, код приглашения</translation>
+    </message>
+    <message id="hostedConsentAccountToken">
+        <source>Account token (used for syncing after sign-in)</source>
+        <translation>Токен аккаунта (для синхронизации после входа)</translation>
+    </message>
+    <message id="hostedConsentAccountNodes">
+        <source>Node configuration (returned by the site's API)</source>
+        <translation>Настройки узлов (от API сайта)</translation>
+    </message>
+    <message id="hostedConsentAccountNote">
+        <source>Used for registration and sign-in, authentication, fetching node configuration and checking for updates. Passwords are encrypted in transit.</source>
+        <translation>Используется для регистрации и входа, проверки подлинности, получения настроек узлов и проверки обновлений. Пароль шифруется при передаче.</translation>
+    </message>
+    <message id="hostedConsentChat">
+        <source>Online support</source>
+        <translation>Онлайн-поддержка</translation>
+    </message>
+    <message id="hostedConsentWhenOpened">
+        <source>Only when you open it</source>
+        <translation>Только когда вы её открываете</translation>
+    </message>
+    <message id="hostedConsentChatAccount">
+        <source>Account e-mail and plan status for the support chat</source>
+        <translation>E-mail аккаунта и статус тарифа для чата поддержки</translation>
+    </message>
+    <message id="hostedConsentChatClient">
+        <source>Client brand and version</source>
+        <translation>Бренд и версия клиента</translation>
+    </message>
+    <message id="hostedConsentChatNote">
+        <source>Used only when you open online support and send a message; without opening it, no support request is made.</source>
+        <translation>Используется, только когда вы открываете поддержку и отправляете сообщение; без этого запросов в поддержку нет.</translation>
+    </message>
+    <message id="hostedConsentIntro">
+        <source>To provide your account, notifications and the VPN service, this app collects the information below. Necessary data is uploaded only after you explicitly agree.</source>
+        <translation>Чтобы обеспечить работу аккаунта, уведомлений и VPN, приложение собирает сведения ниже. Необходимые данные выгружаются только после вашего явного согласия.</translation>
+    </message>
+    <message id="hostedConsentPromise">
+        <source>Our promise</source>
+        <translation>Наше обещание</translation>
+    </message>
+    <message id="hostedConsentPromiseText">
+        <source>This app contains no third-party analytics, crash reporting or advertising SDK, collects no advertising identifiers such as IDFA or IDFV, and never sells, rents or shares personal data unrelated to this service. You can withdraw your consent on this page at any time.</source>
+        <translation>В приложении нет сторонней аналитики, сбора сбоев или рекламных SDK; оно не собирает рекламные идентификаторы вроде IDFA / IDFV и не продаёт, не сдаёт в аренду и не передаёт третьим лицам личные данные, не связанные с сервисом. Согласие можно отозвать на этой странице в любой момент.</translation>
+    </message>
+    <message id="hostedConsentAccepted">
+        <source>Agreed, continue</source>
+        <translation>Согласие дано, продолжить</translation>
+    </message>
+    <message id="hostedConsentAccept">
+        <source>Agree and continue</source>
+        <translation>Согласиться и продолжить</translation>
+    </message>
+    <message id="hostedConsentRevoke">
+        <source>Withdraw consent</source>
+        <translation>Отозвать согласие</translation>
+    </message>
+    <message id="errorOperationFailed">
+        <source>Operation failed. Please try again later</source>
+        <translation>Не удалось выполнить операцию. Повторите попытку позже</translation>
+    </message>
+    <message id="errorCannotReachServer">
+        <source>Unable to reach the server. Check your network and try again</source>
+        <translation>Не удаётся связаться с сервером. Проверьте сеть и повторите попытку</translation>
+    </message>
+    <message id="errorRequestTimedOut">
+        <source>The network request timed out. Check your network and try again</source>
+        <translation>Время ожидания сетевого запроса истекло. Проверьте сеть и повторите попытку</translation>
+    </message>
+    <message id="errorSessionExpired">
+        <source>Your sign-in has expired. Please sign in again</source>
+        <translation>Срок входа истёк. Войдите снова</translation>
+    </message>
+    <message id="errorVpnStartFailed">
+        <source>VPN mode failed to start. Check system permissions or close other VPNs and try again</source>
+        <translation>Не удалось включить режим VPN. Проверьте системные разрешения или закройте другие VPN и повторите попытку</translation>
+    </message>
+    <message id="errorSystemProxyStartFailed">
+        <source>The system proxy failed to start. Check the proxy settings and try again</source>
+        <translation>Не удалось включить системный прокси. Проверьте настройки прокси и повторите попытку</translation>
+    </message>
+    <message id="errorCoreNotReady">
+        <source>The proxy core is not ready yet. Please try again later</source>
+        <translation>Прокси-ядро ещё не готово. Повторите попытку позже</translation>
+    </message>
+    <message id="errorCoreOperationFailed">
+        <source>The proxy core operation failed. Please try again later</source>
+        <translation>Операция прокси-ядра не удалась. Повторите попытку позже</translation>
+    </message>
+    <message id="errorSystemProxyStillOn">
+        <source>The system proxy is not off yet. Please try disconnecting again later</source>
+        <translation>Системный прокси ещё не выключен. Повторите отключение позже</translation>
+    </message>
+    <message id="errorLocalProxyStillRunning">
+        <source>The local proxy has not stopped yet. Please try disconnecting again later</source>
+        <translation>Локальный прокси ещё не остановлен. Повторите отключение позже</translation>
+    </message>
+    <message id="hostedErrNoSubscriptionInfo">
+        <source>This account has no usable subscription. Please buy or renew a plan.</source>
+        <translation>У этого аккаунта нет доступной подписки. Купите или продлите тариф.</translation>
+    </message>
+    <message id="hostedErrBadSubscribeUrl">
+        <source>The service returned an invalid subscription address. Please try again later.</source>
+        <translation>Сервис вернул недействительный адрес подписки. Повторите попытку позже.</translation>
+    </message>
+    <message id="hostedOpen">
+        <source>Open</source>
+        <translation>Открыть</translation>
+    </message>
+    <message id="fatalRuntimeError">
+        <source>Runtime error</source>
+        <translation>Ошибка выполнения</translation>
+    </message>
+    <message id="fatalClientCrashed">
+        <source>The client ran into an error and was kept from closing.</source>
+        <translation>В клиенте произошла ошибка; его закрытие предотвращено.</translation>
+    </message>
+    <message id="fatalLogUnwritable">
+        <source>The diagnostic log cannot be written right now. Please note the error ID below.</source>
+        <translation>Журнал диагностики сейчас не записывается. Запишите номер ошибки ниже.</translation>
+    </message>
+    <message id="fatalAdvice">
+        <source>Please close and reopen the client. If the problem persists, send the diagnostic log to support.</source>
+        <translation>Закройте и снова откройте клиент. Если проблема не исчезнет, отправьте журнал диагностики в поддержку.</translation>
+    </message>
+    <message id="fatalErrorTextUnreadable">
+        <source>The error's text cannot be read</source>
+        <translation>Не удаётся прочитать текст ошибки</translation>
+    </message>
+    <message id="fatalCallStackUnreadable">
+        <source>The call stack cannot be read</source>
+        <translation>Не удаётся прочитать стек вызовов</translation>
+    </message>
+    <message id="hostedGatewayUnsupportedMethod">
+        <source>Unsupported request method.</source>
+        <translation>Неподдерживаемый метод запроса.</translation>
+    </message>
+    <message id="hostedGatewayInvalidPath">
+        <source>Invalid request path.</source>
+        <translation>Недопустимый путь запроса.</translation>
+    </message>
+    <message id="hostedGatewayInvalidRequestData">
+        <source>Invalid request data format.</source>
+        <translation>Недопустимый формат данных запроса.</translation>
+    </message>
+    <message id="hostedGatewayInvalidAddress">
+        <source>Invalid service address.</source>
+        <translation>Недопустимый адрес сервиса.</translation>
+    </message>
+    <message id="hostedGatewayUnreachable">
+        <source>Unable to reach the service.</source>
+        <translation>Не удаётся связаться с сервисом.</translation>
+    </message>
+    <message id="hostedGatewayRequestFailed">
+        <source>The service request failed.</source>
+        <translation>Запрос к сервису не выполнен.</translation>
+    </message>
+    <message id="hostedGatewayInvalidResponse">
+        <source>Invalid service response.</source>
+        <translation>Недопустимый ответ сервиса.</translation>
+    </message>
+    <message id="hostedGatewayRedirectRefused">
+        <source>The service redirect was refused.</source>
+        <translation>Перенаправление сервиса отклонено.</translation>
+    </message>
+    <message id="hostedGatewayResponseTooLarge">
+        <source>The service response is too large.</source>
+        <translation>Ответ сервиса слишком большой.</translation>
+    </message>
+    <message id="hostedGatewayNotEncrypted">
+        <source>The service response is not encrypted data.</source>
+        <translation>Ответ сервиса не зашифрован.</translation>
+    </message>
+    <message id="hostedGatewayBadFormat">
+        <source>Invalid service response format.</source>
+        <translation>Недопустимый формат ответа сервиса.</translation>
+    </message>
+    <message id="hostedGatewayVerificationFailed">
+        <source>The service response could not be verified.</source>
+        <translation>Не удалось проверить ответ сервиса.</translation>
+    </message>
+    <message id="hostedGatewayBadSignature">
+        <source>Invalid service response signature.</source>
+        <translation>Недопустимая подпись ответа сервиса.</translation>
+    </message>
+    <message id="hostedGatewayBadBusinessResponse">
+        <source>Invalid service business response.</source>
+        <translation>Недопустимый прикладной ответ сервиса.</translation>
+    </message>
+    <message id="hostedLoginDiagnostics">
+        <source>Sign-in failure diagnostics</source>
+        <translation>Диагностика ошибки входа</translation>
+    </message>
+    <message id="hostedLoginDiagReference">
+        <source>Reference: %1</source>
+        <extracomment>%1: the failure's reference number</extracomment>
+        <translation>Номер: %1</translation>
+    </message>
+    <message id="hostedLoginDiagErrorType">
+        <source>Error type: %1</source>
+        <extracomment>%1: the error's type name</extracomment>
+        <translation>Тип ошибки: %1</translation>
+    </message>
+    <message id="hostedLoginDiagHttpStatus">
+        <source>HTTP status: %1</source>
+        <extracomment>%1: the HTTP status code</extracomment>
+        <translation>Статус HTTP: %1</translation>
+    </message>
+    <message id="hostedLoginDiagHint">
+        <source>Message: %1</source>
+        <extracomment>%1: the message shown to the user</extracomment>
+        <translation>Сообщение: %1</translation>
+    </message>
+    <message id="hostedLoginFailed">
+        <source>Sign-in failed</source>
+        <translation>Не удалось войти</translation>
+    </message>
+    <message id="hostedOrlestCodeRequired">
+        <source>Please enter the site code.</source>
+        <translation>Введите код сайта.</translation>
+    </message>
+    <message id="hostedOrlestNotConfigured">
+        <source>The client's configuration is not ready yet. Please reopen the app.</source>
+        <translation>Настройки клиента ещё не готовы. Откройте приложение заново.</translation>
+    </message>
+    <message id="hostedOrlestUnknownCode">
+        <source>The site code is invalid or has expired.</source>
+        <translation>Код сайта недействителен или устарел.</translation>
+    </message>
+    <message id="hostedOrlestUnavailable">
+        <source>The site code service is temporarily unavailable. Please try again later.</source>
+        <translation>Сервис кодов сайта временно недоступен. Повторите попытку позже.</translation>
+    </message>
+    <message id="hostedOrlestConsentRequired">
+        <source>Please read and accept the data collection notice first.</source>
+        <translation>Сначала прочитайте уведомление о сборе данных и примите его.</translation>
+    </message>
+    <message id="hostedOrlestBadUrl">
+        <source>Invalid URL configuration.</source>
+        <translation>Недопустимая настройка URL.</translation>
+    </message>
+    <message id="hostedOrlestHttpsRequired">
+        <source>The site address must use HTTPS.</source>
+        <translation>Адрес сайта должен использовать HTTPS.</translation>
+    </message>
+    <message id="hostedOrlestNoApi">
+        <source>The site has no usable API address.</source>
+        <translation>У сайта нет доступного адреса API.</translation>
+    </message>
+    <message id="hostedOrlestBadChatId">
+        <source>Invalid support site ID.</source>
+        <translation>Недопустимый ID сайта поддержки.</translation>
+    </message>
+    <message id="hostedOrlestConfigTooLarge">
+        <source>The site code service configuration is too large.</source>
+        <translation>Настройки сервиса кодов слишком большие.</translation>
+    </message>
+    <message id="hostedOrlestConfigNotJson">
+        <source>The site code service configuration is not valid JSON.</source>
+        <translation>Настройки сервиса кодов — недопустимый JSON.</translation>
+    </message>
+    <message id="hostedOrlestConfigBadFormat">
+        <source>Invalid site code service configuration format.</source>
+        <translation>Недопустимый формат настроек сервиса кодов.</translation>
+    </message>
+    <message id="hostedOrlestConfigBadVersion">
+        <source>Unsupported site code service configuration version.</source>
+        <translation>Неподдерживаемая версия настроек сервиса кодов.</translation>
+    </message>
+    <message id="hostedOrlestConfigNoSites">
+        <source>The site code service configuration has no usable sites.</source>
+        <translation>В настройках сервиса кодов нет доступных сайтов.</translation>
+    </message>
+    <message id="hostedOrlestBadSiteId">
+        <source>Invalid site ID.</source>
+        <translation>Недопустимый ID сайта.</translation>
+    </message>
+    <message id="hostedOrlestBadMapping">
+        <source>Invalid site code mapping.</source>
+        <translation>Недопустимое сопоставление кодов.</translation>
+    </message>
+    <message id="hostedOrlestNoServiceAddress">
+        <source>No site code service address is configured.</source>
+        <translation>Адрес сервиса кодов не настроен.</translation>
+    </message>
+    <message id="hostedHandlingFee">
+        <source>• Fee %1</source>
+        <extracomment>%1: the fee with its currency</extracomment>
+        <translation>• Комиссия %1</translation>
+    </message>
+    <message id="hostedNoHandlingFee">
+        <source>• No fee</source>
+        <translation>• Без комиссии</translation>
+    </message>
+    <message id="hostedPurchaseConfirm">
+        <source>Confirm purchase</source>
+        <translation>Подтверждение покупки</translation>
+    </message>
+    <message id="hostedPurchaseReplacesPlan">
+        <source>Buying this plan replaces your current plan, which will no longer be valid. Continue?</source>
+        <translation>Покупка заменит текущий тариф, и он перестанет действовать. Продолжить?</translation>
+    </message>
+    <message id="hostedOk">
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+    <message id="hostedOrderActivatingTryLater">
+        <source>An order is already being activated. Please try again later</source>
+        <translation>Заказ уже подключается. Повторите попытку позже</translation>
+    </message>
+    <message id="hostedUnfinishedOrder">
+        <source>Unfinished order</source>
+        <translation>Незавершённый заказ</translation>
+    </message>
+    <message id="hostedUnfinishedOrderMessage">
+        <source>Your previous unpaid order must be cancelled before buying. Continue?</source>
+        <translation>Перед покупкой нужно отменить предыдущий неоплаченный заказ. Продолжить?</translation>
+    </message>
+    <message id="hostedCancelOldOrder">
+        <source>Cancel old order</source>
+        <translation>Отменить старый заказ</translation>
+    </message>
+    <message id="hostedPlan">
+        <source>Plan</source>
+        <translation>Тариф</translation>
+    </message>
+    <message id="hostedOrderPaidActivated">
+        <source>Order paid and activated</source>
+        <translation>Заказ оплачен и подключён</translation>
+    </message>
+    <message id="hostedSignInToSeeOrders">
+        <source>Please sign in to see your orders</source>
+        <translation>Войдите, чтобы увидеть заказы</translation>
+    </message>
+    <message id="hostedDesktopAppearance">
+        <source>Appearance</source>
+        <translation>Внешний вид</translation>
+    </message>
+    <message id="hostedDesktopMaintenance">
+        <source>Maintenance</source>
+        <translation>Обслуживание</translation>
+    </message>
+    <message id="hostedDesktopUpToDate">
+        <source>Up to date</source>
+        <translation>Актуально</translation>
+    </message>
+    <message id="hostedDesktopExportTitle">
+        <source>Export diagnostics</source>
+        <translation>Экспорт диагностики</translation>
+    </message>
+    <message id="hostedDesktopExportSubtitle">
+        <source>No passwords or tokens; includes connection, TUN, and DNS diagnostics</source>
+        <translation>Без паролей и токенов; содержит диагностику соединения, TUN и DNS</translation>
+    </message>
+    <message id="hostedDesktopClearTitle">
+        <source>Clear diagnostic logs</source>
+        <translation>Очистить журналы диагностики</translation>
+    </message>
+    <message id="hostedDesktopClearSubtitle">
+        <source>Delete diagnostic records saved on this device</source>
+        <translation>Удалить сохранённые на устройстве записи диагностики</translation>
+    </message>
+    <message id="hostedConsentTitle">
+        <source>Data collection notice and consent</source>
+        <translation>Уведомление о сборе данных и согласие</translation>
+    </message>
+    <message id="hostedBackToIdentifier">
+        <source>Back to the site code</source>
+        <translation>Назад к коду сайта</translation>
+    </message>
+    <message id="hostedSavedAccounts">
+        <source>Saved accounts (tap to fill in and sign in)</source>
+        <translation>Сохранённые аккаунты (нажмите, чтобы войти)</translation>
+    </message>
+    <message id="hostedDeleteSavedAccount">
+        <source>Delete saved account</source>
+        <translation>Удалить сохранённый аккаунт</translation>
+    </message>
+    <message id="hostedOnlineService">
+        <source>Online service</source>
+        <translation>Онлайн-поддержка</translation>
+    </message>
+    <message id="hostedClose">
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message id="hostedSendErrorToSupport">
+        <source>Copy the error details and send them to support (%1)</source>
+        <extracomment>%1: the failure's reference number</extracomment>
+        <translation>Скопируйте сведения об ошибке и отправьте их в поддержку (%1)</translation>
+    </message>
+    <message id="hostedCopyErrorDetails">
+        <source>Copy error details</source>
+        <translation>Скопировать сведения об ошибке</translation>
+    </message>
+    <message id="hostedSearchOrders">
+        <source>Search order number or plan name...</source>
+        <translation>Поиск по номеру заказа или тарифу...</translation>
+    </message>
+    <message id="hostedOrdersLoadFailed">
+        <source>Orders failed to load</source>
+        <translation>Не удалось загрузить заказы</translation>
+    </message>
+    <message id="hostedNoOrders">
+        <source>No orders</source>
+        <translation>Заказов нет</translation>
+    </message>
+    <message id="hostedNoMatchingOrders">
+        <source>No matching orders</source>
+        <translation>Подходящих заказов нет</translation>
+    </message>
+    <message id="hostedNoOrdersYet">
+        <source>You have no orders yet</source>
+        <translation>У вас пока нет заказов</translation>
+    </message>
+    <message id="hostedTryAnotherOrderSearch">
+        <source>Try another order number or plan name</source>
+        <translation>Попробуйте другой номер заказа или название тарифа</translation>
+    </message>
+    <message id="hostedOrderRecordCount">
+        <source>%1 records</source>
+        <extracomment>%1: the number of orders shown</extracomment>
+        <translation>Записей: %1</translation>
+    </message>
+    <message id="hostedCopyOrderNumberHint">
+        <source>Click to copy the order number</source>
+        <translation>Нажмите, чтобы скопировать номер заказа</translation>
+    </message>
+    <message id="hostedOrderNumber">
+        <source>Order number</source>
+        <translation>Номер заказа</translation>
+    </message>
+    <message id="hostedOrderPeriod">
+        <source>Period</source>
+        <translation>Период</translation>
+    </message>
+    <message id="hostedOrderAmount">
+        <source>Amount</source>
+        <translation>Сумма</translation>
+    </message>
+    <message id="hostedOrderCreatedAt">
+        <source>Created</source>
+        <translation>Создан</translation>
+    </message>
+    <message id="hostedOrderStatus">
+        <source>Status</source>
+        <translation>Статус</translation>
+    </message>
+    <message id="hostedPlaceOrder">
+        <source>Place order</source>
+        <translation>Оформление заказа</translation>
+    </message>
+    <message id="hostedReload">
+        <source>Reload</source>
+        <translation>Обновить</translation>
+    </message>
+    <message id="hostedSelectedPlan">
+        <source>Selected: %1</source>
+        <extracomment>%1: the plan's name</extracomment>
+        <translation>Выбран: %1</translation>
+    </message>
+    <message id="hostedChoosePaymentMethod">
+        <source>Choose a payment method</source>
+        <translation>Выберите способ оплаты</translation>
+    </message>
+    <message id="hostedNoPaymentMethods">
+        <source>The service has no payment methods configured yet</source>
+        <translation>У сервиса пока не настроены способы оплаты</translation>
+    </message>
+    <message id="hostedPay">
+        <source>Pay</source>
+        <translation>Оплатить</translation>
+    </message>
+    <message id="hostedOpenedInBrowser">
+        <source>Opened in your browser</source>
+        <translation>Открыто в браузере</translation>
+    </message>
+    <message id="hostedOpenedInBrowserHint">
+        <source>The page has opened in your default browser (%1). Please continue there.</source>
+        <extracomment>%1: the page's host</extracomment>
+        <translation>Страница открыта в браузере по умолчанию (%1). Продолжите там.</translation>
+    </message>
+    <message id="hostedSiteCodeConnect">
+        <source>Connect</source>
+        <translation>Подключение</translation>
+    </message>
+    <message id="hostedSiteCodeWithPanel">
+        <source>Works with your panel</source>
+        <translation>Работает с вашей панелью</translation>
+    </message>
+    <message id="hostedSiteCode">
+        <source>Site code</source>
+        <translation>Код сайта</translation>
+    </message>
+    <message id="hostedWhatIsSiteCode">
+        <source>What is a site code?</source>
+        <translation>Что такое код сайта?</translation>
+    </message>
+    <message id="hostedNext">
+        <source>Next</source>
+        <translation>Далее</translation>
+    </message>
+    <message id="hostedConsentAgree">
+        <source>I have read and accept the data collection notice</source>
+        <translation>Я прочитал(а) уведомление о сборе данных и согласен(на)</translation>
+    </message>
+    <message id="hostedProxyToolNoServers">
+        <source>This app is only a proxy tool and provides no proxy servers.</source>
+        <translation>Это приложение — только прокси-инструмент и не предоставляет прокси-серверов.</translation>
+    </message>
+    <message id="hostedProxyToolContactProvider">
+        <source>If the service is unavailable or you have questions about it, please contact your provider.</source>
+        <translation>Если сервис недоступен или у вас есть вопросы о нём, обратитесь к своему поставщику.</translation>
+    </message>
+    <message id="hostedSiteCodeExplained">
+        <source>A site code leads you to your site's sign-in page. Ask your provider for it.</source>
+        <translation>Код сайта открывает страницу входа вашего сайта. Получите его у своего поставщика.</translation>
+    </message>
+    <message id="hostedConfirmOrder">
+        <source>Confirm order</source>
+        <translation>Подтверждение заказа</translation>
+    </message>
+    <message id="hostedPaymentMethod">
+        <source>Payment method</source>
+        <translation>Способ оплаты</translation>
+    </message>
+    <message id="hostedOrderTotal">
+        <source>Order amount</source>
+        <translation>Сумма заказа</translation>
+    </message>
+    <message id="hostedPaymentFee">
+        <source>Payment fee</source>
+        <translation>Комиссия за оплату</translation>
+    </message>
+    <message id="hostedPaymentPageOpened">
+        <source>Payment page opened</source>
+        <translation>Страница оплаты открыта</translation>
+    </message>
+    <message id="hostedGoToPay">
+        <source>Pay %1</source>
+        <extracomment>%1: the amount to pay with its currency</extracomment>
+        <translation>Оплатить %1</translation>
+    </message>
+    <message id="hostedPaymentDone">
+        <source>I have paid</source>
+        <translation>Я оплатил(а)</translation>
+    </message>
+    <message id="hostedPayLater">
+        <source>Not now</source>
+        <translation>Не сейчас</translation>
+    </message>
+    <message id="hostedBalanceForPlans">
+        <source>Can be used to buy or renew plans</source>
+        <translation>Можно потратить на покупку или продление тарифа</translation>
+    </message>
+    <message id="hostedThisConnection">
+        <source>This session %1</source>
+        <extracomment>%1: the run time of the connection</extracomment>
+        <translation>Этот сеанс %1</translation>
+    </message>
+    <message id="hostedStartupFailed">
+        <source>The client failed to start</source>
+        <translation>Не удалось запустить клиент</translation>
+    </message>
+    <message id="hostedStartupFailedDetail">
+        <source>The client hit an error while starting and the details have been saved. Please reopen the client; if the problem persists, send the diagnostic log to support.</source>
+        <translation>При запуске клиента произошла ошибка, подробности сохранены. Откройте клиент заново; если проблема не исчезнет, отправьте журнал диагностики в поддержку.</translation>
+    </message>
+    <message id="hostedErrorMessage">
+        <source>Error message</source>
+        <translation>Сообщение об ошибке</translation>
+    </message>
+    <message id="hostedErrorId">
+        <source>Error ID</source>
+        <translation>Номер ошибки</translation>
+    </message>
+    <message id="hostedDiagnosticLogTitle">
+        <source>Diagnostic log</source>
+        <translation>Журнал диагностики</translation>
+    </message>
+    <message id="hostedCallStack">
+        <source>Call stack</source>
+        <translation>Стек вызовов</translation>
+    </message>
+    <message id="hostedErrorDetailsCopied">
+        <source>Error details copied</source>
+        <translation>Сведения об ошибке скопированы</translation>
+    </message>
+    <message id="hostedAllTrafficGlobal">
+        <source>All traffic goes through the global proxy</source>
+        <translation>Весь трафик идёт через глобальный прокси</translation>
+    </message>
+    <message id="hostedAlreadyLatest">
+        <source>You already have the latest version</source>
+        <translation>У вас уже последняя версия</translation>
+    </message>
+    <message id="hostedAboutNoServers">
+        <source>%1 is only a proxy tool and provides no proxy servers.</source>
+        <extracomment>%1: the application's name</extracomment>
+        <translation>%1 — только прокси-инструмент и не предоставляет прокси-серверов.</translation>
+    </message>
+    <message id="hostedAboutContactProvider">
+        <source>If a server is unavailable or you have questions about it, please contact your server provider</source>
+        <translation>Если сервер недоступен или у вас есть вопросы о нём, обратитесь к поставщику сервера</translation>
+    </message>
+    <message id="hostedFeedback">
+        <source>Feedback and suggestions</source>
+        <translation>Отзывы и предложения</translation>
+    </message>
+    <message id="hostedShareApp">
+        <source>Share %1</source>
+        <extracomment>%1: the application's name</extracomment>
+        <translation>Поделиться %1</translation>
+    </message>
+    <message id="hostedPageError">
+        <source>This page ran into an error. Please reopen the client.</source>
+        <translation>На этой странице произошла ошибка. Откройте клиент заново.</translation>
+    </message>
+    <message id="hostedPageErrorSaved">
+        <source>The error details have been saved to the diagnostic log.</source>
+        <translation>Подробности ошибки сохранены в журнале диагностики.</translation>
+    </message>
+    <message id="hostedErrOssPollingFailed">
+        <source>Polling the hosted addresses failed. Please try again later</source>
+        <translation>Не удалось опросить адреса сервиса. Повторите попытку позже</translation>
+    </message>
+    <message id="hostedOfflineUsingLocalNodes">
+        <source>The service cannot be reached right now. Using the nodes on this device</source>
+        <translation>Сервис сейчас недоступен. Используются узлы с этого устройства</translation>
+    </message>
+    <message id="hostedSomeServicesUnavailable">
+        <source>Some services are temporarily unavailable. Please try again later</source>
+        <translation>Некоторые службы временно недоступны. Повторите попытку позже</translation>
+    </message>
+    <message id="clientInitFailed">
+        <source>The client failed to initialise. Please restart the app</source>
+        <translation>Не удалось инициализировать клиент. Перезапустите приложение</translation>
+    </message>
+    <message id="hostedSiteUnreachable">
+        <source>The site cannot be reached right now. Please try again later</source>
+        <translation>Сайт сейчас недоступен. Повторите попытку позже</translation>
+    </message>
+    <message id="hostedUpdateChangelog">
+        <source>What's new:</source>
+        <translation>Что нового:</translation>
+    </message>
+    <message id="hostedDelayTimeout">
+        <source>Timeout</source>
+        <translation>Тайм-аут</translation>
+    </message>
+    <message id="hostedDelayOnline">
+        <source>Online</source>
+        <translation>В сети</translation>
+    </message>
+    <message id="hostedPreparingConnection">
+        <source>Preparing the connection</source>
+        <translation>Подготовка подключения</translation>
+    </message>
+    <message id="hostedFetchingNodes">
+        <source>Fetching nodes</source>
+        <translation>Получение узлов</translation>
+    </message>
+    <message id="hostedConnectedTime">
+        <source>Connected for</source>
+        <translation>Подключено</translation>
+    </message>
+    <message id="hostedConnectButtonHint">
+        <source>Click the button on the right to connect securely</source>
+        <translation>Нажмите кнопку справа, чтобы подключиться</translation>
+    </message>
+    <message id="hostedNodeListHint">
+        <source>Delay is tested on entry; nodes refresh only on request</source>
+        <translation>Задержка проверяется при открытии; узлы обновляются только по запросу</translation>
+    </message>
+    <message id="hostedAvailableNodes">
+        <source>Available nodes</source>
+        <translation>Доступные узлы</translation>
+    </message>
+    <message id="hostedSmartStrategies">
+        <source>Smart strategies</source>
+        <translation>Умные стратегии</translation>
+    </message>
+    <message id="hostedSupportChatDesc">
+        <source>Open the preloaded Crisp chat and its history</source>
+        <translation>Открыть чат Crisp и историю переписки</translation>
+    </message>
+    <message id="hostedSupportTicketsDesc">
+        <source>Submit an issue and follow the replies</source>
+        <translation>Отправить вопрос и следить за ответами</translation>
+    </message>
+    <message id="hostedSupportNoticesDesc">
+        <source>Read the latest announcements from the service</source>
+        <translation>Последние объявления сервиса</translation>
+    </message>
+    <message id="hostedSupportWebsiteDesc">
+        <source>Visit the official website in your default browser</source>
+        <translation>Открыть официальный сайт в браузере по умолчанию</translation>
+    </message>
+    <message id="hostedNoExpiry">
+        <source>No expiry</source>
+        <translation>Бессрочно</translation>
+    </message>
+    <message id="hostedNoPlanPurchased">
+        <source>No plan purchased</source>
+        <translation>Тариф не приобретён</translation>
+    </message>
+    <message id="hostedPlanStatusNormal">
+        <source>Active</source>
+        <translation>Активен</translation>
+    </message>
+    <message id="hostedPlanStatusRenew">
+        <source>Renewal needed</source>
+        <translation>Нужно продление</translation>
+    </message>
+    <message id="hostedTrafficUsed">
+        <source>Used %1</source>
+        <extracomment>%1: the traffic used, such as 1.5GB</extracomment>
+        <translation>Использовано %1</translation>
+    </message>
+    <message id="hostedTrafficLeft">
+        <source>Remaining %1</source>
+        <extracomment>%1: the traffic left, such as 98.5GB</extracomment>
+        <translation>Осталось %1</translation>
+    </message>
+    <message id="hostedTrafficTotal">
+        <source>Total %1</source>
+        <extracomment>%1: the plan's traffic, such as 100GB</extracomment>
+        <translation>Всего %1</translation>
+    </message>
+    <message id="hostedExpiresOn">
+        <source>Expires %1</source>
+        <extracomment>%1: the expiry date, or the text for no expiry</extracomment>
+        <translation>До %1</translation>
+    </message>
+    <message id="hostedRenewPlan">
+        <source>Renew plan</source>
+        <translation>Продлить тариф</translation>
+    </message>
+    <message id="hostedBuyPlan">
+        <source>Buy a plan</source>
+        <translation>Купить тариф</translation>
+    </message>
+    <message id="hostedAccountNormal">
+        <source>Account in good standing</source>
+        <translation>Аккаунт в порядке</translation>
+    </message>
+    <message id="hostedAccountNeedsAction">
+        <source>Account needs attention</source>
+        <translation>Аккаунт требует внимания</translation>
+    </message>
+    <message id="hostedErrorNumber">
+        <source>Error ID: %1</source>
+        <extracomment>%1: the error's identifier</extracomment>
+        <translation>Номер ошибки: %1</translation>
+    </message>
+    <message id="hostedDiagnosticLog">
+        <source>Diagnostic log: %1</source>
+        <extracomment>%1: the log file's path</extracomment>
+        <translation>Журнал диагностики: %1</translation>
+    </message>
+    <message id="hostedPlanDeviceLimit">
+        <source>Up to %1 devices at once</source>
+        <extracomment>%1: the number of devices</extracomment>
+        <translation>До %1 устройств одновременно</translation>
+    </message>
+    <message id="hostedPlanNoDeviceLimit">
+        <source>No limit on online devices</source>
+        <translation>Без ограничения числа устройств</translation>
+    </message>
+    <message id="hostedPlanNoSpeedLimit">
+        <source>High-speed network without speed limits</source>
+        <translation>Высокая скорость без ограничений</translation>
+    </message>
+    <message id="hostedSelect">
+        <source>Select</source>
+        <translation>Выбрать</translation>
+    </message>
+    <message id="hostedOperationFailed">
+        <source>Operation failed. Please try again later</source>
+        <translation>Не удалось выполнить операцию. Повторите попытку позже</translation>
+    </message>
+    <message id="hostedPaymentConfirmedOpening">
+        <source>Payment confirmed. Activating your plan</source>
+        <translation>Оплата подтверждена. Подключаем тариф</translation>
+    </message>
+    <message id="hostedPaymentAppFailed">
+        <source>Unable to open the payment app. The payment details have been copied</source>
+        <translation>Не удалось открыть приложение оплаты. Данные платежа скопированы</translation>
+    </message>
+    <message id="hostedPaymentNoAddress">
+        <source>The checkout returned no usable payment address</source>
+        <translation>Касса не вернула адрес для оплаты</translation>
+    </message>
+    <message id="hostedChatLoadFailedOpenBrowser">
+        <source>The built-in chat cannot be loaded right now. Open customer service in your default browser?</source>
+        <translation>Встроенный чат сейчас не загружается. Открыть поддержку в браузере по умолчанию?</translation>
+    </message>
+    <message id="hostedOpenBrowser">
+        <source>Open browser</source>
+        <translation>Открыть браузер</translation>
+    </message>
+    <message id="hostedFeedbackNotConfigured">
+        <source>No feedback channel is configured yet</source>
+        <translation>Канал обратной связи пока не настроен</translation>
+    </message>
+    <message id="hostedLinkCopied">
+        <source>Link copied</source>
+        <translation>Ссылка скопирована</translation>
+    </message>
+    <message id="hostedServiceUnreachable">
+        <source>Service unreachable</source>
+        <translation>Сервис недоступен</translation>
+    </message>
+    <message id="hostedPlanStatusUnreachable">
+        <source>Unreachable</source>
+        <translation>Нет связи</translation>
+    </message>
+    <message id="hostedAccountUnreachable">
+        <source>The service cannot be reached; showing what was last known</source>
+        <translation>Сервис недоступен; показаны последние известные данные</translation>
+    </message>
+    <message id="hostedStoreUnreachable">
+        <source>The service cannot be reached right now. Plans will show once it can.</source>
+        <translation>Сервис сейчас недоступен. Тарифы появятся, когда связь восстановится.</translation>
+    </message>
+    <message id="hostedChatNotConfigured">
+        <source>Customer service chat is not set up for this service</source>
+        <translation>Чат поддержки для этого сервиса не настроен</translation>
+    </message>
+    <message id="hostedTunHelperNeedsAdmin">
+        <source>Global mode needs the TUN helper, and installing it needs administrator rights. Connect again and allow the request, or use Smart split.</source>
+        <translation>Глобальному режиму нужен помощник TUN, а для его установки нужны права администратора. Подключитесь снова и разрешите запрос или выберите умное разделение.</translation>
+    </message>
 </context>
 </TS>

@@ -3220,5 +3220,1143 @@ After completing the setup, return to the app and use it normally. Thank you for
             <numerusform>%n 年前</numerusform>
         </translation>
     </message>
+    <message id="hostedTrafficResetsPeriodically">
+        <source>Traffic resets automatically each cycle</source>
+        <translation>流量周期自动重置</translation>
+    </message>
+    <message id="hostedTrafficResetsInDays">
+        <source>Traffic resets in %1 days</source>
+        <extracomment>%1: the days until the reset</extracomment>
+        <translation>流量在 %1 日后重置</translation>
+    </message>
+    <message id="hostedAccountSuspended">
+        <source>This account has been suspended</source>
+        <translation>该账户已被停止使用</translation>
+    </message>
+    <message id="hostedPlanExpired">
+        <source>Plan expired</source>
+        <translation>套餐已到期</translation>
+    </message>
+    <message id="hostedPlanDepleted">
+        <source>Plan traffic used up</source>
+        <translation>套餐流量已用尽</translation>
+    </message>
+    <message id="hostedLater">
+        <source>Later</source>
+        <translation>稍后</translation>
+    </message>
+    <message id="hostedAccountUnavailable">
+        <source>Account unavailable</source>
+        <translation>账户不可用</translation>
+    </message>
+    <message id="hostedGotIt">
+        <source>Got it</source>
+        <translation>知道了</translation>
+    </message>
+    <message id="hostedNoActivePlan">
+        <source>No active plan</source>
+        <translation>暂无有效套餐</translation>
+    </message>
+    <message id="hostedNoActivePlanMessage">
+        <source>This account has no active plan. Buy a plan before connecting.</source>
+        <translation>当前账号没有有效套餐，请先购买套餐后再连接。</translation>
+    </message>
+    <message id="hostedPlanExpiredMessage">
+        <source>Your plan has expired. Renew it to continue.</source>
+        <translation>当前套餐已到期，请续费后继续使用。</translation>
+    </message>
+    <message id="hostedPlanDepletedMessage">
+        <source>Your plan's traffic is used up. Buy or renew a plan to continue.</source>
+        <translation>当前套餐流量已用尽，请购买或续费套餐后继续使用。</translation>
+    </message>
+    <message id="hostedPlanUnavailable">
+        <source>Plan unavailable</source>
+        <translation>套餐暂不可用</translation>
+    </message>
+    <message id="hostedPlanUnavailableMessage">
+        <source>Your plan is unavailable right now. Buy or renew a plan and try again.</source>
+        <translation>当前套餐暂不可用，请购买或续费套餐后重试。</translation>
+    </message>
+    <message id="hostedTrafficResetPack">
+        <source>Traffic reset pack</source>
+        <translation>流量重置包</translation>
+    </message>
+    <message id="hostedTrafficReset">
+        <source>Traffic reset</source>
+        <translation>流量重置</translation>
+    </message>
+    <message id="hostedPaymentConfirmedActivating">
+        <source>Payment confirmed. Your plan is being activated</source>
+        <translation>支付已确认，套餐正在开通中</translation>
+    </message>
+    <message id="hostedOrderCancelled">
+        <source>Order cancelled</source>
+        <translation>订单已取消</translation>
+    </message>
+    <message id="hostedOrderOffset">
+        <source>The order was offset by a new order</source>
+        <translation>订单已被新订单折抵</translation>
+    </message>
+    <message id="hostedPaymentNotDetected">
+        <source>No payment detected yet. Complete the payment and try again</source>
+        <translation>暂未检测到支付结果，请完成支付后重试</translation>
+    </message>
+    <message id="hostedPlanNumber">
+        <source>Plan #%1</source>
+        <extracomment>%1: the plan's number</extracomment>
+        <translation>套餐 #%1</translation>
+    </message>
+    <message id="hostedOrderPending">
+        <source>Pending payment</source>
+        <translation>待支付</translation>
+    </message>
+    <message id="hostedOrderActivating">
+        <source>Activating</source>
+        <translation>开通中</translation>
+    </message>
+    <message id="hostedOrderStatusCancelled">
+        <source>Cancelled</source>
+        <translation>已取消</translation>
+    </message>
+    <message id="hostedOrderCompleted">
+        <source>Completed</source>
+        <translation>已完成</translation>
+    </message>
+    <message id="hostedOrderStatusOffset">
+        <source>Offset</source>
+        <translation>已折抵</translation>
+    </message>
+    <message id="hostedOrderUnknownStatus">
+        <source>Unknown status</source>
+        <translation>未知状态</translation>
+    </message>
+    <message id="hostedErrorCopiedSendToSupport">
+        <source>Error details copied. Please send them to support</source>
+        <translation>错误信息已复制，请发送给客服</translation>
+    </message>
+    <message id="hostedConsentRequired">
+        <source>Please read and accept the data collection notice first</source>
+        <translation>请先阅读并同意数据收集告知</translation>
+    </message>
+    <message id="hostedRestoringSession">
+        <source>Restoring your last sign-in…</source>
+        <translation>正在恢复上次登录状态…</translation>
+    </message>
+    <message id="hostedSignOutTitle">
+        <source>Sign out</source>
+        <translation>确认退出</translation>
+    </message>
+    <message id="hostedSignOutQuestion">
+        <source>Sign out of this account?</source>
+        <translation>确定要退出当前账号吗？</translation>
+    </message>
+    <message id="hostedSignOutCleanupFailed">
+        <source>Signed out, but the VPN or system proxy could not be cleared. Check your system's VPN settings</source>
+        <translation>已退出登录，但 VPN 或系统代理清理未完成，请检查系统 VPN 状态</translation>
+    </message>
+    <message id="hostedSignOutCleanupFailedDesktop">
+        <source>Signed out, but the VPN or system proxy could not be cleared. Check your system settings</source>
+        <translation>已退出登录，但 VPN 或系统代理清理未完成，请检查系统状态</translation>
+    </message>
+    <message id="hostedErrMissingCredential">
+        <source>Signed in, but the service returned no sign-in credential. Please try again later.</source>
+        <translation>登录成功，但服务端未返回登录凭证，请稍后重试。</translation>
+    </message>
+    <message id="hostedErrRecordFormat">
+        <source>The service returned data in the wrong format. Please try again later.</source>
+        <translation>服务端返回的数据格式不正确，请稍后重试。</translation>
+    </message>
+    <message id="hostedErrNoInAppOrders">
+        <source>This service does not support ordering in the app.</source>
+        <translation>当前服务端不支持应用内下单。</translation>
+    </message>
+    <message id="hostedErrInvalidRenewal">
+        <source>The service returned an invalid renewal credential. Please sign in again and retry.</source>
+        <translation>服务端返回的更新凭证无效，请重新登录后重试。</translation>
+    </message>
+    <message id="hostedErrOrderMissing">
+        <source>The order failed: the service returned no order details.</source>
+        <translation>下单失败，服务端未返回订单信息。</translation>
+    </message>
+    <message id="hostedErrInvalidSignInLink">
+        <source>The service returned an invalid sign-in link. Please try again later.</source>
+        <translation>服务端返回的登录链接无效，请稍后重试。</translation>
+    </message>
+    <message id="hostedErrAbnormalAnswer">
+        <source>The service gave an unexpected answer. Please try again later.</source>
+        <translation>服务响应异常，请稍后重试。</translation>
+    </message>
+    <message id="hostedErrUnexpectedShape">
+        <source>The service returned data in an invalid format. Please try again later.</source>
+        <translation>服务端返回的数据格式无效，请稍后重试。</translation>
+    </message>
+    <message id="hostedErrRequestFailed">
+        <source>The service request failed. Please try again later.</source>
+        <translation>服务请求失败，请稍后重试。</translation>
+    </message>
+    <message id="hostedErrNotRegistered">
+        <source>Account not registered</source>
+        <translation>账号未注册</translation>
+    </message>
+    <message id="hostedErrWrongPassword">
+        <source>Wrong password</source>
+        <translation>密码错误</translation>
+    </message>
+    <message id="hostedErrWrongCredentials">
+        <source>Wrong e-mail or password</source>
+        <translation>邮箱或密码错误</translation>
+    </message>
+    <message id="hostedErrUnavailable">
+        <source>The service is temporarily unavailable. Please try again later.</source>
+        <translation>服务端暂时不可用，请稍后重试。</translation>
+    </message>
+    <message id="hostedErrBadSubmission">
+        <source>The submitted information is incorrect. Please check it and try again.</source>
+        <translation>提交的信息有误，请检查后重试。</translation>
+    </message>
+    <message id="hostedErrNoEndpoint">
+        <source>The requested service interface does not exist. Please try again later.</source>
+        <translation>请求的服务接口不存在，请稍后重试。</translation>
+    </message>
+    <message id="hostedErrTimeout">
+        <source>The service did not answer in time. Check your network and try again.</source>
+        <translation>服务响应超时，请检查网络后重试。</translation>
+    </message>
+    <message id="hostedErrAllRoutesDown">
+        <source>Neither the service nor the built-in network is available. Please try again later</source>
+        <translation>服务端和内置网络不可用，请稍后重试</translation>
+    </message>
+    <message id="hostedErrGatewaysFailed">
+        <source>Gateway polling failed. Please try again later</source>
+        <translation>网关轮询失败，请稍后重试</translation>
+    </message>
+    <message id="hostedErrCannotConnect">
+        <source>Unable to reach the service. Check your network and try again.</source>
+        <translation>无法连接服务，请检查网络后重试。</translation>
+    </message>
+    <message id="hostedErrStateChanged">
+        <source>The request's state has changed. Please refresh and try again.</source>
+        <translation>请求状态已发生变化，请刷新后重试。</translation>
+    </message>
+    <message id="hostedErrTooManyRequests">
+        <source>Too many requests. Please try again later.</source>
+        <translation>请求过于频繁，请稍后重试。</translation>
+    </message>
+    <message id="hostedErrServerError">
+        <source>The service returned an error. Please try again later.</source>
+        <translation>服务端返回错误，请稍后重试。</translation>
+    </message>
+    <message id="hostedErrCertificate">
+        <source>The server's security certificate could not be verified. Please try again later.</source>
+        <translation>服务器安全证书验证失败，请稍后重试。</translation>
+    </message>
+    <message id="hostedErrCancelled">
+        <source>The request was cancelled. Please try again.</source>
+        <translation>请求已取消，请重试。</translation>
+    </message>
+    <message id="hostedErrInvalidAddress">
+        <source>The service address is invalid. Please try again later.</source>
+        <translation>服务地址无效，请稍后重试。</translation>
+    </message>
+    <message id="hostedConsentVpnData">
+        <source>VPN service data</source>
+        <translation>VPN 服务数据</translation>
+    </message>
+    <message id="hostedConsentLocalOnly">
+        <source>Local only</source>
+        <translation>仅本地</translation>
+    </message>
+    <message id="hostedConsentVpnBrowsing">
+        <source>Browsing history, visited domains and DNS queries</source>
+        <translation>浏览记录、访问的域名与 DNS 查询内容</translation>
+    </message>
+    <message id="hostedConsentVpnLogs">
+        <source>Connection logs and connection time</source>
+        <translation>连接日志与连接时长</translation>
+    </message>
+    <message id="hostedConsentVpnTraffic">
+        <source>Upload and download statistics and usage</source>
+        <translation>上下行流量统计与用量</translation>
+    </message>
+    <message id="hostedConsentVpnNodes">
+        <source>Node list, delay test results and the selected node</source>
+        <translation>节点列表、测速结果与当前所选节点</translation>
+    </message>
+    <message id="hostedConsentVpnNote">
+        <source>This data stays on your device. The service does not receive, record or upload any of it.</source>
+        <translation>以上数据保存在您的设备本地，服务端不接收、不记录，也不会上传这些内容。</translation>
+    </message>
+    <message id="hostedConsentCodeService">
+        <source>Site code service</source>
+        <translation>识别码服务</translation>
+    </message>
+    <message id="hostedConsentCodeModeOnly">
+        <source>Site code mode only</source>
+        <translation>仅识别码模式</translation>
+    </message>
+    <message id="hostedConsentCodeUid">
+        <source>Site code and device UID</source>
+        <translation>识别码与设备 UID</translation>
+    </message>
+    <message id="hostedConsentCodeSite">
+        <source>Site name and API address for the code</source>
+        <translation>识别码对应的站点名称与接口地址</translation>
+    </message>
+    <message id="hostedConsentCodeApp">
+        <source>App version, language preference, system platform and version</source>
+        <translation>应用版本、语言偏好、系统平台与版本</translation>
+    </message>
+    <message id="hostedConsentCodeIp">
+        <source>The IP address used when connecting to the server</source>
+        <translation>连接服务器时产生的 IP 地址</translation>
+    </message>
+    <message id="hostedConsentCodeNote">
+        <source>Used to check that the code is valid, count the online devices for one code and find your site; never used to analyse your identity or browsing.</source>
+        <translation>用于校验识别码是否有效、统计同一识别码下的在线设备数量，并为您匹配对应站点信息；不用作身份或上网行为分析。</translation>
+    </message>
+    <message id="hostedConsentAccount">
+        <source>Account</source>
+        <translation>账号</translation>
+    </message>
+    <message id="hostedConsentAfterSignIn">
+        <source>Only after you sign in</source>
+        <translation>仅登录账号后</translation>
+    </message>
+    <message id="hostedConsentAccountCredentials">
+        <source>E-mail, password, e-mail verification code, invitation code</source>
+        <translation>邮箱、密码、邮箱验证码、邀请码</translation>
+    </message>
+    <message id="hostedConsentAccountToken">
+        <source>Account token (used for syncing after sign-in)</source>
+        <translation>账号令牌（登录后用于同步）</translation>
+    </message>
+    <message id="hostedConsentAccountNodes">
+        <source>Node configuration (returned by the site's API)</source>
+        <translation>节点配置（由站点接口返回）</translation>
+    </message>
+    <message id="hostedConsentAccountNote">
+        <source>Used for registration and sign-in, authentication, fetching node configuration and checking for updates. Passwords are encrypted in transit.</source>
+        <translation>用于账号注册登录、身份验证、节点配置获取以及版本更新检查。密码在传输过程中经过加密处理。</translation>
+    </message>
+    <message id="hostedConsentChat">
+        <source>Online support</source>
+        <translation>在线客服</translation>
+    </message>
+    <message id="hostedConsentWhenOpened">
+        <source>Only when you open it</source>
+        <translation>主动打开后</translation>
+    </message>
+    <message id="hostedConsentChatAccount">
+        <source>Account e-mail and plan status for the support chat</source>
+        <translation>客服会话所需的账号邮箱与套餐状态</translation>
+    </message>
+    <message id="hostedConsentChatClient">
+        <source>Client brand and version</source>
+        <translation>客户端品牌与版本信息</translation>
+    </message>
+    <message id="hostedConsentChatNote">
+        <source>Used only when you open online support and send a message; without opening it, no support request is made.</source>
+        <translation>仅在您主动打开在线客服并发送会话时使用，不打开客服不会产生客服请求。</translation>
+    </message>
+    <message id="hostedConsentIntro">
+        <source>To provide your account, notifications and the VPN service, this app collects the information below. Necessary data is uploaded only after you explicitly agree.</source>
+        <translation>为提供账号、推送与 VPN 服务，本应用会收集以下信息。只有在您明确同意后，我们才会上传必要数据。</translation>
+    </message>
+    <message id="hostedConsentPromise">
+        <source>Our promise</source>
+        <translation>我们的承诺</translation>
+    </message>
+    <message id="hostedConsentPromiseText">
+        <source>This app contains no third-party analytics, crash reporting or advertising SDK, collects no advertising identifiers such as IDFA or IDFV, and never sells, rents or shares personal data unrelated to this service. You can withdraw your consent on this page at any time.</source>
+        <translation>本应用不包含第三方分析、崩溃统计或广告 SDK，不收集 IDFA / IDFV 等广告标识符，不会出售、出租或与第三方共享与本服务无关的个人数据。您可以随时在本页撤回同意。</translation>
+    </message>
+    <message id="hostedConsentAccepted">
+        <source>Agreed, continue</source>
+        <translation>已同意并继续</translation>
+    </message>
+    <message id="hostedConsentAccept">
+        <source>Agree and continue</source>
+        <translation>同意并继续</translation>
+    </message>
+    <message id="hostedConsentRevoke">
+        <source>Withdraw consent</source>
+        <translation>撤回同意</translation>
+    </message>
+    <message id="errorOperationFailed">
+        <source>Operation failed. Please try again later</source>
+        <translation>操作失败，请稍后重试</translation>
+    </message>
+    <message id="errorCannotReachServer">
+        <source>Unable to reach the server. Check your network and try again</source>
+        <translation>无法连接服务器，请检查网络后重试</translation>
+    </message>
+    <message id="errorRequestTimedOut">
+        <source>The network request timed out. Check your network and try again</source>
+        <translation>网络请求超时，请检查网络后重试</translation>
+    </message>
+    <message id="errorSessionExpired">
+        <source>Your sign-in has expired. Please sign in again</source>
+        <translation>登录状态已失效，请重新登录</translation>
+    </message>
+    <message id="errorVpnStartFailed">
+        <source>VPN mode failed to start. Check system permissions or close other VPNs and try again</source>
+        <translation>VPN模式启动失败，请检查系统权限或关闭其他VPN后重试</translation>
+    </message>
+    <message id="errorSystemProxyStartFailed">
+        <source>The system proxy failed to start. Check the proxy settings and try again</source>
+        <translation>系统代理启动失败，请检查代理设置后重试</translation>
+    </message>
+    <message id="errorCoreNotReady">
+        <source>The proxy core is not ready yet. Please try again later</source>
+        <translation>代理核心暂时未准备完成，请稍后重试</translation>
+    </message>
+    <message id="errorCoreOperationFailed">
+        <source>The proxy core operation failed. Please try again later</source>
+        <translation>代理核心操作失败，请稍后重试</translation>
+    </message>
+    <message id="errorSystemProxyStillOn">
+        <source>The system proxy is not off yet. Please try disconnecting again later</source>
+        <translation>系统代理尚未关闭，请稍后重试断开</translation>
+    </message>
+    <message id="errorLocalProxyStillRunning">
+        <source>The local proxy has not stopped yet. Please try disconnecting again later</source>
+        <translation>本地代理尚未停止，请稍后重试断开</translation>
+    </message>
+    <message id="hostedErrNoSubscriptionInfo">
+        <source>This account has no usable subscription. Please buy or renew a plan.</source>
+        <translation>当前账号没有可用的订阅信息，请购买或续费套餐。</translation>
+    </message>
+    <message id="hostedErrBadSubscribeUrl">
+        <source>The service returned an invalid subscription address. Please try again later.</source>
+        <translation>服务端返回的订阅地址无效，请稍后重试。</translation>
+    </message>
+    <message id="hostedOpen">
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message id="fatalRuntimeError">
+        <source>Runtime error</source>
+        <translation>运行错误</translation>
+    </message>
+    <message id="fatalClientCrashed">
+        <source>The client ran into an error and was kept from closing.</source>
+        <translation>客户端遇到错误，已阻止程序直接退出。</translation>
+    </message>
+    <message id="fatalLogUnwritable">
+        <source>The diagnostic log cannot be written right now. Please note the error ID below.</source>
+        <translation>诊断日志暂时无法写入，请记录下方错误编号。</translation>
+    </message>
+    <message id="fatalAdvice">
+        <source>Please close and reopen the client. If the problem persists, send the diagnostic log to support.</source>
+        <translation>请先关闭并重新打开客户端；如果问题仍然存在，请将诊断日志发送给客服。</translation>
+    </message>
+    <message id="fatalErrorTextUnreadable">
+        <source>The error's text cannot be read</source>
+        <translation>无法读取异常内容</translation>
+    </message>
+    <message id="fatalCallStackUnreadable">
+        <source>The call stack cannot be read</source>
+        <translation>无法读取调用记录</translation>
+    </message>
+    <message id="hostedGatewayUnsupportedMethod">
+        <source>Unsupported request method.</source>
+        <translation>不支持的请求方法。</translation>
+    </message>
+    <message id="hostedGatewayInvalidPath">
+        <source>Invalid request path.</source>
+        <translation>请求路径无效。</translation>
+    </message>
+    <message id="hostedGatewayInvalidRequestData">
+        <source>Invalid request data format.</source>
+        <translation>请求数据格式无效。</translation>
+    </message>
+    <message id="hostedGatewayInvalidAddress">
+        <source>Invalid service address.</source>
+        <translation>服务地址无效。</translation>
+    </message>
+    <message id="hostedGatewayUnreachable">
+        <source>Unable to reach the service.</source>
+        <translation>无法连接服务。</translation>
+    </message>
+    <message id="hostedGatewayRequestFailed">
+        <source>The service request failed.</source>
+        <translation>服务请求失败。</translation>
+    </message>
+    <message id="hostedGatewayInvalidResponse">
+        <source>Invalid service response.</source>
+        <translation>服务响应无效。</translation>
+    </message>
+    <message id="hostedGatewayRedirectRefused">
+        <source>The service redirect was refused.</source>
+        <translation>服务重定向被拒绝。</translation>
+    </message>
+    <message id="hostedGatewayResponseTooLarge">
+        <source>The service response is too large.</source>
+        <translation>服务响应过大。</translation>
+    </message>
+    <message id="hostedGatewayNotEncrypted">
+        <source>The service response is not encrypted data.</source>
+        <translation>服务响应不是加密数据。</translation>
+    </message>
+    <message id="hostedGatewayBadFormat">
+        <source>Invalid service response format.</source>
+        <translation>服务响应格式无效。</translation>
+    </message>
+    <message id="hostedGatewayVerificationFailed">
+        <source>The service response could not be verified.</source>
+        <translation>服务响应验证失败。</translation>
+    </message>
+    <message id="hostedGatewayBadSignature">
+        <source>Invalid service response signature.</source>
+        <translation>服务响应签名无效。</translation>
+    </message>
+    <message id="hostedGatewayBadBusinessResponse">
+        <source>Invalid service business response.</source>
+        <translation>服务业务响应无效。</translation>
+    </message>
+    <message id="hostedLoginDiagnostics">
+        <source>Sign-in failure diagnostics</source>
+        <translation>登录失败诊断</translation>
+    </message>
+    <message id="hostedLoginDiagReference">
+        <source>Reference: %1</source>
+        <extracomment>%1: the failure's reference number</extracomment>
+        <translation>编号：%1</translation>
+    </message>
+    <message id="hostedLoginDiagErrorType">
+        <source>Error type: %1</source>
+        <extracomment>%1: the error's type name</extracomment>
+        <translation>错误类型：%1</translation>
+    </message>
+    <message id="hostedLoginDiagHttpStatus">
+        <source>HTTP status: %1</source>
+        <extracomment>%1: the HTTP status code</extracomment>
+        <translation>HTTP 状态：%1</translation>
+    </message>
+    <message id="hostedLoginDiagHint">
+        <source>Message: %1</source>
+        <extracomment>%1: the message shown to the user</extracomment>
+        <translation>提示：%1</translation>
+    </message>
+    <message id="hostedLoginFailed">
+        <source>Sign-in failed</source>
+        <translation>登录失败</translation>
+    </message>
+    <message id="hostedOrlestCodeRequired">
+        <source>Please enter the site code.</source>
+        <translation>请输入站点识别码。</translation>
+    </message>
+    <message id="hostedOrlestNotConfigured">
+        <source>The client's configuration is not ready yet. Please reopen the app.</source>
+        <translation>客户端配置尚未准备好，请重新打开应用。</translation>
+    </message>
+    <message id="hostedOrlestUnknownCode">
+        <source>The site code is invalid or has expired.</source>
+        <translation>识别码无效或已失效。</translation>
+    </message>
+    <message id="hostedOrlestUnavailable">
+        <source>The site code service is temporarily unavailable. Please try again later.</source>
+        <translation>识别码服务暂时不可用，请稍后重试。</translation>
+    </message>
+    <message id="hostedOrlestConsentRequired">
+        <source>Please read and accept the data collection notice first.</source>
+        <translation>请先阅读并同意数据收集告知。</translation>
+    </message>
+    <message id="hostedOrlestBadUrl">
+        <source>Invalid URL configuration.</source>
+        <translation>URL 配置无效。</translation>
+    </message>
+    <message id="hostedOrlestHttpsRequired">
+        <source>The site address must use HTTPS.</source>
+        <translation>站点地址必须使用 HTTPS。</translation>
+    </message>
+    <message id="hostedOrlestNoApi">
+        <source>The site has no usable API address.</source>
+        <translation>站点没有可用 API 地址。</translation>
+    </message>
+    <message id="hostedOrlestBadChatId">
+        <source>Invalid support site ID.</source>
+        <translation>客服站点 ID 无效。</translation>
+    </message>
+    <message id="hostedOrlestConfigTooLarge">
+        <source>The site code service configuration is too large.</source>
+        <translation>识别码服务配置过大。</translation>
+    </message>
+    <message id="hostedOrlestConfigNotJson">
+        <source>The site code service configuration is not valid JSON.</source>
+        <translation>识别码服务配置不是有效 JSON。</translation>
+    </message>
+    <message id="hostedOrlestConfigBadFormat">
+        <source>Invalid site code service configuration format.</source>
+        <translation>识别码服务配置格式无效。</translation>
+    </message>
+    <message id="hostedOrlestConfigBadVersion">
+        <source>Unsupported site code service configuration version.</source>
+        <translation>不支持的识别码服务配置版本。</translation>
+    </message>
+    <message id="hostedOrlestConfigNoSites">
+        <source>The site code service configuration has no usable sites.</source>
+        <translation>识别码服务配置没有可用站点。</translation>
+    </message>
+    <message id="hostedOrlestBadSiteId">
+        <source>Invalid site ID.</source>
+        <translation>站点标识无效。</translation>
+    </message>
+    <message id="hostedOrlestBadMapping">
+        <source>Invalid site code mapping.</source>
+        <translation>识别码映射无效。</translation>
+    </message>
+    <message id="hostedOrlestNoServiceAddress">
+        <source>No site code service address is configured.</source>
+        <translation>未配置识别码服务地址。</translation>
+    </message>
+    <message id="hostedHandlingFee">
+        <source>• Fee %1</source>
+        <extracomment>%1: the fee with its currency</extracomment>
+        <translation>• 手续费 %1</translation>
+    </message>
+    <message id="hostedNoHandlingFee">
+        <source>• No fee</source>
+        <translation>• 无手续费</translation>
+    </message>
+    <message id="hostedPurchaseConfirm">
+        <source>Confirm purchase</source>
+        <translation>购买确认</translation>
+    </message>
+    <message id="hostedPurchaseReplacesPlan">
+        <source>Buying this plan replaces your current plan, which will no longer be valid. Continue?</source>
+        <translation>继续购买会覆盖当前套餐并使当前套餐作废，确认购买吗？</translation>
+    </message>
+    <message id="hostedOk">
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message id="hostedOrderActivatingTryLater">
+        <source>An order is already being activated. Please try again later</source>
+        <translation>已有订单正在开通，请稍后再试</translation>
+    </message>
+    <message id="hostedUnfinishedOrder">
+        <source>Unfinished order</source>
+        <translation>存在未完成订单</translation>
+    </message>
+    <message id="hostedUnfinishedOrderMessage">
+        <source>Your previous unpaid order must be cancelled before buying. Continue?</source>
+        <translation>购买前需要先取消上一笔待支付订单，是否继续？</translation>
+    </message>
+    <message id="hostedCancelOldOrder">
+        <source>Cancel old order</source>
+        <translation>取消旧订单</translation>
+    </message>
+    <message id="hostedPlan">
+        <source>Plan</source>
+        <translation>套餐</translation>
+    </message>
+    <message id="hostedOrderPaidActivated">
+        <source>Order paid and activated</source>
+        <translation>订单已支付并开通</translation>
+    </message>
+    <message id="hostedSignInToSeeOrders">
+        <source>Please sign in to see your orders</source>
+        <translation>请先登录后查看订单</translation>
+    </message>
+    <message id="hostedDesktopAppearance">
+        <source>Appearance</source>
+        <translation>外观</translation>
+    </message>
+    <message id="hostedDesktopMaintenance">
+        <source>Maintenance</source>
+        <translation>维护</translation>
+    </message>
+    <message id="hostedDesktopUpToDate">
+        <source>Up to date</source>
+        <translation>已是最新</translation>
+    </message>
+    <message id="hostedDesktopExportTitle">
+        <source>Export diagnostics</source>
+        <translation>导出诊断信息</translation>
+    </message>
+    <message id="hostedDesktopExportSubtitle">
+        <source>No passwords or tokens; includes connection, TUN, and DNS diagnostics</source>
+        <translation>不包含密码和令牌；包含连接、TUN、DNS 诊断信息</translation>
+    </message>
+    <message id="hostedDesktopClearTitle">
+        <source>Clear diagnostic logs</source>
+        <translation>清除诊断日志</translation>
+    </message>
+    <message id="hostedDesktopClearSubtitle">
+        <source>Delete diagnostic records saved on this device</source>
+        <translation>删除本机保存的诊断记录</translation>
+    </message>
+    <message id="hostedConsentTitle">
+        <source>Data collection notice and consent</source>
+        <translation>数据收集告知与同意</translation>
+    </message>
+    <message id="hostedBackToIdentifier">
+        <source>Back to the site code</source>
+        <translation>返回识别码</translation>
+    </message>
+    <message id="hostedSavedAccounts">
+        <source>Saved accounts (tap to fill in and sign in)</source>
+        <translation>已保存账号（点按自动填充并登录）</translation>
+    </message>
+    <message id="hostedDeleteSavedAccount">
+        <source>Delete saved account</source>
+        <translation>删除已保存账号</translation>
+    </message>
+    <message id="hostedOnlineService">
+        <source>Online service</source>
+        <translation>在线服务</translation>
+    </message>
+    <message id="hostedClose">
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message id="hostedSendErrorToSupport">
+        <source>Copy the error details and send them to support (%1)</source>
+        <extracomment>%1: the failure's reference number</extracomment>
+        <translation>请复制错误信息并发送给客服（%1）</translation>
+    </message>
+    <message id="hostedCopyErrorDetails">
+        <source>Copy error details</source>
+        <translation>复制错误信息</translation>
+    </message>
+    <message id="hostedSearchOrders">
+        <source>Search order number or plan name...</source>
+        <translation>搜索订单号、套餐名称...</translation>
+    </message>
+    <message id="hostedOrdersLoadFailed">
+        <source>Orders failed to load</source>
+        <translation>订单加载失败</translation>
+    </message>
+    <message id="hostedNoOrders">
+        <source>No orders</source>
+        <translation>暂无订单</translation>
+    </message>
+    <message id="hostedNoMatchingOrders">
+        <source>No matching orders</source>
+        <translation>未找到相关订单</translation>
+    </message>
+    <message id="hostedNoOrdersYet">
+        <source>You have no orders yet</source>
+        <translation>还没有订单记录</translation>
+    </message>
+    <message id="hostedTryAnotherOrderSearch">
+        <source>Try another order number or plan name</source>
+        <translation>请尝试其他订单号或套餐名称</translation>
+    </message>
+    <message id="hostedOrderRecordCount">
+        <source>%1 records</source>
+        <extracomment>%1: the number of orders shown</extracomment>
+        <translation>共 %1 条记录</translation>
+    </message>
+    <message id="hostedCopyOrderNumberHint">
+        <source>Click to copy the order number</source>
+        <translation>点击复制订单号</translation>
+    </message>
+    <message id="hostedOrderNumber">
+        <source>Order number</source>
+        <translation>订单号</translation>
+    </message>
+    <message id="hostedOrderPeriod">
+        <source>Period</source>
+        <translation>周期</translation>
+    </message>
+    <message id="hostedOrderAmount">
+        <source>Amount</source>
+        <translation>金额</translation>
+    </message>
+    <message id="hostedOrderCreatedAt">
+        <source>Created</source>
+        <translation>创建时间</translation>
+    </message>
+    <message id="hostedOrderStatus">
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message id="hostedPlaceOrder">
+        <source>Place order</source>
+        <translation>下单</translation>
+    </message>
+    <message id="hostedReload">
+        <source>Reload</source>
+        <translation>重新加载</translation>
+    </message>
+    <message id="hostedSelectedPlan">
+        <source>Selected: %1</source>
+        <extracomment>%1: the plan's name</extracomment>
+        <translation>已选择 %1</translation>
+    </message>
+    <message id="hostedChoosePaymentMethod">
+        <source>Choose a payment method</source>
+        <translation>选择支付方式</translation>
+    </message>
+    <message id="hostedNoPaymentMethods">
+        <source>The service has no payment methods configured yet</source>
+        <translation>服务端暂未配置可用支付方式</translation>
+    </message>
+    <message id="hostedPay">
+        <source>Pay</source>
+        <translation>付款</translation>
+    </message>
+    <message id="hostedOpenedInBrowser">
+        <source>Opened in your browser</source>
+        <translation>已在浏览器中打开</translation>
+    </message>
+    <message id="hostedOpenedInBrowserHint">
+        <source>The page has opened in your default browser (%1). Please continue there.</source>
+        <extracomment>%1: the page's host</extracomment>
+        <translation>页面已在系统默认浏览器中打开（%1），请在浏览器中继续。</translation>
+    </message>
+    <message id="hostedSiteCodeConnect">
+        <source>Connect</source>
+        <translation>连接</translation>
+    </message>
+    <message id="hostedSiteCodeWithPanel">
+        <source>Works with your panel</source>
+        <translation>配合面板使用</translation>
+    </message>
+    <message id="hostedSiteCode">
+        <source>Site code</source>
+        <translation>站点识别码</translation>
+    </message>
+    <message id="hostedWhatIsSiteCode">
+        <source>What is a site code?</source>
+        <translation>什么是站点识别码？</translation>
+    </message>
+    <message id="hostedNext">
+        <source>Next</source>
+        <translation>下一步</translation>
+    </message>
+    <message id="hostedConsentAgree">
+        <source>I have read and accept the data collection notice</source>
+        <translation>我已阅读并同意数据收集告知</translation>
+    </message>
+    <message id="hostedProxyToolNoServers">
+        <source>This app is only a proxy tool and provides no proxy servers.</source>
+        <translation>本应用只是代理工具，不提供任何代理服务器。</translation>
+    </message>
+    <message id="hostedProxyToolContactProvider">
+        <source>If the service is unavailable or you have questions about it, please contact your provider.</source>
+        <translation>如果服务不可用或服务相关问题，请与您的服务商联系。</translation>
+    </message>
+    <message id="hostedSiteCodeExplained">
+        <source>A site code leads you to your site's sign-in page. Ask your provider for it.</source>
+        <translation>识别码是进入相应站点登陆页的标识，请联系您的服务商获取。</translation>
+    </message>
+    <message id="hostedConfirmOrder">
+        <source>Confirm order</source>
+        <translation>确认订单</translation>
+    </message>
+    <message id="hostedPaymentMethod">
+        <source>Payment method</source>
+        <translation>支付方式</translation>
+    </message>
+    <message id="hostedOrderTotal">
+        <source>Order amount</source>
+        <translation>订单金额</translation>
+    </message>
+    <message id="hostedPaymentFee">
+        <source>Payment fee</source>
+        <translation>支付手续费</translation>
+    </message>
+    <message id="hostedPaymentPageOpened">
+        <source>Payment page opened</source>
+        <translation>已打开支付页面</translation>
+    </message>
+    <message id="hostedGoToPay">
+        <source>Pay %1</source>
+        <extracomment>%1: the amount to pay with its currency</extracomment>
+        <translation>前往支付 %1</translation>
+    </message>
+    <message id="hostedPaymentDone">
+        <source>I have paid</source>
+        <translation>已支付完成</translation>
+    </message>
+    <message id="hostedPayLater">
+        <source>Not now</source>
+        <translation>暂不支付</translation>
+    </message>
+    <message id="hostedBalanceForPlans">
+        <source>Can be used to buy or renew plans</source>
+        <translation>可用于购买或续费套餐</translation>
+    </message>
+    <message id="hostedThisConnection">
+        <source>This session %1</source>
+        <extracomment>%1: the run time of the connection</extracomment>
+        <translation>本次连接 %1</translation>
+    </message>
+    <message id="hostedStartupFailed">
+        <source>The client failed to start</source>
+        <translation>客户端启动失败</translation>
+    </message>
+    <message id="hostedStartupFailedDetail">
+        <source>The client hit an error while starting and the details have been saved. Please reopen the client; if the problem persists, send the diagnostic log to support.</source>
+        <translation>客户端启动时遇到错误，错误详情已保存。请重新打开客户端；如果问题仍然存在，请将诊断日志发送给客服。</translation>
+    </message>
+    <message id="hostedErrorMessage">
+        <source>Error message</source>
+        <translation>错误信息</translation>
+    </message>
+    <message id="hostedErrorId">
+        <source>Error ID</source>
+        <translation>错误编号</translation>
+    </message>
+    <message id="hostedDiagnosticLogTitle">
+        <source>Diagnostic log</source>
+        <translation>诊断日志</translation>
+    </message>
+    <message id="hostedCallStack">
+        <source>Call stack</source>
+        <translation>调用记录</translation>
+    </message>
+    <message id="hostedErrorDetailsCopied">
+        <source>Error details copied</source>
+        <translation>错误信息已复制</translation>
+    </message>
+    <message id="hostedAllTrafficGlobal">
+        <source>All traffic goes through the global proxy</source>
+        <translation>所有流量通过全局代理</translation>
+    </message>
+    <message id="hostedAlreadyLatest">
+        <source>You already have the latest version</source>
+        <translation>当前应用已经是最新版本了</translation>
+    </message>
+    <message id="hostedAboutNoServers">
+        <source>%1 is only a proxy tool and provides no proxy servers.</source>
+        <extracomment>%1: the application's name</extracomment>
+        <translation>%1 只是一个代理工具，不提供任何代理服务器。</translation>
+    </message>
+    <message id="hostedAboutContactProvider">
+        <source>If a server is unavailable or you have questions about it, please contact your server provider</source>
+        <translation>如果服务器不可用或服务器相关问题，请与你的服务器提供商联系</translation>
+    </message>
+    <message id="hostedFeedback">
+        <source>Feedback and suggestions</source>
+        <translation>问题反馈和提议</translation>
+    </message>
+    <message id="hostedShareApp">
+        <source>Share %1</source>
+        <extracomment>%1: the application's name</extracomment>
+        <translation>分享%1</translation>
+    </message>
+    <message id="hostedPageError">
+        <source>This page ran into an error. Please reopen the client.</source>
+        <translation>当前页面遇到错误，请重新打开客户端。</translation>
+    </message>
+    <message id="hostedPageErrorSaved">
+        <source>The error details have been saved to the diagnostic log.</source>
+        <translation>错误详情已保存到诊断日志。</translation>
+    </message>
+    <message id="hostedErrOssPollingFailed">
+        <source>Polling the hosted addresses failed. Please try again later</source>
+        <translation>托管地址轮询失败，请稍后重试</translation>
+    </message>
+    <message id="hostedOfflineUsingLocalNodes">
+        <source>The service cannot be reached right now. Using the nodes on this device</source>
+        <translation>服务端暂时无法通信，已继续使用本地节点</translation>
+    </message>
+    <message id="hostedSomeServicesUnavailable">
+        <source>Some services are temporarily unavailable. Please try again later</source>
+        <translation>部分服务暂时不可用，请稍后重试</translation>
+    </message>
+    <message id="clientInitFailed">
+        <source>The client failed to initialise. Please restart the app</source>
+        <translation>客户端初始化失败，请重新启动应用</translation>
+    </message>
+    <message id="hostedSiteUnreachable">
+        <source>The site cannot be reached right now. Please try again later</source>
+        <translation>站点暂时无法连接，请稍后重试</translation>
+    </message>
+    <message id="hostedUpdateChangelog">
+        <source>What's new:</source>
+        <translation>更新内容：</translation>
+    </message>
+    <message id="hostedDelayTimeout">
+        <source>Timeout</source>
+        <translation>超时</translation>
+    </message>
+    <message id="hostedDelayOnline">
+        <source>Online</source>
+        <translation>在线</translation>
+    </message>
+    <message id="hostedPreparingConnection">
+        <source>Preparing the connection</source>
+        <translation>正在准备连接</translation>
+    </message>
+    <message id="hostedFetchingNodes">
+        <source>Fetching nodes</source>
+        <translation>正在获取节点</translation>
+    </message>
+    <message id="hostedConnectedTime">
+        <source>Connected for</source>
+        <translation>累计连接时间</translation>
+    </message>
+    <message id="hostedConnectButtonHint">
+        <source>Click the button on the right to connect securely</source>
+        <translation>点击右侧按钮建立安全连接</translation>
+    </message>
+    <message id="hostedNodeListHint">
+        <source>Delay is tested on entry; nodes refresh only on request</source>
+        <translation>进入页面自动测速，刷新时才从服务端拉取节点</translation>
+    </message>
+    <message id="hostedAvailableNodes">
+        <source>Available nodes</source>
+        <translation>可用节点</translation>
+    </message>
+    <message id="hostedSmartStrategies">
+        <source>Smart strategies</source>
+        <translation>智能策略</translation>
+    </message>
+    <message id="hostedSupportChatDesc">
+        <source>Open the preloaded Crisp chat and its history</source>
+        <translation>打开已预加载的 Crisp 客服与聊天记录</translation>
+    </message>
+    <message id="hostedSupportTicketsDesc">
+        <source>Submit an issue and follow the replies</source>
+        <translation>提交问题并跟踪客服回复</translation>
+    </message>
+    <message id="hostedSupportNoticesDesc">
+        <source>Read the latest announcements from the service</source>
+        <translation>查看服务端发布的最新公告</translation>
+    </message>
+    <message id="hostedSupportWebsiteDesc">
+        <source>Visit the official website in your default browser</source>
+        <translation>使用系统默认浏览器访问官方网站</translation>
+    </message>
+    <message id="hostedNoExpiry">
+        <source>No expiry</source>
+        <translation>长期有效</translation>
+    </message>
+    <message id="hostedNoPlanPurchased">
+        <source>No plan purchased</source>
+        <translation>未购买套餐</translation>
+    </message>
+    <message id="hostedPlanStatusNormal">
+        <source>Active</source>
+        <translation>正常</translation>
+    </message>
+    <message id="hostedPlanStatusRenew">
+        <source>Renewal needed</source>
+        <translation>需续费</translation>
+    </message>
+    <message id="hostedTrafficUsed">
+        <source>Used %1</source>
+        <extracomment>%1: the traffic used, such as 1.5GB</extracomment>
+        <translation>已用 %1</translation>
+    </message>
+    <message id="hostedTrafficLeft">
+        <source>Remaining %1</source>
+        <extracomment>%1: the traffic left, such as 98.5GB</extracomment>
+        <translation>剩余 %1</translation>
+    </message>
+    <message id="hostedTrafficTotal">
+        <source>Total %1</source>
+        <extracomment>%1: the plan's traffic, such as 100GB</extracomment>
+        <translation>总流量 %1</translation>
+    </message>
+    <message id="hostedExpiresOn">
+        <source>Expires %1</source>
+        <extracomment>%1: the expiry date, or the text for no expiry</extracomment>
+        <translation>到期 %1</translation>
+    </message>
+    <message id="hostedRenewPlan">
+        <source>Renew plan</source>
+        <translation>续费套餐</translation>
+    </message>
+    <message id="hostedBuyPlan">
+        <source>Buy a plan</source>
+        <translation>购买套餐</translation>
+    </message>
+    <message id="hostedAccountNormal">
+        <source>Account in good standing</source>
+        <translation>账户状态正常</translation>
+    </message>
+    <message id="hostedAccountNeedsAction">
+        <source>Account needs attention</source>
+        <translation>账户需要处理</translation>
+    </message>
+    <message id="hostedErrorNumber">
+        <source>Error ID: %1</source>
+        <extracomment>%1: the error's identifier</extracomment>
+        <translation>错误编号：%1</translation>
+    </message>
+    <message id="hostedDiagnosticLog">
+        <source>Diagnostic log: %1</source>
+        <extracomment>%1: the log file's path</extracomment>
+        <translation>诊断日志：%1</translation>
+    </message>
+    <message id="hostedPlanDeviceLimit">
+        <source>Up to %1 devices at once</source>
+        <extracomment>%1: the number of devices</extracomment>
+        <translation>限%1台设备同时使用</translation>
+    </message>
+    <message id="hostedPlanNoDeviceLimit">
+        <source>No limit on online devices</source>
+        <translation>不限制设备在线数</translation>
+    </message>
+    <message id="hostedPlanNoSpeedLimit">
+        <source>High-speed network without speed limits</source>
+        <translation>不限速高速网络</translation>
+    </message>
+    <message id="hostedSelect">
+        <source>Select</source>
+        <translation>选择</translation>
+    </message>
+    <message id="hostedOperationFailed">
+        <source>Operation failed. Please try again later</source>
+        <translation>操作失败，请稍后重试</translation>
+    </message>
+    <message id="hostedPaymentConfirmedOpening">
+        <source>Payment confirmed. Activating your plan</source>
+        <translation>支付已确认，正在开通套餐</translation>
+    </message>
+    <message id="hostedPaymentAppFailed">
+        <source>Unable to open the payment app. The payment details have been copied</source>
+        <translation>无法打开支付应用，支付内容已复制</translation>
+    </message>
+    <message id="hostedPaymentNoAddress">
+        <source>The checkout returned no usable payment address</source>
+        <translation>收银台未返回可用支付地址</translation>
+    </message>
+    <message id="hostedChatLoadFailedOpenBrowser">
+        <source>The built-in chat cannot be loaded right now. Open customer service in your default browser?</source>
+        <translation>内置客服暂时无法加载，是否使用系统默认浏览器打开在线客服？</translation>
+    </message>
+    <message id="hostedOpenBrowser">
+        <source>Open browser</source>
+        <translation>打开浏览器</translation>
+    </message>
+    <message id="hostedFeedbackNotConfigured">
+        <source>No feedback channel is configured yet</source>
+        <translation>暂未配置反馈入口</translation>
+    </message>
+    <message id="hostedLinkCopied">
+        <source>Link copied</source>
+        <translation>链接已复制</translation>
+    </message>
+    <message id="hostedServiceUnreachable">
+        <source>Service unreachable</source>
+        <translation>无法连接服务</translation>
+    </message>
+    <message id="hostedPlanStatusUnreachable">
+        <source>Unreachable</source>
+        <translation>无法连接</translation>
+    </message>
+    <message id="hostedAccountUnreachable">
+        <source>The service cannot be reached; showing what was last known</source>
+        <translation>无法连接服务，显示的是最近一次的信息</translation>
+    </message>
+    <message id="hostedStoreUnreachable">
+        <source>The service cannot be reached right now. Plans will show once it can.</source>
+        <translation>暂时无法连接服务，恢复连接后将显示套餐。</translation>
+    </message>
+    <message id="hostedChatNotConfigured">
+        <source>Customer service chat is not set up for this service</source>
+        <translation>当前服务尚未配置在线客服</translation>
+    </message>
+    <message id="hostedTunHelperNeedsAdmin">
+        <source>Global mode needs the TUN helper, and installing it needs administrator rights. Connect again and allow the request, or use Smart split.</source>
+        <translation>全局模式需要虚拟网卡助手，安装它需要管理员权限。请重新连接并允许授权请求，或改用智能分流。</translation>
+    </message>
 </context>
 </TS>

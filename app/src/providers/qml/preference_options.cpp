@@ -1,5 +1,6 @@
 #include "providers/qml/preference_options.h"
 
+#include "l10n/messages_all.h"
 #include "providers/config/settings.h"
 #include "providers/qml/qml_container.h"
 #include "providers/qml/watch_part.h"
@@ -31,12 +32,14 @@ const std::vector<HostedThemeColorOption>& hostedThemeColorOptions() {
 const std::vector<HostedLanguageOption>& hostedLanguageOptions() {
     static const std::vector<HostedLanguageOption> options{
         {QStringLiteral("auto"), QStringLiteral("Auto"), QStringLiteral("🌐"), std::nullopt},
-        {QStringLiteral("en"), QStringLiteral("English"), QStringLiteral("🇺🇸"),
+        {QStringLiteral("en"), intl::ownLanguageName(QStringLiteral("en")), QStringLiteral("🇺🇸"),
          QStringLiteral("en")},
-        {QStringLiteral("zh_CN"), QStringLiteral("简体中文"), QStringLiteral("🇨🇳"),
-         QStringLiteral("zh_CN")},
-        {QStringLiteral("ja"), QStringLiteral("日本語"), QStringLiteral("🇯🇵"),
+        {QStringLiteral("zh_CN"), intl::ownLanguageName(QStringLiteral("zh_CN")),
+         QStringLiteral("🇨🇳"), QStringLiteral("zh_CN")},
+        {QStringLiteral("ja"), intl::ownLanguageName(QStringLiteral("ja")), QStringLiteral("🇯🇵"),
          QStringLiteral("ja")},
+        {QStringLiteral("ru"), intl::ownLanguageName(QStringLiteral("ru")), QStringLiteral("🇷🇺"),
+         QStringLiteral("ru")},
     };
     return options;
 }

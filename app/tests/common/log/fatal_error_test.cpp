@@ -116,8 +116,8 @@ TEST_F(Reporter, FallsBackWhenTextsCannotBeProduced) {
     for (const auto& c : cases) {
         const FatalErrorReport report = m_reporter.record(c.error, std::nullopt, "s");
         EXPECT_EQ(report.errorType, c.type) << c.name;
-        EXPECT_EQ(report.errorText, "无法读取异常内容") << c.name;
-        EXPECT_EQ(report.stackText, "无法读取调用记录") << c.name;
+        EXPECT_EQ(report.errorText, "The error's text cannot be read") << c.name;
+        EXPECT_EQ(report.stackText, "The call stack cannot be read") << c.name;
     }
 }
 
@@ -142,7 +142,7 @@ TEST_F(Reporter, WithoutAWritableDirectoryTheReportHasNoLogPath) {
         failing.record(std::make_exception_ptr(std::runtime_error("boom")), "trace", "s");
     EXPECT_EQ(report.logPath, std::nullopt);
     EXPECT_TRUE(FatalErrorReporter::buildFatalErrorUserMessage(report).contains(
-        "诊断日志暂时无法写入，请记录下方错误编号。"));
+        "The diagnostic log cannot be written right now. Please note the error ID."));
 }
 
 TEST_F(Reporter, KeepsOnlyTheRecordsOfTheLastFiveMinutes) {
@@ -192,7 +192,7 @@ TEST_F(Reporter, PresentsTheSameErrorOnceInFiveSeconds) {
     m_reporter.present(other);
     EXPECT_EQ(m_shown.size(), 3);
 
-    EXPECT_EQ(m_shown.front().first, "Test Client - 运行错误");
+    EXPECT_EQ(m_shown.front().first, "Test Client - Runtime error");
     EXPECT_EQ(m_shown.front().second, FatalErrorReporter::buildFatalErrorUserMessage(first));
 }
 
@@ -208,11 +208,38 @@ TEST(FatalErrorMessage, NamesTheIdAndTheLog) {
     report.id = QStringLiteral("abc-1f");
     report.logPath = QStringLiteral("/x/application-errors.log");
     EXPECT_EQ(FatalErrorReporter::buildFatalErrorUserMessage(report),
-              "客户端遇到错误，已阻止程序直接退出。\n"
-              "错误编号：abc-1f\n"
+              "The client ran into an error and was kept from closing.\n"
+              "Error ID: abc-1f\n"
               "\n"
-              "诊断日志：/x/application-errors.log\n"
-              "请先关闭并重新打开客户端；如果问题仍然存在，请将诊断日志发送给客服。");
+              "Diagnostic log: /x/application-errors.log\n"
+              "Please close and reopen the client. If the problem persists, send the diagnostic "
+              "log to support.");
+}
+
+// The client installs the texts of the user's language; the dialog and a record's unreadable
+// parts take them at each report.
+TEST(FatalErrorMessage, SpeaksTheInstalledLanguage) {
+    struct Uninstall {
+        ~Uninstall() { setFatalErrorTexts({}); }
+    } uninstall;
+    setFatalErrorTexts([] {
+        FatalErrorTexts t;
+        t.crashed = QStringLiteral("Сбой.");
+        t.errorId = QStringLiteral("Номер: %1");
+        t.logPath = QStringLiteral("Журнал: %1");
+        t.advice = QStringLiteral("Перезапустите.");
+        t.unreadableStack = QStringLiteral("Стек не читается");
+        return t;
+    });
+    FatalErrorReport report;
+    report.id = QStringLiteral("abc-1f");
+    report.logPath = QStringLiteral("/x/e.log");
+    EXPECT_EQ(FatalErrorReporter::buildFatalErrorUserMessage(report),
+              QStringLiteral("Сбой.\nНомер: abc-1f\n\nЖурнал: /x/e.log\nПерезапустите."));
+    FatalErrorReporter reporter([] { return QStringList(); }, {}, [] { return kNow; });
+    EXPECT_EQ(reporter.record(std::make_exception_ptr(std::runtime_error("x")), std::nullopt, "s")
+                  .stackText,
+              QStringLiteral("Стек не читается"));
 }
 
 TEST(FatalErrorRecoverability, UiFrameworkAndDispatcherErrors) {

@@ -4,6 +4,7 @@
 
 #include "hosted/hosted_peer.h"
 #include "support/async.h"
+#include "support/chinese_texts.h"
 #include "support/shadowsocks_server.h"
 
 #include <QNetworkProxy>
@@ -180,6 +181,7 @@ TEST_F(GatewayClientTest, RoundTripCarriesTheLogicalCallSealedAndSigned) {
 }
 
 TEST_F(GatewayClientTest, EveryReplyCheck) {
+    test::speakChinese();
     struct Case {
         const char* name;
         std::optional<QString> message; // none: the call succeeds
@@ -251,6 +253,7 @@ TEST_F(GatewayClientTest, EveryReplyCheck) {
 }
 
 TEST_F(GatewayClientTest, CallerMistakesFailBeforeAnythingIsSent) {
+    test::speakChinese();
     auto gateway = client();
     struct Case {
         QString base;
@@ -288,6 +291,7 @@ TEST_F(GatewayClientTest, CallerMistakesFailBeforeAnythingIsSent) {
 }
 
 TEST_F(GatewayClientTest, TransportFailuresAndTheByteLimit) {
+    test::speakChinese();
     int factoryCalls = 0;
     auto gateway = client([&factoryCalls] {
         ++factoryCalls;
@@ -332,6 +336,7 @@ TEST_F(GatewayClientTest, TransportFailuresAndTheByteLimit) {
 
 // The built-in re-send end to end: ss-server, and the peer named api.test.example on port 443.
 TEST_F(GatewayClientTest, ConnectFailureIsResentOnceOverTheBuiltinRoute) {
+    test::speakChinese();
     if (!test::ShadowsocksServer::available()) {
         GTEST_SKIP() << "ss-server is not installed (scripts/setup installs it)";
     }

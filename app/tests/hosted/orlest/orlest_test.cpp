@@ -10,6 +10,7 @@
 #include "hosted/hosted_peer.h"
 
 #include "support/async.h"
+#include "support/chinese_texts.h"
 #include "support/preferences_file.h"
 
 #include <QCoroTask>
@@ -72,6 +73,7 @@ TEST(OrlestDirectoryTest, ReadsServicesCodesAndFallbacks) {
 }
 
 TEST(OrlestDirectoryTest, RefusesWithTheMessageOfTheFirstBrokenRule) {
+    test::speakChinese();
     struct Case {
         std::function<void(Json&)> edit;
         const char* message;
@@ -158,6 +160,7 @@ TEST(OrlestDirectoryTest, ListsAreBoundedAndRepairedAndLaterEntriesWin) {
 // The directory as the operator publishes it: sealed by the independent Zovik sealer and served
 // over HTTPS; with sealing required, the same directory in clear is refused by the opener.
 TEST(OrlestDirectoryClientTest, FetchesAndOpensTheSealedDirectory) {
+    test::speakChinese();
     if (!test::peerAvailable()) {
         GTEST_SKIP() << "/usr/bin/python3 is missing (scripts/setup installs it)";
     }
@@ -259,6 +262,7 @@ protected:
 };
 
 TEST_F(OrlestIdentifierTest, ResolvingNeedsConsentThenStoresTheNormalisedCode) {
+    test::speakChinese();
     EXPECT_FALSE(test::await(m_controller->resolve(QStringLiteral("a1"))));
     EXPECT_EQ(m_controller->errorMessage(), "请先阅读并同意数据收集告知。");
     EXPECT_EQ(m_client->fetches, 0);
@@ -318,6 +322,7 @@ TEST_F(OrlestIdentifierTest, RecentCodesPutTheNewestFirstAndKeepFive) {
 }
 
 TEST_F(OrlestIdentifierTest, LookupsShareAndSupersede) {
+    test::speakChinese();
     test::await(m_controller->acceptConsent());
     auto first = m_controller->resolve(QStringLiteral("a1"));
     auto again = m_controller->resolve(QStringLiteral("A1"));
@@ -347,6 +352,7 @@ TEST_F(OrlestIdentifierTest, LookupsShareAndSupersede) {
 }
 
 TEST_F(OrlestIdentifierTest, DirectoryFailuresShowTheirChineseTextOrTheGenericOne) {
+    test::speakChinese();
     test::await(m_controller->acceptConsent());
     const std::pair<QString, QString> cases[] = {
         {QStringLiteral("识别码映射无效。"), QStringLiteral("识别码映射无效。")},
@@ -388,6 +394,7 @@ TEST_F(OrlestIdentifierTest, StartUpResolvesTheRememberedCodeUnlessTheUserReset)
 }
 
 TEST_F(OrlestIdentifierTest, RevokingConsentForgetsCodesAndTheCachedProfile) {
+    test::speakChinese();
     test::await(m_controller->acceptConsent());
     ASSERT_TRUE(resolveAnswered(QStringLiteral("b2")));
     // Without its own object-storage URLs a service has no manifest to fetch.

@@ -1,5 +1,6 @@
 #include "hosted/panel/hosted_api_errors.h"
 
+#include "support/chinese_texts.h"
 #include "support/qt_text.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ namespace m = hosted_messages;
 TEST(HostedApiErrors, AllowedMessages) {
     EXPECT_EQ(m::allowed().size(), 25);
     EXPECT_EQ(QSet<QString>(m::allowed().begin(), m::allowed().end()).size(), 25);
-    EXPECT_FALSE(m::allowed().contains(m::kInvalidAddress));
+    EXPECT_FALSE(m::allowed().contains(m::invalidAddress()));
 }
 
 TEST(HostedApiErrors, StatusMessages) {
@@ -21,13 +22,13 @@ TEST(HostedApiErrors, StatusMessages) {
         std::optional<int> status;
         QString message;
     } cases[] = {
-        {401, m::kWrongCredentials}, {403, m::kSuspended},
-        {500, m::kUnavailable},      {503, m::kUnavailable},
-        {700, m::kUnavailable},      {400, m::kBadSubmission},
-        {422, m::kBadSubmission},    {404, m::kNoEndpoint},
-        {408, m::kTimeout},          {409, m::kStateChanged},
-        {429, m::kTooManyRequests},  {418, m::kRequestFailed},
-        {200, m::kRequestFailed},    {std::nullopt, m::kRequestFailed},
+        {401, m::wrongCredentials()}, {403, m::suspended()},
+        {500, m::unavailable()},      {503, m::unavailable()},
+        {700, m::unavailable()},      {400, m::badSubmission()},
+        {422, m::badSubmission()},    {404, m::noEndpoint()},
+        {408, m::timeout()},          {409, m::stateChanged()},
+        {429, m::tooManyRequests()},  {418, m::requestFailed()},
+        {200, m::requestFailed()},    {std::nullopt, m::requestFailed()},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(hostedApiStatusErrorMessage(c.status), c.message) << c.status.value_or(-1);
@@ -37,10 +38,10 @@ TEST(HostedApiErrors, StatusMessages) {
 TEST(HostedApiErrors, TransportMessages) {
     using K = HostedHttpErrorKind;
     const std::pair<K, QString> cases[] = {
-        {K::badCertificate, m::kCertificate}, {K::cancel, m::kCancelled},
-        {K::connectionTimeout, m::kTimeout},  {K::sendTimeout, m::kTimeout},
-        {K::receiveTimeout, m::kTimeout},     {K::connectionError, m::kCannotConnect},
-        {K::unknown, m::kCannotConnect},      {K::badResponse, m::kUnavailable},
+        {K::badCertificate, m::certificate()}, {K::cancel, m::cancelled()},
+        {K::connectionTimeout, m::timeout()},  {K::sendTimeout, m::timeout()},
+        {K::receiveTimeout, m::timeout()},     {K::connectionError, m::cannotConnect()},
+        {K::unknown, m::cannotConnect()},      {K::badResponse, m::unavailable()},
     };
     for (const auto& [kind, message] : cases) {
         EXPECT_EQ(networkErrorMessage(kind), message) << int(kind);
@@ -48,48 +49,49 @@ TEST(HostedApiErrors, TransportMessages) {
 }
 
 TEST(HostedApiErrors, MessageRules) {
+    test::speakChinese();
     const struct {
         QString text;
         std::optional<int> status;
         std::optional<QString> message;
     } cases[] = {
-        {"User not found", 400, m::kNotRegistered},
-        {"this EMAIL DOES NOT EXIST", {}, m::kNotRegistered},
-        {"Unregistered address", {}, m::kNotRegistered},
-        {"该邮箱未注册", {}, m::kNotRegistered},
-        {"帐号不存在", {}, m::kNotRegistered},
-        {"Your account has been BANNED", {}, m::kSuspended},
-        {"suspended", {}, m::kSuspended},
-        {"User is disabled", {}, m::kSuspended},
-        {"Account blocked", {}, m::kSuspended},
-        {"forbidden user", {}, m::kSuspended},
+        {"User not found", 400, m::notRegistered()},
+        {"this EMAIL DOES NOT EXIST", {}, m::notRegistered()},
+        {"Unregistered address", {}, m::notRegistered()},
+        {"该邮箱未注册", {}, m::notRegistered()},
+        {"帐号不存在", {}, m::notRegistered()},
+        {"Your account has been BANNED", {}, m::suspended()},
+        {"suspended", {}, m::suspended()},
+        {"User is disabled", {}, m::suspended()},
+        {"Account blocked", {}, m::suspended()},
+        {"forbidden user", {}, m::suspended()},
         // Without the account in view these words are no suspension.
         {"Registration disabled", {}, std::nullopt},
         {"Forbidden", {}, std::nullopt},
         {"Request blocked by policy", {}, std::nullopt},
-        {"Forbidden", 401, m::kWrongCredentials},
-        {"该账户已被封禁", {}, m::kSuspended},
-        {"账户已禁用", {}, m::kSuspended},
-        {"Incorrect email or password", {}, m::kWrongCredentials},
-        {"Invalid credentials", {}, m::kWrongCredentials},
-        {"账号或密码不对", {}, m::kWrongCredentials},
-        {"Password is wrong", {}, m::kWrongPassword},
-        {"password mismatch", {}, m::kWrongPassword},
-        {"密码不正确", {}, m::kWrongPassword},
+        {"Forbidden", 401, m::wrongCredentials()},
+        {"该账户已被封禁", {}, m::suspended()},
+        {"账户已禁用", {}, m::suspended()},
+        {"Incorrect email or password", {}, m::wrongCredentials()},
+        {"Invalid credentials", {}, m::wrongCredentials()},
+        {"账号或密码不对", {}, m::wrongCredentials()},
+        {"Password is wrong", {}, m::wrongPassword()},
+        {"password mismatch", {}, m::wrongPassword()},
+        {"密码不正确", {}, m::wrongPassword()},
         {"Password too short", {}, std::nullopt},
-        {"Something odd", 401, m::kWrongCredentials},
-        {"bad credential", {}, m::kWrongCredentials},
-        {"Too Many Attempts", {}, m::kTooManyRequests},
-        {"rate limit exceeded", {}, m::kTooManyRequests},
-        {"Service Unavailable", {}, m::kUnavailable},
-        {"upstream connect error or disconnect", {}, m::kUnavailable},
+        {"Something odd", 401, m::wrongCredentials()},
+        {"bad credential", {}, m::wrongCredentials()},
+        {"Too Many Attempts", {}, m::tooManyRequests()},
+        {"rate limit exceeded", {}, m::tooManyRequests()},
+        {"Service Unavailable", {}, m::unavailable()},
+        {"upstream connect error or disconnect", {}, m::unavailable()},
         {"Something odd", 500, std::nullopt},
         {"", 401, std::nullopt},
         {"   ", {}, std::nullopt},
         {"<html><body>User not found</body></html>", {}, std::nullopt},
         {"<!DOCTYPE html> banned", {}, std::nullopt},
         {QString(501, 'a') + " banned", {}, std::nullopt},
-        {QString(490, ' ') + "banned" + QString(100, ' '), {}, m::kSuspended},
+        {QString(490, ' ') + "banned" + QString(100, ' '), {}, m::suspended()},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(normalizeHostedApiMessage(c.text, c.status), c.message) << c.text.toStdString();
@@ -103,33 +105,36 @@ TEST(HostedApiErrors, ErrorBodies) {
         std::optional<int> status;
         QString message;
     } cases[] = {
-        {Json{{"message", "Internal Server Error"}}, {}, 500, m::kUnavailable},
-        {Json{{"message", "Whatever happened"}}, {}, 401, m::kWrongCredentials},
+        {Json{{"message", "Internal Server Error"}}, {}, 500, m::unavailable()},
+        {Json{{"message", "Whatever happened"}}, {}, 401, m::wrongCredentials()},
         {Json{{"message", "The given data was invalid."},
               {"errors", {{"email", {"The email must be valid."}}}}},
          {},
          422,
-         m::kServerError},
+         m::serverError()},
         {Json{{"message", "odd"}, {"errors", {{"email", {"Password is wrong"}}}}},
          {},
          422,
-         m::kWrongPassword},
-        {Json{{"errors", {{"email", "user not found"}}}}, {}, 400, m::kNotRegistered},
+         m::wrongPassword()},
+        {Json{{"errors", {{"email", "user not found"}}}}, {}, 400, m::notRegistered()},
         {Json{{"data", {{"data", {{"error", "Too many requests"}}}}}},
          {},
          200,
-         m::kTooManyRequests},
+         m::tooManyRequests()},
         // Only three levels are searched.
-        {Json{{"data", {{"data", {{"data", {{"error", "banned"}}}}}}}}, {}, 418, m::kRequestFailed},
-        {Json{{"message", nullptr}}, {}, 404, m::kNoEndpoint},
-        {Json("<html><body>502 Bad Gateway</body></html>"), {}, 502, m::kUnavailable},
-        {Json(""), {}, 429, m::kTooManyRequests},
-        {Json(), {}, 429, m::kTooManyRequests},
-        {Json(), {}, 418, m::kRequestFailed},
-        {Json(), QString("Service Unavailable"), 418, m::kUnavailable},
-        {Json(), QString("I'm a teapot"), 418, m::kRequestFailed},
-        {Json::array({"banned"}), {}, 400, m::kBadSubmission},
-        {Json{{"message", 42}}, {}, 400, m::kServerError},
+        {Json{{"data", {{"data", {{"data", {{"error", "banned"}}}}}}}},
+         {},
+         418,
+         m::requestFailed()},
+        {Json{{"message", nullptr}}, {}, 404, m::noEndpoint()},
+        {Json("<html><body>502 Bad Gateway</body></html>"), {}, 502, m::unavailable()},
+        {Json(""), {}, 429, m::tooManyRequests()},
+        {Json(), {}, 429, m::tooManyRequests()},
+        {Json(), {}, 418, m::requestFailed()},
+        {Json(), QString("Service Unavailable"), 418, m::unavailable()},
+        {Json(), QString("I'm a teapot"), 418, m::requestFailed()},
+        {Json::array({"banned"}), {}, 400, m::badSubmission()},
+        {Json{{"message", 42}}, {}, 400, m::serverError()},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(errorMessage(c.body, c.statusMessage, c.status), c.message) << c.body.dump();
@@ -137,19 +142,20 @@ TEST(HostedApiErrors, ErrorBodies) {
 }
 
 TEST(HostedApiErrors, Sanitising) {
+    test::speakChinese();
     const struct {
         QString message;
         std::optional<int> status;
         QString outMessage;
         std::optional<int> outStatus;
     } cases[] = {
-        {"socket closed by 10.0.0.1", 700, m::kRequestFailed, std::nullopt},
+        {"socket closed by 10.0.0.1", 700, m::requestFailed(), std::nullopt},
         {"密码错误", 200, "密码错误", 200},
-        {"raw server text", 403, m::kSuspended, 403},
-        {m::kGatewaysFailed, std::nullopt, m::kGatewaysFailed, std::nullopt},
-        {m::kInvalidAddress, 99, m::kRequestFailed, std::nullopt},
-        {"x", 599, m::kUnavailable, 599},
-        {"x", 100, m::kRequestFailed, 100},
+        {"raw server text", 403, m::suspended(), 403},
+        {m::gatewaysFailed(), std::nullopt, m::gatewaysFailed(), std::nullopt},
+        {m::invalidAddress(), 99, m::requestFailed(), std::nullopt},
+        {"x", 599, m::unavailable(), 599},
+        {"x", 100, m::requestFailed(), 100},
     };
     for (const auto& c : cases) {
         const auto out = sanitizedHostedApiException(HostedApiException(c.message, c.status));

@@ -11,7 +11,7 @@ bool failsWithRecordFormat(const std::function<void()>& read) {
     try {
         read();
     } catch (const HostedApiException& e) {
-        return e.message() == hosted_messages::kRecordFormat && !e.statusCode();
+        return e.message() == hosted_messages::recordFormat() && !e.statusCode();
     }
     return false;
 }

@@ -13,7 +13,7 @@ bool isRecordFormatError(const std::function<void()>& read) {
     try {
         read();
     } catch (const HostedApiException& e) {
-        return e.message() == hosted_messages::kRecordFormat && !e.statusCode();
+        return e.message() == hosted_messages::recordFormat() && !e.statusCode();
     }
     return false;
 }
@@ -135,7 +135,7 @@ TEST(HostedRecords, AuthData) {
             HostedAuthData::fromJson(map);
             ADD_FAILURE() << map.dump();
         } catch (const HostedApiException& e) {
-            EXPECT_EQ(e.message(), hosted_messages::kMissingCredential);
+            EXPECT_EQ(e.message(), hosted_messages::missingCredential());
             EXPECT_FALSE(e.statusCode());
         }
     }

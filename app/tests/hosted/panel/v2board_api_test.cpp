@@ -2,6 +2,7 @@
 
 #include "hosted/panel/hosted_api_errors.h"
 #include "support/async.h"
+#include "support/chinese_texts.h"
 #include "support/fake_v2board_panel.h"
 
 #include <QTcpServer>
@@ -114,7 +115,7 @@ TEST_F(V2BoardApiTest, WrongPasswordGivesThePanelsMessageAndIsSentOnce) {
     const QString message = messageOf(
         [&] { test::await(m_api->login(QStringLiteral("user@example.com"), QStringLiteral("x"))); },
         &status);
-    EXPECT_EQ(message, hosted_messages::kWrongCredentials);
+    EXPECT_EQ(message, hosted_messages::wrongCredentials());
     EXPECT_EQ(status, 500);
     EXPECT_EQ(m_panel.requests("/api/v1/passport/auth/login"), 1);
 }
@@ -173,6 +174,7 @@ TEST_F(V2BoardApiTest, AWriteThatCouldNotConnectGoesToTheNextDomain) {
 
 // With the API base URL alone (no trusted domain) an answer is judged once, where it came from.
 TEST_F(V2BoardApiTest, AnswersOfTheWrongShapeAndRefusalsGetFixedMessages) {
+    test::speakChinese();
     m_api = makeApi({});
     const QString auth = signIn(*m_api);
     struct Case {
@@ -186,10 +188,10 @@ TEST_F(V2BoardApiTest, AnswersOfTheWrongShapeAndRefusalsGetFixedMessages) {
     const std::string deep(100'000, '[');
     const std::string deepInString = '"' + deep + '"';
     const Case cases[] = {
-        {200, R"({"data":{"plan_id":1}})", "application/json", hosted_messages::kUnexpectedShape},
-        {401, "", "text/plain", hosted_messages::kAbnormalAnswer},
+        {200, R"({"data":{"plan_id":1}})", "application/json", hosted_messages::unexpectedShape()},
+        {401, "", "text/plain", hosted_messages::abnormalAnswer()},
         {200, R"({"message":"账号已封禁"})", "application/json", QString()},
-        {200, deep.c_str(), "application/json", hosted_messages::kUnexpectedShape},
+        {200, deep.c_str(), "application/json", hosted_messages::unexpectedShape()},
         {500, deep.c_str(), "application/json", QString()},
         {400, deepInString.c_str(), "application/json", QString()},
     };
@@ -201,7 +203,7 @@ TEST_F(V2BoardApiTest, AnswersOfTheWrongShapeAndRefusalsGetFixedMessages) {
             EXPECT_EQ(message, c.message) << c.body;
         }
         EXPECT_TRUE(hosted_messages::allowed().contains(message) ||
-                    message == hosted_messages::kInvalidAddress)
+                    message == hosted_messages::invalidAddress())
             << message.toStdString();
     }
 }
@@ -214,6 +216,7 @@ TEST_F(V2BoardApiTest, AnApiBaseWithAPathPrefixesEveryEndpoint) {
 }
 
 TEST_F(V2BoardApiTest, OrdersCarryTheirFieldsAndReadTheTradeNumber) {
+    test::speakChinese();
     const QString auth = signIn(*m_api);
     const QString tradeNo =
         test::await(m_api->createOrder(auth, HostedPlanPeriod::year, 2, QStringLiteral("  ")));
@@ -270,7 +273,7 @@ TEST_F(GatewayStageTest, AnAuthoritativeAnswerEndsTheCallWithoutTheDirectRoute) 
     auto api = makeApi(m_bases, m_gateway);
     std::optional<int> status;
     EXPECT_EQ(messageOf([&] { test::await(api->getGuestConfig()); }, &status),
-              hosted_messages::kWrongCredentials);
+              hosted_messages::wrongCredentials());
     EXPECT_EQ(status, 400);
     EXPECT_EQ(m_panel.requests("/api/v1/guest/comm/config"), 0);
 }
@@ -288,7 +291,7 @@ TEST_F(GatewayStageTest, UnavailableGatewaysSendReadsDirectAndUnreachableOnesFai
 
     m_gateway->answer = [](const FakeGateway::Call&) -> Json { throw cannotConnect(); };
     EXPECT_EQ(messageOf([&] { test::await(api->getGuestConfig()); }),
-              hosted_messages::kGatewaysFailed);
+              hosted_messages::gatewaysFailed());
 }
 
 TEST_F(GatewayStageTest, AWriteGoesOnceToTheBaseWhoseProbeAnswered) {
@@ -313,7 +316,7 @@ TEST_F(GatewayStageTest, AWriteGoesOnceToTheBaseWhoseProbeAnswered) {
     m_gateway->answer = [](const FakeGateway::Call&) -> Json { throw cannotConnect(); };
     EXPECT_EQ(
         messageOf([&] { test::await(api->login(QStringLiteral("u@e.x"), QStringLiteral("p"))); }),
-        hosted_messages::kGatewaysFailed);
+        hosted_messages::gatewaysFailed());
     // The API base URL is a gateway base too, after the trusted ones.
     ASSERT_EQ(m_gateway->calls.size(), 3u);
     EXPECT_EQ(m_gateway->calls[2].base, m_panel.baseUrl());
@@ -324,7 +327,7 @@ TEST_F(GatewayStageTest, WithoutAnyUsableAddressNothingIsSent) {
     auto api =
         makeApi({QStringLiteral("http://plain.example")}, m_gateway, QStringLiteral("not a url"));
     EXPECT_EQ(messageOf([&] { test::await(api->getGuestConfig()); }),
-              hosted_messages::kInvalidAddress);
+              hosted_messages::invalidAddress());
     EXPECT_TRUE(m_gateway->calls.empty());
 }
 

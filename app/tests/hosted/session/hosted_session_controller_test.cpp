@@ -4,6 +4,7 @@
 #include "hosted/panel/hosted_api_errors.h"
 #include "platform/secret_store.h"
 #include "support/async.h"
+#include "support/chinese_texts.h"
 #include "support/fake_v2board_panel.h"
 #include "support/manual_timer_source.h"
 
@@ -120,10 +121,11 @@ protected:
 };
 
 TEST_F(SessionTest, AWrongPasswordShowsThePanelsMessageAndStoresNothing) {
+    test::speakChinese();
     start();
     test::await(m_session->initialize());
     EXPECT_FALSE(signIn(QStringLiteral("wrong")));
-    EXPECT_EQ(m_session->errorMessage(), hosted_messages::kWrongCredentials);
+    EXPECT_EQ(m_session->errorMessage(), hosted_messages::wrongCredentials());
     EXPECT_TRUE(m_session->loginCredentialsRejected());
     EXPECT_FALSE(m_session->isAuthenticated());
     EXPECT_FALSE(m_session->busy());
@@ -183,6 +185,31 @@ TEST_F(SessionTest, ASignInIsStoredAndRestoredAfterARestart) {
 
     test::await(m_session->logout());
     EXPECT_EQ(storedCredential(), std::nullopt);
+}
+
+// A restart without the panel cannot load the account, but the plan the device last saw is kept
+// for the account surfaces; a sign-out forgets it.
+TEST_F(SessionTest, ARestartWithoutThePanelKeepsTheLastKnownPlan) {
+    start();
+    test::await(m_session->initialize());
+    ASSERT_TRUE(signIn());
+    ASSERT_TRUE(m_session->subscription().has_value());
+    const QString plan = m_session->subscription()->planName;
+    ASSERT_FALSE(plan.isEmpty());
+
+    m_panel.stop();
+    start();
+    test::await(m_session->initialize());
+    EXPECT_EQ(m_session->serviceAccessStatus(), HostedServiceAccessStatus::unavailable);
+    EXPECT_FALSE(m_session->subscription().has_value());
+    ASSERT_TRUE(m_session->lastKnownSubscription().has_value());
+    EXPECT_EQ(m_session->lastKnownSubscription()->planName, plan);
+
+    test::await(m_session->logout());
+    EXPECT_FALSE(m_session->lastKnownSubscription().has_value());
+    start();
+    test::await(m_session->initialize());
+    EXPECT_FALSE(m_session->lastKnownSubscription().has_value());
 }
 
 TEST_F(SessionTest, TheOfflineLeaseKeepsTheServiceWhileThePanelIsDownAndThenEnds) {
@@ -415,6 +442,7 @@ TEST_F(SessionTest, ConcurrentSubscriptionUrlCallsShareOneRequest) {
 }
 
 TEST(SessionRules, CredentialShapeAndTheLoginTexts) {
+    test::speakChinese();
     HostedSessionController::Inputs in;
     int64_t now = 1'000'000'000;
     in.nowMilliseconds = [&now] { return now; };

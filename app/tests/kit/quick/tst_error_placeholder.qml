@@ -50,7 +50,7 @@ KitTestCase {
         compare(placeholder.height, 200)
         compare(placeholder.color, Qt.color("#FFEBEE"))
         compare(findChild(placeholder, "errorPlaceholderText").text,
-                "当前页面遇到错误，请重新打开客户端。")
+                L10n.hostedPageError)
         compare(QmlWarnings.pending(), 0)
 
         // An element that builds shows itself, and the placeholder goes.

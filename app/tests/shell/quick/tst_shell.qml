@@ -286,6 +286,24 @@ Item {
     }
 
     TestCase {
+        name: "HostedDesktopCutTexts"
+        when: windowShown
+
+        // A sidebar text too long for its place ends in an ellipsis and offers the whole of
+        // itself in a tooltip; a short one offers nothing.
+        function test_long_sidebar_texts_show_whole_in_a_tooltip() {
+            const home = createTemporaryObject(hostedHomeComponent, root, {width: 1280, height: 800})
+            const name = findChild(home, "desktopAccountName")
+            verify(name)
+            home.shell.account = {email: "mei@example.com"}
+            compare(name.overflowing, false)
+            home.shell.account = {email: "a.very.long.address.for.the.sidebar@mail.example.com"}
+            compare(name.text, "a.very.long.address.for.the.sidebar@mail.example.com")
+            compare(name.overflowing, true)
+        }
+    }
+
+    TestCase {
         name: "ProxyPortDialog"
         when: windowShown
 
@@ -429,6 +447,8 @@ Item {
             verify(findChild(view, "desktop-preferences-color-green").selected)
             verify(!findChild(view, "desktop-preferences-color-default").selected)
             verify(findChild(view, "desktop-preferences-locale-auto").selected)
+            for (const id of ["en", "zh_CN", "ja", "ru"])
+                verify(findChild(view, "desktop-preferences-locale-" + id), id)
         }
 
         function test_update_row_while_checking_data() {
