@@ -1,5 +1,6 @@
 import QtQuick
 import Lumeri.Kit
+import Lumeri.Account
 
 // The Orlest edition's consent row under the account forms: whether the data-collection consent
 // is given, and the way to the consent page. A tap toggles nothing by itself: it opens the page,

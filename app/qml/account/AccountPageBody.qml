@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lumeri.Kit
+import Lumeri.Account
 
 // The signed-in bodies of the account screen: the account page of a loaded account, or the
 // restoring card while the account is being (or could not be) loaded. Both refresh when pulled.

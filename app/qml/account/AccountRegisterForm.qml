@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Lumeri.Kit
+import Lumeri.Account
 
 // The registration and password-reset form: what the panel asks for (e-mail code, invitation,
 // browser verification) follows its guest configuration.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Lumeri.Kit
+import Lumeri.Account
 
 // The sign-in form: error area, the support and website buttons, the logo, the remembered
 // logins, e-mail and password, the reset link, "Sign in" and "Create account".

@@ -1,5 +1,6 @@
 import QtQuick
 import Lumeri.Kit
+import Lumeri.Account
 
 // The subscription of the account page: plan and expiry, the warning of an unusable account,
 // what is left of the traffic, the usage and reset lines, and renewal where it helps.

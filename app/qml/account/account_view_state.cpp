@@ -607,7 +607,7 @@ QString AccountViewState::usageText() const {
     const AppLocalizations& l = currentAppLocalizations();
     return l.hostedTrafficUsed(formatSubscriptionTraffic(s.upload + s.download)) +
            QStringLiteral(" / ") +
-           l.hostedTrafficTotal(formatSubscriptionTraffic(s.transferEnable));
+           l.hostedTrafficOfTotal(formatSubscriptionTraffic(s.transferEnable));
 }
 
 QString AccountViewState::resetText() const {

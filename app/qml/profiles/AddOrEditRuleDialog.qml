@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Material
 import Lumeri.Kit
+import Lumeri.Profiles
 
 // Adds or edits one added rule and closes with it (a map as RuleRules gives it), or with none
 // when dismissed. It stores nothing: the caller does. Both fields are checked on Confirm only,

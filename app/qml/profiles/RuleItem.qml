@@ -1,5 +1,6 @@
 import QtQuick
 import Lumeri.Kit
+import Lumeri.Profiles
 
 // One rule of a rule list: its kind and content in the monospaced face on the left, its target
 // (the sub-rule for SUB-RULE) on the right in the verdict's colour, with an info button while the

@@ -17,7 +17,7 @@ Column {
     }
 
     function addOrEdit(rule) {
-        Navigator.showDialog(content, Navigator.kitComponent("AddOrEditRuleDialog"),
+        Navigator.showDialog(content, ruleDialog,
                              rule ? {rule: rule} : {}).then(result => {
             if (result)
                 content.overwrite.putAddedRule(result)
@@ -118,5 +118,10 @@ Column {
     Component {
         id: globalRulesPage
         EditGlobalAddedRulesView {}
+    }
+
+    Component {
+        id: ruleDialog
+        AddOrEditRuleDialog {}
     }
 }

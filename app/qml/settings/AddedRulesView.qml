@@ -13,7 +13,7 @@ SettingsPage {
     readonly property AddedRulesState state: AddedRulesState {}
 
     function addOrEdit(rule) {
-        Navigator.showDialog(page, Navigator.kitComponent("AddOrEditRuleDialog"),
+        Navigator.showDialog(page, ruleDialog,
                              {rule: rule ?? null})
             .then(result => {
                 if (result)
@@ -128,5 +128,10 @@ SettingsPage {
                 to = 0
             page.state.order(from, to)
         }
+    }
+
+    Component {
+        id: ruleDialog
+        AddOrEditRuleDialog {}
     }
 }

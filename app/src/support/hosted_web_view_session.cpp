@@ -89,7 +89,7 @@ void HostedWebViewSession::prepare(const QUrl& uri, Rule isAllowedUri) {
         m_isAllowedUri = std::move(isAllowedUri);
     }
     if (!allows(uri)) {
-        m_error = currentAppLocalizations().hostedEmbeddedOnlyHttps();
+        m_error = currentAppLocalizations().hostedWebViewHttpsOnly();
         notify();
         return;
     }

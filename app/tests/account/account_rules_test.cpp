@@ -331,7 +331,7 @@ TEST_F(AccountRules, OrderTextsBadgesAndFilter) {
     EXPECT_EQ(orderDateLabel(QDateTime(QDate(2026, 3, 4), QTime(23, 0)).toSecsSinceEpoch()),
               QStringLiteral("2026/03/04"));
     const std::pair<const char*, const char*> periods[] = {
-        {"month_price", "Monthly"}, {"reset_price", "流量重置"}, {"weekly", "weekly"}, {" ", "--"}};
+        {"month_price", "月付"}, {"reset_price", "流量重置"}, {"weekly", "weekly"}, {" ", "--"}};
     for (const auto& [key, label] : periods) {
         EXPECT_EQ(orderPeriodLabel(QString::fromLatin1(key)), QString::fromUtf8(label)) << key;
     }

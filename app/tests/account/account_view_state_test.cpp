@@ -396,7 +396,7 @@ TEST_F(AccountViewStateTest, TheAccountPageShowsTheSubscription) {
     EXPECT_EQ(state->remainingPercentNow(), 75);
     EXPECT_EQ(state->usageText(), QStringLiteral("已用 256M / 共计 1G"));
     EXPECT_EQ(state->resetText(), QStringLiteral("流量在 1 日后重置"));
-    EXPECT_EQ(state->expiryText(), QStringLiteral("Long term effective"));
+    EXPECT_EQ(state->expiryText(), QStringLiteral("长期有效"));
     EXPECT_EQ(state->accessWarningText(), QString());
 }
 

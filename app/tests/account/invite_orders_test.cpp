@@ -173,7 +173,7 @@ TEST_F(SignedInTest, OrdersFilterAndKeepTheirListOnAFailedReload) {
               QStringLiteral("20261215...4567"));
     EXPECT_EQ(first.value(QStringLiteral("amount")).toString(), QStringLiteral("¥12.50"));
     EXPECT_EQ(first.value(QStringLiteral("badge")).toString(), QStringLiteral("已完成"));
-    EXPECT_EQ(first.value(QStringLiteral("period")).toString(), QStringLiteral("Yearly"));
+    EXPECT_EQ(first.value(QStringLiteral("period")).toString(), QStringLiteral("年付"));
     orders.setQuery(QStringLiteral(" 套餐 #5 "));
     EXPECT_EQ(orders.filtered().size(), 1);
     orders.setQuery(QStringLiteral("nothing"));
@@ -205,15 +205,15 @@ TEST_F(SignedInTest, StoreCards) {
     plan.monthPrice = 100;
     auto card = StoreViewState::planCard(plan);
     EXPECT_TRUE(card.value(QStringLiteral("buyable")).toBool());
-    EXPECT_EQ(card.value(QStringLiteral("capacityLine")).toString(), QStringLiteral("Only 3 left"));
+    EXPECT_EQ(card.value(QStringLiteral("capacityLine")).toString(), QStringLiteral("仅剩 3 份"));
     EXPECT_EQ(card.value(QStringLiteral("defaults")).toStringList(),
-              (QStringList{QStringLiteral("200 GB traffic"), QStringLiteral("不限制设备在线数"),
+              (QStringList{QStringLiteral("200 GB 流量"), QStringLiteral("不限制设备在线数"),
                            QStringLiteral("不限速高速网络")}));
     plan.capacityLimit = 0;
     card = StoreViewState::planCard(plan);
     EXPECT_TRUE(card.value(QStringLiteral("soldOut")).toBool());
     EXPECT_FALSE(card.value(QStringLiteral("buyable")).toBool());
-    EXPECT_EQ(card.value(QStringLiteral("buyLabel")).toString(), QStringLiteral("Sold out"));
+    EXPECT_EQ(card.value(QStringLiteral("buyLabel")).toString(), QStringLiteral("已售罄"));
     plan.capacityLimit = std::nullopt;
     plan.monthPrice = std::nullopt;
     card = StoreViewState::planCard(plan);

@@ -132,7 +132,7 @@ TEST_F(PurchaseTest, APaidOrderRefreshesTheAccountAndClosesThePage) {
     EXPECT_GT(m_panel.requests("/api/v1/user/info"), infoBefore);
     const auto& payment = m_feedback->dialogs.back().request.properties;
     EXPECT_EQ(payment.value(QStringLiteral("tradeNo")).toString(), QStringLiteral("T1"));
-    EXPECT_EQ(payment.value(QStringLiteral("periodLabel")).toString(), QStringLiteral("Monthly"));
+    EXPECT_EQ(payment.value(QStringLiteral("periodLabel")).toString(), QStringLiteral("月付"));
 }
 
 TEST_F(PurchaseTest, TheMethodsLeaveOutStripeCreditAndShowTheirFees) {

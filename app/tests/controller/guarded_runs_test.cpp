@@ -176,7 +176,7 @@ TEST_F(GuardedRuns, AFailureIsLoggedAndShownInItsUserFacingFormNeverPassedOn) {
          "some raw server text",
          "操作失败，请稍后重试",
          true,
-         "tip"},
+         "提示"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

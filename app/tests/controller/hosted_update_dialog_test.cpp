@@ -49,11 +49,11 @@ TEST_F(UpdateDialogTest, PresentationOnlyForAnHttpsDownloadOfAnAvailableUpdate) 
     const auto p =
         hostedUpdatePresentation(QStringLiteral("1.0"), available(QStringLiteral("2.0"), https,
                                                                   QStringLiteral("  Fixes\n ")));
-    EXPECT_EQ(p->heading, QStringLiteral("Latest version: 2.0"));
-    EXPECT_EQ(p->details, QStringLiteral("Current version: 1.0\n\n更新内容：\nFixes"));
+    EXPECT_EQ(p->heading, QStringLiteral("最新版本: 2.0"));
+    EXPECT_EQ(p->details, QStringLiteral("当前版本: 1.0\n\n更新内容：\nFixes"));
     const auto blank = hostedUpdatePresentation(
         QStringLiteral("1.0"), available(QStringLiteral("2.0"), https, QStringLiteral("  \n")));
-    EXPECT_EQ(blank->details, QStringLiteral("Current version: 1.0"));
+    EXPECT_EQ(blank->details, QStringLiteral("当前版本: 1.0"));
 }
 
 TEST_F(UpdateDialogTest, AnOptionalVersionIsShownOncePerRunUnlessAsked) {

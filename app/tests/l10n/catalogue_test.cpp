@@ -71,17 +71,17 @@ TEST(Catalogues, KeysFallIntoTheirClassesInTheirNumbers) {
         }
     }
     const std::map<std::string, int> expected{
-        {"all", 1098},
-        {"plain", 1041},
+        {"all", 1069},
+        {"plain", 1012},
         {"parametrised", 57},
         {"hosted plain", 436},
         {"hosted parametrised", 30},
-        {"client plain", 605},
+        {"client plain", 576},
         {"client parametrised", 27},
-        {"accessor", 921},
+        {"accessor", 891},
         {"by name only", 31},
         {"accessor and by name", 10},
-        {"unreached", 89},
+        {"unreached", 90},
         {"method", 54},
         {"unreached parametrised", 3},
         {"plural", 5},

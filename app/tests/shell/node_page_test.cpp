@@ -472,7 +472,7 @@ TEST_F(NodePageTest, DesktopRowsKeepTheirOrderAndSplitGlobalStrategies) {
     EXPECT_EQ(rowNames(page), (QStringList{"b", QString::fromUtf8("自动选择"), "a"}));
     // Rule mode: a strategy is an ordinary row with its symbol.
     EXPECT_EQ(page.model()->rows()[1].flag, QString::fromUtf8("✨"));
-    EXPECT_EQ(page.sectionCount("Available nodes"), 3);
+    EXPECT_EQ(page.sectionCount(QString::fromUtf8("可用节点")), 3);
 
     live = {nodeGroup("Proxy", {"c", "a", "b", QString::fromUtf8("自动选择")})};
     page.groupsChanged();
@@ -483,13 +483,13 @@ TEST_F(NodePageTest, DesktopRowsKeepTheirOrderAndSplitGlobalStrategies) {
     page.groupsChanged();
     EXPECT_EQ(rowNames(page), (QStringList{"Auto Select", "Fallback", "x", "y"}));
     EXPECT_EQ(page.strategyCount(), 2);
-    EXPECT_EQ(page.sectionCount("Smart strategies"), 2);
-    EXPECT_EQ(page.sectionCount("Available nodes"), 2);
+    EXPECT_EQ(page.sectionCount(QString::fromUtf8("智能策略")), 2);
+    EXPECT_EQ(page.sectionCount(QString::fromUtf8("可用节点")), 2);
 
     live = {nodeGroup("GLOBAL", {"DIRECT", "x"})};
     page.groupsChanged();
     EXPECT_EQ(page.strategyCount(), 0);
-    EXPECT_EQ(page.sectionCount("Smart strategies"), 0);
+    EXPECT_EQ(page.sectionCount(QString::fromUtf8("智能策略")), 0);
 }
 
 TEST_F(NodePageTest, NamesFlagsAndDelaysOfBothRowKinds) {

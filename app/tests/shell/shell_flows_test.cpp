@@ -10,6 +10,7 @@
 #include "shell/home_connection.h"
 #include "shell/proxy_port_form.h"
 #include "support/async.h"
+#include "support/change_signals.h"
 
 #include <QCoroTimer>
 #include <QElapsedTimer>
@@ -131,11 +132,11 @@ TEST(ShellLanguage, ALanguageChangeRedrawsTheShellsTexts) {
     DesktopShell shell;
     HomeConnection connection;
     QSignalSpy account(&shell, &DesktopShell::accountChanged);
-    QSignalSpy hero(&connection, &HomeConnection::changed);
     const QString english = shell.plan().value(QStringLiteral("planName")).toString();
-    AppLocalizations::load(Locale(QStringLiteral("ja")));
+    const std::vector<QString> hero = test::notifiedWhile(
+        connection, [] { AppLocalizations::load(Locale(QStringLiteral("ja"))); });
     EXPECT_GE(account.size(), 1);
-    EXPECT_GE(hero.size(), 1);
+    EXPECT_NE(std::find(hero.begin(), hero.end(), QStringLiteral("desktopStatus")), hero.end());
     EXPECT_NE(shell.plan().value(QStringLiteral("planName")).toString(), english);
     EXPECT_EQ(shell.plan().value(QStringLiteral("planName")).toString(),
               currentAppLocalizations().hostedNoPlanPurchased());

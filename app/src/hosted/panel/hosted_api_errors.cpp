@@ -416,10 +416,13 @@ HostedApiException sanitizedHostedApiException(const HostedApiException& error) 
     if (status && (*status < 100 || *status > 599)) {
         status.reset();
     }
-    const QString message = hosted_messages::allowed().contains(error.message())
-                                ? error.message()
-                                : hostedApiStatusErrorMessage(status);
-    return HostedApiException(message, status);
+    // A panel's own words ("邮箱或密码错误") are read into this client's text in the user's
+    // language; anything else is told by its status.
+    if (hosted_messages::allowed().contains(error.message())) {
+        return HostedApiException(error.message(), status);
+    }
+    const std::optional<QString> known = normalizeHostedApiMessage(error.message(), status);
+    return HostedApiException(known ? *known : hostedApiStatusErrorMessage(status), status);
 }
 
 bool isMeaningfulHostedApiError(const Json& value, int depth) {

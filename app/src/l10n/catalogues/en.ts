@@ -1758,6 +1758,10 @@
         <source>For your security, only secure HTTPS pages can be opened here</source>
         <translation>For your security, only secure HTTPS pages can be opened here</translation>
     </message>
+    <message id="hostedWebViewHttpsOnly">
+        <source>Only secure HTTPS pages are supported</source>
+        <translation>Only secure HTTPS pages are supported</translation>
+    </message>
     <message id="hostedEmbeddedUnsupported">
         <source>Embedded web pages are not supported on this platform</source>
         <translation>Embedded web pages are not supported on this platform</translation>
@@ -4438,6 +4442,12 @@ After completing the setup, return to the app and use it normally. Thank you for
     <message id="hostedTrafficTotal">
         <source>Total %1</source>
         <extracomment>%1: the plan's traffic, such as 100GB</extracomment>
+        <translation>Total %1</translation>
+        <extra-arg>text amount</extra-arg>
+    </message>
+    <message id="hostedTrafficOfTotal">
+        <source>Total %1</source>
+        <extracomment>%1: the plan's traffic after what was used, such as 100GB</extracomment>
         <translation>Total %1</translation>
         <extra-arg>text amount</extra-arg>
     </message>

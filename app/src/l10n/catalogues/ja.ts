@@ -1732,6 +1732,10 @@
         <source>For your security, only secure HTTPS pages can be opened here</source>
         <translation>安全のため、ここでは HTTPS の安全なページのみ開けます</translation>
     </message>
+    <message id="hostedWebViewHttpsOnly">
+        <source>Only secure HTTPS pages are supported</source>
+        <translation>安全な HTTPS ページのみ対応しています</translation>
+    </message>
     <message id="hostedEmbeddedUnsupported">
         <source>Embedded web pages are not supported on this platform</source>
         <translation>このプラットフォームでは埋め込みウェブページを利用できません</translation>
@@ -4252,6 +4256,11 @@ After completing the setup, return to the app and use it normally. Thank you for
     <message id="hostedTrafficTotal">
         <source>Total %1</source>
         <extracomment>%1: the plan's traffic, such as 100GB</extracomment>
+        <translation>合計 %1</translation>
+    </message>
+    <message id="hostedTrafficOfTotal">
+        <source>Total %1</source>
+        <extracomment>%1: the plan's traffic after what was used, such as 100GB</extracomment>
         <translation>合計 %1</translation>
     </message>
     <message id="hostedExpiresOn">

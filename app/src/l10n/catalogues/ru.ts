@@ -1732,6 +1732,10 @@
         <source>For your security, only secure HTTPS pages can be opened here</source>
         <translation>В целях безопасности здесь открываются только защищённые страницы HTTPS</translation>
     </message>
+    <message id="hostedWebViewHttpsOnly">
+        <source>Only secure HTTPS pages are supported</source>
+        <translation>Поддерживаются только защищённые страницы HTTPS</translation>
+    </message>
     <message id="hostedEmbeddedUnsupported">
         <source>Embedded web pages are not supported on this platform</source>
         <translation>Встроенные веб-страницы на этой платформе не поддерживаются</translation>
@@ -4262,6 +4266,11 @@ After completing the setup, return to the app and use it normally. Thank you for
     <message id="hostedTrafficTotal">
         <source>Total %1</source>
         <extracomment>%1: the plan's traffic, such as 100GB</extracomment>
+        <translation>Всего %1</translation>
+    </message>
+    <message id="hostedTrafficOfTotal">
+        <source>Total %1</source>
+        <extracomment>%1: the plan's traffic after what was used, such as 100GB</extracomment>
         <translation>Всего %1</translation>
     </message>
     <message id="hostedExpiresOn">

@@ -1732,6 +1732,10 @@
         <source>For your security, only secure HTTPS pages can be opened here</source>
         <translation>为了您的安全，此处仅可打开安全的 HTTPS 页面</translation>
     </message>
+    <message id="hostedWebViewHttpsOnly">
+        <source>Only secure HTTPS pages are supported</source>
+        <translation>仅支持安全的 HTTPS 页面</translation>
+    </message>
     <message id="hostedEmbeddedUnsupported">
         <source>Embedded web pages are not supported on this platform</source>
         <translation>当前平台不支持内嵌网页</translation>
@@ -4253,6 +4257,11 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>Total %1</source>
         <extracomment>%1: the plan's traffic, such as 100GB</extracomment>
         <translation>总流量 %1</translation>
+    </message>
+    <message id="hostedTrafficOfTotal">
+        <source>Total %1</source>
+        <extracomment>%1: the plan's traffic after what was used, such as 100GB</extracomment>
+        <translation>共计 %1</translation>
     </message>
     <message id="hostedExpiresOn">
         <source>Expires %1</source>

@@ -356,7 +356,9 @@ TEST_F(OrlestIdentifierTest, DirectoryFailuresShowTheirChineseTextOrTheGenericOn
     test::await(m_controller->acceptConsent());
     const std::pair<QString, QString> cases[] = {
         {QStringLiteral("识别码映射无效。"), QStringLiteral("识别码映射无效。")},
-        {QStringLiteral("站点没有可用 API 地址。"),
+        // The client's own text in the language in use is shown as it is.
+        {QStringLiteral("站点没有可用 API 地址。"), QStringLiteral("站点没有可用 API 地址。")},
+        {QStringLiteral("directory answered HTTP 502"),
          QStringLiteral("识别码服务暂时不可用，请稍后重试。")},
     };
     for (const auto& [failure, shown] : cases) {

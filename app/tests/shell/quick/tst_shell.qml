@@ -295,7 +295,7 @@ Item {
             const home = createTemporaryObject(hostedHomeComponent, root, {width: 1280, height: 800})
             const name = findChild(home, "desktopAccountName")
             verify(name)
-            home.shell.account = {email: "mei@example.com"}
+            home.shell.account = {email: "mei@ex.cn"}
             compare(name.overflowing, false)
             home.shell.account = {email: "a.very.long.address.for.the.sidebar@mail.example.com"}
             compare(name.text, "a.very.long.address.for.the.sidebar@mail.example.com")
