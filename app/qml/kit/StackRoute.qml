@@ -8,7 +8,7 @@ FocusScope {
     id: route
 
     readonly property bool isStackRoute: true
-    property Item stack
+    property PageStack stack
     // A page route's page.
     property Item page
     // "page" or "layer".
