@@ -53,7 +53,7 @@ CommonDialog {
             onClicked: {
                 if (dialog.mandatory) {
                     if (dialog.download)
-                        dialog.download.launch()
+                        dialog.download.launch() // qmllint disable type
                 } else {
                     dialog.close(true)
                 }

@@ -328,6 +328,7 @@ Item {
         MobileGlassCard {
             padding: 0
             Column {
+                id: table
                 width: parent.width
                 readonly property var weights: [3, 3, 2, 2, 2, 2]
                 readonly property real unit: (width - 32) / 14
@@ -341,7 +342,7 @@ Item {
                             textFormat: Text.PlainText
                             required property string modelData
                             required property int index
-                            width: parent.parent.unit * parent.parent.weights[index]
+                            width: table.unit * table.weights[index]
                             height: 44
                             verticalAlignment: Text.AlignVCenter
                             text: modelData
@@ -362,7 +363,7 @@ Item {
                         Accessible.onPressAction: orders.copyOrderNumber(modelData.tradeNo)
                         width: parent.width
                         height: 52
-                        readonly property real unit: parent.unit
+                        readonly property real unit: table.unit
                         Rectangle { x: 16; width: parent.width - 32; height: 1; color: Theme.alpha(Theme.outlineVariant, 0.6) }
                         TapHandler { onTapped: orders.copyOrderNumber(row.modelData.tradeNo) }
                         Row {

@@ -66,7 +66,7 @@ private:
     ChangeNotifier m_notify{this};
 };
 
-class HostedTicketsState : public HostedSessionListState {
+class HostedTicketsState : public app::account::HostedSessionListState {
     Q_OBJECT
     QML_ELEMENT
 
@@ -90,7 +90,7 @@ protected:
     bool empty() const override;
 };
 
-class HostedNoticesState : public HostedSessionListState {
+class HostedNoticesState : public app::account::HostedSessionListState {
     Q_OBJECT
     QML_ELEMENT
     // The error of a failed reload while notices are listed.

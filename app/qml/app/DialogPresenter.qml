@@ -36,7 +36,7 @@ QtObject {
         function onDialogRequested(id, url, properties, dismissible, filter) {
             const component = Qt.createComponent(url)
             if (component.status !== Component.Ready) {
-                presenter.host.fail(id, component.errorString())
+                presenter.host.fail(id, component.errorString()) // qmllint disable type
                 return
             }
             Navigator.showDialog(null, component, properties,

@@ -20,7 +20,7 @@ Item {
         source: AppRoot.homeUrl
         // The standard home's rail beside its pages on wide windows.
         onLoaded: {
-            if (item.sidebarState !== undefined)
+            if (item.sidebarState !== undefined) // qmllint disable type
                 item.sidebarState = Desktop.sidebar
         }
     }

@@ -43,7 +43,7 @@ Item {
         onLoaded: {
             // The sign-in screen in gate mode: a sign-in that can use the service hands over to
             // the application root instead of staying on the account page.
-            if (gate.screen === AppRoot.SignIn && item.gate !== undefined)
+            if (gate.screen === AppRoot.SignIn && item.gate !== undefined) // qmllint disable type
                 item.gate = true
             // The sign-in screen's callback, where it has one.
             if (item.checkUpdateRequested !== undefined)

@@ -15,6 +15,7 @@ CommonDialog {
     Repeater {
         model: dialog.messages
         ListItem {
+            required property var modelData
             width: parent ? parent.width : 0
             title: modelData.label
             subtitle: modelData.message

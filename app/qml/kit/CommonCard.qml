@@ -80,8 +80,9 @@ T.AbstractButton {
     // Lists hold hundreds of cards: the header, the marker and the enter animation are built only
     // for the cards that use them.
     contentItem: Item {
-        implicitWidth: Math.max(header.item ? header.item.implicitWidth : 0, body.implicitWidth)
-        implicitHeight: (header.item ? header.item.implicitHeight : 0) + body.implicitHeight
+        implicitWidth: Math.max(header.item ? (header.item as Item).implicitWidth : 0,
+                                body.implicitWidth)
+        implicitHeight: (header.item ? (header.item as Item).implicitHeight : 0) + body.implicitHeight
 
         Loader {
             id: header
@@ -95,7 +96,7 @@ T.AbstractButton {
         }
         Item {
             id: body
-            y: header.item ? header.item.height : 0
+            y: header.item ? (header.item as Item).height : 0
             width: parent.width
             height: parent.height - y
             implicitWidth: childrenRect.width

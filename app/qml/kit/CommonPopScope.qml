@@ -11,7 +11,7 @@ Item {
     // A tap outside a layer (or Escape) when it should differ from back; popDecision when null.
     property var dismissDecision: null
     default property alias content: holder.data
-    readonly property Item route: Navigator.routeOf(scope)
+    readonly property StackRoute route: Navigator.routeOf(scope)
     property bool alive: true
 
     implicitWidth: holder.childrenRect.width
@@ -42,7 +42,7 @@ Item {
         unregister()
     }
 
-    property Item registeredRoute: null
+    property StackRoute registeredRoute: null
     function register() {
         unregister()
         if (route && alive) {

@@ -11,7 +11,7 @@ Item {
     property Component popup
     default property alias content: holder.data
     readonly property bool isOpen: openRoute !== null
-    property Item openRoute: null
+    property StackRoute openRoute: null
 
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height
@@ -43,7 +43,7 @@ Item {
         id: frame
         Item {
             id: frameItem
-            property Item route
+            property StackRoute route
             property Item anchorItem
             property Item stackItem
             property point shift

@@ -5,7 +5,7 @@ import Lumeri.Kit
 Item {
     id: frame
 
-    property Item route
+    property StackRoute route
     property Component dialog
     property var dialogProperties: ({})
     property Item dialogItem: null

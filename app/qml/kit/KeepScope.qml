@@ -11,7 +11,7 @@ Item {
     // The page view shows this page now.
     property bool current: false
     property Component page
-    readonly property Item item: loader.item
+    readonly property Item item: loader.item as Item
 
     Loader {
         id: loader

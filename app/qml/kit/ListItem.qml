@@ -50,15 +50,19 @@ T.AbstractButton {
                    : kind === "radio" ? Accessible.RadioButton
                    : reactive ? Accessible.Button : Accessible.StaticText
     Accessible.checkable: kind === "switch" || kind === "radio"
-    Accessible.checked: kind === "switch" ? delegate.value === true
-                      : kind === "radio" ? delegate.checked === true : false
+    Accessible.checked: kind === "switch" ? (delegate as SwitchDelegate).value === true
+                      : kind === "radio" ? (delegate as RadioDelegate).checked === true : false
 
     onClicked: {
         if (!reactive)
             return
         switch (kind) {
         case "plain": row.tapped(); break
-        case "switch": delegate.changed(!delegate.value); break
+        case "switch": {
+            const toggle = delegate as SwitchDelegate
+            toggle.changed(!toggle.value)
+            break
+        }
         case "radio": delegate.tap(); break
         case "options": openOptions(); break
         case "input": openInput(); break
@@ -165,7 +169,7 @@ T.AbstractButton {
             objectName: "radioMark"
             padding: 0
             Accessible.ignored: true
-            checked: row.kind === "radio" && row.delegate.checked
+            checked: row.kind === "radio" && (row.delegate as RadioDelegate).checked
             // Toggleable: a tap on the chosen mark reports no value.
             onClicked: {
                 const wasChecked = row.delegate.checked
@@ -177,7 +181,7 @@ T.AbstractButton {
             id: switchControl
             objectName: "rowSwitch"
             Accessible.ignored: true
-            checked: row.kind === "switch" && row.delegate.value
+            checked: row.kind === "switch" && (row.delegate as SwitchDelegate).value
             onClicked: {
                 const asked = checked
                 checked = Qt.binding(() => row.kind === "switch" && row.delegate.value)

@@ -151,7 +151,7 @@ Item {
         PrimaryColorBox {
             id: previewBox
             width: parent.width
-            primaryColor: picker.controller.value
+            primaryColor: picker.controller.value // qmllint disable type
             QQ.Grid {
                 id: preview
                 objectName: "schemePreview"

@@ -8,7 +8,7 @@ import Lumeri.Kit
 Item {
     id: frame
 
-    property Item route
+    property StackRoute route
     property Component content
     property var contentProperties: ({})
     property real maxWidth: 360

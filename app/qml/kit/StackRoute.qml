@@ -8,6 +8,7 @@ FocusScope {
     id: route
 
     readonly property bool isStackRoute: true
+    // Its page stack: an Item, since PageStack names this type and QML types may not cycle.
     property Item stack
     // A page route's page.
     property Item page
@@ -49,7 +50,7 @@ FocusScope {
 
     // Closes this route with a result (undefined: none), whether or not it is on top.
     function close(result) {
-        return stack ? stack.removeRoute(route, result) : false
+        return stack ? stack.removeRoute(route, result) : false // qmllint disable type
     }
 
     function open() {
@@ -108,7 +109,7 @@ FocusScope {
         }
     }
 
-    onProgressChanged: if (stack) stack.routeMoved()
+    onProgressChanged: if (stack) stack.routeMoved() // qmllint disable type
 
     Loader {
         anchors.fill: parent

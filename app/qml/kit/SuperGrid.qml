@@ -57,7 +57,7 @@ Item {
     property point dragPointer
     function findScrollView() {
         let p = root.parent
-        while (p && !(p.contentY !== undefined && p.flickableDirection !== undefined))
+        while (p && !(p as Flickable))
             p = p.parent
         scrollView = p || null
     }

@@ -18,7 +18,7 @@ Item {
     property var switchOutCurve: Curves.easeIn
     // Where the children sit: Qt.AlignCenter, Qt.AlignLeft | Qt.AlignVCenter …
     property int alignment: Qt.AlignCenter
-    readonly property Item currentItem: current ? current.item : null
+    readonly property Item currentItem: current ? current.item : null // qmllint disable type
 
     property Item current: null
     property Component shownComponent: null
@@ -31,7 +31,7 @@ Item {
         if (current && sourceComponent === shownComponent && key === shownKey)
             return
         if (current)
-            current.leave()
+            current.leave() // qmllint disable type
         shownComponent = sourceComponent
         shownKey = key
         current = sourceComponent ? slotComponent.createObject(switcher, {
@@ -55,7 +55,7 @@ Item {
             property bool animate: true
             property bool leaving: false
             property real value: animate ? 0 : 1
-            readonly property Item item: loader.item
+            readonly property Item item: loader.item as Item
 
             function leave() {
                 leaving = true

@@ -7,7 +7,7 @@ import Lumeri.Kit
 Item {
     id: segment
 
-    property QtObject tabBar
+    property CommonTabBar tabBar
     property int index
     property string text
     property font labelFont

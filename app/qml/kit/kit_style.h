@@ -15,7 +15,9 @@ namespace app::kit {
 class KitStyle final : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_ATTACHED(KitStyle)
+    // Named in full: the type registrar records the name as written, and the tooling looks
+    // the attached type up by its qualified name.
+    QML_ATTACHED(app::kit::KitStyle)
     QML_UNCREATABLE("KitStyle is an attached property")
     // Filled buttons: 8 of horizontal padding, none vertical, the tap target shrunk to them.
     Q_PROPERTY(bool compactFilledButtons READ compactFilledButtons WRITE setCompactFilledButtons

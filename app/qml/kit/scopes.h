@@ -54,10 +54,12 @@ private:
 };
 
 // Where a row stands in a group of rows; None outside any group.
-class ItemPosition final : public InheritedScope {
+class ItemPosition final : public app::kit::InheritedScope {
     Q_OBJECT
     QML_ELEMENT
-    QML_ATTACHED(ItemPosition)
+    // Named in full: the type registrar records the name as written, and the tooling looks
+    // the attached type up by its qualified name.
+    QML_ATTACHED(app::kit::ItemPosition)
     QML_UNCREATABLE("ItemPosition is an attached property")
     Q_PROPERTY(Position position READ position WRITE setPosition RESET resetPosition NOTIFY changed)
 
@@ -80,10 +82,10 @@ private:
 };
 
 // How sheet content is shown, and the callback that closes a sheet hosting its own page stack.
-class SheetProvider final : public InheritedScope {
+class SheetProvider final : public app::kit::InheritedScope {
     Q_OBJECT
     QML_ELEMENT
-    QML_ATTACHED(SheetProvider)
+    QML_ATTACHED(app::kit::SheetProvider)
     QML_UNCREATABLE("SheetProvider is an attached property")
     Q_PROPERTY(Type type READ type WRITE setType RESET resetType NOTIFY changed)
     // A function taking the result to close with; undefined when the sheet has none.
@@ -118,10 +120,10 @@ private:
 // The page scaffold around an item: the scaffold itself (for addKeyword and
 // handleExitSearching), the back action a page's surroundings give it, and whether the
 // floating button shows its label.
-class ScaffoldScope final : public InheritedScope {
+class ScaffoldScope final : public app::kit::InheritedScope {
     Q_OBJECT
     QML_ELEMENT
-    QML_ATTACHED(ScaffoldScope)
+    QML_ATTACHED(app::kit::ScaffoldScope)
     QML_UNCREATABLE("ScaffoldScope is an attached property")
     Q_PROPERTY(
         QQuickItem* scaffold READ scaffold WRITE setScaffold RESET resetScaffold NOTIFY changed)

@@ -32,7 +32,9 @@ LimitedEdit limitEdit(const QString& before, const QString& after, int cursor, i
 class TextInputLimits final : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_ATTACHED(TextInputLimits)
+    // Named in full: the type registrar records the name as written, and the tooling looks
+    // the attached type up by its qualified name.
+    QML_ATTACHED(app::kit::TextInputLimits)
     QML_UNCREATABLE("TextInputLimits is an attached property")
     // The most characters the field takes; -1 (the default): no limit.
     Q_PROPERTY(int limit READ limit WRITE setLimit NOTIFY limitChanged)

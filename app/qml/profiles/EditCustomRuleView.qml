@@ -119,7 +119,7 @@ AdaptiveSheetScaffold {
                     placeholder: L10n.selectSplitStrategy
                     isError: !view.draftState.targetValid
                     valueColor: view.draftState.targetValid ? Theme.onSurfaceVariant : Theme.error
-                    marker: view.draftState.targetValid ? null : targetInfo.createObject(null)
+                    marker: view.draftState.targetValid ? null : targetInfo.createObject(null) as Item
                     onActivated: view.chooseTarget()
                 }
             }

@@ -6,7 +6,7 @@ import Lumeri.Profiles
 // The script mode's editor: which stored script runs on this profile (a second tap clears the
 // choice), and the way to the scripts page.
 Column {
-    id: content
+    id: scriptContent
     objectName: "scriptContent"
 
     property OverwriteState overwrite
@@ -23,7 +23,7 @@ Column {
         width: parent.width - 32
         spacing: 4
         Repeater {
-            model: content.overwrite.scripts
+            model: scriptContent.overwrite.scripts
             CommonCard {
                 required property var modelData
                 objectName: "script_" + modelData.label
@@ -31,7 +31,7 @@ Column {
                 width: parent.width
                 implicitHeight: 56
                 isSelected: modelData.chosen
-                onClicked: content.overwrite.chooseScript(modelData.id)
+                onClicked: scriptContent.overwrite.chooseScript(modelData.id)
                 Row {
                     x: 8
                     height: 56
@@ -39,7 +39,7 @@ Column {
                     RadioButton {
                         anchors.verticalCenter: parent.verticalCenter
                         checked: modelData.chosen
-                        onClicked: content.overwrite.chooseScript(modelData.id)
+                        onClicked: scriptContent.overwrite.chooseScript(modelData.id)
                     }
                     Text {
                         textFormat: Text.PlainText
@@ -54,9 +54,9 @@ Column {
     }
     MoreActionButton {
         objectName: "goToScripts"
-        visible: content.overwrite.scriptsPage.toString().length > 0
+        visible: scriptContent.overwrite.scriptsPage.toString().length > 0
         width: parent.width
         label: L10n.goToConfigureScript
-        onClicked: Navigator.push(content, content.overwrite.scriptsPage, {})
+        onClicked: Navigator.push(scriptContent, scriptContent.overwrite.scriptsPage, {})
     }
 }

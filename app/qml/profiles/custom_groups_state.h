@@ -63,7 +63,7 @@ private:
     std::vector<ProviderSubscription> m_subscriptions;
 };
 
-class ProxyGroupSheetState : public DraftSheetState {
+class ProxyGroupSheetState : public app::profiles::DraftSheetState {
     Q_OBJECT
     QML_ELEMENT
     // name, type (the kind's name), typeIndex, icon (null when absent), hidden, disableUDP, lazy,
@@ -133,7 +133,8 @@ private:
 class MemberMarks : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(ProxyGroupSheetState* sheet READ sheet WRITE setSheet NOTIFY configChanged)
+    Q_PROPERTY(
+        app::profiles::ProxyGroupSheetState* sheet READ sheet WRITE setSheet NOTIFY configChanged)
     // "proxies" or "use".
     Q_PROPERTY(QString field READ field WRITE setField NOTIFY configChanged)
     Q_PROPERTY(bool adding READ adding WRITE setAdding NOTIFY configChanged)

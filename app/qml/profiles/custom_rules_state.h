@@ -67,7 +67,7 @@ private:
     std::vector<ProviderSubscription> m_subscriptions;
 };
 
-class RuleSheetState : public DraftSheetState {
+class RuleSheetState : public app::profiles::DraftSheetState {
     Q_OBJECT
     QML_ELEMENT
     // A RuleRules map of the draft, with hasParams.

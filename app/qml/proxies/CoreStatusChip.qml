@@ -29,6 +29,7 @@ Item {
     Component {
         id: pill
         Rectangle {
+            id: pillBody
             objectName: chip.status === 1 ? "coreConnected"
                       : chip.status === 0 ? "coreConnecting" : "coreDisconnected"
             readonly property bool round: chip.status === 1
@@ -43,7 +44,7 @@ Item {
                 anchors.centerIn: parent
                 spacing: 6
                 Item {
-                    width: parent.parent.round ? 20 : Theme.measure.bodyMediumHeight
+                    width: pillBody.round ? 20 : Theme.measure.bodyMediumHeight
                     height: width
                     anchors.verticalCenter: parent.verticalCenter
                     Icon {
@@ -51,7 +52,7 @@ Item {
                         anchors.centerIn: parent
                         name: chip.status === 1 ? "check" : "restart_alt"
                         size: parent.width
-                        color: parent.parent.parent.foreground
+                        color: pillBody.foreground
                     }
                     CommonCircleLoading {
                         visible: chip.status === 0
@@ -64,7 +65,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: chip.status === 0 ? L10n.connecting : L10n.disconnected
                     font: Theme.labelLarge
-                    color: parent.parent.foreground
+                    color: pillBody.foreground
                 }
             }
             Accessible.role: Accessible.Button

@@ -15,7 +15,7 @@ CommonScaffold {
     readonly property int columns: page.columnsFor(width)
     readonly property real spacing: Theme.mAp(14)
     // The plain grid, or the editable one while editing.
-    readonly property Item grid: gridLoader.item
+    readonly property Item grid: gridLoader.item as Item
 
     title: L10n.dashboard
     actions: editing ? (page.addable.length > 0 ? [addButton, editButton] : [editButton])

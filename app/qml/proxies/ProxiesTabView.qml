@@ -13,7 +13,7 @@ Item {
 
     readonly property int columns: page.columnsFor(width)
     readonly property var currentView: pages.itemAt(tabs.currentIndex)
-        ? pages.itemAt(tabs.currentIndex).item : null
+        ? (pages.itemAt(tabs.currentIndex) as Loader).item : null
 
     function scrollToGroupSelected() {
         if (currentView)
@@ -51,7 +51,7 @@ Item {
                 anchors.leftMargin: 16
                 anchors.rightMargin: overflowing ? 32 : 16
                 // The tab list is wider than the bar: the more button stands at its end.
-                readonly property bool overflowing: contentItem.contentWidth > parent.width - 32.5
+                readonly property bool overflowing: (contentItem as Flickable).contentWidth > parent.width - 32.5
                 background: null
                 // A new set of tabs starts at the profile's current group.
                 Connections {

@@ -35,7 +35,7 @@ CommonScaffold {
     property Item locateButton: IconButton {
         iconName: "my_location"
         toolTip: L10n.locateNode
-        onClicked: if (layoutLoader.item && layoutLoader.item.scrollToGroupSelected)
+        onClicked: if (layoutLoader.item && layoutLoader.item.scrollToGroupSelected) // qmllint disable type
             layoutLoader.item.scrollToGroupSelected()
     }
     property Item menuButton: IconButton {

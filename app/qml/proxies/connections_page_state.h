@@ -30,7 +30,7 @@ public:
 void setConnectionsSource(std::shared_ptr<ConnectionsSource> source);
 
 // Connections: the core's open connections, polled.
-class ConnectionsPageState : public FilteredPageState {
+class ConnectionsPageState : public app::proxies::FilteredPageState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(app::proxies::TrackerRowsModel* model READ model CONSTANT)

@@ -16,7 +16,7 @@
 namespace app::proxies {
 
 // Logs: the logs provider's list, pruned on opening, newest first.
-class LogsPageState : public FilteredPageState {
+class LogsPageState : public app::proxies::FilteredPageState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(app::proxies::LogRowsModel* model READ model CONSTANT)

@@ -12,7 +12,7 @@
 namespace app::proxies {
 
 // Requests: the requests provider's list, newest first.
-class RequestsPageState : public FilteredPageState {
+class RequestsPageState : public app::proxies::FilteredPageState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(app::proxies::TrackerRowsModel* model READ model CONSTANT)

@@ -203,18 +203,19 @@ Item {
     }
 
     component Metric: Row {
+        id: metric
         property string icon
         property string label
         property string value
         spacing: 8
         Accessible.role: Accessible.StaticText
         Accessible.name: label + " " + value
-        Icon { name: parent.icon; size: 18; color: Theme.primary }
+        Icon { name: metric.icon; size: 18; color: Theme.primary }
         Column {
-            Text { textFormat: Text.PlainText; text: parent.parent.label; font: Theme.labelSmall; color: Theme.onSurfaceVariant }
+            Text { textFormat: Text.PlainText; text: metric.label; font: Theme.labelSmall; color: Theme.onSurfaceVariant }
             Text {
                 textFormat: Text.PlainText
-                text: parent.parent.value
+                text: metric.value
                 font: Theme.toBold(Theme.titleSmall)
                 color: Theme.onSurface
             }

@@ -80,8 +80,8 @@ Item {
                 readonly property int direction: leavingIndex > home.navigation.pageIndex ? -1 : 1
 
                 function currentStack() {
-                    const item = repeater.itemAt(home.navigation.pageIndex)
-                    return item && item.item && item.item.isPageStack === true ? item.item : null
+                    const item = repeater.itemAt(home.navigation.pageIndex) as Loader
+                    return item ? item.item as PageStack : null
                 }
 
                 // The label decides the page; in the mobile view the move slides when the user

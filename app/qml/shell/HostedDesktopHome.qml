@@ -298,7 +298,7 @@ Item {
                                               ? home.shell.selected : ""
             onSectionChanged: load()
             Component.onCompleted: load()
-            onLoaded: if (item.shell !== undefined) item.shell = home.shell
+            onLoaded: if (item.shell !== undefined) item.shell = home.shell // qmllint disable type
             function load() {
                 const entry = home.shell.sections.find(s => s.name === section)
                 if (!entry)

@@ -98,7 +98,7 @@ class NodePageState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool live READ live WRITE setLive NOTIFY liveChanged)
     // Fixed nodes for the gallery and the screen tests: "" none, "rule", "global", "many".
     Q_PROPERTY(QString sample READ sample WRITE setSample NOTIFY liveChanged)
-    Q_PROPERTY(NodeListModel* model READ model CONSTANT)
+    Q_PROPERTY(app::shell::NodeListModel* model READ model CONSTANT)
     Q_PROPERTY(bool testing READ testing NOTIFY testingChanged)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
     Q_PROPERTY(bool selecting READ selecting NOTIFY selectingChanged)

@@ -11,7 +11,7 @@ Item {
     readonly property url chatUri: fixture.chatUri
     property Component screen
     property bool dialog: false
-    readonly property Item shown: loader.item
+    readonly property Item shown: loader.item as Item
 
     GallerySession { id: fixture }
 
