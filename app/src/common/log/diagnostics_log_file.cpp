@@ -5,9 +5,11 @@
 #include "platform/file_system.h"
 #include "platform/user_roots.h"
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,21 +21,60 @@ namespace {
 const QString kLogFileName = QStringLiteral("diagnostics.log");
 const QString kNativeLogFileName = QStringLiteral("android_native.log");
 
-QString levelName(LogLevel level) {
+const char* levelName(LogLevel level) {
     switch (level) {
     case LogLevel::debug:
-        return QStringLiteral("DEBUG");
+        return "DEBUG";
     case LogLevel::info:
-        return QStringLiteral("INFO");
+        return "INFO";
     case LogLevel::warning:
-        return QStringLiteral("WARNING");
+        return "WARNING";
     case LogLevel::error:
-        return QStringLiteral("ERROR");
+        return "ERROR";
     case LogLevel::silent:
-        return QStringLiteral("SILENT");
+        return "SILENT";
     }
-    return QStringLiteral("INFO");
+    return "INFO";
 }
+
+// Appends a record's time as formatIsoUtcMicros writes it. A batch holds many records of one
+// second: their date and time of day are written once and kept.
+class StampWriter {
+public:
+    void append(QByteArray& out, int64_t micros) {
+        constexpr int64_t kYear10000 = 253'402'300'800'000'000;
+        if (micros < 0 || micros >= kYear10000) {
+            out += formatIsoUtcMicros(micros).toLatin1();
+            return;
+        }
+        const int64_t second = micros / 1'000'000;
+        if (second != m_second) {
+            // "yyyy-MM-ddTHH:mm:ss.000Z" without ".000Z".
+            m_prefix = formatIsoUtcMicros(second * 1'000'000).chopped(5).toLatin1();
+            m_second = second;
+        }
+        const int fraction = int(micros % 1'000'000);
+        char tail[9];
+        int length = 0;
+        tail[length++] = '.';
+        const auto digits = [&](int value) {
+            tail[length++] = char('0' + value / 100);
+            tail[length++] = char('0' + value / 10 % 10);
+            tail[length++] = char('0' + value % 10);
+        };
+        digits(fraction / 1000);
+        if (fraction % 1000 != 0) {
+            digits(fraction % 1000);
+        }
+        tail[length++] = 'Z';
+        out += m_prefix;
+        out.append(tail, length);
+    }
+
+private:
+    int64_t m_second = -1;
+    QByteArray m_prefix;
+};
 
 QString logsDir(const QString& base) {
     return base + QStringLiteral("/logs");
@@ -154,21 +195,22 @@ void DiagnosticsLogFile::append(const std::vector<Record>& records) {
     }
     const QString file = path();
     const int64_t now = m_clock();
-    QString lines;
+    // The records as UTF-8, written straight into one buffer.
+    QByteArray record;
     qsizetype length = 0;
     for (const Record& line : records) {
         length += line.text.size() + 40;
     }
-    lines.reserve(length);
+    record.reserve(length);
+    StampWriter stamps;
     for (const Record& line : records) {
-        lines += formatIsoUtcMicros(line.atMicros);
-        lines += u' ';
-        lines += levelName(line.level);
-        lines += u' ';
-        lines += line.redacted ? line.text : sanitizeDiagnosticText(line.text);
-        lines += u'\n';
+        stamps.append(record, line.atMicros);
+        record += ' ';
+        record += levelName(line.level);
+        record += ' ';
+        record += (line.redacted ? line.text : sanitizeDiagnosticText(line.text)).toUtf8();
+        record += '\n';
     }
-    const QByteArray record = lines.toUtf8();
     if (!ensureLogsDir(logsDir(m_bases.front()))) {
         forgetMirror();
         return;
@@ -195,6 +237,24 @@ void DiagnosticsLogFile::append(const std::vector<Record>& records) {
         m_unsynced = false;
         return;
     }
+    if (m_mirror && m_mirror->size() + record.size() > kMaxBytes &&
+        QFileInfo(file).size() == m_mirror->size()) {
+        // Past the cap: the file is written once with the end it keeps, instead of appended to
+        // and then cut.
+        const qsizetype fromRecord = std::min<qsizetype>(record.size(), kKeptBytes);
+        QByteArray content;
+        content.reserve(kKeptBytes);
+        content += QByteArrayView(*m_mirror).last(kKeptBytes - fromRecord);
+        content += QByteArrayView(record).last(fromRecord);
+        if (!replaceFile(file, content)) {
+            forgetMirror();
+            return;
+        }
+        m_mirror = std::move(content);
+        m_lastTextIsMirror = true;
+        m_unsynced = false;
+        return;
+    }
     const qint64 size = appendRecord(file, record);
     if (size < 0) {
         forgetMirror();
@@ -212,7 +272,7 @@ void DiagnosticsLogFile::append(const std::vector<Record>& records) {
     }
     if (m_mirror->size() > kMaxBytes) {
         // The cut may fall inside a line or a character; the next prune drops the broken start.
-        m_mirror->remove(0, m_mirror->size() - kKeptBytes);
+        *m_mirror = m_mirror->right(kKeptBytes);
         if (!replaceFile(file, *m_mirror)) {
             forgetMirror();
             return;
