@@ -73,6 +73,10 @@
 #include <QQuickView>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <ctime>
 #include <unistd.h>
 
 namespace app {
@@ -80,6 +84,79 @@ namespace app {
 namespace {
 
 const QUrl kMainQml(QStringLiteral("qrc:/qt/qml/Lumeri/App/Main.qml"));
+
+// The loader of the first page: the sign-in gate's screen, or the home page without the gate.
+bool firstPageLoaded(const QQuickItem* item) {
+    const QString name = item->objectName();
+    if ((name == QLatin1String("gatePage") || name == QLatin1String("homePageLoader")) &&
+        item->property("status").toInt() == 1 /* Loader.Ready */ &&
+        item->property("item").value<QObject*>()) {
+        return true;
+    }
+    const QList<QQuickItem*> children = item->childItems();
+    return std::any_of(children.begin(), children.end(), firstPageLoaded);
+}
+
+// Off unless APP_START_PROBE is set (the start benchmark, bench/client_start.cpp, sets it): the
+// client prints "start-probe frame <ns>" once the window's first frame is on the screen and
+// "start-probe page <ns>" once a frame holding its first page is, in nanoseconds of the
+// monotonic clock (the first line also the window's size, "WxH"); with APP_START_PROBE=exit it
+// then quits.
+void installStartProbe(QQuickWindow& window, std::function<void()> quit) {
+    const QByteArray mode = qgetenv("APP_START_PROBE");
+    if (mode.isEmpty()) {
+        return;
+    }
+    struct Probe {
+        bool loaded = false;           // the page, as the GUI thread last saw it
+        std::atomic<bool> inFrame{false}; // in the frame the render thread draws
+        std::atomic<bool> framed{false};
+        std::atomic<bool> paged{false};
+    };
+    auto probe = std::make_shared<Probe>();
+    // The frame's line also gives the window's size, for the baseline window to take.
+    const auto print = [&window](const char* what, bool size) {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const long long nanos = static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+        if (size) {
+            std::printf("start-probe %s %lld %dx%d\n", what, nanos, window.width(),
+                        window.height());
+        } else {
+            std::printf("start-probe %s %lld\n", what, nanos);
+        }
+        std::fflush(stdout);
+    };
+    // The scene is synchronised right after afterAnimating, the GUI thread waiting until it is:
+    // what is loaded then is in that frame.
+    QObject::connect(&window, &QQuickWindow::afterAnimating, &window, [probe, &window] {
+        if (!probe->loaded && window.contentItem()) {
+            probe->loaded = firstPageLoaded(window.contentItem());
+        }
+    });
+    QObject::connect(
+        &window, &QQuickWindow::beforeSynchronizing, &window,
+        [probe] {
+            if (probe->loaded) {
+                probe->inFrame = true;
+            }
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [probe, print, quit = std::move(quit), exit = mode == "exit", &window] {
+            if (!probe->framed.exchange(true)) {
+                print("frame", true);
+            }
+            if (probe->inFrame && !probe->paged.exchange(true)) {
+                print("page", false);
+                if (exit) {
+                    QMetaObject::invokeMethod(&window, quit, Qt::QueuedConnection);
+                }
+            }
+        },
+        Qt::DirectConnection);
+}
 
 void applyTheme(const ThemeState& state) {
     kit::Theme::instance().setSchemes(state.lightScheme(), state.darkScheme(), state.dark());
@@ -310,6 +387,7 @@ void ClientApplication::showApplication() {
         throw StateError(QStringLiteral("The client started without: ") +
                          missing.join(QStringLiteral(", ")));
     }
+    installStartProbe(*m_view, [this] { runUnawaited(quit()); });
     m_view->setSource(kMainQml);
     m_chain->window()->init(state.startWindowProps(), hosted);
     m_chain->showAtStart([this] { runUnawaited(m_root->initializeAfterFirstFrame()); });
