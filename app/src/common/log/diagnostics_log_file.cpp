@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <fcntl.h>
@@ -195,7 +196,8 @@ void DiagnosticsLogFile::append(const std::vector<Record>& records) {
     }
     const QString file = path();
     const int64_t now = m_clock();
-    // The records as UTF-8, written straight into one buffer.
+    // The records as UTF-8, encoded straight into one buffer; each text on its own, as toUtf8
+    // would, even where one ends inside a surrogate pair.
     QByteArray record;
     qsizetype length = 0;
     for (const Record& line : records) {
@@ -203,12 +205,26 @@ void DiagnosticsLogFile::append(const std::vector<Record>& records) {
     }
     record.reserve(length);
     StampWriter stamps;
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    QString redacted;
     for (const Record& line : records) {
         stamps.append(record, line.atMicros);
         record += ' ';
         record += levelName(line.level);
         record += ' ';
-        record += (line.redacted ? line.text : sanitizeDiagnosticText(line.text)).toUtf8();
+        if (!line.redacted) {
+            redacted = sanitizeDiagnosticText(line.text);
+        }
+        const QString& text = line.redacted ? line.text : redacted;
+        const auto* const begin = reinterpret_cast<const char16_t*>(text.utf16());
+        if (std::any_of(begin, begin + text.size(), [](char16_t c) { return QChar::isSurrogate(c); })) {
+            // toUtf8's own treatment of a broken pair.
+            record += text.toUtf8();
+        } else {
+            const qsizetype at = record.size();
+            record.resize(at + utf8.requiredSpace(text.size()));
+            record.truncate(utf8.appendToBuffer(record.data() + at, text) - record.constData());
+        }
         record += '\n';
     }
     if (!ensureLogsDir(logsDir(m_bases.front()))) {
@@ -243,7 +259,8 @@ void DiagnosticsLogFile::append(const std::vector<Record>& records) {
         // and then cut.
         const qsizetype fromRecord = std::min<qsizetype>(record.size(), kKeptBytes);
         QByteArray content;
-        content.reserve(kKeptBytes);
+        // Room for the appends up to the cap, so that they never move the mirror.
+        content.reserve(kMaxBytes);
         content += QByteArrayView(*m_mirror).last(kKeptBytes - fromRecord);
         content += QByteArrayView(record).last(fromRecord);
         if (!replaceFile(file, content)) {
@@ -272,7 +289,10 @@ void DiagnosticsLogFile::append(const std::vector<Record>& records) {
     }
     if (m_mirror->size() > kMaxBytes) {
         // The cut may fall inside a line or a character; the next prune drops the broken start.
-        *m_mirror = m_mirror->right(kKeptBytes);
+        QByteArray kept;
+        kept.reserve(kMaxBytes);
+        kept += QByteArrayView(*m_mirror).last(kKeptBytes);
+        *m_mirror = std::move(kept);
         if (!replaceFile(file, *m_mirror)) {
             forgetMirror();
             return;
