@@ -131,7 +131,9 @@ QProcessEnvironment runEnvironment(const QString& display, const QString& root) 
                              "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"}) {
         env.remove(QString::fromLatin1(name));
     }
-    env.insert(QStringLiteral("DISPLAY"), display);
+    if (!display.isEmpty()) {
+        env.insert(QStringLiteral("DISPLAY"), display);
+    }
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
     env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
@@ -415,7 +417,11 @@ int main(int argc, char** argv) {
     command << QCoreApplication::applicationFilePath() << args.mid(1)
             << QStringLiteral("--inside");
     std::fflush(stdout);
+    // The session's own services (a keyring the bus starts on demand) keep their files in
+    // scratch folders too, not in the user's.
+    QTemporaryDir session;
     QProcess child;
+    child.setProcessEnvironment(runEnvironment(QString(), session.path()));
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(command.takeFirst(), command);
     child.waitForFinished(-1);
