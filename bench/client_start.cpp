@@ -126,9 +126,9 @@ struct Idle {
 // The environment of one run: its own home and XDG folders under `root`.
 QProcessEnvironment runEnvironment(const QString& display, const QString& root) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "QSG_RENDER_LOOP",
-                             "QT_QUICK_BACKEND", "http_proxy", "https_proxy", "all_proxy",
-                             "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"}) {
+    for (const char* name :
+         {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "QSG_RENDER_LOOP", "QT_QUICK_BACKEND", "http_proxy",
+          "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"}) {
         env.remove(QString::fromLatin1(name));
     }
     if (!display.isEmpty()) {
@@ -139,10 +139,13 @@ QProcessEnvironment runEnvironment(const QString& display, const QString& root) 
     env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
     env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
     env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
-    const std::pair<const char*, const char*> folders[] = {
-        {"HOME", "home"},          {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},
-        {"XDG_CACHE_HOME", "cache"}, {"XDG_STATE_HOME", "state"},   {"XDG_RUNTIME_DIR", "runtime"},
-        {"TMPDIR", "tmp"}};
+    const std::pair<const char*, const char*> folders[] = {{"HOME", "home"},
+                                                           {"XDG_CONFIG_HOME", "config"},
+                                                           {"XDG_DATA_HOME", "data"},
+                                                           {"XDG_CACHE_HOME", "cache"},
+                                                           {"XDG_STATE_HOME", "state"},
+                                                           {"XDG_RUNTIME_DIR", "runtime"},
+                                                           {"TMPDIR", "tmp"}};
     for (const auto& [name, folder] : folders) {
         const QString path = root + u'/' + QString::fromLatin1(folder);
         QDir().mkpath(path);
@@ -301,7 +304,8 @@ int inside(int runs, int idleRuns) {
 
     // The client's window size, for the bare window to take: from a first start of its own.
     QTemporaryDir sizing;
-    const std::optional<Start> sized = startOnce(client, runEnvironment(xvfb.display(), sizing.path()));
+    const std::optional<Start> sized =
+        startOnce(client, runEnvironment(xvfb.display(), sizing.path()));
     if (!sized) {
         std::printf("error the client did not show its page\n");
         return 1;
@@ -405,8 +409,8 @@ int main(int argc, char** argv) {
     // Loopback only and a session bus of its own, where the tools exist.
     QStringList command;
     if (!QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty() &&
-        QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-rn"), QStringLiteral("true")}) ==
-            0) {
+        QProcess::execute(QStringLiteral("unshare"),
+                          {QStringLiteral("-rn"), QStringLiteral("true")}) == 0) {
         command << QStringLiteral("unshare") << QStringLiteral("-rn") << QStringLiteral("--");
     } else {
         std::printf("note: running on the machine's network (unshare -rn is not available)\n");
@@ -414,8 +418,7 @@ int main(int argc, char** argv) {
     if (!QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty()) {
         command << QStringLiteral("dbus-run-session") << QStringLiteral("--");
     }
-    command << QCoreApplication::applicationFilePath() << args.mid(1)
-            << QStringLiteral("--inside");
+    command << QCoreApplication::applicationFilePath() << args.mid(1) << QStringLiteral("--inside");
     std::fflush(stdout);
     // The session's own services (a keyring the bus starts on demand) keep their files in
     // scratch folders too, not in the user's.

@@ -108,7 +108,7 @@ void installStartProbe(QQuickWindow& window, std::function<void()> quit) {
         return;
     }
     struct Probe {
-        bool loaded = false;           // the page, as the GUI thread last saw it
+        bool loaded = false;              // the page, as the GUI thread last saw it
         std::atomic<bool> inFrame{false}; // in the frame the render thread draws
         std::atomic<bool> framed{false};
         std::atomic<bool> paged{false};

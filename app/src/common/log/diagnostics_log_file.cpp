@@ -217,7 +217,8 @@ void DiagnosticsLogFile::append(const std::vector<Record>& records) {
         }
         const QString& text = line.redacted ? line.text : redacted;
         const auto* const begin = reinterpret_cast<const char16_t*>(text.utf16());
-        if (std::any_of(begin, begin + text.size(), [](char16_t c) { return QChar::isSurrogate(c); })) {
+        if (std::any_of(begin, begin + text.size(),
+                        [](char16_t c) { return QChar::isSurrogate(c); })) {
             // toUtf8's own treatment of a broken pair.
             record += text.toUtf8();
         } else {

@@ -286,7 +286,8 @@ TEST(DiagnosticsLogFileStamps, AreTheCalendarTextAcrossSecondsAndRanges) {
         for (const int64_t at : c.instants) {
             const QString text = QStringLiteral("line ") + QString::number(i++);
             records.push_back({text, LogLevel::warning, at, true});
-            expected += (formatIsoUtcMicros(at) + QStringLiteral(" WARNING ") + text + u'\n').toUtf8();
+            expected +=
+                (formatIsoUtcMicros(at) + QStringLiteral(" WARNING ") + text + u'\n').toUtf8();
         }
         file.append(records);
         QFile written(file.path());
@@ -298,9 +299,9 @@ TEST(DiagnosticsLogFileStamps, AreTheCalendarTextAcrossSecondsAndRanges) {
 // Each text is its own UTF-8, also where one ends inside a surrogate pair and the next one
 // begins with its other half.
 TEST(DiagnosticsLogFileTexts, AreEachWrittenAsTheirOwnUtf8) {
-    const QString texts[] = {QStringLiteral("plain"), QStringLiteral("caf\u00e9 \u65e5\u672c"),
-                             QString(QChar(0xd83d)), QString(QChar(0xde00)) + QStringLiteral("tail"),
-                             QStringLiteral("\U0001F600 whole")};
+    const QString texts[] = {
+        QStringLiteral("plain"), QStringLiteral("caf\u00e9 \u65e5\u672c"), QString(QChar(0xd83d)),
+        QString(QChar(0xde00)) + QStringLiteral("tail"), QStringLiteral("\U0001F600 whole")};
     QTemporaryDir dir;
     DiagnosticsLogFile file({dir.path()}, [] { return kNow; });
     std::vector<DiagnosticsLogFile::Record> records;
