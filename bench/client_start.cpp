@@ -114,6 +114,7 @@ struct Start {
     double frameMs = -1;
     double pageMs = -1;
     QString size;
+    QString page;
 };
 
 struct Idle {
@@ -192,6 +193,7 @@ bool readUntilPage(QProcess& process, long long launched, Start& start) {
                 start.size = words.size() > 3 ? QString::fromLatin1(words[3]) : QString();
             } else if (words[1] == "page") {
                 start.pageMs = ms;
+                start.page = words.size() > 3 ? QString::fromUtf8(words[3]) : QString();
                 return true;
             }
         }
@@ -311,7 +313,8 @@ int inside(int runs, int idleRuns) {
         return 1;
     }
     bare.arguments << (sized->size.isEmpty() ? QStringLiteral("1280x800") : sized->size);
-    std::printf("window %s; %d starts of each side, alternated\n", qPrintable(sized->size), runs);
+    std::printf("window %s, first page %s; %d starts of each side, alternated\n",
+                qPrintable(sized->size), qPrintable(sized->page), runs);
 
     std::vector<double> frames[2];
     std::vector<double> pages[2];

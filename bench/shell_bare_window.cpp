@@ -3,8 +3,8 @@
 // the screen and, with --idle, "rss <kB>" after the same idle time as the shell's side.
 // With --probe WxH it is the client start benchmark's baseline instead (client_start.cpp): a
 // window of that size on Qt's own render settings, answering as the client's start probe does
-// (APP_START_PROBE): "start-probe frame <ns> WxH" and "start-probe page <ns>" at its first frame,
-// which holds its one page, and with APP_START_PROBE=exit it then quits.
+// (APP_START_PROBE): "start-probe frame <ns> WxH" and "start-probe page <ns> Bare.qml" at its
+// first frame, which holds its one page, and with APP_START_PROBE=exit it then quits.
 
 #include "first_frame.h"
 
@@ -67,7 +67,7 @@ int probe(int argc, char** argv, const QByteArray& size) {
                 return;
             }
             const long long now = monotonicNanos();
-            std::printf("start-probe frame %lld %dx%d\nstart-probe page %lld\n", now,
+            std::printf("start-probe frame %lld %dx%d\nstart-probe page %lld Bare.qml\n", now,
                         window->width(), window->height(), now);
             std::fflush(stdout);
             if (exit) {

@@ -85,73 +85,76 @@ namespace {
 
 const QUrl kMainQml(QStringLiteral("qrc:/qt/qml/Lumeri/App/Main.qml"));
 
-// The loader of the first page: the sign-in gate's screen, or the home page without the gate.
-bool firstPageLoaded(const QQuickItem* item) {
+// The loader of the first page once it holds the page: the sign-in gate's screen, or the home
+// page without the gate; null before.
+const QQuickItem* loadedFirstPage(const QQuickItem* item) {
     const QString name = item->objectName();
     if ((name == QLatin1String("gatePage") || name == QLatin1String("homePageLoader")) &&
         item->property("status").toInt() == 1 /* Loader.Ready */ &&
         item->property("item").value<QObject*>()) {
-        return true;
+        return item;
     }
-    const QList<QQuickItem*> children = item->childItems();
-    return std::any_of(children.begin(), children.end(), firstPageLoaded);
+    for (const QQuickItem* child : item->childItems()) {
+        if (const QQuickItem* found = loadedFirstPage(child)) {
+            return found;
+        }
+    }
+    return nullptr;
 }
 
 // Off unless APP_START_PROBE is set (the start benchmark, bench/client_start.cpp, sets it): the
-// client prints "start-probe frame <ns>" once the window's first frame is on the screen and
-// "start-probe page <ns>" once a frame holding its first page is, in nanoseconds of the
-// monotonic clock (the first line also the window's size, "WxH"); with APP_START_PROBE=exit it
-// then quits.
-void installStartProbe(QQuickWindow& window, std::function<void()> quit) {
+// client prints "start-probe frame <ns> <W>x<H>" once the window's first frame is on the screen
+// and "start-probe page <ns> <file>" once a frame holding its first page (that page's QML file)
+// is, in nanoseconds of the monotonic clock; with APP_START_PROBE=exit it then quits.
+void installStartProbe(QQuickWindow* window, std::function<void()> quit) {
     const QByteArray mode = qgetenv("APP_START_PROBE");
     if (mode.isEmpty()) {
         return;
     }
     struct Probe {
-        bool loaded = false;              // the page, as the GUI thread last saw it
+        QByteArray page;                  // the page's file, once the GUI thread has seen it
         std::atomic<bool> inFrame{false}; // in the frame the render thread draws
         std::atomic<bool> framed{false};
         std::atomic<bool> paged{false};
     };
     auto probe = std::make_shared<Probe>();
-    // The frame's line also gives the window's size, for the baseline window to take.
-    const auto print = [&window](const char* what, bool size) {
+    const auto nanos = [] {
         timespec now{};
         ::clock_gettime(CLOCK_MONOTONIC, &now);
-        const long long nanos = static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
-        if (size) {
-            std::printf("start-probe %s %lld %dx%d\n", what, nanos, window.width(),
-                        window.height());
-        } else {
-            std::printf("start-probe %s %lld\n", what, nanos);
-        }
-        std::fflush(stdout);
+        return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
     };
     // The scene is synchronised right after afterAnimating, the GUI thread waiting until it is:
     // what is loaded then is in that frame.
-    QObject::connect(&window, &QQuickWindow::afterAnimating, &window, [probe, &window] {
-        if (!probe->loaded && window.contentItem()) {
-            probe->loaded = firstPageLoaded(window.contentItem());
+    QObject::connect(window, &QQuickWindow::afterAnimating, window, [probe, window] {
+        if (!probe->page.isEmpty() || !window->contentItem()) {
+            return;
+        }
+        if (const QQuickItem* loader = loadedFirstPage(window->contentItem())) {
+            const QString file = loader->property("source").toUrl().fileName();
+            probe->page = file.isEmpty() ? QByteArrayLiteral("-") : file.toUtf8();
         }
     });
     QObject::connect(
-        &window, &QQuickWindow::beforeSynchronizing, &window,
+        window, &QQuickWindow::beforeSynchronizing, window,
         [probe] {
-            if (probe->loaded) {
+            if (!probe->page.isEmpty()) {
                 probe->inFrame = true;
             }
         },
         Qt::DirectConnection);
     QObject::connect(
-        &window, &QQuickWindow::frameSwapped, &window,
-        [probe, print, quit = std::move(quit), exit = mode == "exit", &window] {
+        window, &QQuickWindow::frameSwapped, window,
+        [probe, nanos, quit = std::move(quit), exit = mode == "exit", window] {
             if (!probe->framed.exchange(true)) {
-                print("frame", true);
+                std::printf("start-probe frame %lld %dx%d\n", nanos(), window->width(),
+                            window->height());
+                std::fflush(stdout);
             }
             if (probe->inFrame && !probe->paged.exchange(true)) {
-                print("page", false);
+                std::printf("start-probe page %lld %s\n", nanos(), probe->page.constData());
+                std::fflush(stdout);
                 if (exit) {
-                    QMetaObject::invokeMethod(&window, quit, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(window, quit, Qt::QueuedConnection);
                 }
             }
         },
@@ -387,7 +390,7 @@ void ClientApplication::showApplication() {
         throw StateError(QStringLiteral("The client started without: ") +
                          missing.join(QStringLiteral(", ")));
     }
-    installStartProbe(*m_view, [this] { runUnawaited(quit()); });
+    installStartProbe(m_view.get(), [this] { runUnawaited(quit()); });
     m_view->setSource(kMainQml);
     m_chain->window()->init(state.startWindowProps(), hosted);
     m_chain->showAtStart([this] { runUnawaited(m_root->initializeAfterFirstFrame()); });
