@@ -224,6 +224,19 @@ std::optional<Start> startOnce(const Side& side, const QProcessEnvironment& base
     return start;
 }
 
+// A start that shows nothing within the time is tried again, twice at most, on the same
+// folders (on a busy machine Xvfb has left a window without its first frame).
+template <class Measure>
+auto withRetries(const Side& side, Measure measure) -> decltype(measure()) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (auto result = measure()) {
+            return result;
+        }
+        std::printf("  %-6s no page; trying again\n", side.name);
+    }
+    return std::nullopt;
+}
+
 long long cpuTicks(qint64 pid) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly)) {
@@ -325,10 +338,11 @@ int inside(int runs, int idleRuns) {
             QTemporaryDir root;
             const QProcessEnvironment env = runEnvironment(xvfb.display(), root.path());
             // The first start fills the folders; the second is the one measured.
-            if (!startOnce(*sides[s], env)) {
+            if (!withRetries(*sides[s], [&] { return startOnce(*sides[s], env); })) {
                 return 1;
             }
-            const std::optional<Start> start = startOnce(*sides[s], env);
+            const std::optional<Start> start =
+                withRetries(*sides[s], [&] { return startOnce(*sides[s], env); });
             if (!start) {
                 return 1;
             }
@@ -346,10 +360,11 @@ int inside(int runs, int idleRuns) {
             const int s = (run + k) % 2;
             QTemporaryDir root;
             const QProcessEnvironment env = runEnvironment(xvfb.display(), root.path());
-            if (!startOnce(*sides[s], env)) {
+            if (!withRetries(*sides[s], [&] { return startOnce(*sides[s], env); })) {
                 return 1;
             }
-            const std::optional<Idle> idle = idleOnce(*sides[s], env);
+            const std::optional<Idle> idle =
+                withRetries(*sides[s], [&] { return idleOnce(*sides[s], env); });
             if (!idle) {
                 return 1;
             }
