@@ -213,12 +213,15 @@ std::optional<Start> startOnce(const Side& side, const QProcessEnvironment& base
     const long long launched = monotonicNanos();
     process.start(side.program, side.arguments);
     const bool shown = readUntilPage(process, launched, start);
+    const bool ended = process.state() == QProcess::NotRunning;
+    const double waited = double(monotonicNanos() - launched) / 1e9;
     if (!process.waitForFinished(15000)) {
         end(process);
     }
     if (!shown) {
-        std::fprintf(stderr, "%s: no page within %d s (exit %d)\n", side.name,
-                     kStartTimeoutMs / 1000, process.exitCode());
+        std::fprintf(stderr, "%s: no page; %s after %.1f s, %s\n", side.name,
+                     ended ? "it ended by itself" : "still running", waited,
+                     start.frameMs < 0 ? "no frame either" : "its first frame was drawn");
         return std::nullopt;
     }
     return start;
