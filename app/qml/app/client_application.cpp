@@ -75,6 +75,10 @@
 #include <QQuickView>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <ctime>
 #include <unistd.h>
 
 namespace app {
@@ -82,6 +86,82 @@ namespace app {
 namespace {
 
 const QUrl kMainQml(QStringLiteral("qrc:/qt/qml/Lumeri/App/Main.qml"));
+
+// The loader of the first page once it holds the page: the sign-in gate's screen, or the home
+// page without the gate; null before.
+const QQuickItem* loadedFirstPage(const QQuickItem* item) {
+    const QString name = item->objectName();
+    if ((name == QLatin1String("gatePage") || name == QLatin1String("homePageLoader")) &&
+        item->property("status").toInt() == 1 /* Loader.Ready */ &&
+        item->property("item").value<QObject*>()) {
+        return item;
+    }
+    for (const QQuickItem* child : item->childItems()) {
+        if (const QQuickItem* found = loadedFirstPage(child)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// Off unless APP_START_PROBE is set (the start benchmark, bench/client_start.cpp, sets it): the
+// client prints "start-probe frame <ns> <W>x<H>" once the window's first frame is on the screen
+// and "start-probe page <ns> <file>" once a frame holding its first page (that page's QML file)
+// is, in nanoseconds of the monotonic clock; with APP_START_PROBE=exit it then quits.
+void installStartProbe(QQuickWindow* window, std::function<void()> quit) {
+    const QByteArray mode = qgetenv("APP_START_PROBE");
+    if (mode.isEmpty()) {
+        return;
+    }
+    struct Probe {
+        QByteArray page;                  // the page's file, once the GUI thread has seen it
+        std::atomic<bool> inFrame{false}; // in the frame the render thread draws
+        std::atomic<bool> framed{false};
+        std::atomic<bool> paged{false};
+    };
+    auto probe = std::make_shared<Probe>();
+    const auto nanos = [] {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+    };
+    // The scene is synchronised right after afterAnimating, the GUI thread waiting until it is:
+    // what is loaded then is in that frame.
+    QObject::connect(window, &QQuickWindow::afterAnimating, window, [probe, window] {
+        if (!probe->page.isEmpty() || !window->contentItem()) {
+            return;
+        }
+        if (const QQuickItem* loader = loadedFirstPage(window->contentItem())) {
+            const QString file = loader->property("source").toUrl().fileName();
+            probe->page = file.isEmpty() ? QByteArrayLiteral("-") : file.toUtf8();
+        }
+    });
+    QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, window,
+        [probe] {
+            if (!probe->page.isEmpty()) {
+                probe->inFrame = true;
+            }
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [probe, nanos, quit = std::move(quit), exit = mode == "exit", window] {
+            if (!probe->framed.exchange(true)) {
+                std::printf("start-probe frame %lld %dx%d\n", nanos(), window->width(),
+                            window->height());
+                std::fflush(stdout);
+            }
+            if (probe->inFrame && !probe->paged.exchange(true)) {
+                std::printf("start-probe page %lld %s\n", nanos(), probe->page.constData());
+                std::fflush(stdout);
+                if (exit) {
+                    QMetaObject::invokeMethod(window, quit, Qt::QueuedConnection);
+                }
+            }
+        },
+        Qt::DirectConnection);
+}
 
 void applyTheme(const ThemeState& state) {
     kit::Theme::instance().setSchemes(state.lightScheme(), state.darkScheme(), state.dark());
@@ -327,6 +407,7 @@ void ClientApplication::showApplication() {
         throw StateError(QStringLiteral("The client started without: ") +
                          missing.join(QStringLiteral(", ")));
     }
+    installStartProbe(m_view.get(), [this] { runUnawaited(quit()); });
     m_view->setSource(kMainQml);
     m_chain->window()->init(state.startWindowProps(), hosted);
     m_chain->showAtStart([this] { runUnawaited(m_root->initializeAfterFirstFrame()); });

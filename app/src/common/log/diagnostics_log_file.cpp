@@ -5,9 +5,12 @@
 #include "platform/file_system.h"
 #include "platform/user_roots.h"
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,21 +22,60 @@ namespace {
 const QString kLogFileName = QStringLiteral("diagnostics.log");
 const QString kNativeLogFileName = QStringLiteral("android_native.log");
 
-QString levelName(LogLevel level) {
+const char* levelName(LogLevel level) {
     switch (level) {
     case LogLevel::debug:
-        return QStringLiteral("DEBUG");
+        return "DEBUG";
     case LogLevel::info:
-        return QStringLiteral("INFO");
+        return "INFO";
     case LogLevel::warning:
-        return QStringLiteral("WARNING");
+        return "WARNING";
     case LogLevel::error:
-        return QStringLiteral("ERROR");
+        return "ERROR";
     case LogLevel::silent:
-        return QStringLiteral("SILENT");
+        return "SILENT";
     }
-    return QStringLiteral("INFO");
+    return "INFO";
 }
+
+// Appends a record's time as formatIsoUtcMicros writes it. A batch holds many records of one
+// second: their date and time of day are written once and kept.
+class StampWriter {
+public:
+    void append(QByteArray& out, int64_t micros) {
+        constexpr int64_t kYear10000 = 253'402'300'800'000'000;
+        if (micros < 0 || micros >= kYear10000) {
+            out += formatIsoUtcMicros(micros).toLatin1();
+            return;
+        }
+        const int64_t second = micros / 1'000'000;
+        if (second != m_second) {
+            // "yyyy-MM-ddTHH:mm:ss.000Z" without ".000Z".
+            m_prefix = formatIsoUtcMicros(second * 1'000'000).chopped(5).toLatin1();
+            m_second = second;
+        }
+        const int fraction = int(micros % 1'000'000);
+        char tail[9];
+        int length = 0;
+        tail[length++] = '.';
+        const auto digits = [&](int value) {
+            tail[length++] = char('0' + value / 100);
+            tail[length++] = char('0' + value / 10 % 10);
+            tail[length++] = char('0' + value % 10);
+        };
+        digits(fraction / 1000);
+        if (fraction % 1000 != 0) {
+            digits(fraction % 1000);
+        }
+        tail[length++] = 'Z';
+        out += m_prefix;
+        out.append(tail, length);
+    }
+
+private:
+    int64_t m_second = -1;
+    QByteArray m_prefix;
+};
 
 QString logsDir(const QString& base) {
     return base + QStringLiteral("/logs");
@@ -154,21 +196,38 @@ void DiagnosticsLogFile::append(const std::vector<Record>& records) {
     }
     const QString file = path();
     const int64_t now = m_clock();
-    QString lines;
+    // The records as UTF-8, encoded straight into one buffer; each text on its own, as toUtf8
+    // would, even where one ends inside a surrogate pair.
+    QByteArray record;
     qsizetype length = 0;
     for (const Record& line : records) {
         length += line.text.size() + 40;
     }
-    lines.reserve(length);
+    record.reserve(length);
+    StampWriter stamps;
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    QString redacted;
     for (const Record& line : records) {
-        lines += formatIsoUtcMicros(line.atMicros);
-        lines += u' ';
-        lines += levelName(line.level);
-        lines += u' ';
-        lines += line.redacted ? line.text : sanitizeDiagnosticText(line.text);
-        lines += u'\n';
+        stamps.append(record, line.atMicros);
+        record += ' ';
+        record += levelName(line.level);
+        record += ' ';
+        if (!line.redacted) {
+            redacted = sanitizeDiagnosticText(line.text);
+        }
+        const QString& text = line.redacted ? line.text : redacted;
+        const auto* const begin = reinterpret_cast<const char16_t*>(text.utf16());
+        if (std::any_of(begin, begin + text.size(),
+                        [](char16_t c) { return QChar::isSurrogate(c); })) {
+            // toUtf8's own treatment of a broken pair.
+            record += text.toUtf8();
+        } else {
+            const qsizetype at = record.size();
+            record.resize(at + utf8.requiredSpace(text.size()));
+            record.truncate(utf8.appendToBuffer(record.data() + at, text) - record.constData());
+        }
+        record += '\n';
     }
-    const QByteArray record = lines.toUtf8();
     if (!ensureLogsDir(logsDir(m_bases.front()))) {
         forgetMirror();
         return;
@@ -195,6 +254,25 @@ void DiagnosticsLogFile::append(const std::vector<Record>& records) {
         m_unsynced = false;
         return;
     }
+    if (m_mirror && m_mirror->size() + record.size() > kMaxBytes &&
+        QFileInfo(file).size() == m_mirror->size()) {
+        // Past the cap: the file is written once with the end it keeps, instead of appended to
+        // and then cut.
+        const qsizetype fromRecord = std::min<qsizetype>(record.size(), kKeptBytes);
+        QByteArray content;
+        // Room for the appends up to the cap, so that they never move the mirror.
+        content.reserve(kMaxBytes);
+        content += QByteArrayView(*m_mirror).last(kKeptBytes - fromRecord);
+        content += QByteArrayView(record).last(fromRecord);
+        if (!replaceFile(file, content)) {
+            forgetMirror();
+            return;
+        }
+        m_mirror = std::move(content);
+        m_lastTextIsMirror = true;
+        m_unsynced = false;
+        return;
+    }
     const qint64 size = appendRecord(file, record);
     if (size < 0) {
         forgetMirror();
@@ -212,7 +290,10 @@ void DiagnosticsLogFile::append(const std::vector<Record>& records) {
     }
     if (m_mirror->size() > kMaxBytes) {
         // The cut may fall inside a line or a character; the next prune drops the broken start.
-        m_mirror->remove(0, m_mirror->size() - kKeptBytes);
+        QByteArray kept;
+        kept.reserve(kMaxBytes);
+        kept += QByteArrayView(*m_mirror).last(kKeptBytes);
+        *m_mirror = std::move(kept);
         if (!replaceFile(file, *m_mirror)) {
             forgetMirror();
             return;

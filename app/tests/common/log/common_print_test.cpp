@@ -11,8 +11,10 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 
 namespace app {
 namespace {
@@ -254,6 +256,64 @@ TEST_F(Logger, LinesFromOtherThreadsReachTheBufferThroughTheEventLoop) {
     QCoreApplication::processEvents();
     EXPECT_EQ(payloads(), (QStringList{kBootstrapLine, "[APP] from worker"}));
     EXPECT_EQ(fileBytes(), record(0, "INFO", "[APP] from worker"));
+}
+
+// The file writes the time of each record of a batch from the text of its second, kept while
+// the records stay in it; every stamp must still read as the calendar's own text.
+TEST(DiagnosticsLogFileStamps, AreTheCalendarTextAcrossSecondsAndRanges) {
+    constexpr int64_t kWhole = kNow - kNow % kSecond;
+    constexpr int64_t kLeapDay = 951'782'400'000'000; // 2000-02-29T00:00:00Z
+    constexpr int64_t kLastOf9999 = 253'402'300'799'999'999;
+    const struct {
+        const char* name;
+        std::vector<int64_t> instants;
+    } cases[] = {
+        {"whole seconds", {kWhole, kWhole + kSecond, kWhole + 60 * kSecond}},
+        {"microseconds", {kWhole + 1, kWhole + 999, kWhole + 1000, kWhole + 123'456, kWhole + 1}},
+        {"a second boundary", {kWhole + 999'999, kWhole + kSecond, kWhole + 999'999}},
+        {"a day and a leap day", {kLeapDay - 1, kLeapDay, kLeapDay + 86'400 * kSecond - 1}},
+        {"the epoch and before", {-1, 0, -1'500'000, -kSecond, 1}},
+        {"the calendar's end and past it", {kLastOf9999, kLastOf9999 + 1, kLastOf9999 - kSecond}},
+        {"the extremes",
+         {std::numeric_limits<int64_t>::max(), kWhole, std::numeric_limits<int64_t>::min()}},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        DiagnosticsLogFile file({dir.path()}, [] { return kNow; });
+        std::vector<DiagnosticsLogFile::Record> records;
+        QByteArray expected;
+        int i = 0;
+        for (const int64_t at : c.instants) {
+            const QString text = QStringLiteral("line ") + QString::number(i++);
+            records.push_back({text, LogLevel::warning, at, true});
+            expected +=
+                (formatIsoUtcMicros(at) + QStringLiteral(" WARNING ") + text + u'\n').toUtf8();
+        }
+        file.append(records);
+        QFile written(file.path());
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_EQ(written.readAll(), expected) << c.name;
+    }
+}
+
+// Each text is its own UTF-8, also where one ends inside a surrogate pair and the next one
+// begins with its other half.
+TEST(DiagnosticsLogFileTexts, AreEachWrittenAsTheirOwnUtf8) {
+    const QString texts[] = {
+        QStringLiteral("plain"), QStringLiteral("caf\u00e9 \u65e5\u672c"), QString(QChar(0xd83d)),
+        QString(QChar(0xde00)) + QStringLiteral("tail"), QStringLiteral("\U0001F600 whole")};
+    QTemporaryDir dir;
+    DiagnosticsLogFile file({dir.path()}, [] { return kNow; });
+    std::vector<DiagnosticsLogFile::Record> records;
+    QByteArray expected;
+    for (const QString& text : texts) {
+        records.push_back({text, LogLevel::info, kNow, true});
+        expected += formatIsoUtcMicros(kNow).toUtf8() + " INFO " + text.toUtf8() + '\n';
+    }
+    file.append(records);
+    QFile written(file.path());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), expected);
 }
 
 TEST(ConsolePrinter, DropsLinesBeyondTheLimitAndSaysHowMany) {
