@@ -36,6 +36,8 @@ Column {
                 width: parent.width - 32
                 radius: 18
                 padding: 16
+                // Read as its label and how many it holds.
+                Accessible.name: modelData.label + ": " + modelData.count
                 Row {
                     width: card.availableWidth
                     Text {

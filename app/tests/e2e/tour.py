@@ -42,6 +42,8 @@ fixture.PREFIX[0] = "tour"
 QUIT_LIMIT_S = 3.0
 LANGUAGES = ("en", "ja", "ru", "zh_CN")
 LAYOUTS = (("desktop", 1280, 800), ("mobile", 420, 860))
+# The hosted edition's language tiles, each named in its own language; it offers no Russian.
+HOSTED_LANGUAGES = {"en": "English", "ja": "日本語", "zh_CN": "简体中文"}
 EDITIONS = ("hosted", "standard")
 # How deep the tour follows what it opened: the page of a navigation entry is level 1, and what
 # its controls open is shown and left again; with 2, the pages and sheets opened from level 1
@@ -411,9 +413,37 @@ class Visit:
         x, y, w, h = node.rect
         return w > 0 and h > 0 and 0 <= x + w // 2 < self.width and 0 <= y + h // 2 < self.height
 
+    def on_top(self, node, timeout=5.0):
+        """The control as it stands now, once nothing else interactive lies over its middle: a
+        page still sliding away keeps its controls in the tree, and a click at the control's
+        place would land on one of them (a switch of the page just left)."""
+        deadline = time.monotonic() + timeout
+        while True:
+            nodes = self.look()
+            now = next((n for n in nodes if n.ref == node.ref), None)
+            if now is None or not self.inside(now):
+                return now
+            x, y, w, h = now.rect
+            cx, cy = x + w // 2, y + h // 2
+            # Later in the tree lies higher on the screen; the control's own parts do not count.
+            top = None
+            for other in nodes:
+                ox, oy, ow, oh = other.rect
+                if (other.role in INTERACTIVE_ROLES and other.enabled and ox <= cx < ox + ow and
+                        oy <= cy < oy + oh and
+                        not any(ref == now.ref for _, _, ref in other.ancestors)):
+                    top = other
+            if top is None or top.ref == now.ref:
+                return now
+            if time.monotonic() > deadline:
+                log(f"  {top.role} {top.name!r} stays over {now.role} {now.name!r}")
+                return now
+            time.sleep(0.2)
+
     def press(self, node):
         """A click at the middle of the control, as a user's; its press action, as a screen
         reader's, when it lies outside the window."""
+        node = self.on_top(node) or node
         if self.inside(node):
             x, y, w, h = node.rect
             subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click",
@@ -567,22 +597,25 @@ class Visit:
             return "page"
         return None
 
-    def close(self, kind, level):
+    def close(self, level):
         """Leaves what was opened until the window is as deep as level again."""
         for attempt in range(4):
             nodes = self.look()
             if self.within(nodes, level):
                 return True
-            if kind == "page" and self.level(nodes)[0] == level[0]:
+            # The layers over the window first; then the pages, by their back control (a
+            # page's last button is no way out: it may be its purchase).
+            if self.level(nodes)[0] > level[0]:
+                if attempt < 2:
+                    self.dismiss(nodes)
+                else:
+                    self.leave_layer(nodes)
+            else:
                 backs = [n for n in nodes if n.name == self.t("back") and n.role == "push button"]
                 if backs:
                     self.press(backs[-1])
                 else:
                     self.escape()
-            elif attempt < 2:
-                self.dismiss(nodes)
-            else:
-                self.leave_layer(nodes)
             try:
                 wait_for("what opened to close", lambda: self.within(self.look(), level), 4,
                          0.15)
@@ -629,7 +662,7 @@ class Visit:
             self.pages.setdefault(trail[0], set()).add(" > ".join(step[1:]))
             if depth < self.walk_depth and self.is_walkable(after, kind):
                 self.walk(step, depth + 1, entry_index)
-            if not self.close(kind, level):
+            if not self.close(level):
                 self.recover(level, trail, entry_index)
 
     def is_walkable(self, nodes, kind):
@@ -711,38 +744,58 @@ class Visit:
 
     def leave_to_entry(self):
         for _ in range(4):
-            backs = [n for n in self.look() if n.name == self.t("back")]
-            layers = [n for n in self.look() if n.name == self.t("dismiss")]
+            nodes = self.look()
+            backs = [n for n in nodes if n.name == self.t("back")]
+            layers = [n for n in nodes if n.name == self.t("dismiss")]
             if layers:
                 self.dismiss(layers)
-            elif backs and self.layout == "desktop":
+            elif backs:
                 self.press(backs[-1])
             else:
                 break
             self.settle(limit=1.5)
 
+    def press_until(self, node, done, what, timeout=10.0):
+        """Presses node until done() holds: a press that came while the page still moved may
+        have gone nowhere."""
+        for _ in range(3):
+            self.press(node)
+            if fixture.wait_for_quietly(done, timeout):
+                self.settle()
+                return
+        raise Failure(f'pressing "{node.name}" did not show {what}')
+
     def set_language(self, language):
+        """Switches the client's language; False when this edition does not offer it."""
         if language == self.language:
-            return
+            return True
         self.open_tools()
-        # The hosted edition keeps the language among its preferences, a row of its More page.
-        preferences = self.find(self.look(), self.t("hostedPreferences"), ("push button",))
-        if preferences and not self.find(self.look(), self.t("language")):
-            self.press(preferences)
+        label = self.t("language")
+        if self.edition == "hosted":
+            # The hosted edition keeps the language among its preferences (a row of its More
+            # page), as tiles named in their own language.
+            choice = HOSTED_LANGUAGES.get(language)
+            if choice is None:
+                return False
+            if not self.find(self.look(), label):
+                preferences = self.wait_named(self.t("hostedPreferences"), ("push button",))
+                self.press_until(preferences, lambda: self.find(self.look(), label),
+                                 f'"{label}"')
+            self.press(self.wait_named(choice, ("push button",)))
+        else:
+            self.press(self.wait_named(label))
             self.settle()
-        self.press(self.wait_named(self.t("language")))
-        self.settle()
-        choice = self.texts(language, self.language)
-        self.press(self.wait_named(choice))
-        self.settle()
-        # A choice that waits for a confirmation.
-        confirm = self.find(self.look(), self.t("confirm"), ("push button",))
-        if confirm:
-            self.press(confirm)
+            self.press(self.wait_named(self.texts(language, self.language)))
+            self.settle()
+            # A choice that waits for a confirmation.
+            confirm = self.find(self.look(), self.t("confirm"), ("push button",))
+            if confirm:
+                self.press(confirm)
         self.language = language
         self.wait_named(self.t("language"), timeout=15)
         self.leave_to_entry()
         self.settle()
+        return True
 
     # ---- a start
 
@@ -835,8 +888,8 @@ class Tour:
             visit.set_theme(True)
             visit.tour_entries(walk=False)
             for language in LANGUAGES[1:]:
-                visit.set_language(language)
-                visit.tour_entries(walk=False)
+                if visit.set_language(language):
+                    visit.tour_entries(walk=False)
             visit.set_language("en")
             visit.set_theme(False)
         except Failure as failure:

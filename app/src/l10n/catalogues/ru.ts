@@ -2408,6 +2408,14 @@
         <source>Text Scaling</source>
         <translation>Масштаб текста</translation>
     </message>
+    <message id="hue">
+        <source>Hue</source>
+        <translation>Оттенок</translation>
+    </message>
+    <message id="chroma">
+        <source>Chroma</source>
+        <translation>Насыщенность</translation>
+    </message>
     <message id="tonalSpotScheme">
         <source>TonalSpot</source>
         <translation>Тональный акцент</translation>
