@@ -81,6 +81,17 @@ TEST(DesktopShellSync, SelectionAndPageLabelFollowEachOther) {
     EXPECT_EQ(shell.selected(), QStringLiteral("preferences"));
 }
 
+// The shell as built offers every section in its order: each has its screen in the page table.
+TEST(DesktopShellSync, TheBuiltShellOffersEverySection) {
+    DesktopShell shell;
+    QStringList names;
+    for (const QVariant& section : shell.sections()) {
+        names << section.toMap().value(QStringLiteral("name")).toString();
+    }
+    EXPECT_EQ(names, (QStringList{"dashboard", "nodes", "store", "account", "invite", "support",
+                                  "preferences"}));
+}
+
 // A tap on a support tile: the chat, the tile's page through the root, or the website after
 // the question.
 class SupportTilesTest : public test::GlobalStateFixture {
