@@ -89,8 +89,10 @@ Item {
                                         border.color: Theme.alpha(Theme.onSurface, 0.08)
                                         Behavior on color { ColorAnimation { duration: 220; easing.type: Easing.OutCubic } }
                                         Accessible.role: Accessible.Button
-                                        Accessible.name: modelData.id
+                                        Accessible.name: (L10n.localeName, L10n.byName(modelData.id))
+                                        Accessible.checkable: true
                                         Accessible.checked: selected
+                                        Accessible.onPressAction: HostedPreferences.chooseThemeMode(modelData.id)
                                         Icon {
                                             anchors.centerIn: parent
                                             name: mode.modelData.icon
@@ -147,7 +149,9 @@ Item {
                                         border.color: "white"
                                         Accessible.role: Accessible.Button
                                         Accessible.name: colorCell.modelData.label
+                                        Accessible.checkable: true
                                         Accessible.checked: colorCell.selected
+                                        Accessible.onPressAction: HostedPreferences.chooseColor(colorCell.modelData.id)
                                         Rectangle {
                                             // The glow of the selected colour.
                                             z: -1
@@ -221,7 +225,9 @@ Item {
                                     Behavior on border.color { ColorAnimation { duration: 220; easing.type: Easing.OutCubic } }
                                     Accessible.role: Accessible.Button
                                     Accessible.name: modelData.label
+                                    Accessible.checkable: true
                                     Accessible.checked: selected
+                                    Accessible.onPressAction: HostedPreferences.chooseLanguage(modelData.id)
                                     Row {
                                         anchors.centerIn: parent
                                         width: Math.min(implicitWidth, parent.width - 16)

@@ -402,6 +402,7 @@ Flickable {
         Accessible.name: label
         Accessible.checkable: true
         Accessible.checked: selected
+        Accessible.onPressAction: option.tapped()
         HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
         TapHandler { onTapped: option.tapped() }
     }
@@ -479,6 +480,8 @@ Flickable {
         onTapped: field.write(!(field.value === true))
         Switch {
             objectName: switchRow.switchName
+            // Named by its row: the switch is the row's one control to a screen reader.
+            Accessible.name: switchRow.title
             anchors.verticalCenter: parent.verticalCenter
             checked: switchRow.field !== null && switchRow.field.value === true
             onToggled: switchRow.field.write(checked)
@@ -494,6 +497,7 @@ Flickable {
         dimmed: typeof action !== "function"
         Accessible.role: Accessible.Button
         Accessible.name: title
+        Accessible.onPressAction: if (!dimmed) tapped()
         onTapped: if (typeof action === "function") action()
         Loader {
             anchors.verticalCenter: parent.verticalCenter
