@@ -413,16 +413,16 @@ class Visit:
         x, y, w, h = node.rect
         return w > 0 and h > 0 and 0 <= x + w // 2 < self.width and 0 <= y + h // 2 < self.height
 
-    def on_top(self, node, timeout=5.0):
-        """The control as it stands now, once nothing else interactive lies over its middle: a
-        page still sliding away keeps its controls in the tree, and a click at the control's
-        place would land on one of them (a switch of the page just left)."""
+    def on_top(self, node, timeout=4.0):
+        """The control as it stands now, and whether nothing else interactive lies over its
+        middle: a page still sliding away keeps its controls in the tree, and a click at the
+        control's place would land on one of them (a switch of the page just left)."""
         deadline = time.monotonic() + timeout
         while True:
             nodes = self.look()
             now = next((n for n in nodes if n.ref == node.ref), None)
             if now is None or not self.inside(now):
-                return now
+                return now, True
             x, y, w, h = now.rect
             cx, cy = x + w // 2, y + h // 2
             # Later in the tree lies higher on the screen; the control's own parts do not count.
@@ -434,24 +434,26 @@ class Visit:
                         not any(ref == now.ref for _, _, ref in other.ancestors)):
                     top = other
             if top is None or top.ref == now.ref:
-                return now
+                return now, True
             if time.monotonic() > deadline:
                 log(f"  {top.role} {top.name!r} stays over {now.role} {now.name!r}")
-                return now
+                return now, False
             time.sleep(0.2)
 
     def press(self, node):
         """A click at the middle of the control, as a user's; its press action, as a screen
-        reader's, when it lies outside the window."""
-        node = self.on_top(node) or node
-        if self.inside(node):
+        reader's, when it lies outside the window or under another control (a row beneath the
+        floating navigation bar)."""
+        now, clear = self.on_top(node)
+        node = now or node
+        if clear and self.inside(node):
             x, y, w, h = node.rect
             subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click",
                             "1", "mousemove", "1279", "899"], env=self.fixture.env, check=True)
             return
         if "press" not in self.tree.actions(node):
-            raise Failure(f'"{node.name}" ({node.role}) has no press action and lies outside '
-                          "the window")
+            raise Failure(f'"{node.name}" ({node.role}) has no press action and cannot be '
+                          "clicked")
         self.tree.act(node, "press")
 
     def key(self, *keys):
