@@ -425,11 +425,15 @@ class Visit:
                 return now, True
             x, y, w, h = now.rect
             cx, cy = x + w // 2, y + h // 2
-            # Later in the tree lies higher on the screen; the control's own parts do not count.
+            # Later in the tree lies higher on the screen; the control's own parts do not count,
+            # nor a nameless holder (the file dialog's list item under its label), nor a layer's
+            # barrier (the tour presses what lies above it).
             top = None
+            dismiss = self.t("dismiss")
             for other in nodes:
                 ox, oy, ow, oh = other.rect
-                if (other.role in INTERACTIVE_ROLES and other.enabled and ox <= cx < ox + ow and
+                if (other.role in INTERACTIVE_ROLES and other.enabled and other.name and
+                        other.name != dismiss and ox <= cx < ox + ow and
                         oy <= cy < oy + oh and
                         not any(ref == now.ref for _, _, ref in other.ancestors)):
                     top = other
