@@ -78,9 +78,10 @@ Column {
             id: banner
             objectName: "quickFillBanner"
             visible: content.overwrite.quickFillShown
-            x: 12
+            // In line with the cards above.
+            x: 16
             y: 12
-            width: parent.width - 24
+            width: parent.width - 32
             height: 64
             radius: 12
             color: Theme.secondaryContainer
