@@ -5,7 +5,7 @@ import Lumeri.Profiles
 // The custom mode's hub: how many custom groups and rules the profile has (-1 while counting),
 // and, where the configuration has data the custom lists lack, the offer to fill them from it.
 Column {
-    id: content
+    id: hub
     objectName: "customContent"
 
     property OverwriteState overwrite
@@ -19,18 +19,18 @@ Column {
     }
     Repeater {
         model: [
-            {key: "groups", label: L10n.proxyGroup, count: content.overwrite.groupsCount},
-            {key: "rules", label: L10n.rule, count: content.overwrite.rulesCount}
+            {key: "groups", label: L10n.proxyGroup, count: hub.overwrite.groupsCount},
+            {key: "rules", label: L10n.rule, count: hub.overwrite.rulesCount}
         ]
         Item {
             required property var modelData
-            width: content.width
+            width: hub.width
             height: card.height + 8
             CommonCard {
                 id: card
                 objectName: "custom_" + modelData.key
                 onClicked: Navigator.push(card, modelData.key === "groups" ? groupsPage : rulesPage,
-                                          {profileId: content.overwrite.profileId})
+                                          {profileId: hub.overwrite.profileId})
                 x: 16
                 y: 4
                 width: parent.width - 32
@@ -77,7 +77,7 @@ Column {
         Rectangle {
             id: banner
             objectName: "quickFillBanner"
-            visible: content.overwrite.quickFillShown
+            visible: hub.overwrite.quickFillShown
             // In line with the cards above.
             x: 16
             y: 12
@@ -103,7 +103,7 @@ Column {
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 text: L10n.quickFill
-                onClicked: content.overwrite.quickFill()
+                onClicked: hub.overwrite.quickFill()
             }
         }
     }

@@ -6,7 +6,7 @@ import Lumeri.Profiles
 // The script mode's editor: which stored script runs on this profile (a second tap clears the
 // choice), and the way to the scripts page.
 Column {
-    id: content
+    id: hub
     objectName: "scriptContent"
 
     property OverwriteState overwrite
@@ -23,7 +23,7 @@ Column {
         width: parent.width - 32
         spacing: 4
         Repeater {
-            model: content.overwrite.scripts
+            model: hub.overwrite.scripts
             CommonCard {
                 required property var modelData
                 objectName: "script_" + modelData.label
@@ -31,15 +31,16 @@ Column {
                 width: parent.width
                 implicitHeight: 56
                 isSelected: modelData.chosen
-                onClicked: content.overwrite.chooseScript(modelData.id)
+                onClicked: hub.overwrite.chooseScript(modelData.id)
                 Row {
                     x: 8
                     height: 56
                     spacing: 8
                     RadioButton {
                         anchors.verticalCenter: parent.verticalCenter
+                        Accessible.name: modelData.label
                         checked: modelData.chosen
-                        onClicked: content.overwrite.chooseScript(modelData.id)
+                        onClicked: hub.overwrite.chooseScript(modelData.id)
                     }
                     Text {
                         textFormat: Text.PlainText
@@ -54,9 +55,9 @@ Column {
     }
     MoreActionButton {
         objectName: "goToScripts"
-        visible: content.overwrite.scriptsPage.toString().length > 0
+        visible: hub.overwrite.scriptsPage.toString().length > 0
         width: parent.width
         label: L10n.goToConfigureScript
-        onClicked: Navigator.push(content, content.overwrite.scriptsPage, {})
+        onClicked: Navigator.push(hub, hub.overwrite.scriptsPage, {})
     }
 }

@@ -42,7 +42,8 @@ fixture.PREFIX[0] = "tour"
 QUIT_LIMIT_S = 3.0
 LANGUAGES = ("en", "ja", "ru", "zh_CN")
 LAYOUTS = (("desktop", 1280, 800), ("mobile", 420, 860))
-# The hosted edition's language tiles, each named in its own language; it offers no Russian.
+# The preferences' language tiles (hosted edition, compact More page), each named in its own
+# language; they offer no Russian.
 HOSTED_LANGUAGES = {"en": "English", "ja": "日本語", "zh_CN": "简体中文"}
 EDITIONS = ("hosted", "standard")
 # How deep the tour follows what it opened: the page of a navigation entry is level 1, and what
@@ -777,9 +778,11 @@ class Visit:
             return True
         self.open_tools()
         label = self.t("language")
-        if self.edition == "hosted":
-            # The hosted edition keeps the language among its preferences (a row of its More
-            # page), as tiles named in their own language.
+        preferences = self.find(self.look(), self.t("hostedPreferences"), ("push button",))
+        if self.edition == "hosted" or preferences:
+            # The hosted edition and the compact More page keep the language among the
+            # preferences (a section, or a row of the More page), as tiles named in their own
+            # language.
             choice = HOSTED_LANGUAGES.get(language)
             if choice is None:
                 return False
@@ -921,10 +924,12 @@ class Tour:
                     "runtime error:" in line]
         for line in problems[:20]:
             self.failures.append(f"{visit.edition} {visit.layout}: the client printed: {line}")
+        # The log lies in a hidden folder (~/.local/state), which a plain glob skips.
         for record in glob.glob(os.path.join(folder, "**", "application-errors.log"),
-                                recursive=True):
+                                recursive=True, include_hidden=True):
             with open(record, errors="replace") as text:
                 body = text.read().strip()
+            os.remove(record)  # the next start of this edition reports only its own
             if body:
                 self.failures.append(f"{visit.edition} {visit.layout}: {record} holds:\n{body}")
         for line in sorted(visit.unnamed):
