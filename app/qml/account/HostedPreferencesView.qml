@@ -88,7 +88,7 @@ Item {
                                         border.width: selected ? 1 : 0
                                         border.color: Theme.alpha(Theme.onSurface, 0.08)
                                         Behavior on color { ColorAnimation { duration: 220; easing.type: Easing.OutCubic } }
-                                        Accessible.role: Accessible.Button
+                                        Accessible.role: Accessible.RadioButton
                                         Accessible.name: (L10n.localeName, L10n.byName(modelData.id))
                                         Accessible.checkable: true
                                         Accessible.checked: selected
@@ -147,7 +147,7 @@ Item {
                                         color: colorCell.modelData.color
                                         border.width: colorCell.selected ? 2.5 : 0
                                         border.color: "white"
-                                        Accessible.role: Accessible.Button
+                                        Accessible.role: Accessible.RadioButton
                                         Accessible.name: colorCell.modelData.label
                                         Accessible.checkable: true
                                         Accessible.checked: colorCell.selected
@@ -223,7 +223,7 @@ Item {
                                     border.width: selected ? 2 : 1
                                     border.color: selected ? Theme.primary : Theme.alpha(Theme.onSurface, 0.12)
                                     Behavior on border.color { ColorAnimation { duration: 220; easing.type: Easing.OutCubic } }
-                                    Accessible.role: Accessible.Button
+                                    Accessible.role: Accessible.RadioButton
                                     Accessible.name: modelData.label
                                     Accessible.checkable: true
                                     Accessible.checked: selected

@@ -102,10 +102,11 @@ Flickable {
                                 objectName: "desktop-preferences-color-" + modelData.id
                                 width: 30
                                 height: 30
-                                Accessible.role: Accessible.Button
+                                Accessible.role: Accessible.RadioButton
                                 Accessible.name: modelData.label
                                 Accessible.checkable: true
                                 Accessible.checked: selected
+                                Accessible.onPressAction: HostedPreferences.chooseColor(swatch.modelData.id)
                                 PlainToolTip {
                                     visible: swatchHover.hovered
                                     text: swatch.modelData.label
@@ -398,7 +399,7 @@ Flickable {
         border.color: selected ? Theme.primary : Theme.alpha(Theme.onSurface, 0.12)
         Behavior on color { ColorAnimation { duration: view.selectionDuration } }
         Behavior on border.color { ColorAnimation { duration: view.selectionDuration } }
-        Accessible.role: Accessible.Button
+        Accessible.role: Accessible.RadioButton
         Accessible.name: label
         Accessible.checkable: true
         Accessible.checked: selected

@@ -8,6 +8,7 @@
 #include "hosted/session/hosted_session_controller.h"
 #include "hosted/site/hosted_config_runtime.h"
 #include "l10n/l10n.h"
+#include "l10n/locale_notifier.h"
 #include "providers/app/flags.h"
 #include "providers/config/settings.h"
 #include "providers/qml/page_table.h"
@@ -104,7 +105,14 @@ bool embedsAccountScreen(HostedDesktopSection section) {
 
 DesktopShell::DesktopShell(QObject* parent)
     : QObject(parent)
-    , m_offered([](const QString& section) { return !sectionPage(section).isEmpty(); }) {}
+    , m_offered([](const QString& section) { return !sectionPage(section).isEmpty(); }) {
+    // The sidebar, the header and the account texts are in the current language.
+    connect(&LocaleNotifier::instance(), &LocaleNotifier::localeChanged, this, [this] {
+        emit sectionsChanged();
+        emit selectedChanged();
+        emit accountChanged();
+    });
+}
 
 void DesktopShell::setOffered(std::function<bool(const QString&)> offered) {
     m_offered = std::move(offered);

@@ -39,7 +39,10 @@ from fixture import Failure, Fixture, enter_namespace, log, wait_for
 
 fixture.PREFIX[0] = "tour"
 
-QUIT_LIMIT_S = 3.0
+# The client's own exit returns within a few tenths of a second of the quit; what follows is
+# teardown, CPU work that the sanitizer build stretches to seconds on a loaded machine, and which
+# the client's exit watchdog ends 3 s after the exit began.
+QUIT_LIMIT_S = 6.0
 LANGUAGES = ("en", "ja", "ru", "zh_CN")
 LAYOUTS = (("desktop", 1280, 800), ("mobile", 420, 860))
 # The preferences' language tiles (hosted edition, compact More page), each named in its own
@@ -786,11 +789,13 @@ class Visit:
             choice = HOSTED_LANGUAGES.get(language)
             if choice is None:
                 return False
-            if not self.find(self.look(), label):
+            if not self.find(self.look(), choice, ("radio button",)):
                 preferences = self.wait_named(self.t("hostedPreferences"), ("push button",))
-                self.press_until(preferences, lambda: self.find(self.look(), label),
-                                 f'"{label}"')
-            self.press(self.wait_named(choice, ("push button",)))
+                self.press_until(preferences, lambda: self.find(self.look(), choice,
+                                                                ("radio button",)),
+                                 f'"{choice}"')
+            self.press(self.wait_named(choice, ("radio button",)))
+            self.language = language
         else:
             self.press(self.wait_named(label))
             self.settle()
@@ -800,9 +805,13 @@ class Visit:
             confirm = self.find(self.look(), self.t("confirm"), ("push button",))
             if confirm:
                 self.press(confirm)
-        self.language = language
-        self.wait_named(self.t("language"), timeout=15)
+            self.language = language
+        # The navigation (or, over a pushed page, its back control) is named in the new language
+        # once it applies.
+        wait_for(f"the texts in {language}", lambda: self.navigation(self.look()) or self.find(
+            self.look(), self.t("back")), 15)
         self.leave_to_entry()
+        wait_for(f"the navigation in {language}", lambda: self.navigation(self.look()), 15)
         self.settle()
         return True
 
