@@ -71,18 +71,18 @@ TEST(Catalogues, KeysFallIntoTheirClassesInTheirNumbers) {
         }
     }
     const std::map<std::string, int> expected{
-        {"all", 789},
+        {"all", 790},
         {"plain", 755},
-        {"parametrised", 34},
+        {"parametrised", 35},
         {"hosted plain", 196},
-        {"hosted parametrised", 7},
+        {"hosted parametrised", 8},
         {"client plain", 559},
         {"client parametrised", 27},
         {"accessor", 634},
         {"by name only", 31},
         {"accessor and by name", 10},
         {"unreached", 90},
-        {"method", 31},
+        {"method", 32},
         {"unreached parametrised", 3},
         {"plural", 5},
     };

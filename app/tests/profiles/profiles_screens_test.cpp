@@ -91,6 +91,14 @@ protected:
         return profiles().front();
     }
     QString fileOf(const Profile& profile) { return await(profile.file()); }
+    // The open dialog answers with a file of that name holding content.
+    void pickFileHolding(const char* name, const QByteArray& content) {
+        QFile file(at(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        pickedFile = at(name);
+    }
     // Lets the writes, the database's answers and the hand-moved clock run for a while.
     void settle(int ms = 300) {
         QTimer ticker;
@@ -316,11 +324,7 @@ TEST_F(ProfileScreensTest, AnUploadTheCoreRefusesStoresNothingAndKeepsTheSheet) 
     const QByteArray before = await(m_files->readPath(fileOf(profile)));
     settle();
     const auto storedDate = profiles().front().lastUpdateDate;
-    QFile bad(at("bad.yaml"));
-    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-    bad.write("proxies: [unclosed\n");
-    bad.close();
-    pickedFile = at("bad.yaml");
+    pickFileHolding("bad.yaml", "proxies: [unclosed\n");
 
     profiles::EditProfileState sheet(container());
     sheet.setProfileId(QString::number(profile.id));
@@ -339,11 +343,7 @@ TEST_F(ProfileScreensTest, AnUploadTheCoreRefusesStoresNothingAndKeepsTheSheet) 
 // shows the name's message under it.
 TEST_F(ProfileScreensTest, ConfirmingBackWithARefusedFieldShowsItsMessage) {
     const Profile profile = added("/sub");
-    QFile other(at("other.yaml"));
-    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-    other.write("# uploaded\n");
-    other.close();
-    pickedFile = at("other.yaml");
+    pickFileHolding("other.yaml", "# uploaded\n");
 
     profiles::EditProfileState sheet(container());
     sheet.setProfileId(QString::number(profile.id));
@@ -362,11 +362,7 @@ TEST_F(ProfileScreensTest, ConfirmingBackWithARefusedFieldShowsItsMessage) {
 
 TEST_F(ProfileScreensTest, TheEditorStartsFromTheStoredTextAndAnUploadLeavesItSo) {
     const Profile profile = added("/sub");
-    QFile other(at("other.yaml"));
-    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-    other.write("# uploaded\n");
-    other.close();
-    pickedFile = at("other.yaml");
+    pickFileHolding("other.yaml", "# uploaded\n");
 
     profiles::EditProfileState sheet(container());
     sheet.setProfileId(QString::number(profile.id));
