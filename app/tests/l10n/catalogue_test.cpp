@@ -71,14 +71,14 @@ TEST(Catalogues, KeysFallIntoTheirClassesInTheirNumbers) {
         }
     }
     const std::map<std::string, int> expected{
-        {"all", 790},
-        {"plain", 755},
+        {"all", 792},
+        {"plain", 757},
         {"parametrised", 35},
         {"hosted plain", 196},
         {"hosted parametrised", 8},
-        {"client plain", 559},
+        {"client plain", 561},
         {"client parametrised", 27},
-        {"accessor", 634},
+        {"accessor", 636},
         {"by name only", 31},
         {"accessor and by name", 10},
         {"unreached", 90},
