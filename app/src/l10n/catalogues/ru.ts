@@ -401,7 +401,7 @@
     </message>
     <message id="outboundMode">
         <source>Outbound mode</source>
-        <translation>Режим исходящего трафика</translation>
+        <translation>Режим трафика</translation>
     </message>
     <message id="rule">
         <source>Rule</source>
