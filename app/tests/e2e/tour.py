@@ -753,15 +753,18 @@ class Visit:
         raise Failure("no tools or preferences page in the navigation")
 
     def leave_to_entry(self):
-        for _ in range(4):
+        for attempt in range(6):
             nodes = self.look()
             backs = [n for n in nodes if n.name == self.t("back")]
             layers = [n for n in nodes if n.name == self.t("dismiss")]
             if layers:
                 self.dismiss(layers)
-            elif backs:
+            elif backs and attempt % 2 == 0:
                 self.press(backs[-1])
-            else:
+            elif backs and "press" in self.tree.actions(backs[-1]):
+                # A click the page let pass (it was still moving): the control's own action.
+                self.tree.act(backs[-1], "press")
+            elif not backs:
                 break
             self.settle(limit=1.5)
 
