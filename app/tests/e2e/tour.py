@@ -759,13 +759,15 @@ class Visit:
             layers = [n for n in nodes if n.name == self.t("dismiss")]
             if layers:
                 self.dismiss(layers)
-            elif backs and attempt % 2 == 0:
-                self.press(backs[-1])
-            elif backs and "press" in self.tree.actions(backs[-1]):
-                # A click the page let pass (it was still moving): the control's own action.
-                self.tree.act(backs[-1], "press")
             elif not backs:
                 break
+            elif attempt % 3 == 0:
+                self.press(backs[-1])
+            elif attempt % 3 == 1 and "press" in self.tree.actions(backs[-1]):
+                # A click the page let pass (it was still moving): the control's own action.
+                self.tree.act(backs[-1], "press")
+            else:
+                self.escape()
             self.settle(limit=1.5)
 
     def press_until(self, node, done, what, timeout=10.0):
