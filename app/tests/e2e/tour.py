@@ -825,7 +825,11 @@ class Visit:
     def begin(self, fresh):
         """Up to the home. A fresh start (a new user's folders) shows the disclaimer, which
         may come over a home that is already there."""
-        wait_for("the client on the accessibility bus", self.tree.application, timeout=90)
+        try:
+            wait_for("the client on the accessibility bus", self.tree.application, timeout=90)
+        except Failure:
+            self.where_it_waits()
+            raise
         self.place_window()
         if fresh:
             self.press(self.wait_named(self.t("agree"), ("push button",), timeout=120))
@@ -839,6 +843,16 @@ class Visit:
             self.sign_in()
         wait_for("the home's navigation", lambda: self.navigation(self.look()), 90, 0.3)
         self.settle()
+
+    def where_it_waits(self):
+        """The client's threads as they stand, for a start that does not come up."""
+        if not shutil.which("gdb") or self.client.poll() is not None:
+            return
+        stacks = subprocess.run(["gdb", "-p", str(self.client.pid), "-batch", "-ex",
+                                 "thread apply all bt 12"], capture_output=True, text=True,
+                                timeout=120, env=self.fixture.env)
+        lines = [line for line in stacks.stdout.splitlines() if line.startswith(("#", "Thread"))]
+        log("the client waits in:\n" + "\n".join(lines[:150]))
 
     def first_screen(self, nodes):
         if self.find(nodes, self.t("agree"), ("push button",)):
