@@ -243,15 +243,29 @@ class Bus:
         return answers
 
     def application(self, pid):
-        """The accessible application of process pid, or None."""
-        root = ("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root")
-        children = self.call(root, "org.a11y.atspi.Accessible", "GetChildren", None, "(a(so))")
+        """The accessible application of process pid, or None. Found among the registry's
+        children, or, when the registry does not answer (it stalls on a loaded machine), among
+        the accessibility bus's connections, where Qt keeps it at the root path."""
+        bus = ("org.freedesktop.DBus", "/org/freedesktop/DBus")
+
+        def owned(name):
+            owner = self.call(bus, "org.freedesktop.DBus", "GetConnectionUnixProcessID",
+                              self.GLib.Variant("(s)", (name,)), "(u)")
+            return bool(owner) and owner[0] == pid
+
+        root_path = "/org/a11y/atspi/accessible/root"
+        children = self.call(("org.a11y.atspi.Registry", root_path), "org.a11y.atspi.Accessible",
+                             "GetChildren", None, "(a(so))")
         for bus_name, path in (children or ([],))[0]:
-            owner = self.call(("org.freedesktop.DBus", "/org/freedesktop/DBus"),
-                              "org.freedesktop.DBus", "GetConnectionUnixProcessID",
-                              self.GLib.Variant("(s)", (bus_name,)), "(u)")
-            if owner and owner[0] == pid:
+            if owned(bus_name):
                 return (bus_name, path)
+        names = self.call(bus, "org.freedesktop.DBus", "ListNames", None, "(as)")
+        for name in (names or ([],))[0]:
+            if name.startswith(":") and owned(name):
+                role = self.call((name, root_path), "org.a11y.atspi.Accessible", "GetRoleName",
+                                 None, "(s)")
+                if role:
+                    return (name, root_path)
         return None
 
 
