@@ -162,7 +162,7 @@ CommonScaffold {
                             id: method
                             required property var modelData
                             required property int index
-                            width: parent.width
+                            width: parent ? parent.width : 0
                             height: 80
                             Rectangle {
                                 visible: method.index > 0

@@ -90,9 +90,11 @@ Item {
                                         border.width: selected ? 1 : 0
                                         border.color: Theme.alpha(Theme.onSurface, 0.08)
                                         Behavior on color { ColorAnimation { duration: 220; easing.type: Easing.OutCubic } }
-                                        Accessible.role: Accessible.Button
-                                        Accessible.name: modelData.id
+                                        Accessible.role: Accessible.RadioButton
+                                        Accessible.name: (L10n.localeName, L10n.byName(modelData.id))
+                                        Accessible.checkable: true
                                         Accessible.checked: selected
+                                        Accessible.onPressAction: HostedPreferences.chooseThemeMode(modelData.id)
                                         Icon {
                                             anchors.centerIn: parent
                                             name: mode.modelData.icon
@@ -147,9 +149,11 @@ Item {
                                         color: colorCell.modelData.color
                                         border.width: colorCell.selected ? 2.5 : 0
                                         border.color: "white"
-                                        Accessible.role: Accessible.Button
+                                        Accessible.role: Accessible.RadioButton
                                         Accessible.name: colorCell.modelData.label
+                                        Accessible.checkable: true
                                         Accessible.checked: colorCell.selected
+                                        Accessible.onPressAction: HostedPreferences.chooseColor(colorCell.modelData.id)
                                         Rectangle {
                                             // The glow of the selected colour.
                                             z: -1
@@ -221,9 +225,11 @@ Item {
                                     border.width: selected ? 2 : 1
                                     border.color: selected ? Theme.primary : Theme.alpha(Theme.onSurface, 0.12)
                                     Behavior on border.color { ColorAnimation { duration: 220; easing.type: Easing.OutCubic } }
-                                    Accessible.role: Accessible.Button
+                                    Accessible.role: Accessible.RadioButton
                                     Accessible.name: modelData.label
+                                    Accessible.checkable: true
                                     Accessible.checked: selected
+                                    Accessible.onPressAction: HostedPreferences.chooseLanguage(modelData.id)
                                     Row {
                                         anchors.centerIn: parent
                                         width: Math.min(implicitWidth, parent.width - 16)

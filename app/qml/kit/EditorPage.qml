@@ -352,6 +352,10 @@ CommonScaffold {
                         visible: row.marker > 0
                         cursorShape: Qt.PointingHandCursor
                         onClicked: code.folding.toggle(row.line)
+                        // A button to a screen reader: what it does to the region, pressable.
+                        Accessible.role: Accessible.Button
+                        Accessible.name: row.marker === 2 ? L10n.unfold : L10n.fold
+                        Accessible.onPressAction: code.folding.toggle(row.line)
                         Icon {
                             anchors.centerIn: parent
                             name: row.marker === 2 ? "chevron_right" : "expand_more"

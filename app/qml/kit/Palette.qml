@@ -65,6 +65,7 @@ Item {
         width: parent.width
         TrackSlider {
             objectName: "hueSlider"
+            Accessible.name: L10n.hue
             width: parent.width
             from: 0
             to: 360
@@ -76,6 +77,7 @@ Item {
         Item { width: 1; height: 16 }
         TrackSlider {
             objectName: "chromaSlider"
+            Accessible.name: L10n.chroma
             width: parent.width
             chromaTrack: true
             from: 0

@@ -5,7 +5,7 @@ import Lumeri.Profiles
 // The custom mode's hub: how many custom groups and rules the profile has (-1 while counting),
 // and, where the configuration has data the custom lists lack, the offer to fill them from it.
 Column {
-    id: content
+    id: hub
     objectName: "customContent"
 
     property OverwriteState overwrite
@@ -19,23 +19,25 @@ Column {
     }
     Repeater {
         model: [
-            {key: "groups", label: L10n.proxyGroup, count: content.overwrite.groupsCount},
-            {key: "rules", label: L10n.rule, count: content.overwrite.rulesCount}
+            {key: "groups", label: L10n.proxyGroup, count: hub.overwrite.groupsCount},
+            {key: "rules", label: L10n.rule, count: hub.overwrite.rulesCount}
         ]
         Item {
             required property var modelData
-            width: content.width
+            width: hub.width
             height: card.height + 8
             CommonCard {
                 id: card
                 objectName: "custom_" + modelData.key
                 onClicked: Navigator.push(card, modelData.key === "groups" ? groupsPage : rulesPage,
-                                          {profileId: content.overwrite.profileId})
+                                          {profileId: hub.overwrite.profileId})
                 x: 16
                 y: 4
                 width: parent.width - 32
                 radius: 18
                 padding: 16
+                // Read as its label and how many it holds.
+                Accessible.name: modelData.label + ": " + modelData.count
                 Row {
                     width: card.availableWidth
                     Text {
@@ -75,10 +77,11 @@ Column {
         Rectangle {
             id: banner
             objectName: "quickFillBanner"
-            visible: content.overwrite.quickFillShown
-            x: 12
+            visible: hub.overwrite.quickFillShown
+            // In line with the cards above.
+            x: 16
             y: 12
-            width: parent.width - 24
+            width: parent.width - 32
             height: 64
             radius: 12
             color: Theme.secondaryContainer
@@ -100,7 +103,7 @@ Column {
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 text: L10n.quickFill
-                onClicked: content.overwrite.quickFill()
+                onClicked: hub.overwrite.quickFill()
             }
         }
     }

@@ -15,7 +15,7 @@ AdaptiveSheetScaffold {
     readonly property string kind: draft.ruleAction ?? "DOMAIN"
 
     title: draftState.isNew ? L10n.addRule : L10n.editRule
-    actions: [{iconName: "check", onPressed: () => view.handleSave()}]
+    actions: [{iconName: "check", label: L10n.save, onPressed: () => view.handleSave()}]
     implicitHeight: bottomSheet ? Math.min(Window.height * 0.6, form.height + 120) : 0
 
     function handleSave() {

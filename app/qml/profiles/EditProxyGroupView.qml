@@ -12,7 +12,7 @@ AdaptiveSheetScaffold {
     readonly property var draft: draftState.draft
 
     title: draftState.isNew ? L10n.addProxyGroup : L10n.editProxyGroup
-    actions: [{iconName: "check", onPressed: () => view.handleSave()}]
+    actions: [{iconName: "check", label: L10n.save, onPressed: () => view.handleSave()}]
     implicitHeight: bottomSheet ? Window.height * 0.65 : 0
 
     function handleSave() {

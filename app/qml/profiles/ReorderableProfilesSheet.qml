@@ -30,7 +30,7 @@ AdaptiveSheetScaffold {
 
     title: L10n.profilesSort
     implicitHeight: Math.min(list.contentHeight + 120, 560)
-    actions: [{iconName: "check", onPressed: () => sheet.save()}]
+    actions: [{iconName: "check", label: L10n.save, onPressed: () => sheet.save()}]
 
     ListView {
         id: list

@@ -38,6 +38,7 @@ Column {
                     spacing: 8
                     RadioButton {
                         anchors.verticalCenter: parent.verticalCenter
+                        Accessible.name: modelData.label
                         checked: modelData.chosen
                         onClicked: scriptContent.overwrite.chooseScript(modelData.id)
                     }

@@ -13,7 +13,7 @@ AdaptiveSheetScaffold {
     property ProvidersModel providers: ProvidersModel {}
 
     title: L10n.providers
-    actions: [{iconName: "sync", onPressed: () => sheet.providers.syncAll()}]
+    actions: [{iconName: "sync", label: L10n.sync, onPressed: () => sheet.providers.syncAll()}]
 
     ListView {
         id: list

@@ -69,6 +69,8 @@ Item {
                     TabButton {
                         required property string modelData
                         width: implicitWidth
+                        // The tab's text names it for a screen reader; the label below draws it.
+                        text: modelData
                         contentItem: EmojiText {
                             text: modelData
                             font: Theme.titleSmall

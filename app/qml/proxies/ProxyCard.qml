@@ -27,6 +27,11 @@ CommonCard {
 
     isSelected: selected
     onClicked: card.chosen()
+    // A choice among the group's proxies: named by the proxy, checked while the group uses it.
+    Accessible.role: Accessible.RadioButton
+    Accessible.name: card.proxyName
+    Accessible.checkable: true
+    Accessible.checked: card.selected
 
     ColumnLayout {
         anchors.fill: parent

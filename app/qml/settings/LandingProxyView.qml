@@ -42,6 +42,9 @@ SettingsPage {
         width: parent.width - 2 * x
         type: CommonCard.Filled
         enabled: page.state.ready && !page.state.busy
+        // Only the frame of its row, which is the control.
+        focusPolicy: Qt.NoFocus
+        Accessible.ignored: true
         ListItem {
             objectName: "landingEnabledRow"
             width: parent ? parent.width : 0
@@ -137,6 +140,7 @@ SettingsPage {
     Item { width: 1; height: 8 }
     CommonCard {
         objectName: "landingEditButton"
+        Accessible.name: page.state.configured ? L10n.hostedEditLandingProxy : L10n.hostedAddLandingProxy
         x: page.margin
         width: parent.width - 2 * x
         height: 56

@@ -57,6 +57,8 @@ CommonDialog {
             objectName: "uaCustomChoice"
             width: parent.width
             leftPadding: 0
+            // Names the choice; the field in its place draws the text.
+            title: L10n.custom
             titleItem: TextField {
                 id: customField
                 objectName: "uaCustomField"

@@ -338,16 +338,24 @@ Item {
             width: parent.width
             spacing: 14
             Row {
+                id: modeHeading
+                width: parent.width
                 spacing: 10
-                Icon { name: "alt_route"; size: 20; color: Theme.primary }
+                Icon { id: modeIcon; name: "alt_route"; size: 20; color: Theme.primary }
+                // Within the card in every language: the hint wraps.
                 Column {
+                    width: modeHeading.width - modeIcon.width - modeHeading.spacing
                     Text {
+                        width: parent.width
+                        elide: Text.ElideRight
                         text: L10n.hostedDesktopConnectionMode
                         font: Theme.toBold(Theme.titleSmall)
                         color: Theme.onSurface
                     }
                     Text {
                         textFormat: Text.PlainText
+                        width: parent.width
+                        wrapMode: Text.Wrap
                         text: dashboard.connection.global ? L10n.hostedDesktopGlobalModeHint
                                                           : L10n.hostedDesktopSmartRoutingHint
                         font: Theme.bodySmall
@@ -382,6 +390,10 @@ Item {
                             Text {
                                 textFormat: Text.PlainText
                                 anchors.centerIn: parent
+                                width: Math.min(implicitWidth, parent.width - 8)
+                                elide: Text.ElideRight
+                                fontSizeMode: Text.HorizontalFit
+                                minimumPixelSize: 10
                                 text: parent.modelData.text
                                 font: parent.selected ? Theme.toBold(Theme.labelLarge) : Theme.labelLarge
                                 color: parent.selected ? Theme.primary : Theme.onSurfaceVariant

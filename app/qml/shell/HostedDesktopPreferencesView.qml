@@ -102,10 +102,11 @@ Flickable {
                                 objectName: "desktop-preferences-color-" + modelData.id
                                 width: 30
                                 height: 30
-                                Accessible.role: Accessible.Button
+                                Accessible.role: Accessible.RadioButton
                                 Accessible.name: modelData.label
                                 Accessible.checkable: true
                                 Accessible.checked: selected
+                                Accessible.onPressAction: HostedPreferences.chooseColor(swatch.modelData.id)
                                 PlainToolTip {
                                     visible: swatchHover.hovered
                                     text: swatch.modelData.label
@@ -398,10 +399,11 @@ Flickable {
         border.color: selected ? Theme.primary : Theme.alpha(Theme.onSurface, 0.12)
         Behavior on color { ColorAnimation { duration: view.selectionDuration } }
         Behavior on border.color { ColorAnimation { duration: view.selectionDuration } }
-        Accessible.role: Accessible.Button
+        Accessible.role: Accessible.RadioButton
         Accessible.name: label
         Accessible.checkable: true
         Accessible.checked: selected
+        Accessible.onPressAction: option.tapped()
         HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
         TapHandler { onTapped: option.tapped() }
     }
@@ -479,6 +481,8 @@ Flickable {
         onTapped: field.write(!(field.value === true))
         Switch {
             objectName: switchRow.switchName
+            // Named by its row: the switch is the row's one control to a screen reader.
+            Accessible.name: switchRow.title
             anchors.verticalCenter: parent.verticalCenter
             checked: switchRow.field !== null && switchRow.field.value === true
             onToggled: switchRow.field.write(checked)
@@ -494,6 +498,7 @@ Flickable {
         dimmed: typeof action !== "function"
         Accessible.role: Accessible.Button
         Accessible.name: title
+        Accessible.onPressAction: if (!dimmed) tapped()
         onTapped: if (typeof action === "function") action()
         Loader {
             anchors.verticalCenter: parent.verticalCenter

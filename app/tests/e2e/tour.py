@@ -39,9 +39,15 @@ from fixture import Failure, Fixture, enter_namespace, log, wait_for
 
 fixture.PREFIX[0] = "tour"
 
-QUIT_LIMIT_S = 3.0
+# The client's own exit returns within a few tenths of a second of the quit; what follows is
+# teardown, CPU work that the sanitizer build stretches to seconds on a loaded machine, and which
+# the client's exit watchdog ends 3 s after the exit began.
+QUIT_LIMIT_S = 6.0
 LANGUAGES = ("en", "ja", "ru", "zh_CN")
 LAYOUTS = (("desktop", 1280, 800), ("mobile", 420, 860))
+# The preferences' language tiles (hosted edition, compact More page), each named in its own
+# language; they offer no Russian.
+HOSTED_LANGUAGES = {"en": "English", "ja": "日本語", "zh_CN": "简体中文"}
 EDITIONS = ("hosted", "standard")
 # How deep the tour follows what it opened: the page of a navigation entry is level 1, and what
 # its controls open is shown and left again; with 2, the pages and sheets opened from level 1
@@ -237,15 +243,29 @@ class Bus:
         return answers
 
     def application(self, pid):
-        """The accessible application of process pid, or None."""
-        root = ("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root")
-        children = self.call(root, "org.a11y.atspi.Accessible", "GetChildren", None, "(a(so))")
+        """The accessible application of process pid, or None. Found among the registry's
+        children, or, when the registry does not answer (it stalls on a loaded machine), among
+        the accessibility bus's connections, where Qt keeps it at the root path."""
+        bus = ("org.freedesktop.DBus", "/org/freedesktop/DBus")
+
+        def owned(name):
+            owner = self.call(bus, "org.freedesktop.DBus", "GetConnectionUnixProcessID",
+                              self.GLib.Variant("(s)", (name,)), "(u)")
+            return bool(owner) and owner[0] == pid
+
+        root_path = "/org/a11y/atspi/accessible/root"
+        children = self.call(("org.a11y.atspi.Registry", root_path), "org.a11y.atspi.Accessible",
+                             "GetChildren", None, "(a(so))")
         for bus_name, path in (children or ([],))[0]:
-            owner = self.call(("org.freedesktop.DBus", "/org/freedesktop/DBus"),
-                              "org.freedesktop.DBus", "GetConnectionUnixProcessID",
-                              self.GLib.Variant("(s)", (bus_name,)), "(u)")
-            if owner and owner[0] == pid:
+            if owned(bus_name):
                 return (bus_name, path)
+        names = self.call(bus, "org.freedesktop.DBus", "ListNames", None, "(as)")
+        for name in (names or ([],))[0]:
+            if name.startswith(":") and owned(name):
+                role = self.call((name, root_path), "org.a11y.atspi.Accessible", "GetRoleName",
+                                 None, "(s)")
+                if role:
+                    return (name, root_path)
         return None
 
 
@@ -411,17 +431,51 @@ class Visit:
         x, y, w, h = node.rect
         return w > 0 and h > 0 and 0 <= x + w // 2 < self.width and 0 <= y + h // 2 < self.height
 
+    def on_top(self, node, timeout=4.0):
+        """The control as it stands now, and whether nothing else interactive lies over its
+        middle: a page still sliding away keeps its controls in the tree, and a click at the
+        control's place would land on one of them (a switch of the page just left)."""
+        deadline = time.monotonic() + timeout
+        while True:
+            nodes = self.look()
+            now = next((n for n in nodes if n.ref == node.ref), None)
+            if now is None or not self.inside(now):
+                return now, True
+            x, y, w, h = now.rect
+            cx, cy = x + w // 2, y + h // 2
+            # Later in the tree lies higher on the screen; the control's own parts do not count,
+            # nor a nameless holder (the file dialog's list item under its label), nor a layer's
+            # barrier (the tour presses what lies above it).
+            top = None
+            dismiss = self.t("dismiss")
+            for other in nodes:
+                ox, oy, ow, oh = other.rect
+                if (other.role in INTERACTIVE_ROLES and other.enabled and other.name and
+                        other.name != dismiss and ox <= cx < ox + ow and
+                        oy <= cy < oy + oh and
+                        not any(ref == now.ref for _, _, ref in other.ancestors)):
+                    top = other
+            if top is None or top.ref == now.ref:
+                return now, True
+            if time.monotonic() > deadline:
+                log(f"  {top.role} {top.name!r} stays over {now.role} {now.name!r}")
+                return now, False
+            time.sleep(0.2)
+
     def press(self, node):
         """A click at the middle of the control, as a user's; its press action, as a screen
-        reader's, when it lies outside the window."""
-        if self.inside(node):
+        reader's, when it lies outside the window or under another control (a row beneath the
+        floating navigation bar)."""
+        now, clear = self.on_top(node)
+        node = now or node
+        if clear and self.inside(node):
             x, y, w, h = node.rect
             subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click",
                             "1", "mousemove", "1279", "899"], env=self.fixture.env, check=True)
             return
         if "press" not in self.tree.actions(node):
-            raise Failure(f'"{node.name}" ({node.role}) has no press action and lies outside '
-                          "the window")
+            raise Failure(f'"{node.name}" ({node.role}) has no press action and cannot be '
+                          "clicked")
         self.tree.act(node, "press")
 
     def key(self, *keys):
@@ -567,22 +621,25 @@ class Visit:
             return "page"
         return None
 
-    def close(self, kind, level):
+    def close(self, level):
         """Leaves what was opened until the window is as deep as level again."""
         for attempt in range(4):
             nodes = self.look()
             if self.within(nodes, level):
                 return True
-            if kind == "page" and self.level(nodes)[0] == level[0]:
+            # The layers over the window first; then the pages, by their back control (a
+            # page's last button is no way out: it may be its purchase).
+            if self.level(nodes)[0] > level[0]:
+                if attempt < 2:
+                    self.dismiss(nodes)
+                else:
+                    self.leave_layer(nodes)
+            else:
                 backs = [n for n in nodes if n.name == self.t("back") and n.role == "push button"]
                 if backs:
                     self.press(backs[-1])
                 else:
                     self.escape()
-            elif attempt < 2:
-                self.dismiss(nodes)
-            else:
-                self.leave_layer(nodes)
             try:
                 wait_for("what opened to close", lambda: self.within(self.look(), level), 4,
                          0.15)
@@ -629,7 +686,7 @@ class Visit:
             self.pages.setdefault(trail[0], set()).add(" > ".join(step[1:]))
             if depth < self.walk_depth and self.is_walkable(after, kind):
                 self.walk(step, depth + 1, entry_index)
-            if not self.close(kind, level):
+            if not self.close(level):
                 self.recover(level, trail, entry_index)
 
     def is_walkable(self, nodes, kind):
@@ -710,46 +767,83 @@ class Visit:
         raise Failure("no tools or preferences page in the navigation")
 
     def leave_to_entry(self):
-        for _ in range(4):
-            backs = [n for n in self.look() if n.name == self.t("back")]
-            layers = [n for n in self.look() if n.name == self.t("dismiss")]
+        for attempt in range(6):
+            nodes = self.look()
+            backs = [n for n in nodes if n.name == self.t("back")]
+            layers = [n for n in nodes if n.name == self.t("dismiss")]
             if layers:
                 self.dismiss(layers)
-            elif backs and self.layout == "desktop":
-                self.press(backs[-1])
-            else:
+            elif not backs:
                 break
+            elif attempt % 3 == 0:
+                self.press(backs[-1])
+            elif attempt % 3 == 1 and "press" in self.tree.actions(backs[-1]):
+                # A click the page let pass (it was still moving): the control's own action.
+                self.tree.act(backs[-1], "press")
+            else:
+                self.escape()
             self.settle(limit=1.5)
 
+    def press_until(self, node, done, what, timeout=10.0):
+        """Presses node until done() holds: a press that came while the page still moved may
+        have gone nowhere."""
+        for _ in range(3):
+            self.press(node)
+            if fixture.wait_for_quietly(done, timeout):
+                self.settle()
+                return
+        raise Failure(f'pressing "{node.name}" did not show {what}')
+
     def set_language(self, language):
+        """Switches the client's language; False when this edition does not offer it."""
         if language == self.language:
-            return
+            return True
         self.open_tools()
-        # The hosted edition keeps the language among its preferences, a row of its More page.
+        label = self.t("language")
         preferences = self.find(self.look(), self.t("hostedPreferences"), ("push button",))
-        if preferences and not self.find(self.look(), self.t("language")):
-            self.press(preferences)
+        if self.edition == "hosted" or preferences:
+            # The hosted edition and the compact More page keep the language among the
+            # preferences (a section, or a row of the More page), as tiles named in their own
+            # language.
+            choice = HOSTED_LANGUAGES.get(language)
+            if choice is None:
+                return False
+            if not self.find(self.look(), choice, ("radio button",)):
+                preferences = self.wait_named(self.t("hostedPreferences"), ("push button",))
+                self.press_until(preferences, lambda: self.find(self.look(), choice,
+                                                                ("radio button",)),
+                                 f'"{choice}"')
+            self.press(self.wait_named(choice, ("radio button",)))
+            self.language = language
+        else:
+            self.press(self.wait_named(label))
             self.settle()
-        self.press(self.wait_named(self.t("language")))
-        self.settle()
-        choice = self.texts(language, self.language)
-        self.press(self.wait_named(choice))
-        self.settle()
-        # A choice that waits for a confirmation.
-        confirm = self.find(self.look(), self.t("confirm"), ("push button",))
-        if confirm:
-            self.press(confirm)
-        self.language = language
-        self.wait_named(self.t("language"), timeout=15)
+            self.press(self.wait_named(self.texts(language, self.language)))
+            self.settle()
+            # A choice that waits for a confirmation.
+            confirm = self.find(self.look(), self.t("confirm"), ("push button",))
+            if confirm:
+                self.press(confirm)
+            self.language = language
+        # The navigation (or, over a pushed page, its back control) is named in the new language
+        # once it applies.
+        wait_for(f"the texts in {language}", lambda: self.navigation(self.look()) or self.find(
+            self.look(), self.t("back")), 15)
         self.leave_to_entry()
+        wait_for(f"the navigation in {language}", lambda: self.navigation(self.look()), 15)
         self.settle()
+        return True
 
     # ---- a start
 
     def begin(self, fresh):
         """Up to the home. A fresh start (a new user's folders) shows the disclaimer, which
         may come over a home that is already there."""
-        wait_for("the client on the accessibility bus", self.tree.application, timeout=90)
+        try:
+            wait_for("the client on the accessibility bus", self.tree.application, timeout=90)
+        except Failure:
+            self.where_it_waits()
+            raise
         self.place_window()
         if fresh:
             self.press(self.wait_named(self.t("agree"), ("push button",), timeout=120))
@@ -763,6 +857,16 @@ class Visit:
             self.sign_in()
         wait_for("the home's navigation", lambda: self.navigation(self.look()), 90, 0.3)
         self.settle()
+
+    def where_it_waits(self):
+        """The client's threads as they stand, for a start that does not come up."""
+        if not shutil.which("gdb") or self.client.poll() is not None:
+            return
+        stacks = subprocess.run(["gdb", "-p", str(self.client.pid), "-batch", "-ex",
+                                 "thread apply all bt 12"], capture_output=True, text=True,
+                                timeout=120, env=self.fixture.env)
+        lines = [line for line in stacks.stdout.splitlines() if line.startswith(("#", "Thread"))]
+        log("the client waits in:\n" + "\n".join(lines[:150]))
 
     def first_screen(self, nodes):
         if self.find(nodes, self.t("agree"), ("push button",)):
@@ -835,8 +939,8 @@ class Tour:
             visit.set_theme(True)
             visit.tour_entries(walk=False)
             for language in LANGUAGES[1:]:
-                visit.set_language(language)
-                visit.tour_entries(walk=False)
+                if visit.set_language(language):
+                    visit.tour_entries(walk=False)
             visit.set_language("en")
             visit.set_theme(False)
         except Failure as failure:
@@ -862,10 +966,12 @@ class Tour:
                     "runtime error:" in line]
         for line in problems[:20]:
             self.failures.append(f"{visit.edition} {visit.layout}: the client printed: {line}")
+        # The log lies in a hidden folder (~/.local/state), which a plain glob skips.
         for record in glob.glob(os.path.join(folder, "**", "application-errors.log"),
-                                recursive=True):
+                                recursive=True, include_hidden=True):
             with open(record, errors="replace") as text:
                 body = text.read().strip()
+            os.remove(record)  # the next start of this edition reports only its own
             if body:
                 self.failures.append(f"{visit.edition} {visit.layout}: {record} holds:\n{body}")
         for line in sorted(visit.unnamed):

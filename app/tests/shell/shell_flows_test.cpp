@@ -83,6 +83,32 @@ TEST(DesktopShellSync, SelectionAndPageLabelFollowEachOther) {
     EXPECT_EQ(shell.selected(), QStringLiteral("preferences"));
 }
 
+// The shell as built offers each of its own sections, in order: each has its screen in the page
+// table. (The store and invite screens are the account module's, which this program lacks.)
+TEST(DesktopShellSync, TheBuiltShellOffersEachOfItsOwnSections) {
+    DesktopShell shell;
+    QStringList names;
+    for (const QVariant& section : shell.sections()) {
+        names << section.toMap().value(QStringLiteral("name")).toString();
+    }
+    EXPECT_EQ(names, (QStringList{"dashboard", "nodes", "account", "support", "preferences"}));
+}
+
+// A change of language renames the sidebar's sections and the header at once.
+TEST(DesktopShellSync, TheSectionsFollowTheLanguage) {
+    AppLocalizations::load(Locale(QStringLiteral("en")));
+    DesktopShell shell;
+    QSignalSpy sections(&shell, &DesktopShell::sectionsChanged);
+    QSignalSpy header(&shell, &DesktopShell::selectedChanged);
+    AppLocalizations::load(Locale(QStringLiteral("ja")));
+    const QString label =
+        shell.sections().front().toMap().value(QStringLiteral("label")).toString();
+    AppLocalizations::load(Locale(QStringLiteral("en")));
+    EXPECT_EQ(sections.count(), 2);
+    EXPECT_EQ(header.count(), 2);
+    EXPECT_EQ(label, QStringLiteral("ホーム"));
+}
+
 // A tap on a support tile: the chat, the tile's page through the root, or the website after
 // the question.
 class SupportTilesTest : public test::GlobalStateFixture {

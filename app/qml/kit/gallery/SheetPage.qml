@@ -14,7 +14,7 @@ PageStack {
         AdaptiveSheetScaffold {
             title: "Add card"
             implicitHeight: 420
-            actions: [{iconName: "check", onPressed: () => {}}]
+            actions: [{iconName: "check", label: L10n.save, onPressed: () => {}}]
             Component.onCompleted: stack.shown = this
             Column {
                 anchors.fill: parent

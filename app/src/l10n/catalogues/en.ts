@@ -2461,6 +2461,14 @@
         <source>Text Scaling</source>
         <translation>Text Scaling</translation>
     </message>
+    <message id="hue">
+        <source>Hue</source>
+        <translation>Hue</translation>
+    </message>
+    <message id="chroma">
+        <source>Chroma</source>
+        <translation>Chroma</translation>
+    </message>
     <message id="tonalSpotScheme">
         <source>TonalSpot</source>
         <translation>TonalSpot</translation>

@@ -2412,6 +2412,14 @@
         <source>Text Scaling</source>
         <translation>文字の拡大縮小</translation>
     </message>
+    <message id="hue">
+        <source>Hue</source>
+        <translation>色相</translation>
+    </message>
+    <message id="chroma">
+        <source>Chroma</source>
+        <translation>彩度</translation>
+    </message>
     <message id="tonalSpotScheme">
         <source>TonalSpot</source>
         <translation>トーナルスポット</translation>

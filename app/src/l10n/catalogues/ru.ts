@@ -401,7 +401,7 @@
     </message>
     <message id="outboundMode">
         <source>Outbound mode</source>
-        <translation>Режим исходящего трафика</translation>
+        <translation>Режим трафика</translation>
     </message>
     <message id="rule">
         <source>Rule</source>
@@ -2411,6 +2411,14 @@
     <message id="textScale">
         <source>Text Scaling</source>
         <translation>Масштаб текста</translation>
+    </message>
+    <message id="hue">
+        <source>Hue</source>
+        <translation>Оттенок</translation>
+    </message>
+    <message id="chroma">
+        <source>Chroma</source>
+        <translation>Насыщенность</translation>
     </message>
     <message id="tonalSpotScheme">
         <source>TonalSpot</source>
