@@ -84,8 +84,9 @@ signals:
     void pageLabelChanged();
     void navigationItemsChanged();
     void pagesChanged();
-    void pageIndexChanged();
+    // Before the page's own: a handler of the page change reads the page it leaves.
     void previousPageIndexChanged();
+    void pageIndexChanged();
     void compactDestinationsChanged();
     void compactIndexChanged();
     void desktopShellChanged();

@@ -71,18 +71,18 @@ TEST(Catalogues, KeysFallIntoTheirClassesInTheirNumbers) {
         }
     }
     const std::map<std::string, int> expected{
-        {"all", 1069},
-        {"plain", 1012},
-        {"parametrised", 57},
-        {"hosted plain", 436},
-        {"hosted parametrised", 30},
-        {"client plain", 576},
+        {"all", 1073},
+        {"plain", 1015},
+        {"parametrised", 58},
+        {"hosted plain", 437},
+        {"hosted parametrised", 31},
+        {"client plain", 578},
         {"client parametrised", 27},
-        {"accessor", 891},
+        {"accessor", 894},
         {"by name only", 31},
         {"accessor and by name", 10},
         {"unreached", 90},
-        {"method", 54},
+        {"method", 55},
         {"unreached parametrised", 3},
         {"plural", 5},
     };

@@ -375,7 +375,7 @@ TEST_F(Localisation, EveryTextPropertyIsTheCatalogueTextAndEnglishByDefault) {
                 << property.name() << " " << catalogue->localeName().toStdString();
         }
     }
-    EXPECT_EQ(properties, 891);
+    EXPECT_EQ(properties, 894);
 }
 
 TEST_F(Localisation, QmlBindingsAreEvaluatedAgainOnALanguageChange) {

@@ -416,7 +416,7 @@ HostedApiException sanitizedHostedApiException(const HostedApiException& error) 
     if (status && (*status < 100 || *status > 599)) {
         status.reset();
     }
-    // A panel's own words ("邮箱或密码错误") are read into this client's text in the user's
+    // A panel's own words (a wrong password, say) are read into this client's text in the user's
     // language; anything else is told by its status.
     if (hosted_messages::allowed().contains(error.message())) {
         return HostedApiException(error.message(), status);

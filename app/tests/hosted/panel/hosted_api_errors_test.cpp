@@ -12,8 +12,9 @@ using namespace hosted_api;
 namespace m = hosted_messages;
 
 TEST(HostedApiErrors, AllowedMessages) {
-    EXPECT_EQ(m::allowed().size(), 25);
-    EXPECT_EQ(QSet<QString>(m::allowed().begin(), m::allowed().end()).size(), 25);
+    const QStringList allowed = m::allowed();
+    EXPECT_EQ(allowed.size(), 25);
+    EXPECT_EQ(QSet<QString>(allowed.begin(), allowed.end()).size(), 25);
     EXPECT_FALSE(m::allowed().contains(m::invalidAddress()));
 }
 
