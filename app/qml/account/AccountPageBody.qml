@@ -166,7 +166,7 @@ Flickable {
                 textFormat: Text.PlainText
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: root.view.noSubscriptionText
+                text: (L10n.localeName, root.view.noSubscriptionText)
                 wrapMode: Text.Wrap
                 font.family: Theme.bodyLarge.family
                 font.pixelSize: Theme.bodyLarge.pixelSize

@@ -38,7 +38,7 @@ MobileGlassCard {
                 spacing: 4
                 Text {
                     width: parent.width
-                    text: root.view.planTitle
+                    text: (L10n.localeName, root.view.planTitle)
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.family: Theme.titleLarge.family
@@ -50,7 +50,7 @@ MobileGlassCard {
                     textFormat: Text.PlainText
                     objectName: "hosted-subscription-expiry"
                     width: parent.width
-                    text: root.view.expiryText
+                    text: (L10n.localeName, root.view.expiryText)
                     elide: Text.ElideRight
                     font: Theme.bodyMedium
                     color: Theme.onSurfaceVariant
@@ -106,7 +106,7 @@ MobileGlassCard {
             textFormat: Text.PlainText
             objectName: "hosted-subscription-usage"
             width: parent.width
-            text: root.view.usageText
+            text: (L10n.localeName, root.view.usageText)
             wrapMode: Text.Wrap
             font: Theme.bodyMedium
             color: Theme.onSurface
@@ -115,7 +115,7 @@ MobileGlassCard {
             textFormat: Text.PlainText
             objectName: "hosted-subscription-reset"
             width: parent.width
-            text: root.view.resetText
+            text: (L10n.localeName, root.view.resetText)
             wrapMode: Text.Wrap
             font: Theme.bodyMedium
             color: "#f57c00"

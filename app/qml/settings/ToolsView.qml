@@ -13,7 +13,8 @@ Item {
     readonly property bool compact: Theme.isMobileLayout(Window.width)
     readonly property bool hosted: SettingsEnvironment.hostedMode
 
-    SettingField { id: locale; key: "app.locale" }
+    // Not "locale": inside a control that name is the control's own locale.
+    SettingField { id: storedLocale; key: "app.locale" }
     SettingField { id: developerMode; key: "app.developerMode" }
 
     function push(key) {
@@ -26,13 +27,13 @@ Item {
     function chooseLanguage(from) {
         Navigator.showDialog(from, Navigator.kitComponent("OptionsDialog"), {
             title: L10n.language, options: SettingsActions.localeChoices(),
-            value: locale.value === null || locale.value === undefined ? "" : locale.value,
+            value: storedLocale.value ?? "",
             textBuilder: option => SettingsActions.localeLabel(option)
         }).then(choice => {
             // A dismissed dialog changes nothing; Default stores none.
             if (choice === undefined)
                 return
-            locale.write(choice === "" ? null : choice)
+            storedLocale.write(choice === "" ? null : choice)
         })
     }
 
@@ -86,7 +87,7 @@ Item {
                             width: parent.width
                             leading: Icon { name: "language"; color: Theme.onSurfaceVariant }
                             title: L10n.language
-                            subtitle: L10n.localeName, SettingsActions.localeLabel(locale.value)
+                            subtitle: L10n.localeName, SettingsActions.localeLabel(storedLocale.value)
                             tappable: true
                             onTapped: tools.chooseLanguage(this)
                         }
@@ -208,7 +209,8 @@ Item {
                             {key: "basicConfig", icon: "tune", title: L10n.hostedBasicSettings, subtitle: L10n.hostedBasicSettingsDesc},
                             {key: "advancedConfig", icon: "settings", title: L10n.advancedConfig, subtitle: L10n.advancedConfigDesc},
                             {key: "about", icon: "info", title: L10n.about, subtitle: ""}
-                        ].filter(e => e.key === "website" || Pages.has(e.key))
+                        // The standard edition has no service whose site the row would open.
+                        ].filter(e => e.key === "website" ? tools.hosted : Pages.has(e.key))
                         ListItem {
                             required property var modelData
                             objectName: modelData.key + "Row"

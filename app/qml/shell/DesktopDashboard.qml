@@ -264,7 +264,7 @@ Item {
                     width: parent.width
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
-                    text: dashboard.connection.desktopHint
+                    text: (L10n.localeName, dashboard.connection.desktopHint)
                           + (dashboard.connection.desktopShowRunTime ? dashboard.connection.runTimeText : "")
                     font: Theme.bodyMedium
                     color: Theme.onSurfaceVariant

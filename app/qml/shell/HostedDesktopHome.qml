@@ -122,7 +122,7 @@ Item {
                         size: 18
                         color: item.selected ? Theme.primary : Theme.onSurfaceVariant
                     }
-                    // A long label (Russian "Пригласить друзей") shows whole in its tooltip.
+                    // A label too long for the rail shows whole in its tooltip.
                     TooltipText {
                         textFormat: Text.PlainText
                         width: item.width - 50
@@ -183,7 +183,7 @@ Item {
                 TooltipText {
                     textFormat: Text.PlainText
                     width: 124
-                    text: home.shell.planText
+                    text: (L10n.localeName, home.shell.planText)
                     font: Theme.labelSmall
                     color: Theme.onSurfaceVariant
                 }

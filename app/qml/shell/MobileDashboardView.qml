@@ -55,7 +55,8 @@ Item {
                 MobileSquareIconButton {
                     id: notices
                     objectName: "dashboardNoticeCenterButton"
-                    visible: Pages.has("notices")
+                    // The announcements are the hosted service's.
+                    visible: view.connection.hostedMode && Pages.has("notices")
                     iconName: "notifications"
                     toolTip: L10n.hostedNoticeCenter
                     onClicked: view.noticesRequested()
@@ -152,7 +153,7 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                         elide: Text.ElideRight
                         text: view.connection.compactShowRunTime ? view.connection.runTimeText
-                                                                 : view.connection.compactHint
+                                                                 : (L10n.localeName, view.connection.compactHint)
                         font: Theme.bodyMedium
                         color: Theme.onSurfaceVariant
                     }

@@ -63,10 +63,12 @@ struct SectionText {
     QString (AppLocalizations::*subtitle)() const;
 };
 
+// The routes section is titled by its rail label: the node list inside carries its own
+// "Node list" heading, and the same title twice over reads as a fault.
 const SectionText kSectionTexts[kHostedDesktopSectionCount] = {
     {"space_dashboard", &AppLocalizations::hostedDesktopOverview,
      &AppLocalizations::hostedDesktopOverview, &AppLocalizations::hostedDesktopOverviewDesc},
-    {"route", &AppLocalizations::hostedDesktopRoutes, &AppLocalizations::hostedNodeList,
+    {"route", &AppLocalizations::hostedDesktopRoutes, &AppLocalizations::hostedDesktopRoutes,
      &AppLocalizations::hostedDesktopNodesDesc},
     {"shopping_bag", &AppLocalizations::hostedOnlineStore, &AppLocalizations::hostedOnlineStore,
      &AppLocalizations::hostedDesktopStoreDesc},

@@ -37,6 +37,11 @@ import zlib
 import fixture
 from fixture import Failure, Fixture, enter_namespace, log, wait_for
 
+
+class OffTheBus(Failure):
+    """The client runs but never appeared on the accessibility bus."""
+
+
 fixture.PREFIX[0] = "tour"
 
 # The client's own exit returns within a few tenths of a second of the quit; what follows is
@@ -46,8 +51,8 @@ QUIT_LIMIT_S = 6.0
 LANGUAGES = ("en", "ja", "ru", "zh_CN")
 LAYOUTS = (("desktop", 1280, 800), ("mobile", 420, 860))
 # The preferences' language tiles (hosted edition, compact More page), each named in its own
-# language; they offer no Russian.
-HOSTED_LANGUAGES = {"en": "English", "ja": "日本語", "zh_CN": "简体中文"}
+# language.
+HOSTED_LANGUAGES = {"en": "English", "ja": "日本語", "ru": "Русский", "zh_CN": "中文简体"}
 EDITIONS = ("hosted", "standard")
 # How deep the tour follows what it opened: the page of a navigation entry is level 1, and what
 # its controls open is shown and left again; with 2, the pages and sheets opened from level 1
@@ -447,11 +452,10 @@ class Visit:
             # nor a nameless holder (the file dialog's list item under its label), nor a layer's
             # barrier (the tour presses what lies above it).
             top = None
-            dismiss = self.t("dismiss")
             for other in nodes:
                 ox, oy, ow, oh = other.rect
                 if (other.role in INTERACTIVE_ROLES and other.enabled and other.name and
-                        other.name != dismiss and ox <= cx < ox + ow and
+                        not self.is_barrier(other) and ox <= cx < ox + ow and
                         oy <= cy < oy + oh and
                         not any(ref == now.ref for _, _, ref in other.ancestors)):
                     top = other
@@ -513,9 +517,15 @@ class Visit:
                            capture_output=True)
         self.key("Escape")
 
+    def is_barrier(self, node):
+        """A layer's barrier: named "Dismiss" and as wide as the layer, which tells it from the
+        window's own close button where a language names both alike (Japanese 閉じる)."""
+        return (node.name == self.t("dismiss") and node.role == "push button" and
+                node.rect[2] >= self.width // 2)
+
     def dismiss(self, nodes):
         """Closes the newest layer by its barrier's own action, else by Escape."""
-        barriers = [n for n in nodes if n.name == self.t("dismiss") and n.role == "push button"]
+        barriers = [n for n in nodes if self.is_barrier(n)]
         # The barrier's middle is often the layer itself: its own action, not a click.
         if barriers and "press" in self.tree.actions(barriers[-1]):
             self.tree.act(barriers[-1], "press")
@@ -562,10 +572,9 @@ class Visit:
         navigation = {n.ref for n in self.navigation(nodes)}
         # Controls under the newest layer only, when one is open: the layer's barrier is the
         # last "Dismiss" in the tree, and what comes after it in the tree lies above it.
-        dismiss = self.t("dismiss")
         start = 0
         for i, node in enumerate(nodes):
-            if node.name == dismiss and node.role == "push button":
+            if self.is_barrier(node):
                 start = i + 1
         found, rows = [], {}
         for node in nodes[start:]:
@@ -598,7 +607,7 @@ class Visit:
     def level(self, nodes):
         """How deep the window is: its layers (barriers), and the back controls that show (a
         page pushed over another hides the other's)."""
-        layers = sum(1 for n in nodes if n.name == self.t("dismiss") and n.role == "push button")
+        layers = sum(1 for n in nodes if self.is_barrier(n))
         backs = tuple(sorted(n.ref for n in nodes
                              if n.name == self.t("back") and n.role == "push button"))
         return (layers, backs)
@@ -652,8 +661,7 @@ class Visit:
     def leave_layer(self, nodes):
         """A layer its barrier does not close (a payment under way): its last button, which is
         its way out ("Not now", "Cancel")."""
-        dismiss = self.t("dismiss")
-        start = max((i for i, n in enumerate(nodes) if n.name == dismiss), default=-1) + 1
+        start = max((i for i, n in enumerate(nodes) if self.is_barrier(n)), default=-1) + 1
         buttons = [n for n in nodes[start:] if n.role == "push button" and n.enabled and
                    not self.in_header(n)]
         if buttons:
@@ -695,8 +703,7 @@ class Visit:
         control."""
         if kind == "page":
             return True
-        dismiss = self.t("dismiss")
-        start = max((i for i, n in enumerate(nodes) if n.name == dismiss), default=-1) + 1
+        start = max((i for i, n in enumerate(nodes) if self.is_barrier(n)), default=-1) + 1
         layer = nodes[start:]
         return (not any(n.role in ("dialog", "alert", "menu", "popup menu", "file chooser")
                         for n in layer) and
@@ -709,7 +716,7 @@ class Visit:
             nodes = self.look()
             if self.within(nodes, level):
                 return
-            if not any(n.name == self.t("dismiss") for n in nodes):
+            if not any(self.is_barrier(n) for n in nodes):
                 break
             self.dismiss(nodes)
             time.sleep(0.3)
@@ -744,7 +751,11 @@ class Visit:
         self.open_entry(0)
         button = self.find(self.look(), self.t("themeMode"), ("push button",))
         if button:
-            self.press(button)
+            # It steps through the modes (light, dark, following the system).
+            for _ in range(3):
+                self.press(button)
+                if fixture.wait_for_quietly(lambda: (self.theme() == "dark") == dark, 3):
+                    break
         else:
             # The theme page of the tools: its mode choice.
             self.open_tools()
@@ -770,7 +781,7 @@ class Visit:
         for attempt in range(6):
             nodes = self.look()
             backs = [n for n in nodes if n.name == self.t("back")]
-            layers = [n for n in nodes if n.name == self.t("dismiss")]
+            layers = [n for n in nodes if self.is_barrier(n)]
             if layers:
                 self.dismiss(layers)
             elif not backs:
@@ -840,10 +851,10 @@ class Visit:
         """Up to the home. A fresh start (a new user's folders) shows the disclaimer, which
         may come over a home that is already there."""
         try:
-            wait_for("the client on the accessibility bus", self.tree.application, timeout=90)
-        except Failure:
+            wait_for("the client on the accessibility bus", self.tree.application, timeout=60)
+        except Failure as failure:
             self.where_it_waits()
-            raise
+            raise OffTheBus(str(failure)) from failure
         self.place_window()
         if fresh:
             self.press(self.wait_named(self.t("agree"), ("push button",), timeout=120))
@@ -931,18 +942,33 @@ class Tour:
         visit = Visit(self, client, edition, layout, width, height)
         self.visits.append(visit)
         try:
-            visit.begin(fresh)
+            try:
+                visit.begin(fresh)
+            except OffTheBus:
+                # Now and then a client started under Xvfb never registers with the
+                # accessibility bus, though it runs; a second start shows whether the client
+                # is at fault.
+                log(f"{edition} {layout}: the client never reached the accessibility bus; "
+                    "starting it again")
+                client.kill()
+                client.wait()
+                client = self.fixture.start_client(arguments, f"client-{edition}-{layout}.log")
+                visit.client = client
+                visit.tree = Tree(self.bus, client.pid)
+                visit.begin(fresh)
             if edition == "standard" and layout == "desktop":
                 StandardRoad(visit).run()
             entries = visit.tour_entries(walk=True)
             log(f"{edition} {layout}: {entries} navigation entries walked")
-            visit.set_theme(True)
+            # The other theme than the edition starts in (the hosted one starts dark).
+            started_dark = visit.theme() == "dark"
+            visit.set_theme(not started_dark)
             visit.tour_entries(walk=False)
             for language in LANGUAGES[1:]:
                 if visit.set_language(language):
                     visit.tour_entries(walk=False)
             visit.set_language("en")
-            visit.set_theme(False)
+            visit.set_theme(started_dark)
         except Failure as failure:
             self.failures.append(f"{edition} {layout}: {failure}")
             log(f"FAILED: {edition} {layout}: {failure}")

@@ -1242,7 +1242,7 @@
     </message>
     <message id="hostedInviteFriends">
         <source>Invite friends</source>
-        <translation>Пригласить друзей</translation>
+        <translation>Приглашения</translation>
     </message>
     <message id="hostedDesktopConnectionMode">
         <source>Connection mode</source>
@@ -1266,7 +1266,7 @@
     </message>
     <message id="hostedDesktopSmartRouting">
         <source>Smart split</source>
-        <translation>Умная маршрутизация</translation>
+        <translation>Умный режим</translation>
     </message>
     <message id="hostedDesktopSmartRoutingHint">
         <source>Proxy international traffic only</source>

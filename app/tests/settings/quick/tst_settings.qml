@@ -286,7 +286,8 @@ TestCase {
         const page = window.stack.currentPage
         compare(page.compact, data.compact)
         compare(shown(page, "languageRow"), !data.compact)
-        compare(shown(page, "websiteRow"), data.compact)
+        // The standard edition has no service site to open.
+        compare(shown(page, "websiteRow"), data.compact && data.hosted)
         compare(shown(page, "basicConfigRow"), true)
         // No hosted session here: no ticket button.
         verify(!shown(page, "ticketButton"))
@@ -304,6 +305,8 @@ TestCase {
         mouseClick(child(route, "option4"))
         closeTop(stack, 2)
         compare(locale.value, "zh_CN")
+        // The row names the stored language.
+        compare(child(stack.currentPage, "languageRow").subtitle, "Simplified Chinese")
         // Dismissed: nothing changes.
         mouseClick(row)
         route = topDialog(stack)
