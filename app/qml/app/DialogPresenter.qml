@@ -59,8 +59,12 @@ QtObject {
             const properties = {
                 requestId: id,
                 fileMode: save ? FileDialog.SaveFile : FileDialog.OpenFile,
-                currentFolder: folder
+                currentFolder: folder,
+                // Qt's own dialog speaks English whatever the client's language.
+                rejectLabel: L10n.cancel
             }
+            if (save)
+                properties.acceptLabel = L10n.save
             if (nameFilters.length > 0)
                 properties.nameFilters = nameFilters
             if (save && name.length > 0)

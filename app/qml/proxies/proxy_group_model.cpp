@@ -6,6 +6,7 @@
 #include "controller/proxies_action.h"
 #include "hosted/subscription/node_visibility.h"
 #include "l10n/app_localizations.h"
+#include "l10n/locale_notifier.h"
 #include "providers/app/delay_writer.h"
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
@@ -30,6 +31,12 @@ ProxyGroupModel::ProxyGroupModel(ProviderContainer& container, QObject* parent)
     auto writer = m_container.read(delayWriterProvider);
     m_writerListener =
         writer->addListener([this](const std::vector<Delay>& delays) { onDelays(delays); });
+    // The delay texts ("Timeout") are read in the language of the moment.
+    connect(&LocaleNotifier::instance(), &LocaleNotifier::localeChanged, this, [this] {
+        if (count() > 0) {
+            emit dataChanged(index(0), index(count() - 1), {DelayTextRole});
+        }
+    });
 }
 
 ProxyGroupModel::~ProxyGroupModel() {

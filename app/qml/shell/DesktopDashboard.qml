@@ -390,7 +390,7 @@ Item {
                             Text {
                                 textFormat: Text.PlainText
                                 anchors.centerIn: parent
-                                width: Math.min(implicitWidth, parent.width - 8)
+                                width: Math.min(implicitWidth, parent.width - 16)
                                 elide: Text.ElideRight
                                 fontSizeMode: Text.HorizontalFit
                                 minimumPixelSize: 10

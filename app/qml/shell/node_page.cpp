@@ -5,6 +5,7 @@
 #include "common/log/log.h"
 #include "l10n/intl.h"
 #include "l10n/l10n.h"
+#include "l10n/locale_notifier.h"
 
 #include <QHash>
 #include <QLocale>
@@ -87,6 +88,12 @@ void NodePageState::saveScroll(const QString& key, double position) {
 NodePageState::NodePageState(QObject* parent)
     : QObject(parent) {
     m_notify.take();
+    // The rows keep their delay texts ("Timeout"): they are written again in the new language.
+    connect(&LocaleNotifier::instance(), &LocaleNotifier::localeChanged, this, [this] {
+        if (m_env && m_shown && m_env->delay) {
+            refreshDelays(false);
+        }
+    });
 }
 
 NodePageState::~NodePageState() = default;

@@ -14,7 +14,9 @@ namespace app {
 GlobalState::GlobalState()
     : m_urlOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {}
 
-GlobalState::~GlobalState() = default;
+GlobalState::~GlobalState() {
+    *m_alive = false;
+}
 
 void GlobalState::setContainer(std::unique_ptr<ProviderContainer> container) {
     m_container.set(std::move(container));
@@ -172,11 +174,15 @@ QCoro::Task<bool> GlobalState::runGuarded(std::function<QCoro::Task<void>()> bod
     if (options.onStart) {
         options.onStart();
     }
+    const std::shared_ptr<bool> alive = m_alive;
     std::exception_ptr error;
     try {
         co_await body();
     } catch (...) {
         error = std::current_exception();
+    }
+    if (!*alive) {
+        co_return !error;
     }
     if (!error) {
         if (options.onEnd) {

@@ -272,6 +272,9 @@ private:
 
     std::shared_ptr<DialogHost> m_dialogHost;
     std::shared_ptr<StatusNotifier> m_statusNotifier;
+    // Cleared when this state goes: a guarded run still waiting then (a download at quit)
+    // resumes to find it gone and leaves it alone.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::function<bool(const QUrl&)> m_urlOpener;
 };
 

@@ -1,3 +1,4 @@
+#include "common/async/completer.h"
 #include "controller/controller_test_support.h"
 #include "support/async.h"
 #include "support/chinese_texts.h"
@@ -214,6 +215,23 @@ TEST_F(GuardedRuns, WhenTheFailureCannotBeShownOnEndRunsAndThatErrorPasses) {
                                {.silence = false, .onEnd = [&ends] { ++ends; }});
     EXPECT_THROW(test::await(run), StateError);
     EXPECT_EQ(ends, 1);
+}
+
+TEST_F(GuardedRuns, ARunThatFailsAfterItsStateWentTouchesNothing) {
+    // A download still waiting when the client quits fails after the state has gone.
+    auto gone = std::make_unique<GlobalState>();
+    gone->setStatusNotifier(m_feedback);
+    Completer<> download;
+    auto run = gone->safeRun(
+        [&download]() -> QCoro::Task<void> {
+            co_await download;
+            throw StateError(QStringLiteral("aborted"));
+        },
+        {.silence = true});
+    gone.reset();
+    download.complete();
+    EXPECT_FALSE(test::await(run));
+    EXPECT_TRUE(m_feedback->notices.empty());
 }
 
 TEST_F(GuardedRuns, LoadingRunHoldsItsIndicatorAtLeastASecondAndShowsADialog) {

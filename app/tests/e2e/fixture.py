@@ -145,9 +145,8 @@ class Fixture:
         self.framebuffer = os.path.join(work, "framebuffer") if framebuffer else None
         if self.framebuffer:
             os.makedirs(self.framebuffer)
-        xvfb, display = start_xvfb(self.logs, self.framebuffer)
-        self.processes.append(xvfb)
-        self.env["DISPLAY"] = display
+        self.xvfb = None
+        self.restart_xvfb()
 
         panel_env = dict(self.env, APP_SOURCE_DIR=args.source)
         panel = subprocess.Popen([args.panel], env=panel_env, stdin=subprocess.PIPE,
@@ -180,6 +179,20 @@ class Fixture:
             "XDG_RUNTIME_DIR": os.path.join(folder, "runtime"),
             "TMPDIR": os.path.join(folder, "tmp"),
         })
+
+    def restart_xvfb(self):
+        """A new X server on a new display, for the clients started from now on (an Xvfb that
+        stopped answering new connections would hold every later start)."""
+        if self.xvfb:
+            self.xvfb.terminate()
+            try:
+                self.xvfb.wait(5)
+            except subprocess.TimeoutExpired:
+                self.xvfb.kill()
+                self.xvfb.wait()
+            self.processes.remove(self.xvfb)
+        self.xvfb, self.env["DISPLAY"] = start_xvfb(self.logs, self.framebuffer)
+        self.processes.append(self.xvfb)
 
     def start_client(self, arguments=(), log_name="client.log"):
         """The client on the accessibility bus, its output in the work folder. The process-wide

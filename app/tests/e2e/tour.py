@@ -945,13 +945,14 @@ class Tour:
             try:
                 visit.begin(fresh)
             except OffTheBus:
-                # Now and then a client started under Xvfb never registers with the
-                # accessibility bus, though it runs; a second start shows whether the client
-                # is at fault.
+                # Now and then Xvfb stops answering new connections for minutes and the client
+                # waits in XOpenDisplay, off the accessibility bus; a second start on a new X
+                # server shows whether the client is at fault.
                 log(f"{edition} {layout}: the client never reached the accessibility bus; "
-                    "starting it again")
+                    "starting it again on a new X server")
                 client.kill()
                 client.wait()
+                self.fixture.restart_xvfb()
                 client = self.fixture.start_client(arguments, f"client-{edition}-{layout}.log")
                 visit.client = client
                 visit.tree = Tree(self.bus, client.pid)

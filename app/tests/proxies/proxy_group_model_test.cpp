@@ -1,6 +1,7 @@
 #include "controller/action_fixture.h"
 #include "controller/delay_test/delay_test.h"
 #include "controller/proxies_action.h"
+#include "l10n/app_localizations.h"
 #include "providers/app/delay_writer.h"
 #include "providers/app/flags.h"
 #include "providers/state/selection_state.h"
@@ -107,6 +108,31 @@ TEST_F(ProxyGroupModelTest, TheMarksOfARunAndABatchOfResultsReachTheModelAsOneCh
     EXPECT_EQ(changed[0][0].toModelIndex().row(), 1);
     EXPECT_EQ(changed[0][1].toModelIndex().row(), 2);
     EXPECT_EQ(model.data(model.index(2), ProxyGroupModel::DelayRole).toLongLong(), 30);
+}
+
+TEST_F(ProxyGroupModelTest, AChangeOfLanguageRenamesTheDelaysShown) {
+    runGroups();
+    ProxyGroupModel model(container());
+    model.setGroupName(QStringLiteral("Proxy"));
+    ASSERT_EQ(model.count(), 3);
+    auto writer = container().read(delayWriterProvider);
+    const QString url = model.testUrl().isEmpty()
+                            ? container().read(realTestUrlProvider(std::nullopt))
+                            : model.testUrl();
+    writer->queue({"n0", url, -1});
+    writer->flush();
+    ASSERT_EQ(model.data(model.index(0), ProxyGroupModel::DelayTextRole).toString(), "Timeout");
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    AppLocalizations::load(Locale(QStringLiteral("ru")));
+    const QString text = model.data(model.index(0), ProxyGroupModel::DelayTextRole).toString();
+    AppLocalizations::load(Locale(QStringLiteral("en")));
+
+    EXPECT_EQ(text, QStringLiteral("Тайм-аут"));
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 0);
+    EXPECT_EQ(changed[0][1].toModelIndex().row(), 2);
+    EXPECT_TRUE(changed[0][2].value<QList<int>>().contains(ProxyGroupModel::DelayTextRole));
 }
 
 TEST_F(ProxyGroupModelTest, ThreeQuickTapsStoreEachChoiceAtOnceAndSendOneChangeToTheCore) {

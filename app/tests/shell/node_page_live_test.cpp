@@ -123,6 +123,10 @@ TEST_F(NodePageLiveTest, NodesComeFromTheCoreAndADelayTestTellsOnlineFromTimeout
     EXPECT_EQ(row(page, "n-open")->delayKind, 1);
     EXPECT_EQ(row(page, "n-closed")->delayText, QStringLiteral("超时"));
     EXPECT_EQ(row(page, "n-closed")->delayKind, -1);
+    // A change of language writes the shown delays again.
+    AppLocalizations::load(Locale(QStringLiteral("en")));
+    EXPECT_EQ(row(page, "n-open")->delayText, QStringLiteral("Online"));
+    EXPECT_EQ(row(page, "n-closed")->delayText, QStringLiteral("Timeout"));
     // The test's end stored the groups and the measured delay in the cache file.
     const std::optional<DashboardGroupSnapshot> snapshot = stored();
     ASSERT_TRUE(snapshot);
