@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Lumeri.Kit
 import Lumeri.Settings
@@ -43,11 +45,12 @@ SettingsPage {
             Repeater {
                 model: page.entries
                 ListItem {
+                    id: entry
                     required property var modelData
                     objectName: modelData.key + "Row"
                     width: parent ? parent.width : 0
                     minTileHeight: modelData.hostedOnly ? 80 : 0
-                    leading: Icon { name: modelData.icon; color: Theme.onSurfaceVariant }
+                    leading: Icon { name: entry.modelData.icon; color: Theme.onSurfaceVariant }
                     trailing: Icon { name: "chevron_right"; color: Theme.onSurfaceVariant }
                     title: modelData.title
                     subtitle: modelData.subtitle
@@ -64,10 +67,11 @@ SettingsPage {
             Repeater {
                 model: page.entries
                 ListItem {
+                    id: entry
                     required property var modelData
                     objectName: modelData.key + "Row"
                     width: parent ? parent.width : 0
-                    leading: Icon { name: modelData.icon; color: Theme.primary }
+                    leading: Icon { name: entry.modelData.icon; color: Theme.primary }
                     trailing: Icon { name: "chevron_right"; color: Theme.onSurfaceVariant }
                     title: modelData.title
                     subtitle: modelData.subtitle

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Lumeri.Kit
 import Lumeri.Settings
@@ -28,11 +30,12 @@ SettingsPage {
     Repeater {
         model: page.compact ? page.narrowRows.length : 0
         MobileGlassSection {
+            id: narrowRow
             required property int index
             width: parent ? parent.width : 0
             Loader {
                 width: parent ? parent.width : 0
-                sourceComponent: page.narrowRows[index]
+                sourceComponent: page.narrowRows[narrowRow.index]
             }
         }
     }

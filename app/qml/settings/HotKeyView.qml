@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Lumeri.Kit
 import Lumeri.Settings
@@ -32,7 +34,6 @@ SettingsPage {
             color: Theme.primary
         }
         tappable: true
-        onTapped: page.record(hotAction)
     }
 
     Item {
@@ -75,10 +76,11 @@ SettingsPage {
         rows: [start, view, mode, proxy, tun]
     }
 
-    Component { id: start; HotKeyRow { hotAction: "start" } }
-    Component { id: view; HotKeyRow { hotAction: "view" } }
-    Component { id: mode; HotKeyRow { hotAction: "mode" } }
-    Component { id: proxy; HotKeyRow { hotAction: "proxy" } }
-    Component { id: tun; HotKeyRow { hotAction: "tun" } }
+    // Each row's tap asks the page: the inline component above sees none of this file's ids.
+    Component { id: start; HotKeyRow { hotAction: "start"; onTapped: page.record(hotAction) } }
+    Component { id: view; HotKeyRow { hotAction: "view"; onTapped: page.record(hotAction) } }
+    Component { id: mode; HotKeyRow { hotAction: "mode"; onTapped: page.record(hotAction) } }
+    Component { id: proxy; HotKeyRow { hotAction: "proxy"; onTapped: page.record(hotAction) } }
+    Component { id: tun; HotKeyRow { hotAction: "tun"; onTapped: page.record(hotAction) } }
     Component { id: recorderDialog; HotKeyRecorderDialog {} }
 }

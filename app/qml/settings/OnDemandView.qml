@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Lumeri.Kit
 import Lumeri.Settings
@@ -92,7 +94,7 @@ SettingsPage {
                                 text: slot.modelData
                                 maximumLineCount: 2
                             }
-                            isSelected: page.state.selected.indexOf(slot.modelData) >= 0
+                            isSelected: page.state.selected.indexOf(slot.modelData) >= 0 // qmllint disable type
                             isSelecting: page.state.selecting
                             onSelected: page.state.toggle(slot.modelData)
                             onOpened: page.openEditor(slot.modelData)

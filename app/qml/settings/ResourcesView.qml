@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Material
 import Lumeri.Kit
@@ -72,6 +74,7 @@ SettingsPage {
     Repeater {
         model: resources.rows
         ListItem {
+            id: geoRow
             required property var modelData
             required property int index
             objectName: "geoRow" + modelData.name
@@ -86,14 +89,14 @@ SettingsPage {
                     objectName: "geoFileDescription"
                     width: parent.width
                     height: Theme.bodyMedium.pixelSize * 1.4
-                    text: modelData.description
+                    text: geoRow.modelData.description
                     font: Theme.bodyMedium
                     color: Theme.onSurfaceVariant
                 }
                 Text {
                     textFormat: Text.PlainText
                     width: parent.width
-                    text: modelData.url
+                    text: geoRow.modelData.url
                     font: Theme.bodySmall
                     color: Theme.outline
                     elide: Text.ElideMiddle
@@ -101,10 +104,10 @@ SettingsPage {
                 Row {
                     spacing: 8
                     CommonChip {
-                        objectName: "geoEdit" + modelData.name
+                        objectName: "geoEdit" + geoRow.modelData.name
                         text: L10n.edit
                         iconName: "edit"
-                        onTriggered: page.editUrl(modelData)
+                        onTriggered: page.editUrl(geoRow.modelData)
                     }
                     Item {
                         width: sync.width
@@ -114,16 +117,16 @@ SettingsPage {
                             width: 20
                             height: 20
                             padding: 0
-                            visible: modelData.updating
+                            visible: geoRow.modelData.updating
                             running: visible
                         }
                         CommonChip {
                             id: sync
-                            objectName: "geoSync" + modelData.name
-                            visible: !modelData.updating
+                            objectName: "geoSync" + geoRow.modelData.name
+                            visible: !geoRow.modelData.updating
                             text: L10n.sync
                             iconName: "sync"
-                            onTriggered: resources.updateResource(modelData.name)
+                            onTriggered: resources.updateResource(geoRow.modelData.name)
                         }
                     }
                 }
