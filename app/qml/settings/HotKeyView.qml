@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import Lumeri.Kit
 import Lumeri.Settings
@@ -12,18 +10,20 @@ SettingsPage {
     objectName: "hotKeyView"
     title: L10n.hotkeyManagement
 
-    function record(action) {
-        Navigator.showDialog(page, recorderDialog, {action: action}).then(refusal => {
-            if (typeof refusal === "string" && refusal.length > 0)
-                Navigator.showDialog(page, Navigator.kitComponent("ConfirmDialog"),
-                                     {text: refusal})
-        })
-    }
-
+    // A row opens its own recorder: an inline component does not share this file's ids, and the
+    // rows, made by Loaders, cannot be bound to it (Qt 6.4's Loader refuses bound components).
     component HotKeyRow: ListItem {
         id: row
         property alias hotAction: binding.action
         HotKeyBinding { id: binding }
+        Component { id: recorderDialog; HotKeyRecorderDialog {} }
+        function record() {
+            Navigator.showDialog(row, recorderDialog, {action: hotAction}).then(refusal => {
+                if (typeof refusal === "string" && refusal.length > 0)
+                    Navigator.showDialog(row, Navigator.kitComponent("ConfirmDialog"),
+                                         {text: refusal})
+            })
+        }
         objectName: hotAction + "HotKeyRow"
         title: L10n.localeName, L10n.byName("action_" + hotAction)
         subtitleItem: Text {
@@ -34,6 +34,7 @@ SettingsPage {
             color: Theme.primary
         }
         tappable: true
+        onTapped: record()
     }
 
     Item {
@@ -76,11 +77,9 @@ SettingsPage {
         rows: [start, view, mode, proxy, tun]
     }
 
-    // Each row's tap asks the page: the inline component above sees none of this file's ids.
-    Component { id: start; HotKeyRow { hotAction: "start"; onTapped: page.record(hotAction) } }
-    Component { id: view; HotKeyRow { hotAction: "view"; onTapped: page.record(hotAction) } }
-    Component { id: mode; HotKeyRow { hotAction: "mode"; onTapped: page.record(hotAction) } }
-    Component { id: proxy; HotKeyRow { hotAction: "proxy"; onTapped: page.record(hotAction) } }
-    Component { id: tun; HotKeyRow { hotAction: "tun"; onTapped: page.record(hotAction) } }
-    Component { id: recorderDialog; HotKeyRecorderDialog {} }
+    Component { id: start; HotKeyRow { hotAction: "start" } }
+    Component { id: view; HotKeyRow { hotAction: "view" } }
+    Component { id: mode; HotKeyRow { hotAction: "mode" } }
+    Component { id: proxy; HotKeyRow { hotAction: "proxy" } }
+    Component { id: tun; HotKeyRow { hotAction: "tun" } }
 }

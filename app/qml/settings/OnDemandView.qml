@@ -43,13 +43,14 @@ SettingsPage {
             }
         ]
     }
+    EmptyIllustrations { id: illustrations }
     NullStatus {
         objectName: "ssidsEmpty"
         visible: page.state.names.length === 0
         width: parent.width
         height: 320
         label: L10n.ssidsEmpty
-        illustration: Component { DataEmptyIllustration {} }
+        illustration: illustrations.dataList
     }
     Item {
         id: listBox

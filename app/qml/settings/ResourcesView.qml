@@ -14,24 +14,25 @@ SettingsPage {
     objectName: "resourcesView"
     title: L10n.resources
 
-    ResourcesState { id: resources }
+    // Not "resources": inside an item that name is the item's own resources.
+    ResourcesState { id: geoState }
     SettingField { id: autoUpdate; key: "core.geoAutoUpdate" }
     SettingField { id: interval; key: "core.geoUpdateInterval" }
     Connections {
         target: page
         function onVisibleChanged() {
             if (page.visible)
-                resources.refresh()
+                geoState.refresh()
         }
     }
 
     function editUrl(row) {
         Navigator.showDialog(page, Navigator.kitComponent("InputDialog"), {
             title: row.name, value: row.url, resetValue: row.defaultUrl, maxLength: 2048,
-            validator: text => resources.urlError(text)
+            validator: text => geoState.urlError(text)
         }).then(text => {
             if (typeof text === "string" && text !== row.url)
-                resources.updateUrl(row.name, text)
+                geoState.updateUrl(row.name, text)
         })
     }
 
@@ -61,9 +62,9 @@ SettingsPage {
             suffixText: L10n.hours
             digitsOnly: true
             inputMethodHints: Qt.ImhDigitsOnly
-            validator: text => resources.intervalError(text)
+            validator: text => geoState.intervalError(text)
             onChanged: value => {
-                const hours = resources.intervalHours(value ?? "")
+                const hours = geoState.intervalHours(value ?? "")
                 if (hours > 0)
                     interval.write(hours)
             }
@@ -72,7 +73,7 @@ SettingsPage {
 
     ListHeader { width: parent.width; title: L10n.geoResources }
     Repeater {
-        model: resources.rows
+        model: geoState.rows
         ListItem {
             id: geoRow
             required property var modelData
@@ -126,7 +127,7 @@ SettingsPage {
                             visible: !geoRow.modelData.updating
                             text: L10n.sync
                             iconName: "sync"
-                            onTriggered: resources.updateResource(geoRow.modelData.name)
+                            onTriggered: geoState.updateResource(geoRow.modelData.name)
                         }
                     }
                 }

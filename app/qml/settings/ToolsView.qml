@@ -39,14 +39,22 @@ Item {
         })
     }
 
-    Loader {
-        anchors.fill: parent
-        sourceComponent: tools.compact ? compactLayout : sectioned
+    // One layout at a time. Repeaters stand in for a Loader: Qt 6.4's Loader refuses components
+    // bound to their file.
+    Repeater {
+        model: tools.compact ? 0 : 1
+        delegate: sectioned
+    }
+    Repeater {
+        model: tools.compact ? 1 : 0
+        delegate: compactLayout
     }
 
     Component {
         id: sectioned
         CommonScaffold {
+            width: tools.width
+            height: tools.height
             title: L10n.tools
             Flickable {
                 id: list
@@ -158,6 +166,8 @@ Item {
         Flickable {
             id: list
             objectName: "toolsList"
+            width: tools.width
+            height: tools.height
             contentHeight: column.height
             boundsBehavior: Flickable.StopAtBounds
             clip: true

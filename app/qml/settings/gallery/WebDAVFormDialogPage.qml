@@ -1,10 +1,9 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import Lumeri.Settings
 
 SettingsScene {
     BackupState { id: galleryBackup }
     page: Component { BackupAndRestore {} }
-    dialog: Component { WebDAVFormDialog { backupState: galleryBackup } }
+    dialog: Component { WebDAVFormDialog {} }
+    dialogProperties: ({backupState: galleryBackup})
 }
