@@ -127,6 +127,7 @@ SettingsPage {
                 Repeater {
                     model: page.contributors
                     Column {
+                        id: contributor
                         required property var modelData
                         spacing: 4
                         Rectangle {
@@ -146,7 +147,7 @@ SettingsPage {
                         Text {
                             textFormat: Text.PlainText
                             anchors.horizontalCenter: parent.horizontalCenter
-                            text: modelData.name
+                            text: contributor.modelData.name
                             font: Theme.bodySmall
                             color: Theme.onSurfaceVariant
                         }
@@ -260,6 +261,7 @@ SettingsPage {
                     {key: "update", icon: "system_update_alt", title: L10n.checkUpdate}
                 ]
                 ListItem {
+                    id: narrowRow
                     required property var modelData
                     objectName: "narrow_" + modelData.key
                     width: parent ? parent.width : 0
@@ -271,7 +273,7 @@ SettingsPage {
                         color: Theme.primary
                         Icon {
                             anchors.centerIn: parent
-                            name: modelData.icon
+                            name: narrowRow.modelData.icon
                             size: 20
                             color: Theme.onPrimary
                         }
@@ -279,7 +281,7 @@ SettingsPage {
                     trailing: Item {
                         width: 24
                         height: 24
-                        readonly property bool busy: modelData.key === "update" && page.about.checking
+                        readonly property bool busy: narrowRow.modelData.key === "update" && page.about.checking
                         Icon {
                             anchors.centerIn: parent
                             visible: !parent.busy

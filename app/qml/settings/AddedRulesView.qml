@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Lumeri.Kit
 import Lumeri.Profiles
@@ -53,13 +55,14 @@ SettingsPage {
         }
     ]
 
+    EmptyIllustrations { id: illustrations }
     NullStatus {
         objectName: "rulesEmpty"
         visible: page.state.rules.length === 0
         width: parent.width
         height: page.height - 120
         label: L10n.localeName, L10n.nullTip(L10n.rule)
-        illustration: Component { RuleEmptyIllustration {} }
+        illustration: illustrations.ruleList
     }
     Item {
         id: listBox

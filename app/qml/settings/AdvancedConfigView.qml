@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Lumeri.Kit
 import Lumeri.Settings
@@ -32,48 +34,43 @@ SettingsPage {
         Navigator.push(page, Pages.url(key), {})
     }
 
-    Loader {
-        width: parent.width
-        sourceComponent: page.compact ? glass : plain
-    }
-    Component {
-        id: plain
-        Section {
-            width: parent ? parent.width : 0
-            Repeater {
-                model: page.entries
-                ListItem {
-                    required property var modelData
-                    objectName: modelData.key + "Row"
-                    width: parent ? parent.width : 0
-                    minTileHeight: modelData.hostedOnly ? 80 : 0
-                    leading: Icon { name: modelData.icon; color: Theme.onSurfaceVariant }
-                    trailing: Icon { name: "chevron_right"; color: Theme.onSurfaceVariant }
-                    title: modelData.title
-                    subtitle: modelData.subtitle
-                    tappable: true
-                    onTapped: page.open(modelData.key)
-                }
+    // Both frames stand, the rows only in the one shown.
+    Section {
+        visible: !page.compact
+        width: parent ? parent.width : 0
+        Repeater {
+            model: page.compact ? [] : page.entries
+            ListItem {
+                id: entry
+                required property var modelData
+                objectName: modelData.key + "Row"
+                width: parent ? parent.width : 0
+                minTileHeight: modelData.hostedOnly ? 80 : 0
+                leading: Icon { name: entry.modelData.icon; color: Theme.onSurfaceVariant }
+                trailing: Icon { name: "chevron_right"; color: Theme.onSurfaceVariant }
+                title: modelData.title
+                subtitle: modelData.subtitle
+                tappable: true
+                onTapped: page.open(modelData.key)
             }
         }
     }
-    Component {
-        id: glass
-        MobileGlassSection {
-            width: parent ? parent.width : 0
-            Repeater {
-                model: page.entries
-                ListItem {
-                    required property var modelData
-                    objectName: modelData.key + "Row"
-                    width: parent ? parent.width : 0
-                    leading: Icon { name: modelData.icon; color: Theme.primary }
-                    trailing: Icon { name: "chevron_right"; color: Theme.onSurfaceVariant }
-                    title: modelData.title
-                    subtitle: modelData.subtitle
-                    tappable: true
-                    onTapped: page.open(modelData.key)
-                }
+    MobileGlassSection {
+        visible: page.compact
+        width: parent ? parent.width : 0
+        Repeater {
+            model: page.compact ? page.entries : []
+            ListItem {
+                id: glassEntry
+                required property var modelData
+                objectName: modelData.key + "Row"
+                width: parent ? parent.width : 0
+                leading: Icon { name: glassEntry.modelData.icon; color: Theme.primary }
+                trailing: Icon { name: "chevron_right"; color: Theme.onSurfaceVariant }
+                title: modelData.title
+                subtitle: modelData.subtitle
+                tappable: true
+                onTapped: page.open(modelData.key)
             }
         }
     }

@@ -26,20 +26,20 @@ SettingsPage {
         rows: page.wideRows
     }
     Repeater {
-        model: page.compact ? page.narrowRows.length : 0
+        model: page.compact ? page.narrowRows : []
         MobileGlassSection {
-            required property int index
+            id: narrowRow
+            required property Component modelData
             width: parent ? parent.width : 0
             Loader {
                 width: parent ? parent.width : 0
-                sourceComponent: page.narrowRows[index]
+                sourceComponent: narrowRow.modelData
             }
         }
     }
 
-    SettingField { id: globalUa; key: "core.globalUa" }
-    SettingField { id: customUa; key: "app.customUserAgent" }
-    SettingField { id: mixedPort; key: "core.mixedPort" }
+    // Loaders make the rows, so each row holds what it reads: Qt 6.4's Loader refuses components
+    // bound to their file, and an unbound one reaches this file's ids only through the context.
 
     Component {
         id: logLevel
@@ -54,6 +54,9 @@ SettingsPage {
         id: userAgent
         ListItem {
             objectName: "userAgentRow"
+            SettingField { id: globalUa; key: "core.globalUa" }
+            SettingField { id: customUa; key: "app.customUserAgent" }
+            Component { id: userAgentDialog; UserAgentDialog {} }
             title: L10n.userAgent
             subtitle: globalUa.value === null || globalUa.value === undefined ? L10n.defaultText
                                                                                : globalUa.value
@@ -96,6 +99,8 @@ SettingsPage {
         id: ports
         ListItem {
             objectName: "portRow"
+            SettingField { id: mixedPort; key: "core.mixedPort" }
+            Component { id: portsDialog; PortsDialog {} }
             title: L10n.port
             subtitle: String(mixedPort.value)
             tappable: true
@@ -111,7 +116,4 @@ SettingsPage {
     Component { id: tcpConcurrent; SwitchRow { objectName: "tcpConcurrentRow"; key: "core.tcpConcurrent"; title: L10n.tcpConcurrent; subtitle: L10n.tcpConcurrentDesc } }
     Component { id: geodataLoader; SwitchRow { objectName: "geodataLoaderRow"; key: "core.geodataLoader"; title: L10n.geodataLoader; subtitle: L10n.geodataLoaderDesc } }
     Component { id: externalController; SwitchRow { objectName: "externalControllerRow"; key: "core.externalController"; title: L10n.externalController; subtitle: L10n.externalControllerDesc } }
-
-    Component { id: userAgentDialog; UserAgentDialog {} }
-    Component { id: portsDialog; PortsDialog {} }
 }

@@ -10,11 +10,17 @@ SettingsPage {
     title: L10n.developerMode
     readonly property bool preRelease: SettingsEnvironment.preRelease
 
-    function confirm(text, action) {
-        Navigator.showDialog(page, Navigator.kitComponent("ConfirmDialog"), {text: text})
+    // A row that asks first, by itself: an inline component does not share this file's ids, and
+    // the rows, made by Loaders, cannot be bound to it (Qt 6.4's Loader refuses bound components).
+    component ConfirmRow: ListItem {
+        id: row
+        property string question
+        signal confirmed()
+        tappable: true
+        onTapped: Navigator.showDialog(row, Navigator.kitComponent("ConfirmDialog"), {text: question})
             .then(sure => {
                 if (sure === true)
-                    action()
+                    row.confirmed()
             })
     }
 
@@ -40,7 +46,7 @@ SettingsPage {
 
     Component { id: messageTest; ListItem { objectName: "messageTestRow"; title: L10n.messageTest; tappable: true; onTapped: SettingsActions.messageTest() } }
     Component { id: logsTest; ListItem { objectName: "logsTestRow"; title: L10n.logsTest; tappable: true; onTapped: SettingsActions.logsTest() } }
-    Component { id: crashTest; ListItem { objectName: "crashTestRow"; title: L10n.crashTest; tappable: true; onTapped: page.confirm(L10n.confirmForceCrashCore, () => SettingsActions.crashCore()) } }
-    Component { id: clearData; ListItem { objectName: "clearDataRow"; title: L10n.clearData; tappable: true; onTapped: page.confirm(L10n.confirmClearAllData, () => SettingsActions.clearData()) } }
+    Component { id: crashTest; ConfirmRow { objectName: "crashTestRow"; title: L10n.crashTest; question: L10n.confirmForceCrashCore; onConfirmed: SettingsActions.crashCore() } }
+    Component { id: clearData; ConfirmRow { objectName: "clearDataRow"; title: L10n.clearData; question: L10n.confirmClearAllData; onConfirmed: SettingsActions.clearData() } }
     Component { id: pruneCache; ListItem { objectName: "pruneCacheRow"; title: L10n.pruneCache; tappable: true; onTapped: SettingsActions.pruneCache() } }
 }

@@ -10,18 +10,20 @@ SettingsPage {
     objectName: "hotKeyView"
     title: L10n.hotkeyManagement
 
-    function record(action) {
-        Navigator.showDialog(page, recorderDialog, {action: action}).then(refusal => {
-            if (typeof refusal === "string" && refusal.length > 0)
-                Navigator.showDialog(page, Navigator.kitComponent("ConfirmDialog"),
-                                     {text: refusal})
-        })
-    }
-
+    // A row opens its own recorder: an inline component does not share this file's ids, and the
+    // rows, made by Loaders, cannot be bound to it (Qt 6.4's Loader refuses bound components).
     component HotKeyRow: ListItem {
         id: row
         property alias hotAction: binding.action
         HotKeyBinding { id: binding }
+        Component { id: recorderDialog; HotKeyRecorderDialog {} }
+        function record() {
+            Navigator.showDialog(row, recorderDialog, {action: hotAction}).then(refusal => {
+                if (typeof refusal === "string" && refusal.length > 0)
+                    Navigator.showDialog(row, Navigator.kitComponent("ConfirmDialog"),
+                                         {text: refusal})
+            })
+        }
         objectName: hotAction + "HotKeyRow"
         title: L10n.localeName, L10n.byName("action_" + hotAction)
         subtitleItem: Text {
@@ -32,7 +34,7 @@ SettingsPage {
             color: Theme.primary
         }
         tappable: true
-        onTapped: page.record(hotAction)
+        onTapped: record()
     }
 
     Item {
@@ -80,5 +82,4 @@ SettingsPage {
     Component { id: mode; HotKeyRow { hotAction: "mode" } }
     Component { id: proxy; HotKeyRow { hotAction: "proxy" } }
     Component { id: tun; HotKeyRow { hotAction: "tun" } }
-    Component { id: recorderDialog; HotKeyRecorderDialog {} }
 }

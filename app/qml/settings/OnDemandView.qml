@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Lumeri.Kit
 import Lumeri.Settings
@@ -41,13 +43,14 @@ SettingsPage {
             }
         ]
     }
+    EmptyIllustrations { id: illustrations }
     NullStatus {
         objectName: "ssidsEmpty"
         visible: page.state.names.length === 0
         width: parent.width
         height: 320
         label: L10n.ssidsEmpty
-        illustration: Component { DataEmptyIllustration {} }
+        illustration: illustrations.dataList
     }
     Item {
         id: listBox
@@ -92,7 +95,7 @@ SettingsPage {
                                 text: slot.modelData
                                 maximumLineCount: 2
                             }
-                            isSelected: page.state.selected.indexOf(slot.modelData) >= 0
+                            isSelected: page.state.selected.indexOf(slot.modelData) >= 0 // qmllint disable type
                             isSelecting: page.state.selecting
                             onSelected: page.state.toggle(slot.modelData)
                             onOpened: page.openEditor(slot.modelData)

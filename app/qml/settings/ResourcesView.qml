@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Material
 import Lumeri.Kit
@@ -12,24 +14,25 @@ SettingsPage {
     objectName: "resourcesView"
     title: L10n.resources
 
-    ResourcesState { id: resources }
+    // Not "resources": inside an item that name is the item's own resources.
+    ResourcesState { id: geoState }
     SettingField { id: autoUpdate; key: "core.geoAutoUpdate" }
     SettingField { id: interval; key: "core.geoUpdateInterval" }
     Connections {
         target: page
         function onVisibleChanged() {
             if (page.visible)
-                resources.refresh()
+                geoState.refresh()
         }
     }
 
     function editUrl(row) {
         Navigator.showDialog(page, Navigator.kitComponent("InputDialog"), {
             title: row.name, value: row.url, resetValue: row.defaultUrl, maxLength: 2048,
-            validator: text => resources.urlError(text)
+            validator: text => geoState.urlError(text)
         }).then(text => {
             if (typeof text === "string" && text !== row.url)
-                resources.updateUrl(row.name, text)
+                geoState.updateUrl(row.name, text)
         })
     }
 
@@ -59,9 +62,9 @@ SettingsPage {
             suffixText: L10n.hours
             digitsOnly: true
             inputMethodHints: Qt.ImhDigitsOnly
-            validator: text => resources.intervalError(text)
+            validator: text => geoState.intervalError(text)
             onChanged: value => {
-                const hours = resources.intervalHours(value ?? "")
+                const hours = geoState.intervalHours(value ?? "")
                 if (hours > 0)
                     interval.write(hours)
             }
@@ -70,8 +73,9 @@ SettingsPage {
 
     ListHeader { width: parent.width; title: L10n.geoResources }
     Repeater {
-        model: resources.rows
+        model: geoState.rows
         ListItem {
+            id: geoRow
             required property var modelData
             required property int index
             objectName: "geoRow" + modelData.name
@@ -86,14 +90,14 @@ SettingsPage {
                     objectName: "geoFileDescription"
                     width: parent.width
                     height: Theme.bodyMedium.pixelSize * 1.4
-                    text: modelData.description
+                    text: geoRow.modelData.description
                     font: Theme.bodyMedium
                     color: Theme.onSurfaceVariant
                 }
                 Text {
                     textFormat: Text.PlainText
                     width: parent.width
-                    text: modelData.url
+                    text: geoRow.modelData.url
                     font: Theme.bodySmall
                     color: Theme.outline
                     elide: Text.ElideMiddle
@@ -101,10 +105,10 @@ SettingsPage {
                 Row {
                     spacing: 8
                     CommonChip {
-                        objectName: "geoEdit" + modelData.name
+                        objectName: "geoEdit" + geoRow.modelData.name
                         text: L10n.edit
                         iconName: "edit"
-                        onTriggered: page.editUrl(modelData)
+                        onTriggered: page.editUrl(geoRow.modelData)
                     }
                     Item {
                         width: sync.width
@@ -114,16 +118,16 @@ SettingsPage {
                             width: 20
                             height: 20
                             padding: 0
-                            visible: modelData.updating
+                            visible: geoRow.modelData.updating
                             running: visible
                         }
                         CommonChip {
                             id: sync
-                            objectName: "geoSync" + modelData.name
-                            visible: !modelData.updating
+                            objectName: "geoSync" + geoRow.modelData.name
+                            visible: !geoRow.modelData.updating
                             text: L10n.sync
                             iconName: "sync"
-                            onTriggered: resources.updateResource(modelData.name)
+                            onTriggered: geoState.updateResource(geoRow.modelData.name)
                         }
                     }
                 }

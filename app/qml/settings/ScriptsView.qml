@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Lumeri.Kit
 import Lumeri.Settings
@@ -72,13 +74,14 @@ SettingsPage {
         }
     ]
 
+    EmptyIllustrations { id: illustrations }
     NullStatus {
         objectName: "scriptsEmpty"
         visible: scripts.scripts.length === 0
         width: parent.width
         height: page.height - 120
         label: L10n.localeName, L10n.nullTip(L10n.script)
-        illustration: Component { ScriptEmptyIllustration {} }
+        illustration: illustrations.scriptList
     }
     Item { width: 1; height: 16; visible: scripts.scripts.length > 0 }
     Repeater {

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick as QQ
 import QtQuick.Controls.Material
@@ -119,6 +121,7 @@ SettingsPage {
                             {mode: "light", icon: "light_mode", label: L10n.light},
                             {mode: "dark", icon: "dark_mode", label: L10n.dark}]
                     CommonCard {
+                        id: modeCard
                         required property var modelData
                         objectName: modelData.mode + "ModeCard"
                         width: (modeStrip.width - 32) / 3
@@ -134,12 +137,12 @@ SettingsPage {
                             spacing: 8
                             Icon {
                                 anchors.verticalCenter: parent.verticalCenter
-                                name: modelData.icon
+                                name: modeCard.modelData.icon
                             }
                             Text {
                                 textFormat: Text.PlainText
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: modelData.label
+                                text: modeCard.modelData.label
                                 font: Theme.labelLarge
                                 color: Material.foreground
                             }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Window
 import Lumeri.Kit
@@ -37,14 +39,22 @@ Item {
         })
     }
 
-    Loader {
-        anchors.fill: parent
-        sourceComponent: tools.compact ? compactLayout : sectioned
+    // One layout at a time. Repeaters stand in for a Loader: Qt 6.4's Loader refuses components
+    // bound to their file.
+    Repeater {
+        model: tools.compact ? 0 : 1
+        delegate: sectioned
+    }
+    Repeater {
+        model: tools.compact ? 1 : 0
+        delegate: compactLayout
     }
 
     Component {
         id: sectioned
         CommonScaffold {
+            width: tools.width
+            height: tools.height
             title: L10n.tools
             Flickable {
                 id: list
@@ -65,10 +75,11 @@ Item {
                         Repeater {
                             model: ViewState.moreItems.filter(item => Pages.has(item.label))
                             ListItem {
+                                id: moreRow
                                 required property var modelData
                                 objectName: modelData.label + "MoreRow"
                                 width: parent ? parent.width : 0
-                                leading: Icon { name: modelData.icon; color: Theme.onSurfaceVariant }
+                                leading: Icon { name: moreRow.modelData.icon; color: Theme.onSurfaceVariant }
                                 // The language's name ties the texts to a change of language.
                                 title: (L10n.localeName, L10n.byName(modelData.label))
                                 subtitle: modelData.description
@@ -101,10 +112,11 @@ Item {
                                 {key: "application", icon: "settings_applications", title: L10n.application, subtitle: L10n.applicationDesc}
                             ].filter(e => Pages.has(e.key))
                             ListItem {
+                                id: settingsRow
                                 required property var modelData
                                 objectName: modelData.key + "Row"
                                 width: parent ? parent.width : 0
-                                leading: Icon { name: modelData.icon; color: Theme.onSurfaceVariant }
+                                leading: Icon { name: settingsRow.modelData.icon; color: Theme.onSurfaceVariant }
                                 title: modelData.title
                                 subtitle: modelData.subtitle
                                 tappable: true
@@ -154,6 +166,8 @@ Item {
         Flickable {
             id: list
             objectName: "toolsList"
+            width: tools.width
+            height: tools.height
             contentHeight: column.height
             boundsBehavior: Flickable.StopAtBounds
             clip: true
@@ -212,6 +226,7 @@ Item {
                         // The standard edition has no service whose site the row would open.
                         ].filter(e => e.key === "website" ? tools.hosted : Pages.has(e.key))
                         ListItem {
+                            id: compactRow
                             required property var modelData
                             objectName: modelData.key + "Row"
                             width: parent ? parent.width : 0
@@ -223,7 +238,7 @@ Item {
                                 Icon {
                                     anchors.centerIn: parent
                                     size: 20
-                                    name: modelData.icon
+                                    name: compactRow.modelData.icon
                                     color: Theme.onPrimaryContainer
                                 }
                             }

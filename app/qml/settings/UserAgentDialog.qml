@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Material
 import Lumeri.Kit
@@ -39,6 +41,7 @@ CommonDialog {
         Repeater {
             model: [""].concat(SettingRules.userAgentPresets())
             ListItem {
+                id: choice
                 required property string modelData
                 required property int index
                 objectName: "uaChoice" + index
@@ -46,10 +49,10 @@ CommonDialog {
                 leftPadding: 0
                 title: modelData.length > 0 ? modelData : L10n.defaultText
                 delegate: RadioDelegate {
-                    value: modelData
+                    value: choice.modelData
                     groupValue: dialog.groupValue
-                    onTap: dialog.choose(modelData)
-                    onMarkToggled: selected => { if (selected) dialog.choose(modelData) }
+                    onTap: dialog.choose(choice.modelData)
+                    onMarkToggled: selected => { if (selected) dialog.choose(choice.modelData) }
                 }
             }
         }

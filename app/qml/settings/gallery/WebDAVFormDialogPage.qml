@@ -4,5 +4,6 @@ import Lumeri.Settings
 SettingsScene {
     BackupState { id: galleryBackup }
     page: Component { BackupAndRestore {} }
-    dialog: Component { WebDAVFormDialog { backupState: galleryBackup } }
+    dialog: Component { WebDAVFormDialog {} }
+    dialogProperties: ({backupState: galleryBackup})
 }

@@ -143,6 +143,17 @@ TestCase {
         compare(interval.value, 12)
     }
 
+    // The Sync chip inside a row reaches the page's state, not a property of its own named alike
+    // (that call is a TypeError, which fails the run). With no core here the request fails in
+    // C++ and the chip stays.
+    function test_resourcesSyncReachesThePageState() {
+        const window = open("ResourcesView")
+        const sync = child(window.stack.currentPage, "geoSyncMMDB")
+        mouseClick(sync)
+        wait(0)
+        verify(sync.visible)
+    }
+
     function test_fiveTapsOnTheBrandTurnDeveloperModeOn() {
         developerMode.write(false)
         const window = open("AboutView")
