@@ -7,6 +7,9 @@ import Lumeri.Proxies
 // One dashboard card by its name (DashboardWidget): traffic speed and usage, the two outbound-mode
 // cards, the TUN and system-proxy switches with their option sheets, the network check, the local
 // address and the memory figure.
+//
+// Qt 6.4's Loader and ListView section delegates refuse components bound to their file, so this
+// file is not bound and each read of an outer id inside a component is marked for the linter.
 Loader {
     id: card
 
@@ -39,7 +42,7 @@ Loader {
             implicitHeight: 0
             objectName: "networkSpeedCard"
             Accessible.name: L10n.networkSpeed
-            Accessible.description: cardValues.speedText
+            Accessible.description: cardValues.speedText // qmllint disable unqualified
             layer.enabled: true
             ColumnLayout {
                 anchors.fill: parent
@@ -51,7 +54,7 @@ Loader {
                     Text {
                         textFormat: Text.PlainText
                         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                        text: cardValues.speedText
+                        text: cardValues.speedText // qmllint disable unqualified
                         font: Theme.bodySmall
                         color: Theme.opacity80(Theme.onSurfaceVariant)
                     }
@@ -62,7 +65,7 @@ Loader {
                     Layout.topMargin: 16
                     color: Theme.primary
                     gradient: true
-                    points: Array.from(cardValues.speedPoints, (y, i) => Qt.point(i, y))
+                    points: Array.from(cardValues.speedPoints, (y, i) => Qt.point(i, y)) // qmllint disable unqualified
                 }
             }
         }
@@ -95,7 +98,7 @@ Loader {
                     DonutChart {
                         Layout.fillHeight: true
                         Layout.preferredWidth: height
-                        values: [cardValues.totalUp, cardValues.totalDown]
+                        values: [cardValues.totalUp, cardValues.totalDown] // qmllint disable unqualified
                         colors: [usage.upColor, usage.downColor]
                     }
                     Column {
@@ -118,7 +121,7 @@ Loader {
                                     width: 20
                                     height: 8
                                     radius: 3
-                                    color: legendRow.index === 0 ? usage.upColor : usage.downColor
+                                    color: legendRow.index === 0 ? usage.upColor : usage.downColor // qmllint disable unqualified
                                 }
                                 Text {
                                     textFormat: Text.PlainText
@@ -132,7 +135,7 @@ Loader {
                     }
                 }
                 Repeater {
-                    model: [[cardValues.totalUp, "arrow_upward"], [cardValues.totalDown, "arrow_downward"]]
+                    model: [[cardValues.totalUp, "arrow_upward"], [cardValues.totalDown, "arrow_downward"]] // qmllint disable unqualified
                     RowLayout {
                         id: totalRow
                         required property var modelData
@@ -143,7 +146,7 @@ Loader {
                         Icon {
                             name: totalRow.modelData[1]
                             size: 14
-                            color: totalRow.index === 0 ? usage.upColor : usage.downColor
+                            color: totalRow.index === 0 ? usage.upColor : usage.downColor // qmllint disable unqualified
                         }
                         Text {
                             textFormat: Text.PlainText
@@ -182,13 +185,13 @@ Loader {
                 anchors.bottomMargin: 12
                 spacing: 0
                 Repeater {
-                    model: cardValues.modeNames
+                    model: cardValues.modeNames // qmllint disable unqualified
                     Item {
                         id: modeRow
                         required property string modelData
                         required property int index
                         Layout.fillWidth: true
-                        Layout.preferredHeight: Math.min(rows.height / 3,
+                        Layout.preferredHeight: Math.min(rows.height / 3, // qmllint disable unqualified
                                                          Theme.measure.bodyMediumHeight + 16)
                         RowLayout {
                             anchors.fill: parent
@@ -199,8 +202,8 @@ Loader {
                                 objectName: "modeRadio"
                                 Accessible.name: (L10n.localeName, L10n.byName(modeRow.modelData))
                                 padding: 0
-                                checked: cardValues.modeName === modeRow.modelData
-                                onClicked: cardValues.changeModeNamed(modeRow.modelData)
+                                checked: cardValues.modeName === modeRow.modelData // qmllint disable unqualified
+                                onClicked: cardValues.changeModeNamed(modeRow.modelData) // qmllint disable unqualified
                             }
                             Text {
                                 textFormat: Text.PlainText
@@ -214,7 +217,7 @@ Loader {
                         MouseArea {
                             anchors.fill: parent
                             z: -1
-                            onClicked: cardValues.changeModeNamed(modeRow.modelData)
+                            onClicked: cardValues.changeModeNamed(modeRow.modelData) // qmllint disable unqualified
                         }
                     }
                 }
@@ -232,10 +235,10 @@ Loader {
             Accessible.name: L10n.outboundMode
             readonly property color modeColor: ({rule: Theme.secondaryContainer,
                                                  global: Theme.darken3PrimaryContainer,
-                                                 direct: Theme.tertiaryContainer})[cardValues.modeName]
+                                                 direct: Theme.tertiaryContainer})[cardValues.modeName] // qmllint disable unqualified
             readonly property color modeTextColor: ({rule: Theme.onSecondaryContainer,
                                                      global: Theme.onPrimaryContainer,
-                                                     direct: Theme.onTertiaryContainer})[cardValues.modeName]
+                                                     direct: Theme.onTertiaryContainer})[cardValues.modeName] // qmllint disable unqualified
             ColumnLayout {
                 anchors.fill: parent
                 spacing: 0
@@ -245,9 +248,9 @@ Loader {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.margins: 12
-                    values: Array.from(cardValues.modeNames)
-                    labels: (L10n.localeName, Array.from(cardValues.modeNames, name => L10n.byName(name)))
-                    groupValue: cardValues.modeName
+                    values: Array.from(cardValues.modeNames) // qmllint disable unqualified
+                    labels: (L10n.localeName, Array.from(cardValues.modeNames, name => L10n.byName(name))) // qmllint disable unqualified
+                    groupValue: cardValues.modeName // qmllint disable unqualified
                     thumbColor: v2.modeColor
                     selectedLabelColor: v2.modeTextColor
                     font: Theme.adjustSize(Theme.titleSmall, 1)
@@ -272,9 +275,9 @@ Loader {
             objectName: "tunCard"
             label: L10n.tun
             iconName: "stacked_line_chart"
-            on: cardValues.tun
+            on: cardValues.tun // qmllint disable unqualified
             onSwitched: on => cardValues.tun = on
-            sheet: Component { QuickOptionsSheet { kind: "tun"; cards: cardValues } }
+            sheet: Component { QuickOptionsSheet { kind: "tun"; cards: cardValues } } // qmllint disable unqualified
         }
     }
     Component {
@@ -285,9 +288,9 @@ Loader {
             objectName: "systemProxyCard"
             label: L10n.systemProxy
             iconName: "shuffle"
-            on: cardValues.systemProxy
+            on: cardValues.systemProxy // qmllint disable unqualified
             onSwitched: on => cardValues.systemProxy = on
-            sheet: Component { QuickOptionsSheet { kind: "systemProxy"; cards: cardValues } }
+            sheet: Component { QuickOptionsSheet { kind: "systemProxy"; cards: cardValues } } // qmllint disable unqualified
         }
     }
 
@@ -309,13 +312,13 @@ Loader {
                     Layout.preferredHeight: Theme.measure.titleMediumHeight + 16
                     spacing: 0
                     EmojiText {
-                        visible: cardValues.flag.length > 0
-                        text: cardValues.flag
+                        visible: cardValues.flag.length > 0 // qmllint disable unqualified
+                        text: cardValues.flag // qmllint disable unqualified
                         font: Theme.titleMedium
                         opacity: 0.8
                     }
                     Icon {
-                        visible: cardValues.flag.length === 0
+                        visible: cardValues.flag.length === 0 // qmllint disable unqualified
                         name: "network_check"
                         size: 20
                         color: Theme.onSurfaceVariant
@@ -333,7 +336,7 @@ Loader {
                         iconName: "info"
                         toolTip: L10n.information
                         iconSize: 16 * Theme.ap(1)
-                        onClicked: cardValues.showDetectionTip()
+                        onClicked: cardValues.showDetectionTip() // qmllint disable unqualified
                     }
                 }
                 Item { Layout.fillHeight: true }
@@ -343,23 +346,23 @@ Loader {
                     Text {
                         textFormat: Text.PlainText
                         anchors.fill: parent
-                        visible: cardValues.publicIp.length > 0
-                        text: cardValues.publicIp
-                        font: card.valueFont
+                        visible: cardValues.publicIp.length > 0 // qmllint disable unqualified
+                        text: cardValues.publicIp // qmllint disable unqualified
+                        font: card.valueFont // qmllint disable unqualified
                         color: Theme.onSurface
                         opacity: 0.8
                         elide: Text.ElideRight
                     }
                     CommonCircleLoading {
-                        visible: cardValues.publicIp.length === 0 && cardValues.detecting
+                        visible: cardValues.publicIp.length === 0 && cardValues.detecting // qmllint disable unqualified
                         width: parent.height - 4
                         height: width
                         y: 2
                     }
                     Text {
-                        visible: cardValues.publicIp.length === 0 && !cardValues.detecting
+                        visible: cardValues.publicIp.length === 0 && !cardValues.detecting // qmllint disable unqualified
                         text: "Timeout"
-                        font: card.valueFont
+                        font: card.valueFont // qmllint disable unqualified
                         color: "red"
                     }
                 }
@@ -375,8 +378,8 @@ Loader {
             objectName: "intranetIpCard"
             infoLabel: L10n.intranetIP
             infoIcon: "devices"
-            loading: cardValues.localIp === undefined
-            value: cardValues.localIp === undefined ? "" : cardValues.localIp === "" ? L10n.noNetwork
+            loading: cardValues.localIp === undefined // qmllint disable unqualified
+            value: cardValues.localIp === undefined ? "" : cardValues.localIp === "" ? L10n.noNetwork // qmllint disable unqualified
                                                                              : cardValues.localIp
         }
     }

@@ -35,7 +35,7 @@ CommonScaffold {
         page: scaffold.page
         model: scaffold.page.model
         delegate: LogItem {
-            width: list.width
+            width: ListView.view.width
             onKeywordTapped: keyword => scaffold.addKeyword(keyword)
         }
     }

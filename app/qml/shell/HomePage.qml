@@ -11,6 +11,9 @@ import Lumeri.State
 // each in a page stack of its own outside the mobile view, with the compact bar in the mobile
 // view, where a change of page slides the new page in. Back requests never pop the home: they
 // switch to the dashboard, pop the current page's stack or close the window.
+//
+// Qt 6.4's Loader and ListView section delegates refuse components bound to their file, so this
+// file is not bound and each read of an outer id inside a component is marked for the linter.
 Item {
     id: home
     objectName: "homePage"
@@ -41,8 +44,8 @@ Item {
             anchors.fill: parent
             active: home.navigation.desktopShell
             sourceComponent: HostedDesktopHome {
-                logo: home.logo
-                onThemeToggleRequested: home.navigation.toggleTheme()
+                logo: home.logo // qmllint disable unqualified
+                onThemeToggleRequested: home.navigation.toggleTheme() // qmllint disable unqualified
             }
         }
 
@@ -120,30 +123,30 @@ Item {
                         id: slot
                         required property var modelData
                         required property int index
-                        readonly property bool current: index === home.navigation.pageIndex
-                        readonly property bool leaving: index === pages.leavingIndex
+                        readonly property bool current: index === home.navigation.pageIndex // qmllint disable unqualified
+                        readonly property bool leaving: index === pages.leavingIndex // qmllint disable unqualified
                                                         && pages.leavingIndex !== pages.shownIndex
                         objectName: "homePage-" + modelData.label
-                        width: pages.width
-                        height: pages.height
-                        x: current ? pages.direction * (1 - pages.progress) * pages.width
+                        width: pages.width // qmllint disable unqualified
+                        height: pages.height // qmllint disable unqualified
+                        x: current ? pages.direction * (1 - pages.progress) * pages.width // qmllint disable unqualified
                            : leaving ? -pages.direction * pages.progress * pages.width : 0
-                        visible: current || (leaving && pages.progress < 1)
+                        visible: current || (leaving && pages.progress < 1) // qmllint disable unqualified
                         active: current || leaving
                                 || (modelData.keep === true && status !== Loader.Null)
-                        sourceComponent: standard.mobile ? plainPage : stackedPage
+                        sourceComponent: standard.mobile ? plainPage : stackedPage // qmllint disable unqualified
                         Component {
                             id: plainPage
                             Loader {
                                 id: plain
-                                source: slot.modelData.url
+                                source: slot.modelData.url // qmllint disable unqualified
                                 // The compact home's buttons: its node selector, theme and
                                 // announcements.
                                 Connections {
                                     target: plain.item
                                     ignoreUnknownSignals: true
-                                    function onPageRequested(label) { home.navigation.pageLabel = label }
-                                    function onThemeToggleRequested() { home.navigation.toggleTheme() }
+                                    function onPageRequested(label) { home.navigation.pageLabel = label } // qmllint disable unqualified
+                                    function onThemeToggleRequested() { home.navigation.toggleTheme() } // qmllint disable unqualified
                                     function onNoticesRequested() {
                                         Navigator.push(plain.item, Pages.url("notices"))
                                     }
@@ -152,7 +155,7 @@ Item {
                         }
                         Component {
                             id: stackedPage
-                            PageStack { initialPage: String(slot.modelData.url) }
+                            PageStack { initialPage: String(slot.modelData.url) } // qmllint disable unqualified
                         }
                     }
                 }
