@@ -46,6 +46,7 @@ AdaptiveSheetScaffold {
             required property bool updating
             required property bool hasPath
             required property int index
+            readonly property ProvidersModel providers: sheet.providers // qmllint disable unqualified
 
             width: ListView.view.width
             height: column.height + 24
@@ -89,15 +90,15 @@ AdaptiveSheetScaffold {
                         objectName: "providerUpload"
                         text: L10n.upload
                         iconName: "upload"
-                        enabled: sheet.providers.canUpload && row.hasPath // qmllint disable unqualified
-                        onTriggered: sheet.providers.upload(row.name) // qmllint disable unqualified
+                        enabled: row.providers.canUpload && row.hasPath
+                        onTriggered: row.providers.upload(row.name)
                     }
                     CommonChip {
                         objectName: "providerSync"
                         visible: row.http && !row.updating
                         text: L10n.sync
                         iconName: "sync"
-                        onTriggered: sheet.providers.sync(row.name) // qmllint disable unqualified
+                        onTriggered: row.providers.sync(row.name)
                     }
                     CommonCircleLoading {
                         visible: row.http && row.updating
