@@ -6,9 +6,6 @@ import Lumeri.Proxies
 // The core's open connections, polled a second after each answer while the core is connected
 // and the window shown; a search and keyword chips narrow them; each row closes its connection,
 // the bar's action closes all.
-//
-// Qt 6.4's Loader and ListView section delegates refuse components bound to their file, so this
-// file is not bound and each read of an outer id inside a component is marked for the linter.
 CommonScaffold {
     id: scaffold
 
@@ -45,8 +42,8 @@ CommonScaffold {
         bottomMargin: 88
         delegate: TrackerInfoItem {
             id: item
-            width: ListView.view.width
-            rows: scaffold.page.model // qmllint disable unqualified
+            width: list.width
+            rows: scaffold.page.model
             detailTitle: L10n.details(L10n.connection)
             onKeywordTapped: keyword => scaffold.addKeyword(keyword)
             trailing: Component {
@@ -55,7 +52,7 @@ CommonScaffold {
                     iconName: "block"
                     toolTip: L10n.closeConnection
                     iconSize: 20
-                    onClicked: scaffold.page.closeConnection(item.trackerId) // qmllint disable unqualified
+                    onClicked: scaffold.page.closeConnection(item.trackerId)
                 }
             }
             required property string trackerId

@@ -7,9 +7,6 @@ import Lumeri.Proxies
 // One dashboard card by its name (DashboardWidget): traffic speed and usage, the two outbound-mode
 // cards, the TUN and system-proxy switches with their option sheets, the network check, the local
 // address and the memory figure.
-//
-// Qt 6.4's Loader and ListView section delegates refuse components bound to their file, so this
-// file is not bound and each read of an outer id inside a component is marked for the linter.
 Loader {
     id: card
 
@@ -42,7 +39,7 @@ Loader {
             implicitHeight: 0
             objectName: "networkSpeedCard"
             Accessible.name: L10n.networkSpeed
-            Accessible.description: cardValues.speedText // qmllint disable unqualified
+            Accessible.description: cardValues.speedText
             layer.enabled: true
             ColumnLayout {
                 anchors.fill: parent
@@ -54,7 +51,7 @@ Loader {
                     Text {
                         textFormat: Text.PlainText
                         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                        text: cardValues.speedText // qmllint disable unqualified
+                        text: cardValues.speedText
                         font: Theme.bodySmall
                         color: Theme.opacity80(Theme.onSurfaceVariant)
                     }
@@ -65,7 +62,7 @@ Loader {
                     Layout.topMargin: 16
                     color: Theme.primary
                     gradient: true
-                    points: Array.from(cardValues.speedPoints, (y, i) => Qt.point(i, y)) // qmllint disable unqualified
+                    points: Array.from(cardValues.speedPoints, (y, i) => Qt.point(i, y))
                 }
             }
         }
@@ -98,7 +95,7 @@ Loader {
                     DonutChart {
                         Layout.fillHeight: true
                         Layout.preferredWidth: height
-                        values: [cardValues.totalUp, cardValues.totalDown] // qmllint disable unqualified
+                        values: [cardValues.totalUp, cardValues.totalDown]
                         colors: [usage.upColor, usage.downColor]
                     }
                     Column {
@@ -121,7 +118,7 @@ Loader {
                                     width: 20
                                     height: 8
                                     radius: 3
-                                    color: legendRow.index === 0 ? usage.upColor : usage.downColor // qmllint disable unqualified
+                                    color: legendRow.index === 0 ? usage.upColor : usage.downColor
                                 }
                                 Text {
                                     textFormat: Text.PlainText
@@ -135,7 +132,7 @@ Loader {
                     }
                 }
                 Repeater {
-                    model: [[cardValues.totalUp, "arrow_upward"], [cardValues.totalDown, "arrow_downward"]] // qmllint disable unqualified
+                    model: [[cardValues.totalUp, "arrow_upward"], [cardValues.totalDown, "arrow_downward"]]
                     RowLayout {
                         id: totalRow
                         required property var modelData
@@ -146,7 +143,7 @@ Loader {
                         Icon {
                             name: totalRow.modelData[1]
                             size: 14
-                            color: totalRow.index === 0 ? usage.upColor : usage.downColor // qmllint disable unqualified
+                            color: totalRow.index === 0 ? usage.upColor : usage.downColor
                         }
                         Text {
                             textFormat: Text.PlainText
@@ -185,13 +182,13 @@ Loader {
                 anchors.bottomMargin: 12
                 spacing: 0
                 Repeater {
-                    model: cardValues.modeNames // qmllint disable unqualified
+                    model: cardValues.modeNames
                     Item {
                         id: modeRow
                         required property string modelData
                         required property int index
                         Layout.fillWidth: true
-                        Layout.preferredHeight: Math.min(rows.height / 3, // qmllint disable unqualified
+                        Layout.preferredHeight: Math.min(rows.height / 3,
                                                          Theme.measure.bodyMediumHeight + 16)
                         RowLayout {
                             anchors.fill: parent
@@ -202,8 +199,8 @@ Loader {
                                 objectName: "modeRadio"
                                 Accessible.name: (L10n.localeName, L10n.byName(modeRow.modelData))
                                 padding: 0
-                                checked: cardValues.modeName === modeRow.modelData // qmllint disable unqualified
-                                onClicked: cardValues.changeModeNamed(modeRow.modelData) // qmllint disable unqualified
+                                checked: cardValues.modeName === modeRow.modelData
+                                onClicked: cardValues.changeModeNamed(modeRow.modelData)
                             }
                             Text {
                                 textFormat: Text.PlainText
@@ -217,7 +214,7 @@ Loader {
                         MouseArea {
                             anchors.fill: parent
                             z: -1
-                            onClicked: cardValues.changeModeNamed(modeRow.modelData) // qmllint disable unqualified
+                            onClicked: cardValues.changeModeNamed(modeRow.modelData)
                         }
                     }
                 }
@@ -235,10 +232,10 @@ Loader {
             Accessible.name: L10n.outboundMode
             readonly property color modeColor: ({rule: Theme.secondaryContainer,
                                                  global: Theme.darken3PrimaryContainer,
-                                                 direct: Theme.tertiaryContainer})[cardValues.modeName] // qmllint disable unqualified
+                                                 direct: Theme.tertiaryContainer})[cardValues.modeName]
             readonly property color modeTextColor: ({rule: Theme.onSecondaryContainer,
                                                      global: Theme.onPrimaryContainer,
-                                                     direct: Theme.onTertiaryContainer})[cardValues.modeName] // qmllint disable unqualified
+                                                     direct: Theme.onTertiaryContainer})[cardValues.modeName]
             ColumnLayout {
                 anchors.fill: parent
                 spacing: 0
@@ -248,9 +245,9 @@ Loader {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.margins: 12
-                    values: Array.from(cardValues.modeNames) // qmllint disable unqualified
-                    labels: (L10n.localeName, Array.from(cardValues.modeNames, name => L10n.byName(name))) // qmllint disable unqualified
-                    groupValue: cardValues.modeName // qmllint disable unqualified
+                    values: Array.from(cardValues.modeNames)
+                    labels: (L10n.localeName, Array.from(cardValues.modeNames, name => L10n.byName(name)))
+                    groupValue: cardValues.modeName
                     thumbColor: v2.modeColor
                     selectedLabelColor: v2.modeTextColor
                     font: Theme.adjustSize(Theme.titleSmall, 1)
@@ -275,9 +272,9 @@ Loader {
             objectName: "tunCard"
             label: L10n.tun
             iconName: "stacked_line_chart"
-            on: cardValues.tun // qmllint disable unqualified
+            on: cardValues.tun
             onSwitched: on => cardValues.tun = on
-            sheet: Component { QuickOptionsSheet { kind: "tun"; cards: cardValues } } // qmllint disable unqualified
+            sheet: Component { QuickOptionsSheet { kind: "tun"; cards: cardValues } }
         }
     }
     Component {
@@ -288,9 +285,9 @@ Loader {
             objectName: "systemProxyCard"
             label: L10n.systemProxy
             iconName: "shuffle"
-            on: cardValues.systemProxy // qmllint disable unqualified
+            on: cardValues.systemProxy
             onSwitched: on => cardValues.systemProxy = on
-            sheet: Component { QuickOptionsSheet { kind: "systemProxy"; cards: cardValues } } // qmllint disable unqualified
+            sheet: Component { QuickOptionsSheet { kind: "systemProxy"; cards: cardValues } }
         }
     }
 
@@ -312,13 +309,13 @@ Loader {
                     Layout.preferredHeight: Theme.measure.titleMediumHeight + 16
                     spacing: 0
                     EmojiText {
-                        visible: cardValues.flag.length > 0 // qmllint disable unqualified
-                        text: cardValues.flag // qmllint disable unqualified
+                        visible: cardValues.flag.length > 0
+                        text: cardValues.flag
                         font: Theme.titleMedium
                         opacity: 0.8
                     }
                     Icon {
-                        visible: cardValues.flag.length === 0 // qmllint disable unqualified
+                        visible: cardValues.flag.length === 0
                         name: "network_check"
                         size: 20
                         color: Theme.onSurfaceVariant
@@ -336,7 +333,7 @@ Loader {
                         iconName: "info"
                         toolTip: L10n.information
                         iconSize: 16 * Theme.ap(1)
-                        onClicked: cardValues.showDetectionTip() // qmllint disable unqualified
+                        onClicked: cardValues.showDetectionTip()
                     }
                 }
                 Item { Layout.fillHeight: true }
@@ -346,23 +343,23 @@ Loader {
                     Text {
                         textFormat: Text.PlainText
                         anchors.fill: parent
-                        visible: cardValues.publicIp.length > 0 // qmllint disable unqualified
-                        text: cardValues.publicIp // qmllint disable unqualified
-                        font: card.valueFont // qmllint disable unqualified
+                        visible: cardValues.publicIp.length > 0
+                        text: cardValues.publicIp
+                        font: card.valueFont
                         color: Theme.onSurface
                         opacity: 0.8
                         elide: Text.ElideRight
                     }
                     CommonCircleLoading {
-                        visible: cardValues.publicIp.length === 0 && cardValues.detecting // qmllint disable unqualified
+                        visible: cardValues.publicIp.length === 0 && cardValues.detecting
                         width: parent.height - 4
                         height: width
                         y: 2
                     }
                     Text {
-                        visible: cardValues.publicIp.length === 0 && !cardValues.detecting // qmllint disable unqualified
+                        visible: cardValues.publicIp.length === 0 && !cardValues.detecting
                         text: "Timeout"
-                        font: card.valueFont // qmllint disable unqualified
+                        font: card.valueFont
                         color: "red"
                     }
                 }
@@ -378,8 +375,8 @@ Loader {
             objectName: "intranetIpCard"
             infoLabel: L10n.intranetIP
             infoIcon: "devices"
-            loading: cardValues.localIp === undefined // qmllint disable unqualified
-            value: cardValues.localIp === undefined ? "" : cardValues.localIp === "" ? L10n.noNetwork // qmllint disable unqualified
+            loading: cardValues.localIp === undefined
+            value: cardValues.localIp === undefined ? "" : cardValues.localIp === "" ? L10n.noNetwork
                                                                              : cardValues.localIp
         }
     }

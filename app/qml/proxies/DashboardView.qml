@@ -7,9 +7,6 @@ import Lumeri.Proxies
 // chip, and an edit mode in which cards wobble, move, go and come from the add sheet; every edit
 // is saved at once (never an empty dashboard). The start button is the page's floating button.
 // Narrow windows get the home shell's compact dashboard instead (its page table).
-//
-// Qt 6.4's Loader and ListView section delegates refuse components bound to their file, so this
-// file is not bound and each read of an outer id inside a component is marked for the linter.
 CommonScaffold {
     id: scaffold
 
@@ -66,9 +63,9 @@ CommonScaffold {
             key: scaffold.editing
             sourceComponent: IconButton {
                 objectName: "dashboardEdit"
-                iconName: scaffold.editing ? "save" : "edit" // qmllint disable unqualified
-                toolTip: scaffold.editing ? L10n.saveWidgets : L10n.editWidgets // qmllint disable unqualified
-                onClicked: scaffold.toggleEditing() // qmllint disable unqualified
+                iconName: scaffold.editing ? "save" : "edit"
+                toolTip: scaffold.editing ? L10n.saveWidgets : L10n.editWidgets
+                onClicked: scaffold.toggleEditing()
             }
         }
     }
@@ -107,19 +104,19 @@ CommonScaffold {
     Component {
         id: plainGrid
         Grid {
-            crossAxisCount: scaffold.columns // qmllint disable unqualified
-            mainAxisSpacing: scaffold.spacing // qmllint disable unqualified
-            crossAxisSpacing: scaffold.spacing // qmllint disable unqualified
+            crossAxisCount: scaffold.columns
+            mainAxisSpacing: scaffold.spacing
+            crossAxisSpacing: scaffold.spacing
             Repeater {
-                model: scaffold.page.widgets // qmllint disable unqualified
+                model: scaffold.page.widgets
                 GridItem {
                     id: tile
                     required property string modelData
-                    crossAxisCellCount: scaffold.page.span(modelData) // qmllint disable unqualified
+                    crossAxisCellCount: scaffold.page.span(modelData)
                     // The tile fits this height: the card's own.
                     Item {
                         width: parent.width
-                        implicitHeight: scaffold.cardHeight(scaffold.page.rows(tile.modelData)) // qmllint disable unqualified
+                        implicitHeight: scaffold.cardHeight(scaffold.page.rows(tile.modelData))
                         DashboardCard {
                             anchors.fill: parent
                             widget: tile.modelData
@@ -132,15 +129,15 @@ CommonScaffold {
     Component {
         id: editGrid
         SuperGrid {
-            crossAxisCount: scaffold.columns // qmllint disable unqualified
-            mainAxisSpacing: scaffold.spacing // qmllint disable unqualified
-            crossAxisSpacing: scaffold.spacing // qmllint disable unqualified
-            items: scaffold.itemsOf(scaffold.page.widgets) // qmllint disable unqualified
-            onUpdated: scaffold.save() // qmllint disable unqualified
+            crossAxisCount: scaffold.columns
+            mainAxisSpacing: scaffold.spacing
+            crossAxisSpacing: scaffold.spacing
+            items: scaffold.itemsOf(scaffold.page.widgets)
+            onUpdated: scaffold.save()
             delegate: Item {
                 id: editTile
                 property var card
-                implicitHeight: card ? scaffold.cardHeight(scaffold.page.rows(card.name)) : 0 // qmllint disable unqualified
+                implicitHeight: card ? scaffold.cardHeight(scaffold.page.rows(card.name)) : 0
                 DashboardCard {
                     anchors.fill: parent
                     widget: editTile.card ? editTile.card.name : ""
@@ -167,14 +164,14 @@ CommonScaffold {
                     mainAxisSpacing: 16
                     crossAxisSpacing: 16
                     Repeater {
-                        model: scaffold.page.addable // qmllint disable unqualified
+                        model: scaffold.page.addable
                         GridItem {
                             id: addTile
                             required property string modelData
-                            crossAxisCellCount: scaffold.page.span(modelData) // qmllint disable unqualified
+                            crossAxisCellCount: scaffold.page.span(modelData)
                             Item {
                                 width: parent.width
-                                implicitHeight: scaffold.cardHeight(scaffold.page.rows(addTile.modelData)) // qmllint disable unqualified
+                                implicitHeight: scaffold.cardHeight(scaffold.page.rows(addTile.modelData))
                                 DashboardCard {
                                     anchors.fill: parent
                                     widget: addTile.modelData

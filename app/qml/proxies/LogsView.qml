@@ -35,7 +35,7 @@ CommonScaffold {
         page: scaffold.page
         model: scaffold.page.model
         delegate: LogItem {
-            width: ListView.view.width
+            width: list.width
             onKeywordTapped: keyword => scaffold.addKeyword(keyword)
         }
     }

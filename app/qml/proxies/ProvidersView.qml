@@ -7,9 +7,6 @@ import Lumeri.Proxies
 // The core's proxy and rule providers: each with its age and entries, its subscription, Upload
 // (a local file) and, for providers fetched over HTTP, Sync or the spinner of its update; the
 // bar's sync button updates them all.
-//
-// Qt 6.4's Loader and ListView section delegates refuse components bound to their file, so this
-// file is not bound and each read of an outer id inside a component is marked for the linter.
 AdaptiveSheetScaffold {
     id: sheet
 
@@ -29,7 +26,7 @@ AdaptiveSheetScaffold {
         section.property: "section"
         section.delegate: ListHeader {
             required property string section
-            width: list.width // qmllint disable unqualified
+            width: list.width
             title: section === "Proxy" ? L10n.proxyProviders : L10n.ruleProviders
             topPadding: Theme.mAp(8)
         }
@@ -46,9 +43,8 @@ AdaptiveSheetScaffold {
             required property bool updating
             required property bool hasPath
             required property int index
-            readonly property ProvidersModel providers: sheet.providers // qmllint disable unqualified
 
-            width: ListView.view.width
+            width: list.width
             height: column.height + 24
 
             Column {
@@ -90,15 +86,15 @@ AdaptiveSheetScaffold {
                         objectName: "providerUpload"
                         text: L10n.upload
                         iconName: "upload"
-                        enabled: row.providers.canUpload && row.hasPath
-                        onTriggered: row.providers.upload(row.name)
+                        enabled: sheet.providers.canUpload && row.hasPath
+                        onTriggered: sheet.providers.upload(row.name)
                     }
                     CommonChip {
                         objectName: "providerSync"
                         visible: row.http && !row.updating
                         text: L10n.sync
                         iconName: "sync"
-                        onTriggered: row.providers.sync(row.name)
+                        onTriggered: sheet.providers.sync(row.name)
                     }
                     CommonCircleLoading {
                         visible: row.http && row.updating
@@ -114,7 +110,7 @@ AdaptiveSheetScaffold {
                 height: 1
                 color: Theme.outlineVariant
                 visible: row.ListView.nextSection === row.ListView.section
-                         && row.index < list.count - 1 // qmllint disable unqualified
+                         && row.index < list.count - 1
             }
         }
     }

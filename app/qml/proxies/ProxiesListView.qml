@@ -6,9 +6,6 @@ import Lumeri.Proxies
 // The list layout: every shown group in one list, a header that folds and unfolds its cards, and
 // a copy of the header of the group under the top edge pinned over the list. Heights, offsets,
 // the pinned copy and the jumps come from ProxiesListModel.
-//
-// Qt 6.4's Loader and ListView section delegates refuse components bound to their file, so this
-// file is not bound and each read of an outer id inside a component is marked for the linter.
 Item {
     id: root
 
@@ -100,16 +97,16 @@ Item {
             Component {
                 id: headerItem
                 GroupHeader {
-                    groupName: entry.groupName // qmllint disable unqualified
-                    groupIcon: entry.groupIcon // qmllint disable unqualified
-                    iconStyle: root.page.iconStyle // qmllint disable unqualified
-                    groupType: entry.groupType // qmllint disable unqualified
-                    selectedName: entry.selectedName // qmllint disable unqualified
-                    unfolded: entry.unfolded // qmllint disable unqualified
-                    testing: !!root.testing[entry.groupName] // qmllint disable unqualified
-                    onFoldRequested: root.fold(entry.groupName) // qmllint disable unqualified
-                    onLocateRequested: root.locate(entry.groupName) // qmllint disable unqualified
-                    onTestRequested: root.test(entry.groupName) // qmllint disable unqualified
+                    groupName: entry.groupName
+                    groupIcon: entry.groupIcon
+                    iconStyle: root.page.iconStyle
+                    groupType: entry.groupType
+                    selectedName: entry.selectedName
+                    unfolded: entry.unfolded
+                    testing: !!root.testing[entry.groupName]
+                    onFoldRequested: root.fold(entry.groupName)
+                    onLocateRequested: root.locate(entry.groupName)
+                    onTestRequested: root.test(entry.groupName)
                 }
             }
             Component {
@@ -119,9 +116,9 @@ Item {
                     Repeater {
                         model: ProxyGroupModel {
                             id: slice
-                            groupName: entry.groupName // qmllint disable unqualified
-                            first: entry.firstProxy // qmllint disable unqualified
-                            limit: layout.columns // qmllint disable unqualified
+                            groupName: entry.groupName
+                            first: entry.firstProxy
+                            limit: layout.columns
                         }
                         Item {
                             id: cell
@@ -134,12 +131,12 @@ Item {
                             required property int delayKind
                             required property string delayText
                             required property color delayColor
-                            width: (entry.width - 8 * (layout.columns - 1)) / layout.columns // qmllint disable unqualified
-                            height: entry.height // qmllint disable unqualified
+                            width: (entry.width - 8 * (layout.columns - 1)) / layout.columns
+                            height: entry.height
 
                             ProxyCard {
                                 anchors.fill: parent
-                                cardType: root.page.cardType // qmllint disable unqualified
+                                cardType: root.page.cardType
                                 proxyName: cell.name
                                 proxyType: cell.type
                                 description: cell.description
@@ -148,8 +145,8 @@ Item {
                                 delayKind: cell.delayKind
                                 delayText: cell.delayText
                                 delayColor: cell.delayColor
-                                onChosen: slice.choose(cell.index) // qmllint disable unqualified
-                                onTestRequested: slice.testDelay(cell.index) // qmllint disable unqualified
+                                onChosen: slice.choose(cell.index)
+                                onTestRequested: slice.testDelay(cell.index)
                             }
                         }
                     }

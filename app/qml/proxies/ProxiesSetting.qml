@@ -5,9 +5,6 @@ import Lumeri.Proxies
 // The display settings of the proxies page, one section per field: a row of option cards each,
 // the current value selected. A tap stores the field at once (nothing when it is already the
 // value); the icon-style section is there only for the list layout.
-//
-// Qt 6.4's Loader and ListView section delegates refuse components bound to their file, so this
-// file is not bound and each read of an outer id inside a component is marked for the linter.
 AdaptiveSheetScaffold {
     id: sheet
 
@@ -56,7 +53,7 @@ AdaptiveSheetScaffold {
                     required property var modelData
                     required property int index
                     objectName: "styleSection"
-                    width: column.width // qmllint disable unqualified
+                    width: column.width
                     visible: !modelData.listOnly || !sheet.page.tabLayout
 
                     ListHeader {
@@ -82,18 +79,18 @@ AdaptiveSheetScaffold {
                                     id: cardLoader
                                     required property var modelData
                                     required property int index
-                                    readonly property int field: styleSection.index // qmllint disable unqualified
+                                    readonly property int field: styleSection.index
                                     readonly property bool selected:
-                                        sheet.values[styleSection.index] === index // qmllint disable unqualified
+                                        sheet.values[styleSection.index] === index
                                     sourceComponent: modelData.icon ? infoCard : textCard
                                     Component {
                                         id: infoCard
                                         SettingInfoCard {
                                             objectName: "styleCard"
-                                            label: cardLoader.modelData.label // qmllint disable unqualified
-                                            iconName: cardLoader.modelData.icon // qmllint disable unqualified
-                                            isSelected: cardLoader.selected // qmllint disable unqualified
-                                            onClicked: sheet.page.setStyleField(cardLoader.field, // qmllint disable unqualified
+                                            label: cardLoader.modelData.label
+                                            iconName: cardLoader.modelData.icon
+                                            isSelected: cardLoader.selected
+                                            onClicked: sheet.page.setStyleField(cardLoader.field,
                                                                                 cardLoader.index)
                                         }
                                     }
@@ -101,9 +98,9 @@ AdaptiveSheetScaffold {
                                         id: textCard
                                         SettingTextCard {
                                             objectName: "styleCard"
-                                            label: cardLoader.modelData.label // qmllint disable unqualified
-                                            isSelected: cardLoader.selected // qmllint disable unqualified
-                                            onClicked: sheet.page.setStyleField(cardLoader.field, // qmllint disable unqualified
+                                            label: cardLoader.modelData.label
+                                            isSelected: cardLoader.selected
+                                            onClicked: sheet.page.setStyleField(cardLoader.field,
                                                                                 cardLoader.index)
                                         }
                                     }

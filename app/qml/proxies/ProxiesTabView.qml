@@ -6,9 +6,6 @@ import Lumeri.Proxies
 
 // The tab layout: one tab per shown group and under it that group's page. The tabs are made anew
 // only when the names change; a page is built the first time its tab is shown.
-//
-// Qt 6.4's Loader and ListView section delegates refuse components bound to their file, so this
-// file is not bound and each read of an outer id inside a component is marked for the linter.
 Item {
     id: root
 
@@ -78,7 +75,7 @@ Item {
                         contentItem: EmojiText {
                             text: tab.modelData
                             font: Theme.titleSmall
-                            color: tabs.currentItem === tab ? Theme.primary // qmllint disable unqualified
+                            color: tabs.currentItem === tab ? Theme.primary
                                                                : Theme.onSurfaceVariant
                         }
                     }
@@ -122,12 +119,12 @@ Item {
                     required property string modelData
                     required property int index
                     // Built when first shown, kept while the names stay.
-                    active: index === stack.currentIndex || item !== null // qmllint disable unqualified
+                    active: index === stack.currentIndex || item !== null
                     sourceComponent: ProxyGroupView {
-                        page: root.page // qmllint disable unqualified
-                        groupName: groupPage.modelData // qmllint disable unqualified
-                        columns: root.columns // qmllint disable unqualified
-                        cardType: root.page.cardType // qmllint disable unqualified
+                        page: root.page
+                        groupName: groupPage.modelData
+                        columns: root.columns
+                        cardType: root.page.cardType
                     }
                 }
             }

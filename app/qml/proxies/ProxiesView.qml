@@ -6,9 +6,6 @@ import Lumeri.Proxies
 // The proxies page: the shown groups of the current profile as tabs (or one folding list), a
 // search over proxy names, locate and delay-test for the current group, and the menu of the
 // display settings and the providers sheets.
-//
-// Qt 6.4's Loader and ListView section delegates refuse components bound to their file, so this
-// file is not bound and each read of an outer id inside a component is marked for the linter.
 CommonScaffold {
     id: scaffold
 
@@ -85,10 +82,10 @@ CommonScaffold {
     }
     Component {
         id: tabView
-        ProxiesTabView { page: scaffold.page } // qmllint disable unqualified
+        ProxiesTabView { page: scaffold.page }
     }
     Component {
         id: listView
-        ProxiesListView { page: scaffold.page } // qmllint disable unqualified
+        ProxiesListView { page: scaffold.page }
     }
 }

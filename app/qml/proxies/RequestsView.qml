@@ -3,9 +3,6 @@ import Lumeri.Kit
 import Lumeri.Proxies
 
 // The requests the core reported, newest at the top; a search and keyword chips narrow them.
-//
-// Qt 6.4's Loader and ListView section delegates refuse components bound to their file, so this
-// file is not bound and each read of an outer id inside a component is marked for the linter.
 CommonScaffold {
     id: scaffold
 
@@ -30,8 +27,8 @@ CommonScaffold {
         page: scaffold.page
         model: scaffold.page.model
         delegate: TrackerInfoItem {
-            width: ListView.view.width
-            rows: scaffold.page.model // qmllint disable unqualified
+            width: list.width
+            rows: scaffold.page.model
             detailTitle: L10n.details(L10n.request)
             onKeywordTapped: keyword => scaffold.addKeyword(keyword)
         }

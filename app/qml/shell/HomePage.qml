@@ -11,9 +11,6 @@ import Lumeri.State
 // each in a page stack of its own outside the mobile view, with the compact bar in the mobile
 // view, where a change of page slides the new page in. Back requests never pop the home: they
 // switch to the dashboard, pop the current page's stack or close the window.
-//
-// Qt 6.4's Loader and ListView section delegates refuse components bound to their file, so this
-// file is not bound and each read of an outer id inside a component is marked for the linter.
 Item {
     id: home
     objectName: "homePage"
@@ -44,8 +41,8 @@ Item {
             anchors.fill: parent
             active: home.navigation.desktopShell
             sourceComponent: HostedDesktopHome {
-                logo: home.logo // qmllint disable unqualified
-                onThemeToggleRequested: home.navigation.toggleTheme() // qmllint disable unqualified
+                logo: home.logo
+                onThemeToggleRequested: home.navigation.toggleTheme()
             }
         }
 
@@ -123,30 +120,30 @@ Item {
                         id: slot
                         required property var modelData
                         required property int index
-                        readonly property bool current: index === home.navigation.pageIndex // qmllint disable unqualified
-                        readonly property bool leaving: index === pages.leavingIndex // qmllint disable unqualified
+                        readonly property bool current: index === home.navigation.pageIndex
+                        readonly property bool leaving: index === pages.leavingIndex
                                                         && pages.leavingIndex !== pages.shownIndex
                         objectName: "homePage-" + modelData.label
-                        width: pages.width // qmllint disable unqualified
-                        height: pages.height // qmllint disable unqualified
-                        x: current ? pages.direction * (1 - pages.progress) * pages.width // qmllint disable unqualified
+                        width: pages.width
+                        height: pages.height
+                        x: current ? pages.direction * (1 - pages.progress) * pages.width
                            : leaving ? -pages.direction * pages.progress * pages.width : 0
-                        visible: current || (leaving && pages.progress < 1) // qmllint disable unqualified
+                        visible: current || (leaving && pages.progress < 1)
                         active: current || leaving
                                 || (modelData.keep === true && status !== Loader.Null)
-                        sourceComponent: standard.mobile ? plainPage : stackedPage // qmllint disable unqualified
+                        sourceComponent: standard.mobile ? plainPage : stackedPage
                         Component {
                             id: plainPage
                             Loader {
                                 id: plain
-                                source: slot.modelData.url // qmllint disable unqualified
+                                source: slot.modelData.url
                                 // The compact home's buttons: its node selector, theme and
                                 // announcements.
                                 Connections {
                                     target: plain.item
                                     ignoreUnknownSignals: true
-                                    function onPageRequested(label) { home.navigation.pageLabel = label } // qmllint disable unqualified
-                                    function onThemeToggleRequested() { home.navigation.toggleTheme() } // qmllint disable unqualified
+                                    function onPageRequested(label) { home.navigation.pageLabel = label }
+                                    function onThemeToggleRequested() { home.navigation.toggleTheme() }
                                     function onNoticesRequested() {
                                         Navigator.push(plain.item, Pages.url("notices"))
                                     }
@@ -155,7 +152,7 @@ Item {
                         }
                         Component {
                             id: stackedPage
-                            PageStack { initialPage: String(slot.modelData.url) } // qmllint disable unqualified
+                            PageStack { initialPage: String(slot.modelData.url) }
                         }
                     }
                 }

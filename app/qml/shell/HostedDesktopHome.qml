@@ -7,9 +7,6 @@ import Lumeri.State
 // The hosted workspace of desktop-sized windows: a 206 sidebar of the sections this build has,
 // a header with the section's title, the connection pill, announcements and the theme toggle,
 // and the selected section's screen, made afresh on every change of section.
-//
-// Qt 6.4's Loader and ListView section delegates refuse components bound to their file, so this
-// file is not bound and each read of an outer id inside a component is marked for the linter.
 Item {
     id: home
     objectName: "hostedDesktopHome"
@@ -91,16 +88,16 @@ Item {
             Item {
                 id: item
                 required property var modelData
-                readonly property bool selected: home.shell.selected === modelData.name // qmllint disable unqualified
+                readonly property bool selected: home.shell.selected === modelData.name
                 objectName: "desktopSection-" + modelData.name
                 x: 10
-                width: sidebar.width - 20 // qmllint disable unqualified
+                width: sidebar.width - 20
                 height: 39
                 Accessible.role: Accessible.PageTab
                 Accessible.name: modelData.label
                 Accessible.checkable: true
                 Accessible.checked: selected
-                Accessible.onPressAction: home.shell.selectSection(modelData.name) // qmllint disable unqualified
+                Accessible.onPressAction: home.shell.selectSection(modelData.name)
                 Rectangle {
                     anchors.fill: parent
                     radius: 10
@@ -138,7 +135,7 @@ Item {
                 MouseArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: home.shell.selectSection(item.modelData.name) // qmllint disable unqualified
+                    onClicked: home.shell.selectSection(item.modelData.name)
                 }
             }
         }
@@ -315,10 +312,10 @@ Item {
             Item {
                 DesktopDashboard {
                     anchors.fill: parent
-                    connection: home.connection // qmllint disable unqualified
-                    shell: home.shell // qmllint disable unqualified
-                    onOpenNodes: home.shell.selectSection("nodes") // qmllint disable unqualified
-                    onOpenStore: home.shell.selectSection("store") // qmllint disable unqualified
+                    connection: home.connection
+                    shell: home.shell
+                    onOpenNodes: home.shell.selectSection("nodes")
+                    onOpenStore: home.shell.selectSection("store")
                 }
                 // The support chat's floating launcher over the section, where the account
                 // screens are built.

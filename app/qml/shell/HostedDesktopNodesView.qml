@@ -6,9 +6,6 @@ import Lumeri.Shell
 // The desktop shell's nodes section: the toolbar, then the shown group's nodes in one list with
 // section headers. One ListView over the state's model, so a group of thousands of nodes makes
 // delegates only for the rows in view.
-//
-// Qt 6.4's Loader and ListView section delegates refuse components bound to their file, so this
-// file is not bound and each read of an outer id inside a component is marked for the linter.
 Item {
     id: view
     objectName: "hostedDesktopNodesView"
@@ -108,7 +105,7 @@ Item {
         section.property: "section"
         section.delegate: Item {
             required property string section
-            width: list.width // qmllint disable unqualified
+            width: list.width
             height: 44
             Text {
                 textFormat: Text.PlainText
@@ -127,7 +124,7 @@ Item {
                 anchors.rightMargin: 4
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 8
-                text: view.page.sectionCount(parent.section, view.page.strategyCount, view.page.nodeCount) // qmllint disable unqualified
+                text: view.page.sectionCount(parent.section, view.page.strategyCount, view.page.nodeCount)
                 font: Theme.labelMedium
                 color: Theme.onSurfaceVariant
             }
@@ -144,10 +141,10 @@ Item {
             required property string section
             readonly property bool first: index === 0
                                           || ListView.previousSection !== ListView.section
-            readonly property bool last: index === list.count - 1 // qmllint disable unqualified
+            readonly property bool last: index === list.count - 1
                                          || ListView.nextSection !== ListView.section
             objectName: "desktopNodeRow-" + name
-            width: list.width // qmllint disable unqualified
+            width: list.width
             height: 58
             // A node to choose: its name and delay, checked when it is the selected one.
             Accessible.role: Accessible.RadioButton
@@ -155,7 +152,7 @@ Item {
             Accessible.description: delayText
             Accessible.checkable: true
             Accessible.checked: selected
-            Accessible.onPressAction: if (view.page.rowsEnabled) view.page.selectNode(index) // qmllint disable unqualified
+            Accessible.onPressAction: if (view.page.rowsEnabled) view.page.selectNode(index)
             // The section's box: a border around the group of rows, rounded at its two ends.
             color: Theme.surfaceContainerLow
             Rectangle {
@@ -236,8 +233,8 @@ Item {
                 }
             }
             TapHandler {
-                enabled: view.page.rowsEnabled // qmllint disable unqualified
-                onTapped: view.page.selectNode(row.index) // qmllint disable unqualified
+                enabled: view.page.rowsEnabled
+                onTapped: view.page.selectNode(row.index)
             }
         }
     }

@@ -7,9 +7,6 @@ import Lumeri.Shell
 // The preferences section's four cards: appearance, network, application and maintenance, two
 // to a row from 760 wide, else one column. The first three read and write the settings
 // themselves; the maintenance card only shows and starts what the section hands in.
-//
-// Qt 6.4's Loader and ListView section delegates refuse components bound to their file, so this
-// file is not bound and each read of an outer id inside a component is marked for the linter.
 Flickable {
     id: view
     objectName: "hosted-desktop-preferences-scroll"
@@ -63,7 +60,7 @@ Flickable {
                                 id: mode
                                 required property var modelData
                                 objectName: "desktop-preferences-theme-" + modelData.id
-                                width: modes.cell // qmllint disable unqualified
+                                width: modes.cell
                                 height: 58
                                 selected: HostedPreferences.themeMode === modelData.id
                                 label: modelData.label
@@ -121,7 +118,7 @@ Flickable {
                                     height: width
                                     radius: width / 2
                                     color: Theme.alpha(swatch.modelData.color, swatch.selected ? 0.45 : 0.16)
-                                    Behavior on width { NumberAnimation { duration: view.selectionDuration } } // qmllint disable unqualified
+                                    Behavior on width { NumberAnimation { duration: view.selectionDuration } }
                                 }
                                 Rectangle {
                                     anchors.fill: parent
@@ -136,7 +133,7 @@ Flickable {
                                     size: 18
                                     opacity: swatch.selected ? 1 : 0
                                     color: swatch.modelData.labelColor
-                                    Behavior on opacity { NumberAnimation { duration: view.selectionDuration } } // qmllint disable unqualified
+                                    Behavior on opacity { NumberAnimation { duration: view.selectionDuration } }
                                 }
                                 HoverHandler { id: swatchHover; cursorShape: Qt.PointingHandCursor }
                                 TapHandler { onTapped: HostedPreferences.chooseColor(swatch.modelData.id) }
@@ -325,7 +322,7 @@ Flickable {
         Text {
             textFormat: Text.PlainText
             objectName: "desktop-preferences-up-to-date"
-            text: view.texts.upToDate // qmllint disable unqualified
+            text: view.texts.upToDate
             font: Theme.toBold(Theme.labelLarge)
             color: Theme.primary
         }
@@ -351,7 +348,7 @@ Flickable {
         id: section
         property string title
         default property alias body: sectionBody.data
-        width: cards.cardWidth // qmllint disable unqualified
+        width: cards.cardWidth
         Column {
             width: parent.width
             spacing: 14
@@ -400,8 +397,8 @@ Flickable {
         color: selected ? Theme.primaryContainer : Theme.alpha(Theme.onSurface, hover.hovered ? 0.06 : 0.03)
         border.width: 1
         border.color: selected ? Theme.primary : Theme.alpha(Theme.onSurface, 0.12)
-        Behavior on color { ColorAnimation { duration: view.selectionDuration } } // qmllint disable unqualified
-        Behavior on border.color { ColorAnimation { duration: view.selectionDuration } } // qmllint disable unqualified
+        Behavior on color { ColorAnimation { duration: view.selectionDuration } }
+        Behavior on border.color { ColorAnimation { duration: view.selectionDuration } }
         Accessible.role: Accessible.RadioButton
         Accessible.name: label
         Accessible.checkable: true
@@ -513,7 +510,7 @@ Flickable {
                 name: "chevron_right"
                 size: 22
                 color: Theme.onSurfaceVariant
-                opacity: maintenance.dimmed ? 0.38 : 1 // qmllint disable unqualified
+                opacity: maintenance.dimmed ? 0.38 : 1
             }
         }
     }

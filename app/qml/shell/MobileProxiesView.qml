@@ -5,9 +5,6 @@ import Lumeri.Shell
 
 // The node page of narrow windows, which the proxies page shows in the mobile view: back, sync
 // and delay-test controls, the global-mode card and the shown group's nodes as glass cards.
-//
-// Qt 6.4's Loader and ListView section delegates refuse components bound to their file, so this
-// file is not bound and each read of an outer id inside a component is marked for the linter.
 Item {
     id: view
     objectName: "mobileProxiesView"
@@ -169,14 +166,14 @@ Item {
             required property int delayKind
             required property bool selected
             objectName: "mobileProxyCard-" + key
-            width: list.width // qmllint disable unqualified
+            width: list.width
             radius: 22
             padding: 0
-            tappable: view.page.rowsEnabled // qmllint disable unqualified
+            tappable: view.page.rowsEnabled
             borderColor: selected ? Theme.primary
                                   : Theme.dark ? Theme.alpha("white", 0.14) : Theme.alpha("white", 0.96)
             borderWidth: selected ? 1.3 : 1.2
-            onTapped: view.page.selectNode(index) // qmllint disable unqualified
+            onTapped: view.page.selectNode(index)
             // A node to choose: its name and delay, checked when it is the selected one.
             Accessible.role: Accessible.RadioButton
             Accessible.name: displayName
@@ -216,7 +213,7 @@ Item {
                     }
                     Rectangle {
                         objectName: "mobileProxyDelayChip"
-                        visible: view.page.delayChips && card.delayKind !== 0 // qmllint disable unqualified
+                        visible: view.page.delayChips && card.delayKind !== 0
                         width: chipText.implicitWidth + 14
                         height: chipText.implicitHeight + 4
                         radius: 7
@@ -229,7 +226,7 @@ Item {
                             font: Theme.withWeight(Theme.labelMedium, 600)
                             color: card.delayKind < 0 ? "#E53935" : "#00A980"
                         }
-                        TapHandler { onTapped: view.page.testNode(card.index) } // qmllint disable unqualified
+                        TapHandler { onTapped: view.page.testNode(card.index) }
                     }
                 }
                 Rectangle {
