@@ -16,13 +16,17 @@ Item {
         anchors.fill: parent
         key: button.page.autoScrollToEnd
         sourceComponent: IconButton {
+            id: toggle
+            // A loaded component cannot be bound to this file in Qt 6.4, so the linter cannot
+            // follow the button's id into it: the page is read here once.
+            readonly property FilteredPageState page: button.page // qmllint disable unqualified
             objectName: "autoScrollButton"
             width: 56
             height: 56
             variant: IconButton.Filled
-            iconName: button.page.autoScrollToEnd ? "block" : "vertical_align_top"
-            toolTip: button.page.autoScrollToEnd ? L10n.autoScrollOff : L10n.autoScrollOn
-            onClicked: button.page.autoScrollToEnd = !button.page.autoScrollToEnd
+            iconName: toggle.page.autoScrollToEnd ? "block" : "vertical_align_top"
+            toolTip: toggle.page.autoScrollToEnd ? L10n.autoScrollOff : L10n.autoScrollOn
+            onClicked: toggle.page.autoScrollToEnd = !toggle.page.autoScrollToEnd
         }
     }
 }

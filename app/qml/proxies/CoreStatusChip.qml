@@ -30,15 +30,19 @@ Item {
         id: pill
         Rectangle {
             id: pillBody
-            objectName: chip.status === 1 ? "coreConnected"
-                      : chip.status === 0 ? "coreConnecting" : "coreDisconnected"
-            readonly property bool round: chip.status === 1
-            readonly property color foreground: chip.status === 2 ? Theme.onError : Theme.onPrimary
+            // A loaded component cannot be bound to this file in Qt 6.4, so the linter cannot
+            // follow the chip's id into it: the chip is read here once.
+            readonly property int status: chip.status // qmllint disable unqualified
+            function restart() { chip.restartRequested() } // qmllint disable unqualified
+            objectName: pillBody.status === 1 ? "coreConnected"
+                      : pillBody.status === 0 ? "coreConnecting" : "coreDisconnected"
+            readonly property bool round: pillBody.status === 1
+            readonly property color foreground: pillBody.status === 2 ? Theme.onError : Theme.onPrimary
             implicitWidth: round ? 36 : row.implicitWidth + 24
             implicitHeight: 36
             radius: height / 2
-            color: chip.status === 1 ? Theme.blendDarken("#2E9D4C", 0.1)
-                 : chip.status === 2 ? Theme.error : Theme.primary
+            color: pillBody.status === 1 ? Theme.blendDarken("#2E9D4C", 0.1)
+                 : pillBody.status === 2 ? Theme.error : Theme.primary
             Row {
                 id: row
                 anchors.centerIn: parent
@@ -48,22 +52,22 @@ Item {
                     height: width
                     anchors.verticalCenter: parent.verticalCenter
                     Icon {
-                        visible: chip.status !== 0
+                        visible: pillBody.status !== 0
                         anchors.centerIn: parent
-                        name: chip.status === 1 ? "check" : "restart_alt"
+                        name: pillBody.status === 1 ? "check" : "restart_alt"
                         size: parent.width
                         color: pillBody.foreground
                     }
                     CommonCircleLoading {
-                        visible: chip.status === 0
+                        visible: pillBody.status === 0
                         anchors.fill: parent
                     }
                 }
                 Text {
                     textFormat: Text.PlainText
-                    visible: chip.status !== 1
+                    visible: pillBody.status !== 1
                     anchors.verticalCenter: parent.verticalCenter
-                    text: chip.status === 0 ? L10n.connecting : L10n.disconnected
+                    text: pillBody.status === 0 ? L10n.connecting : L10n.disconnected
                     font: Theme.labelLarge
                     color: pillBody.foreground
                 }
@@ -71,14 +75,14 @@ Item {
             Accessible.role: Accessible.Button
             // What a press does; the state is what the pill shows.
             Accessible.name: L10n.restart
-            Accessible.description: chip.status === 0 ? L10n.connecting
-                                  : chip.status === 2 ? L10n.disconnected : L10n.connected
-            Accessible.onPressAction: if (chip.status !== 0) chip.restartRequested()
+            Accessible.description: pillBody.status === 0 ? L10n.connecting
+                                  : pillBody.status === 2 ? L10n.disconnected : L10n.connected
+            Accessible.onPressAction: if (pillBody.status !== 0) pillBody.restart()
             MouseArea {
                 anchors.fill: parent
-                enabled: chip.status !== 0
+                enabled: pillBody.status !== 0
                 cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-                onClicked: chip.restartRequested()
+                onClicked: pillBody.restart()
             }
         }
     }

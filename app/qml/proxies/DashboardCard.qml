@@ -62,7 +62,7 @@ Loader {
                     Layout.topMargin: 16
                     color: Theme.primary
                     gradient: true
-                    points: cardValues.speedPoints.map((y, i) => Qt.point(i, y))
+                    points: Array.from(cardValues.speedPoints, (y, i) => Qt.point(i, y))
                 }
             }
         }
@@ -109,6 +109,7 @@ Loader {
                         Repeater {
                             model: [L10n.upload, L10n.download]
                             Row {
+                                id: legendRow
                                 required property string modelData
                                 required property int index
                                 spacing: 4
@@ -117,11 +118,11 @@ Loader {
                                     width: 20
                                     height: 8
                                     radius: 3
-                                    color: index === 0 ? usage.upColor : usage.downColor
+                                    color: legendRow.index === 0 ? usage.upColor : usage.downColor
                                 }
                                 Text {
                                     textFormat: Text.PlainText
-                                    text: modelData
+                                    text: legendRow.modelData
                                     font: Theme.bodySmall
                                     color: Theme.onSurface
                                     elide: Text.ElideRight
@@ -133,27 +134,28 @@ Loader {
                 Repeater {
                     model: [[cardValues.totalUp, "arrow_upward"], [cardValues.totalDown, "arrow_downward"]]
                     RowLayout {
+                        id: totalRow
                         required property var modelData
                         required property int index
                         Layout.fillWidth: true
                         Layout.topMargin: index === 1 ? 8 : 0
                         spacing: 8
                         Icon {
-                            name: modelData[1]
+                            name: totalRow.modelData[1]
                             size: 14
-                            color: index === 0 ? usage.upColor : usage.downColor
+                            color: totalRow.index === 0 ? usage.upColor : usage.downColor
                         }
                         Text {
                             textFormat: Text.PlainText
                             Layout.fillWidth: true
-                            text: Format.trafficValue(modelData[0])
+                            text: Format.trafficValue(totalRow.modelData[0])
                             font: Theme.bodySmall
                             color: Theme.onSurface
                             elide: Text.ElideRight
                         }
                         Text {
                             textFormat: Text.PlainText
-                            text: Format.trafficUnit(modelData[0])
+                            text: Format.trafficUnit(totalRow.modelData[0])
                             font: Theme.bodySmall
                             color: Theme.onSurface
                             opacity: 0.6
@@ -182,6 +184,7 @@ Loader {
                 Repeater {
                     model: cardValues.modeNames
                     Item {
+                        id: modeRow
                         required property string modelData
                         required property int index
                         Layout.fillWidth: true
@@ -194,15 +197,15 @@ Loader {
                             spacing: 8
                             RadioButton {
                                 objectName: "modeRadio"
-                                Accessible.name: (L10n.localeName, L10n.byName(modelData))
+                                Accessible.name: (L10n.localeName, L10n.byName(modeRow.modelData))
                                 padding: 0
-                                checked: cardValues.modeName === modelData
-                                onClicked: cardValues.changeModeNamed(modelData)
+                                checked: cardValues.modeName === modeRow.modelData
+                                onClicked: cardValues.changeModeNamed(modeRow.modelData)
                             }
                             Text {
                                 textFormat: Text.PlainText
                                 Layout.fillWidth: true
-                                text: (L10n.localeName, L10n.byName(modelData))
+                                text: (L10n.localeName, L10n.byName(modeRow.modelData))
                                 font: Theme.withWeight(Theme.bodyMedium, Font.Medium)
                                 color: Theme.onSurface
                                 elide: Text.ElideRight
@@ -211,7 +214,7 @@ Loader {
                         MouseArea {
                             anchors.fill: parent
                             z: -1
-                            onClicked: cardValues.changeModeNamed(modelData)
+                            onClicked: cardValues.changeModeNamed(modeRow.modelData)
                         }
                     }
                 }
@@ -242,8 +245,8 @@ Loader {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.margins: 12
-                    values: cardValues.modeNames
-                    labels: (L10n.localeName, cardValues.modeNames.map(name => L10n.byName(name)))
+                    values: Array.from(cardValues.modeNames)
+                    labels: (L10n.localeName, Array.from(cardValues.modeNames, name => L10n.byName(name)))
                     groupValue: cardValues.modeName
                     thumbColor: v2.modeColor
                     selectedLabelColor: v2.modeTextColor

@@ -110,15 +110,16 @@ CommonScaffold {
             Repeater {
                 model: scaffold.page.widgets
                 GridItem {
+                    id: tile
                     required property string modelData
                     crossAxisCellCount: scaffold.page.span(modelData)
                     // The tile fits this height: the card's own.
                     Item {
                         width: parent.width
-                        implicitHeight: scaffold.cardHeight(scaffold.page.rows(modelData))
+                        implicitHeight: scaffold.cardHeight(scaffold.page.rows(tile.modelData))
                         DashboardCard {
                             anchors.fill: parent
-                            widget: modelData
+                            widget: tile.modelData
                         }
                     }
                 }
@@ -134,11 +135,12 @@ CommonScaffold {
             items: scaffold.itemsOf(scaffold.page.widgets)
             onUpdated: scaffold.save()
             delegate: Item {
+                id: editTile
                 property var card
                 implicitHeight: card ? scaffold.cardHeight(scaffold.page.rows(card.name)) : 0
                 DashboardCard {
                     anchors.fill: parent
-                    widget: parent.card ? parent.card.name : ""
+                    widget: editTile.card ? editTile.card.name : ""
                 }
             }
         }
@@ -164,14 +166,15 @@ CommonScaffold {
                     Repeater {
                         model: scaffold.page.addable
                         GridItem {
+                            id: addTile
                             required property string modelData
                             crossAxisCellCount: scaffold.page.span(modelData)
                             Item {
                                 width: parent.width
-                                implicitHeight: scaffold.cardHeight(scaffold.page.rows(modelData))
+                                implicitHeight: scaffold.cardHeight(scaffold.page.rows(addTile.modelData))
                                 DashboardCard {
                                     anchors.fill: parent
-                                    widget: modelData
+                                    widget: addTile.modelData
                                     enabled: false
                                 }
                                 IconButton {
@@ -187,8 +190,8 @@ CommonScaffold {
                                     onClicked: {
                                         const grid = gridLoader.item
                                         if (scaffold.editing && grid && grid.handleAdd)
-                                            grid.handleAdd({name: modelData,
-                                                            crossAxisCellCount: scaffold.page.span(modelData),
+                                            grid.handleAdd({name: addTile.modelData,
+                                                            crossAxisCellCount: scaffold.page.span(addTile.modelData),
                                                             mainAxisCellCount: 0})
                                     }
                                 }

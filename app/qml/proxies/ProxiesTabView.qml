@@ -67,14 +67,15 @@ Item {
                 Repeater {
                     model: root.page.groupNames
                     TabButton {
+                        id: tab
                         required property string modelData
                         width: implicitWidth
                         // The tab's text names it for a screen reader; the label below draws it.
                         text: modelData
                         contentItem: EmojiText {
-                            text: modelData
+                            text: tab.modelData
                             font: Theme.titleSmall
-                            color: tabs.currentItem === parent ? Theme.primary
+                            color: tabs.currentItem === tab ? Theme.primary
                                                                : Theme.onSurfaceVariant
                         }
                     }
@@ -114,13 +115,14 @@ Item {
                 id: pages
                 model: root.page.groupNames
                 Loader {
+                    id: groupPage
                     required property string modelData
                     required property int index
                     // Built when first shown, kept while the names stay.
                     active: index === stack.currentIndex || item !== null
                     sourceComponent: ProxyGroupView {
                         page: root.page
-                        groupName: modelData
+                        groupName: groupPage.modelData
                         columns: root.columns
                         cardType: root.page.cardType
                     }

@@ -28,6 +28,7 @@ AdaptiveSheetScaffold {
             Repeater {
                 model: sheet.entries
                 Item {
+                    id: entry
                     required property var modelData
                     objectName: "detailEntry"
                     width: column.width
@@ -37,7 +38,7 @@ AdaptiveSheetScaffold {
                         textFormat: Text.PlainText
                         y: 12
                         width: Math.min(implicitWidth, parent.width * 0.45)
-                        text: modelData.label
+                        text: entry.modelData.label
                         font: Theme.bodyLarge
                         color: Theme.onSurface
                         wrapMode: Text.Wrap
@@ -48,7 +49,7 @@ AdaptiveSheetScaffold {
                         y: 12
                         anchors.right: parent.right
                         width: parent.width - label.width - 24
-                        text: modelData.value
+                        text: entry.modelData.value
                         font: Theme.bodyMedium
                         color: Theme.onSurfaceVariant
                         horizontalAlignment: Text.AlignRight

@@ -67,6 +67,7 @@ Item {
     }
 
     component SubscriptionPanel: DesktopSurface {
+        id: planPanel
         objectName: "desktopPlanPanel"
         height: implicitHeight
         readonly property var info: dashboard.shell ? dashboard.shell.plan : ({})
@@ -87,7 +88,7 @@ Item {
                     TooltipText {
                         textFormat: Text.PlainText
                         width: parent.width
-                        text: info.planName || ""
+                        text: planPanel.info.planName || ""
                         font: Theme.bodyMedium
                         color: Theme.onSurfaceVariant
                     }
@@ -98,14 +99,14 @@ Item {
                     width: pillText.implicitWidth + 20
                     height: 26
                     radius: 13
-                    color: Theme.alpha(info.active ? Theme.primary : Theme.error, 0.12)
+                    color: Theme.alpha(planPanel.info.active ? Theme.primary : Theme.error, 0.12)
                     Text {
                         id: pillText
                         textFormat: Text.PlainText
                         anchors.centerIn: parent
-                        text: info.status || ""
+                        text: planPanel.info.status || ""
                         font: Theme.toBold(Theme.labelMedium)
-                        color: info.active ? Theme.primary : Theme.error
+                        color: planPanel.info.active ? Theme.primary : Theme.error
                     }
                 }
             }
@@ -115,14 +116,14 @@ Item {
                 Text {
                     id: usedText
                     textFormat: Text.PlainText
-                    text: info.used || ""
+                    text: planPanel.info.used || ""
                     font: Theme.bodyMedium
                     color: Theme.onSurfaceVariant
                 }
                 Text {
                     textFormat: Text.PlainText
                     anchors.right: parent.right
-                    text: info.remaining || ""
+                    text: planPanel.info.remaining || ""
                     font: Theme.toBold(Theme.bodyMedium)
                     color: Theme.onSurface
                 }
@@ -133,7 +134,7 @@ Item {
                 radius: 4
                 color: Theme.surfaceContainerHighest
                 Rectangle {
-                    width: parent.width * (info.progress || 0)
+                    width: parent.width * (planPanel.info.progress || 0)
                     height: parent.height
                     radius: 4
                     color: Theme.primary
@@ -147,7 +148,7 @@ Item {
                     textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - storeButton.width - 8
-                    text: info.totalLine || ""
+                    text: planPanel.info.totalLine || ""
                     font: Theme.bodySmall
                     color: Theme.onSurfaceVariant
                 }
@@ -156,7 +157,7 @@ Item {
                     objectName: "desktopPlanStore"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    text: info.storeAction || ""
+                    text: planPanel.info.storeAction || ""
                     onClicked: dashboard.openStore()
                 }
             }

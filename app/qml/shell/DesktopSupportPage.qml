@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Material
 import Lumeri.Kit
@@ -38,7 +40,7 @@ Item {
                     Accessible.role: Accessible.Button
                     Accessible.name: modelData.title
                     Accessible.description: modelData.subtitle
-                    Accessible.onPressAction: page.run(modelData.key)
+                    Accessible.onPressAction: page.shell.openSupportTile(modelData.key)
                     Row {
                         anchors.fill: parent
                         spacing: 14

@@ -80,6 +80,15 @@ Item {
         id: quickOptions
         QuickOptionsSheet { cards: DashboardCardsState {} }
     }
+    Component {
+        id: trackerDetail
+        TrackerInfoDetailView {
+            width: 400
+            height: 700
+            entries: [{label: "Host", value: "a.example:443"}, {label: "Rule", value: "MATCH"}]
+            chainNames: ["HK 01", "Proxy"]
+        }
+    }
 
     TestCase {
         name: "ProxiesPage"
@@ -248,6 +257,25 @@ Item {
                 cardsOf(child, found)
             }
             return found
+        }
+
+        // A connection's detail: one row per field in order, its label and its value.
+        function test_theTrackerDetailShowsEachFieldsLabelAndValue() {
+            const sheet = createTemporaryObject(trackerDetail, root)
+            verify(sheet)
+            waitForRendering(sheet)
+            const rows = []
+            const find = item => {
+                for (let i = 0; i < item.children.length; ++i) {
+                    const child = item.children[i]
+                    if (child.objectName === "detailEntry")
+                        rows.push(child.children[0].text + "=" + child.children[1].text)
+                    else
+                        find(child)
+                }
+            }
+            find(sheet)
+            compare(rows, ["Host=a.example:443", "Rule=MATCH"])
         }
 
         function test_theSettingsSheetStoresATappedCardsFieldOnly() {

@@ -174,6 +174,16 @@ Item {
             compare(findChild(page, "desktopSupport-tickets"), null)
         }
 
+        // A screen reader's press opens the tile as a click does (without a dialog host here the
+        // website's question is only logged); a broken handler would print a QML error.
+        function test_support_tile_press_action() {
+            const page = createTemporaryObject(supportComponent, root, {width: 900, height: 600})
+            const tile = findChild(page, "desktopSupport-website")
+            verify(tile !== null)
+            tile.Accessible.pressAction()
+            wait(0)
+        }
+
         function test_account_bar_data() {
             return [{tag: "760", width: 808, wide: true}, {tag: "759", width: 807, wide: false}]
         }
