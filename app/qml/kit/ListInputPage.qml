@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Lumeri.Kit
 
@@ -155,7 +156,10 @@ CommonScaffold {
                     id: row
                     width: slot.width
                     ItemPosition.position: slot.position
-                    title: page.titleBuilder(page.keyed ? [slot.key, slot.value] : slot.key)
+                    title: {
+                        const entry = page.keyed ? [slot.key, slot.value] : slot.key
+                        return page.titleBuilder(entry)
+                    }
                     subtitle: page.subtitleBuilder ? page.subtitleBuilder([slot.key, slot.value]) : ""
                     isSelected: slot.selected
                     isSelecting: entries.selecting
