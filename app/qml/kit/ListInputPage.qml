@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Lumeri.Kit
 
@@ -156,10 +155,7 @@ CommonScaffold {
                     id: row
                     width: slot.width
                     ItemPosition.position: slot.position
-                    title: {
-                        const entry = page.keyed ? [slot.key, slot.value] : slot.key
-                        return page.titleBuilder(entry)
-                    }
+                    title: page.titleBuilder(page.keyed ? [slot.key, slot.value] : slot.key)
                     subtitle: page.subtitleBuilder ? page.subtitleBuilder([slot.key, slot.value]) : ""
                     isSelected: slot.selected
                     isSelecting: entries.selecting
