@@ -225,8 +225,9 @@ int browse(const std::vector<GalleryPage>& pages) {
                         {QStringLiteral("source"), page.source}});
     }
     ThemeSwitch themeSwitch;
-    engine.rootContext()->setContextProperty(QStringLiteral("galleryTheme"), &themeSwitch);
-    engine.setInitialProperties({{QStringLiteral("pages"), list}});
+    engine.setInitialProperties(
+        {{QStringLiteral("pages"), list},
+         {QStringLiteral("themeSwitch"), QVariant::fromValue<QObject*>(&themeSwitch)}});
     engine.load(QUrl(kImportPath + QStringLiteral("/Lumeri/Kit/Gallery/GalleryBrowser.qml")));
     if (engine.rootObjects().isEmpty()) {
         return 1;

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
 import Lumeri.Kit
@@ -35,10 +36,11 @@ Item {
     Repeater {
         model: geometry.arcs
         delegate: Shape {
+            id: arc
             required property var modelData
             anchors.fill: parent
             ShapePath {
-                strokeColor: modelData.color
+                strokeColor: arc.modelData.color
                 strokeWidth: geometry.strokeWidth
                 fillColor: "transparent"
                 capStyle: ShapePath.RoundCap
@@ -47,8 +49,8 @@ Item {
                     centerY: root.height / 2
                     radiusX: geometry.radius
                     radiusY: geometry.radius
-                    startAngle: modelData.startAngle
-                    sweepAngle: modelData.sweep
+                    startAngle: arc.modelData.startAngle
+                    sweepAngle: arc.modelData.sweep
                 }
             }
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
 import Lumeri.Kit
@@ -69,25 +70,26 @@ Item {
     }
 
     component GlowDisc: Shape {
+        id: disc
         property real diameter
         width: diameter
         height: diameter
         ShapePath {
             strokeWidth: -1
             fillGradient: RadialGradient {
-                centerX: diameter / 2
-                centerY: diameter / 2
-                centerRadius: diameter / 2
+                centerX: disc.diameter / 2
+                centerY: disc.diameter / 2
+                centerRadius: disc.diameter / 2
                 focalX: centerX
                 focalY: centerY
                 GradientStop { position: 0; color: Theme.alpha(Theme.primary, Theme.dark ? 0.16 : 0.13) }
                 GradientStop { position: 1; color: Theme.alpha(Theme.primary, 0) }
             }
             PathAngleArc {
-                centerX: diameter / 2
-                centerY: diameter / 2
-                radiusX: diameter / 2
-                radiusY: diameter / 2
+                centerX: disc.diameter / 2
+                centerY: disc.diameter / 2
+                radiusX: disc.diameter / 2
+                radiusY: disc.diameter / 2
                 startAngle: 0
                 sweepAngle: 360
             }

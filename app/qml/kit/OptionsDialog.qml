@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Lumeri.Kit
 
@@ -19,6 +20,7 @@ CommonDialog {
         id: rows
         model: dialog.options
         ListItem {
+            id: option
             required property var modelData
             required property int index
             objectName: "option" + index
@@ -28,10 +30,10 @@ CommonDialog {
             rightPadding: 16
             horizontalTitleGap: 8
             delegate: RadioDelegate {
-                value: modelData
+                value: option.modelData
                 groupValue: dialog.value
-                onTap: dialog.close(modelData)
-                onMarkToggled: selected => dialog.close(selected ? modelData : undefined)
+                onTap: dialog.close(option.modelData)
+                onMarkToggled: selected => dialog.close(selected ? option.modelData : undefined)
             }
         }
     }

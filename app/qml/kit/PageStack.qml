@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Lumeri.Kit
 
@@ -40,7 +41,8 @@ FocusScope {
     }
     Shortcut {
         enabled: stack.handlesBackKeys
-        sequences: [StandardKey.Back]
+        // Qt 6.4's linter does not find QtQuick's StandardKey outside an arrow function.
+        sequences: [StandardKey.Back] // qmllint disable unqualified
         onActivated: stack.maybePop()
     }
 

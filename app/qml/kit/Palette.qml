@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick as QQ
 import QtQuick.Controls.Material
@@ -173,6 +174,7 @@ Item {
                             ["secondaryContainer", "onSecondaryContainer", "Secondary\nCont."],
                             ["tertiaryContainer", "onTertiaryContainer", "Tertiary\nCont."]]
                     Rectangle {
+                        id: swatch
                         required property var modelData
                         width: preview.swatchWidth
                         height: 44
@@ -184,9 +186,9 @@ Item {
                             anchors.margins: 2
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
-                            text: modelData[2]
+                            text: swatch.modelData[2]
                             font.pixelSize: 9
-                            color: preview.scheme[modelData[1]]
+                            color: preview.scheme[swatch.modelData[1]]
                             wrapMode: Text.Wrap
                             maximumLineCount: 2
                             elide: Text.ElideRight

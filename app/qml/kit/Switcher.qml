@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Lumeri.Kit
 
@@ -56,6 +57,7 @@ Item {
             property bool leaving: false
             property real value: animate ? 0 : 1
             readonly property Item item: loader.item as Item
+            readonly property var outCurve: Curves.flipped(switcher.switchOutCurve)
 
             function leave() {
                 leaving = true
@@ -119,7 +121,7 @@ Item {
                 property: "value"
                 to: 0
                 easing.type: switcher.transition === Switcher.FadeThrough ? Easing.Linear : Easing.Bezier
-                easing.bezierCurve: Curves.flipped(switcher.switchOutCurve)
+                easing.bezierCurve: slot.outCurve
                 onFinished: slot.destroy()
             }
             Component.onCompleted: if (animate) enter.start()

@@ -9,8 +9,8 @@ GalleryPage {
     // Two cards across in the narrow window, three in the wide one.
     readonly property real sampleWidth: page.narrow ? (page.width - 48 - 12) / 2 : 240
 
+    // Sized where used, so that the inline component reads no id of the page.
     component Sample: CommonCard {
-        width: page.sampleWidth
         height: 120
         Text {
             x: 16
@@ -28,11 +28,11 @@ GalleryPage {
         Flow {
             width: parent.width
             spacing: 12
-            Sample { infoLabel: "Traffic"; infoIcon: "data_usage" }
-            Sample { infoLabel: "Selected"; isSelected: true; selectWidget: marker }
-            Sample { infoLabel: "Invalid node"; isError: true; infoIcon: "error" }
-            Sample { infoLabel: "Selected invalid"; isSelected: true; isError: true }
-            Sample { infoLabel: "Disabled"; enabled: false; infoIcon: "block" }
+            Sample { width: page.sampleWidth; infoLabel: "Traffic"; infoIcon: "data_usage" }
+            Sample { width: page.sampleWidth; infoLabel: "Selected"; isSelected: true; selectWidget: marker }
+            Sample { width: page.sampleWidth; infoLabel: "Invalid node"; isError: true; infoIcon: "error" }
+            Sample { width: page.sampleWidth; infoLabel: "Selected invalid"; isSelected: true; isError: true }
+            Sample { width: page.sampleWidth; infoLabel: "Disabled"; enabled: false; infoIcon: "block" }
         }
     }
     Demo {
@@ -41,9 +41,9 @@ GalleryPage {
         Flow {
             width: parent.width
             spacing: 12
-            Sample { type: CommonCard.Filled; infoLabel: "Outbound mode"; infoIcon: "alt_route" }
-            Sample { type: CommonCard.Filled; infoLabel: "Selected"; isSelected: true }
-            Sample { type: CommonCard.Filled; infoLabel: "Error"; isError: true }
+            Sample { width: page.sampleWidth; type: CommonCard.Filled; infoLabel: "Outbound mode"; infoIcon: "alt_route" }
+            Sample { width: page.sampleWidth; type: CommonCard.Filled; infoLabel: "Selected"; isSelected: true }
+            Sample { width: page.sampleWidth; type: CommonCard.Filled; infoLabel: "Error"; isError: true }
         }
     }
     Demo {

@@ -24,13 +24,14 @@ GalleryPage {
             Repeater {
                 model: ["log", "proxy", "data", "profile", "script", "rule", "connection"]
                 delegate: Column {
+                    id: sample
                     required property string modelData
                     spacing: 4
-                    EmptyIllustration { kind: modelData; width: 120; height: 120 }
+                    EmptyIllustration { kind: sample.modelData; width: 120; height: 120 }
                     Text {
                         textFormat: Text.PlainText
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: modelData
+                        text: sample.modelData
                         font: Theme.labelMedium
                         color: Theme.onSurfaceVariant
                     }

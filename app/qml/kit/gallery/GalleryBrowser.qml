@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
@@ -8,6 +9,8 @@ ThemedWindow {
     id: window
 
     property var pages: []
+    // Turns the whole client's theme dark or light (the program's C++ hands it in).
+    required property var themeSwitch
 
     width: 1280
     height: 800
@@ -26,7 +29,7 @@ ThemedWindow {
             Switch {
                 Layout.margins: 8
                 text: "Dark"
-                onToggled: galleryTheme.setDark(checked)
+                onToggled: window.themeSwitch.setDark(checked)
             }
             ListView {
                 id: list
@@ -41,7 +44,7 @@ ThemedWindow {
                     width: ListView.view.width
                     text: modelData.title
                     highlighted: ListView.isCurrentItem
-                    onClicked: list.currentIndex = index
+                    onClicked: list.currentIndex = entry.index
                     contentItem: Text {
                         text: entry.text
                         textFormat: Text.PlainText

@@ -47,18 +47,19 @@ Item {
                     Repeater {
                         model: [["person", "Profile"], ["receipt_long", "Orders"], ["group_add", "Invite friends"]]
                         delegate: Row {
+                            id: entry
                             required property var modelData
                             height: 58
                             spacing: 0
                             Item {
                                 width: 68
                                 height: parent.height
-                                Icon { anchors.centerIn: parent; name: modelData[0]; color: Theme.primary }
+                                Icon { anchors.centerIn: parent; name: entry.modelData[0]; color: Theme.primary }
                             }
                             Text {
                                 textFormat: Text.PlainText
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: modelData[1]
+                                text: entry.modelData[1]
                                 font: Theme.bodyLarge
                                 color: Theme.onSurface
                             }

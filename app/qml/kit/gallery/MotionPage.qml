@@ -96,6 +96,7 @@ GalleryPage {
             Repeater {
                 model: ["Proxy A", "Proxy B", "Proxy C"]
                 delegate: ExternalDismissible {
+                    id: dismissible
                     required property string modelData
                     width: 280
                     CommonCard {
@@ -105,7 +106,7 @@ GalleryPage {
                             textFormat: Text.PlainText
                             x: 16
                             anchors.verticalCenter: parent.verticalCenter
-                            text: modelData
+                            text: dismissible.modelData
                             color: Material.foreground
                         }
                     }

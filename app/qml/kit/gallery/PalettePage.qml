@@ -18,13 +18,14 @@ GalleryPage {
             Repeater {
                 model: [null, "#6750A4", "#16A34A", "#E5533D", "#0B6BCB", "#B8860B", "#8E44AD", "#00897B"]
                 GridItem {
+                    id: tile
                     required property var modelData
                     required property int index
                     mainAxisCellCount: 1
                     ColorSchemeBox {
                         width: parent.width
-                        primaryColor: modelData === null ? undefined : modelData
-                        isSelected: index === 1
+                        primaryColor: tile.modelData === null ? undefined : tile.modelData
+                        isSelected: tile.index === 1
                     }
                 }
             }

@@ -58,6 +58,7 @@ GalleryPage {
             Repeater {
                 model: [[2, 1], [1, 1], [1, 2], [1, 0], [2, 0], [1, 1]]
                 GridItem {
+                    id: tile
                     required property var modelData
                     required property int index
                     crossAxisCellCount: modelData[0]
@@ -71,7 +72,7 @@ GalleryPage {
                             textFormat: Text.PlainText
                             x: 12
                             y: 12
-                            text: (index + 1) + ": " + modelData[0] + (modelData[1] > 0 ? " × " + modelData[1] : " fit")
+                            text: (tile.index + 1) + ": " + tile.modelData[0] + (tile.modelData[1] > 0 ? " × " + tile.modelData[1] : " fit")
                             font: Theme.labelLarge
                             color: Theme.onSurface
                         }
@@ -91,6 +92,7 @@ GalleryPage {
                 // keypad 1, which has no label of its own.
                 model: [0xE0, 0xE1, 0xE2, 0xE3, 0x04, 0x1E, 0x34, 0x3E, 0x52, -1, 0x59]
                 Rectangle {
+                    id: keyCap
                     required property var modelData
                     width: Math.max(36, keyText.implicitWidth + 16)
                     height: 32
@@ -101,7 +103,7 @@ GalleryPage {
                         id: keyText
                         textFormat: Text.PlainText
                         anchors.centerIn: parent
-                        text: KeyLabels.keyLabel(modelData < 0 ? 0x12 : 0x70000 + modelData)
+                        text: KeyLabels.keyLabel(keyCap.modelData < 0 ? 0x12 : 0x70000 + keyCap.modelData)
                         font: Theme.labelLarge
                         color: Theme.onSurface
                     }
