@@ -40,20 +40,23 @@ Item {
         contentHeight: formLoader.height + 48
         clip: true
 
+        // The forms load by file with the state handed over at creation: an inline component
+        // reading this file's ids would need binding to it, and Qt 6.4's Loader refuses a bound
+        // component.
         Loader {
             id: formLoader
             x: 20
             y: 20
             width: formScroll.width - 40
-            sourceComponent: accountState.mode === "login" ? signIn : registerOrReset
-        }
-        Component {
-            id: signIn
-            AccountSignInForm { view: accountState }
-        }
-        Component {
-            id: registerOrReset
-            AccountRegisterForm { view: accountState }
+            readonly property string form: accountState.mode === "login" ? "AccountSignInForm.qml"
+                                                                         : "AccountRegisterForm.qml"
+            function load() {
+                const url = Qt.resolvedUrl(form)
+                if (String(source) !== String(url))
+                    setSource(url, {view: accountState})
+            }
+            onFormChanged: load()
+            Component.onCompleted: load()
         }
     }
 
@@ -63,7 +66,7 @@ Item {
         width: accountState.body === "account" || !root.wide ? root.width : Math.min(520, root.width)
         height: root.height
         anchors.horizontalCenter: parent.horizontalCenter
-        sourceComponent: AccountPageBody { view: accountState }
+        Component.onCompleted: setSource(Qt.resolvedUrl("AccountPageBody.qml"), {view: accountState})
     }
 
     Rectangle {

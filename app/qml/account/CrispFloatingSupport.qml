@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -101,13 +102,15 @@ Item {
             }
         }
 
-        Loader {
-            anchors.top: header.bottom
-            anchors.bottom: parent.bottom
-            width: parent.width
-            // Kept while a session is: reopening shows the chat as it was.
-            active: launcher.hasSession
-            sourceComponent: CrispSupportView {
+        // Built and dropped by a one-row Repeater, not a Loader: the chat reads this file's ids
+        // (the component is bound to the file), and Qt 6.4's Loader refuses bound components.
+        // Kept while a session is: reopening shows the chat as it was.
+        Repeater {
+            model: launcher.hasSession ? 1 : 0
+            CrispSupportView {
+                anchors.top: header.bottom
+                anchors.bottom: parent ? parent.bottom : undefined
+                width: parent ? parent.width : 0
                 embedded: true
                 initialUri: launcher.uri
             }

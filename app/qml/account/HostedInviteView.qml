@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lumeri.Kit
@@ -14,10 +15,11 @@ Item {
     readonly property alias view: invite
     Component.onCompleted: Qt.callLater(invite.refreshCurrentTab)
 
-    Loader {
-        anchors.fill: parent
-        active: !root.embedded
-        sourceComponent: MobileGlassBackground {}
+    // One-row Repeaters rather than Loaders here: this file's components read its ids, so they
+    // are bound to it, and Qt 6.4's Loader refuses bound components.
+    Repeater {
+        model: root.embedded ? 0 : 1
+        MobileGlassBackground { anchors.fill: parent }
     }
 
     Component {
@@ -49,16 +51,22 @@ Item {
             title: L10n.hostedInviteFriends
             showBack: Navigator.canPop(root)
             onBack: Navigator.maybePop(root)
-            Loader { sourceComponent: refreshButton }
+            Item {
+                width: childrenRect.width
+                height: childrenRect.height
+                Component.onCompleted: refreshButton.createObject(this)
+            }
         }
         Item {
             visible: root.embedded
             width: parent.width
             height: 46
-            Loader {
+            Item {
                 anchors.right: parent.right
                 anchors.rightMargin: 16
-                sourceComponent: refreshButton
+                width: childrenRect.width
+                height: childrenRect.height
+                Component.onCompleted: refreshButton.createObject(this)
             }
         }
 
@@ -114,11 +122,45 @@ Item {
         Item {
             width: parent.width
             height: frame.height - y
-            Loader {
+            // The shown tab, sized like a Loader sizes its item (not anchored, so that it can slide).
+            Item {
                 id: content
                 anchors.fill: parent
-                sourceComponent: [codesTab, overviewTab, actionsTab, recordsTab][invite.tabIndex]
-                onLoaded: enter.restart()
+                property Item item: null
+                function show(shown) {
+                    shown.width = Qt.binding(() => content.width)
+                    shown.height = Qt.binding(() => content.height)
+                    content.item = shown
+                    enter.restart()
+                }
+                function drop(dropped) {
+                    if (content.item === dropped)
+                        content.item = null
+                }
+                Repeater {
+                    model: invite.tabIndex === 0 ? 1 : 0
+                    delegate: codesTab
+                    onItemAdded: (index, item) => content.show(item)
+                    onItemRemoved: (index, item) => content.drop(item)
+                }
+                Repeater {
+                    model: invite.tabIndex === 1 ? 1 : 0
+                    delegate: overviewTab
+                    onItemAdded: (index, item) => content.show(item)
+                    onItemRemoved: (index, item) => content.drop(item)
+                }
+                Repeater {
+                    model: invite.tabIndex === 2 ? 1 : 0
+                    delegate: actionsTab
+                    onItemAdded: (index, item) => content.show(item)
+                    onItemRemoved: (index, item) => content.drop(item)
+                }
+                Repeater {
+                    model: invite.tabIndex === 3 ? 1 : 0
+                    delegate: recordsTab
+                    onItemAdded: (index, item) => content.show(item)
+                    onItemRemoved: (index, item) => content.drop(item)
+                }
                 ParallelAnimation {
                     id: enter
                     NumberAnimation { target: content.item; property: "opacity"; from: 0; to: 1; duration: 210; easing.type: Easing.OutCubic }

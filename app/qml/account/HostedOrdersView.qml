@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lumeri.Kit
@@ -14,10 +15,11 @@ Item {
     readonly property alias view: orders
     Component.onCompleted: Qt.callLater(orders.refresh)
 
-    Loader {
-        anchors.fill: parent
-        active: !root.embedded
-        sourceComponent: MobileGlassBackground {}
+    // One-row Repeaters rather than Loaders here: this file's components read its ids, so they
+    // are bound to it, and Qt 6.4's Loader refuses bound components.
+    Repeater {
+        model: root.embedded ? 0 : 1
+        MobileGlassBackground { anchors.fill: parent }
     }
 
     Column {
@@ -187,9 +189,13 @@ Item {
                             }
                         }
                     }
-                    Loader {
-                        width: parent.width
-                        sourceComponent: area.table ? tableComponent : cardsComponent
+                    Repeater {
+                        model: area.table ? 0 : 1
+                        delegate: cardsComponent
+                    }
+                    Repeater {
+                        model: area.table ? 1 : 0
+                        delegate: tableComponent
                     }
                 }
             }
@@ -215,6 +221,7 @@ Item {
     Component {
         id: cardsComponent
         Column {
+            width: parent ? parent.width : 0
             spacing: 10
             Repeater {
                 model: orders.visibleOrders
@@ -222,7 +229,7 @@ Item {
                     id: card
                     required property var modelData
                     objectName: "hosted-order-" + modelData.tradeNo + "-" + modelData.createdAt
-                    width: parent.width
+                    width: parent ? parent.width : 0
                     padding: 14
                     Column {
                         width: parent.width
@@ -326,6 +333,7 @@ Item {
     Component {
         id: tableComponent
         MobileGlassCard {
+            width: parent ? parent.width : 0
             padding: 0
             Column {
                 id: table
@@ -361,7 +369,7 @@ Item {
                         Accessible.role: Accessible.ListItem
                         Accessible.name: modelData.tradeNo
                         Accessible.onPressAction: orders.copyOrderNumber(modelData.tradeNo)
-                        width: parent.width
+                        width: parent ? parent.width : 0
                         height: 52
                         readonly property real unit: table.unit
                         Rectangle { x: 16; width: parent.width - 32; height: 1; color: Theme.alpha(Theme.outlineVariant, 0.6) }

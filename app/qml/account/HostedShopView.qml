@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lumeri.Kit
@@ -22,14 +23,21 @@ Item {
         Navigator.push(root, Qt.resolvedUrl("HostedPlanOrderView.qml"), {planId: planId})
     }
 
-    Loader {
-        anchors.fill: parent
-        sourceComponent: root.embedded ? bodyComponent : pageComponent
+    // One-row Repeaters rather than Loaders here: this file's components read its ids, so they
+    // are bound to it, and Qt 6.4's Loader refuses bound components.
+    Repeater {
+        model: root.embedded ? 1 : 0
+        delegate: bodyComponent
+    }
+    Repeater {
+        model: root.embedded ? 0 : 1
+        delegate: pageComponent
     }
 
     Component {
         id: pageComponent
         CommonScaffold {
+            anchors.fill: parent
             title: L10n.hostedOnlineStore
             isLoading: store.busy
             actions: [
@@ -41,9 +49,9 @@ Item {
                     onClicked: store.refresh()
                 }
             ]
-            Loader {
-                anchors.fill: parent
-                sourceComponent: bodyComponent
+            Repeater {
+                model: 1
+                delegate: bodyComponent
             }
         }
     }
@@ -52,6 +60,7 @@ Item {
         id: bodyComponent
         Item {
             id: body
+            anchors.fill: parent
             readonly property string shown: store.body
 
             CommonCircleLoading {

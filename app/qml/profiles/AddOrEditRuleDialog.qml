@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import Lumeri.Kit
@@ -148,6 +149,7 @@ CommonDialog {
                     {key: "noResolve", text: L10n.noResolve}
                 ]
                 CommonCard {
+                    id: param
                     required property var modelData
                     objectName: "ruleParam_" + modelData.key
                     width: (params.width - 8) / 2
@@ -159,7 +161,7 @@ CommonDialog {
                         anchors.centerIn: parent
                         width: parent.width - 16
                         horizontalAlignment: Text.AlignHCenter
-                        text: modelData.text
+                        text: param.modelData.text
                         font: Theme.labelLarge
                         color: Theme.onSurface
                         elide: Text.ElideRight

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Lumeri.Kit
 import Lumeri.Profiles
@@ -39,6 +40,7 @@ AdaptiveSheetScaffold {
                 {key: "url", icon: "cloud_download", title: L10n.url, desc: L10n.urlDesc}
             ]
             DecorationListItem {
+                id: row
                 required property var modelData
                 required property int index
                 objectName: "addProfile_" + modelData.key
@@ -48,7 +50,7 @@ AdaptiveSheetScaffold {
                 title: modelData.title
                 subtitle: modelData.desc
                 leading: Icon {
-                    name: modelData.icon
+                    name: row.modelData.icon
                     size: 24
                     color: Theme.onSurfaceVariant
                 }

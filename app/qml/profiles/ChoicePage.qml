@@ -51,6 +51,7 @@ AdaptiveSheetScaffold {
                     Repeater {
                         model: section.modelData.rows
                         DecorationListItem {
+                            id: choice
                             required property var modelData
                             required property int index
                             objectName: "choice_" + modelData.name
@@ -61,7 +62,7 @@ AdaptiveSheetScaffold {
                             title: modelData.name
                             subtitle: modelData.subtitle ?? ""
                             trailing: Icon {
-                                visible: modelData.name === view.current
+                                visible: choice.modelData.name === view.current
                                 name: "check"
                                 size: 20
                                 color: Theme.primary

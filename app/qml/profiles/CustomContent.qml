@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Lumeri.Kit
 import Lumeri.Profiles
@@ -23,13 +24,14 @@ Column {
             {key: "rules", label: L10n.rule, count: hub.overwrite.rulesCount}
         ]
         Item {
+            id: entry
             required property var modelData
             width: hub.width
             height: card.height + 8
             CommonCard {
                 id: card
-                objectName: "custom_" + modelData.key
-                onClicked: Navigator.push(card, modelData.key === "groups" ? groupsPage : rulesPage,
+                objectName: "custom_" + entry.modelData.key
+                onClicked: Navigator.push(card, entry.modelData.key === "groups" ? groupsPage : rulesPage,
                                           {profileId: hub.overwrite.profileId})
                 x: 16
                 y: 4
@@ -37,14 +39,14 @@ Column {
                 radius: 18
                 padding: 16
                 // Read as its label and how many it holds.
-                Accessible.name: modelData.label + ": " + modelData.count
+                Accessible.name: entry.modelData.label + ": " + entry.modelData.count
                 Row {
                     width: card.availableWidth
                     Text {
                         textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - badge.width
-                        text: modelData.label
+                        text: entry.modelData.label
                         font: Theme.bodyLarge
                         color: Theme.onSurface
                     }
@@ -60,7 +62,7 @@ Column {
                             id: countText
                             textFormat: Text.PlainText
                             anchors.centerIn: parent
-                            text: String(modelData.count)
+                            text: String(entry.modelData.count)
                             font: Theme.labelLarge
                             color: Theme.onPrimaryContainer
                         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import Lumeri.Kit
@@ -12,30 +13,30 @@ AdaptiveSheetScaffold {
 
     property string profileId
     readonly property EditProfileState form: EditProfileState { profileId: view.profileId }
-    readonly property var errors: form.errors
-    property bool autoUpdate: form.autoUpdate
+    readonly property var errors: view.form.errors
+    property bool autoUpdate: view.form.autoUpdate
 
     function formValues() {
         return [nameField.text, urlField.text, view.autoUpdate, intervalField.text]
     }
     function save() {
         const f = formValues()
-        form.save(f[0], f[1], f[2], f[3])
+        view.form.save(f[0], f[1], f[2], f[3])
     }
     function back() {
         const f = formValues()
-        form.back(f[0], f[1], f[2], f[3])
+        view.form.back(f[0], f[1], f[2], f[3])
     }
 
     property Item editor: null
     function openEditor() {
-        form.openEditor()
+        view.form.openEditor()
     }
     function showEditor(text) {
-        Navigator.push(view, editorComponent, {title: form.label, content: text}).then(result => {
+        Navigator.push(view, editorComponent, {title: view.form.label, content: text}).then(result => {
             view.editor = null
             if (typeof result === "string")
-                form.takeEditorText(result)
+                view.form.takeEditorText(result)
         })
     }
 
@@ -52,7 +53,7 @@ AdaptiveSheetScaffold {
 
     CommonPopScope {
         popDecision: () => {
-            if (!form.hasPending)
+            if (!view.form.hasPending)
                 return true
             view.back()
             return false
@@ -67,16 +68,16 @@ AdaptiveSheetScaffold {
             titleEditable: false
             supportRemoteDownload: false
             Component.onCompleted: view.editor = editorPage
-            saveCallback: (page, title, text) => form.checkEditorText(text)
+            saveCallback: (page, title, text) => view.form.checkEditorText(text)
             popCallback: (page, title, text) => {
-                if (form.editorUnchanged(text))
+                if (view.form.editorUnchanged(text))
                     return true
                 return Navigator.showDialog(page, Navigator.kitComponent("ConfirmDialog"),
-                                            {title: form.label, text: L10n.hasCacheChange})
+                                            {title: view.form.label, text: L10n.hasCacheChange})
                     .then(answer => {
                         if (answer !== true)
                             return true
-                        form.checkEditorText(text)
+                        view.form.checkEditorText(text)
                         return false
                     })
             }
@@ -103,24 +104,24 @@ AdaptiveSheetScaffold {
                 objectName: "profileNameField"
                 width: parent.width
                 label: L10n.name
-                text: form.name
+                text: view.form.name
                 maxLength: 64
                 error: view.errors.name ?? ""
             }
             FormField {
                 id: urlField
                 objectName: "profileUrlField"
-                visible: form.isUrl
+                visible: view.form.isUrl
                 width: parent.width
                 label: L10n.url
-                text: form.url
+                text: view.form.url
                 maxLength: 2048
                 hints: Qt.ImhUrlCharactersOnly
                 error: view.errors.url ?? ""
             }
             ListItem {
                 objectName: "profileAutoUpdate"
-                visible: form.isUrl
+                visible: view.form.isUrl
                 width: parent.width
                 title: L10n.autoUpdate
                 delegate: SwitchDelegate {
@@ -131,17 +132,17 @@ AdaptiveSheetScaffold {
             FormField {
                 id: intervalField
                 objectName: "profileIntervalField"
-                visible: form.isUrl && view.autoUpdate
+                visible: view.form.isUrl && view.autoUpdate
                 width: parent.width
                 label: L10n.autoUpdateInterval
-                text: form.interval
+                text: view.form.interval
                 maxLength: 10
                 digitsOnly: true
                 error: view.errors.interval ?? ""
             }
             Column {
                 objectName: "profileFileRow"
-                visible: form.hasFileInfo
+                visible: view.form.hasFileInfo
                 width: parent.width
                 spacing: 8
                 opacity: visible ? 1 : 0
@@ -155,7 +156,7 @@ AdaptiveSheetScaffold {
                     textFormat: Text.PlainText
                     objectName: "profileFileDesc"
                     width: parent.width
-                    text: form.fileDesc
+                    text: view.form.fileDesc
                     font: Theme.bodyMedium
                     color: Theme.onSurfaceVariant
                     elide: Text.ElideRight
@@ -172,7 +173,7 @@ AdaptiveSheetScaffold {
                         objectName: "profileUploadChip"
                         iconName: "upload"
                         text: L10n.upload
-                        onTriggered: form.upload()
+                        onTriggered: view.form.upload()
                     }
                 }
             }
@@ -186,7 +187,7 @@ AdaptiveSheetScaffold {
         anchors.margins: 16
         iconName: "save"
         text: L10n.save
-        enabled: !form.busy
+        enabled: !view.form.busy
         onClicked: view.save()
     }
 }

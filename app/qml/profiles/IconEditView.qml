@@ -99,6 +99,7 @@ AdaptiveSheetScaffold {
                 rightMargin: 16
                 model: icons.records
                 delegate: DecorationListItem {
+                    id: record
                     required property string modelData
                     required property int index
                     objectName: "iconRecord_" + index
@@ -108,12 +109,12 @@ AdaptiveSheetScaffold {
                     leading: CommonTargetIcon {
                         width: 28
                         height: 28
-                        icon: modelData
+                        icon: record.modelData
                     }
                     titleItem: TooltipText {
                         textFormat: Text.PlainText
                         width: parent ? parent.width : 0
-                        text: modelData
+                        text: record.modelData
                         font: Theme.bodyMedium
                         color: Theme.onSurface
                         maximumLineCount: 1

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import Lumeri.Kit
@@ -97,15 +98,22 @@ CommonScaffold {
                 color: Theme.onSurfaceVariant
                 wrapMode: Text.Wrap
             }
+            // The mode's editor loads by file with the state handed over at creation: an inline
+            // component reading this file's ids is bound to the file, and Qt 6.4's Loader refuses
+            // bound components.
             Loader {
                 objectName: "overwriteContent"
                 width: parent.width
-                sourceComponent: [standard, script, custom][page.overwrite.overwriteType]
+                readonly property string editor: ["StandardContent.qml", "ScriptContent.qml",
+                                                  "CustomContent.qml"][page.overwrite.overwriteType]
+                function load() {
+                    const url = Qt.resolvedUrl(editor)
+                    if (String(source) !== String(url))
+                        setSource(url, {overwrite: page.overwrite})
+                }
+                onEditorChanged: load()
+                Component.onCompleted: load()
             }
         }
     }
-
-    Component { id: standard; StandardContent { width: parent ? parent.width : 0; overwrite: page.overwrite } }
-    Component { id: script; ScriptContent { width: parent ? parent.width : 0; overwrite: page.overwrite } }
-    Component { id: custom; CustomContent { width: parent ? parent.width : 0; overwrite: page.overwrite } }
 }

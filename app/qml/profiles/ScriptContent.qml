@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import Lumeri.Kit
@@ -25,6 +26,7 @@ Column {
         Repeater {
             model: scriptContent.overwrite.scripts
             CommonCard {
+                id: script
                 required property var modelData
                 objectName: "script_" + modelData.label
                 type: CommonCard.Filled
@@ -38,14 +40,14 @@ Column {
                     spacing: 8
                     RadioButton {
                         anchors.verticalCenter: parent.verticalCenter
-                        Accessible.name: modelData.label
-                        checked: modelData.chosen
-                        onClicked: scriptContent.overwrite.chooseScript(modelData.id)
+                        Accessible.name: script.modelData.label
+                        checked: script.modelData.chosen
+                        onClicked: scriptContent.overwrite.chooseScript(script.modelData.id)
                     }
                     Text {
                         textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
-                        text: modelData.label
+                        text: script.modelData.label
                         font: Theme.bodyLarge
                         color: Theme.onSurface
                     }

@@ -8,6 +8,7 @@ Item {
     id: scene
 
     property alias scenario: fixture.scenario
+    readonly property bool ready: fixture.ready
     readonly property url chatUri: fixture.chatUri
     property Component screen
     property bool dialog: false

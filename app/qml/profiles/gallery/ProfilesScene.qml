@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Lumeri.Kit
 import Lumeri.Profiles
@@ -20,7 +21,7 @@ Item {
         empty: scene.empty
         overwriteType: scene.overwriteType
         customData: scene.customData
-        Component.onCompleted: apply()
+        Component.onCompleted: fixture.apply()
     }
     // The first item named name below root, breadth first; null while there is none.
     function find(root, name) {
@@ -43,11 +44,13 @@ Item {
             Qt.callLater(() => whenShown(name, then))
     }
 
-    Loader {
-        anchors.fill: parent
-        active: fixture.ready
-        sourceComponent: PageStack {
+    // A one-row Repeater rather than a Loader: the stack reads the scene, so its component is
+    // bound to this file, and Qt 6.4's Loader refuses bound components.
+    Repeater {
+        model: fixture.ready ? 1 : 0
+        PageStack {
             id: stack
+            anchors.fill: parent
             initialPage: scene.page
             Component.onCompleted: if (typeof scene.opened === "function")
                 Qt.callLater(() => scene.opened(stack))
