@@ -95,7 +95,7 @@ SettingsPage {
                                 text: slot.modelData
                                 maximumLineCount: 2
                             }
-                            isSelected: page.state.selected.indexOf(slot.modelData) >= 0 // qmllint disable type
+                            isSelected: page.state.selected.indexOf(slot.modelData) >= 0
                             isSelecting: page.state.selecting
                             onSelected: page.state.toggle(slot.modelData)
                             onOpened: page.openEditor(slot.modelData)
