@@ -69,7 +69,8 @@ MobileGlassCard {
                                                      : card.plan.defaults.map(t => ({text: t, emphasis: false}))
                 delegate: Row {
                     required property var modelData
-                    width: parent.width
+                    // A row leaving the list has no parent for a moment.
+                    width: parent ? parent.width : 0
                     spacing: 8
                     Text { text: "•"; font: Theme.bodyMedium; color: Theme.primary }
                     Text {

@@ -251,7 +251,9 @@ Item {
                 }
             }
 
-            Text {
+            // A title too long for the bar (a Russian one on a narrow window) shows whole in its
+            // tooltip.
+            TooltipText {
                 id: titleText
                 textFormat: Text.PlainText
                 objectName: "scaffoldTitle"
@@ -264,7 +266,6 @@ Item {
                                             ? parent.width - 2 * Math.max(leading.width, actionBox.width)
                                             : parent.width - x - actionBox.width - 8))
                 text: scaffold.title
-                elide: Text.ElideRight
                 color: Theme.onSurface
                 font.family: scaffold.mobile ? Theme.headlineSmall.family : Theme.titleLarge.family
                 font.pixelSize: scaffold.mobile ? Theme.headlineSmall.pixelSize : Theme.titleLarge.pixelSize

@@ -283,6 +283,7 @@ QCoro::Task<bool> HostedSessionController::runListOperation(
     // Answers belong to the session that asked: one that arrives after a sign-out or another
     // sign-in is dropped, so that no user's data shows in another's session.
     const uint64_t generation = m_generation;
+    const std::shared_ptr<bool> alive = m_alive;
     this->*busyFlag = true;
     notify();
     if (errorField) {
@@ -291,11 +292,15 @@ QCoro::Task<bool> HostedSessionController::runListOperation(
     std::exception_ptr failure;
     try {
         const auto apply = co_await work(m_credential->authData);
-        if (!m_disposed && m_generation == generation) {
+        if (*alive && !m_disposed && m_generation == generation) {
             apply();
         }
     } catch (...) {
         failure = std::current_exception();
+    }
+    // A request still running when the controller went (a quit) ends here.
+    if (!*alive) {
+        co_return false;
     }
     if (!failure) {
         this->*busyFlag = false;

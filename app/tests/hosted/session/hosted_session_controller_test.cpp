@@ -399,6 +399,18 @@ TEST_F(SessionTest, AListAnswerAfterASignOutIsDropped) {
     EXPECT_FALSE(m_session->ticketsBusy());
 }
 
+TEST_F(SessionTest, AListAnswerAfterTheSessionWentTouchesNothing) {
+    // A quit while a list is still loading: the answer comes after the controller has gone.
+    start();
+    test::await(m_session->initialize());
+    ASSERT_TRUE(signIn());
+    m_panel.setDelay("/api/v1/user/ticket/fetch", std::chrono::milliseconds(300));
+    auto refreshing = m_session->refreshTickets();
+    m_session->dispose();
+    m_session.reset();
+    EXPECT_FALSE(test::await(refreshing));
+}
+
 TEST_F(SessionTest, ARefreshNeverReleasesTheBusyFlagOfASignIn) {
     start();
     test::await(m_session->initialize());
