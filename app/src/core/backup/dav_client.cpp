@@ -367,6 +367,56 @@ QCoro::Task<bool> DAVClient::backup(QString localPath) {
     co_return true;
 }
 
+namespace {
+
+// Passes a download on to its file and keeps the end of it: enough to find a zip archive's
+// end-of-central-directory record, which a comment of up to 64 KiB may follow.
+class TailKeepingSink : public QIODevice {
+public:
+    static constexpr qsizetype kKept = 22 + 0xFFFF;
+
+    explicit TailKeepingSink(QIODevice& target)
+        : m_target(target) {
+        open(QIODevice::WriteOnly);
+    }
+    const QByteArray& tail() const { return m_tail; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        const qint64 written = m_target.write(data, size);
+        if (written > 0) {
+            m_tail.append(data, written);
+            if (m_tail.size() > kKept) {
+                m_tail.remove(0, m_tail.size() - kKept);
+            }
+        }
+        return written;
+    }
+
+private:
+    QIODevice& m_target;
+    QByteArray m_tail;
+};
+
+} // namespace
+
+bool endsAsZipArchive(const QByteArray& tail) {
+    constexpr qsizetype kRecord = 22;
+    for (qsizetype at = tail.size() - kRecord; at >= 0 && tail.size() - at <= TailKeepingSink::kKept;
+         --at) {
+        if (tail.at(at) != 'P' || tail.mid(at, 4) != QByteArrayLiteral("PK\x05\x06")) {
+            continue;
+        }
+        const auto comment = qsizetype(uchar(tail.at(at + 20))) |
+                             (qsizetype(uchar(tail.at(at + 21))) << 8);
+        if (at + kRecord + comment == tail.size()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 QCoro::Task<bool> DAVClient::restore() {
     const QString source = backupFilePathOnServer();
     co_await makeRoot();
@@ -387,9 +437,17 @@ QCoro::Task<bool> DAVClient::restore() {
     if (!out.open(QIODevice::WriteOnly)) {
         throw DAVError(QStringLiteral("The backup could not be saved: ") + out.errorString());
     }
-    auto getting = send("GET", source, nullptr, &out);
+    TailKeepingSink kept(out);
+    auto getting = send("GET", source, nullptr, &kept);
     const Answer got = co_await std::move(getting);
     expect(got, {200}, QStringLiteral("the download of ") + source);
+    // A chunked answer cut off mid-chunk can end without an error from the transport: an
+    // archive that does not end as one is not whole.
+    if (!endsAsZipArchive(kept.tail())) {
+        throw DAVError(QStringLiteral("The WebDAV transfer broke off (the download of %1): "
+                                      "the file does not end as a zip archive")
+                           .arg(source));
+    }
     if (!out.commit()) {
         throw DAVError(QStringLiteral("The backup could not be saved: ") + out.errorString());
     }

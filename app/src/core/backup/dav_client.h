@@ -46,6 +46,10 @@ struct DAVClientOptions {
     std::function<QCoro::Task<QString>()> backupFilePath;
 };
 
+// Whether the bytes end with a zip archive's end-of-central-directory record and its comment:
+// the last thing a whole archive holds.
+bool endsAsZipArchive(const QByteArray& tail);
+
 class DAVClient {
 public:
     // Sends nothing; the account's credentials go only to a server that asks for them, at most

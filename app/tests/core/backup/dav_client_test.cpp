@@ -41,6 +41,10 @@ protected:
                                            std::move(o));
     }
     QString local() const { return m_dir.path() + "/data/backup.zip"; }
+    // Bytes that end as a zip archive does (an empty end-of-central-directory record).
+    static QByteArray whole(const QByteArray& bytes) {
+        return bytes + QByteArrayLiteral("PK\x05\x06") + QByteArray(18, '\0');
+    }
     QString archive(const QByteArray& bytes) {
         const QString path = m_dir.path() + "/archive.zip";
         put(path, bytes);
@@ -86,11 +90,11 @@ TEST_F(DAVClientTest, ABackupLandsInTheBrandFolderIsReplacedAndRestoresTheSameBy
             EXPECT_TRUE(await(c->ping()));
             ASSERT_TRUE(await(c->backup(archive("first"))));
             EXPECT_EQ(m_server.file("/" + folder + "/backup.zip"), QByteArray("first"));
-            ASSERT_TRUE(await(c->backup(archive("second archive"))));
-            EXPECT_EQ(m_server.file("/" + folder + "/backup.zip"), QByteArray("second archive"));
+            ASSERT_TRUE(await(c->backup(archive(whole("second archive")))));
+            EXPECT_EQ(m_server.file("/" + folder + "/backup.zip"), whole("second archive"));
             put(local(), "old local archive");
             ASSERT_TRUE(await(c->restore()));
-            EXPECT_EQ(contentOf(local()), QByteArray("second archive"));
+            EXPECT_EQ(contentOf(local()), whole("second archive"));
         }
     }
     EXPECT_FALSE(logged(kDavPassword));
@@ -254,6 +258,27 @@ void keepWriting(QTcpSocket* socket, QByteArray chunk, qint64 total,
         }
     });
     timer->start(everyMs);
+}
+
+TEST(ZipArchiveEnd, OnlyAWholeEndOfCentralDirectoryCounts) {
+    const QByteArray record = QByteArrayLiteral("PK\x05\x06") + QByteArray(16, '\0');
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool whole;
+    } cases[] = {
+        {"nothing", {}, false},
+        {"an empty archive", record + QByteArray(2, '\0'), true},
+        {"entries before the record", "entries" + record + QByteArray(2, '\0'), true},
+        {"a comment of 3", record + QByteArray("\x03\x00" "abc", 5), true},
+        {"a comment cut short", record + QByteArray("\x03\x00" "ab", 4), false},
+        {"bytes after the record", record + QByteArray(2, '\0') + "x", false},
+        {"cut before the record", QByteArray(500, 'z'), false},
+        {"the record cut", (record + QByteArray(2, '\0')).left(20), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(endsAsZipArchive(c.bytes), c.whole) << c.name;
+    }
 }
 
 class DAVClientHostileTest : public ::testing::Test {
@@ -528,13 +553,15 @@ TEST_F(DAVClientRcloneTest, UploadListAndRestoreRoundTrip) {
     ASSERT_TRUE(await(dav->backup(first)));
     EXPECT_EQ(contentOf(served() + "/Lumeri Backups/backup.zip"), archive);
     // A second backup replaces the first, in the existing folder.
-    put(first, "second archive");
+    const QByteArray second = QByteArrayLiteral("second archive") +
+                              QByteArrayLiteral("PK\x05\x06") + QByteArray(18, '\0');
+    put(first, second);
     ASSERT_TRUE(await(dav->backup(first)));
-    EXPECT_EQ(contentOf(served() + "/Lumeri Backups/backup.zip"), QByteArray("second archive"));
+    EXPECT_EQ(contentOf(served() + "/Lumeri Backups/backup.zip"), second);
 
     put(local(), "old local archive");
     ASSERT_TRUE(await(dav->restore()));
-    EXPECT_EQ(contentOf(local()), QByteArray("second archive"));
+    EXPECT_EQ(contentOf(local()), second);
     EXPECT_FALSE(logged(kDavPassword));
 }
 
