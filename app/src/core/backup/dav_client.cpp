@@ -403,13 +403,13 @@ private:
 
 bool endsAsZipArchive(const QByteArray& tail) {
     constexpr qsizetype kRecord = 22;
-    for (qsizetype at = tail.size() - kRecord; at >= 0 && tail.size() - at <= TailKeepingSink::kKept;
-         --at) {
+    for (qsizetype at = tail.size() - kRecord;
+         at >= 0 && tail.size() - at <= TailKeepingSink::kKept; --at) {
         if (tail.at(at) != 'P' || tail.mid(at, 4) != QByteArrayLiteral("PK\x05\x06")) {
             continue;
         }
-        const auto comment = qsizetype(uchar(tail.at(at + 20))) |
-                             (qsizetype(uchar(tail.at(at + 21))) << 8);
+        const auto comment =
+            qsizetype(uchar(tail.at(at + 20))) | (qsizetype(uchar(tail.at(at + 21))) << 8);
         if (at + kRecord + comment == tail.size()) {
             return true;
         }
