@@ -335,49 +335,53 @@ int inside(int runs, int idleRuns) {
     std::vector<double> frames[2];
     std::vector<double> pages[2];
     const Side* sides[2] = {&client, &bare};
-    for (int run = 0; run < runs; ++run) {
-        for (int k = 0; k < 2; ++k) {
-            const int s = (run + k) % 2;
-            QTemporaryDir root;
-            const QProcessEnvironment env = runEnvironment(xvfb.display(), root.path());
-            // The first start fills the folders; the second is the one measured.
-            if (!withRetries(*sides[s], [&] { return startOnce(*sides[s], env); })) {
-                return 1;
+    // Each round starts both sides, in turns, from folders of their own: a first start fills
+    // them, and `measure` takes the second.
+    const auto alternated = [&](int rounds, auto measure) {
+        for (int run = 0; run < rounds; ++run) {
+            for (int k = 0; k < 2; ++k) {
+                const int s = (run + k) % 2;
+                QTemporaryDir root;
+                const QProcessEnvironment env = runEnvironment(xvfb.display(), root.path());
+                if (!withRetries(*sides[s], [&] { return startOnce(*sides[s], env); }) ||
+                    !measure(s, env)) {
+                    return false;
+                }
+                std::fflush(stdout);
             }
-            const std::optional<Start> start =
-                withRetries(*sides[s], [&] { return startOnce(*sides[s], env); });
-            if (!start) {
-                return 1;
-            }
+        }
+        return true;
+    };
+    const bool started = alternated(runs, [&](int s, const QProcessEnvironment& env) {
+        const std::optional<Start> start =
+            withRetries(*sides[s], [&] { return startOnce(*sides[s], env); });
+        if (start) {
             frames[s].push_back(start->frameMs);
             pages[s].push_back(start->pageMs);
             std::printf("  %-6s first frame %7.1f ms  page shown %7.1f ms\n", sides[s]->name,
                         start->frameMs, start->pageMs);
-            std::fflush(stdout);
         }
+        return start.has_value();
+    });
+    if (!started) {
+        return 1;
     }
 
     std::vector<Idle> idles[2];
-    for (int run = 0; run < idleRuns; ++run) {
-        for (int k = 0; k < 2; ++k) {
-            const int s = (run + k) % 2;
-            QTemporaryDir root;
-            const QProcessEnvironment env = runEnvironment(xvfb.display(), root.path());
-            if (!withRetries(*sides[s], [&] { return startOnce(*sides[s], env); })) {
-                return 1;
-            }
-            const std::optional<Idle> idle =
-                withRetries(*sides[s], [&] { return idleOnce(*sides[s], env); });
-            if (!idle) {
-                return 1;
-            }
+    const bool idled = alternated(idleRuns, [&](int s, const QProcessEnvironment& env) {
+        const std::optional<Idle> idle =
+            withRetries(*sides[s], [&] { return idleOnce(*sides[s], env); });
+        if (idle) {
             idles[s].push_back(*idle);
             std::printf("  %-6s idle CPU %5.2f %% of a core  Private_Dirty %7.0f kB  Pss %7.0f kB"
                         "  %d shared libraries\n",
                         sides[s]->name, idle->cpuPercent, idle->privateDirtyKb, idle->pssKb,
                         idle->libraries);
-            std::fflush(stdout);
         }
+        return idle.has_value();
+    });
+    if (!idled) {
+        return 1;
     }
     const auto idleMedian = [&](int s, double Idle::*field) {
         std::vector<double> values;

@@ -18,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <atomic>
 #include <thread>
 #include <unistd.h>
@@ -132,6 +134,16 @@ TEST_F(SystemActionDeathTest,
 TEST_F(SystemActionDeathTest,
        AnOrderlyEndWhoseTeardownHangsIsStillEndedByTheWatchdogWithTheLogWrittenOut) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The log is read back from its file: a state root of its own keeps the clears and prunes of
+    // tests running beside this one away from it. The child inherits the variable.
+    QTemporaryDir state;
+    ASSERT_TRUE(state.isValid());
+    const QByteArray previousState = qgetenv("XDG_STATE_HOME");
+    const bool hadState = qEnvironmentVariableIsSet("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    const auto restoreState = qScopeGuard([&] {
+        hadState ? qputenv("XDG_STATE_HOME", previousState) : qunsetenv("XDG_STATE_HOME");
+    });
     const qint64 logged = diagnosticsSize();
     QElapsedTimer clock;
     clock.start();
