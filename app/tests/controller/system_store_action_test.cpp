@@ -141,9 +141,8 @@ TEST_F(SystemActionDeathTest,
     const QByteArray previousState = qgetenv("XDG_STATE_HOME");
     const bool hadState = qEnvironmentVariableIsSet("XDG_STATE_HOME");
     qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
-    const auto restoreState = qScopeGuard([&] {
-        hadState ? qputenv("XDG_STATE_HOME", previousState) : qunsetenv("XDG_STATE_HOME");
-    });
+    const auto restoreState = qScopeGuard(
+        [&] { hadState ? qputenv("XDG_STATE_HOME", previousState) : qunsetenv("XDG_STATE_HOME"); });
     const qint64 logged = diagnosticsSize();
     QElapsedTimer clock;
     clock.start();
