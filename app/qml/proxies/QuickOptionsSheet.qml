@@ -57,7 +57,7 @@ AdaptiveSheetScaffold {
             width: parent.width
             title: L10n.bypassDomain
             subtitle: L10n.bypassDomainDesc
-            SettingField { id: bypassDomains; key: "network.bypassDomain" }
+            SettingField { id: bypassDomains; key: SettingKey.networkBypassDomain }
             Component {
                 id: bypassEditor
                 ListInputPage {}

@@ -16,7 +16,7 @@ SettingsPage {
     BackupState { id: backup }
     Component { id: formDialog; WebDAVFormDialog {} }
     Component { id: optionsDialog; RestoreOptionsDialog {} }
-    SettingField { id: strategy; key: "app.restoreStrategy" }
+    SettingField { id: strategy; key: SettingKey.appRestoreStrategy }
 
     function openForm(account) {
         Navigator.showDialog(page, formDialog, {account: account, backupState: backup})

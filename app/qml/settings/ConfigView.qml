@@ -45,7 +45,7 @@ SettingsPage {
         id: logLevel
         OptionsRow {
             objectName: "logLevelRow"
-            key: "core.logLevel"
+            key: SettingKey.coreLogLevel
             title: L10n.logLevel
             options: ["debug", "info", "warning", "error", "silent"]
         }
@@ -54,8 +54,8 @@ SettingsPage {
         id: userAgent
         ListItem {
             objectName: "userAgentRow"
-            SettingField { id: globalUa; key: "core.globalUa" }
-            SettingField { id: customUa; key: "app.customUserAgent" }
+            SettingField { id: globalUa; key: SettingKey.coreGlobalUa }
+            SettingField { id: customUa; key: SettingKey.appCustomUserAgent }
             Component { id: userAgentDialog; UserAgentDialog {} }
             title: L10n.userAgent
             subtitle: globalUa.value === null || globalUa.value === undefined ? L10n.defaultText
@@ -73,7 +73,7 @@ SettingsPage {
         id: keepAlive
         InputRow {
             objectName: "keepAliveRow"
-            key: "core.keepAliveInterval"
+            key: SettingKey.coreKeepAliveInterval
             title: L10n.keepAliveIntervalDesc
             subtitle: L10n.secondsCount(Number(current))
             numeric: true
@@ -87,7 +87,7 @@ SettingsPage {
         id: testUrl
         InputRow {
             objectName: "testUrlRow"
-            key: "app.testUrl"
+            key: SettingKey.appTestUrl
             title: L10n.testUrl
             subtitle: current
             maxLength: 2048
@@ -99,7 +99,7 @@ SettingsPage {
         id: ports
         ListItem {
             objectName: "portRow"
-            SettingField { id: mixedPort; key: "core.mixedPort" }
+            SettingField { id: mixedPort; key: SettingKey.coreMixedPort }
             Component { id: portsDialog; PortsDialog {} }
             title: L10n.port
             subtitle: String(mixedPort.value)
@@ -107,13 +107,13 @@ SettingsPage {
             onTapped: Navigator.showDialog(this, portsDialog, {})
         }
     }
-    Component { id: hosts; ListRow { objectName: "hostsRow"; key: "core.hosts"; keyed: true; title: "Hosts"; subtitle: L10n.hostsDesc } }
-    Component { id: ipv6; SwitchRow { objectName: "ipv6Row"; key: "core.ipv6"; title: "IPv6"; subtitle: L10n.ipv6Desc } }
-    Component { id: allowLan; SwitchRow { objectName: "allowLanRow"; key: "core.allowLan"; title: L10n.allowLan; subtitle: L10n.allowLanDesc } }
-    Component { id: unifiedDelay; SwitchRow { objectName: "unifiedDelayRow"; key: "core.unifiedDelay"; title: L10n.unifiedDelay; subtitle: L10n.unifiedDelayDesc } }
-    Component { id: appendSystemDns; SwitchRow { objectName: "appendSystemDnsRow"; key: "network.appendSystemDns"; title: L10n.appendSystemDns; subtitle: L10n.appendSystemDnsTip } }
-    Component { id: findProcess; SwitchRow { objectName: "findProcessRow"; key: "core.findProcessMode"; title: L10n.findProcessMode; subtitle: L10n.findProcessModeDesc } }
-    Component { id: tcpConcurrent; SwitchRow { objectName: "tcpConcurrentRow"; key: "core.tcpConcurrent"; title: L10n.tcpConcurrent; subtitle: L10n.tcpConcurrentDesc } }
-    Component { id: geodataLoader; SwitchRow { objectName: "geodataLoaderRow"; key: "core.geodataLoader"; title: L10n.geodataLoader; subtitle: L10n.geodataLoaderDesc } }
-    Component { id: externalController; SwitchRow { objectName: "externalControllerRow"; key: "core.externalController"; title: L10n.externalController; subtitle: L10n.externalControllerDesc } }
+    Component { id: hosts; ListRow { objectName: "hostsRow"; key: SettingKey.coreHosts; keyed: true; title: "Hosts"; subtitle: L10n.hostsDesc } }
+    Component { id: ipv6; SwitchRow { objectName: "ipv6Row"; key: SettingKey.coreIpv6; title: "IPv6"; subtitle: L10n.ipv6Desc } }
+    Component { id: allowLan; SwitchRow { objectName: "allowLanRow"; key: SettingKey.coreAllowLan; title: L10n.allowLan; subtitle: L10n.allowLanDesc } }
+    Component { id: unifiedDelay; SwitchRow { objectName: "unifiedDelayRow"; key: SettingKey.coreUnifiedDelay; title: L10n.unifiedDelay; subtitle: L10n.unifiedDelayDesc } }
+    Component { id: appendSystemDns; SwitchRow { objectName: "appendSystemDnsRow"; key: SettingKey.networkAppendSystemDns; title: L10n.appendSystemDns; subtitle: L10n.appendSystemDnsTip } }
+    Component { id: findProcess; SwitchRow { objectName: "findProcessRow"; key: SettingKey.coreFindProcessMode; title: L10n.findProcessMode; subtitle: L10n.findProcessModeDesc } }
+    Component { id: tcpConcurrent; SwitchRow { objectName: "tcpConcurrentRow"; key: SettingKey.coreTcpConcurrent; title: L10n.tcpConcurrent; subtitle: L10n.tcpConcurrentDesc } }
+    Component { id: geodataLoader; SwitchRow { objectName: "geodataLoaderRow"; key: SettingKey.coreGeodataLoader; title: L10n.geodataLoader; subtitle: L10n.geodataLoaderDesc } }
+    Component { id: externalController; SwitchRow { objectName: "externalControllerRow"; key: SettingKey.coreExternalController; title: L10n.externalController; subtitle: L10n.externalControllerDesc } }
 }

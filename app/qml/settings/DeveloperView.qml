@@ -1,6 +1,7 @@
 import QtQuick
 import Lumeri.Kit
 import Lumeri.Settings
+import Lumeri.State
 
 // Developer tools: the developer-mode switch, then the test and maintenance rows. The crash row
 // only in a pre-release build; Clear Data asks first, Prune cache does not.
@@ -32,7 +33,7 @@ SettingsPage {
         SwitchRow {
             objectName: "developerModeRow"
             width: parent ? parent.width : 0
-            key: "app.developerMode"
+            key: SettingKey.appDeveloperMode
             title: L10n.developerMode
         }
     }

@@ -1,6 +1,7 @@
 import QtQuick
 import Lumeri.Kit
 import Lumeri.Settings
+import Lumeri.State
 
 // How traffic is captured: the system proxy with its bypass list, and TUN with its stack. The
 // TUN switch only writes tun.enable; the controller authorises the core and may switch it back.
@@ -19,8 +20,8 @@ Column {
         rows: [tun, stack]
     }
 
-    Component { id: systemProxy; SwitchRow { objectName: "systemProxyRow"; key: "network.systemProxy"; title: L10n.systemProxy; subtitle: L10n.systemProxyDesc } }
-    Component { id: bypass; ListRow { objectName: "bypassDomainRow"; key: "network.bypassDomain"; title: L10n.bypassDomain; subtitle: L10n.bypassDomainDesc; maxLength: 512 } }
-    Component { id: tun; SwitchRow { objectName: "tunRow"; key: "tun.enable"; title: L10n.tun; subtitle: L10n.tunDesc } }
-    Component { id: stack; OptionsRow { objectName: "tunStackRow"; key: "tun.stack"; title: L10n.stackMode; options: ["gvisor", "system", "mixed"] } }
+    Component { id: systemProxy; SwitchRow { objectName: "systemProxyRow"; key: SettingKey.networkSystemProxy; title: L10n.systemProxy; subtitle: L10n.systemProxyDesc } }
+    Component { id: bypass; ListRow { objectName: "bypassDomainRow"; key: SettingKey.networkBypassDomain; title: L10n.bypassDomain; subtitle: L10n.bypassDomainDesc; maxLength: 512 } }
+    Component { id: tun; SwitchRow { objectName: "tunRow"; key: SettingKey.tunEnable; title: L10n.tun; subtitle: L10n.tunDesc } }
+    Component { id: stack; OptionsRow { objectName: "tunStackRow"; key: SettingKey.tunStack; title: L10n.stackMode; options: ["gvisor", "system", "mixed"] } }
 }

@@ -13,19 +13,19 @@ CommonDialog {
     id: dialog
     title: L10n.port
     property bool expanded: false
-    readonly property var keys: ["core.mixedPort", "core.port", "core.socksPort",
-                                 "core.redirPort", "core.tproxyPort"]
+    readonly property var keys: [SettingKey.coreMixedPort, SettingKey.corePort, SettingKey.coreSocksPort,
+                                 SettingKey.coreRedirPort, SettingKey.coreTproxyPort]
     property var texts: ["", "", "", "", ""]
     property var errors: ["", "", "", "", ""]
 
     function fieldOf(key) {
         return [mixed, port, socks, redir, tproxy][keys.indexOf(key)]
     }
-    SettingField { id: mixed; key: "core.mixedPort" }
-    SettingField { id: port; key: "core.port" }
-    SettingField { id: socks; key: "core.socksPort" }
-    SettingField { id: redir; key: "core.redirPort" }
-    SettingField { id: tproxy; key: "core.tproxyPort" }
+    SettingField { id: mixed; key: SettingKey.coreMixedPort }
+    SettingField { id: port; key: SettingKey.corePort }
+    SettingField { id: socks; key: SettingKey.coreSocksPort }
+    SettingField { id: redir; key: SettingKey.coreRedirPort }
+    SettingField { id: tproxy; key: SettingKey.coreTproxyPort }
 
     Component.onCompleted: {
         // Decided once: later changes of the settings do not reach an open form.

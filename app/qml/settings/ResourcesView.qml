@@ -16,8 +16,8 @@ SettingsPage {
 
     // Not "resources": inside an item that name is the item's own resources.
     ResourcesState { id: geoState }
-    SettingField { id: autoUpdate; key: "core.geoAutoUpdate" }
-    SettingField { id: interval; key: "core.geoUpdateInterval" }
+    SettingField { id: autoUpdate; key: SettingKey.coreGeoAutoUpdate }
+    SettingField { id: interval; key: SettingKey.coreGeoUpdateInterval }
     Connections {
         target: page
         function onVisibleChanged() {

@@ -25,12 +25,12 @@ SettingsPage {
         return ThemeActions.colorsAtDefaults()
     }
 
-    SettingField { id: mode; key: "theme.themeMode" }
-    SettingField { id: seed; key: "theme.primaryColor" }
-    SettingField { id: colors; key: "theme.primaryColors" }
-    SettingField { id: variant; key: "theme.schemeVariant" }
-    SettingField { id: scaleEnabled; key: "theme.textScale.enable" }
-    SettingField { id: scale; key: "theme.textScale.scale" }
+    SettingField { id: mode; key: SettingKey.themeThemeMode }
+    SettingField { id: seed; key: SettingKey.themePrimaryColor }
+    SettingField { id: colors; key: SettingKey.themePrimaryColors }
+    SettingField { id: variant; key: SettingKey.themeSchemeVariant }
+    SettingField { id: scaleEnabled; key: SettingKey.themeTextScaleEnable }
+    SettingField { id: scale; key: SettingKey.themeTextScaleScale }
 
     function isSeed(color) {
         const current = seed.value === undefined ? null : seed.value
@@ -246,7 +246,7 @@ SettingsPage {
             SwitchRow {
                 objectName: "pureBlackRow"
                 width: parent ? parent.width : 0
-                key: "theme.pureBlack"
+                key: SettingKey.themePureBlack
                 leading: Icon { name: "contrast" }
                 title: L10n.pureBlackMode
             }
@@ -263,7 +263,7 @@ SettingsPage {
                 SwitchRow {
                     objectName: "textScaleRow"
                     width: parent.width
-                    key: "theme.textScale.enable"
+                    key: SettingKey.themeTextScaleEnable
                     leading: Icon { name: "format_size" }
                     title: L10n.textScale
                 }

@@ -16,8 +16,8 @@ Item {
     readonly property bool hosted: SettingsEnvironment.hostedMode
 
     // Not "locale": inside a control that name is the control's own locale.
-    SettingField { id: storedLocale; key: "app.locale" }
-    SettingField { id: developerMode; key: "app.developerMode" }
+    SettingField { id: storedLocale; key: SettingKey.appLocale }
+    SettingField { id: developerMode; key: SettingKey.appDeveloperMode }
 
     function push(key) {
         Navigator.push(tools, Pages.url(key), {})

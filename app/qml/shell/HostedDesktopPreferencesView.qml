@@ -184,8 +184,8 @@ Flickable {
         PreferenceSection {
             objectName: "desktop-preferences-section-network"
             title: L10n.network
-            SettingField { id: mixedPort; key: "core.mixedPort" }
-            SettingField { id: ipv6; key: "core.ipv6" }
+            SettingField { id: mixedPort; key: SettingKey.coreMixedPort }
+            SettingField { id: ipv6; key: SettingKey.coreIpv6 }
             Column {
                 width: parent.width
                 PreferenceRow {
@@ -238,13 +238,13 @@ Flickable {
                 width: parent.width
                 Repeater {
                     model: [
-                        {key: "app.autoLaunch", name: "desktop-preferences-auto-launch",
+                        {key: SettingKey.appAutoLaunch, name: "desktop-preferences-auto-launch",
                          title: L10n.autoLaunch, subtitle: L10n.autoLaunchDesc},
-                        {key: "app.autoRun", name: "desktop-preferences-auto-run",
+                        {key: SettingKey.appAutoRun, name: "desktop-preferences-auto-run",
                          title: L10n.autoRun, subtitle: L10n.autoRunDesc},
-                        {key: "app.minimizeOnExit", name: "desktop-preferences-minimize",
+                        {key: SettingKey.appMinimizeOnExit, name: "desktop-preferences-minimize",
                          title: L10n.minimizeOnExit, subtitle: L10n.minimizeOnExitDesc},
-                        {key: "app.autoCheckUpdate", name: "desktop-preferences-auto-update",
+                        {key: SettingKey.appAutoCheckUpdate, name: "desktop-preferences-auto-update",
                          title: L10n.autoCheckUpdate, subtitle: L10n.autoCheckUpdateDesc}
                     ]
                     PreferenceSwitchRow {

@@ -1,50 +1,71 @@
 #!/usr/bin/env python3
-"""The build's check of the settings that screens name (scripts/check-setting-keys): it refuses a
-key the field table lacks wherever a screen names one, and takes the table's keys."""
+"""The settings fields' keys as typed names (scripts/setting-keys): the generated SettingKey
+names each key of the field table, and the build's check refuses a name the table lacks or a
+field named by its text."""
 
+import re
 import subprocess
 import tempfile
 import unittest
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[3]
-CHECK = ROOT / "scripts" / "check-setting-keys"
+TOOL = ROOT / "scripts" / "setting-keys"
 TABLE = ROOT / "app" / "src" / "providers" / "qml" / "setting_field.cpp"
 
 REFUSED = {
-    "a field's key": 'SettingField { id: f; key: "dns.listn" }',
-    "a key on its own line": 'SettingField {\n    id: f\n    key: "overideDns"\n}',
-    "a settings row": 'SwitchRow { key: "vpn.enabled"; title: "VPN" }',
-    "a list of rows' keys": 'property var rows: [{key: "app.autoLaunched", name: "a"}]',
-    "a key of a known group anywhere": 'property string k: "core.mixPort"',
+    "a name the table lacks": ('SettingField { id: f; key: SettingKey.dnsListn }', "no setting"),
+    "a row's name the table lacks": ('SwitchRow { key: SettingKey.vpnEnabled }', "no setting"),
+    "a field by its text": ('SettingField { id: f; key: "dns.listen" }', "SettingKey.dnsListen"),
+    "a key without a group by its text": ('SettingField {\n    key: "excludeSSIDs"\n}',
+                                          "SettingKey.excludeSSIDs"),
+    "a list of rows' keys by their text": ('property var rows: [{key: "app.autoLaunch"}]',
+                                           "SettingKey.appAutoLaunch"),
+    "a nested key by its text": ('property string k: "theme.textScale.scale"',
+                                 "SettingKey.themeTextScaleScale"),
 }
 
 TAKEN = {
-    "a field's key": 'SettingField { id: f; key: "dns.listen" }',
-    "a key without a group": 'SettingField {\n    key: "excludeSSIDs"\n}',
-    "a list of rows' keys": 'property var rows: [{key: "app.autoLaunch", name: "a"}]',
+    "a field's name": 'SettingField { id: f; key: SettingKey.dnsListen }',
+    "a nested key's name": 'SettingField { key: SettingKey.dnsFallbackFilterGeoipCode }',
+    "a list of rows' names": 'property var rows: [{key: SettingKey.appAutoLaunch, name: "a"}]',
     "another list's keys": 'property var tabs: [{key: "groups"}, {key: "rules"}]',
     "a commented key": '// SettingField { key: "dns.gone" }',
 }
+
+
+def run(*arguments: str) -> subprocess.CompletedProcess:
+    return subprocess.run([str(TOOL), *arguments], capture_output=True, text=True)
 
 
 def check(body: str) -> subprocess.CompletedProcess:
     with tempfile.TemporaryDirectory() as tmp:
         page = Path(tmp) / "Page.qml"
         page.write_text("import QtQuick\nItem {\n    " + body.replace("\n", "\n    ") + "\n}\n")
-        return subprocess.run([str(CHECK), str(TABLE), str(page)], capture_output=True,
-                              text=True)
+        return run("check", str(TABLE), str(page))
 
 
-class SettingKeysCheck(unittest.TestCase):
-    def test_refuses_a_key_the_table_lacks(self):
-        for case, body in REFUSED.items():
+class SettingKeys(unittest.TestCase):
+    def test_the_header_names_every_key_of_the_table(self):
+        keys = re.findall(r'\{QStringLiteral\("([^"]+)"\),\s*(?:field|enumSwitch)\(',
+                          TABLE.read_text())
+        with tempfile.TemporaryDirectory() as tmp:
+            out = Path(tmp) / "setting_key.h"
+            self.assertEqual(run("header", str(TABLE), str(out)).returncode, 0)
+            text = out.read_text()
+        for key, name in [("dns.listen", "dnsListen"), ("overrideDns", "overrideDns"),
+                          ("dns.fallbackFilter.geoipCode", "dnsFallbackFilterGeoipCode")]:
+            self.assertIn(f'static QString {name}() {{ return QStringLiteral("{key}"); }}', text)
+        self.assertEqual(text.count("Q_PROPERTY(QString "), len(keys))
+
+    def test_refuses_an_unknown_name_or_a_key_by_its_text(self):
+        for case, (body, said) in REFUSED.items():
             with self.subTest(case):
                 result = check(body)
                 self.assertEqual(result.returncode, 1, result.stderr)
-                self.assertIn("no setting", result.stderr)
+                self.assertIn(said, result.stderr)
 
-    def test_takes_the_tables_keys_and_other_keys(self):
+    def test_takes_the_tables_names_and_other_keys(self):
         for case, body in TAKEN.items():
             with self.subTest(case):
                 result = check(body)
@@ -52,8 +73,7 @@ class SettingKeysCheck(unittest.TestCase):
 
     def test_every_screen_names_known_settings(self):
         screens = sorted(str(p) for p in (ROOT / "app" / "qml").rglob("*.qml"))
-        result = subprocess.run([str(CHECK), str(TABLE), *screens], capture_output=True,
-                                text=True)
+        result = run("check", str(TABLE), *screens)
         self.assertEqual(result.returncode, 0, result.stderr)
 
 

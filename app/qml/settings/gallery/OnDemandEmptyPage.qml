@@ -3,7 +3,7 @@ import Lumeri.State
 import Lumeri.Settings
 
 SettingsScene {
-    SettingField { id: names; key: "excludeSSIDs" }
+    SettingField { id: names; key: SettingKey.excludeSSIDs }
     Component.onCompleted: names.write([])
     page: Component { OnDemandView {} }
 }
