@@ -13,12 +13,19 @@
 // app/qml/app/client_application.cpp): a line with a monotonic time stamp at each point.
 // It runs itself in a network namespace with only loopback (no outside server is reached: the
 // sign-in form needs none) on a private session bus, where unshare and dbus-run-session exist.
+// With --signed-in N, the client's starts are signed in with a profile of N proxies: each scratch
+// folder's first start signs in to the fake panel (bench/client_sign_in.py, through the
+// accessibility bridge), and the second, measured, opens on the home. That needs a tree built
+// with -DAPP_TESTS=ON -DAPP_E2E=ON as well (the fake panel, and a client that reads its
+// endpoints).
 // Build in a Release tree with -DAPP_BENCH=ON (DEVELOPING.md) and run
-//   build/bench/bench/client_start [--runs N] [--idle-runs N]
+//   build/bench/bench/client_start [--runs N] [--idle-runs N] [--signed-in N]
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSet>
@@ -28,9 +35,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <net/if.h>
 #include <optional>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
@@ -311,12 +322,136 @@ std::optional<Idle> idleOnce(const Side& side, const QProcessEnvironment& base) 
     return idle;
 }
 
-int inside(int runs, int idleRuns) {
+#ifdef FAKE_PANEL
+// The fake panel serving a profile of `nodes` proxies, until it is destroyed; `ready` is its line
+// of addresses and credentials, empty when it did not start.
+class Panel {
+public:
+    explicit Panel(int nodes) {
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.start(QStringLiteral(FAKE_PANEL),
+                        {QStringLiteral("1080"), QString::number(nodes)});
+        while (m_process.waitForReadyRead(30000) && !m_process.canReadLine()) {
+        }
+        ready = m_process.readLine().trimmed();
+    }
+    ~Panel() {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(10000)) {
+            end(m_process);
+        }
+    }
+    QByteArray ready;
+
+private:
+    QProcess m_process;
+};
+
+// A new network namespace's loopback starts down.
+bool bringLoopbackUp() {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    ifreq request{};
+    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+    bool up = ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
+    if (up && !(request.ifr_flags & IFF_UP)) {
+        request.ifr_flags = short(request.ifr_flags | IFF_UP);
+        up = ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
+    }
+    ::close(fd);
+    return up;
+}
+
+// The client's clients reach the panel through an endpoints file (a client built with APP_E2E);
+// its secrets go to a keyring unlocked for this session, as on a desktop.
+bool useSignedInPanel(const Panel& panel, const QString& folder) {
+    const QJsonObject ready = QJsonDocument::fromJson(panel.ready).object();
+    if (ready.value(QStringLiteral("panel")).toString().isEmpty()) {
+        return false;
+    }
+    QJsonObject endpoints{{QStringLiteral("panel"), ready.value(QStringLiteral("panel"))},
+                          {QStringLiteral("ipLookup"), ready.value(QStringLiteral("ipLookup"))},
+                          {QStringLiteral("caCertificate"),
+                           QStringLiteral(SOURCE_DIR "/app/tests/support/certs/ca.pem")}};
+    QFile file(folder + QStringLiteral("/endpoints.json"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(endpoints).toJson()) < 0) {
+        return false;
+    }
+    file.close();
+    qputenv("APP_E2E_ENDPOINTS", QFile::encodeName(file.fileName()));
+    if (!QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon")).isEmpty()) {
+        QProcess keyring;
+        keyring.setStandardOutputFile(QProcess::nullDevice());
+        keyring.setStandardErrorFile(QProcess::nullDevice());
+        keyring.start(QStringLiteral("gnome-keyring-daemon"),
+                      {QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+        keyring.write("app-bench");
+        keyring.closeWriteChannel();
+        keyring.waitForFinished(15000);
+    }
+    return true;
+}
+
+// A first start that signs in and quits once the home can connect.
+bool signInOnce(const Side& side, const QProcessEnvironment& base, const QByteArray& ready) {
+    QProcessEnvironment env = base;
+    env.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    QProcess client;
+    client.setProcessEnvironment(env);
+    client.setStandardOutputFile(QProcess::nullDevice());
+    client.setStandardErrorFile(QProcess::nullDevice());
+    client.start(side.program, side.arguments);
+    if (!client.waitForStarted(10000)) {
+        return false;
+    }
+    QProcess driver;
+    driver.setProcessEnvironment(env);
+    driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    driver.setStandardOutputFile(QProcess::nullDevice());
+    driver.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(SOURCE_DIR "/bench/client_sign_in.py"),
+                  QStringLiteral(SOURCE_DIR "/app/tests/e2e"), QString::number(client.processId()),
+                  QString::fromUtf8(ready)});
+    const bool signedIn = driver.waitForFinished(240000) &&
+                          driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0;
+    end(driver);
+    // A quit as a logout does, so that the session and the profile are stored.
+    end(client);
+    return signedIn;
+}
+#endif
+
+int inside(int runs, int idleRuns, int signedInNodes) {
     Xvfb xvfb;
     if (!xvfb.start()) {
         std::printf("error Xvfb did not start\n");
         return 1;
     }
+#ifdef FAKE_PANEL
+    QTemporaryDir panelFolder;
+    std::optional<Panel> panel;
+    if (signedInNodes > 0) {
+        if (!bringLoopbackUp()) {
+            std::printf("error the loopback interface did not come up\n");
+            return 1;
+        }
+        panel.emplace(signedInNodes);
+        if (!useSignedInPanel(*panel, panelFolder.path())) {
+            std::printf("error the fake panel did not start\n");
+            return 1;
+        }
+        std::printf("signed in, a profile of %d proxies\n", signedInNodes);
+    }
+#else
+    if (signedInNodes > 0) {
+        std::printf("error --signed-in needs a tree built with -DAPP_TESTS=ON -DAPP_E2E=ON\n");
+        return 1;
+    }
+#endif
     Side client{"client", QStringLiteral(CLIENT_BINARY), {}};
     Side bare{"bare", QStringLiteral(BARE_WINDOW), {QStringLiteral("--probe")}};
 
@@ -335,6 +470,15 @@ int inside(int runs, int idleRuns) {
     std::vector<double> frames[2];
     std::vector<double> pages[2];
     const Side* sides[2] = {&client, &bare};
+    // A side's first start in new folders: one that fills them, or signs the client in.
+    const auto fill = [&](int s, const QProcessEnvironment& env) {
+#ifdef FAKE_PANEL
+        if (panel && s == 0) {
+            return signInOnce(*sides[s], env, panel->ready);
+        }
+#endif
+        return withRetries(*sides[s], [&] { return startOnce(*sides[s], env); }).has_value();
+    };
     // Each round starts both sides, in turns, from folders of their own: a first start fills
     // them, and `measure` takes the second.
     const auto alternated = [&](int rounds, auto measure) {
@@ -343,8 +487,7 @@ int inside(int runs, int idleRuns) {
                 const int s = (run + k) % 2;
                 QTemporaryDir root;
                 const QProcessEnvironment env = runEnvironment(xvfb.display(), root.path());
-                if (!withRetries(*sides[s], [&] { return startOnce(*sides[s], env); }) ||
-                    !measure(s, env)) {
+                if (!fill(s, env) || !measure(s, env)) {
                     return false;
                 }
                 std::fflush(stdout);
@@ -358,8 +501,8 @@ int inside(int runs, int idleRuns) {
         if (start) {
             frames[s].push_back(start->frameMs);
             pages[s].push_back(start->pageMs);
-            std::printf("  %-6s first frame %7.1f ms  page shown %7.1f ms\n", sides[s]->name,
-                        start->frameMs, start->pageMs);
+            std::printf("  %-6s first frame %7.1f ms  page shown %7.1f ms  %s\n", sides[s]->name,
+                        start->frameMs, start->pageMs, qPrintable(start->page));
         }
         return start.has_value();
     });
@@ -424,8 +567,9 @@ int main(int argc, char** argv) {
     };
     const int runs = std::max(option(QStringLiteral("--runs"), 7), 1);
     const int idleRuns = std::max(option(QStringLiteral("--idle-runs"), 3), 0);
+    const int signedInNodes = std::max(option(QStringLiteral("--signed-in"), 0), 0);
     if (args.contains(QStringLiteral("--inside"))) {
-        return inside(runs, idleRuns);
+        return inside(runs, idleRuns, signedInNodes);
     }
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
         std::printf("error Xvfb is not installed (scripts/setup installs it)\n");

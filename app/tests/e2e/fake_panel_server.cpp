@@ -3,12 +3,16 @@
 // server on 127.0.0.1 with a profile at "/profile.yaml" and whose "/slow" answer trickles for a
 // few seconds, so that a transfer through the client's port is under way long enough to be seen.
 // Prints one JSON line with the addresses and serves until its standard input closes.
+// Usage: fake_panel_server [proxy port] [nodes]: with nodes, the subscription holds that many
+// loopback proxies instead of one (the start benchmark's large profile).
 
 #include "support/fake_v2board_panel.h"
 #include "support/local_http_server.h"
 #include "support/local_https_server.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -27,17 +31,20 @@ int main(int argc, char** argv) {
     // The proxy the subscription names; the stand-in core forwards straight to the destination,
     // so the address only has to be a well-formed loopback one.
     const std::string proxyPort = argc > 1 ? argv[1] : "1080";
+    const int nodes = argc > 2 ? std::max(std::atoi(argv[2]), 1) : 1;
 
     FakeV2BoardPanel panel;
     panel.addUser(kEmail, {.password = kPassword});
-    panel.setSubscription("sub-token", "proxies:\n"
-                                       "  - {name: Loopback, type: socks5, server: 127.0.0.1, "
-                                       "port: " +
-                                           proxyPort +
-                                           "}\n"
-                                           "proxy-groups:\n"
-                                           "  - {name: Proxy, type: select, proxies: [Loopback, "
-                                           "DIRECT]}\n"
+    std::string proxies = "proxies:\n";
+    std::string members;
+    for (int i = 0; i < nodes; ++i) {
+        const std::string name = nodes == 1 ? "Loopback" : "Loopback " + std::to_string(i + 1);
+        proxies +=
+            "  - {name: " + name + ", type: socks5, server: 127.0.0.1, port: " + proxyPort + "}\n";
+        members += name + ", ";
+    }
+    panel.setSubscription("sub-token", proxies + "proxy-groups:\n  - {name: Proxy, type: select, " +
+                                           "proxies: [" + members + "DIRECT]}\n" +
                                            "rules: [\"MATCH,Proxy\"]\n");
     // The account's link names a public host; the client takes its path and query to the
     // trusted API base, which is this panel.

@@ -337,3 +337,32 @@ class Window:
 
     def key(self, *keys):
         subprocess.run(["xdotool", "key", *keys], env=self.env, check=True)
+
+
+def agree_to_disclaimer(window):
+    """A first start shows the disclaimer over the sign-in screen."""
+    window.click(window.wait("Agree", timeout=60))
+    wait_for("the disclaimer to close", lambda: not window.named("Agree"), 10)
+    log("agreed to the disclaimer")
+
+
+def sign_in(window, ready):
+    """Signs in with the panel's user and waits for the home's connect button to be enabled;
+    answers that button."""
+    pyatspi = window.pyatspi
+    window.type_into(window.wait("Email", timeout=30), ready["email"])
+    # Qt's bridge leaves a password field's name empty: it is the form's one password field.
+    password = wait_for("the password field", lambda: window.find_all(
+        lambda n: n.getRole() == pyatspi.ROLE_PASSWORD_TEXT and window.showing(n)), 30)
+    window.type_into(password[0], ready["password"])
+    window.click(window.wait("Sign in"))
+    log("signed in")
+    return connect_button(window)
+
+
+def connect_button(window):
+    """The home's connect button, once it is enabled."""
+    start = window.wait("Start", timeout=60)
+    wait_for("the connect button to be enabled", lambda: window.named("Start").getState().contains(
+        window.pyatspi.STATE_ENABLED), 60)
+    return start

@@ -18,8 +18,9 @@ import subprocess
 import sys
 import tempfile
 
-from fixture import (Failure, Fixture, Window, check, enter_namespace, gsettings, log,
-                     proxy_settings, quit_client, wait_for, wait_for_quietly)
+from fixture import (Failure, Fixture, Window, agree_to_disclaimer, check, enter_namespace,
+                     gsettings, log, proxy_settings, quit_client, sign_in, wait_for,
+                     wait_for_quietly)
 
 QUIT_LIMIT_S = 3.0
 USER_PAC = "http://wpad.example/proxy.pac"
@@ -76,21 +77,8 @@ def run_inside(fixture, shown):
     wait_for("the client on the accessibility bus", window.application, timeout=60)
     log("the client is on the accessibility bus")
 
-    # A first start shows the disclaimer over the sign-in screen.
-    window.click(window.wait("Agree", timeout=60))
-    wait_for("the disclaimer to close", lambda: not window.named("Agree"), 10)
-    log("agreed to the disclaimer")
-    window.type_into(window.wait("Email", timeout=30), ready["email"])
-    # Qt's bridge leaves a password field's name empty: it is the form's one password field.
-    password = wait_for("the password field", lambda: window.find_all(
-        lambda n: n.getRole() == pyatspi.ROLE_PASSWORD_TEXT and window.showing(n)), 30)
-    window.type_into(password[0], ready["password"])
-    window.click(window.wait("Sign in"))
-    log("signed in")
-
-    start = window.wait("Start", timeout=60)
-    wait_for("the connect button to be enabled",
-             lambda: window.named("Start").getState().contains(pyatspi.STATE_ENABLED), 60)
+    agree_to_disclaimer(window)
+    start = sign_in(window, ready)
     # The home is built again while the account's first sync ends; a tap on the home that is
     # going away is lost, as a user's would be, so a press that changes nothing is repeated.
     for attempt in range(3):
