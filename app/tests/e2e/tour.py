@@ -65,14 +65,16 @@ ROWS_PER_LIST = 2
 AVOIDED_KEYS = ("exit", "hostedLogout", "themeMode", "start", "stop", "showLabels",
                 "hideLabels")
 
-PROFILE_YAML = """proxies:
-  - {name: Loopback, type: socks5, server: 127.0.0.1, port: 1080}
-proxy-groups:
-  - {name: Proxy, type: select, proxies: [Loopback, DIRECT]}
-rules:
-  - DOMAIN-SUFFIX,example.com,Proxy
-  - MATCH,DIRECT
-"""
+# The local file's profile: enough proxies that the proxies page scrolls.
+PROFILE_NODES = [f"Node {i:02}" for i in range(1, 61)]
+PROFILE_YAML = ("proxies:\n" +
+                "".join(f"  - {{name: {name}, type: socks5, server: 127.0.0.1, port: 1080}}\n"
+                        for name in PROFILE_NODES) +
+                "proxy-groups:\n"
+                f"  - {{name: Proxy, type: select, proxies: [{', '.join(PROFILE_NODES)}, DIRECT]}}\n"
+                "rules:\n"
+                "  - DOMAIN-SUFFIX,example.com,Proxy\n"
+                "  - MATCH,DIRECT\n")
 
 
 # --- texts ---------------------------------------------------------------------------------------
@@ -1131,6 +1133,40 @@ class StandardRoad:
             return int(settings["http-port"])
         return 7890
 
+    def choose_far_down(self):
+        """A proxy chosen far down the proxies page leaves the page where it stands, though the
+        group is read again under it a moment later."""
+        v = self.v
+
+        def cards():
+            return [n for n in v.look() if n.role != "label" and n.name in PROFILE_NODES and
+                    v.inside(n)]
+
+        shown = wait_for("the proxy cards", cards, 15)
+        x, y, w, h = shown[0].rect
+        subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click",
+                        "--repeat", "10", "5"], env=v.fixture.env, check=True)
+        v.settle()
+        shown = cards()
+        if not shown or shown[0].name == PROFILE_NODES[0]:
+            raise Failure("the proxies page did not scroll under the mouse wheel")
+        target = next((n for n in shown[len(shown) // 2:] if not n.checked), None)
+        if target is None:
+            raise Failure("no unchosen proxy in view")
+        before = {n.name: n.rect[:2] for n in shown}
+        v.press(target)
+        # The group is read again 600 ms after a choice.
+        time.sleep(1.5)
+        v.settle()
+        after = {n.name: n.rect[:2] for n in cards()}
+        moved = sorted(name for name in before if after.get(name) != before[name])
+        if moved:
+            raise Failure(f"choosing {target.name} moved the proxies page: {moved[:3]} moved")
+        if any(n.name == target.name and n.checkable and not n.checked for n in cards()):
+            raise Failure(f"{target.name} is not shown chosen")
+        v.shoot("proxies--chosen-far-down")
+        log(f"chose {target.name} far down the proxies page; the page kept its place")
+
     def connect_and_watch(self):
         v = self.v
         ready = v.fixture.ready
@@ -1139,6 +1175,7 @@ class StandardRoad:
         v.settle(limit=5)
         v.shoot("proxies--delayTest")
         log("ran a delay test")
+        self.choose_far_down()
 
         self.entry("dashboard")
         start = v.wait_named(self.t("start"), ("push button",), timeout=30)
