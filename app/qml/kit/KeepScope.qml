@@ -8,8 +8,8 @@ Item {
     id: scope
 
     property bool keep: false
-    // The page view shows this page now.
-    property bool current: false
+    // The page view shows this page now (also while it slides in or out).
+    property bool shown: false
     property Component page
     readonly property Item item: loader.item as Item
 
@@ -17,7 +17,7 @@ Item {
         id: loader
         anchors.fill: parent
         property bool shownOnce: false
-        active: scope.current || (scope.keep && shownOnce)
+        active: scope.shown || (scope.keep && shownOnce)
         sourceComponent: scope.page
         onLoaded: shownOnce = true
     }

@@ -80,8 +80,8 @@ Item {
                 readonly property int direction: leavingIndex > home.navigation.pageIndex ? -1 : 1
 
                 function currentStack() {
-                    const item = repeater.itemAt(home.navigation.pageIndex) as Loader
-                    return item ? item.item as PageStack : null
+                    const scope = repeater.itemAt(home.navigation.pageIndex) as KeepScope
+                    return scope ? scope.item as PageStack : null
                 }
 
                 // The label decides the page; in the mobile view the move slides when the user
@@ -115,8 +115,9 @@ Item {
                 Repeater {
                     id: repeater
                     model: home.navigation.desktopShell ? [] : home.navigation.pages
-                    // A page is made when first shown and kept while its item says so.
-                    Loader {
+                    // A page is made when first shown and kept while its item says so; a page
+                    // sliding out is still shown.
+                    KeepScope {
                         id: slot
                         required property var modelData
                         required property int index
@@ -129,9 +130,9 @@ Item {
                         x: current ? pages.direction * (1 - pages.progress) * pages.width
                            : leaving ? -pages.direction * pages.progress * pages.width : 0
                         visible: current || (leaving && pages.progress < 1)
-                        active: current || leaving
-                                || (modelData.keep === true && status !== Loader.Null)
-                        sourceComponent: standard.mobile ? plainPage : stackedPage
+                        shown: current || leaving
+                        keep: modelData.keep === true
+                        page: standard.mobile ? plainPage : stackedPage
                         Component {
                             id: plainPage
                             Loader {

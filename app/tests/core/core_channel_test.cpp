@@ -552,9 +552,11 @@ public:
         }
     }
 
+    // A loaded machine may answer later than a user's would: these tests are about who is
+    // admitted, not about the hub's speed.
     std::shared_ptr<HelperHubClient> client() const {
-        return std::make_shared<HelperHubClient>(
-            HelperHubClient::Settings{m_server.port(), coreDigest(), QStringLiteral("secret")});
+        return std::make_shared<HelperHubClient>(HelperHubClient::Settings{
+            m_server.port(), coreDigest(), QStringLiteral("secret"), std::chrono::seconds(10)});
     }
 
     std::atomic<pid_t> core{0};

@@ -122,8 +122,8 @@ KitTestCase {
         slide.showSecond = false
         const from = slide.progress
         verify(from < 1)
-        wait(30)
-        verify(slide.progress < from)
+        // Back from where it stood, not from either end (a loaded machine may skip frames).
+        tryVerify(() => slide.progress < from, 1000)
         tryCompare(slide, "progress", 0, 1000)
         tryCompare(slide, "height", 40, 1000)
     }

@@ -255,14 +255,14 @@ KitTestCase {
         const keep = createTemporaryObject(keepComponent, test, {keep: true})
         const drop = createTemporaryObject(keepComponent, test, {keep: false})
         for (const scope of [keep, drop]) {
-            scope.current = true
+            scope.shown = true
             verify(scope.item)
             scope.item.value = 7
-            scope.current = false
+            scope.shown = false
         }
         compare(keep.item.value, 7)
         compare(drop.item, null)
-        drop.current = true
+        drop.shown = true
         compare(drop.item.value, 0)
     }
 

@@ -438,9 +438,11 @@ Item {
             verify(view.page.autoScrollToEnd)
             probe.addLogs(60)
             tryCompare(list, "count", 60, 3000)
+            // The ease to the newest entry has ended: a drag during it would fight it.
+            tryVerify(() => !list.autoScroll.scrolling && !list.moving, 5000)
             tryVerify(() => Math.abs(list.contentY - list.originY) < 0.5)
             mouseDrag(list, list.width / 2, list.height * 3 / 4, 0, -list.height / 2)
-            tryVerify(() => !view.page.autoScrollToEnd, 2000)
+            tryVerify(() => !view.page.autoScrollToEnd, 5000)
             tryVerify(() => !list.moving)
             const kept = list.contentY
             verify(kept > list.originY + 50)
