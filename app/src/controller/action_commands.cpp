@@ -25,12 +25,17 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace app {
 
 namespace {
 
 bool g_askingForAccountProfile = false;
+// The profile in use and the account's, when the user said no to switching between them: a no
+// holds for the session, or every later sync would ask again.
+std::optional<std::pair<int64_t, int64_t>> g_declinedAccountProfile;
 
 const Profile* profileWithId(const std::vector<Profile>& profiles, int64_t id) {
     const auto found = std::find_if(profiles.begin(), profiles.end(),
@@ -43,7 +48,8 @@ const Profile* profileWithId(const std::vector<Profile>& profiles, int64_t id) {
 // switch back with, so the user is asked here; only a yes changes the active profile.
 QCoro::Task<void> offerAccountProfile(ProviderContainer& container, int64_t accountProfile) {
     const std::optional<int64_t> inUse = container.read(currentProfileIdProvider);
-    if (!inUse || *inUse == accountProfile || g_askingForAccountProfile) {
+    if (!inUse || *inUse == accountProfile || g_askingForAccountProfile ||
+        g_declinedAccountProfile == std::pair{*inUse, accountProfile}) {
         co_return;
     }
     const Profile* other = profileWithId(container.read(profilesProvider), *inUse);
@@ -61,6 +67,9 @@ QCoro::Task<void> offerAccountProfile(ProviderContainer& container, int64_t acco
         throw;
     }
     g_askingForAccountProfile = false;
+    if (answer == false) {
+        g_declinedAccountProfile = std::pair{*inUse, accountProfile};
+    }
     // Nothing changes when the user meanwhile chose otherwise or the profile went.
     if (answer != true || container.read(currentProfileIdProvider) != inUse ||
         !profileWithId(container.read(profilesProvider), accountProfile)) {

@@ -355,6 +355,14 @@ TEST_F(HostedSyncTest, AnotherProfileInUseGivesWayToTheAccountsOnlyWhenTheUserAg
         const int64_t account =
             profiles().at(0).id == linked.id ? profiles().at(1).id : profiles().at(0).id;
         EXPECT_EQ(currentId(), agree ? account : linked.id);
+        if (!agree) {
+            // A no holds: the next sync asks nothing and changes nothing.
+            m_feedback->messages.clear();
+            awaitTicking(syncHostedProfileFromUrl(container(), kLink));
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(m_feedback->messages.empty());
+            EXPECT_EQ(currentId(), linked.id);
+        }
     }
     // With the account's profile in use, a later sync asks nothing.
     m_feedback->messages.clear();
