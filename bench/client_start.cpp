@@ -31,7 +31,6 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -287,6 +286,16 @@ int sharedLibraries(qint64 pid) {
 }
 
 // A second start left running: what it uses once idle.
+// Waits, reading what the process prints meanwhile: a pipe left full would stop the process's
+// logging thread and whatever waits on it, which then reads as idle or as a busy spinner.
+void drainFor(QProcess& process, int ms) {
+    const long long until = monotonicNanos() + ms * 1'000'000LL;
+    while (monotonicNanos() < until) {
+        process.waitForReadyRead(100);
+        process.readAllStandardOutput();
+    }
+}
+
 std::optional<Idle> idleOnce(const Side& side, const QProcessEnvironment& base) {
     QProcess process;
     QProcessEnvironment env = base;
@@ -300,11 +309,11 @@ std::optional<Idle> idleOnce(const Side& side, const QProcessEnvironment& base) 
         end(process);
         return std::nullopt;
     }
-    QThread::msleep(kSettleMs);
+    drainFor(process, kSettleMs);
     const qint64 pid = process.processId();
     const long long before = cpuTicks(pid);
     const long long from = monotonicNanos();
-    QThread::msleep(kIdleMs);
+    drainFor(process, kIdleMs);
     const long long after = cpuTicks(pid);
     const double seconds = double(monotonicNanos() - from) / 1e9;
     Idle idle;
