@@ -74,6 +74,15 @@ void StoreAction::savePreferencesDebounce() {
             kSaveDelay);
 }
 
+QCoro::Task<void> StoreAction::savePendingPreferences() {
+    Debouncer& debouncer = *m_container.read(actionDebouncerProvider);
+    if (!debouncer.isPending(kSavePreferencesTag)) {
+        co_return;
+    }
+    debouncer.cancel(kSavePreferencesTag);
+    co_await saveSettingsDocument(preferences(), m_container.read(configProvider));
+}
+
 QCoro::Task<void> StoreAction::shakingStore() {
     std::vector<int64_t> profileIds;
     for (const Profile& profile : m_container.read(profilesProvider)) {

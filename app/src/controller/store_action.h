@@ -39,6 +39,9 @@ public:
 
     // Saves the whole settings document 600 ms after the last call.
     void savePreferencesDebounce();
+    // Writes a save that is still waiting out its delay now, as the client ends: a setting
+    // changed just before the exit (the disclaimer's answer, a toggle) would be lost otherwise.
+    QCoro::Task<void> savePendingPreferences();
     // Deletes the profile, provider and script files that no profile or script names; fails with
     // the first refusal of the core.
     QCoro::Task<void> shakingStore();

@@ -8,6 +8,7 @@
 #include "common/storage/preferences.h"
 #include "controller/action_support.h"
 #include "controller/dav_password.h"
+#include "controller/store_action.h"
 #include "core/core_controller.h"
 #include "core/proxy/proxy.h"
 #include "providers/app/clock.h"
@@ -129,6 +130,10 @@ void SystemAction::armWatchdog() {
 QCoro::Task<void> SystemAction::handleExit() {
     armWatchdog();
     try {
+        if (const auto store = m_container.read(storeActionProvider)) {
+            auto saving = store->savePendingPreferences();
+            co_await std::move(saving);
+        }
         std::function<QCoro::Task<void>()> stopProxy = []() -> QCoro::Task<void> {
             if (proxyPlugin().platform()) {
                 auto stopping = proxyPlugin().stopProxy();

@@ -178,6 +178,26 @@ TEST_F(SystemActionTest, AnOrderlyExitRunsItsStepsOnceAndEndsOnce) {
     m_service.reset(); // destroyed by the exit
 }
 
+TEST_F(SystemActionTest, AnExitWritesTheSettingsSaveThatIsStillWaitingOutItsDelay) {
+    const auto store = container().read(storeActionProvider);
+    store->setPartsForTesting({.preferences = m_preferences.get()});
+    container().notifier(appSettingProvider)->update([](AppSettingProps props) {
+        props.disclaimerAccepted = true;
+        return props;
+    });
+    store->savePreferencesDebounce();
+    startCore();
+    await(action->handleExit());
+    const std::optional<Json> saved = await(m_preferences->getConfigMap());
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->value("appSettingProps", Json::object()).value("disclaimerAccepted", false),
+              true);
+    // Written once: the delayed save no longer waits to write it again.
+    EXPECT_FALSE(
+        container().read(actionDebouncerProvider)->isPending(QStringLiteral("savePreferences")));
+    m_service.reset(); // destroyed by the exit
+}
+
 TEST_F(SystemActionTest, ClosingHidesWithMinimiseOnExitOrAShortcutAndExitsOtherwise) {
     struct Row {
         bool minimizeOnExit;
