@@ -197,6 +197,8 @@ QCoro::Task<void> StoreAction::handleClear() {
             throw StateError(reply);
         }
     }
+    // A save still waiting would write the settings back as the client exits.
+    m_container.read(actionDebouncerProvider)->cancel(kSavePreferencesTag);
     auto clearingAgain = preferences().clearPreferences();
     co_await std::move(clearingAgain);
     if (m_parts.exit) {

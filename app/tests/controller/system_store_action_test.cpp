@@ -328,7 +328,11 @@ TEST_F(StoreActionTest, AWipeStopsTheProxyDeletesEveryDatumAndExits) {
     ASSERT_TRUE(QDir().mkpath(webProfile + QStringLiteral("/Local Storage")));
     await(m_lifecycle.updateStatus(true, false, {}));
     m_lifecycle.failNextStop = true;
+    // A change just before the wipe leaves its save waiting: the exit that follows must not
+    // write the settings back.
+    action->savePreferencesDebounce();
     await(action->handleClear());
+    await(action->savePendingPreferences());
     EXPECT_EQ(m_lifecycle.statusRequests, (std::vector<bool>{true, false}));
     EXPECT_TRUE(logged("[SECURITY] unable to stop tunnel before clearing data: "));
     EXPECT_FALSE(QFile::exists(await(m_paths->databasePath())));
