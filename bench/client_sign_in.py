@@ -1,10 +1,11 @@
 #!/usr/bin/python3
-"""Signs a running client in through its accessibility names, for the start benchmark's
-signed-in starts (bench/client_start.cpp): agrees to the disclaimer, signs in with the fake
-panel's user and waits until the home can connect. The client runs on this process's display and
-session bus, with Qt's accessibility bridge on.
+"""A user's first start of a running client, through its accessibility names, for the start
+benchmark (bench/client_start.cpp): agrees to the disclaimer and, given the fake panel's ready
+line, signs in with its user and waits until the home can connect; without one, waits for the
+sign-in form. The client runs on this process's display and session bus, with Qt's accessibility
+bridge on.
 
-Usage: client_sign_in.py E2E_FOLDER PID READY_JSON
+Usage: client_sign_in.py E2E_FOLDER PID [READY_JSON]
 """
 
 import glob
@@ -24,6 +25,9 @@ def main():
     try:
         wait_for("the client on the accessibility bus", window.application, timeout=60)
         agree_to_disclaimer(window)
+        if len(sys.argv) < 4 or not sys.argv[3]:
+            wait_for("the sign-in form", lambda: window.named("Email"), 60)
+            return 0
         # The session bus's one keyring may hold an earlier run's session: then the client opens
         # on the home at once.
         wait_for("the sign-in form or the home",

@@ -1,7 +1,9 @@
 // The client binary as a user starts it, against a bare Qt Quick Controls Material window of the
 // same size (shell_bare_window --probe), both as fresh processes on Xvfb with software GL, each
 // run in scratch home and XDG folders of its own, started once and then measured on its second
-// start, the two sides alternated:
+// start, the two sides alternated. The client's first start is a user's: it agrees to the
+// disclaimer through the accessibility bridge (bench/client_sign_in.py), so that the second opens
+// on its page alone:
 //   first frame: from the launch until the window's first frame is on the screen; goal client
 //     <= 1.3 x bare;
 //   page shown: until a frame holding the first page (signed out: the sign-in form) is; the bare
@@ -14,8 +16,8 @@
 // It runs itself in a network namespace with only loopback (no outside server is reached: the
 // sign-in form needs none) on a private session bus, where unshare and dbus-run-session exist.
 // With --signed-in N, the client's starts are signed in with a profile of N proxies: each scratch
-// folder's first start signs in to the fake panel (bench/client_sign_in.py, through the
-// accessibility bridge), and the second, measured, opens on the home. That needs a tree built
+// folder's first start also signs in to the fake panel, and the second, measured, opens on the
+// home. That needs a tree built
 // with -DAPP_TESTS=ON -DAPP_E2E=ON as well (the fake panel, and a client that reads its
 // endpoints).
 // Build in a Release tree with -DAPP_BENCH=ON (DEVELOPING.md) and run
@@ -374,8 +376,7 @@ bool bringLoopbackUp() {
     return up;
 }
 
-// The client's clients reach the panel through an endpoints file (a client built with APP_E2E);
-// its secrets go to a keyring unlocked for this session, as on a desktop.
+// The client's clients reach the panel through an endpoints file (a client built with APP_E2E).
 bool useSignedInPanel(const Panel& panel, const QString& folder) {
     const QJsonObject ready = QJsonDocument::fromJson(panel.ready).object();
     if (ready.value(QStringLiteral("panel")).toString().isEmpty()) {
@@ -391,21 +392,30 @@ bool useSignedInPanel(const Panel& panel, const QString& folder) {
     }
     file.close();
     qputenv("APP_E2E_ENDPOINTS", QFile::encodeName(file.fileName()));
-    if (!QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon")).isEmpty()) {
-        QProcess keyring;
-        keyring.setStandardOutputFile(QProcess::nullDevice());
-        keyring.setStandardErrorFile(QProcess::nullDevice());
-        keyring.start(QStringLiteral("gnome-keyring-daemon"),
-                      {QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
-        keyring.write("app-bench");
-        keyring.closeWriteChannel();
-        keyring.waitForFinished(15000);
-    }
     return true;
 }
 
-// A first start that signs in and quits once the home can connect.
-bool signInOnce(const Side& side, const QProcessEnvironment& base, const QByteArray& ready) {
+#endif
+
+// The client's secrets go to a keyring unlocked for this session, as on a desktop, where the
+// session bus has one.
+void unlockKeyring() {
+    if (QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon")).isEmpty()) {
+        return;
+    }
+    QProcess keyring;
+    keyring.setStandardOutputFile(QProcess::nullDevice());
+    keyring.setStandardErrorFile(QProcess::nullDevice());
+    keyring.start(QStringLiteral("gnome-keyring-daemon"),
+                  {QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+    keyring.write("app-bench");
+    keyring.closeWriteChannel();
+    keyring.waitForFinished(15000);
+}
+
+// A first start as a user's: it agrees to the disclaimer and, with the fake panel's `ready` line,
+// signs in; it quits once the sign-in form is shown, or the home can connect.
+bool firstStart(const Side& side, const QProcessEnvironment& base, const QByteArray& ready) {
     QProcessEnvironment env = base;
     env.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("1"));
     env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
@@ -425,14 +435,13 @@ bool signInOnce(const Side& side, const QProcessEnvironment& base, const QByteAr
                  {QStringLiteral(SOURCE_DIR "/bench/client_sign_in.py"),
                   QStringLiteral(SOURCE_DIR "/app/tests/e2e"), QString::number(client.processId()),
                   QString::fromUtf8(ready)});
-    const bool signedIn = driver.waitForFinished(240000) &&
-                          driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0;
+    const bool done = driver.waitForFinished(240000) &&
+                      driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0;
     end(driver);
-    // A quit as a logout does, so that the session and the profile are stored.
+    // A quit as a logout does, so that the answer, the session and the profile are stored.
     end(client);
-    return signedIn;
+    return done;
 }
-#endif
 
 int inside(int runs, int idleRuns, int signedInNodes) {
     Xvfb xvfb;
@@ -440,6 +449,7 @@ int inside(int runs, int idleRuns, int signedInNodes) {
         std::printf("error Xvfb did not start\n");
         return 1;
     }
+    unlockKeyring();
 #ifdef FAKE_PANEL
     QTemporaryDir panelFolder;
     std::optional<Panel> panel;
@@ -479,13 +489,15 @@ int inside(int runs, int idleRuns, int signedInNodes) {
     std::vector<double> frames[2];
     std::vector<double> pages[2];
     const Side* sides[2] = {&client, &bare};
-    // A side's first start in new folders: one that fills them, or signs the client in.
+    // A side's first start in new folders: one that fills them; the client's is a user's.
     const auto fill = [&](int s, const QProcessEnvironment& env) {
+        if (s == 0) {
 #ifdef FAKE_PANEL
-        if (panel && s == 0) {
-            return signInOnce(*sides[s], env, panel->ready);
-        }
+            return firstStart(*sides[s], env, panel ? panel->ready : QByteArray());
+#else
+            return firstStart(*sides[s], env, QByteArray());
 #endif
+        }
         return withRetries(*sides[s], [&] { return startOnce(*sides[s], env); }).has_value();
     };
     // Each round starts both sides, in turns, from folders of their own: a first start fills
