@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
     const double connectMs = median(connect);
     const double buildMs = median(build);
     std::printf("connect road, less core replies: %.1f ms (goal <= 300 ms) %s\n", connectMs,
-                connectMs <= 300 ? "met" : "missed");
+                connectMs <= 300 ? "met" : "MISSED");
     std::printf("configuration build alone, less core replies: %.1f ms\n", buildMs);
     std::printf("ratio connect / build: %.2f\n", connectMs / buildMs);
     // The listener's port is a free one, chosen per run: the MD5 is of the text without it.

@@ -101,9 +101,12 @@ int main(int argc, char** argv) {
                 (long long)totalChars());
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // A plain copy runs at memory speed: the goals hold each pass near the cost of scanning the
+    // text once per rule family (about 18 and 80 copies), so that a rule that rescans the whole
+    // text, or copies it when it has nothing to redact, shows.
     reporter.ratio("diagnostic-text redaction / plain copy", "BM_SanitizeDiagnosticText",
-                   "BM_PlainCopy");
-    reporter.ratio("every rule / plain copy", "BM_SanitizeWithEveryRule", "BM_PlainCopy");
+                   "BM_PlainCopy", 25.0);
+    reporter.ratio("every rule / plain copy", "BM_SanitizeWithEveryRule", "BM_PlainCopy", 100.0);
     benchmark::Shutdown();
     return 0;
 }
