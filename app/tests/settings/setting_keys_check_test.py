@@ -5,6 +5,7 @@ field named by its text."""
 
 import re
 import subprocess
+import sys
 import tempfile
 import unittest
 from pathlib import Path
@@ -35,7 +36,8 @@ TAKEN = {
 
 
 def run(*arguments: str) -> subprocess.CompletedProcess:
-    return subprocess.run([str(TOOL), *arguments], capture_output=True, text=True)
+    # This interpreter, not whichever python3 the tool's first line finds first on the path.
+    return subprocess.run([sys.executable, str(TOOL), *arguments], capture_output=True, text=True)
 
 
 def check(body: str) -> subprocess.CompletedProcess:
