@@ -341,6 +341,10 @@ public:
     explicit Panel(int nodes) {
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.setStandardErrorFile(QProcess::nullDevice());
+        // Its certificates are in the source tree, wherever the bench is started from.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("APP_SOURCE_DIR"), QStringLiteral(SOURCE_DIR));
+        m_process.setProcessEnvironment(env);
         m_process.start(QStringLiteral(FAKE_PANEL),
                         {QStringLiteral("1080"), QString::number(nodes)});
         while (m_process.waitForReadyRead(30000) && !m_process.canReadLine()) {
