@@ -103,6 +103,12 @@ int main(int argc, char** argv) {
         res.set_content(R"({"ip":"127.0.0.1","country_code":"ZZ"})", "application/json");
     });
     lookup.start();
+    // A server that did not start (its certificates not found: APP_SOURCE_DIR names the source
+    // tree) is said at once, rather than handed on as an address no client can reach.
+    if (panel.port() <= 0 || target.port() <= 0 || lookup.port() <= 0) {
+        std::fprintf(stderr, "fake panel: a server did not start (is APP_SOURCE_DIR set?)\n");
+        return 1;
+    }
 
     FakeV2BoardPanel::Json ready{
         {"panel", panel.baseUrl().toStdString()},
