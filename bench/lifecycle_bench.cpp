@@ -225,7 +225,11 @@ int main(int argc, char** argv) {
     std::printf("connect road, less core replies: %.1f ms (goal <= 300 ms) %s\n", connectMs,
                 connectMs <= 300 ? "met" : "MISSED");
     std::printf("configuration build alone, less core replies: %.1f ms\n", buildMs);
-    std::printf("ratio connect / build: %.2f\n", connectMs / buildMs);
+    // Building the configuration is most of the road: the rest (the core's calls, the listener
+    // and system proxy checks) should not cost as much again.
+    const double ratio = connectMs / buildMs;
+    std::printf("ratio connect / build: %.2f (goal <= 2.00) %s\n", ratio,
+                ratio <= 2.0 ? "met" : "MISSED");
     // The listener's port is a free one, chosen per run: the MD5 is of the text without it.
     QString text = first->text;
     text.replace(QRegularExpression(QStringLiteral("^mixed-port: \\d+$"),
