@@ -239,8 +239,10 @@ Item {
             verify(before.visible)
             verify(after.x > 0)
             tryCompare(pages, "progress", 1)
-            verify(!before.visible)
-            compare(after.x, 0)
+            // The old page is let go once the slide has ended, which a loaded machine may draw a
+            // frame later.
+            tryVerify(() => !before.visible)
+            tryCompare(after, "x", 0)
             // Back to the left: the old page leaves to the right.
             home.navigation.pageLabel = "dashboard"
             verify(pages.progress < 1)
