@@ -1258,7 +1258,7 @@
     </message>
     <message id="hostedDesktopGlobalMode">
         <source>Global mode</source>
-        <translation>Глобальный режим</translation>
+        <translation>Глобальный</translation>
     </message>
     <message id="hostedDesktopGlobalModeHint">
         <source>Proxy all traffic</source>
