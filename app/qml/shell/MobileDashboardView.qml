@@ -125,13 +125,15 @@ Item {
             MobileGlassCard {
                 objectName: "dashboardQuickConnection"
                 width: parent.width
-                height: 77
+                // Room for a hint of two lines (a failure says what to do next).
+                height: Math.max(77, cardColumn.implicitHeight + 24)
                 radius: 22
                 tappable: view.connection.controlEnabled
                 onTapped: if (view.connection.controlEnabled) view.connection.toggleCompact()
                 Accessible.name: view.connection.compactStatus
                 Accessible.description: dashboardHint.text
                 Column {
+                    id: cardColumn
                     anchors.centerIn: parent
                     width: parent.width - 32
                     spacing: 2
@@ -151,6 +153,8 @@ Item {
                         objectName: "dashboardHintText"
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: 2
                         elide: Text.ElideRight
                         text: view.connection.compactShowRunTime ? view.connection.runTimeText
                                                                  : (L10n.localeName, view.connection.compactHint)
