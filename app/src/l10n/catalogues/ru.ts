@@ -4284,7 +4284,7 @@ After completing the setup, return to the app and use it normally. Thank you for
     <message id="hostedExpiresOn">
         <source>Expires %1</source>
         <extracomment>%1: the expiry date, or the text for no expiry</extracomment>
-        <translation>До %1</translation>
+        <translation>Срок: %1</translation>
     </message>
     <message id="hostedRenewPlan">
         <source>Renew plan</source>
