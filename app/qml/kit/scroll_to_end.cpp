@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 namespace app::kit {
 
@@ -170,9 +171,20 @@ void ScrollToEndBox::scrollToEnd() {
 }
 
 void ScrollToEndBox::onUserMovement() {
-    if (!m_fastRunning) {
-        emit userScrolled();
+    if (m_fastRunning) {
+        return;
     }
+    // The user's hand wins: a scroll still easing, or still waiting for its frame, would take
+    // the list back to the end from under it.
+    ++m_generation;
+    for (const QPointer<QObject>& scroll : std::exchange(m_scrolls, {})) {
+        delete scroll.data();
+    }
+    if (m_running > 0) {
+        m_running = 0;
+        emit scrollingChanged();
+    }
+    emit userScrolled();
 }
 
 void ScrollToEndBox::startScroll(bool fast) {
@@ -180,7 +192,10 @@ void ScrollToEndBox::startScroll(bool fast) {
         m_fastRunning = true;
     }
     // After the current frame's layout, so that the list's extent includes the new entries.
-    QTimer::singleShot(0, this, [this, fast] {
+    QTimer::singleShot(0, this, [this, fast, generation = m_generation] {
+        if (generation != m_generation) {
+            return;
+        }
         QQuickItem* flickable = m_flickable;
         if (!flickable || !flickable->window()) {
             finishScroll(fast);
@@ -194,6 +209,8 @@ void ScrollToEndBox::startScroll(bool fast) {
         }
         // A scroll still running goes on; the newer one aims at the newer end.
         auto* scroll = new EndScroll(flickable, target, this);
+        m_scrolls.removeAll(nullptr);
+        m_scrolls.append(scroll);
         scroll->onFinished = [this, fast] {
             --m_running;
             finishScroll(fast);

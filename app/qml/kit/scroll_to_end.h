@@ -50,7 +50,8 @@ signals:
     void enabledChanged();
     void reversedChanged();
     void scrollingChanged();
-    // The user scrolled the list (not while the scroll that enabling started runs).
+    // The user scrolled the list (not while the scroll that enabling started runs); the box's
+    // scrolls still running or waiting are dropped.
     void userScrolled();
     // A scroll to the end has completed (moved or not).
     void scrolledToEnd();
@@ -72,6 +73,9 @@ private:
     bool m_fastRunning = false;
     // Scrolls to the end still moving the list; each aims at the end current when it started.
     int m_running = 0;
+    // Bumped by the user's scroll: scrolls asked for before it are dropped.
+    int m_generation = 0;
+    QList<QPointer<QObject>> m_scrolls;
     QList<QMetaObject::Connection> m_modelConnections;
     QMetaObject::Connection m_movement;
 };

@@ -94,6 +94,22 @@ KitTestCase {
         tryVerify(() => view.userScrolls > 0, 1000)
     }
 
+    // The box's own ease must not take the list back to the end from under the user's hand.
+    function test_theUsersScrollStopsTheEaseToTheEnd() {
+        const view = createTemporaryObject(listWithBox, test)
+        view.list.positionViewAtBeginning()
+        view.box.scrollToEnd()
+        tryVerify(() => view.list.contentY > 100, 1000)
+        verify(!atEnd(view.list))
+        mouseWheel(view.list, 100, 100, 0, 240)
+        tryVerify(() => view.userScrolls > 0, 1000)
+        verify(!view.box.scrolling)
+        tryVerify(() => !view.list.moving, 2000)
+        wait(300)
+        verify(!atEnd(view.list), "contentY " + view.list.contentY)
+        compare(view.ends, 0)
+    }
+
     function test_withoutAListItStillCompletes() {
         const view = createTemporaryObject(listWithBox, test)
         view.box.flickable = null

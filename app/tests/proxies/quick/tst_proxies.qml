@@ -441,7 +441,9 @@ Item {
             // The ease to the newest entry has ended: a drag during it would fight it.
             tryVerify(() => !list.autoScroll.scrolling && !list.moving, 5000)
             tryVerify(() => Math.abs(list.contentY - list.originY) < 0.5)
-            mouseDrag(list, list.width / 2, list.height * 3 / 4, 0, -list.height / 2)
+            // A wheel turn is one event: a drag's several steps were now and then not taken as
+            // a drag at all on a loaded machine, which says nothing of the box.
+            mouseWheel(list, list.width / 2, list.height / 2, 0, -360)
             tryVerify(() => !view.page.autoScrollToEnd, 5000)
             tryVerify(() => !list.moving)
             const kept = list.contentY
