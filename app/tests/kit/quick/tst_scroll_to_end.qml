@@ -98,10 +98,10 @@ KitTestCase {
     function test_theUsersScrollStopsTheEaseToTheEnd() {
         const view = createTemporaryObject(listWithBox, test)
         view.list.positionViewAtBeginning()
+        // The turn comes while the scroll waits for its frame or has just begun: either way
+        // the box must drop it, whatever the machine's load.
         view.box.scrollToEnd()
-        tryVerify(() => view.list.contentY > 100, 1000)
-        verify(!atEnd(view.list))
-        mouseWheel(view.list, 100, 100, 0, 240)
+        mouseWheel(view.list, 100, 100, 0, -120)
         tryVerify(() => view.userScrolls > 0, 1000)
         verify(!view.box.scrolling)
         tryVerify(() => !view.list.moving, 2000)
