@@ -3,6 +3,7 @@
 // settings on GLib's keyfile backend in a scratch folder) is active, less the time spent waiting
 // for the core's replies (the core is not the client's to speed up). Reported against the
 // configuration build alone measured in the same run; the goal is 300 ms for the client's part.
+// Each run starts after a second of idle, as a user's connect does.
 //
 // Build in a Release tree (DEVELOPING.md) and run build/bench/bench/lifecycle_bench.
 
@@ -36,8 +37,10 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QEventLoop>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -77,7 +80,12 @@ public:
     QCoro::Task<bool> destroy() override { return m_service.destroy(); }
 
     double waitedMs() const { return m_waited.count(); }
-    void reset() { m_waited = {}; }
+    void reset() {
+        m_waited = {};
+        if (m_outstanding > 0) {
+            m_since = Clock::now();
+        }
+    }
 
 protected:
     app::TimerSource& timers() override { return app::systemTimerSource(); }
@@ -93,6 +101,14 @@ private:
     Clock::time_point m_since;
     std::chrono::duration<double, std::milli> m_waited{};
 };
+
+// A user connects after a pause, not straight after the last apply: the allocator has handed
+// the last run's freed memory back by then, and each run starts from there.
+void idle() {
+    QEventLoop loop;
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 double median(std::vector<double> samples) {
     std::sort(samples.begin(), samples.end());
@@ -189,6 +205,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kRuns; ++i) {
         await(action.updateStatus(false));
         // The start applies with force, so each run builds and hands over the whole profile.
+        idle();
         handler.reset();
         const auto start = Clock::now();
         await(action.updateStatus(true));
@@ -202,6 +219,7 @@ int main(int argc, char** argv) {
         connect.push_back(total - handler.waitedMs());
 
         // The configuration build alone, as the apply runs it.
+        idle();
         const SetupState state = await(container.future(setupStateProvider(int64_t(1))));
         handler.reset();
         const auto buildStart = Clock::now();

@@ -30,6 +30,8 @@ if(APP_MIMALLOC AND NOT APP_SANITIZE AND NOT APP_FUZZ)
   # dependency even where the linker drops unused libraries.
   target_link_libraries(app_allocator INTERFACE -Wl,--push-state,--no-as-needed mimalloc
     -Wl,--pop-state)
+  # Compiled into each program that takes the allocator, so that its settings apply there.
+  target_sources(app_allocator INTERFACE ${CMAKE_SOURCE_DIR}/app/src/allocator_options.cpp)
 endif()
 if(APP_TESTS)
   find_package(GTest REQUIRED)
