@@ -10,7 +10,8 @@ namespace {
 // (the configuration text, its sealed copy, the core's answers). Handed back to the system 25 ms
 // after their free, as by default, each reuse faults every page in again, which costs more than
 // the work done in them. Half a second keeps them through one apply; an idle client still hands
-// them back. The environment's own setting, when there is one, is left alone.
+// them back, as its workers end (configureWorkerPools). The environment's own setting, when
+// there is one, is left alone.
 const bool kDecommitDelaySet = [] {
     if (std::getenv("MIMALLOC_DECOMMIT_DELAY") == nullptr) {
         mi_option_set(mi_option_decommit_delay, 500);

@@ -1,4 +1,5 @@
 #include "app/client_application.h"
+#include "common/async/background.h"
 #include "config/config_manager.h"
 #include "controller/guarded_context.h"
 #include "e2e_endpoints.h"
@@ -9,7 +10,6 @@
 #endif
 
 #include <QQuickStyle>
-#include <QThreadPool>
 
 int main(int argc, char** argv) {
     app::kit::preferPlainIconFont();
@@ -20,10 +20,7 @@ int main(int argc, char** argv) {
     app::GuardedApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("app"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    // What a worker freed stays with it until it allocates again or ends: an idle worker kept for
-    // Qt's default 30 s holds on to an apply's freed megabytes. Two seconds still keep a worker
-    // through one apply's jobs.
-    QThreadPool::globalInstance()->setExpiryTimeout(2000);
+    app::configureWorkerPools();
     app::ClientApplication::Options options;
     options.adjustSteps = app::applyE2eEndpoints;
     // "--brand FILE" starts the edition that brand file describes (the standard one ships as

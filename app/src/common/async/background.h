@@ -13,9 +13,11 @@ namespace app {
 
 // The workers for jobs that build and drop large structures: a large core reply read into
 // records and the groups made of it. Their threads end shortly after their last job, and the
-// memory their heaps kept for them goes back to the system with them; a thread of the global pool
-// would keep it until it expires half a minute later. Jobs in a row share a thread.
+// memory their heaps kept for them goes back to the system with them, sooner than with a thread
+// of the global pool. Jobs in a row share a thread.
 QThreadPool& largeWorkPool();
+// The process's worker pools as the client runs them; called once at its start.
+void configureWorkerPools();
 
 namespace detail {
 template <class R>
