@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -71,13 +72,18 @@ State withField(State state, T State::*field, T value) {
 }
 
 // A provider's newest list for a page: the list at opening, then each later one handed to
-// `take` at most once per throttle period under `tag`, never after the feed is gone.
+// `take` at most once per throttle period under `tag` (made the feed's own), never after the feed
+// is gone.
 template <typename Item>
 class ThrottledFeed {
 public:
     template <typename Provider>
     ThrottledFeed(ProviderContainer& container, const Provider& provider, Throttler& throttle,
                   QString tag, std::function<void()> take) {
+        // A window of the feed's own: two pages open on one list would otherwise share the tag,
+        // and the one listening second would have every call dropped while the first's is open.
+        static std::atomic<quint64> feeds = 0;
+        tag += QStringLiteral("#%1").arg(++feeds);
         const FixedList<Item>& list = container.read(provider);
         m_latest.assign(list.begin(), list.end());
         m_subscription =

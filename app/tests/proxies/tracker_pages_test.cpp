@@ -193,6 +193,19 @@ TEST_F(ListPagesTest, TenQuickRequestsArriveNewestFirstInOneChangeAThrottleLater
     EXPECT_EQ(page.model()->count(), 0);
 }
 
+// A page reopened while the old one is still alive (its exit transition), or the same list on two
+// pages: each follows the list.
+TEST_F(ListPagesTest, TwoPagesOnOneListBothFollowIt) {
+    LogsPageState first(m_container, m_throttle);
+    LogsPageState second(m_container, m_throttle);
+    for (int round = 1; round <= 2; ++round) {
+        m_container.notifier(logsProvider)->add(Log::app(QStringLiteral("line %1").arg(round)));
+        m_timers.advance(std::chrono::milliseconds(300));
+        EXPECT_EQ(first.model()->count(), round);
+        EXPECT_EQ(second.model()->count(), round);
+    }
+}
+
 TEST_F(ListPagesTest, ARefreshDueAfterThePageWentRunsNothing) {
     auto page = std::make_unique<LogsPageState>(m_container, m_throttle);
     m_container.notifier(logsProvider)->add(Log::app(QStringLiteral("late")));
