@@ -100,7 +100,7 @@ void ScrollToEndBox::setFlickable(QQuickItem* flickable) {
     const int signal = flickable ? flickable->metaObject()->indexOfSignal("movementStarted()") : -1;
     if (signal >= 0) {
         m_movement = connect(flickable, flickable->metaObject()->method(signal), this,
-                             metaObject()->method(metaObject()->indexOfSlot("onUserMovement()")));
+                             metaObject()->method(metaObject()->indexOfSlot("userMoved()")));
     }
     emit flickableChanged();
 }
@@ -143,7 +143,7 @@ void ScrollToEndBox::setDataSource(const QVariant& given) {
 
 void ScrollToEndBox::onModelChanged() {
     if (m_enabled) {
-        startScroll(false);
+        startScroll();
     }
 }
 
@@ -154,7 +154,7 @@ void ScrollToEndBox::setEnabled(bool enabled) {
     m_enabled = enabled;
     emit enabledChanged();
     if (enabled) {
-        startScroll(true);
+        startScroll();
     }
 }
 
@@ -167,13 +167,10 @@ void ScrollToEndBox::setReversed(bool reversed) {
 }
 
 void ScrollToEndBox::scrollToEnd() {
-    startScroll(false);
+    startScroll();
 }
 
-void ScrollToEndBox::onUserMovement() {
-    if (m_fastRunning) {
-        return;
-    }
+void ScrollToEndBox::userMoved() {
     // The user's hand wins: a scroll still easing, or still waiting for its frame, would take
     // the list back to the end from under it.
     ++m_generation;
@@ -187,33 +184,30 @@ void ScrollToEndBox::onUserMovement() {
     emit userScrolled();
 }
 
-void ScrollToEndBox::startScroll(bool fast) {
-    if (fast) {
-        m_fastRunning = true;
-    }
+void ScrollToEndBox::startScroll() {
     // After the current frame's layout, so that the list's extent includes the new entries.
-    QTimer::singleShot(0, this, [this, fast, generation = m_generation] {
+    QTimer::singleShot(0, this, [this, generation = m_generation] {
         if (generation != m_generation) {
             return;
         }
         QQuickItem* flickable = m_flickable;
         if (!flickable || !flickable->window()) {
-            finishScroll(fast);
+            finishScroll();
             return;
         }
         flickable->ensurePolished();
         const double target = m_reversed ? minExtent(flickable) : maxExtent(flickable);
         if (flickable->property("contentY").toDouble() == target) {
-            finishScroll(fast);
+            finishScroll();
             return;
         }
         // A scroll still running goes on; the newer one aims at the newer end.
         auto* scroll = new EndScroll(flickable, target, this);
         m_scrolls.removeAll(nullptr);
         m_scrolls.append(scroll);
-        scroll->onFinished = [this, fast] {
+        scroll->onFinished = [this] {
             --m_running;
-            finishScroll(fast);
+            finishScroll();
         };
         ++m_running;
         scroll->start();
@@ -221,10 +215,7 @@ void ScrollToEndBox::startScroll(bool fast) {
     });
 }
 
-void ScrollToEndBox::finishScroll(bool fast) {
-    if (fast) {
-        m_fastRunning = false;
-    }
+void ScrollToEndBox::finishScroll() {
     emit scrollingChanged();
     emit scrolledToEnd();
 }

@@ -50,27 +50,27 @@ signals:
     void enabledChanged();
     void reversedChanged();
     void scrollingChanged();
-    // The user scrolled the list (not while the scroll that enabling started runs); the box's
+    // The user scrolled the list, whenever it was (the box's own scrolls never count); the box's
     // scrolls still running or waiting are dropped.
     void userScrolled();
     // A scroll to the end has completed (moved or not).
     void scrolledToEnd();
 
-private slots:
-    void onUserMovement();
+public slots:
+    // The user moved the list by a way its flickable does not tell of, such as its scroll bar:
+    // taken as their drag.
+    void userMoved();
 
 private:
     void onModelChanged();
-    void startScroll(bool fast);
-    void finishScroll(bool fast);
+    void startScroll();
+    void finishScroll();
 
     QPointer<QQuickItem> m_flickable;
     QVariant m_dataSource;
     QPointer<QAbstractItemModel> m_model;
     bool m_enabled = false;
     bool m_reversed = false;
-    // Set while the scroll that enabling started runs: user notifications are then ignored.
-    bool m_fastRunning = false;
     // Scrolls to the end still moving the list; each aims at the end current when it started.
     int m_running = 0;
     // Bumped by the user's scroll: scrolls asked for before it are dropped.

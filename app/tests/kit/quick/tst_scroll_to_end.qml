@@ -94,13 +94,20 @@ KitTestCase {
         tryVerify(() => view.userScrolls > 0, 1000)
     }
 
-    // The box's own ease must not take the list back to the end from under the user's hand.
-    function test_theUsersScrollStopsTheEaseToTheEnd() {
+    // The box's own ease must not take the list back to the end from under the user's hand,
+    // nor the ease that turning auto-scroll on starts.
+    function test_theUsersScrollStopsTheEaseToTheEnd_data() {
+        return [{tag: "a scroll asked for", enable: false}, {tag: "turning on", enable: true}]
+    }
+    function test_theUsersScrollStopsTheEaseToTheEnd(data) {
         const view = createTemporaryObject(listWithBox, test)
         view.list.positionViewAtBeginning()
         // The turn comes while the scroll waits for its frame or has just begun: either way
         // the box must drop it, whatever the machine's load.
-        view.box.scrollToEnd()
+        if (data.enable)
+            view.box.enabled = true
+        else
+            view.box.scrollToEnd()
         mouseWheel(view.list, 100, 100, 0, -120)
         tryVerify(() => view.userScrolls > 0, 1000)
         verify(!view.box.scrolling)

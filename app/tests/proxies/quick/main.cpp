@@ -82,6 +82,10 @@ public:
     Q_INVOKABLE QString proxiesQuery() const {
         return app::qmlContainer().read(app::queryProvider(app::QueryTag::proxies));
     }
+    // The log list emptied, as each test that adds lines expects to find it.
+    Q_INVOKABLE void clearLogs() {
+        app::qmlContainer().notifier(app::logsProvider)->setState(app::FixedList<app::Log>(0));
+    }
     // n client log lines, "line 0" the oldest.
     Q_INVOKABLE void addLogs(int n) {
         for (int i = 0; i < n; ++i) {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Lumeri.Kit
 import Lumeri.Proxies
@@ -429,9 +430,16 @@ Item {
             tryVerify(() => view.grid && view.grid.children.length > probe.dashboardWidgets().length)
         }
 
+        function listState(list) {
+            return "y " + list.contentY + " origin " + list.originY + " height "
+                    + list.contentHeight + "/" + list.height + " moving " + list.moving
+                    + " scrolling " + list.autoScroll.scrolling + " count " + list.count
+        }
+
         // The newest entry is at the top, the list's far end: the list follows it while
         // auto-scroll is on, and the user's scroll turns auto-scroll off and keeps its place.
         function test_theLogsListFollowsTheNewestEntryUntilTheUserScrolls() {
+            probe.clearLogs()
             const view = createTemporaryObject(logsView, root)
             const list = findChild(view, "autoScrollList")
             verify(list)
@@ -443,8 +451,10 @@ Item {
             tryVerify(() => Math.abs(list.contentY - list.originY) < 0.5)
             // A wheel turn is one event: a drag's several steps were now and then not taken as
             // a drag at all on a loaded machine, which says nothing of the box.
+            const before = listState(list)
             mouseWheel(list, list.width / 2, list.height / 2, 0, -360)
-            tryVerify(() => !view.page.autoScrollToEnd, 5000)
+            tryVerify(() => !view.page.autoScrollToEnd, 5000,
+                      "before the wheel: " + before + "; now: " + listState(list))
             tryVerify(() => !list.moving)
             const kept = list.contentY
             verify(kept > list.originY + 50)
@@ -455,6 +465,27 @@ Item {
             view.page.autoScrollToEnd = true
             tryVerify(() => Math.abs(list.contentY - list.originY) < 0.5, 2000)
             verify(view.page.autoScrollToEnd, "the box's own scroll is not the user's")
+        }
+
+        // The scroll bar moves the list without the list's own drag: a drag of its thumb is the
+        // user's scroll all the same, and the next entries do not take the list back.
+        function test_aDragOfTheScrollBarTurnsAutoScrollOff() {
+            probe.clearLogs()
+            const view = createTemporaryObject(logsView, root)
+            const list = findChild(view, "autoScrollList")
+            probe.addLogs(60)
+            tryCompare(list, "count", 60, 3000)
+            tryVerify(() => !list.autoScroll.scrolling && !list.moving, 5000)
+            const bar = list.ScrollBar.vertical
+            verify(bar.size < 1)
+            mouseDrag(bar, bar.width / 2, 10, 0, bar.height / 3)
+            tryVerify(() => !view.page.autoScrollToEnd, 5000, listState(list))
+            const kept = list.contentY
+            verify(kept > list.originY + 50, listState(list))
+            probe.addLogs(5)
+            tryCompare(list, "count", 65, 3000)
+            wait(300)
+            verify(list.contentY > list.originY + 50, "no auto-scroll while it is off")
         }
     }
 }
