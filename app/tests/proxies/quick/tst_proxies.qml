@@ -436,9 +436,10 @@ Item {
                     + " scrolling " + list.autoScroll.scrolling + " count " + list.count
         }
 
-        // The newest entry is at the top, the list's far end: the list follows it while
-        // auto-scroll is on, and the user's scroll turns auto-scroll off and keeps its place.
-        function test_theLogsListFollowsTheNewestEntryUntilTheUserScrolls() {
+        // The logs page over 60 fresh lines, laid out and settled at the newest: the user
+        // scrolls what a frame shows, and a loaded machine can end the wait for the count before
+        // the frame that lays the rows out.
+        function settledLogsPage() {
             probe.clearLogs()
             const view = createTemporaryObject(logsView, root)
             const list = findChild(view, "autoScrollList")
@@ -446,11 +447,18 @@ Item {
             verify(view.page.autoScrollToEnd)
             probe.addLogs(60)
             tryCompare(list, "count", 60, 3000)
-            // The ease to the newest entry has ended: a drag during it would fight it.
+            waitForRendering(view)
+            tryVerify(() => list.contentHeight > list.height, 3000, listState(list))
+            // The ease to the newest entry has ended: a scroll during it would fight it.
             tryVerify(() => !list.autoScroll.scrolling && !list.moving, 5000)
             tryVerify(() => Math.abs(list.contentY - list.originY) < 0.5)
-            // A wheel turn is one event: a drag's several steps were now and then not taken as
-            // a drag at all on a loaded machine, which says nothing of the box.
+            return {view: view, list: list}
+        }
+
+        // The newest entry is at the top, the list's far end: the list follows it while
+        // auto-scroll is on, and the user's scroll turns auto-scroll off and keeps its place.
+        function test_theLogsListFollowsTheNewestEntryUntilTheUserScrolls() {
+            const {view, list} = settledLogsPage()
             const before = listState(list)
             mouseWheel(list, list.width / 2, list.height / 2, 0, -360)
             tryVerify(() => !view.page.autoScrollToEnd, 5000,
@@ -470,18 +478,12 @@ Item {
         // The scroll bar moves the list without the list's own drag: a drag of its thumb is the
         // user's scroll all the same, and the next entries do not take the list back.
         function test_aDragOfTheScrollBarTurnsAutoScrollOff() {
-            probe.clearLogs()
-            const view = createTemporaryObject(logsView, root)
-            const list = findChild(view, "autoScrollList")
-            probe.addLogs(60)
-            tryCompare(list, "count", 60, 3000)
-            tryVerify(() => !list.autoScroll.scrolling && !list.moving, 5000)
+            const {view, list} = settledLogsPage()
             const bar = list.ScrollBar.vertical
             verify(bar.size < 1)
             mouseDrag(bar, bar.width / 2, 10, 0, bar.height / 3)
             tryVerify(() => !view.page.autoScrollToEnd, 5000, listState(list))
-            const kept = list.contentY
-            verify(kept > list.originY + 50, listState(list))
+            verify(list.contentY > list.originY + 50, listState(list))
             probe.addLogs(5)
             tryCompare(list, "count", 65, 3000)
             wait(300)
