@@ -433,7 +433,8 @@ Item {
         function listState(list) {
             return "y " + list.contentY + " origin " + list.originY + " height "
                     + list.contentHeight + "/" + list.height + " moving " + list.moving
-                    + " scrolling " + list.autoScroll.scrolling + " count " + list.count
+                    + " scrolling " + list.autoScroll.scrolling + " on " + list.autoScroll.enabled
+                    + " count " + list.count
         }
 
         // The logs page over 60 fresh lines, laid out and settled at the newest: the user
