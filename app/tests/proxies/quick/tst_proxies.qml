@@ -437,9 +437,8 @@ Item {
                     + " count " + list.count
         }
 
-        // The logs page over 60 fresh lines, laid out and settled at the newest: the user
-        // scrolls what a frame shows, and a loaded machine can end the wait for the count before
-        // the frame that lays the rows out.
+        // The logs page over 60 fresh lines, drawn and settled at the newest, as the user sees it
+        // before scrolling.
         function settledLogsPage() {
             probe.clearLogs()
             const view = createTemporaryObject(logsView, root)
