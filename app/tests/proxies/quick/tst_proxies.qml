@@ -455,12 +455,28 @@ Item {
             return {view: view, list: list}
         }
 
+        // Does what the user does to scroll until the list takes it (moves, or starts to), at
+        // most three times: a gesture the list never saw is no scroll the box could answer, while
+        // one it took and the box ignored still fails the test.
+        function scrollAsTheUser(list, gesture) {
+            const start = list.contentY
+            for (let turn = 0; turn < 3; ++turn) {
+                gesture()
+                if (list.moving || list.contentY !== start)
+                    return
+                wait(100)
+                if (list.moving || list.contentY !== start)
+                    return
+                console.warn("the list did not take the gesture: " + listState(list))
+            }
+        }
+
         // The newest entry is at the top, the list's far end: the list follows it while
         // auto-scroll is on, and the user's scroll turns auto-scroll off and keeps its place.
         function test_theLogsListFollowsTheNewestEntryUntilTheUserScrolls() {
             const {view, list} = settledLogsPage()
             const before = listState(list)
-            mouseWheel(list, list.width / 2, list.height / 2, 0, -360)
+            scrollAsTheUser(list, () => mouseWheel(list, list.width / 2, list.height / 2, 0, -360))
             tryVerify(() => !view.page.autoScrollToEnd, 5000,
                       "before the wheel: " + before + "; now: " + listState(list))
             tryVerify(() => !list.moving)
@@ -481,7 +497,7 @@ Item {
             const {view, list} = settledLogsPage()
             const bar = list.ScrollBar.vertical
             verify(bar.size < 1)
-            mouseDrag(bar, bar.width / 2, 10, 0, bar.height / 3)
+            scrollAsTheUser(list, () => mouseDrag(bar, bar.width / 2, 10, 0, bar.height / 3))
             tryVerify(() => !view.page.autoScrollToEnd, 5000, listState(list))
             verify(list.contentY > list.originY + 50, listState(list))
             probe.addLogs(5)
