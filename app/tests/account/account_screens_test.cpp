@@ -13,6 +13,7 @@
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 #include <gtest/gtest.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -102,10 +103,13 @@ protected:
     }
     QQuickItem* find(const QString& name) { return findIn(m_item.get(), name); }
 
+    // What the user sees next: the events handled, and the layouts that they moved done (a
+    // column places its children only when it is polished, before the next frame).
     void settle() {
         for (int i = 0; i < 5; ++i) {
             QCoreApplication::processEvents();
         }
+        QQuickTest::qWaitForPolish(&m_window);
     }
 
     void click(QQuickItem* item) {
