@@ -63,7 +63,7 @@ ROWS_PER_LIST = 2
 # Controls the tour never presses while walking: they end the session (sign-out, exit) or are
 # the switches it works itself (theme, connection), by catalogue key.
 AVOIDED_KEYS = ("exit", "hostedLogout", "themeMode", "start", "stop", "showLabels",
-                "hideLabels")
+                "hideLabels", "exportLogs")
 
 # The local file's profile: enough proxies that the proxies page scrolls.
 PROFILE_NODES = [f"Node {i:02}" for i in range(1, 61)]
@@ -1029,6 +1029,7 @@ class StandardRoad:
 
     def run(self):
         self.logs_on()
+        self.export_logs()
         self.add_profiles()
         self.overwrite()
         self.connect_and_watch()
@@ -1047,6 +1048,22 @@ class StandardRoad:
         wait_for("the logs entry", lambda: any(
             n.name == self.t("logs") for n in v.navigation(v.look())), 15)
         log("the logs page is on")
+
+    def export_logs(self):
+        """The logs page's export asks where to save through Qt's file dialog. It opens only
+        once the logs are gathered, after the page has settled, so the walk would take it for
+        the next control's: it is done here, and the walk leaves it alone."""
+        v = self.v
+        self.entry("logs")
+        v.press(v.wait_named(self.t("exportLogs"), ("push button",)))
+        cancel = v.wait_named("Cancel", ("push button",), timeout=20)
+        v.settle()
+        v.shoot("logs--exportLogs--file-dialog")
+        v.press(cancel)
+        wait_for("the file dialog to close",
+                 lambda: not v.find(v.look(), "Cancel", ("push button",)), 10)
+        v.settle()
+        log("the logs export offered its save dialog")
 
     def add_profiles(self):
         v = self.v
