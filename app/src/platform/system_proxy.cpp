@@ -70,6 +70,7 @@ public:
         : m_keyfilePath(std::move(keyfilePath)) {}
 
     QString name() const override { return QStringLiteral("gnome"); }
+    QString bypassKey() const override { return QStringLiteral("ignore-hosts"); }
 
     QJsonObject snapshot() override {
         auto root = open();
@@ -133,17 +134,18 @@ public:
         return unreadable;
     }
 
-    bool pointsAtLoopback() override {
+    bool pointsAtLoopback(std::optional<int> port) override {
         auto root = open();
         auto http = child(root.get(), "http");
         return takeString(g_settings_get_string(root.get(), "mode")) == QLatin1String("manual") &&
-               takeString(g_settings_get_string(http.get(), "host")) == QLatin1String(kLoopback);
+               takeString(g_settings_get_string(http.get(), "host")) == QLatin1String(kLoopback) &&
+               (!port || g_settings_get_int(http.get(), "port") == *port);
     }
 
     void switchOff() override {
         auto root = open();
         for (const auto& key : kGnomeKeys) {
-            if (QLatin1String(key.key) != QLatin1String("ignore-hosts")) {
+            if (key.id() != bypassKey()) {
                 auto settings = child(root.get(), key.child);
                 g_settings_reset(settings.get(), key.key);
             }
@@ -216,84 +218,111 @@ private:
 
 // kioslaverc is a KDE INI file: "[Group]" lines and "key=value" lines. Only the keys of
 // "[Proxy Settings]" that the proxy uses are touched; every other line stays byte for byte,
-// whatever its encoding.
+// whatever its encoding, and keeps its own line end (a file written on Windows ends its lines
+// with CR LF). A value is kept as its bytes: in the guard as text when it is UTF-8, else as
+// {"base64": ...}, so that a value in another encoding comes back as it was.
 class KdeProxyBackend final : public SystemProxyBackend {
 public:
     explicit KdeProxyBackend(QString path)
         : m_path(std::move(path)) {}
 
     QString name() const override { return QStringLiteral("kde"); }
+    QString bypassKey() const override { return QStringLiteral("NoProxyFor"); }
 
     QJsonObject snapshot() override {
-        const auto lines = readLines();
+        const Lines lines = readLines();
         QJsonObject saved;
         for (const auto& key : keys()) {
             const auto value = find(lines, key);
-            saved.insert(key, value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null));
+            saved.insert(key, value ? savedValue(*value) : QJsonValue(QJsonValue::Null));
         }
         return saved;
     }
 
     void apply(int port, const QStringList& bypass) override {
-        const QString address = QStringLiteral("%1 %2").arg(QLatin1String(kLoopback)).arg(port);
-        QJsonObject values{
-            {QStringLiteral("ProxyType"), QStringLiteral("1")},
-            {QStringLiteral("httpProxy"), QStringLiteral("http://") + address},
-            {QStringLiteral("httpsProxy"), QStringLiteral("http://") + address},
-            {QStringLiteral("socksProxy"), QStringLiteral("socks://") + address},
-            {QStringLiteral("NoProxyFor"), bypass.join(QLatin1Char(','))},
-        };
-        write(values);
+        const QByteArray address = QByteArray(kLoopback) + ' ' + QByteArray::number(port);
+        write({
+            {QStringLiteral("ProxyType"), QByteArray("1")},
+            {QStringLiteral("httpProxy"), "http://" + address},
+            {QStringLiteral("httpsProxy"), "http://" + address},
+            {QStringLiteral("socksProxy"), "socks://" + address},
+            {QStringLiteral("NoProxyFor"), bypass.join(QLatin1Char(',')).toUtf8()},
+        });
     }
 
     QStringList restore(const QJsonObject& saved) override {
-        QJsonObject values;
+        Values values;
         QStringList unreadable;
         for (const auto& key : keys()) {
             const QJsonValue value = saved.value(key);
-            // A line break would start a line of its own in the file.
-            const bool readable =
-                value.isNull() ||
-                (value.isString() && !value.toString().contains(QLatin1Char('\n')) &&
-                 !value.toString().contains(QLatin1Char('\r')));
-            if (!readable) {
-                unreadable << key;
+            if (value.isNull()) {
+                values.emplace_back(key, std::nullopt);
+                continue;
             }
-            values.insert(key, readable ? value : QJsonValue(QJsonValue::Null));
+            const std::optional<QByteArray> bytes = savedBytes(value);
+            // A line break would start a line of its own in the file.
+            if (!bytes || bytes->contains('\n') || bytes->contains('\r')) {
+                unreadable << key;
+                values.emplace_back(key, std::nullopt);
+                continue;
+            }
+            values.emplace_back(key, *bytes);
         }
         write(values);
         return unreadable;
     }
 
-    bool pointsAtLoopback() override {
-        const auto lines = readLines();
-        return find(lines, QStringLiteral("ProxyType")) == QStringLiteral("1") &&
-               find(lines, QStringLiteral("httpProxy"))
-                   .value_or(QString())
-                   .contains(QLatin1String(kLoopback));
+    bool pointsAtLoopback(std::optional<int> port) override {
+        const Lines lines = readLines();
+        if (find(lines, QStringLiteral("ProxyType")).value_or(QByteArray()).trimmed() != "1") {
+            return false;
+        }
+        const QByteArray http =
+            find(lines, QStringLiteral("httpProxy")).value_or(QByteArray()).trimmed();
+        if (!port) {
+            return http.contains(kLoopback);
+        }
+        // "http://127.0.0.1 7890" as apply() writes it, or with a colon as KDE's own dialog may.
+        const QByteArray number = QByteArray::number(*port);
+        for (const QByteArray& form :
+             {QByteArray(kLoopback) + ' ' + number, QByteArray(kLoopback) + ':' + number}) {
+            if (http == form || http == "http://" + form) {
+                return true;
+            }
+        }
+        return false;
     }
 
     void switchOff() override {
-        QJsonObject values;
+        Values values;
         for (const auto& key : keys()) {
-            if (key != QLatin1String("NoProxyFor")) {
-                values.insert(key, QJsonValue(QJsonValue::Null));
+            if (key != bypassKey()) {
+                values.emplace_back(key, std::nullopt);
             }
         }
         write(values);
     }
 
     QString readBack() override {
-        const auto lines = readLines();
+        const Lines lines = readLines();
         QStringList parts;
         for (const auto& key : keys()) {
-            parts << key + QLatin1Char('=') + find(lines, key).value_or(QString());
+            parts << key + QLatin1Char('=') +
+                         QString::fromUtf8(find(lines, key).value_or(QByteArray()));
         }
         return parts.join(QLatin1Char(' '));
     }
 
 private:
-    using Lines = QList<QByteArray>;
+    // One line without its end, and the end it had: "\n", "\r\n", or nothing for a last line
+    // that has none.
+    struct Line {
+        QByteArray text;
+        QByteArray end;
+    };
+    using Lines = QList<Line>;
+    // Each key with the bytes it is to hold; none removes it.
+    using Values = std::vector<std::pair<QString, std::optional<QByteArray>>>;
 
     static const QStringList& keys() {
         static const QStringList list{QStringLiteral("ProxyType"), QStringLiteral("httpProxy"),
@@ -303,19 +332,66 @@ private:
     }
     static QByteArray group() { return QByteArrayLiteral("[Proxy Settings]"); }
 
-    Lines readLines() const {
-        if (!exists(m_path)) {
-            return {};
+    static QJsonValue savedValue(const QByteArray& bytes) {
+        if (bytes.isValidUtf8()) {
+            return QString::fromUtf8(bytes);
         }
-        return readFile(m_path).split('\n');
+        return QJsonObject{{QStringLiteral("base64"), QString::fromLatin1(bytes.toBase64())}};
+    }
+
+    static std::optional<QByteArray> savedBytes(const QJsonValue& value) {
+        if (value.isString()) {
+            return value.toString().toUtf8();
+        }
+        const QJsonValue encoded = value.toObject().value(QStringLiteral("base64"));
+        if (!value.isObject() || !encoded.isString()) {
+            return std::nullopt;
+        }
+        const auto decoded = QByteArray::fromBase64Encoding(
+            encoded.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded) {
+            return std::nullopt;
+        }
+        return *decoded;
+    }
+
+    Lines readLines() const {
+        Lines lines;
+        if (!exists(m_path)) {
+            return lines;
+        }
+        const QByteArray text = readFile(m_path);
+        qsizetype at = 0;
+        while (at < text.size()) {
+            const qsizetype feed = text.indexOf('\n', at);
+            if (feed < 0) {
+                lines.append({text.mid(at), QByteArray()});
+                break;
+            }
+            const bool crlf = feed > at && text.at(feed - 1) == '\r';
+            lines.append({text.mid(at, feed - at - (crlf ? 1 : 0)),
+                          crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n")});
+            at = feed + 1;
+        }
+        return lines;
+    }
+
+    // The line end of new lines: the file's own, as its first line shows it.
+    static QByteArray lineEnd(const Lines& lines) {
+        for (const Line& line : lines) {
+            if (!line.end.isEmpty()) {
+                return line.end;
+            }
+        }
+        return QByteArrayLiteral("\n");
     }
 
     // The group's line range [begin, end), or none.
     static std::optional<std::pair<qsizetype, qsizetype>> groupRange(const Lines& lines) {
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (lines[i].trimmed() == group()) {
+            if (lines[i].text.trimmed() == group()) {
                 qsizetype end = i + 1;
-                while (end < lines.size() && !lines[end].trimmed().startsWith('[')) {
+                while (end < lines.size() && !lines[end].text.trimmed().startsWith('[')) {
                     ++end;
                 }
                 return std::make_pair(i + 1, end);
@@ -331,59 +407,67 @@ private:
         }
         const QByteArray name = key.toUtf8();
         for (qsizetype i = range->first; i < range->second; ++i) {
-            const qsizetype eq = lines[i].indexOf('=');
-            if (eq > 0 && lines[i].left(eq).trimmed() == name) {
+            const qsizetype eq = lines[i].text.indexOf('=');
+            if (eq > 0 && lines[i].text.left(eq).trimmed() == name) {
                 return i;
             }
         }
         return std::nullopt;
     }
 
-    static std::optional<QString> find(const Lines& lines, const QString& key) {
+    static std::optional<QByteArray> find(const Lines& lines, const QString& key) {
         const auto line = keyLine(lines, key);
         if (!line) {
             return std::nullopt;
         }
-        return QString::fromUtf8(lines[*line].mid(lines[*line].indexOf('=') + 1));
+        const QByteArray& text = lines[*line].text;
+        return text.mid(text.indexOf('=') + 1);
     }
 
-    void write(const QJsonObject& values) {
+    void write(const Values& values) {
         Lines lines = readLines();
-        for (auto it = values.begin(); it != values.end(); ++it) {
-            const auto line = keyLine(lines, it.key());
-            if (it.value().isNull()) {
+        const QByteArray end = lineEnd(lines);
+        // A file whose last line has no end keeps it so.
+        const bool openEnded = !lines.isEmpty() && lines.last().end.isEmpty();
+        for (const auto& [key, value] : values) {
+            const auto line = keyLine(lines, key);
+            if (!value) {
                 if (line) {
                     lines.removeAt(*line);
                 }
                 continue;
             }
-            const QByteArray text = (it.key() + QLatin1Char('=') + it.value().toString()).toUtf8();
+            const QByteArray text = key.toUtf8() + '=' + *value;
             if (line) {
-                lines[*line] = text;
+                lines[*line].text = text;
                 continue;
             }
             auto range = groupRange(lines);
             if (!range) {
-                if (!lines.isEmpty() && !lines.last().isEmpty()) {
-                    lines << QByteArray();
+                if (!lines.isEmpty() && !lines.last().text.isEmpty()) {
+                    lines.append({QByteArray(), end});
                 }
-                // A file that ends with a line feed splits into a last empty entry; the new
-                // group goes before it.
-                const qsizetype at =
-                    !lines.isEmpty() && lines.last().isEmpty() ? lines.size() - 1 : lines.size();
-                lines.insert(at, group());
-                range = std::make_pair(at + 1, at + 1);
+                lines.append({group(), end});
+                range = std::make_pair(lines.size(), lines.size());
             }
             // After the group's last key line, before its trailing blank lines.
             qsizetype at = range->second;
-            while (at > range->first && lines[at - 1].trimmed().isEmpty()) {
+            while (at > range->first && lines[at - 1].text.trimmed().isEmpty()) {
                 --at;
             }
-            lines.insert(at, text);
+            lines.insert(at, Line{text, end});
         }
-        QByteArray text = lines.join('\n');
-        if (!text.endsWith('\n')) {
-            text += '\n';
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const bool last = i == lines.size() - 1;
+            if (last && openEnded) {
+                lines[i].end.clear();
+            } else if (lines[i].end.isEmpty()) {
+                lines[i].end = end;
+            }
+        }
+        QByteArray text;
+        for (const Line& line : lines) {
+            text += line.text + line.end;
         }
         const QString dir = QFileInfo(m_path).absolutePath();
         if (!exists(dir)) {
@@ -475,8 +559,19 @@ bool DesktopSystemProxy::start(int port, const QStringList& bypass) {
     // A guard already on disk holds the user's settings from before our first change (an
     // earlier start, or a run that crashed); writing it again would save our own values.
     if (!exists(m_guardPath)) {
+        QJsonObject values = m_backend->snapshot();
+        // The desktop already points at this very listener: those are our values, left by a run
+        // whose guard is gone, not the user's. What the user gets back is the proxy switched off
+        // (the bypass list as it stands, as switchOff() leaves it).
+        if (m_backend->pointsAtLoopback(port)) {
+            for (auto it = values.begin(); it != values.end(); ++it) {
+                if (it.key() != m_backend->bypassKey()) {
+                    it.value() = QJsonValue(QJsonValue::Null);
+                }
+            }
+        }
         const QJsonObject guard{{QStringLiteral("backend"), m_backend->name()},
-                                {QStringLiteral("values"), m_backend->snapshot()}};
+                                {QStringLiteral("values"), values}};
         const QString dir = QFileInfo(m_guardPath).absolutePath();
         if (!exists(dir)) {
             createDirectories(dir);

@@ -24,6 +24,8 @@ public:
     virtual ~SystemProxyBackend() = default;
     // "gnome" or "kde": which backend a guard file belongs to.
     virtual QString name() const = 0;
+    // The key of snapshot() that holds the bypass list.
+    virtual QString bypassKey() const = 0;
     // The user's own value of every key that apply() writes; null for a key left at its
     // default (or absent), which restore() resets instead of writing.
     virtual QJsonObject snapshot() = 0;
@@ -32,8 +34,9 @@ public:
     // Puts each saved value back; a key whose saved value cannot be read goes back to its
     // default instead. Returns those keys.
     virtual QStringList restore(const QJsonObject& saved) = 0;
-    // Whether the desktop now sends its web traffic to a proxy on 127.0.0.1, as apply() leaves it.
-    virtual bool pointsAtLoopback() = 0;
+    // Whether the desktop now sends its web traffic to a proxy on 127.0.0.1, as apply() leaves
+    // it; with a port, to that port of 127.0.0.1 only.
+    virtual bool pointsAtLoopback(std::optional<int> port = std::nullopt) = 0;
     // Sends traffic direct again: every key that apply() writes, but the bypass list, back to
     // its default.
     virtual void switchOff() = 0;
@@ -79,12 +82,14 @@ public:
 };
 
 // The Linux system proxy. Before its first change it keeps the user's own settings in a 0600
-// guard file; stop() writes them back and deletes the file. A guard left by a crash is found by
-// the next stop, so the user's settings come back on the next run. A guard that cannot be used as
-// it stands (damaged, cut short, naming an unknown desktop, holding a value that cannot be read)
-// never stays behind: what can be read is put back, the rest goes to its default, and when
-// nothing can be read the proxy is switched off if it still points at 127.0.0.1; takeRepair()
-// says so once.
+// guard file; stop() writes them back and deletes the file. Settings that already point at the
+// listener's own address are never taken for the user's (a guard lost after an earlier run left
+// them so): the guard then keeps the proxy switched off, which stop() puts back. A guard left by a
+// crash is found by the next stop, so the user's settings come back on the next run. A guard that
+// cannot be used as it stands (damaged, cut short, naming an unknown desktop, holding a value that
+// cannot be read) never stays behind: what can be read is put back, the rest goes to its default,
+// and when nothing can be read the proxy is switched off if it still points at 127.0.0.1;
+// takeRepair() says so once.
 class DesktopSystemProxy final : public SystemProxy {
 public:
     using BackendFactory = std::function<std::unique_ptr<SystemProxyBackend>(const QString& name)>;

@@ -221,6 +221,28 @@ TEST_F(GnomeSystemProxyTest, ADamagedGuardLeavesAProxyTheUserChoseSince) {
     EXPECT_EQ(tool.get(kHttp, QStringLiteral("host")), QStringLiteral("'proxy.corp.example'"));
 }
 
+// The desktop already points at the listener's own address and no guard says whose that is (a
+// run whose guard was lost): the user gets the proxy switched off back, never our address. An
+// address of 127.0.0.1 at another port is the user's own, and comes back.
+TEST_F(GnomeSystemProxyTest, TheListenersOwnAddressIsNeverSavedAsTheUsers) {
+    makeProxy()->start(7890, {QStringLiteral("localhost")});
+    QFile::remove(guard());
+    auto proxy = makeProxy();
+    ASSERT_TRUE(proxy->start(7890, {QStringLiteral("localhost")}));
+    ASSERT_TRUE(proxy->stop());
+    EXPECT_EQ(tool.get(kRoot, QStringLiteral("mode")), QStringLiteral("'none'"));
+    EXPECT_EQ(tool.get(kHttp, QStringLiteral("host")), QStringLiteral("''"));
+
+    tool.set(kRoot, QStringLiteral("mode"), QStringLiteral("manual"));
+    tool.set(kHttp, QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+    tool.set(kHttp, QStringLiteral("port"), QStringLiteral("3128"));
+    ASSERT_TRUE(proxy->start(7890, {}));
+    ASSERT_TRUE(proxy->stop());
+    EXPECT_EQ(tool.get(kRoot, QStringLiteral("mode")), QStringLiteral("'manual'"));
+    EXPECT_EQ(tool.get(kHttp, QStringLiteral("host")), QStringLiteral("'127.0.0.1'"));
+    EXPECT_EQ(tool.get(kHttp, QStringLiteral("port")), QStringLiteral("3128"));
+}
+
 TEST(DesktopSystemProxy, WithoutDesktopSettingsAStartAnswersFalseAndAStopTrue) {
     QTemporaryDir dir;
     DesktopSystemProxy proxy(dir.filePath(QStringLiteral("guard")), nullptr, nullptr);
@@ -319,6 +341,87 @@ TEST(KdeSystemProxy, OtherLinesStayByteForByteAndADamagedGuardSwitchesTheProxyOf
         EXPECT_TRUE(after.startsWith("[Cookie Policy]\nCookieFile=/home/j\xf6rg/\xff\xfe"
                                      "cookies\n"));
         EXPECT_TRUE(after.endsWith("[Other]\nkey=caf\xe9\n"));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A kioslaverc written with CR LF line ends, and values in another encoding than UTF-8: the
+// user's ProxyType, httpProxy and NoProxyFor come back byte for byte at the stop, also when the
+// stop is the next run's (a crash left the guard), and our lines take the file's line end.
+TEST(KdeSystemProxy, LineEndsAndBytesOfTheUsersFileComeBackAsTheyWere) {
+    struct Case {
+        const char* name;
+        QByteArray users;
+    };
+    const Case cases[] = {
+        {"CR LF", "[Cookie Policy]\r\nCookieGlobalAdvice=Accept\r\n\r\n[Proxy Settings]\r\n"
+                  "ProxyType=1\r\nhttpProxy=http://corp 3128\r\nNoProxyFor=localhost,.corp\r\n\r\n"
+                  "[Other]\r\nkey=value\r\n"},
+        {"Latin-1 bytes", "[Proxy Settings]\nProxyType=1\nhttpProxy=http://corp 3128\n"
+                          "NoProxyFor=localhost,b\xfcro.example\n"},
+        {"CR LF and Latin-1, no final line end",
+         "[Proxy Settings]\r\nProxyType=1\r\nNoProxyFor=m\xfcnchen.example"},
+        {"mixed line ends", "[Proxy Settings]\r\nProxyType=1\nhttpProxy=http://corp 3128\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString rc = dir.filePath(QStringLiteral("kioslaverc"));
+        const QString guard = dir.filePath(QStringLiteral("guard"));
+        app::test::put(rc, c.users);
+        {
+            DesktopSystemProxy proxy(guard, makeKdeProxyBackend(rc), nullptr);
+            ASSERT_TRUE(proxy.start(7890, {QStringLiteral("localhost")}));
+            const QByteArray during = app::test::contentOf(rc);
+            EXPECT_TRUE(during.contains("httpProxy=http://127.0.0.1 7890")) << during.data();
+            if (c.users.startsWith("[Proxy Settings]\r\n")) {
+                EXPECT_TRUE(during.contains("httpsProxy=http://127.0.0.1 7890\r\n"));
+            }
+            ASSERT_TRUE(proxy.stop());
+            EXPECT_FALSE(proxy.takeRepair());
+            EXPECT_EQ(app::test::contentOf(rc), c.users);
+        }
+        // The process died while connected; the next run puts the file back.
+        DesktopSystemProxy(guard, makeKdeProxyBackend(rc), nullptr).start(7890, {});
+        DesktopSystemProxy next(guard, makeKdeProxyBackend(rc), nullptr);
+        ASSERT_TRUE(next.stop());
+        EXPECT_FALSE(next.takeRepair());
+        EXPECT_EQ(app::test::contentOf(rc), c.users);
+    }
+}
+
+// As for GNOME: our own address found with no guard is not the user's setting.
+TEST(KdeSystemProxy, TheListenersOwnAddressIsNeverSavedAsTheUsers) {
+    struct Case {
+        const char* name;
+        QByteArray before;
+        bool usersOwn;
+    };
+    const Case cases[] = {
+        {"ours", "[Proxy Settings]\nProxyType=1\nhttpProxy=http://127.0.0.1 7890\n", false},
+        {"ours with a colon", "[Proxy Settings]\nProxyType=1\nhttpProxy=127.0.0.1:7890\n", false},
+        {"another port", "[Proxy Settings]\nProxyType=1\nhttpProxy=http://127.0.0.1 3128\n", true},
+        {"switched off", "[Proxy Settings]\nProxyType=0\nhttpProxy=http://127.0.0.1 7890\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString rc = dir.filePath(QStringLiteral("kioslaverc"));
+        app::test::put(rc, c.before);
+        DesktopSystemProxy proxy(dir.filePath(QStringLiteral("guard")), makeKdeProxyBackend(rc),
+                                 nullptr);
+        ASSERT_TRUE(proxy.start(7890, {}));
+        ASSERT_TRUE(proxy.stop());
+        const QByteArray after = app::test::contentOf(rc);
+        if (c.usersOwn) {
+            EXPECT_EQ(after, c.before);
+        } else {
+            EXPECT_FALSE(after.contains("127.0.0.1")) << after.data();
+            EXPECT_FALSE(after.contains("ProxyType=1"));
+        }
     }
 }
 
