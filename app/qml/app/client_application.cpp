@@ -69,6 +69,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -354,6 +355,11 @@ void ClientApplication::showApplication() {
     serviceParts.applicationId = brand.platforms.applicationId;
     serviceParts.displayName = brand.brand.displayName;
     serviceParts.executable = QCoreApplication::applicationFilePath();
+    // The edition started with a brand file starts with it again from a link or at login.
+    if (m_options.brandFile) {
+        serviceParts.launchArguments = {QStringLiteral("--brand"),
+                                        QFileInfo(*m_options.brandFile).absoluteFilePath()};
+    }
     m_services = std::make_unique<DesktopServices>(std::move(serviceParts));
     // The platform's light or dark as it is now; its changes follow through the app state.
     updateBrightness(container, m_services->prefersDark());

@@ -125,7 +125,8 @@ platform::DesktopEntryPlace entryPlace(const DesktopServices::Parts& parts) {
             .configDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
             .applicationId = parts.applicationId,
             .displayName = parts.displayName,
-            .executable = parts.executable};
+            .executable = parts.executable,
+            .arguments = parts.launchArguments};
 }
 
 HelperService::Settings helperSettings() {

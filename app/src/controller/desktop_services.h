@@ -103,6 +103,8 @@ public:
         QString applicationId;
         QString displayName;
         QString executable;
+        // What the entries start the executable with, before a link (the edition's brand file).
+        QStringList launchArguments;
     };
 
     explicit DesktopServices(Parts parts);

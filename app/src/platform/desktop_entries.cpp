@@ -63,6 +63,14 @@ QString quoteExecArgument(const QString& argument) {
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+QString execCommand(const DesktopEntryPlace& place) {
+    QStringList words{quoteExecArgument(place.executable)};
+    for (const QString& argument : place.arguments) {
+        words << quoteExecArgument(argument);
+    }
+    return words.join(QLatin1Char(' '));
+}
+
 QString desktopEntryString(const QString& value) {
     QString escaped;
     for (const QChar c : value) {
@@ -133,16 +141,16 @@ void XdgUrlSchemes::registerScheme(const QString& scheme) {
     if (!types.contains(schemeType(scheme))) {
         types << schemeType(scheme);
     }
-    writeText(entryPath, QStringLiteral("[Desktop Entry]\n"
-                                        "Type=Application\n"
-                                        "Name=%1\n"
-                                        "Exec=%2 %u\n"
-                                        "NoDisplay=true\n"
-                                        "Terminal=false\n"
-                                        "MimeType=%3;\n")
-                             .arg(desktopEntryString(m_place.displayName),
-                                  desktopEntryString(quoteExecArgument(m_place.executable)),
-                                  types.join(QLatin1Char(';'))));
+    writeText(entryPath,
+              QStringLiteral("[Desktop Entry]\n"
+                             "Type=Application\n"
+                             "Name=%1\n"
+                             "Exec=%2 %u\n"
+                             "NoDisplay=true\n"
+                             "Terminal=false\n"
+                             "MimeType=%3;\n")
+                  .arg(desktopEntryString(m_place.displayName),
+                       desktopEntryString(execCommand(m_place)), types.join(QLatin1Char(';'))));
     const QString mimeapps = QDir(m_place.configDir).filePath(QStringLiteral("mimeapps.list"));
     writeText(mimeapps,
               withDefaultApplications(readText(mimeapps), {schemeType(scheme)}, entryName));
@@ -157,24 +165,28 @@ QString XdgLaunchAtLogin::entryPath() const {
                   QStringLiteral(".desktop"));
 }
 
-QString XdgLaunchAtLogin::execLine() const {
-    return QStringLiteral("Exec=") + desktopEntryString(quoteExecArgument(m_place.executable));
+namespace {
+QString autostartExecLine(const DesktopEntryPlace& place) {
+    return QStringLiteral("Exec=") + desktopEntryString(execCommand(place));
 }
+} // namespace
 
 bool XdgLaunchAtLogin::isEnabled() {
     const QString entry = readText(entryPath());
     const QStringList lines = entry.split(QLatin1Char('\n'));
-    return lines.contains(execLine()) && !lines.contains(QStringLiteral("Hidden=true"));
+    return lines.contains(autostartExecLine(m_place)) &&
+           !lines.contains(QStringLiteral("Hidden=true"));
 }
 
 void XdgLaunchAtLogin::enable() {
-    writeText(entryPath(), QStringLiteral("[Desktop Entry]\n"
-                                          "Type=Application\n"
-                                          "Name=%1\n"
-                                          "%2\n"
-                                          "Terminal=false\n"
-                                          "X-GNOME-Autostart-enabled=true\n")
-                               .arg(desktopEntryString(m_place.displayName), execLine()));
+    writeText(entryPath(),
+              QStringLiteral("[Desktop Entry]\n"
+                             "Type=Application\n"
+                             "Name=%1\n"
+                             "%2\n"
+                             "Terminal=false\n"
+                             "X-GNOME-Autostart-enabled=true\n")
+                  .arg(desktopEntryString(m_place.displayName), autostartExecLine(m_place)));
 }
 
 void XdgLaunchAtLogin::disable() {

@@ -34,7 +34,13 @@ struct DesktopEntryPlace {
     QString applicationId;   // the entry's file name without ".desktop"
     QString displayName;
     QString executable;
+    // What the program is started with before a link: the edition's own (its brand file), so
+    // that a link or a login start opens the edition that made the entry.
+    QStringList arguments;
 };
+
+// The Exec value (before any field code) that starts place's program with its arguments.
+QString execCommand(const DesktopEntryPlace& place);
 
 class UrlSchemes {
 public:
@@ -70,7 +76,6 @@ public:
     QString entryPath() const;
 
 private:
-    QString execLine() const;
     DesktopEntryPlace m_place;
 };
 

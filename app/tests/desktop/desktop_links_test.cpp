@@ -80,10 +80,12 @@ TEST(DesktopEntries, ExecArgumentsAreQuotedAndEscaped) {
 
 // GLib reads the entries as every desktop does: with an install folder holding any of the
 // characters that the Exec key's quoting or the string escapes treat specially, the URL handler
-// and the launch-at-login entry start the very program, the link as its one argument. A "%"
-// is left out: GLib checks that the program exists before it decodes "%%", so it refuses any
-// entry whose program's path holds one, however it is written.
-TEST(DesktopEntries, GLibsReaderStartsTheInstalledProgramWhateverItsFolderHolds) {
+// and the launch-at-login entry start the very program, with the edition's own arguments (the
+// standard edition's brand file) and then the link. Each edition's entries are its own: they
+// start that edition, and one edition's launch-at-login entry is not the other's. A "%" is left
+// out: GLib checks that the program exists before it decodes "%%", so it refuses any entry
+// whose program's path holds one, however it is written.
+TEST(DesktopEntries, GLibsReaderStartsTheInstalledEditionWhateverItsFolderHolds) {
     const QStringList hard = {"\"", "$", "`", "\\", "\n", "'", "\t", " ", ";", "\\\""};
     for (const QString& c : hard) {
         SCOPED_TRACE(c.toStdString());
@@ -93,48 +95,68 @@ TEST(DesktopEntries, GLibsReaderStartsTheInstalledProgramWhateverItsFolderHolds)
         const QString program = folder + "/lumeri";
         test::put(program, "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > \"$LAUNCH_RECORD\"\n");
         ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0755), 0);
-        platform::DesktopEntryPlace place{home.filePath("data/applications"),
-                                          home.filePath("config"), "org.lumeri.client",
-                                          "Lumeri" + c, program};
-        platform::XdgUrlSchemes(place).registerScheme("clash");
-        platform::XdgLaunchAtLogin autostart(place);
-        autostart.enable();
-        EXPECT_TRUE(autostart.isEnabled());
-
-        struct Entry {
-            QString path;
-            QString link;
-        };
-        const Entry entries[] = {
-            {home.filePath("data/applications/org.lumeri.client.desktop"),
-             "clash://install-config?url=https%3A%2F%2Fexample.com"},
-            {autostart.entryPath(), {}},
-        };
-        for (const Entry& entry : entries) {
-            SCOPED_TRACE(entry.path.toStdString());
-            GDesktopAppInfo* info =
-                g_desktop_app_info_new_from_filename(QFile::encodeName(entry.path).constData());
-            ASSERT_NE(info, nullptr) << readAll(entry.path).toStdString();
-            EXPECT_EQ(QString::fromUtf8(g_app_info_get_name(G_APP_INFO(info))), place.displayName);
-            const QString record = home.filePath("launched-" + QString::number(entry.link.size()));
-            qputenv("LAUNCH_RECORD", QFile::encodeName(record));
-            const QByteArray link = entry.link.toUtf8();
-            GList* uris = entry.link.isEmpty()
-                              ? nullptr
-                              : g_list_append(nullptr, const_cast<char*>(link.constData()));
-            GError* error = nullptr;
-            const gboolean launched =
-                g_app_info_launch_uris(G_APP_INFO(info), uris, nullptr, &error);
-            g_list_free(uris);
-            g_object_unref(info);
-            ASSERT_TRUE(launched) << (error ? error->message : "");
-            QString expected = program + "\n";
-            if (!entry.link.isEmpty()) {
-                expected += entry.link + "\n";
-            }
-            EXPECT_TRUE(test::spinUntil([&] { return readAll(record) == expected; }))
-                << readAll(record).toStdString();
+        const platform::DesktopEntryPlace hosted{home.filePath("data/applications"),
+                                                 home.filePath("config"), "org.lumeri.client",
+                                                 "Lumeri" + c, program};
+        platform::DesktopEntryPlace standard = hosted;
+        standard.applicationId = "org.lumeri.client.standard";
+        standard.arguments = {"--brand", folder + "/brand " + c + "/standard.json"};
+        for (const platform::DesktopEntryPlace& place : {hosted, standard}) {
+            platform::XdgUrlSchemes(place).registerScheme("clash");
+            platform::XdgLaunchAtLogin(place).enable();
         }
+        for (const platform::DesktopEntryPlace& place : {hosted, standard}) {
+            SCOPED_TRACE(place.applicationId.toStdString());
+            platform::XdgLaunchAtLogin autostart(place);
+            EXPECT_TRUE(autostart.isEnabled());
+            struct Entry {
+                QString path;
+                QString link;
+            };
+            const Entry entries[] = {
+                {home.filePath("data/applications/" + place.applicationId + ".desktop"),
+                 "clash://install-config?url=https%3A%2F%2Fexample.com"},
+                {autostart.entryPath(), {}},
+            };
+            for (const Entry& entry : entries) {
+                SCOPED_TRACE(entry.path.toStdString());
+                GDesktopAppInfo* info =
+                    g_desktop_app_info_new_from_filename(QFile::encodeName(entry.path).constData());
+                ASSERT_NE(info, nullptr) << readAll(entry.path).toStdString();
+                EXPECT_EQ(QString::fromUtf8(g_app_info_get_name(G_APP_INFO(info))),
+                          place.displayName);
+                const QString record =
+                    home.filePath("launched-" + QString::number(entry.link.size()));
+                QFile::remove(record);
+                qputenv("LAUNCH_RECORD", QFile::encodeName(record));
+                const QByteArray link = entry.link.toUtf8();
+                GList* uris = entry.link.isEmpty()
+                                  ? nullptr
+                                  : g_list_append(nullptr, const_cast<char*>(link.constData()));
+                GError* error = nullptr;
+                const gboolean launched =
+                    g_app_info_launch_uris(G_APP_INFO(info), uris, nullptr, &error);
+                g_list_free(uris);
+                g_object_unref(info);
+                ASSERT_TRUE(launched) << (error ? error->message : "");
+                QString expected = program + "\n";
+                for (const QString& argument : place.arguments) {
+                    expected += argument + "\n";
+                }
+                if (!entry.link.isEmpty()) {
+                    expected += entry.link + "\n";
+                }
+                EXPECT_TRUE(test::spinUntil([&] { return readAll(record) == expected; }))
+                    << readAll(record).toStdString();
+            }
+        }
+        // The standard edition's entry does not count as the hosted one's, nor the other way.
+        platform::DesktopEntryPlace swapped = standard;
+        swapped.applicationId = hosted.applicationId;
+        EXPECT_FALSE(platform::XdgLaunchAtLogin(swapped).isEnabled());
+        swapped = hosted;
+        swapped.applicationId = standard.applicationId;
+        EXPECT_FALSE(platform::XdgLaunchAtLogin(swapped).isEnabled());
         qunsetenv("LAUNCH_RECORD");
     }
 }
