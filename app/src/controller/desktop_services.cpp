@@ -27,7 +27,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 
 namespace app {
@@ -85,9 +87,29 @@ bool LinkChannel::handOverOrListen(const QStringList& arguments) {
         logInfo(QStringLiteral("The running client took this start's arguments"));
         return true;
     }
-    if (!m_instance->listen()) {
+    switch (m_instance->listen()) {
+    case platform::SingleInstance::Role::primary:
+        break;
+    case platform::SingleInstance::Role::secondary: {
+        // Another start holds the lock: it won a race with this one and is about to listen.
+        // This start ends either way; two clients never run over one data folder.
+        QElapsedTimer waited;
+        waited.start();
+        while (!m_instance->sendToPrimary(link, 500)) {
+            if (waited.elapsed() >= kHandOverWait.count()) {
+                logWarning(QStringLiteral("Another start of the client runs but did not take "
+                                          "this start's arguments; ending"));
+                return true;
+            }
+            QThread::msleep(50);
+        }
+        logInfo(QStringLiteral("The running client took this start's arguments"));
+        return true;
+    }
+    case platform::SingleInstance::Role::unavailable:
         logWarning(QStringLiteral("Links of later starts cannot reach this client: the socket in "
                                   "the private run-time folder is unavailable"));
+        break;
     }
     if (!link.isEmpty()) {
         m_links.receive(link);

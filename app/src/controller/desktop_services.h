@@ -19,6 +19,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -54,10 +55,15 @@ public:
     LinkChannel(QString folder, QString name);
     ~LinkChannel();
 
-    // A running client took this start's link (or, without one, was asked for its window):
-    // true, and this process has nothing more to do. Otherwise this process becomes the
-    // running client (a socket that cannot be made is a warning: links of later starts are then
-    // lost) and keeps its own link for the first subscription.
+    // A later start hands its arguments to one that runs, waiting at most this long for one
+    // that won a start race with it to listen.
+    static constexpr std::chrono::milliseconds kHandOverWait{5000};
+
+    // A running client took this start's link (or, without one, was asked for its window), or
+    // another start that runs holds the instance lock: true, and this process has nothing more
+    // to do. Otherwise this process becomes the running client (a socket that cannot be made is
+    // a warning: links of later starts are then lost) and keeps its own link for the first
+    // subscription.
     bool handOverOrListen(const QStringList& arguments);
 
     LinkManager& links() { return m_links; }

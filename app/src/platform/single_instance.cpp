@@ -3,15 +3,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
 #include <QLocalSocket>
-#include <QPointer>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace app::platform {
@@ -41,10 +45,14 @@ SingleInstance::~SingleInstance() {
         socket->abort();
         delete socket;
     }
+    closeListener();
+    if (m_lock >= 0) {
+        ::close(m_lock);
+    }
 }
 
 bool SingleInstance::isListening() const {
-    return m_server && m_server->isListening();
+    return m_listener >= 0;
 }
 
 QString SingleInstance::socketPath() const {
@@ -82,41 +90,92 @@ bool SingleInstance::sendToPrimary(const QString& message, int timeoutMs) const 
     return written;
 }
 
-bool SingleInstance::listen() {
+SingleInstance::Role SingleInstance::listen() {
+    if (m_listener >= 0) {
+        return Role::primary;
+    }
     if (!ensurePrivateFolder()) {
+        return Role::unavailable;
+    }
+    if (m_lock < 0) {
+        const QByteArray path = QFile::encodeName(socketPath() + QStringLiteral(".lock"));
+        m_lock = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (m_lock < 0) {
+            return Role::unavailable;
+        }
+        if (::flock(m_lock, LOCK_EX | LOCK_NB) != 0) {
+            const bool held = errno == EWOULDBLOCK;
+            ::close(m_lock);
+            m_lock = -1;
+            return held ? Role::secondary : Role::unavailable;
+        }
+    }
+    // Every running instance holds the lock: a socket file found now is a crashed run's.
+    ::unlink(QFile::encodeName(socketPath()).constData());
+    return listenOnSocket() ? Role::primary : Role::unavailable;
+}
+
+bool SingleInstance::listenOnSocket() {
+    const QByteArray path = QFile::encodeName(socketPath());
+    sockaddr_un address{};
+    if (size_t(path.size()) >= sizeof address.sun_path) {
         return false;
     }
-    if (listenOnce()) {
-        return true;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        return false;
     }
-    // Nobody answers on a socket left by a run that crashed: take its place.
-    QLocalServer::removeServer(socketPath());
-    return listenOnce();
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(path.constData(), 0600) != 0 || ::listen(fd, 64) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_listener = fd;
+    m_notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, &SingleInstance::acceptPending);
+    return true;
 }
 
-bool SingleInstance::listenOnce() {
-    m_server = std::make_unique<QLocalServer>();
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
-    return m_server->listen(socketPath());
-}
-
-void SingleInstance::keepListening() {
-    if (!m_server || m_server->isListening()) {
-        return;
-    }
-    // The socket file went with the closed server; another instance may have taken the name
-    // since, and then it is the one later starts reach.
-    if (!ensurePrivateFolder() || !QFileInfo::exists(socketPath())) {
-        listenOnce();
+void SingleInstance::closeListener() {
+    m_notifier.reset();
+    if (m_listener >= 0) {
+        ::close(m_listener);
+        m_listener = -1;
+        ::unlink(QFile::encodeName(socketPath()).constData());
     }
 }
 
-void SingleInstance::onNewConnection() {
-    while (m_server && m_server->hasPendingConnections()) {
-        QLocalSocket* socket = m_server->nextPendingConnection();
-        // Ours from here on, not the server's: the server may be replaced while it is open.
-        socket->setParent(nullptr);
+void SingleInstance::acceptPending() {
+    while (m_listener >= 0) {
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO) {
+                continue;
+            }
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                m_retry = std::chrono::milliseconds(0);
+                return;
+            }
+            // Out of descriptors or memory: the connection waits in the backlog and the
+            // listener stays; accepting resumes after a pause instead of spinning meanwhile.
+            m_retry = m_retry.count() == 0 ? kAcceptRetry : std::min(m_retry * 2, kMaxAcceptRetry);
+            m_notifier->setEnabled(false);
+            QTimer::singleShot(m_retry, this, [this] {
+                if (m_notifier) {
+                    m_notifier->setEnabled(true);
+                    acceptPending();
+                }
+            });
+            return;
+        }
+        auto* socket = new QLocalSocket();
+        if (!socket->setSocketDescriptor(fd, QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
+            ::close(fd);
+            delete socket;
+            continue;
+        }
         if (!peerIsUs(*socket)) {
             socket->abort();
             socket->deleteLater();
@@ -124,7 +183,6 @@ void SingleInstance::onNewConnection() {
         }
         take(socket);
     }
-    keepListening();
 }
 
 void SingleInstance::take(QLocalSocket* socket) {
@@ -150,7 +208,6 @@ void SingleInstance::take(QLocalSocket* socket) {
         buffer->append(socket->readAll());
         forget(socket);
         socket->deleteLater();
-        keepListening();
         if (!*tooLong && buffer->size() <= kMaxMessageBytes) {
             emit messageReceived(QString::fromUtf8(*buffer));
         }
@@ -161,7 +218,6 @@ void SingleInstance::take(QLocalSocket* socket) {
         socket->disconnect(this);
         socket->abort();
         socket->deleteLater();
-        keepListening();
     });
 }
 

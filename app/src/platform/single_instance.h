@@ -1,8 +1,10 @@
 #pragma once
 
-// One running client per user: the first start listens on a local socket in the user's private
-// run-time folder; a later start hands its command-line link (or nothing, which asks for the
-// window) to the first and ends.
+// One running client per user: the first start holds a lock file in the user's private run-time
+// folder and listens on a local socket beside it; a later start hands its command-line link (or
+// nothing, which asks for the window) to the first and ends. The lock, not the socket, says who
+// runs: starts that race find one winner, and the socket of a live instance is never taken for a
+// crashed run's.
 
 #include <QObject>
 #include <QString>
@@ -11,8 +13,8 @@
 #include <functional>
 #include <memory>
 
-class QLocalServer;
 class QLocalSocket;
+class QSocketNotifier;
 
 namespace app::platform {
 
@@ -29,16 +31,31 @@ public:
     // connections can neither use up the descriptors nor shut a later start out for long.
     static constexpr int kMaxOpenConnections = 16;
 
+    // While accepting fails for lack of resources (descriptors, memory), the next attempt
+    // waits this long at first, doubling up to kMaxAcceptRetry; the listener stays open.
+    static constexpr std::chrono::milliseconds kAcceptRetry{50};
+    static constexpr std::chrono::milliseconds kMaxAcceptRetry{1000};
+
     // folder: a folder of ours, made 0700 when missing; one owned by someone else is refused.
     SingleInstance(QString folder, QString name, QObject* parent = nullptr,
                    std::chrono::milliseconds messageTime = kMessageTime);
     ~SingleInstance() override;
 
+    enum class Role {
+        // This instance holds the lock and listens.
+        primary,
+        // Another instance holds the lock: it runs, or is about to listen.
+        secondary,
+        // The folder is not private to us, or the lock or the socket cannot be made.
+        unavailable,
+    };
+
     // Hands message to the running instance; false when none answers.
     bool sendToPrimary(const QString& message, int timeoutMs = 2000) const;
-    // Becomes the running instance; false when the folder is not private to us or the socket
-    // cannot be made. A socket left by a crashed run is replaced.
-    bool listen();
+    // Becomes the running instance unless another holds the lock. A socket left by a crashed
+    // run (whose lock went with it) is replaced. The lock stays held while the socket cannot be
+    // made: this start still runs, and later starts know it.
+    Role listen();
 
     QString socketPath() const;
     bool isListening() const;
@@ -50,18 +67,20 @@ Q_SIGNALS:
     void messageReceived(const QString& message);
 
 private:
-    void onNewConnection();
+    void acceptPending();
     void take(QLocalSocket* socket);
     void forget(QLocalSocket* socket);
-    // Listens again when the server stopped (an accept that failed closes it).
-    void keepListening();
-    bool listenOnce();
+    bool listenOnSocket();
+    void closeListener();
     bool ensurePrivateFolder() const;
 
     QString m_folder;
     QString m_name;
     std::chrono::milliseconds m_messageTime;
-    std::unique_ptr<QLocalServer> m_server;
+    int m_lock = -1;
+    int m_listener = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::chrono::milliseconds m_retry{0};
     // Oldest first.
     std::deque<QLocalSocket*> m_open;
 };

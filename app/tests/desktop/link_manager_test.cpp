@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -24,6 +25,7 @@ namespace app {
 namespace {
 
 using namespace std::chrono_literals;
+using Role = platform::SingleInstance::Role;
 
 struct LinkFixture : ::testing::Test {
     QTemporaryDir runtime;
@@ -52,7 +54,7 @@ struct LinkFixture : ::testing::Test {
 };
 
 TEST_F(LinkFixture, ASecondStartHandsItsLinkToTheFirst) {
-    ASSERT_TRUE(primary.listen());
+    ASSERT_EQ(primary.listen(), Role::primary);
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -85,7 +87,7 @@ TEST_F(LinkFixture, EarlyLinksWaitForTheFirstSubscriptionAndEachIsHandledOnce) {
 }
 
 TEST_F(LinkFixture, AnOversizedMessageIsDropped) {
-    ASSERT_TRUE(primary.listen());
+    ASSERT_EQ(primary.listen(), Role::primary);
     links.initAppLinksListen([this](const QString& url) { urls << url; });
     QLocalSocket socket;
     socket.connectToServer(primary.socketPath());
@@ -106,15 +108,108 @@ TEST(SingleInstanceFolder, AFolderOthersCanEnterIsMadePrivateAndALeftSocketRepla
     ::chmod(QFile::encodeName(folder).constData(), 0777);
     {
         platform::SingleInstance first(folder, "links");
-        ASSERT_TRUE(first.listen());
+        ASSERT_EQ(first.listen(), Role::primary);
     }
     // A crashed run's socket file stays; the next start takes its place.
     QFile(folder + "/links").open(QIODevice::WriteOnly);
     platform::SingleInstance next(folder, "links");
-    EXPECT_TRUE(next.listen());
+    EXPECT_EQ(next.listen(), Role::primary);
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+// Starts that race: one holds the lock and listens; the others neither take its socket for a
+// crashed run's nor run beside it, and hand their message over once it listens.
+TEST(SingleInstanceRace, OneStartWinsAndTheOthersHandOver) {
+    QTemporaryDir runtime;
+    const QString folder = runtime.filePath("app");
+    platform::SingleInstance first(folder, "links");
+    platform::SingleInstance second(folder, "links");
+    QStringList messages;
+    QObject::connect(&first, &platform::SingleInstance::messageReceived,
+                     [&](const QString& message) { messages << message; });
+    ASSERT_EQ(first.listen(), Role::primary);
+    EXPECT_EQ(second.listen(), Role::secondary);
+    EXPECT_FALSE(second.isListening());
+    EXPECT_TRUE(second.sendToPrimary("second"));
+    ASSERT_TRUE(test::spinUntil([&] { return !messages.isEmpty(); }));
+    EXPECT_EQ(messages, QStringList{"second"});
+
+    // Eight processes started at once: exactly one of them becomes the running instance.
+    QTemporaryDir other;
+    const QString raced = other.filePath("app");
+    std::vector<std::unique_ptr<QProcess>> starts;
+    for (int i = 0; i < 8; ++i) {
+        auto start = std::make_unique<QProcess>();
+        start->start(QCoreApplication::applicationFilePath(), {"--race-listen", raced, "links"});
+        starts.push_back(std::move(start));
+    }
+    // Each says its role at once; the running one stays until its input closes.
+    int primaries = 0;
+    int secondaries = 0;
+    for (const auto& start : starts) {
+        ASSERT_TRUE(test::spinUntil([&] { return start->canReadLine(); }, 20s));
+        const QByteArray said = start->readLine().trimmed();
+        primaries += said == "primary";
+        secondaries += said == "secondary";
+    }
+    for (const auto& start : starts) {
+        start->closeWriteChannel();
+        EXPECT_TRUE(start->state() == QProcess::NotRunning || start->waitForFinished(15000));
+    }
+    EXPECT_EQ(primaries, 1);
+    EXPECT_EQ(secondaries, 7);
+}
+
+// An accept that fails for want of descriptors while no connection is open: the instance keeps
+// listening, and takes the connection once descriptors are free again.
+TEST(SingleInstanceSocket, AnAcceptThatFailsForWantOfDescriptorsLeavesTheListener) {
+    QTemporaryDir runtime;
+    const QString folder = runtime.filePath("app");
+    platform::SingleInstance primary(folder, "links");
+    QStringList messages;
+    QObject::connect(&primary, &platform::SingleInstance::messageReceived,
+                     [&](const QString& message) { messages << message; });
+    ASSERT_EQ(primary.listen(), Role::primary);
+
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(primary.socketPath());
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(client, 0);
+    ASSERT_EQ(::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::send(client, "early", 5, MSG_NOSIGNAL), 5);
+    ::shutdown(client, SHUT_WR);
+
+    // No descriptor to spare: the instance's accept fails while the event loop turns.
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    const qsizetype openNow = QDir("/proc/self/fd")
+                                  .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                                  .size();
+    rlimit tight = before;
+    tight.rlim_cur = std::min<rlim_t>(before.rlim_max, rlim_t(openNow + 64));
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    std::vector<int> filler;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) {
+        filler.push_back(fd);
+    }
+    ASSERT_EQ(errno, EMFILE);
+    test::spinUntil([] { return false; }, 300ms);
+    for (const int fd : filler) {
+        ::close(fd);
+    }
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+
+    EXPECT_TRUE(test::spinUntil([&] { return messages.size() == 1; }, 5s));
+    EXPECT_TRUE(primary.isListening());
+    platform::SingleInstance later(folder, "links");
+    EXPECT_TRUE(later.sendToPrimary("later"));
+    EXPECT_TRUE(test::spinUntil([&] { return messages.size() == 2; }));
+    EXPECT_EQ(messages, (QStringList{"early", "later"}));
+    ::close(client);
 }
 
 // A local program opens a thousand connections to the instance socket and says nothing, in a
@@ -128,7 +223,7 @@ TEST(SingleInstanceSocket, AThousandIdleConnectionsNeitherEndTheListenerNorStay)
     QStringList messages;
     QObject::connect(&primary, &platform::SingleInstance::messageReceived,
                      [&](const QString& message) { messages << message; });
-    ASSERT_TRUE(primary.listen());
+    ASSERT_EQ(primary.listen(), Role::primary);
 
     // Room for the idle connections' client ends and little more.
     const qsizetype openNow = QDir("/proc/self/fd")

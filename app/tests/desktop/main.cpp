@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QQuickStyle>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <openssl/crypto.h>
 #include <string_view>
@@ -22,6 +23,24 @@ int main(int argc, char** argv) {
         app::platform::SingleInstance instance(QString::fromLocal8Bit(argv[2]),
                                                QString::fromLocal8Bit(argv[3]));
         return instance.sendToPrimary(QString::fromLocal8Bit(argv[4])) ? 0 : 3;
+    }
+    // "--race-listen FOLDER NAME": one of several starts racing for the instance; prints its role
+    // and, as the running instance, stays until its input closes so that the others find it.
+    if (argc == 4 && std::string_view(argv[1]) == "--race-listen") {
+        QCoreApplication app(argc, argv);
+        app::platform::SingleInstance instance(QString::fromLocal8Bit(argv[2]),
+                                               QString::fromLocal8Bit(argv[3]));
+        const auto role = instance.listen();
+        using Role = app::platform::SingleInstance::Role;
+        std::printf("%s\n", role == Role::primary     ? "primary"
+                            : role == Role::secondary ? "secondary"
+                                                      : "unavailable");
+        std::fflush(stdout);
+        if (role == Role::primary) {
+            while (std::getchar() != EOF) {
+            }
+        }
+        return 0;
     }
     // "--connectivity-steps": link changes inside a network namespace, for the connectivity test.
     if (argc == 2 && std::string_view(argv[1]) == "--connectivity-steps") {
