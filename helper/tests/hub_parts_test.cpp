@@ -79,6 +79,16 @@ TEST(HubRoutes, DigestMismatchText) {
               "allows execution of applications with the SHA256 hash: 34.");
 }
 
+// The proof that the hub holds the caller secret, checked against Python's hmac module:
+//   hmac.new(secret, route + b"\n" + challenge + b"\n" + answer, hashlib.sha256).hexdigest()
+TEST(HubRoutes, ProofIsTheKeyedDigestOfRouteChallengeAndAnswer) {
+    EXPECT_EQ(
+        helper::hubProof("caller-secret-0123", "ping", std::string(64, '0'), std::string(64, 'a')),
+        "c48e40bb5deeb6959c7507074c07f1f97c78f3e4f74ac577fcf6dfa328b12de9");
+    EXPECT_EQ(helper::hubProof("caller-secret-0123", "start", "c0ffee", "4242"),
+              "746db7dcd4a3934af7dbedb67306336fab6307866e8ab9fd8562f3871cba9717");
+}
+
 TEST(CoreStatus, Texts) {
     using Kind = CoreState::Kind;
     const std::vector<std::pair<CoreState, std::string>> cases = {

@@ -126,6 +126,34 @@ TEST_F(HubServiceTest, PingAnswersTheDigestOfTheCoreBuiltAlongside) {
     }
 }
 
+// A caller's challenge on ping and start is answered with the proof of the stored secret, so
+// that the caller can tell the installed helper from another program on the port; a challenge
+// that is not a short run of letters and digits gets none.
+TEST_F(HubServiceTest, PingAndStartProveTheSecretForTheCallersChallenge) {
+    const std::string digest = test::sha256OfFile(kCore);
+    httplib::Client anonymous("127.0.0.1", port);
+    const std::string challenge = "0123456789abcdefABCDEF";
+    const auto ping = anonymous.Get("/ping", {{"X-Hub-Challenge", challenge}});
+    ASSERT_TRUE(ping);
+    EXPECT_EQ(ping->body, digest);
+    EXPECT_EQ(ping->get_header_value("X-Hub-Proof"),
+              helper::hubProof(kSecret, "ping", challenge, digest));
+    for (const std::string bad :
+         {std::string(), std::string("a b"), std::string(129, 'a'), std::string("x\\y")}) {
+        const auto answer = anonymous.Get("/ping", {{"X-Hub-Challenge", bad}});
+        ASSERT_TRUE(answer);
+        EXPECT_FALSE(answer->has_header("X-Hub-Proof")) << bad;
+    }
+
+    const auto started = client.Post("/start", {{"X-Hub-Challenge", challenge}},
+                                     nlohmann_body(kCore, "pipe_proof"), "application/json");
+    ASSERT_TRUE(started);
+    const std::string pid = started->get_header_value("X-Core-Pid");
+    ASSERT_FALSE(pid.empty());
+    EXPECT_EQ(started->get_header_value("X-Hub-Proof"),
+              helper::hubProof(kSecret, "start", challenge, pid));
+}
+
 TEST_F(HubServiceTest, LogsBeforeAnyStart) {
     const auto result = client.Get("/logs");
     ASSERT_TRUE(result);
@@ -469,7 +497,10 @@ TEST(HubServiceStart, WithoutAStoredSecretEveryGuardedRouteRefuses) {
     client.set_default_headers({{"Authorization", "Bearer "}});
     EXPECT_EQ(client.Get("/logs")->status, 403);
     EXPECT_EQ(client.Post("/stop")->status, 403);
-    EXPECT_EQ(client.Get("/ping")->status, 200);
+    const auto ping = client.Get("/ping", {{"X-Hub-Challenge", "c0ffee"}});
+    EXPECT_EQ(ping->status, 200);
+    // Nothing to prove with.
+    EXPECT_FALSE(ping->has_header("X-Hub-Proof"));
 }
 
 TEST(HubServiceStart, TakenPortEndsTheServiceWithCodeOne) {

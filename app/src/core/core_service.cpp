@@ -5,6 +5,7 @@
 #include "common/data/string_ext.h"
 #include "common/log/log.h"
 #include "common/log/redaction.h"
+#include "platform/socket_owner.h"
 
 #include <QPointer>
 #include <QProcess>
@@ -419,14 +420,22 @@ QCoro::Task<bool> CoreService::startThroughHelper() {
     expectCore(std::nullopt);
     const std::optional<qint64> pid =
         co_await unlessGone(alive, helper->startCore(m_options.corePath, m_host.serverPath()));
-    if (!pid) {
+    // The hub proved it holds the secret; still, only a process of the helper's user (root) is
+    // its core.
+    const std::optional<uint> user = pid ? platform::processUser(*pid) : std::nullopt;
+    if (!pid || user != m_options.helperUser) {
+        if (pid) {
+            logWarning(QStringLiteral("The helper named process %1, which does not run as its "
+                                      "user; the core starts as ours")
+                           .arg(*pid));
+        }
         m_host.refusePeers();
         // A hub that started a core without naming it may have one running: it goes, so that
         // the core started next is the only one.
         co_await unlessGone(alive, helper->stopCore());
         co_return false;
     }
-    m_host.admitPeer(*pid);
+    m_host.admitPeer(*pid, m_options.helperUser);
     auto rollback = [this, helper]() -> QCoro::Task<void> {
         const auto alive = m_alive;
         co_await unlessGone(alive, helper->stopCore());

@@ -24,6 +24,8 @@ public:
         QString corePath;
         // The helper's hub, when one may be running.
         std::shared_ptr<HelperHubClient> helper;
+        // Whom the helper's core runs as: a process the hub names is admitted only as this user.
+        uint helperUser = 0;
         // Receives each pushed event, and the crash event after every disconnection, from the
         // event loop (never inside the call that produced it).
         std::function<void(const CoreEvent&)> onEvent;

@@ -6,6 +6,7 @@
 
 #include <QCoroNetworkReply>
 #include <QFile>
+#include <QMessageAuthenticationCode>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -14,6 +15,7 @@
 #include <QUrl>
 
 #include <fcntl.h>
+#include <openssl/crypto.h>
 #include <openssl/rand.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,9 +31,42 @@ HelperHubClient::HelperHubClient(Settings settings)
 
 HelperHubClient::~HelperHubClient() = default;
 
+namespace {
+
+// A fresh challenge: 32 random bytes in hex; empty when no randomness can be drawn.
+QByteArray freshChallenge() {
+    QByteArray random(32, Qt::Uninitialized);
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(random.data()), int(random.size())) != 1) {
+        return {};
+    }
+    return random.toHex();
+}
+
+} // namespace
+
+QByteArray hubProof(const QByteArray& secret, const char* route, const QByteArray& challenge,
+                    const QByteArray& answer) {
+    const QByteArray message = QByteArray(route) + '\n' + challenge + '\n' + answer;
+    return QMessageAuthenticationCode::hash(message, secret, QCryptographicHash::Sha256).toHex();
+}
+
+bool HelperHubClient::proves(const QByteArray& proof, const char* route,
+                             const QByteArray& challenge, const QByteArray& answer) const {
+    if (!m_settings.token || challenge.isEmpty()) {
+        return false;
+    }
+    const QByteArray expected = hubProof(m_settings.token->toUtf8(), route, challenge, answer);
+    return proof.size() == expected.size() &&
+           CRYPTO_memcmp(proof.constData(), expected.constData(), size_t(expected.size())) == 0;
+}
+
 QCoro::Task<std::optional<HelperHubClient::Answer>>
 HelperHubClient::request(QByteArray method, QString path, std::optional<QByteArray> jsonBody,
-                         bool authorised) {
+                         bool authorised, QByteArray challenge) {
+    // The secret goes only to a hub that has just proved it holds it already.
+    if (authorised && !(m_settings.token && co_await ping())) {
+        co_return std::nullopt;
+    }
     QNetworkRequest request(
         QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_settings.port).arg(path)));
     request.setRawHeader("Accept", "text/plain");
@@ -42,6 +77,9 @@ HelperHubClient::request(QByteArray method, QString path, std::optional<QByteArr
     }
     if (jsonBody) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    }
+    if (!challenge.isEmpty()) {
+        request.setRawHeader(kChallengeHeader, challenge);
     }
     std::unique_ptr<QNetworkReply> reply(
         m_network->sendCustomRequest(request, method, jsonBody.value_or(QByteArray())));
@@ -62,27 +100,36 @@ HelperHubClient::request(QByteArray method, QString path, std::optional<QByteArr
         reply->bytesAvailable() > kMaxAnswerBytes) {
         co_return std::nullopt;
     }
-    co_return Answer{status.toInt(), reply->readAll(), reply->rawHeader("X-Core-Pid")};
+    co_return Answer{status.toInt(), reply->readAll(), reply->rawHeader("X-Core-Pid"),
+                     reply->rawHeader(kProofHeader)};
 }
 
 QCoro::Task<bool> HelperHubClient::ping() {
-    const auto answer = co_await request("GET", QStringLiteral("/ping"), std::nullopt, false);
-    co_return answer && answer->status == 200 && !m_settings.expectedCoreDigest.isEmpty() &&
-        answer->body == m_settings.expectedCoreDigest.toUtf8();
+    if (!m_settings.token || m_settings.expectedCoreDigest.isEmpty()) {
+        co_return false;
+    }
+    const QByteArray challenge = freshChallenge();
+    const auto answer =
+        co_await request("GET", QStringLiteral("/ping"), std::nullopt, false, challenge);
+    co_return answer && answer->status == 200 &&
+        answer->body == m_settings.expectedCoreDigest.toUtf8() &&
+        proves(answer->proof, "ping", challenge, answer->body);
 }
 
 QCoro::Task<std::optional<qint64>> HelperHubClient::startCore(QString path, QString argument) {
     Json body = Json::object();
     body["path"] = toStd(path);
     body["arg"] = toStd(argument);
-    const auto answer = co_await request("POST", QStringLiteral("/start"),
-                                         QByteArray::fromStdString(dumpJson(body)), true);
+    const QByteArray challenge = freshChallenge();
+    const auto answer =
+        co_await request("POST", QStringLiteral("/start"),
+                         QByteArray::fromStdString(dumpJson(body)), true, challenge);
     if (!answer || answer->status != 200 || !answer->body.isEmpty()) {
         co_return std::nullopt;
     }
     bool ok = false;
     const qint64 pid = answer->corePid.toLongLong(&ok);
-    if (!ok || pid <= 0) {
+    if (!ok || pid <= 0 || !proves(answer->proof, "start", challenge, answer->corePid)) {
         co_return std::nullopt;
     }
     co_return pid;

@@ -110,6 +110,7 @@ QString LocalSocketServer::serverPath() const {
 void LocalSocketServer::expectPeer(std::optional<qint64> pid) {
     m_admission = pid ? Admission::process : Admission::laterProcess;
     m_expectedPid = pid.value_or(0);
+    m_expectedUid.reset();
     ++*m_generation;
     const bool announced = m_client && m_clientAnnounced;
     dropClient();
@@ -119,17 +120,19 @@ void LocalSocketServer::expectPeer(std::optional<qint64> pid) {
     }
 }
 
-void LocalSocketServer::admitPeer(qint64 pid) {
+void LocalSocketServer::admitPeer(qint64 pid, std::optional<uint> uid) {
     if (m_admission != Admission::laterProcess) {
         return;
     }
     m_admission = Admission::process;
     m_expectedPid = pid;
-    const auto it = std::find_if(m_waiting.begin(), m_waiting.end(),
-                                 [pid](const auto& entry) { return entry.second == pid; });
+    m_expectedUid = uid;
+    const auto it = std::find_if(m_waiting.begin(), m_waiting.end(), [&](const Waiting& entry) {
+        return entry.pid == pid && (!uid || entry.uid == *uid);
+    });
     QLocalSocket* expected = nullptr;
     if (it != m_waiting.end()) {
-        expected = it->first;
+        expected = it->socket;
         m_waiting.erase(it);
     }
     refuseWaiting(QStringLiteral("it is not the core that was started (%1)").arg(pid));
@@ -145,9 +148,9 @@ void LocalSocketServer::refusePeers() {
 }
 
 void LocalSocketServer::refuseWaiting(const QString& why) {
-    for (auto& [socket, pid] : std::exchange(m_waiting, {})) {
-        socket->disconnect(this);
-        refuse(socket, QStringLiteral("process %1: ").arg(pid) + why);
+    for (const Waiting& waiting : std::exchange(m_waiting, {})) {
+        waiting.socket->disconnect(this);
+        refuse(waiting.socket, QStringLiteral("process %1: ").arg(waiting.pid) + why);
     }
 }
 
@@ -204,10 +207,11 @@ void LocalSocketServer::onNewConnection() {
                 continue;
             }
             // Until the started process is named, nobody can tell whether this is it.
-            m_waiting.emplace_back(socket, credentials.pid);
+            m_waiting.push_back({socket, credentials.pid, credentials.uid});
             connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
-                const auto it = std::find_if(m_waiting.begin(), m_waiting.end(),
-                                             [socket](const auto& e) { return e.first == socket; });
+                const auto it =
+                    std::find_if(m_waiting.begin(), m_waiting.end(),
+                                 [socket](const Waiting& e) { return e.socket == socket; });
                 if (it != m_waiting.end()) {
                     m_waiting.erase(it);
                     socket->deleteLater();
@@ -219,6 +223,13 @@ void LocalSocketServer::onNewConnection() {
             refuse(socket, QStringLiteral("process %1 is not the core we started (%2)")
                                .arg(credentials.pid)
                                .arg(m_expectedPid));
+            continue;
+        }
+        if (m_expectedUid && credentials.uid != *m_expectedUid) {
+            refuse(socket, QStringLiteral("process %1 runs as uid %2, not as the helper's %3")
+                               .arg(credentials.pid)
+                               .arg(credentials.uid)
+                               .arg(*m_expectedUid));
             continue;
         }
         admit(socket);

@@ -60,8 +60,9 @@ public:
     // It is reported gone (Disconnected) when its connection had been reported.
     void expectPeer(std::optional<qint64> pid);
     // Names the process that expectPeer(none) waits for: its waiting connection, or its next one,
-    // is admitted; every other waiting connection is refused.
-    void admitPeer(qint64 pid);
+    // is admitted, and with `uid` only while that process runs as that user (the helper's core
+    // runs as root); every other waiting connection is refused.
+    void admitPeer(qint64 pid, std::optional<uint> uid = std::nullopt);
     // Admits nobody (the state after construction); a connected client stays, waiting ones are
     // refused.
     void refusePeers();
@@ -87,8 +88,14 @@ private:
     enum class Admission { nobody, process, laterProcess };
     Admission m_admission = Admission::nobody;
     qint64 m_expectedPid = 0;
-    // Connections waiting for admitPeer, each with its process id.
-    std::vector<std::pair<QLocalSocket*, qint64>> m_waiting;
+    std::optional<uint> m_expectedUid;
+    // Connections waiting for admitPeer, each with its process's id and user.
+    struct Waiting {
+        QLocalSocket* socket;
+        qint64 pid;
+        uint uid;
+    };
+    std::vector<Waiting> m_waiting;
     // The client's Connected frame has reached the handler.
     bool m_clientAnnounced = false;
     // Frames go out through queued calls; a stop makes the ones still queued stale.

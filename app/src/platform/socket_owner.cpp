@@ -62,4 +62,24 @@ bool isLoopbackConnectionOfThisProcess(quint16 clientPort, quint16 serverPort) {
     return false;
 }
 
+std::optional<uint> processUser(qint64 pid) {
+    if (pid <= 0) {
+        return std::nullopt;
+    }
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    // "Uid:" real, effective, saved and file-system ids.
+    for (const QByteArray& line : status.read(64 * 1024).split('\n')) {
+        if (line.startsWith("Uid:")) {
+            const auto ids = line.mid(4).simplified().split(' ');
+            bool ok = false;
+            const uint effective = ids.size() >= 2 ? ids[1].toUInt(&ok) : 0;
+            return ok ? std::optional<uint>(effective) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace app::platform

@@ -102,6 +102,8 @@ protected:
         CoreService::Options options;
         options.corePath = QStringLiteral(CORE_BINARY);
         options.helper = std::move(helper);
+        // The helper the tests start runs as this user.
+        options.helperUser = ::geteuid();
         options.onEvent = [this](const CoreEvent& event) { m_events.push_back(event); };
         auto service = std::make_unique<CoreService>(
             QStringLiteral("lumeri_%1").arg(QCoreApplication::applicationPid() % 10000), options,
@@ -511,15 +513,22 @@ print(received, flush=True)
 )";
 
 // A helper's hub played by the test that starts the stand-in core for real, a little after the
-// request came (as a hub that copies and checks the file does), and names it in its answer.
+// request came (as a hub that copies and checks the file does), and names it in its answer. It
+// proves the caller secret with `secret`: a hub that holds another one (or none) is any program
+// that took the port. It keeps what callers sent it.
 class SpawningHub {
 public:
-    SpawningHub() {
-        m_server.routes().Get("/ping", [](const httplib::Request&, httplib::Response& answer) {
-            answer.set_content(coreDigest().toStdString(), "text/plain");
-        });
+    explicit SpawningHub(std::optional<QByteArray> secret = QByteArray("secret"))
+        : m_secret(std::move(secret)) {
+        m_server.routes().Get("/ping",
+                              [this](const httplib::Request& request, httplib::Response& answer) {
+                                  heard(request);
+                                  prove(request, answer, "ping", coreDigest().toUtf8());
+                                  answer.set_content(coreDigest().toStdString(), "text/plain");
+                              });
         m_server.routes().Post(
             "/start", [this](const httplib::Request& request, httplib::Response& answer) {
+                heard(request);
                 const Json body = Json::parse(request.body);
                 std::this_thread::sleep_for(300ms);
                 std::string program = body["path"].get<std::string>();
@@ -532,15 +541,20 @@ public:
                 }
                 core = pid;
                 answer.set_header("X-Core-Pid", std::to_string(pid));
+                prove(request, answer, "start", QByteArray::number(pid));
                 answer.set_content("", "text/plain");
             });
-        m_server.routes().Post("/stop", [this](const httplib::Request&, httplib::Response& answer) {
-            end(SIGTERM);
-            answer.set_content("", "text/plain");
-        });
-        m_server.routes().Get("/logs", [](const httplib::Request&, httplib::Response& answer) {
-            answer.set_content("", "text/plain");
-        });
+        m_server.routes().Post("/stop",
+                               [this](const httplib::Request& request, httplib::Response& answer) {
+                                   heard(request);
+                                   end(SIGTERM);
+                                   answer.set_content("", "text/plain");
+                               });
+        m_server.routes().Get("/logs",
+                              [this](const httplib::Request& request, httplib::Response& answer) {
+                                  heard(request);
+                                  answer.set_content("", "text/plain");
+                              });
         m_server.start();
     }
     ~SpawningHub() { end(SIGKILL); }
@@ -559,9 +573,40 @@ public:
             m_server.port(), coreDigest(), QStringLiteral("secret"), std::chrono::seconds(10)});
     }
 
+    // The requests' paths, and each secret a caller presented.
+    std::vector<std::string> paths() const {
+        std::lock_guard lock(m_mutex);
+        return m_paths;
+    }
+    std::vector<std::string> authorizations() const {
+        std::lock_guard lock(m_mutex);
+        return m_authorizations;
+    }
+
     std::atomic<pid_t> core{0};
 
 private:
+    void heard(const httplib::Request& request) {
+        std::lock_guard lock(m_mutex);
+        m_paths.push_back(request.path);
+        if (request.has_header("Authorization")) {
+            m_authorizations.push_back(request.get_header_value("Authorization"));
+        }
+    }
+    void prove(const httplib::Request& request, httplib::Response& answer, const char* route,
+               const QByteArray& said) const {
+        if (m_secret) {
+            const QByteArray challenge = QByteArray::fromStdString(
+                request.get_header_value(HelperHubClient::kChallengeHeader));
+            answer.set_header(HelperHubClient::kProofHeader,
+                              hubProof(*m_secret, route, challenge, said).toStdString());
+        }
+    }
+
+    std::optional<QByteArray> m_secret;
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_paths;
+    std::vector<std::string> m_authorizations;
     test::LocalHttpServer m_server;
 };
 
@@ -601,6 +646,51 @@ TEST_F(CoreChannelTest, OnTheHelperRoadOnlyTheCoreTheHelperNamesIsAdmitted) {
         EXPECT_FALSE(test::await(std::move(late)));
     } catch (const std::exception&) {
         // Ended by the shutdown either way: never answered by the squatter.
+    }
+}
+
+// Any local program may take the hub's port while no helper runs. One that answers ping with the
+// core's (public) digest but cannot prove the caller secret never receives the secret and never
+// gets its process admitted: the core starts as the client's own child. One that holds the
+// secret but names a process that does not run as the helper's user gets no admission either.
+TEST_F(CoreChannelTest, AProgramOnTheHubsPortGetsNeitherTheSecretNorTheCore) {
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> secret;
+        uint helperUser;
+        std::vector<std::string> paths;
+    };
+    const Case cases[] = {
+        {"no secret", std::nullopt, ::geteuid(), {"/ping"}},
+        {"another secret", QByteArray("guessed"), ::geteuid(), {"/ping"}},
+        {"a core of another user",
+         QByteArray("secret"),
+         ::geteuid() + 4242,
+         {"/ping", "/ping", "/start", "/ping", "/stop"}},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        SpawningHub hub(entry.secret);
+        test::await(m_service->destroy());
+        CoreService::Options options;
+        options.corePath = QStringLiteral(CORE_BINARY);
+        options.helper = hub.client();
+        options.helperUser = entry.helperUser;
+        m_service = std::make_unique<CoreService>(QStringLiteral("lumeri_71"), options, m_lib);
+        test::await(m_service->ready());
+        test::await(m_service->start());
+        EXPECT_EQ(hub.paths(), entry.paths);
+        // The core that took the channel is the client's own child, not the hub's process.
+        ASSERT_TRUE(m_service->childPid().has_value());
+        EXPECT_TRUE(
+            test::await(m_service->init(InitParams{m_home.path(), 10}, QStringLiteral("key"))));
+        test::await(m_service->destroy());
+        m_service.reset();
+        if (!entry.secret || *entry.secret != "secret") {
+            EXPECT_TRUE(hub.authorizations().empty());
+        }
+        m_service = makeService(nullptr);
+        test::await(m_service->ready());
     }
 }
 

@@ -304,23 +304,31 @@ TEST_F(CoreServiceTest, TheSecureFileKeyTravelsOnlyInInitAndNeverReachesTheLog) 
     EXPECT_FALSE(test::logged(key));
 }
 
-// A helper's hub played by the test: ping answers its digest (held back while `holdPing` is set),
-// start and stop succeed, and every call is counted.
+// A helper's hub played by the test, holding the caller secret: ping answers its digest with
+// the proof (held back while `holdPing` is set), start and stop succeed, and every call is
+// counted.
 class FakeHelperHub {
 public:
     FakeHelperHub() {
-        m_server.routes().Get("/ping", [this](const httplib::Request&, httplib::Response& answer) {
-            ++pings;
-            while (holdPing) {
-                std::this_thread::sleep_for(5ms);
-            }
-            answer.set_content(kDigest.toStdString(), "text/plain");
-        });
+        m_server.routes().Get(
+            "/ping", [this](const httplib::Request& request, httplib::Response& answer) {
+                ++pings;
+                while (holdPing) {
+                    std::this_thread::sleep_for(5ms);
+                }
+                answer.set_header(HelperHubClient::kProofHeader,
+                                  proof("ping", request, kDigest.toUtf8()).toStdString());
+                answer.set_content(kDigest.toStdString(), "text/plain");
+            });
         m_server.routes().Post("/start",
-                               [this](const httplib::Request&, httplib::Response& answer) {
+                               [this](const httplib::Request& request, httplib::Response& answer) {
                                    ++starts;
-                                   // A process that is not there: its core never calls back.
-                                   answer.set_header("X-Core-Pid", "999999999");
+                                   // A process of the helper's user that never calls back: this
+                                   // test program.
+                                   const QByteArray pid = QByteArray::number(::getpid());
+                                   answer.set_header("X-Core-Pid", pid.toStdString());
+                                   answer.set_header(HelperHubClient::kProofHeader,
+                                                     proof("start", request, pid).toStdString());
                                    answer.set_content("", "text/plain");
                                });
         m_server.routes().Post("/stop", [this](const httplib::Request&, httplib::Response& answer) {
@@ -332,11 +340,20 @@ public:
     ~FakeHelperHub() { holdPing = false; }
 
     std::shared_ptr<HelperHubClient> client() const {
-        return std::make_shared<HelperHubClient>(HelperHubClient::Settings{
-            m_server.port(), kDigest, QStringLiteral("caller-secret-0123")});
+        return std::make_shared<HelperHubClient>(
+            HelperHubClient::Settings{m_server.port(), kDigest, kSecret});
+    }
+
+    static QByteArray proof(const char* route, const httplib::Request& request,
+                            const QByteArray& answer) {
+        return hubProof(
+            kSecret.toUtf8(), route,
+            QByteArray::fromStdString(request.get_header_value(HelperHubClient::kChallengeHeader)),
+            answer);
     }
 
     static inline const QString kDigest = QString(64, QLatin1Char('d'));
+    static inline const QString kSecret = QStringLiteral("caller-secret-0123");
     std::atomic<bool> holdPing{false};
     std::atomic<int> pings{0};
     std::atomic<int> starts{0};
@@ -357,6 +374,7 @@ TEST(CoreServiceHelperTest, AHelperStartWhoseCoreNeverConnectsIsRolledBack) {
     options.corePath = QStringLiteral("/nonexistent/core");
     options.timers = &timers;
     options.helper = hub.client();
+    options.helperUser = ::geteuid();
     CoreService service(QStringLiteral("lumeri_43"), options, lib);
     test::await(service.ready());
 
@@ -389,6 +407,7 @@ TEST(CoreServiceLifetimeTest, AServiceDestroyedWhileItsStartWaitsEndsTheStart) {
         options.timers = &timers;
         if (road != Road::ownChild) {
             options.helper = hub.client();
+            options.helperUser = ::geteuid();
         }
         auto service = std::make_unique<CoreService>(QStringLiteral("lumeri_44"), options, lib);
         test::await(service->ready());

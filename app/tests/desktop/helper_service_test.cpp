@@ -125,8 +125,11 @@ struct HelperServiceFixture : ::testing::Test {
         }
     }
 
-    // The installed service: the real helper hub on the port, with the installation's secret.
+    // The installed service: the real helper hub on the port, with the secret the installation
+    // took from the client's token file.
     void startHub() {
+        const QString token = loadOrCreateHelperToken(tokenFile);
+        test::put(temp.filePath("hub/hub-token"), token.toUtf8());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HELPER_TEST_PORT", QString::number(port));
         environment.insert("HELPER_TEST_DIR", temp.filePath("hub"));
@@ -134,7 +137,7 @@ struct HelperServiceFixture : ::testing::Test {
         helper.start(QStringLiteral(HELPER_BINARY), {});
         ASSERT_TRUE(helper.waitForStarted());
         hub = std::make_shared<HelperHubClient>(
-            HelperHubClient::Settings{port, builtCoreDigest(), loadOrCreateHelperToken(tokenFile)});
+            HelperHubClient::Settings{port, builtCoreDigest(), token});
         ASSERT_TRUE(test::spinUntil([&] { return test::await(hub->ping()); }));
     }
 

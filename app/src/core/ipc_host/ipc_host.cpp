@@ -84,9 +84,9 @@ void IpcHost::expectPeer(std::optional<qint64> pid) {
     m_server->expectPeer(pid);
 }
 
-void IpcHost::admitPeer(qint64 pid) {
+void IpcHost::admitPeer(qint64 pid, std::optional<uint> uid) {
     requireInitialised();
-    m_server->admitPeer(pid);
+    m_server->admitPeer(pid, uid);
 }
 
 void IpcHost::refusePeers() {

@@ -61,7 +61,8 @@ public:
     // carries); drops the client connected so far. Until the first call, and again once the
     // admitted client has gone, nobody is admitted.
     void expectPeer(std::optional<qint64> pid);
-    void admitPeer(qint64 pid);
+    // With `uid`, the process is admitted only while it runs as that user.
+    void admitPeer(qint64 pid, std::optional<uint> uid = std::nullopt);
     // Admits nobody; a connected client stays. Nothing to do before init().
     void refusePeers();
 

@@ -6,7 +6,12 @@
 #include "service/hub/start_params.h"
 
 #include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/sha.h>
+
+#include <algorithm>
+#include <cctype>
 
 namespace helper {
 
@@ -80,6 +85,26 @@ HubRoute matchRoute(std::string_view method, std::string_view path) {
     return HubRoute::None;
 }
 
+std::string hubProof(std::string_view secret, std::string_view route, std::string_view challenge,
+                     std::string_view answer) {
+    std::string message;
+    message.append(route).append("\n").append(challenge).append("\n").append(answer);
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
+              reinterpret_cast<const unsigned char*>(message.data()), message.size(), mac,
+              &length)) {
+        return {};
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex += kHex[mac[i] >> 4];
+        hex += kHex[mac[i] & 0xf];
+    }
+    return hex;
+}
+
 std::string digestMismatchText(std::string_view computed, std::string_view expected) {
     return "The SHA256 hash of the program requesting execution is: " + std::string(computed) +
            ". The helper program only allows execution of applications with the SHA256 hash: " +
@@ -139,6 +164,23 @@ bool Hub::authorised(const httplib::Request& request) const {
     return CRYPTO_memcmp(presented.data(), m_tokenDigest->data(), presented.size()) == 0;
 }
 
+void Hub::prove(const httplib::Request& request, httplib::Response& response, const char* route,
+                const std::string& answer) const {
+    const std::string challenge = request.get_header_value(std::string(kChallengeHeader).c_str());
+    // Letters and digits only, and not long: nothing a caller sends reaches the reply unchecked.
+    const bool wellFormed = !challenge.empty() && challenge.size() <= 128 &&
+                            std::all_of(challenge.begin(), challenge.end(), [](char c) {
+                                return std::isalnum(static_cast<unsigned char>(c));
+                            });
+    if (!m_config.token || !wellFormed) {
+        return;
+    }
+    const std::string proof = hubProof(*m_config.token, route, challenge, answer);
+    if (!proof.empty()) {
+        response.set_header(std::string(kProofHeader), proof);
+    }
+}
+
 void Hub::handle(const httplib::Request& request, httplib::Response& response,
                  const httplib::ContentReader* reader) {
     const HubRoute route = matchRoute(request.method, request.path);
@@ -154,6 +196,7 @@ void Hub::handle(const httplib::Request& request, httplib::Response& response,
     }
     switch (route) {
     case HubRoute::Ping:
+        prove(request, response, "ping", m_config.expectedDigest);
         return reply(response, 200, m_config.expectedDigest);
     case HubRoute::Logs:
         response.set_content(m_core.logsText(), "text/plain");
@@ -197,6 +240,7 @@ void Hub::handleStart(const httplib::Request& request, httplib::Response& respon
     reply(response, 200, start(params.path, params.arg, &started));
     if (started > 0) {
         response.set_header(std::string(kCorePidHeader), std::to_string(started));
+        prove(request, response, "start", std::to_string(started));
     }
 }
 
