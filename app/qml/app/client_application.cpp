@@ -263,6 +263,10 @@ QCoro::Task<void> ClientApplication::startUp() {
 
 ClientApplication::~ClientApplication() {
     m_termination.reset();
+    // The exit closed the core channel; an end that skipped it (a second termination request
+    // ends the event loop at once) closes it here, while the state its waiters read still
+    // exists: the channel itself goes after main.
+    closeProcessCore();
     setSystemWindowControl({});
     setCoreAuthorizer(nullptr);
     // The screens go first, while everything they read still exists: no binding is evaluated

@@ -51,6 +51,12 @@ void createProcessCore() {
     core.controller = std::make_unique<CoreController>(*core.service);
 }
 
+void closeProcessCore() {
+    if (CoreService* service = processCore().service.get()) {
+        service->close();
+    }
+}
+
 CoreService* processCoreService() {
     return processCore().service.get();
 }

@@ -21,6 +21,9 @@ struct ProcessCore {
 // started through the helper's hub when the hub answers with this build's core digest; events go
 // to coreEventManager(). A second call is refused (StateError).
 void createProcessCore();
+// Closes the process's channel for good if the exit has not (see CoreService::close), so that
+// nothing waits on it when it is destroyed after main, when the provider container is gone.
+void closeProcessCore();
 // Null before createProcessCore().
 CoreService* processCoreService();
 CoreController* processCoreController();

@@ -11,6 +11,7 @@
 #include "controller/store_action.h"
 #include "core/core_controller.h"
 #include "core/proxy/proxy.h"
+#include "platform/secret_store.h"
 #include "providers/app/clock.h"
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"
@@ -129,6 +130,10 @@ void SystemAction::armWatchdog() {
 
 QCoro::Task<void> SystemAction::handleExit() {
     armWatchdog();
+    // The client no longer waits for the desktop's keyring (a prompt nobody answers): its waiting
+    // calls end now, inside the exit, and hand back the workers that the exit's own steps need
+    // (two processors give the shared pool only two).
+    platform::abandonSecretStoreCalls();
     try {
         if (const auto store = m_container.read(storeActionProvider)) {
             auto saving = store->savePendingPreferences();

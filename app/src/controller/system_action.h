@@ -63,10 +63,11 @@ public:
         m_localIpAddress = std::move(address);
     }
 
-    // Restores the system proxy, removes the tray icon, closes the window, destroys the core
-    // channel and ends the process with code 0. A watchdog thread ends it 3 s after the start
-    // whatever those steps do, also while the UI thread is blocked and also when the orderly end
-    // has begun but its teardown hangs; it first logs why and writes out the diagnostics log.
+    // Gives up waiting on the secret store, restores the system proxy, removes the tray icon,
+    // closes the window, destroys the core channel and ends the process with code 0. A watchdog
+    // thread ends it 3 s after the start whatever those steps do, also while the UI thread is
+    // blocked and also when the orderly end has begun but its teardown hangs; it first logs why and
+    // writes out the diagnostics log.
     QCoro::Task<void> handleExit();
     // The orderly end has torn everything down: the watchdog has nothing left to end.
     void exitCompleted();

@@ -307,6 +307,9 @@ void CoreService::emitEvent(CoreEvent event) {
 
 QCoro::Task<std::optional<CoreReply>> CoreService::invoke(ActionMethod method, Json data,
                                                           Timeout timeout) {
+    if (m_closed) {
+        co_return std::nullopt;
+    }
     const QString id = methodText(method) + QLatin1Char('#') + Utils::id();
     Handle handle;
     m_pending->insert(id, handle);
@@ -365,6 +368,9 @@ QCoro::Task<std::optional<CoreReply>> CoreService::invoke(ActionMethod method, J
 }
 
 void CoreService::sendMessage(QString text) {
+    if (m_closed) {
+        return;
+    }
     if (m_transport.isCompleted()) {
         m_transport.send(text);
         return;
@@ -386,8 +392,14 @@ QCoro::Task<QString> CoreService::preload() {
 }
 
 QCoro::Task<void> CoreService::start() {
+    if (m_closed) {
+        throw StateError("The core channel is closed");
+    }
     const auto alive = m_alive;
     co_await unlessGone(alive, ready());
+    if (m_closed) {
+        throw StateError("The core channel is closed");
+    }
     if (m_child) {
         co_await unlessGone(alive, shutdown(false));
     }
@@ -412,6 +424,9 @@ QCoro::Task<bool> CoreService::startThroughHelper() {
     }
     const auto alive = m_alive;
     const bool answered = co_await unlessGone(alive, helper->ping());
+    if (m_closed) {
+        throw StateError("The core channel is closed");
+    }
     if (!answered) {
         co_return false;
     }
@@ -480,6 +495,9 @@ void CoreService::watchOutput(QProcess* process) {
 }
 
 QCoro::Task<void> CoreService::startDirectly() {
+    if (m_closed) {
+        throw StateError("The core channel is closed");
+    }
     std::unique_ptr<QProcess, ChildDeleter> process(new QProcess());
     process->setProcessChannelMode(QProcess::SeparateChannels);
     process->setInputChannelMode(QProcess::ManagedInputChannel);
@@ -614,10 +632,24 @@ QCoro::Task<bool> CoreService::shutdown(bool waitForDisconnect) {
 }
 
 QCoro::Task<bool> CoreService::destroy() {
+    if (m_closed) {
+        co_return true;
+    }
+    m_closed = true;
     const auto alive = m_alive;
     co_await unlessGone(alive, shutdown(false));
-    co_await unlessGone(alive, m_transport.close());
+    close();
     co_return true;
+}
+
+void CoreService::close() {
+    m_closed = true;
+    dropChild();
+    m_transport.closeNow();
+    endPending();
+    if (!m_disconnected.isCompleted()) {
+        m_disconnected.complete(false);
+    }
 }
 
 void CoreService::onCoreDisconnected() {

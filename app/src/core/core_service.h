@@ -45,7 +45,14 @@ public:
                                                  Timeout timeout) override;
     QCoro::Task<QString> preload() override;
     QCoro::Task<bool> shutdown(bool waitForDisconnect) override;
+    // Closes the channel for good: from its start no request is sent (each gives no result at
+    // once), no core is started and nothing is left waiting on the channel, so that destroying
+    // the service later wakes nobody.
     QCoro::Task<bool> destroy() override;
+    // What destroy() leaves, at once and without asking the helper: for the process's teardown
+    // when the exit could not run destroy() (ending the event loop outright). Kills a child core.
+    void close();
+    bool isClosed() const { return m_closed; }
 
     // Starts the core and waits until it has connected; fails with a StateError otherwise.
     QCoro::Task<void> start();
@@ -106,6 +113,7 @@ private:
     Completer<> m_setUp;
     std::unique_ptr<QProcess, ChildDeleter> m_child;
     ParseFailures m_parseFailures;
+    bool m_closed = false;
     // Coroutines and queued calls that outlive the service check this first.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

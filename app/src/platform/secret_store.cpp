@@ -102,6 +102,11 @@ void abandonSecretStoreCalls() {
     SecretServiceStorage::cancelAll();
 }
 
+void resumeSecretStoreCallsForTesting() {
+    std::lock_guard lock(waits().mutex);
+    waits().abandoned = false;
+}
+
 void SecretServiceStorage::cancelAll() {
     std::lock_guard lock(liveCalls().mutex);
     for (GCancellable* call : liveCalls().calls) {

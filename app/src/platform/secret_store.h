@@ -27,6 +27,8 @@ public:
 // with SecretStoreTimeout, and the keyring's open prompts are dismissed. The process's exit runs
 // it (before Qt's thread pool waits for its workers); anyone may call it earlier.
 void abandonSecretStoreCalls();
+// Lets calls wait again after abandonSecretStoreCalls() (tests that exit more than once).
+void resumeSecretStoreCallsForTesting();
 
 // A per-user store of small secret texts by entry name. Calls block (a desktop keyring may ask
 // the user to unlock it), so callers run them off the UI thread; any thread may call.

@@ -11,6 +11,7 @@
 #include "database/database.h"
 #include "l10n/l10n.h"
 #include "models/services.h"
+#include "platform/secret_store.h"
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"
 #include "providers/database/database_list.h"
@@ -181,6 +182,8 @@ protected:
     }
 
     void TearDown() override {
+        // An exit gave up waiting on the secret store for the rest of the process.
+        platform::resumeSecretStoreCallsForTesting();
         m_settingsHold = {};
         m_feedback->dismissAll();
         replaceGlobalStateForTesting(std::move(m_previous));

@@ -28,6 +28,10 @@ protected:
         SetupActionOptions o = SetupActionFixture::options();
         o.checkIp = [this](bool bypass, std::optional<int> port) -> QCoro::Task<Result<IpInfo>> {
             probes.push_back(port);
+            if (probeGate) {
+                const Completer<> gate = *probeGate;
+                co_await gate;
+            }
             if (!probeThroughCore) {
                 co_return Result<IpInfo>::success(IpInfo{QStringLiteral("203.0.113.9"), {}});
             }
@@ -71,7 +75,33 @@ public:
     bool probeThroughCore = true;
     bool coreGoesAway = false;
     std::vector<std::optional<int>> probes;
+    // Holds the verification's probe until the test completes it.
+    std::optional<Completer<>> probeGate;
 };
+
+// A quit while the connect's verification runs: the exit closes the core channel, and what the
+// connect does next (its rollback asks the core to stop the listener) ends inside the exit at
+// once. Nothing is left waiting on the channel, to be woken when it is destroyed after the state
+// the connect reads has gone.
+TEST_F(VerifiedConnectTest, AQuitWhileTheConnectVerifiesEndsItsWorkInsideTheExit) {
+    const Completer<> gate;
+    probeGate = gate;
+    auto connecting = action->connectAndVerify();
+    ASSERT_TRUE(runUntil([&] { return !probes.empty(); }));
+    // The exit's own step, as the tray's quit runs it.
+    await(m_controller->destroy());
+    // The probe through the core that went fails.
+    Completer<> failing = gate;
+    failing.completeError(std::make_exception_ptr(StateError("connection refused")));
+    runUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_TRUE(connecting.isReady());
+    EXPECT_EQ(m_service->openRequestCount(), 0u);
+    // A start after the exit is refused instead of starting a core nobody will stop.
+    EXPECT_THROW(await(m_service->start()), StateError);
+    EXPECT_FALSE(m_service->childPid().has_value());
+    EXPECT_THROW(await(std::move(connecting)), ConnectionVerificationException);
+    EXPECT_FALSE(container().read(connectionVerificationPendingProvider));
+}
 
 TEST_F(VerifiedConnectTest, TheLookupPassesThroughTheMixedPortAndTheCountersMove) {
     const int64_t checks = container().read(checkIpNumProvider);

@@ -1,4 +1,5 @@
 #include "action_fixture.h"
+#include "common/async/background.h"
 #include "common/log/diagnostics_log_file.h"
 #include "common/storage/preferences.h"
 #include "controller/dav_password.h"
@@ -8,6 +9,8 @@
 #include "core/runtime_config/landing_proxy.h"
 #include "hosted/site/hosted_config_runtime.h"
 #include "models/services.h"
+#include "platform/secret_store.h"
+#include "platform/system_proxy.h"
 #include "providers/config/settings.h"
 #include "providers/database/overwrite_lists.h"
 #include "support/files.h"
@@ -20,7 +23,10 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -175,6 +181,76 @@ TEST_F(SystemActionTest, AnOrderlyExitRunsItsStepsOnceAndEndsOnce) {
     EXPECT_TRUE(QFile::exists(at("mark")));
     EXPECT_EQ(exits.load(), 1);
     EXPECT_TRUE(logged("exit"));
+    m_service.reset(); // destroyed by the exit
+}
+
+// A keyring whose calls wait until released: a prompt nobody answers.
+class UnansweredKeyring : public platform::SecureValueStorage {
+public:
+    std::optional<QString> read(const QString&) override {
+        wait();
+        return std::nullopt;
+    }
+    void write(const QString&, const QString&) override { wait(); }
+    void remove(const QString&) override { wait(); }
+    void release() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_released = true;
+        }
+        m_wake.notify_all();
+    }
+
+    std::atomic<int> waiting = 0;
+
+private:
+    void wait() {
+        ++waiting;
+        std::unique_lock lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_released; });
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_released = false;
+};
+
+// On two processors the shared pool has two workers. Two calls wait on a keyring prompt that
+// nobody answers, each holding one, when the user quits: the exit still runs in order. The
+// calls end, the user's proxy comes back (its restore runs on a worker) and the process ends
+// through the orderly end, well before the watchdog.
+TEST_F(SystemActionTest, OnTwoProcessorsAQuitWhileKeyringCallsWaitRunsInOrder) {
+    startCore();
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(2);
+    auto keyring = std::make_shared<UnansweredKeyring>();
+    const auto restore = qScopeGuard([&] {
+        keyring->release();
+        pool.waitForDone();
+        pool.setMaxThreadCount(threads);
+        proxyPlugin().setPlatform(nullptr);
+    });
+    // Two stores, as the client's key and credential stores are: one store's calls queue.
+    platform::PlatformSecureValueStorage keys(at("secrets"), at("keys"), keyring);
+    platform::PlatformSecureValueStorage credentials(at("secrets"), at("keys"), keyring);
+    auto readKey = [&keys] { return keys.read(QStringLiteral("key")); };
+    auto readCredential = [&credentials] { return credentials.read(QStringLiteral("user")); };
+    auto first = runInBackground(readKey);
+    auto second = runInBackground(readCredential);
+    ASSERT_TRUE(runUntil([&] { return keyring->waiting == 2; }));
+
+    const QString rc = at("kioslaverc");
+    put(rc, "[Proxy Settings]\nProxyType=0\n");
+    auto system = std::make_shared<platform::DesktopSystemProxy>(
+        at("proxy.guard"), platform::makeKdeProxyBackend(rc), nullptr);
+    ASSERT_TRUE(system->start(7890, {}));
+    proxyPlugin().setPlatform(std::make_shared<SystemProxyPlatform>(system));
+    auto exiting = action->handleExit();
+    EXPECT_TRUE(runUntil([&] { return exits == 1; }, std::chrono::milliseconds(2500)));
+    EXPECT_EQ(terminations, 0);
+    EXPECT_EQ(contentOf(rc), "[Proxy Settings]\nProxyType=0\n");
+    EXPECT_THROW(await(std::move(first)), platform::SecretStoreTimeout);
+    EXPECT_THROW(await(std::move(second)), platform::SecretStoreTimeout);
     m_service.reset(); // destroyed by the exit
 }
 

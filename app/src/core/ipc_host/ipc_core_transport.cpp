@@ -13,6 +13,14 @@ void abandon(Completer<>& signal, const char* what) {
         signal.completeError(std::make_exception_ptr(StateError(what)));
     }
 }
+
+// A signal that failed for good: open ones fail now, a completed one gives way to a failed one.
+void failForGood(Completer<>& signal, const char* what) {
+    if (signal.isCompleted()) {
+        signal = Completer<>();
+    }
+    abandon(signal, what);
+}
 } // namespace
 
 IPCCoreTransport::IPCCoreTransport(QString pipeName, IpcHost& host)
@@ -39,7 +47,7 @@ QCoro::Task<void> IPCCoreTransport::init() {
 }
 
 void IPCCoreTransport::handleFrame(const QByteArray& frame) {
-    if (frame.isEmpty()) {
+    if (frame.isEmpty() || m_closed) {
         return;
     }
     const auto type = static_cast<unsigned char>(frame.at(0));
@@ -61,9 +69,6 @@ void IPCCoreTransport::handleFrame(const QByteArray& frame) {
         }
         break;
     case 3:
-        if (m_closed) {
-            break;
-        }
         if (m_listener) {
             m_listener(payload);
         } else {
@@ -101,22 +106,28 @@ void IPCCoreTransport::send(const QString& text) {
 }
 
 void IPCCoreTransport::disconnected() {
-    if (m_connected.isCompleted()) {
+    if (m_connected.isCompleted() && !m_closed) {
         m_connected = Completer<>();
     }
 }
 
 QCoro::Task<void> IPCCoreTransport::close() {
+    closeNow();
+    co_return;
+}
+
+void IPCCoreTransport::closeNow() {
+    if (m_closed) {
+        return;
+    }
+    m_closed = true;
     m_subscription.cancel();
     m_subscription = {};
-    co_await m_host.stopIpcServer();
-    abandon(m_ready, "The IPC server was closed");
-    abandon(m_connected, "The IPC server was closed");
-    m_ready = Completer<>();
-    m_connected = Completer<>();
-    m_closed = true;
     m_listener = nullptr;
     m_pending.clear();
+    m_host.stopServer();
+    failForGood(m_ready, "The IPC server was closed");
+    failForGood(m_connected, "The IPC server was closed");
 }
 
 } // namespace app

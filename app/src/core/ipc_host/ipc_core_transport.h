@@ -29,17 +29,24 @@ public:
     void setDataListener(DataListener listener);
     // Sends the text to the core without waiting; a failure is logged.
     void send(const QString& text);
-    // Marks the core gone: a completed connected signal is replaced by an open one.
+    // Marks the core gone: a completed connected signal is replaced by an open one (not once
+    // closed).
     void disconnected();
-    // Stops the pipe server; the data stream ends for good.
+    // Stops the pipe server for good: the data stream ends, and the ready and connected signals
+    // fail, now and for whoever asks later, so that nobody is left waiting on a closed transport
+    // (to be woken when it is destroyed, after the state the waiter reads may have gone).
     QCoro::Task<void> close();
+    // The same, for a caller that cannot wait (the process's last teardown).
+    void closeNow();
+    bool isClosed() const { return m_closed; }
     void setDisconnectCallback(std::function<void()> callback) {
         m_onDisconnect = std::move(callback);
     }
 
     // Completes when the core has connected; replaced after each disconnection.
     Completer<> connectedSignal() const { return m_connected; }
-    bool isCompleted() const { return m_connected.isCompleted(); }
+    // Whether the core is connected now (never once closed, whose signal has failed).
+    bool isCompleted() const { return !m_closed && m_connected.isCompleted(); }
     // The frame handler, public so that tests can feed frames of their choosing.
     void handleFrame(const QByteArray& frame);
 

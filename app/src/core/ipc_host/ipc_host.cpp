@@ -74,6 +74,12 @@ QCoro::Task<void> IpcHost::stopIpcServer() {
     co_return;
 }
 
+void IpcHost::stopServer() {
+    if (m_server) {
+        m_server->stop();
+    }
+}
+
 QString IpcHost::serverPath() const {
     requireInitialised();
     return m_server->serverPath();

@@ -53,6 +53,8 @@ public:
     QCoro::Task<void> sendIpcMessage(QByteArray bytes);
     // 6: stops the pipe server.
     QCoro::Task<void> stopIpcServer();
+    // The same at once; nothing to do before init().
+    void stopServer();
 
     // What a core is given to connect to: the server's full socket path (empty while stopped).
     QString serverPath() const;

@@ -74,7 +74,16 @@ TEST_F(IpcCoreTransportTest, FramesDriveTheSignalsAndTheDataStream) {
     test::await(m_transport.close());
     EXPECT_FALSE(m_transport.isCompleted());
     m_transport.handleFrame(frame(3, "after close"));
+    m_transport.handleFrame(frame(1));
+    m_transport.disconnected();
     EXPECT_EQ(data.size(), 2u);
+    EXPECT_FALSE(m_transport.isCompleted());
+    // Closed for good: whoever asks for the connected signal now learns it will not come.
+    const Completer<> afterClose = m_transport.connectedSignal();
+    ASSERT_TRUE(afterClose.isCompleted());
+    EXPECT_THROW(
+        test::await([](Completer<> signal) -> QCoro::Task<void> { co_await signal; }(afterClose)),
+        StateError);
 }
 
 TEST_F(IpcCoreTransportTest, ClosingFailsWaitersOfTheOpenSignal) {
