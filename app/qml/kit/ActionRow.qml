@@ -26,12 +26,16 @@ Row {
             required property Item modelData
             required property int index
             anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+            // The row's look is copied into the cell once and when it changes, so that the
+            // bindings an action's teardown re-runs read only the cell: the row may then be half
+            // destroyed, which the compiled bindings do not take for null.
+            readonly property bool glass: row.glass
+            readonly property real gap: row.gap
             readonly property bool shown: modelData ? modelData.visible : false
             readonly property real actionWidth: modelData ? modelData.width : 0
-            readonly property real slotWidth: row && row.glass ? (actionWidth > 46 ? actionWidth + 14 : 46)
-                                                               : actionWidth
-            width: shown ? slotWidth + (index > 0 ? row.gap : 0) : 0
-            height: row && row.glass ? 46 : modelData ? modelData.height : 0
+            readonly property real slotWidth: glass ? (actionWidth > 46 ? actionWidth + 14 : 46) : actionWidth
+            width: shown ? slotWidth + (index > 0 ? gap : 0) : 0
+            height: glass ? 46 : modelData ? modelData.height : 0
 
             Item {
                 id: slot
@@ -40,7 +44,7 @@ Row {
                 height: parent.height
 
                 MobileGlassCard {
-                    visible: row !== null && row.glass && cell.shown
+                    visible: cell.glass && cell.shown
                     anchors.fill: parent
                     radius: 15
                     padding: 0

@@ -15,8 +15,10 @@ Item {
     property Component sourceComponent
     property var key
     property int duration: 300
-    property var switchInCurve: Curves.easeOut
-    property var switchOutCurve: Curves.easeIn
+    // Typed lists: the compiled bindings hand a `var` to C++ only when it already holds the
+    // parameter's type, which a curve read from a `var` property does not.
+    property list<real> switchInCurve: Curves.easeOut
+    property list<real> switchOutCurve: Curves.easeIn
     // Where the children sit: Qt.AlignCenter, Qt.AlignLeft | Qt.AlignVCenter …
     property int alignment: Qt.AlignCenter
     readonly property Item currentItem: current ? current.item : null // qmllint disable type
@@ -57,7 +59,7 @@ Item {
             property bool leaving: false
             property real value: animate ? 0 : 1
             readonly property Item item: loader.item as Item
-            readonly property var outCurve: Curves.flipped(switcher.switchOutCurve)
+            readonly property list<real> outCurve: Curves.flipped(switcher.switchOutCurve)
 
             function leave() {
                 leaving = true
