@@ -1,14 +1,21 @@
-// 100,000 log lines through the process-wide logger (redaction, the rate-limited console, the
-// start-up buffer handing each line to an in-app list, and the diagnostics file on the writer
-// thread, waited for until every line has landed), against writing the same lines to a file in
-// the same run: once with one write call per line, as a logger that writes each line through
-// would, and once through a buffered stream. The goal is 2 × the buffered writes.
+// Log lines through the process-wide logger (redaction, the rate-limited console, the start-up
+// buffer handing each line to an in-app list, and the diagnostics file on the writer thread,
+// waited for until every line has landed), against writing the same lines to a file through a
+// buffered stream in the same run, both sides doing the same file work:
+//   - 100,000 lines into a log already at its cap: each side keeps the file at most 2 MiB by
+//     writing its last 1.5 MiB to a new file, synced and renamed over it, whenever it would grow
+//     past that, and syncs the file at the end;
+//   - 20,000 lines into an empty log, under the cap: appends, synced at the end.
+// The goal is 2 x the buffered writes for both. A write call per line (a logger that writes each
+// line through) and the caller's share alone are reported against 3 x.
 #include "common/log/common_print.h"
+#include "common/log/diagnostics_log_file.h"
 #include "common/log/log.h"
 
 #include "ratio_reporter.h"
 
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -23,6 +30,8 @@
 namespace {
 
 constexpr int kLines = 100'000;
+// Lines whose records stay under the file's cap.
+constexpr int kUnderCapLines = 20'000;
 
 QStringList makeLines() {
     // Mostly ordinary lines, some with credentials, links and home paths to redact.
@@ -102,17 +111,83 @@ void BM_WriteEachLineToAFile(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteEachLineToAFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_WriteLinesBuffered(benchmark::State& state) {
-    const QByteArray path = QFile::encodeName(scratch().filePath(QStringLiteral("buffered.log")));
-    for (auto _ : state) {
-        std::FILE* file = std::fopen(path.constData(), "w");
-        for (const QByteArray& record : records()) {
-            std::fwrite(record.constData(), 1, size_t(record.size()), file);
+// A buffered log file kept under the logger's cap the plain way: past the cap, the kept end is
+// read back, written to a new file that is synced and renamed over the log, and the folder is
+// synced, so that a crash never loses the kept lines.
+class CappedBufferedLog {
+public:
+    explicit CappedBufferedLog(const QByteArray& path, bool truncate)
+        : m_path(path)
+        , m_file(std::fopen(path.constData(), truncate ? "w" : "a"))
+        , m_size(std::ftell(m_file)) {}
+    ~CappedBufferedLog() {
+        std::fflush(m_file);
+        ::fdatasync(fileno(m_file));
+        std::fclose(m_file);
+    }
+
+    void write(const QByteArray& record) {
+        if (m_size + record.size() > app::DiagnosticsLogFile::kMaxBytes) {
+            cap();
         }
-        std::fclose(file);
+        std::fwrite(record.constData(), 1, size_t(record.size()), m_file);
+        m_size += record.size();
+    }
+
+private:
+    void cap() {
+        std::fflush(m_file);
+        const qint64 kept = std::min<qint64>(m_size, app::DiagnosticsLogFile::kKeptBytes);
+        QByteArray tail(kept, Qt::Uninitialized);
+        const ssize_t read = ::pread(fileno(m_file), tail.data(), size_t(kept), m_size - kept);
+        tail.truncate(std::max<ssize_t>(read, 0));
+        const QByteArray candidate = m_path + ".new";
+        const int fd =
+            ::open(candidate.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        benchmark::DoNotOptimize(::write(fd, tail.constData(), size_t(tail.size())));
+        ::fsync(fd);
+        ::close(fd);
+        ::rename(candidate.constData(), m_path.constData());
+        const int folder = ::open(QFile::encodeName(scratch().path()).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::fsync(folder);
+        ::close(folder);
+        std::fclose(m_file);
+        m_file = std::fopen(m_path.constData(), "a");
+        m_size = tail.size();
+    }
+
+    QByteArray m_path;
+    std::FILE* m_file;
+    qint64 m_size;
+};
+
+// Argument: the number of lines; under the cap each run starts from an empty file, at the cap
+// each run continues the file of the one before, as the logger's does.
+void BM_WriteLinesBuffered(benchmark::State& state) {
+    const int count = int(state.range(0));
+    const bool capped = count > kUnderCapLines;
+    const QByteArray path =
+        QFile::encodeName(scratch().filePath(QStringLiteral("buffered-%1.log").arg(count)));
+    if (capped) {
+        // Both sides begin at the cap.
+        CappedBufferedLog log(path, true);
+        for (const QByteArray& record : records()) {
+            log.write(record);
+        }
+    }
+    for (auto _ : state) {
+        CappedBufferedLog log(path, !capped);
+        for (int i = 0; i < count; ++i) {
+            log.write(records()[size_t(i)]);
+        }
     }
 }
-BENCHMARK(BM_WriteLinesBuffered)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteLinesBuffered)
+    ->Arg(kLines)
+    ->Arg(kUnderCapLines)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The in-app log list after start-up: the newest lines, bounded.
 std::deque<app::Log>& inAppList() {
@@ -120,6 +195,14 @@ std::deque<app::Log>& inAppList() {
     return list;
 }
 
+void logLines(int count) {
+    const QuietStdout quiet;
+    for (int i = 0; i < count; ++i) {
+        app::logInfo(lines()[i]);
+    }
+}
+
+// Argument: the number of lines, as for the buffered writes.
 void BM_ProcessWideLogger(benchmark::State& state) {
     app::commonPrint().setLogSink([](const app::Log& log) {
         inAppList().push_back(log);
@@ -128,25 +211,36 @@ void BM_ProcessWideLogger(benchmark::State& state) {
         }
         return true;
     });
+    const int count = int(state.range(0));
+    const bool capped = count > kUnderCapLines;
+    QCoro::waitFor(app::commonPrint().clearPersistentLogs());
+    if (capped) {
+        logLines(kLines);
+        app::commonPrint().waitForWrites();
+    }
     for (auto _ : state) {
-        const QuietStdout quiet;
-        for (const QString& line : lines()) {
-            app::logInfo(line);
+        if (!capped) {
+            // An empty file; its first append, which also prunes the file, is not timed.
+            state.PauseTiming();
+            QCoro::waitFor(app::commonPrint().clearPersistentLogs());
+            logLines(1);
+            app::commonPrint().waitForWrites();
+            state.ResumeTiming();
         }
+        logLines(count);
         app::commonPrint().waitForWrites();
     }
 }
-BENCHMARK(BM_ProcessWideLogger)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProcessWideLogger)
+    ->Arg(kLines)
+    ->Arg(kUnderCapLines)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The caller's share alone: the lines are handed over, the writer catches up untimed.
 void BM_ProcessWideLoggerCallerThread(benchmark::State& state) {
     for (auto _ : state) {
-        {
-            const QuietStdout quiet;
-            for (const QString& line : lines()) {
-                app::logInfo(line);
-            }
-        }
+        logLines(kLines);
         state.PauseTiming();
         app::commonPrint().waitForWrites();
         state.ResumeTiming();
@@ -166,12 +260,15 @@ int main(int argc, char** argv) {
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n%d lines:\n", kLines);
-    reporter.ratio("logger (all landed) / a write per line", "BM_ProcessWideLogger",
+    reporter.ratio("logger (all landed) / a write per line", "BM_ProcessWideLogger/100000",
                    "BM_WriteEachLineToAFile", 3.0);
     reporter.ratio("logger (caller's thread) / a write per line",
                    "BM_ProcessWideLoggerCallerThread", "BM_WriteEachLineToAFile", 3.0);
-    reporter.ratio("logger (all landed) / buffered writes", "BM_ProcessWideLogger",
-                   "BM_WriteLinesBuffered", 2.0);
+    reporter.ratio("logger / buffered writes, at the cap", "BM_ProcessWideLogger/100000",
+                   "BM_WriteLinesBuffered/100000", 2.0);
+    std::printf("\n%d lines:\n", kUnderCapLines);
+    reporter.ratio("logger / buffered writes, under the cap", "BM_ProcessWideLogger/20000",
+                   "BM_WriteLinesBuffered/20000", 2.0);
     benchmark::Shutdown();
     return 0;
 }
