@@ -45,8 +45,9 @@ bool CommonPrint::onOwnerThread() const {
 
 void CommonPrint::log(const QString& text, LogLevel level) {
     const QString line = sanitizeDiagnosticText(QStringLiteral("[APP] ") + text);
-    m_console.print(line);
+    // One reading of the clock for the console's rate limit and the line's stamps.
     const int64_t now = m_clock();
+    m_console.print(line, now);
     queueWrite(line, level, now);
     Log::Stamp stamp = Log::stampAt(now);
     Log entry{level, line, std::move(stamp.dateTime), stamp.atMicros};

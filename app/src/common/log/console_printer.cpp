@@ -20,9 +20,14 @@ ConsolePrinter::ConsolePrinter(std::function<void(QStringView)> writer,
     , m_clock(std::move(clock)) {}
 
 void ConsolePrinter::print(QStringView text) {
+    print(text, m_clock());
+}
+
+void ConsolePrinter::print(QStringView text, int64_t now) {
     std::lock_guard lock(m_mutex);
-    const int64_t now = m_clock();
-    if (now - m_windowStart >= kWindowMicros || now < m_windowStart) {
+    // Threads read the clock before taking the lock, so a time up to a window before the
+    // window's start is one of its lines; further back, the clock was set back.
+    if (now - m_windowStart >= kWindowMicros || now < m_windowStart - kWindowMicros) {
         m_windowStart = now;
         m_printedInWindow = 0;
         if (m_dropped > 0) {

@@ -21,6 +21,8 @@ public:
                             std::function<int64_t()> clock = nowMicros);
 
     void print(QStringView text);
+    // The same, at a time the caller has read already (microseconds, as the clock gives them).
+    void print(QStringView text, int64_t now);
 
 private:
     void emitLine(QStringView line);

@@ -114,25 +114,47 @@ constexpr std::array<Trigger, 18> kTriggers{{
 }};
 
 // The rules whose trigger words occur in text: one pass, looking the words up by their first
-// character.
+// two characters. Every line logged goes through it, and most characters begin no trigger word:
+// a table of the pairs that begin one turns them away before any word is compared.
+constexpr char16_t folded(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c;
+}
+
+constexpr bool pairsIndexable() {
+    for (const Trigger& t : kTriggers) {
+        if (t.word.size() < 2 || t.word[0] >= 128 || t.word[1] >= 128 ||
+            t.word[0] != folded(t.word[0]) || t.word[1] != folded(t.word[1])) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(pairsIndexable(), "every trigger word begins with two folded ASCII characters");
+
 uint16_t triggeredRules(QStringView text) {
     struct Index {
         std::array<std::array<uint8_t, 6>, 128> byFirst{}; // trigger numbers + 1, 0 ends
+        // Bit (first * 128 + second): a trigger word begins with these two characters.
+        std::array<uint64_t, 128 * 128 / 64> pairs{};
         constexpr Index() {
             for (size_t t = 0; t < kTriggers.size(); ++t) {
-                auto& entries = byFirst[kTriggers[t].word[0]];
+                const std::u16string_view word = kTriggers[t].word;
+                auto& entries = byFirst[word[0]];
                 size_t i = 0;
                 while (entries[i] != 0) {
                     ++i;
                 }
                 entries[i] = uint8_t(t + 1);
+                const size_t pair = size_t(word[0]) * 128 + word[1];
+                pairs[pair / 64] |= uint64_t(1) << (pair % 64);
             }
+        }
+        constexpr bool begins(char16_t first, char16_t second) const {
+            const size_t pair = size_t(first) * 128 + second;
+            return (pairs[pair / 64] >> (pair % 64)) & 1;
         }
     };
     static constexpr Index index;
-    const auto folded = [](char16_t c) -> char16_t {
-        return c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c;
-    };
     const char16_t* data = reinterpret_cast<const char16_t*>(text.utf16());
     const qsizetype size = text.size();
     uint16_t found = 0;
@@ -143,6 +165,13 @@ uint16_t triggeredRules(QStringView text) {
             continue;
         }
         quote = quote || first == u'"' || first == u'\'' || first == u'[';
+        if (i + 1 >= size) {
+            break;
+        }
+        const char16_t second = folded(data[i + 1]);
+        if (second >= 128 || !index.begins(first, second)) {
+            continue;
+        }
         for (const uint8_t slot : index.byFirst[first]) {
             if (slot == 0) {
                 break;
