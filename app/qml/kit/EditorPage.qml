@@ -34,7 +34,7 @@ CommonScaffold {
         // The search reads the text in view: nothing stays folded away from it.
         code.folding.unfoldAll()
         const selected = area.selectedText
-        if (selected.length > 0 && selected.indexOf("\u2029") < 0 && selected.indexOf("\n") < 0)
+        if (selected.length > 0 && selected.indexOf("\n") < 0)
             search.pattern = selected
         search.active = true
         search.search(area.selectionStart)
@@ -49,7 +49,7 @@ CommonScaffold {
 
     function save() {
         if (typeof page.saveCallback === "function" && page.changed)
-            page.saveCallback(page, privy.currentTitle, code.folding.text())
+            page.saveCallback(page, privy.currentTitle, area.text)
     }
 
     function importFromUrl() {
@@ -109,37 +109,30 @@ CommonScaffold {
         property bool framed: false
         property bool loading: page.content === undefined || page.content === null
 
-        // Folded lines under a header the selection touches come back before a key or a menu
-        // item changes or copies the selection, so that the edit reaches them as the user sees
-        // them.
-        function unfoldSelection(event) {
-            if (code.folding.foldCount === 0)
-                return
-            // A backspace at a line's start joins it to the line before.
-            const back = event && event.key === Qt.Key_Backspace ? 1 : 0
-            code.folding.unfoldTouching(area.selectionStart - back, area.selectionEnd)
+        // Folded lines under a header the selection touches come back before a menu item changes
+        // or copies the selection, so that the edit reaches them as the user sees them. (Keys
+        // and input methods unfold what they edit in the view itself.)
+        function unfoldSelection() {
+            if (code.folding.foldCount > 0)
+                code.folding.unfoldTouching(area.selectionStart, area.selectionEnd)
         }
 
+        // Texts are compared in C++: a profile's text is megabytes, and JavaScript compares two
+        // strings by hashing each whole.
         function compare() {
-            if (code.folding.foldCount > 0)
-                textChanged = code.folding.text() !== reference
-            else
-                textChanged = !(area.length === reference.length && area.text === reference)
+            textChanged = !area.textEquals(reference)
         }
 
         function takeContent() {
-            if (typeof page.content !== "string" || page.content === reference)
+            if (typeof page.content !== "string" || EditorTools.sameText(page.content, reference))
                 return
             reference = page.content
-            code.folding.clear()
             area.text = page.content
-            compare()
         }
     }
 
     Component.onCompleted: {
         privy.readOnly = typeof page.saveCallback !== "function"
-        code.folding.editor = area
         if (typeof page.content === "string") {
             privy.reference = page.content
             area.text = page.content
@@ -157,7 +150,7 @@ CommonScaffold {
 
     CommonPopScope {
         popDecision: scope => typeof page.popCallback === "function"
-            ? page.popCallback(page, privy.currentTitle, code.folding.text()) : true
+            ? page.popCallback(page, privy.currentTitle, area.text) : true
     }
 
     titleDelegate: Component {
@@ -225,27 +218,18 @@ CommonScaffold {
     CodeDocument {
         id: code
         objectName: "editorCode"
-        document: area.textDocument
+        view: area
         dark: Theme.dark
-        // Colours come after the first frame: the text shows as fast as a bare TextArea's.
+        // Colours come after the first frame: the text shows as fast as a plain one.
         language: privy.framed && page.languages.length > 0 ? String(page.languages[0]) : ""
-        // Only the lines in view are coloured; the others as they come into view.
-        firstLine: gutter.first
-        visibleLines: gutter.shown
-    }
-    Connections {
-        target: code.folding
-        function onFoldsChanged() { privy.compare() }
     }
     CodeSearch {
         id: search
         objectName: "editorSearch"
-        document: area.textDocument
+        view: area
         onResultChanged: {
-            if (hasResult) {
+            if (hasResult)
                 area.select(matchStart, matchEnd)
-                editorArea.reveal(area.positionToRectangle(matchStart))
-            }
         }
     }
 
@@ -259,9 +243,10 @@ CommonScaffold {
     }
 
     // Atom One Light's or Dark's ground, text, gutter and selection, after the theme.
-    readonly property var codeColors: Theme.dark
-        ? {background: "#282c34", text: "#abb2bf", lineNumber: "#636d83", selection: "#3e4451"}
-        : {background: "#fafafa", text: "#383a42", lineNumber: "#9d9d9f", selection: "#d0e0ff"}
+    readonly property color codeBackground: Theme.dark ? "#282c34" : "#fafafa"
+    readonly property color codeText: Theme.dark ? "#abb2bf" : "#383a42"
+    readonly property color codeLineNumber: Theme.dark ? "#636d83" : "#9d9d9f"
+    readonly property color codeSelection: Theme.dark ? "#3e4451" : "#d0e0ff"
 
     Rectangle {
         id: editorArea
@@ -269,24 +254,23 @@ CommonScaffold {
         y: findPanel.height
         width: parent.width
         height: parent.height - y
-        color: page.codeColors.background
+        color: page.codeBackground
         clip: true
 
-        readonly property real lineHeight: area.lineCount > 0 && area.contentHeight > 0
-                                           ? area.contentHeight / area.lineCount : metrics.height
+        readonly property real lineHeight: area.lineHeight
 
-        // Scrolls the least that shows rect (in the text's coordinates).
-        function reveal(rect) {
-            const top = rect.y + area.topPadding
-            if (top < flick.contentY)
-                flick.contentY = Math.max(0, top - lineHeight)
-            else if (top + rect.height > flick.contentY + flick.height)
-                flick.contentY = top + rect.height - flick.height + lineHeight
-            const left = rect.x + area.leftPadding
-            if (left < flick.contentX)
-                flick.contentX = Math.max(0, left - 32)
-            else if (left > flick.contentX + flick.width - 32)
-                flick.contentX = left - flick.width + 64
+        // Scrolls the least that shows rect (in the text's content coordinates).
+        function reveal(rect: rect) {
+            const bottom = Math.max(0, flick.contentHeight - flick.height)
+            if (rect.y < flick.contentY)
+                flick.contentY = Math.min(bottom, Math.max(0, rect.y - lineHeight))
+            else if (rect.y + rect.height > flick.contentY + flick.height)
+                flick.contentY = Math.min(bottom, rect.y + rect.height - flick.height + lineHeight)
+            const right = Math.max(0, flick.contentWidth - flick.width)
+            if (rect.x < flick.contentX)
+                flick.contentX = Math.min(right, Math.max(0, rect.x - 32))
+            else if (rect.x > flick.contentX + flick.width - 32)
+                flick.contentX = Math.min(right, rect.x - flick.width + 64)
         }
 
         FontMetrics {
@@ -294,9 +278,10 @@ CommonScaffold {
             font: area.font
         }
 
-        // Line numbers of the lines in view only, so that a long text costs no more than a short,
-        // and right of them the folding markers. Rows are the TextArea's lines; a folded region's
-        // lines are not among them, so a row's number comes from the folding.
+        // Line numbers of the rows in view only, so that a long text costs no more than a short,
+        // and right of them the folding markers. A folded region's lines are no rows, so a row's
+        // number comes from the folding. The width follows the line count, known as soon as the
+        // text is.
         Item {
             id: gutter
             objectName: "editorGutter"
@@ -310,8 +295,7 @@ CommonScaffold {
                 (flick.contentY - area.topPadding) / editorArea.lineHeight))
             readonly property int shown: Math.max(0, Math.min(area.lineCount - first,
                 Math.ceil(height / editorArea.lineHeight) + 1))
-            readonly property int cursorLine: Math.floor(area.cursorRectangle.y
-                                                         / editorArea.lineHeight)
+            readonly property int cursorLine: area.cursorRow
 
             Repeater {
                 model: gutter.shown
@@ -341,8 +325,7 @@ CommonScaffold {
                             return code.folding.lineNumber(row.line) + 1
                         }
                         font: area.font
-                        color: row.line === gutter.cursorLine ? page.codeColors.text
-                                                              : page.codeColors.lineNumber
+                        color: row.line === gutter.cursorLine ? page.codeText : page.codeLineNumber
                     }
                     MouseArea {
                         objectName: "foldMarker"
@@ -360,7 +343,7 @@ CommonScaffold {
                             anchors.centerIn: parent
                             name: row.marker === 2 ? "chevron_right" : "expand_more"
                             size: Math.min(18, parent.height)
-                            color: page.codeColors.lineNumber
+                            color: page.codeLineNumber
                         }
                     }
                 }
@@ -375,32 +358,42 @@ CommonScaffold {
             height: parent.height
             clip: true
             boundsBehavior: Flickable.StopAtBounds
+            contentWidth: area.contentWidth + area.leftPadding + area.rightPadding
+            contentHeight: area.contentHeight + area.topPadding + area.bottomPadding
 
-            TextArea.flickable: TextArea {
+            // It stays over the viewport and draws what scrolls there.
+            CodeView {
                 id: area
                 objectName: "editorText"
-                // The document by its title.
+                x: flick.contentX
+                y: flick.contentY
+                width: flick.width
+                height: flick.height
+                scrollX: flick.contentX
+                scrollY: flick.contentY
+                // The document by its title, and its text for a screen reader.
+                Accessible.role: Accessible.EditableText
                 Accessible.name: privy.currentTitle.length > 0 ? privy.currentTitle : L10n.unnamed
-                textFormat: TextEdit.PlainText
-                wrapMode: TextEdit.NoWrap
+                Accessible.multiLine: true
+                Accessible.readOnly: page.readOnly
+                Accessible.editable: !page.readOnly
+                Accessible.focusable: true
+                Accessible.selectableText: true
                 readOnly: page.readOnly
-                selectByMouse: true
-                persistentSelection: true
                 font.family: EditorTools.monospaceFamily()
                 font.pixelSize: Math.round(Theme.ap(Theme.bodyLarge.pixelSize))
-                color: page.codeColors.text
-                selectionColor: page.codeColors.selection
-                selectedTextColor: page.codeColors.text
+                fillColor: page.codeBackground
+                color: page.codeText
+                selectionColor: page.codeSelection
+                selectedTextColor: page.codeText
                 leftPadding: 8
                 rightPadding: 24
                 topPadding: 8
                 bottomPadding: 24
-                background: null
                 onTextChanged: privy.compare()
+                onRevealRequested: rect => editorArea.reveal(rect)
 
                 Keys.onPressed: event => {
-                    if (!code.folding.keyLeavesText(event.key, event.modifiers))
-                        privy.unfoldSelection(event)
                     if (event.matches(StandardKey.Find)) {
                         page.openSearch()
                         event.accepted = true
@@ -417,6 +410,30 @@ CommonScaffold {
                 TapHandler {
                     acceptedDevices: PointerDevice.TouchScreen
                     onLongPressed: page.showContextMenu(point.position)
+                }
+
+                // The caret, blinking while the text has the focus.
+                Rectangle {
+                    id: caret
+                    objectName: "editorCursor"
+                    property bool lit: true
+                    x: area.cursorRectangle.x
+                    y: area.cursorRectangle.y
+                    width: 2
+                    height: area.cursorRectangle.height
+                    color: page.codeText
+                    visible: area.activeFocus && !page.readOnly && lit
+                    Timer {
+                        interval: 500
+                        repeat: true
+                        running: area.activeFocus && !page.readOnly && !FramePause.paused
+                        onRunningChanged: caret.lit = true
+                        onTriggered: caret.lit = !caret.lit
+                    }
+                    Connections {
+                        target: area
+                        function onCursorPositionChanged() { caret.lit = true }
+                    }
                 }
             }
 

@@ -14,9 +14,8 @@
 #include <QFontDatabase>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace app::kit {
 
@@ -62,21 +61,32 @@ CodeDocument::CodeDocument(QObject* parent)
     : QObject(parent)
     , m_folding(new CodeFolding(this)) {}
 
-void CodeDocument::setDocument(QQuickTextDocument* document) {
-    if (m_document == document) {
-        return;
+CodeDocument::~CodeDocument() {
+    // The highlighter lives on the text, which may outlive this.
+    delete m_highlighter;
+    if (m_view) {
+        m_view->setDecorations(nullptr, nullptr);
     }
-    m_document = document;
-    setTextDocument(document ? document->textDocument() : nullptr);
-    emit documentChanged();
 }
 
-void CodeDocument::setTextDocument(QTextDocument* text) {
+void CodeDocument::setView(CodeView* view) {
+    if (m_view == view) {
+        return;
+    }
+    if (m_view) {
+        m_view->setDecorations(nullptr, nullptr);
+    }
+    m_view = view;
+    setText(view ? view->codeText() : nullptr);
+    emit viewChanged();
+}
+
+void CodeDocument::setText(CodeText* text) {
     if (m_text == text) {
         return;
     }
     m_text = text;
-    m_folding->setTextDocument(text);
+    m_folding->setText(text);
     rebuildHighlighter();
 }
 
@@ -101,28 +111,6 @@ void CodeDocument::setDark(bool dark) {
     emit darkChanged();
 }
 
-void CodeDocument::setFirstLine(int line) {
-    if (m_firstLine == line) {
-        return;
-    }
-    m_firstLine = line;
-    if (m_highlighter) {
-        m_highlighter->setView(m_firstLine, m_visibleLines);
-    }
-    emit viewChanged();
-}
-
-void CodeDocument::setVisibleLines(int count) {
-    if (m_visibleLines == count) {
-        return;
-    }
-    m_visibleLines = count;
-    if (m_highlighter) {
-        m_highlighter->setView(m_firstLine, m_visibleLines);
-    }
-    emit viewChanged();
-}
-
 bool CodeDocument::colouring() const {
     return m_highlighter && m_highlighter->busy();
 }
@@ -130,25 +118,24 @@ bool CodeDocument::colouring() const {
 void CodeDocument::rebuildHighlighter() {
     const bool wasColouring = colouring();
     delete m_highlighter;
-    QTextDocument* text = m_text;
-    if (!text) {
-        if (wasColouring) {
-            emit colouringChanged();
+    CodeText* text = m_text;
+    if (text) {
+        const CodePalette palette = m_dark ? CodePalette::Dark : CodePalette::Light;
+        if (m_language == u"yaml") {
+            m_highlighter = createCodeHighlighter(CodeLanguage::Yaml, text, palette);
+        } else if (m_language == u"javascript") {
+            m_highlighter = createCodeHighlighter(CodeLanguage::JavaScript, text, palette);
+        } else if (m_language == u"json") {
+            m_highlighter = createCodeHighlighter(CodeLanguage::Json, text, palette);
         }
-        return;
-    }
-    const CodePalette palette = m_dark ? CodePalette::Dark : CodePalette::Light;
-    if (m_language == u"yaml") {
-        m_highlighter = createCodeHighlighter(CodeLanguage::Yaml, text, palette);
-    } else if (m_language == u"javascript") {
-        m_highlighter = createCodeHighlighter(CodeLanguage::JavaScript, text, palette);
-    } else if (m_language == u"json") {
-        m_highlighter = createCodeHighlighter(CodeLanguage::Json, text, palette);
     }
     if (m_highlighter) {
-        m_highlighter->setView(m_firstLine, m_visibleLines);
         connect(m_highlighter, &CodeHighlighter::busyChanged, this,
                 &CodeDocument::colouringChanged);
+    }
+    // The view tells the highlighter its lines.
+    if (m_view) {
+        m_view->setDecorations(m_highlighter, m_folding);
     }
     if (wasColouring != colouring()) {
         emit colouringChanged();
@@ -159,13 +146,8 @@ void CodeDocument::replaceAll(const QString& text) {
     if (!m_text) {
         return;
     }
-    // The folded lines come back first, so that undo returns the whole old text.
     m_folding->unfoldAll();
-    QTextCursor cursor(m_text);
-    cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.insertText(text);
-    cursor.endEditBlock();
+    m_text->replace(0, m_text->length(), text);
 }
 
 void CodeDocument::importUrl(const QString& url) {
@@ -258,24 +240,41 @@ std::vector<CodeMatch> findCodeMatches(const QString& text, const QString& patte
     return matches;
 }
 
-void CodeSearch::setDocument(QQuickTextDocument* document) {
-    if (m_document == document) {
-        return;
-    }
-    m_document = document;
-    setTextDocument(document ? document->textDocument() : nullptr);
-    emit documentChanged();
+namespace {
+
+// Texts up to this long are searched at once; longer ones on a worker thread.
+constexpr int kSearchAtOnceChars = 256 * 1024;
+
+} // namespace
+
+CodeSearch::CodeSearch(QObject* parent)
+    : QObject(parent) {
+    connect(&m_watcher, &QFutureWatcher<std::vector<CodeMatch>>::finished, this,
+            &CodeSearch::onWorkerDone);
 }
 
-void CodeSearch::setTextDocument(QTextDocument* text) {
+// A search still running reads only its own copy of the text.
+CodeSearch::~CodeSearch() = default;
+
+void CodeSearch::setView(CodeView* view) {
+    if (m_view == view) {
+        return;
+    }
+    m_view = view;
+    setText(view ? view->codeText() : nullptr);
+    emit viewChanged();
+}
+
+void CodeSearch::setText(CodeText* text) {
     if (m_text == text) {
         return;
     }
-    disconnect(m_contentsConnection);
+    disconnect(m_changedConnection);
+    disconnect(m_resetConnection);
     m_text = text;
     if (text) {
         // Edits search again once per turn of the event loop, however many came.
-        m_contentsConnection = connect(text, &QTextDocument::contentsChanged, this, [this] {
+        const auto again = [this] {
             if (!m_active || m_pending) {
                 return;
             }
@@ -284,7 +283,9 @@ void CodeSearch::setTextDocument(QTextDocument* text) {
                 m_pending = false;
                 searchFromCurrent();
             });
-        });
+        };
+        m_changedConnection = connect(text, &CodeText::changed, this, again);
+        m_resetConnection = connect(text, &CodeText::reset, this, again);
     }
     searchFromCurrent();
 }
@@ -330,10 +331,50 @@ void CodeSearch::searchFromCurrent() {
 }
 
 void CodeSearch::search(int position) {
-    std::vector<CodeMatch> matches;
-    if (m_active && m_text) {
-        matches = findCodeMatches(m_text->toPlainText(), m_pattern, m_caseSensitive, m_regex);
+    ++m_asked;
+    m_askedPosition = position;
+    if (!m_active || !m_text || m_pattern.isEmpty() || m_text->length() <= kSearchAtOnceChars) {
+        m_workerWanted = false;
+        std::vector<CodeMatch> matches;
+        if (m_active && m_text) {
+            matches = findCodeMatches(m_text->text(), m_pattern, m_caseSensitive, m_regex);
+        }
+        apply(std::move(matches), position);
+        return;
     }
+    // One search at a time; the newest request goes next.
+    m_workerWanted = true;
+    if (!m_running) {
+        startWorker();
+        emit searchingChanged();
+    }
+}
+
+void CodeSearch::startWorker() {
+    m_answering = m_asked;
+    m_running = true;
+    const auto find = [text = m_text->text(), pattern = m_pattern, caseSensitive = m_caseSensitive,
+                       regex = m_regex] {
+        return findCodeMatches(text, pattern, caseSensitive, regex);
+    };
+    m_watcher.setFuture(QtConcurrent::run(find));
+}
+
+void CodeSearch::onWorkerDone() {
+    if (m_workerWanted && m_answering != m_asked && m_text) {
+        // Asked again meanwhile: this answer is old.
+        startWorker();
+        return;
+    }
+    m_running = false;
+    if (m_workerWanted && m_answering == m_asked) {
+        m_workerWanted = false;
+        apply(m_watcher.result(), m_askedPosition);
+    }
+    emit searchingChanged();
+}
+
+void CodeSearch::apply(std::vector<CodeMatch> matches, int position) {
     int current = -1;
     if (!matches.empty()) {
         const auto it = std::lower_bound(matches.begin(), matches.end(), position,

@@ -1,10 +1,5 @@
 #include "kit/code_folding.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QKeyEvent>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTimer>
 #include <algorithm>
 
 namespace app::kit {
@@ -210,21 +205,30 @@ std::vector<CodeFoldRegion> codeFoldRegions(const QStringList& lines, CodeLangua
 CodeFolding::CodeFolding(QObject* parent)
     : QObject(parent) {}
 
-void CodeFolding::setTextDocument(QTextDocument* text) {
+CodeFolding::~CodeFolding() {
+    if (m_text) {
+        m_text->removeObserver(this);
+    }
+}
+
+void CodeFolding::setText(CodeText* text) {
     if (m_text == text) {
         return;
     }
     if (m_text) {
-        disconnect(m_text, nullptr, this, nullptr);
+        m_text->removeObserver(this);
     }
-    m_folds.clear();
     m_text = text;
     if (text) {
-        // A document tells of its edits only once it has a layout (a TextArea's always has).
-        text->documentLayout();
-        connect(text, &QTextDocument::contentsChange, this, &CodeFolding::onContentsChange);
+        text->addObserver(this);
     }
+    const bool hadFolds = !m_folds.empty();
+    m_folds.clear();
+    m_hiddenLines = 0;
     bump();
+    if (hadFolds) {
+        emit foldsChanged();
+    }
 }
 
 void CodeFolding::setLanguage(const QString& language) {
@@ -241,229 +245,171 @@ void CodeFolding::setLanguage(const QString& language) {
     bump();
 }
 
-void CodeFolding::setEditor(QObject* editor) {
-    if (m_editor == editor) {
-        return;
-    }
-    m_editor = editor;
-    emit editorChanged();
-}
-
 void CodeFolding::bump() {
     ++m_revision;
     emit revisionChanged();
 }
 
-int CodeFolding::lineCount() const {
-    int count = m_text ? m_text->blockCount() : 0;
-    for (const Fold& fold : m_folds) {
-        count += fold.count;
-    }
-    return count;
+int CodeFolding::rowCount() const {
+    return lineCount() - m_hiddenLines;
 }
 
-int CodeFolding::headerLine(const Fold& fold) const {
-    return m_text ? m_text->findBlock(fold.anchor.position()).blockNumber() : -1;
+int CodeFolding::rowToLine(int row) const {
+    int line = row;
+    for (const Fold& fold : m_folds) {
+        if (fold.header >= line) {
+            break;
+        }
+        line += fold.last - fold.header;
+    }
+    return line;
+}
+
+int CodeFolding::lineToRow(int line) const {
+    int row = line;
+    for (const Fold& fold : m_folds) {
+        if (fold.header >= line) {
+            break;
+        }
+        if (line <= fold.last) {
+            return row - (line - fold.header);
+        }
+        row -= fold.last - fold.header;
+    }
+    return row;
+}
+
+const CodeFolding::Fold* CodeFolding::foldAt(int line) const {
+    const auto it = std::lower_bound(m_folds.begin(), m_folds.end(), line,
+                                     [](const Fold& f, int l) { return f.header < l; });
+    return it != m_folds.end() && it->header == line ? &*it : nullptr;
+}
+
+bool CodeFolding::isHidden(int line) const {
+    const auto it = std::lower_bound(m_folds.begin(), m_folds.end(), line,
+                                     [](const Fold& f, int l) { return f.header < l; });
+    return it != m_folds.begin() && line <= std::prev(it)->last;
+}
+
+int CodeFolding::nextShownLine(int line) const {
+    const Fold* fold = foldAt(line);
+    return (fold ? fold->last : line) + 1;
+}
+
+int CodeFolding::previousShownLine(int line) const {
+    const int before = line - 1;
+    if (before < 0) {
+        return -1;
+    }
+    const auto it = std::lower_bound(m_folds.begin(), m_folds.end(), before,
+                                     [](const Fold& f, int l) { return f.header < l; });
+    if (it != m_folds.begin() && before <= std::prev(it)->last) {
+        return std::prev(it)->header;
+    }
+    return before;
 }
 
 const std::vector<CodeFoldRegion>& CodeFolding::braceRegions() {
     if (m_regionsRevision != m_revision) {
         m_regionsRevision = m_revision;
         m_regions.clear();
-        const int count = m_text ? m_text->blockCount() : 0;
+        const int count = lineCount();
         if (count <= kMaxBraceLines) {
-            // One pass over the blocks in order: the source is asked for lines 0, 1, 2 …
-            QTextBlock block = m_text ? m_text->begin() : QTextBlock();
-            const CodeLineSource line = [&](int) {
-                const QString text = block.text();
-                block = block.next();
-                return text;
-            };
+            const CodeLineSource line = [this](int i) { return m_text->lineText(i); };
             m_regions = braceFoldRegions(line, count, m_language == CodeLanguage::Json);
         }
     }
     return m_regions;
 }
 
-int CodeFolding::foldEnd(int viewLine) {
+int CodeFolding::foldEnd(int line) {
     if (!m_enabled || !m_text) {
         return -1;
     }
     if (m_language == CodeLanguage::Yaml) {
-        const CodeLineSource line = [this](int i) { return m_text->findBlockByNumber(i).text(); };
-        return yamlFoldEnd(line, m_text->blockCount(), viewLine);
+        const CodeLineSource source = [this](int i) { return m_text->lineText(i); };
+        return yamlFoldEnd(source, lineCount(), line);
     }
     const auto& regions = braceRegions();
-    const auto it =
-        std::lower_bound(regions.begin(), regions.end(), viewLine,
-                         [](const CodeFoldRegion& r, int line) { return r.start < line; });
-    return it != regions.end() && it->start == viewLine ? it->end : -1;
+    const auto it = std::lower_bound(regions.begin(), regions.end(), line,
+                                     [](const CodeFoldRegion& r, int l) { return r.start < l; });
+    return it != regions.end() && it->start == line ? it->end : -1;
 }
 
-int CodeFolding::marker(int viewLine) {
-    if (!m_text || viewLine < 0 || viewLine >= m_text->blockCount()) {
+int CodeFolding::marker(int row) {
+    if (!m_text || row < 0 || row >= rowCount()) {
         return 0;
     }
-    for (const Fold& fold : m_folds) {
-        if (headerLine(fold) == viewLine) {
-            return 2;
-        }
+    const int line = rowToLine(row);
+    if (foldAt(line)) {
+        return 2;
     }
     if (!m_enabled) {
         return 0;
     }
     if (m_language == CodeLanguage::Yaml) {
-        // Only the first child is looked for: the gutter asks for every line in view.
-        const CodeLineSource line = [this](int i) { return m_text->findBlockByNumber(i).text(); };
-        return yamlScan(line, m_text->blockCount(), viewLine, kYamlLookahead, true) > 0 ? 1 : 0;
+        // Only the first child is looked for: the gutter asks for every row in view.
+        const CodeLineSource source = [this](int i) { return m_text->lineText(i); };
+        return yamlScan(source, lineCount(), line, kYamlLookahead, true) > 0 ? 1 : 0;
     }
-    return foldEnd(viewLine) > viewLine ? 1 : 0;
+    return foldEnd(line) > line ? 1 : 0;
 }
 
-int CodeFolding::lineNumber(int viewLine) const {
-    int line = viewLine;
-    for (const Fold& fold : m_folds) {
-        if (headerLine(fold) < viewLine) {
-            line += fold.count;
-        }
-    }
-    return line;
-}
-
-bool CodeFolding::toggle(int viewLine) {
-    if (!m_text) {
+bool CodeFolding::toggle(int row) {
+    if (!m_text || row < 0 || row >= rowCount()) {
         return false;
     }
-    for (size_t i = 0; i < m_folds.size(); ++i) {
-        if (headerLine(m_folds[i]) == viewLine) {
-            unfold(i);
-            return true;
+    const int line = rowToLine(row);
+    const auto at = std::lower_bound(m_folds.begin(), m_folds.end(), line,
+                                     [](const Fold& f, int l) { return f.header < l; });
+    if (at != m_folds.end() && at->header == line) {
+        m_hiddenLines -= at->last - at->header;
+        m_folds.erase(at);
+    } else {
+        const int end = foldEnd(line);
+        if (end <= line) {
+            return false;
         }
-    }
-    const int end = foldEnd(viewLine);
-    if (end <= viewLine) {
-        return false;
-    }
-    const QTextBlock header = m_text->findBlockByNumber(viewLine);
-    const QTextBlock last = m_text->findBlockByNumber(end);
-    // The folded lines, with the lines of folds inside them.
-    QStringList lines;
-    int count = 0;
-    for (QTextBlock block = header.next(); block.isValid(); block = block.next()) {
-        lines << block.text();
-        ++count;
-        const int number = block.blockNumber();
-        for (auto it = m_folds.begin(); it != m_folds.end();) {
-            if (headerLine(*it) == number) {
-                lines << it->lines;
-                count += it->count;
-                it = m_folds.erase(it);
-            } else {
-                ++it;
-            }
+        // Folds inside the region go with it: unfolding it shows its lines unfolded.
+        auto inner = at;
+        while (inner != m_folds.end() && inner->header <= end) {
+            m_hiddenLines -= inner->last - inner->header;
+            ++inner;
         }
-        if (block == last) {
-            break;
-        }
+        const auto kept = m_folds.erase(at, inner);
+        m_folds.insert(kept, Fold{line, end});
+        m_hiddenLines += end - line;
     }
-    // Whole lines with their line breaks; at the end of the text, the break before them.
-    const QTextBlock after = last.next();
-    const int from =
-        after.isValid() ? header.next().position() : header.position() + header.length() - 1;
-    const int to = after.isValid() ? after.position() : last.position() + last.length() - 1;
-    m_editing = true;
-    QTextCursor cursor(m_text);
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    m_editing = false;
-    m_text->clearUndoRedoStacks();
-    QTextCursor anchor(m_text);
-    anchor.setPosition(header.position());
-    m_folds.push_back({anchor, lines.join(u'\n'), count, false});
     bump();
     emit foldsChanged();
     return true;
 }
 
-void CodeFolding::unfold(size_t index) {
-    const Fold fold = m_folds[index];
-    m_folds.erase(m_folds.begin() + qsizetype(index));
-    const QTextBlock header = m_text->findBlock(fold.anchor.position());
-    const QTextBlock next = header.next();
-    int selectionStart = -1;
-    int selectionEnd = -1;
-    if (m_editor) {
-        selectionStart = m_editor->property("selectionStart").toInt();
-        selectionEnd = m_editor->property("selectionEnd").toInt();
-    }
-    // Before the next line, so that the header's end (where a caret may stand) stays put.
-    const int at = next.isValid() ? next.position() : header.position() + header.length() - 1;
-    m_editing = true;
-    QTextCursor cursor(m_text);
-    cursor.setPosition(at);
-    cursor.insertText(next.isValid() ? fold.lines + u'\n' : u'\n' + fold.lines);
-    m_editing = false;
-    m_text->clearUndoRedoStacks();
-    // At the end of the text the insertion carried a caret at the header's end along.
-    if (!next.isValid() && m_editor && (selectionStart == at || selectionEnd == at)) {
-        QMetaObject::invokeMethod(m_editor, "select", Q_ARG(int, selectionStart),
-                                  Q_ARG(int, selectionEnd));
-    }
-    bump();
-    emit foldsChanged();
-}
-
 void CodeFolding::unfoldAll() {
-    while (!m_folds.empty()) {
-        unfold(m_folds.size() - 1);
-    }
-}
-
-bool CodeFolding::keyLeavesText(int key, int modifiers) {
-    switch (key) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_Meta:
-    case Qt::Key_Escape:
-        return true;
-    default:
-        break;
-    }
-    const QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
-    return event.matches(QKeySequence::Find) || event.matches(QKeySequence::Save) ||
-           event.matches(QKeySequence::SelectAll);
+    clear();
 }
 
 bool CodeFolding::unfoldTouching(int from, int to) {
-    if (!m_text) {
+    if (!m_text || m_folds.empty()) {
         return false;
     }
-    bool unfolded = false;
-    for (bool again = true; again;) {
-        again = false;
-        for (size_t i = 0; i < m_folds.size(); ++i) {
-            const QTextBlock header = m_text->findBlock(m_folds[i].anchor.position());
-            const int start = header.position();
-            const int end = start + header.length() - 1;
-            // The line's end is where Delete joins the next line in view to it.
-            if (from <= end && to >= start) {
-                unfold(i);
-                unfolded = again = true;
-                break;
-            }
+    const int before = int(m_folds.size());
+    std::erase_if(m_folds, [&](const Fold& fold) {
+        const int start = m_text->lineStart(fold.header);
+        // The last folded line's break, where Backspace at the next row joins it.
+        const int end = m_text->lineEnd(fold.last);
+        if (from <= end && to >= start) {
+            m_hiddenLines -= fold.last - fold.header;
+            return true;
         }
+        return false;
+    });
+    if (int(m_folds.size()) == before) {
+        return false;
     }
-    return unfolded;
+    bump();
+    emit foldsChanged();
+    return true;
 }
 
 void CodeFolding::clear() {
@@ -471,70 +417,42 @@ void CodeFolding::clear() {
         return;
     }
     m_folds.clear();
+    m_hiddenLines = 0;
     bump();
     emit foldsChanged();
 }
 
-QString CodeFolding::text() const {
-    if (!m_text) {
-        return {};
-    }
-    if (m_folds.empty()) {
-        return m_text->toPlainText();
-    }
-    std::vector<std::pair<int, const Fold*>> headers;
-    for (const Fold& fold : m_folds) {
-        headers.emplace_back(headerLine(fold), &fold);
-    }
-    std::stable_sort(headers.begin(), headers.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    QString text;
-    auto next = headers.begin();
-    for (QTextBlock block = m_text->begin(); block.isValid(); block = block.next()) {
-        if (block != m_text->begin()) {
-            text += u'\n';
-        }
-        text += block.text();
-        for (; next != headers.end() && next->first == block.blockNumber(); ++next) {
-            text += u'\n';
-            text += next->second->lines;
-        }
-    }
-    // As QTextDocument::toPlainText gives it.
-    text.replace(QChar::Nbsp, u' ');
-    text.replace(QChar::LineSeparator, u'\n');
-    return text;
-}
-
-void CodeFolding::onContentsChange(int position, int removed, int added) {
-    Q_UNUSED(removed);
-    if (m_editing) {
-        return;
-    }
-    bool broken = false;
-    for (Fold& fold : m_folds) {
-        const QTextBlock header = m_text->findBlock(fold.anchor.position());
-        const int start = header.position();
-        const int end = start + header.length() - 1;
-        if (fold.anchor.position() != start ||
-            (position <= end && position + std::max(added, 1) > start)) {
-            fold.broken = broken = true;
-        }
-    }
+void CodeFolding::codeTextReset() {
+    const bool hadFolds = !m_folds.empty();
+    m_folds.clear();
+    m_hiddenLines = 0;
     bump();
-    // Not while the document is still telling everyone of this edit.
-    if (broken && !m_checkPending) {
-        m_checkPending = true;
-        QTimer::singleShot(0, this, &CodeFolding::unfoldBroken);
+    if (hadFolds) {
+        emit foldsChanged();
     }
 }
 
-void CodeFolding::unfoldBroken() {
-    m_checkPending = false;
-    for (size_t i = m_folds.size(); i-- > 0;) {
-        if (i < m_folds.size() && m_folds[i].broken) {
-            unfold(i);
+void CodeFolding::codeTextChanged(const CodeTextChange& change) {
+    // An edit of a fold's lines opens it; the folds after the edit move with their lines.
+    const int first = change.firstLine;
+    const int last = change.lastOldLine();
+    bool dropped = false;
+    std::erase_if(m_folds, [&](Fold& fold) {
+        if (fold.last < first) {
+            return false;
         }
+        if (fold.header > last) {
+            fold.header += change.lineDelta();
+            fold.last += change.lineDelta();
+            return false;
+        }
+        m_hiddenLines -= fold.last - fold.header;
+        dropped = true;
+        return true;
+    });
+    bump();
+    if (dropped) {
+        emit foldsChanged();
     }
 }
 

@@ -1,12 +1,9 @@
 #pragma once
 
-// Code folding for the code editor. Qt Quick's TextEdit (Qt 6.4) does not honour
-// QTextBlock::setVisible(false): its document layout gives a hidden line no height, but the text
-// item keeps its old size and, when it draws such a line again, reads a line of a layout that has
-// none and crashes. So a folded region's lines leave the TextArea's document and are kept here,
-// after their header line; text() gives the whole text back. Folding is a view state: it never
-// joins the undo history (a fold or unfold starts a new one, so that undo cannot bring back lines
-// that are kept here as well), and an edit that reaches a folded header unfolds it first.
+// Code folding for the code editor: a folded region's lines stay in the text and are only left
+// out of the view, which shows rows (the lines not folded away). Folding is a view state: it is
+// no edit and never joins the undo history; an edit that reaches a folded region's lines (its
+// header included) unfolds it.
 
 #include "kit/code_highlighter.h"
 
@@ -14,12 +11,9 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QTextCursor>
 #include <QtQml/qqml.h>
 #include <functional>
 #include <vector>
-
-class QTextDocument;
 
 namespace app::kit {
 
@@ -42,85 +36,80 @@ int yamlFoldEnd(const CodeLineSource& line, int count, int start, int lookahead 
 // Every region of a text, by its first line.
 std::vector<CodeFoldRegion> codeFoldRegions(const QStringList& lines, CodeLanguage language);
 
-// The folds of a TextArea's document. Lines here are the document's ("view lines"); numbers the
-// whole text's.
-class CodeFolding : public QObject {
+// The folds of a text. Rows are what the view shows; lines and numbers are the whole text's.
+class CodeFolding : public QObject, public CodeTextObserver {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("CodeDocument's folding")
-    // Changes with every edit and every fold: the gutter reads its lines again.
+    // Changes with every edit and every fold: the gutter reads its rows again.
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
     Q_PROPERTY(int foldCount READ foldCount NOTIFY revisionChanged)
     // The whole text's line count.
     Q_PROPERTY(int lineCount READ lineCount NOTIFY revisionChanged)
-    Q_PROPERTY(QObject* editor READ editor WRITE setEditor NOTIFY editorChanged)
 
 public:
     explicit CodeFolding(QObject* parent = nullptr);
+    ~CodeFolding() override;
 
-    void setTextDocument(QTextDocument* text);
+    void setText(CodeText* text);
+    CodeText* text() const { return m_text; }
     // "yaml", "javascript", "json"; anything else folds nothing.
     void setLanguage(const QString& language);
-    // The TextArea, whose selection an unfold keeps in place.
-    QObject* editor() const { return m_editor; }
-    void setEditor(QObject* editor);
 
     int revision() const { return m_revision; }
     int foldCount() const { return int(m_folds.size()); }
-    int lineCount() const;
+    int lineCount() const { return m_text ? m_text->lineCount() : 0; }
 
-    // 0: view line opens nothing; 1: it opens a region; 2: it is a folded region's header.
-    Q_INVOKABLE int marker(int viewLine);
-    // The 0-based line of the whole text shown as view line.
-    Q_INVOKABLE int lineNumber(int viewLine) const;
-    // Folds the region view line opens, or unfolds it when folded; false when it opens none.
-    Q_INVOKABLE bool toggle(int viewLine);
+    // The rows shown, and how rows and lines map onto each other; a folded line's row is its
+    // header's.
+    int rowCount() const;
+    int rowToLine(int row) const;
+    int lineToRow(int line) const;
+    // The next line shown after line (lineCount() past the last).
+    int nextShownLine(int line) const;
+    // The line shown before line (-1 before the first).
+    int previousShownLine(int line) const;
+    bool isHidden(int line) const;
+
+    // 0: row opens nothing; 1: it opens a region; 2: it is a folded region's header.
+    Q_INVOKABLE int marker(int row);
+    // The 0-based line of the whole text shown as row.
+    Q_INVOKABLE int lineNumber(int row) const { return rowToLine(row); }
+    // Folds the region row opens, or unfolds it when folded; false when it opens none.
+    Q_INVOKABLE bool toggle(int row);
     Q_INVOKABLE void unfoldAll();
-    // Unfolds the folds whose header lines (their line break included) meet document positions
-    // [from, to]: an edit there would change them, or join the next line in view to them ahead
-    // of their folded lines. True when one was.
+    // Unfolds the folds whose lines (header and folded ones, line breaks included) meet text
+    // positions [from, to]: an edit there would change them. True when one was.
     Q_INVOKABLE bool unfoldTouching(int from, int to);
-    // Whether a key press leaves the text as it is (it moves, searches, selects or saves), so a
-    // fold it reaches need not open.
-    Q_INVOKABLE static bool keyLeavesText(int key, int modifiers);
-    // Forgets the folds: the caller replaces the whole text.
+    // Forgets the folds.
     Q_INVOKABLE void clear();
-    // The whole text, folded lines included.
-    Q_INVOKABLE QString text() const;
 
 signals:
     void revisionChanged();
-    void editorChanged();
-    // After a fold, an unfold or clear(): the whole text is what it was.
+    // After a fold, an unfold or clear(): the rows changed, the text did not.
     void foldsChanged();
 
 private:
+    // Lines (header, last] are folded away.
     struct Fold {
-        // At the start of the header line; follows the edits before it.
-        QTextCursor anchor;
-        // The folded lines, joined by line feeds.
-        QString lines;
-        int count = 0;
-        // An edit reached the header without unfolding it first (undo, an input method).
-        bool broken = false;
+        int header = 0;
+        int last = 0;
     };
 
-    void onContentsChange(int position, int removed, int added);
+    void codeTextReset() override;
+    void codeTextChanged(const CodeTextChange& change) override;
     void bump();
-    int foldEnd(int viewLine);
-    int headerLine(const Fold& fold) const;
-    // Puts the fold's lines back under its header; keeps the editor's selection in place.
-    void unfold(size_t index);
+    int foldEnd(int line);
+    // The fold headed by line, or none.
+    const Fold* foldAt(int line) const;
     const std::vector<CodeFoldRegion>& braceRegions();
-    void unfoldBroken();
 
-    QPointer<QTextDocument> m_text;
-    QPointer<QObject> m_editor;
+    QPointer<CodeText> m_text;
     CodeLanguage m_language = CodeLanguage::Yaml;
     bool m_enabled = false;
+    // By header, none inside another.
     std::vector<Fold> m_folds;
-    bool m_editing = false;
-    bool m_checkPending = false;
+    int m_hiddenLines = 0;
     int m_revision = 0;
     // The brace regions of the text at m_regionsRevision.
     std::vector<CodeFoldRegion> m_regions;

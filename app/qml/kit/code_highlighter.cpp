@@ -2,10 +2,7 @@
 
 #include "common/data/yaml_scalar.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <algorithm>
 #include <array>
 
@@ -65,18 +62,17 @@ const QTextCharFormat& codeTokenFormat(CodeToken token, CodePalette palette) {
     return (palette == CodePalette::Dark ? dark : light)[size_t(token)];
 }
 
-CodeHighlighter* createCodeHighlighter(CodeLanguage language, QTextDocument* document,
-                                       CodePalette palette) {
+CodeHighlighter* createCodeHighlighter(CodeLanguage language, CodeText* text, CodePalette palette) {
     CodeHighlighter* highlighter = nullptr;
     switch (language) {
     case CodeLanguage::Yaml:
-        highlighter = new YamlHighlighter(document);
+        highlighter = new YamlHighlighter(text);
         break;
     case CodeLanguage::JavaScript:
-        highlighter = new JavaScriptHighlighter(document, false);
+        highlighter = new JavaScriptHighlighter(text, false);
         break;
     case CodeLanguage::Json:
-        highlighter = new JavaScriptHighlighter(document, true);
+        highlighter = new JavaScriptHighlighter(text, true);
         break;
     }
     if (highlighter) {
@@ -85,123 +81,37 @@ CodeHighlighter* createCodeHighlighter(CodeLanguage language, QTextDocument* doc
     return highlighter;
 }
 
-// ---- the colouring of a document ----
+// ---- the states of a text ----
 
 namespace {
 
 // How long one slice of state work may hold the UI thread.
-constexpr int kSliceMs = 4;
-// While the view moves, its lines are coloured at most this often: each colouring makes the
-// layout place every later line again.
-constexpr int kBatchIntervalMs = 100;
-// The most lines one format change colours (a document without a view is coloured in such steps).
-constexpr int kMaxBatchBlocks = 1000;
-
-// A block's user state holds what the highlighter knows of it: the state the line ends in (-1:
-// not known) and the previous line's state it was last coloured under (-2: not coloured since its
-// text or the palette changed). Both fit in 15 bits; -1, Qt's default, knows nothing.
-constexpr int kStateBits = 15;
-constexpr int kStateMask = (1 << kStateBits) - 1;
-constexpr int kMaxState = kStateMask - 2;
-constexpr int kUncoloured = -2;
-
-struct BlockMark {
-    int endState = -1;
-    int colouredAfter = kUncoloured;
-};
-
-BlockMark readMark(const QTextBlock& block) {
-    const int raw = block.userState();
-    if (raw < 0) {
-        return {};
-    }
-    return {(raw & kStateMask) - 1, (raw >> kStateBits) - 2};
-}
-
-void writeMark(QTextBlock block, const BlockMark& mark) {
-    block.setUserState(((mark.colouredAfter + 2) << kStateBits) | (mark.endState + 1));
-}
-
-// The block's formats become ranges, as QSyntaxHighlighter applies them: an input method's
-// pre-edit text keeps its own formats, and the ranges move past it. False when nothing changed.
-bool applyFormats(const QTextBlock& block, QList<QTextLayout::FormatRange> ranges) {
-    QTextLayout* layout = block.layout();
-    const int preeditStart = layout->preeditAreaPosition();
-    const int preeditLength = int(layout->preeditAreaText().size());
-    if (preeditLength > 0) {
-        QList<QTextLayout::FormatRange> kept;
-        for (const QTextLayout::FormatRange& range : layout->formats()) {
-            if (range.start >= preeditStart &&
-                range.start + range.length <= preeditStart + preeditLength) {
-                kept.append(range);
-            }
-        }
-        for (QTextLayout::FormatRange& range : ranges) {
-            if (range.start >= preeditStart) {
-                range.start += preeditLength;
-            } else if (range.start + range.length >= preeditStart) {
-                range.length += preeditLength;
-            }
-        }
-        ranges = kept + ranges;
-    }
-    if (ranges == layout->formats()) {
-        return false;
-    }
-    layout->setFormats(ranges);
-    return true;
-}
+constexpr int kStateSliceMs = 4;
+// Lines of the view below an edit whose states the edit works out at once.
+constexpr int kViewMargin = 20;
+// An edit works out the states up to the end of the view at once only when they are known this
+// close to it; further away the slices get there.
+constexpr int kEditStatesAtMost = 2000;
 
 } // namespace
 
-CodeHighlighter::CodeHighlighter(QTextDocument* document)
-    : QObject(document)
-    , m_document(document) {
+CodeHighlighter::CodeHighlighter(CodeText* text)
+    : QObject(text)
+    , m_text(text) {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &CodeHighlighter::step);
-    m_clock.start();
-    if (!document) {
+    if (!text) {
         return;
     }
-    m_blockCount = document->blockCount();
-    // What an earlier highlighter left in the blocks says nothing about this one.
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        block.setUserState(-1);
-    }
-    connect(document, &QTextDocument::contentsChange, this, &CodeHighlighter::onContentsChange);
+    m_states.assign(size_t(text->lineCount()), -1);
+    text->addObserver(this);
     schedule();
 }
 
 CodeHighlighter::~CodeHighlighter() {
-    QTextDocument* document = m_document;
-    if (!document) {
-        return;
+    if (m_text) {
+        m_text->removeObserver(this);
     }
-    // The colours go with the highlighter, one format change per run of coloured lines.
-    std::vector<QTextBlock> run;
-    const auto clear = [&] {
-        if (run.empty()) {
-            return;
-        }
-        for (const QTextBlock& block : run) {
-            applyFormats(block, {});
-        }
-        const int from = run.front().position();
-        document->markContentsDirty(from, run.back().position() + run.back().length() - from);
-        for (const QTextBlock& block : run) {
-            emit document->documentLayout()->updateBlock(block);
-        }
-        run.clear();
-    };
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        if (block.layout() && !block.layout()->formats().isEmpty()) {
-            run.push_back(block);
-        } else {
-            clear();
-        }
-        block.setUserState(-1);
-    }
-    clear();
 }
 
 void CodeHighlighter::mark(qsizetype start, qsizetype length, CodeToken token) {
@@ -219,8 +129,9 @@ void CodeHighlighter::setPalette(CodePalette palette) {
         return;
     }
     m_palette = palette;
-    markAllStale();
-    schedule();
+    if (m_text && m_text->lineCount() > 0) {
+        emit linesChanged(0, m_text->lineCount() - 1);
+    }
 }
 
 void CodeHighlighter::setView(int first, int count) {
@@ -230,28 +141,22 @@ void CodeHighlighter::setView(int first, int count) {
     }
     m_viewFirst = first;
     m_viewCount = count;
-    const qint64 since = m_lastBatch < 0 ? kBatchIntervalMs : m_clock.elapsed() - m_lastBatch;
-    schedule(int(std::max<qint64>(0, kBatchIntervalMs - since)));
-}
-
-int CodeHighlighter::viewStart() const {
-    if (m_viewCount < 0) {
-        return 0;
+    if (m_text && m_statesUpTo < m_text->lineCount()) {
+        schedule();
     }
-    return std::max(0, m_viewFirst - std::max(20, m_viewCount / 2));
 }
 
 int CodeHighlighter::viewEnd() const {
+    const int lines = m_text ? m_text->lineCount() : 0;
     if (m_viewCount < 0) {
-        return m_blockCount;
+        return lines;
     }
-    const int margin = std::max(20, m_viewCount / 2);
-    return int(std::min<qint64>(m_blockCount, qint64(m_viewFirst) + m_viewCount + margin));
+    return int(std::min<qint64>(lines, qint64(m_viewFirst) + m_viewCount + kViewMargin));
 }
 
-void CodeHighlighter::schedule(int delayMs) {
-    if (!m_timer.isActive() || m_timer.remainingTime() > delayMs) {
-        m_timer.start(delayMs);
+void CodeHighlighter::schedule() {
+    if (!m_timer.isActive()) {
+        m_timer.start(0);
     }
     if (!m_busy) {
         m_busy = true;
@@ -259,22 +164,17 @@ void CodeHighlighter::schedule(int delayMs) {
     }
 }
 
-void CodeHighlighter::markAllStale() {
-    if (!m_document) {
-        return;
+std::optional<QList<QTextLayout::FormatRange>> CodeHighlighter::formats(int line) {
+    if (!m_text || line < 0 || line >= m_text->lineCount() || line > m_statesUpTo) {
+        return std::nullopt;
     }
-    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
-        BlockMark mark = readMark(block);
-        if (mark.colouredAfter != kUncoloured) {
-            mark.colouredAfter = kUncoloured;
-            writeMark(block, mark);
-        }
-    }
+    QList<QTextLayout::FormatRange> ranges;
+    scan(line, line == 0 ? -1 : m_states[size_t(line - 1)], &ranges);
+    return ranges;
 }
 
-int CodeHighlighter::scan(const QTextBlock& block, int previous,
-                          QList<QTextLayout::FormatRange>* ranges) {
-    const QString text = block.text();
+int CodeHighlighter::scan(int line, int previous, QList<QTextLayout::FormatRange>* ranges) {
+    const QString& text = m_text->lineText(line);
     std::vector<signed char> tokens;
     if (ranges) {
         tokens.assign(size_t(text.size()), -1);
@@ -298,115 +198,72 @@ int CodeHighlighter::scan(const QTextBlock& block, int previous,
             i = end;
         }
     }
-    return std::clamp(m_currentState, 0, kMaxState);
+    return std::max(0, m_currentState);
 }
 
 bool CodeHighlighter::advanceStates(int until, int budgetMs) {
-    until = std::min(until, m_blockCount);
+    const int lines = m_text->lineCount();
+    until = std::min(until, lines);
     if (m_statesUpTo >= until) {
         return true;
     }
     QElapsedTimer clock;
     clock.start();
-    QTextBlock block = m_document->findBlockByNumber(m_statesUpTo);
-    int previous = m_statesUpTo == 0 ? -1 : readMark(block.previous()).endState;
+    int previous = m_statesUpTo == 0 ? -1 : m_states[size_t(m_statesUpTo - 1)];
     int done = 0;
-    while (block.isValid() && m_statesUpTo < until) {
-        BlockMark mark = readMark(block);
-        const int end = scan(block, previous, nullptr);
+    while (m_statesUpTo < until) {
+        const int line = m_statesUpTo;
+        const int old = m_states[size_t(line)];
+        const int end = scan(line, previous, nullptr);
         // An unedited line whose old end state comes out again: its successors' old states hold.
-        const bool converged = m_convergeFrom >= 0 && m_statesUpTo >= m_convergeFrom &&
-                               m_statesUpTo < m_convergeUntil && mark.endState == end;
-        if (mark.endState != end) {
-            mark.endState = end;
-            writeMark(block, mark);
+        const bool converged =
+            m_convergeFrom >= 0 && line >= m_convergeFrom && line < m_convergeUntil && old == end;
+        if (old != end) {
+            m_states[size_t(line)] = end;
+            // The next line's colours follow this state.
+            if (line + 1 < lines) {
+                m_changedFrom = m_changedFrom < 0 ? line + 1 : std::min(m_changedFrom, line + 1);
+                m_changedTo = std::max(m_changedTo, line + 1);
+            }
         }
         ++m_statesUpTo;
         if (m_convergeFrom >= 0 && (converged || m_statesUpTo >= m_convergeUntil)) {
             if (converged) {
-                m_statesUpTo = std::min(m_blockCount, std::max(m_statesUpTo, m_convergeUntil));
+                m_statesUpTo = std::min(lines, std::max(m_statesUpTo, m_convergeUntil));
             }
             m_convergeFrom = m_convergeUntil = -1;
-            block = m_document->findBlockByNumber(m_statesUpTo);
-            previous = readMark(block.previous()).endState;
+            previous = m_statesUpTo == 0 ? -1 : m_states[size_t(m_statesUpTo - 1)];
         } else {
             previous = end;
-            block = block.next();
         }
         if (budgetMs >= 0 && (++done & 15) == 0 && clock.elapsed() >= budgetMs) {
             break;
         }
     }
-    if (!block.isValid()) {
-        m_statesUpTo = m_blockCount;
-    }
     return m_statesUpTo >= until;
 }
 
-std::vector<QTextBlock> CodeHighlighter::colourLines(int start, int end) {
-    std::vector<QTextBlock> changed;
-    end = std::min(end, m_statesUpTo);
-    if (start >= end) {
-        return changed;
+void CodeHighlighter::reportChanged() {
+    if (m_changedFrom < 0) {
+        return;
     }
-    QTextBlock block = m_document->findBlockByNumber(start);
-    int previous = start == 0 ? -1 : readMark(block.previous()).endState;
-    int coloured = 0;
-    for (int number = start; number < end && block.isValid(); ++number, block = block.next()) {
-        BlockMark mark = readMark(block);
-        if (mark.colouredAfter != previous) {
-            if (++coloured > kMaxBatchBlocks) {
-                break;
-            }
-            QList<QTextLayout::FormatRange> ranges;
-            scan(block, previous, &ranges);
-            if (applyFormats(block, std::move(ranges))) {
-                changed.push_back(block);
-            }
-            mark.colouredAfter = previous;
-            writeMark(block, mark);
-        }
-        previous = mark.endState;
-    }
-    return changed;
+    const int from = m_changedFrom;
+    const int to = m_changedTo;
+    m_changedFrom = m_changedTo = -1;
+    emit linesChanged(from, to);
 }
 
 void CodeHighlighter::step() {
-    QTextDocument* document = m_document;
-    if (!document) {
+    if (!m_text) {
         m_busy = false;
         emit busyChanged();
         return;
     }
-    m_blockCount = document->blockCount();
-    if (!advanceStates(viewEnd(), kSliceMs)) {
-        schedule();
-        return;
-    }
-    const qint64 since = m_lastBatch < 0 ? kBatchIntervalMs : m_clock.elapsed() - m_lastBatch;
-    const bool mayColour = since >= kBatchIntervalMs;
-    if (mayColour) {
-        const std::vector<QTextBlock> changed = colourLines(viewStart(), viewEnd());
-        if (!changed.empty()) {
-            // One layout pass for all of them; the view draws each line again.
-            const int from = changed.front().position();
-            document->markContentsDirty(from,
-                                        changed.back().position() + changed.back().length() - from);
-            for (const QTextBlock& block : changed) {
-                emit document->documentLayout()->updateBlock(block);
-            }
-            m_lastBatch = m_clock.elapsed();
-            schedule();
-            return;
-        }
-    }
-    if (m_statesUpTo < m_blockCount) {
-        advanceStates(m_blockCount, kSliceMs);
-        schedule();
-        return;
-    }
-    if (!mayColour) {
-        schedule(int(kBatchIntervalMs - since));
+    // From the top, so the view's lines are known first whenever it shows the top part.
+    const bool done = advanceStates(m_text->lineCount(), kStateSliceMs);
+    reportChanged();
+    if (!done) {
+        m_timer.start(0);
         return;
     }
     m_busy = false;
@@ -414,34 +271,24 @@ void CodeHighlighter::step() {
     emit settled();
 }
 
-void CodeHighlighter::onContentsChange(int position, int removed, int added) {
-    Q_UNUSED(removed);
-    QTextDocument* document = m_document;
-    if (!document) {
-        return;
-    }
-    const int count = document->blockCount();
-    const int delta = count - m_blockCount;
-    m_blockCount = count;
-    const QTextBlock firstBlock = document->findBlock(position);
-    QTextBlock lastBlock = document->findBlock(position + added);
-    if (!lastBlock.isValid()) {
-        lastBlock = document->lastBlock();
-    }
-    if (!firstBlock.isValid()) {
-        return;
-    }
-    const int first = firstBlock.blockNumber();
-    const int last = std::max(first, lastBlock.blockNumber());
-    for (QTextBlock block = firstBlock; block.isValid(); block = block.next()) {
-        writeMark(block, {});
-        if (block == lastBlock) {
-            break;
-        }
-    }
+void CodeHighlighter::codeTextReset() {
+    m_states.assign(size_t(m_text->lineCount()), -1);
+    m_statesUpTo = 0;
+    m_convergeFrom = m_convergeUntil = -1;
+    m_changedFrom = m_changedTo = -1;
+    schedule();
+}
+
+void CodeHighlighter::codeTextChanged(const CodeTextChange& change) {
+    const int first = change.firstLine;
+    const auto at = m_states.begin() + first;
+    m_states.erase(at, at + change.removedLines + 1);
+    m_states.insert(m_states.begin() + first, size_t(change.addedLines + 1), -1);
+    const int last = change.lastNewLine();
+    const int delta = change.lineDelta();
+    const int oldLast = change.lastOldLine();
     // Lines [first, last] are new; the old ones after them keep their states unless the state
     // running into them changed.
-    const int oldLast = last - delta;
     if (m_statesUpTo > first) {
         const int oldUpTo = m_statesUpTo;
         m_statesUpTo = first;
@@ -462,19 +309,19 @@ void CodeHighlighter::onContentsChange(int position, int removed, int added) {
             }
         }
     }
-    // The edited lines and those after them in view are coloured now, within the edit's own layout
-    // pass (the formats set here join the edit's change), so that typing never shows a line
-    // without its colours. Only as many as one format change colours, and only when the states
-    // up to them are known or a few lines away.
-    const int from = std::max(first, viewStart());
-    const int until = std::min(viewEnd(), from + kMaxBatchBlocks);
-    if (from < until && until - m_statesUpTo <= 2 * kMaxBatchBlocks) {
+    // Slices report as they go: nothing is waiting here.
+    m_changedFrom = first;
+    m_changedTo = last;
+    // The edited lines and those after them in view get their states now, so that the view draws
+    // them in their new colours; only when the states are known up to a few lines away.
+    const int until = std::max(last + 1, viewEnd());
+    if (until - m_statesUpTo <= kEditStatesAtMost) {
         advanceStates(until, -1);
-        for (const QTextBlock& block : colourLines(from, until)) {
-            emit document->documentLayout()->updateBlock(block);
-        }
     }
-    schedule();
+    reportChanged();
+    if (m_statesUpTo < m_text->lineCount()) {
+        schedule();
+    }
 }
 
 // ---- YAML ----

@@ -3,28 +3,24 @@
 // The code editor's syntax colouring, in highlight.js's Atom One colours (Light or Dark, after the
 // theme). A highlighter reads one line at a time, given the state the line before ended in (a
 // YAML block scalar, a JavaScript block comment or template string running on), the way
-// QSyntaxHighlighter's highlightBlock does; unlike QSyntaxHighlighter it never colours the whole
-// text at once. A format change of a line makes Qt's document layout place every later line
-// again (tens of milliseconds on a 3 MB profile), so QSyntaxHighlighter's colouring of such a text
-// held the UI thread for minutes. Here:
-// - the lines' end states are worked out from the top in slices of a few milliseconds, without
-//   touching formats;
-// - only the lines in view (and half a view around them) are coloured, all of them in one format
-//   change, when they come into view or their colours go stale;
-// - an edit colours its own lines, and the following lines in view whose state changed, within the
-//   edit's own layout pass, as QSyntaxHighlighter does; lines out of view only go stale.
+// QSyntaxHighlighter's highlightBlock does; unlike QSyntaxHighlighter it keeps no colours:
+// - the lines' end states are worked out from the top in slices of a few milliseconds, and after
+//   an edit only until they agree with the old ones again;
+// - a line's colours are read when the view draws it (formats()), from its text and the state of
+//   the line before, so that only the lines on screen are ever coloured;
+// - an edit works out the states of the lines in view at once, so that typing never shows a line
+//   in its old colours.
+
+#include "kit/code_text.h"
 
 #include <QColor>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTextCharFormat>
 #include <QTextLayout>
 #include <QTimer>
+#include <optional>
 #include <vector>
-
-class QTextBlock;
-class QTextDocument;
 
 namespace app::kit {
 
@@ -66,33 +62,38 @@ enum class CodeLanguage { Yaml, JavaScript, Json };
 
 class CodeHighlighter;
 
-// The highlighter of a language, on document (which owns it).
-CodeHighlighter* createCodeHighlighter(CodeLanguage language, QTextDocument* document,
+// The highlighter of a language over text (parented to the text).
+CodeHighlighter* createCodeHighlighter(CodeLanguage language, CodeText* text,
                                        CodePalette palette = CodePalette::Light);
 
-class CodeHighlighter : public QObject {
+class CodeHighlighter : public QObject, public CodeTextObserver {
     Q_OBJECT
 
 public:
-    // Colours document from the next turn of the event loop on; document owns it.
-    explicit CodeHighlighter(QTextDocument* document);
+    // Works out states from the next turn of the event loop on.
+    explicit CodeHighlighter(CodeText* text);
     ~CodeHighlighter() override;
 
-    // Colours the lines in view again in the other palette (the theme changed); the others when
-    // they come into view.
     void setPalette(CodePalette palette);
     CodePalette palette() const { return m_palette; }
 
-    // The lines in view: count lines from first (0-based); a count below 0 colours the whole text
-    // (a document no one looks at through a view, as in tests).
+    // The lines in view: count lines from first (0-based); their states are worked out first.
+    // A count below 0 has no view (every line is wanted, as in tests).
     void setView(int first, int count);
 
-    // Whether colouring or state work is still waiting; settled() says when none is left.
+    // The colours of a line, as ranges over its text; none while the state of the line before is
+    // not known yet.
+    std::optional<QList<QTextLayout::FormatRange>> formats(int line);
+
+    // Whether state work is still waiting; settled() says when none is left.
     bool busy() const { return m_busy; }
 
 signals:
     void busyChanged();
     void settled();
+    // The colours of lines [first, last] changed (their states came to be known or changed, or
+    // the palette did).
+    void linesChanged(int first, int last);
 
 protected:
     // Colours one line (without its line break); previousBlockState() is the state the line before
@@ -106,36 +107,36 @@ protected:
     void mark(qsizetype start, qsizetype length, CodeToken token);
 
 private:
-    void onContentsChange(int position, int removed, int added);
-    void schedule(int delayMs = 0);
+    void codeTextReset() override;
+    void codeTextChanged(const CodeTextChange& change) override;
+    void schedule();
     void step();
-    // The end state of block (whose previous block ended in previous), and its colours when
-    // ranges is given.
-    int scan(const QTextBlock& block, int previous, QList<QTextLayout::FormatRange>* ranges);
-    // Works out end states from the first unknown one up to (not including) block number until,
-    // for at most budgetMs milliseconds (< 0: no limit); true when done.
+    // The end state of line (whose previous line ended in previous), and its colours when ranges
+    // is given.
+    int scan(int line, int previous, QList<QTextLayout::FormatRange>* ranges);
+    // Works out end states from the first unknown one up to (not including) line until, for at
+    // most budgetMs milliseconds (< 0: no limit); true when done. Lines whose state changed widen
+    // [m_changedFrom, m_changedTo].
     bool advanceStates(int until, int budgetMs);
-    // Colours the stale lines among block numbers [start, end) whose states are known (at most
-    // kMaxBatchBlocks of them); the blocks given new formats.
-    std::vector<QTextBlock> colourLines(int start, int end);
-    int viewStart() const;
     int viewEnd() const;
-    void markAllStale();
+    void reportChanged();
 
-    QPointer<QTextDocument> m_document;
+    QPointer<CodeText> m_text;
     CodePalette m_palette = CodePalette::Light;
     QTimer m_timer;
-    QElapsedTimer m_clock;
     bool m_busy = false;
     int m_viewFirst = 0;
     int m_viewCount = -1;
-    int m_blockCount = 0;
-    // Blocks [0, m_statesUpTo) have known end states. After an edit, the old end states of
+    // The state each line ends in; -1 while not known.
+    std::vector<int> m_states;
+    // Lines [0, m_statesUpTo) have known end states. After an edit, the old end states of
     // [m_convergeFrom, m_convergeUntil) still hold once a recomputed one equals its old value.
     int m_statesUpTo = 0;
     int m_convergeFrom = -1;
     int m_convergeUntil = -1;
-    qint64 m_lastBatch = -1;
+    // Lines whose end state changed since the last report (-1: none).
+    int m_changedFrom = -1;
+    int m_changedTo = -1;
     // While a line is read.
     int m_previousState = -1;
     int m_currentState = 0;
@@ -158,7 +159,7 @@ private:
 class JavaScriptHighlighter : public CodeHighlighter {
 public:
     // json: strings before a colon are keys, and there are no keywords.
-    JavaScriptHighlighter(QTextDocument* document, bool json);
+    JavaScriptHighlighter(CodeText* text, bool json);
 
 protected:
     void highlightBlock(const QString& text) override;

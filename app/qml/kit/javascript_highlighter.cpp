@@ -167,8 +167,8 @@ qsizetype regexEnd(const QString& text, qsizetype i) {
 
 } // namespace
 
-JavaScriptHighlighter::JavaScriptHighlighter(QTextDocument* document, bool json)
-    : CodeHighlighter(document)
+JavaScriptHighlighter::JavaScriptHighlighter(CodeText* text, bool json)
+    : CodeHighlighter(text)
     , m_json(json) {}
 
 void JavaScriptHighlighter::highlightBlock(const QString& text) {

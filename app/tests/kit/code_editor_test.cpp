@@ -4,14 +4,11 @@
 #include "support/fake_file_dialogs.h"
 #include "support/qt_text.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -23,25 +20,35 @@ const char* const tokenNames[] = {"comment", "keyword", "string", "number", "lit
                                   "attr",    "bullet",  "meta",   "type",   "built_in",
                                   "title",   "class",   "regexp", "subst",  "variable"};
 
-// The document as "[kind:text]" spans, lines joined by "\n".
-std::string markup(const QTextDocument& document) {
+// The text as "[kind:text]" spans, lines joined by "\n"; a line whose colours are not known yet
+// shows as "?".
+std::string markup(const CodeText& text, CodeHighlighter& highlighter, int first = 0,
+                   int last = -1) {
     QStringList lines;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QString text = block.text();
-        auto formats = block.layout()->formats();
+    if (last < 0) {
+        last = text.lineCount() - 1;
+    }
+    for (int i = first; i <= last; ++i) {
+        const QString line = text.line(i).toString();
+        const auto known = highlighter.formats(i);
+        if (!known) {
+            lines << QStringLiteral("?");
+            continue;
+        }
+        auto formats = *known;
         std::sort(formats.begin(), formats.end(),
                   [](const auto& a, const auto& b) { return a.start < b.start; });
-        QString line;
+        QString out;
         int at = 0;
         for (const QTextLayout::FormatRange& range : formats) {
             const int kind = range.format.property(codeTokenProperty).toInt();
-            line += text.mid(at, range.start - at);
-            line += QStringLiteral("[%1:%2]").arg(QLatin1String(tokenNames[kind]),
-                                                  text.mid(range.start, range.length));
+            out += line.mid(at, range.start - at);
+            out += QStringLiteral("[%1:%2]").arg(QLatin1String(tokenNames[kind]),
+                                                 line.mid(range.start, range.length));
             at = range.start + range.length;
         }
-        line += text.mid(at);
-        lines << line;
+        out += line.mid(at);
+        lines << out;
     }
     return lines.join(u'\n').toStdString();
 }
@@ -58,12 +65,6 @@ void settle(CodeHighlighter& highlighter) {
     ASSERT_FALSE(highlighter.busy());
 }
 
-// Lines 0-based [first, last] as markup.
-std::string linesOf(const QTextDocument& document, int first, int last) {
-    const QStringList all = QString::fromStdString(markup(document)).split(u'\n');
-    return all.mid(first, last - first + 1).join(u'\n').toStdString();
-}
-
 struct HighlightCase {
     CodeLanguage language;
     const char* text;
@@ -74,11 +75,12 @@ class CodeHighlighterSpans : public ::testing::TestWithParam<HighlightCase> {};
 
 TEST_P(CodeHighlighterSpans, MarksTheKindsOfText) {
     const HighlightCase& c = GetParam();
-    QTextDocument document;
-    document.setPlainText(QString::fromUtf8(c.text));
-    // The first colouring waits for the event loop.
-    settle(*createCodeHighlighter(c.language, &document));
-    EXPECT_EQ(markup(document), c.expected);
+    CodeText text;
+    text.setText(QString::fromUtf8(c.text));
+    CodeHighlighter* highlighter = createCodeHighlighter(c.language, &text);
+    // The states are worked out from the next turn of the event loop on.
+    settle(*highlighter);
+    EXPECT_EQ(markup(text, *highlighter), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -164,18 +166,16 @@ TEST(CodeHighlighter, EditsRecolourTheLinesAfterThemWhoseStateChanged) {
         {CodeLanguage::JavaScript, "x `\ny\nz", 0, "`", "[string:`x `]\ny\nz"},
     };
     for (const Edit& edit : edits) {
-        QTextDocument document;
-        // Edits reach a highlighter through the layout, as in a TextArea.
-        document.documentLayout();
-        document.setPlainText(QString::fromUtf8(edit.before));
-        settle(*createCodeHighlighter(edit.language, &document));
-        const std::string original = markup(document);
-        QTextCursor cursor(&document);
-        cursor.setPosition(edit.position);
-        cursor.insertText(QString::fromUtf8(edit.inserted));
-        EXPECT_EQ(markup(document), edit.after) << edit.before;
-        document.undo();
-        EXPECT_EQ(markup(document), original) << edit.before;
+        CodeText text;
+        text.setText(QString::fromUtf8(edit.before));
+        CodeHighlighter* highlighter = createCodeHighlighter(edit.language, &text);
+        settle(*highlighter);
+        const std::string original = markup(text, *highlighter);
+        // At once, without waiting for the event loop.
+        text.replace(edit.position, edit.position, QString::fromUtf8(edit.inserted));
+        EXPECT_EQ(markup(text, *highlighter), edit.after) << edit.before;
+        text.undo();
+        EXPECT_EQ(markup(text, *highlighter), original) << edit.before;
     }
 }
 
@@ -197,11 +197,15 @@ TEST(CodeHighlighter, TheDarkThemeRecoloursTheSameSpansInAtomOneDark) {
     EXPECT_EQ(codeTokenColor(CodeToken::Literal, CodePalette::Dark), QColor(0x56, 0xb6, 0xc2));
     EXPECT_TRUE(codeTokenFormat(CodeToken::Comment, CodePalette::Dark).fontItalic());
 
-    QTextDocument document(QStringLiteral("key: \"value\" # note\n"));
+    CodeText text;
+    text.setText(QStringLiteral("key: \"value\" # note\n"));
     CodeDocument code;
-    code.setTextDocument(&document);
+    code.setText(&text);
     code.setLanguage(QStringLiteral("yaml"));
-    // The first colouring is queued.
+    std::vector<std::pair<int, int>> recoloured;
+    QObject::connect(code.highlighter(), &CodeHighlighter::linesChanged,
+                     [&](int first, int last) { recoloured.emplace_back(first, last); });
+    // The states are worked out from the next turn of the event loop on.
     const auto settleCode = [&] {
         if (!code.colouring()) {
             return;
@@ -216,10 +220,11 @@ TEST(CodeHighlighter, TheDarkThemeRecoloursTheSameSpansInAtomOneDark) {
         loop.exec();
     };
     settleCode();
-    const std::string spans = markup(document);
+    const std::string spans = markup(text, *code.highlighter());
     ASSERT_EQ(spans, "[attr:key]: [string:\"value\"] [comment:# note]\n");
     const auto stringColour = [&] {
-        for (const auto& range : document.begin().layout()->formats()) {
+        const auto formats = code.highlighter()->formats(0);
+        for (const auto& range : *formats) {
             if (range.format.property(codeTokenProperty).toInt() == int(CodeToken::String)) {
                 return range.format.foreground().color();
             }
@@ -227,12 +232,12 @@ TEST(CodeHighlighter, TheDarkThemeRecoloursTheSameSpansInAtomOneDark) {
         return QColor();
     };
     EXPECT_EQ(stringColour(), codeTokenColor(CodeToken::String));
+    recoloured.clear();
     code.setDark(true);
-    settleCode();
-    EXPECT_EQ(markup(document), spans);
+    EXPECT_EQ((recoloured), (std::vector<std::pair<int, int>>{{0, 1}})) << "every line, at once";
+    EXPECT_EQ(markup(text, *code.highlighter()), spans);
     EXPECT_EQ(stringColour(), codeTokenColor(CodeToken::String, CodePalette::Dark));
     code.setDark(false);
-    settleCode();
     EXPECT_EQ(stringColour(), codeTokenColor(CodeToken::String));
 }
 
@@ -246,78 +251,61 @@ QString longYaml(int lines) {
     return text;
 }
 
-// A view on a long text, with its document laid out as in a TextArea.
-class CodeView : public ::testing::Test {
+// A highlighter on a long text, as the view uses it.
+class CodeStates : public ::testing::Test {
 protected:
     void SetUp() override {
-        document.documentLayout();
-        document.setPlainText(longYaml(3000));
-        QObject::connect(document.documentLayout(), &QAbstractTextDocumentLayout::update,
-                         [this] { ++layoutPasses; });
+        text.setText(longYaml(3000));
+        highlighter = createCodeHighlighter(CodeLanguage::Yaml, &text);
+        QObject::connect(highlighter, &CodeHighlighter::linesChanged,
+                         [this](int first, int last) { changed.emplace_back(first, last); });
     }
 
-    bool coloured(int line) const {
-        return !document.findBlockByNumber(line).layout()->formats().isEmpty();
-    }
-
-    QTextDocument document;
-    int layoutPasses = 0;
+    CodeText text;
+    CodeHighlighter* highlighter = nullptr;
+    std::vector<std::pair<int, int>> changed;
 };
 
-TEST_F(CodeView, ColoursTheLinesInViewInOneLayoutPassAndTheOthersWhenTheyComeIntoView) {
-    CodeHighlighter* highlighter = createCodeHighlighter(CodeLanguage::Yaml, &document);
-    highlighter->setView(1000, 40);
-    settle(*highlighter);
-    EXPECT_EQ(layoutPasses, 1);
-    EXPECT_TRUE(coloured(1000));
-    EXPECT_TRUE(coloured(1039));
-    // Half a view on either side too, and nothing far away.
-    EXPECT_TRUE(coloured(981));
-    EXPECT_FALSE(coloured(0));
-    EXPECT_FALSE(coloured(2000));
-    EXPECT_EQ(linesOf(document, 1020, 1023), "[attr:script]: [string:|]\n[string:  a: 1]\n"
-                                             "[string:  b: 2]\n[attr:key1001]: [number:1001]");
-
-    layoutPasses = 0;
+TEST_F(CodeStates, TheStatesAreWorkedOutInSlicesFromTheTop) {
     highlighter->setView(2950, 40);
+    EXPECT_EQ(markup(text, *highlighter, 2958, 2958), "?") << "nothing before the event loop";
     settle(*highlighter);
-    EXPECT_EQ(layoutPasses, 1);
-    EXPECT_TRUE(coloured(2950));
-    EXPECT_EQ(linesOf(document, 2958, 2960),
+    EXPECT_GT(changed.size(), size_t(0));
+    EXPECT_EQ(markup(text, *highlighter, 1020, 1023),
+              "[attr:script]: [string:|]\n[string:  a: 1]\n"
+              "[string:  b: 2]\n[attr:key1001]: [number:1001]");
+    EXPECT_EQ(markup(text, *highlighter, 2958, 2960),
               "[attr:script]: [string:|]\n[string:  a: 1]\n[string:  b: 2]");
 }
 
-TEST_F(CodeView, AnEditColoursTheViewAtOnceAndLinesOutOfViewWhenTheyComeIntoView) {
-    CodeHighlighter* highlighter = createCodeHighlighter(CodeLanguage::Yaml, &document);
+TEST_F(CodeStates, AnEditReportsOnlyTheLinesWhoseColoursChanged) {
     highlighter->setView(0, 40);
     settle(*highlighter);
     // Line 3 ("key1: 1") becomes the key of a block scalar holding a new line; the lines in view
-    // follow the edit at once.
-    QTextCursor cursor(document.findBlockByNumber(3));
-    cursor.movePosition(QTextCursor::EndOfBlock);
-    cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor);
-    cursor.insertText(QStringLiteral("|\n  x: 1"));
-    EXPECT_EQ(linesOf(document, 3, 5),
+    // follow the edit at once, and the state comes back to the old one right after them.
+    changed.clear();
+    const int end = text.lineEnd(3);
+    text.replace(end - 1, end, QStringLiteral("|\n  x: 1"));
+    EXPECT_EQ(markup(text, *highlighter, 3, 5),
               "[attr:key1]: [string:|]\n[string:  x: 1]\n[attr:key2]: [number:2]");
-    settle(*highlighter);
+    EXPECT_EQ(changed, (std::vector<std::pair<int, int>>{{3, 5}}));
+    EXPECT_FALSE(highlighter->busy()) << "the old states below hold";
 
     // A block comment opened at the top turns every line below into comment, seen as the view
     // moves there.
-    CodeHighlighter* script = createCodeHighlighter(CodeLanguage::JavaScript, &document);
+    CodeHighlighter* script = createCodeHighlighter(CodeLanguage::JavaScript, &text);
     delete highlighter;
     script->setView(0, 40);
     settle(*script);
-    QTextCursor top(&document);
-    top.insertText(QStringLiteral("/*"));
-    EXPECT_TRUE(linesOf(document, 40, 40).starts_with("[comment:"));
+    text.replace(0, 0, QStringLiteral("/*"));
+    EXPECT_TRUE(markup(text, *script, 40, 40).starts_with("[comment:"));
     script->setView(2500, 40);
     settle(*script);
-    EXPECT_EQ(linesOf(document, 2500, 2500),
-              "[comment:" + document.findBlockByNumber(2500).text().toStdString() + "]");
-    top.deletePreviousChar();
-    top.deletePreviousChar();
+    EXPECT_EQ(markup(text, *script, 2500, 2500),
+              "[comment:" + text.line(2500).toString().toStdString() + "]");
+    text.replace(0, 2, QString());
     settle(*script);
-    EXPECT_FALSE(linesOf(document, 2500, 2500).starts_with("[comment:"));
+    EXPECT_FALSE(markup(text, *script, 2500, 2500).starts_with("[comment:"));
 }
 
 TEST(CodeSearchMatches, CountsByCaseAndExpression) {
@@ -348,9 +336,10 @@ TEST(CodeSearchMatches, CountsByCaseAndExpression) {
 }
 
 TEST(CodeSearchMatches, CountsTheCurrentOneAndWrapsBothWays) {
-    QTextDocument document(QStringLiteral("one two one\nthree one"));
+    CodeText text;
+    text.setText(QStringLiteral("one two one\nthree one"));
     CodeSearch search;
-    search.setTextDocument(&document);
+    search.setText(&text);
     search.setPattern(QStringLiteral("one"));
     EXPECT_EQ(search.count(), 0) << "no search outside find mode";
     search.setActive(true);
@@ -367,7 +356,7 @@ TEST(CodeSearchMatches, CountsTheCurrentOneAndWrapsBothWays) {
     EXPECT_EQ(search.current(), 1);
 
     // An edit searches again at the next turn and keeps the place.
-    QTextCursor(&document).insertText(QStringLiteral("one "));
+    text.replace(0, 0, QStringLiteral("one "));
     QCoreApplication::processEvents();
     EXPECT_EQ(search.count(), 4);
     EXPECT_EQ(search.matchStart(), 12);
@@ -435,10 +424,9 @@ public:
 class EditorImports : public ::testing::Test {
 protected:
     void SetUp() override {
-        document.documentLayout();
-        document.setPlainText(QStringLiteral("old: 1"));
+        text.setText(QStringLiteral("old: 1"));
         code.setLanguage(QStringLiteral("yaml"));
-        code.setTextDocument(&document);
+        code.setText(&text);
         // The first colouring waits for the event loop.
         QCoreApplication::processEvents();
         setEditorServices(services);
@@ -455,7 +443,7 @@ protected:
         ASSERT_FALSE(code.importing());
     }
 
-    QTextDocument document;
+    CodeText text;
     CodeDocument code;
     std::shared_ptr<RecordingEditorServices> services = std::make_shared<RecordingEditorServices>();
     test::InstalledFileDialogs dialogs;
@@ -467,10 +455,10 @@ protected:
 TEST_F(EditorImports, AnImportReplacesTheTextAsOneUndoableEdit) {
     code.importUrl(QStringLiteral("https://sub.example.com/a.yaml"));
     settle();
-    EXPECT_EQ(document.toPlainText(), QStringLiteral("new: 2"));
-    EXPECT_EQ(markup(document), "[attr:new]: [number:2]");
-    document.undo();
-    EXPECT_EQ(document.toPlainText(), QStringLiteral("old: 1"));
+    EXPECT_EQ(text.text(), QStringLiteral("new: 2"));
+    EXPECT_EQ(markup(text, *code.highlighter()), "[attr:new]: [number:2]");
+    text.undo();
+    EXPECT_EQ(text.text(), QStringLiteral("old: 1"));
     EXPECT_TRUE(notices.isEmpty());
 }
 
@@ -503,8 +491,8 @@ TEST_F(EditorImports, FailuresAreNoticesAndKeepTheText) {
     code.importFile();
     settle();
 
-    EXPECT_EQ(document.toPlainText(), QStringLiteral("old: 1"));
-    EXPECT_FALSE(document.isUndoAvailable());
+    EXPECT_EQ(text.text(), QStringLiteral("old: 1"));
+    EXPECT_FALSE(text.canUndo());
     EXPECT_EQ(fetched, QStringList{QStringLiteral("https://fail.example.com/a.yaml")})
         << "a refused address is not fetched";
     ASSERT_EQ(notices.size(), 5) << notices.join(u'|').toStdString();

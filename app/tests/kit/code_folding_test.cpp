@@ -1,9 +1,5 @@
 #include "kit/code_folding.h"
 
-#include <QCoreApplication>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <cctype>
 #include <gtest/gtest.h>
 
@@ -88,16 +84,25 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0, 4}, {1, 2}}}),
     foldCaseName);
 
-// The folds of a document, as the editor keeps them.
+// The folds of a text, as the editor keeps them.
 class Folding : public ::testing::Test {
 protected:
     void SetUp() override {
-        document.setPlainText(QStringLiteral("a:\n  b: 1\n  c: 2\nd:\n  e: 3\nf: 4"));
-        folding.setTextDocument(&document);
+        text.setText(whole);
+        folding.setText(&text);
         folding.setLanguage(QStringLiteral("yaml"));
     }
 
-    QTextDocument document;
+    // The rows the view shows, joined by line feeds.
+    QString shown() const {
+        QStringList rows;
+        for (int row = 0; row < folding.rowCount(); ++row) {
+            rows << text.line(folding.rowToLine(row)).toString();
+        }
+        return rows.join(u'\n');
+    }
+
+    CodeText text;
     CodeFolding folding;
     const QString whole = QStringLiteral("a:\n  b: 1\n  c: 2\nd:\n  e: 3\nf: 4");
 };
@@ -106,100 +111,74 @@ TEST_F(Folding, AFoldHidesTheLinesAndNumbersTheRestByTheWholeText) {
     EXPECT_EQ(folding.marker(0), 1);
     EXPECT_EQ(folding.marker(1), 0);
     ASSERT_TRUE(folding.toggle(0));
-    EXPECT_EQ(document.toPlainText(), "a:\nd:\n  e: 3\nf: 4");
-    EXPECT_EQ(folding.text(), whole);
+    EXPECT_EQ(shown(), "a:\nd:\n  e: 3\nf: 4");
+    EXPECT_EQ(text.text(), whole) << "the text keeps the folded lines";
     EXPECT_EQ(folding.marker(0), 2);
     EXPECT_EQ(folding.lineCount(), 6);
     const std::vector<int> numbers{folding.lineNumber(0), folding.lineNumber(1),
                                    folding.lineNumber(2), folding.lineNumber(3)};
     EXPECT_EQ(numbers, (std::vector<int>{0, 3, 4, 5}));
-    EXPECT_FALSE(document.isUndoAvailable()) << "a fold is no edit";
+    EXPECT_EQ(folding.lineToRow(2), 0) << "a folded line shows as its header";
+    EXPECT_EQ(folding.lineToRow(4), 2);
+    EXPECT_FALSE(text.canUndo()) << "a fold is no edit";
     ASSERT_TRUE(folding.toggle(0));
-    EXPECT_EQ(document.toPlainText(), whole);
+    EXPECT_EQ(shown(), whole);
     EXPECT_EQ(folding.foldCount(), 0);
     EXPECT_FALSE(folding.toggle(1)) << "a line that opens nothing";
 }
 
 TEST_F(Folding, EditsAboveAndBelowKeepTheFoldedLines) {
     ASSERT_TRUE(folding.toggle(3)); // d:
-    QTextCursor cursor(&document);
-    cursor.insertText(QStringLiteral("top: 0\n"));
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(QStringLiteral("\ng: 5"));
+    text.replace(0, 0, QStringLiteral("top: 0\n"));
+    text.replace(text.length(), text.length(), QStringLiteral("\ng: 5"));
     EXPECT_EQ(folding.foldCount(), 1);
-    EXPECT_EQ(folding.text(), "top: 0\n" + whole + "\ng: 5");
+    EXPECT_EQ(shown(), "top: 0\na:\n  b: 1\n  c: 2\nd:\nf: 4\ng: 5");
     EXPECT_EQ(folding.lineNumber(5), 6) << "f: 4 after the folded e: 3";
 }
 
 TEST_F(Folding, NestedFoldsTravelWithTheOuterOne) {
-    document.setPlainText(QStringLiteral("a:\n  b:\n    c: 1\n  d: 2\ne: 3"));
-    folding.clear();
+    text.setText(QStringLiteral("a:\n  b:\n    c: 1\n  d: 2\ne: 3"));
     ASSERT_TRUE(folding.toggle(1));
     ASSERT_TRUE(folding.toggle(0));
-    EXPECT_EQ(document.toPlainText(), "a:\ne: 3");
+    EXPECT_EQ(shown(), "a:\ne: 3");
     EXPECT_EQ(folding.foldCount(), 1);
     EXPECT_EQ(folding.lineNumber(1), 4);
     folding.unfoldAll();
-    EXPECT_EQ(document.toPlainText(), "a:\n  b:\n    c: 1\n  d: 2\ne: 3");
+    EXPECT_EQ(shown(), "a:\n  b:\n    c: 1\n  d: 2\ne: 3");
 }
 
 TEST_F(Folding, ARegionAtTheEndOfTheText) {
     ASSERT_TRUE(folding.toggle(3));
     ASSERT_TRUE(folding.toggle(0));
-    document.setPlainText(QStringLiteral("x: 1\nlast:\n  y: 2\n  z: 3"));
-    folding.clear();
+    text.setText(QStringLiteral("x: 1\nlast:\n  y: 2\n  z: 3"));
+    EXPECT_EQ(folding.foldCount(), 0) << "a new text has no folds";
     ASSERT_TRUE(folding.toggle(1));
-    EXPECT_EQ(document.toPlainText(), "x: 1\nlast:");
-    EXPECT_EQ(folding.text(), "x: 1\nlast:\n  y: 2\n  z: 3");
+    EXPECT_EQ(shown(), "x: 1\nlast:");
+    EXPECT_EQ(folding.nextShownLine(1), 4);
     folding.unfoldAll();
-    EXPECT_EQ(document.toPlainText(), "x: 1\nlast:\n  y: 2\n  z: 3");
+    EXPECT_EQ(shown(), "x: 1\nlast:\n  y: 2\n  z: 3");
 }
 
-// An edit that reaches a folded header without unfolding it first (here: joining the header with
-// the line above) unfolds it at the next turn of the event loop; no line is lost or doubled.
+// An edit that reaches a folded region (here: joining the header with the line above, as an
+// undo or an input method may) unfolds it; no line is lost or doubled.
 TEST_F(Folding, AnEditOfAFoldedHeaderUnfoldsIt) {
     ASSERT_TRUE(folding.toggle(3)); // d:
-    QTextCursor cursor(&document);
-    cursor.setPosition(document.findBlockByNumber(3).position()); // the start of "d:"
-    cursor.deletePreviousChar();
-    EXPECT_EQ(folding.text(), "a:\n  b: 1\n  c: 2d:\n  e: 3\nf: 4");
-    QCoreApplication::processEvents();
+    const int d = text.lineStart(3);
+    text.replace(d - 1, d, QString());
     EXPECT_EQ(folding.foldCount(), 0);
-    EXPECT_EQ(document.toPlainText(), "a:\n  b: 1\n  c: 2d:\n  e: 3\nf: 4");
+    EXPECT_EQ(shown(), "a:\n  b: 1\n  c: 2d:\n  e: 3\nf: 4");
 }
 
-TEST_F(Folding, UnfoldTouchingUnfoldsTheHeadersNextToTheRange) {
+TEST_F(Folding, UnfoldTouchingUnfoldsTheFoldsOfTheRange) {
     ASSERT_TRUE(folding.toggle(0));
-    const QTextBlock d = document.findBlockByNumber(1);
-    EXPECT_FALSE(folding.unfoldTouching(d.position(), d.position() + 1)) << "on the next line";
+    const int d = text.lineStart(3);
+    EXPECT_FALSE(folding.unfoldTouching(d, d + 1)) << "on the next row";
     EXPECT_EQ(folding.foldCount(), 1);
-    EXPECT_TRUE(folding.unfoldTouching(2, 2)) << "at the end of a:, where Delete joins d: to it";
-    EXPECT_EQ(document.toPlainText(), whole);
-}
-
-} // namespace
-} // namespace app::kit
-
-namespace app::kit {
-namespace {
-
-// Moving, searching, selecting and saving leave a fold closed; anything that may type opens it.
-TEST(CodeFoldingKeys, OnlyKeysThatLeaveTheTextKeepAFoldClosed) {
-    const struct {
-        int key;
-        Qt::KeyboardModifiers modifiers;
-        bool leaves;
-    } cases[] = {
-        {Qt::Key_Down, Qt::NoModifier, true},    {Qt::Key_End, Qt::ShiftModifier, true},
-        {Qt::Key_Escape, Qt::NoModifier, true},  {Qt::Key_F, Qt::ControlModifier, true},
-        {Qt::Key_S, Qt::ControlModifier, true},  {Qt::Key_A, Qt::ControlModifier, true},
-        {Qt::Key_A, Qt::NoModifier, false},      {Qt::Key_Backspace, Qt::NoModifier, false},
-        {Qt::Key_Return, Qt::NoModifier, false}, {Qt::Key_V, Qt::ControlModifier, false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(CodeFolding::keyLeavesText(c.key, int(c.modifiers)), c.leaves)
-            << c.key << " " << int(c.modifiers);
-    }
+    EXPECT_TRUE(folding.unfoldTouching(d - 1, d))
+        << "the last folded line's break, where Backspace at the next row joins it";
+    ASSERT_TRUE(folding.toggle(0));
+    EXPECT_TRUE(folding.unfoldTouching(2, 2)) << "at the end of a:, where Delete would join";
+    EXPECT_EQ(shown(), whole);
 }
 
 } // namespace

@@ -246,8 +246,9 @@ KitTestCase {
         // A backspace at the start of the line after a folded region joins that line to the
         // region's last line, not to its header.
         mouseClick(child(row(gutter, 0), "foldMarker"))
-        compare(o.area.text, "a:x\nd:\n  e: 3\nf: 40")
-        o.area.cursorPosition = 4
+        compare(o.area.lineCount, 4)
+        compare(o.area.text, "a:x\n  b: 1\n  c: 2\nd:\n  e: 3\nf: 40", "a fold keeps the text")
+        o.area.cursorPosition = o.area.text.indexOf("\nd:") + 1
         keyClick(Qt.Key_Backspace)
         compare(o.area.text, "a:x\n  b: 1\n  c: 2d:\n  e: 3\nf: 40")
         compare(o.page.folding.foldCount, 0)
@@ -256,7 +257,7 @@ KitTestCase {
 
         // Folded and unfolded by the marker, the text is as it was.
         mouseClick(child(row(gutter, 3), "foldMarker"))
-        compare(o.area.text, "a:x\n  b: 1\n  c: 2\nd:\nf: 40")
+        compare(o.area.lineCount, 5)
         compare(child(row(gutter, 4), "lineNumber").text, "6")
         mouseClick(child(row(gutter, 3), "foldMarker"))
         compare(o.area.text, "a:x\n  b: 1\n  c: 2\nd:\n  e: 3\nf: 40")
@@ -271,10 +272,101 @@ KitTestCase {
         const gutter = child(o.page, "editorGutter")
         tryCompare(row(gutter, 0), "marker", 1)
         mouseClick(child(row(gutter, 0), "foldMarker"))
-        compare(o.area.text, "function main(config) {\n}\n")
+        compare(o.area.lineCount, 3)
         compare(child(row(gutter, 1), "lineNumber").text, "3")
         o.page.openSearch()
         compare(o.area.text, whole)
         compare(o.page.folding.foldCount, 0)
+        compare(o.area.lineCount, 4)
+    }
+
+    // Keys that move leave a fold closed and step over its lines; a key that types opens it.
+    function test_keysStepOverAFold() {
+        const o = open({title: "t", content: "a:\n  b: 1\nc: 2", saveCallback: () => {}})
+        const gutter = child(o.page, "editorGutter")
+        tryCompare(row(gutter, 0), "marker", 1)
+        mouseClick(child(row(gutter, 0), "foldMarker"))
+        o.area.forceActiveFocus()
+        o.area.cursorPosition = 2
+        keyClick(Qt.Key_Down)
+        compare(o.area.cursorPosition, o.area.text.indexOf("c: 2") + 2, "the same column")
+        compare(o.area.cursorRow, 1)
+        keyClick(Qt.Key_Home)
+        keyClick(Qt.Key_Left)
+        compare(o.area.cursorPosition, 2, "the header's end, not a folded line")
+        keyClick(Qt.Key_Right)
+        keyClick(Qt.Key_End, Qt.ShiftModifier)
+        compare(o.area.selectedText, "c: 2")
+        keyClick(Qt.Key_Up)
+        compare(o.area.cursorRow, 0)
+        compare(o.page.folding.foldCount, 1)
+        keyClick(Qt.Key_End)
+        keyClick(Qt.Key_Delete)
+        compare(o.page.folding.foldCount, 0, "Delete at the header's end would join a folded line")
+        compare(o.area.text, "a:  b: 1\nc: 2")
+    }
+
+    function pointOf(area, position) {
+        const r = area.positionToRectangle(position)
+        return Qt.point(r.x + 1, r.y + r.height / 2)
+    }
+
+    // The mouse places the cursor, drags a selection, selects a word by a double click; the
+    // keyboard copies, cuts and pastes it, and undo takes each edit back.
+    function test_mouseSelectionAndTheClipboard() {
+        const o = open({title: "t", content: "alpha beta\ngamma", saveCallback: () => {}})
+        let p = pointOf(o.area, 6)
+        mouseClick(o.area, p.x, p.y)
+        verify(o.area.activeFocus)
+        compare(o.area.cursorPosition, 6)
+        const from = pointOf(o.area, 0)
+        const to = pointOf(o.area, 5)
+        mousePress(o.area, from.x, from.y)
+        mouseMove(o.area, to.x, to.y)
+        mouseRelease(o.area, to.x, to.y)
+        compare(o.area.selectedText, "alpha")
+        p = pointOf(o.area, 8)
+        mouseDoubleClickSequence(o.area, p.x, p.y)
+        compare(o.area.selectedText, "beta")
+        keySequence(StandardKey.Copy)
+        keyClick(Qt.Key_End, Qt.ControlModifier)
+        keySequence(StandardKey.Paste)
+        compare(o.area.text, "alpha beta\ngammabeta")
+        keyClick(Qt.Key_Home, Qt.ShiftModifier)
+        keySequence(StandardKey.Cut)
+        compare(o.area.text, "alpha beta\n")
+        keySequence(StandardKey.Paste)
+        keySequence(StandardKey.Paste)
+        compare(o.area.text, "alpha beta\ngammabetagammabeta")
+        o.area.undo()
+        o.area.undo()
+        compare(o.area.text, "alpha beta\n")
+        o.area.undo()
+        compare(o.area.text, "alpha beta\ngammabeta")
+        compare(o.area.Accessible.role, Accessible.EditableText)
+        compare(o.area.Accessible.name, "t")
+    }
+
+    // However long the text, only the rows in view (and a margin) are laid out: on loading, after
+    // a jump to the end, and after a late text replaces it.
+    function test_onlyTheRowsInViewAreLaidOut() {
+        const lines = []
+        for (let i = 0; i < 100000; ++i)
+            lines.push("- DOMAIN-SUFFIX,host" + i + ".example.com,🚀 PROXY")
+        const o = open({title: "t"})
+        o.page.content = lines.join("\n")
+        tryCompare(o.area, "lineCount", 100000)
+        const rows = Math.ceil(o.area.height / o.area.lineHeight) + 1
+        const laidOut = () => o.area.laidOutLineCount()
+        wait(50)
+        verify(laidOut() > 0 && laidOut() <= rows + 2 * 60, laidOut())
+        const flick = child(o.page, "editorFlickable")
+        flick.contentY = flick.contentHeight - flick.height
+        const gutter = child(o.page, "editorGutter")
+        tryVerify(() => gutter.first + gutter.shown >= 100000)
+        wait(50)
+        verify(laidOut() <= 2 * rows + 4 * 60, laidOut())
+        const last = child(row(gutter, 99999), "lineNumber")
+        compare(last.text, "100000")
     }
 }

@@ -1,0 +1,133 @@
+#pragma once
+
+// The code editor's text: a list of lines, edits with their undo history, and the whole text on
+// demand. Nothing here lays out or draws; CodeView shows the lines in view. A text is loaded in one
+// pass that only finds its line breaks: each line is a view into the loaded string (which a caller
+// usually still holds, so a loaded text costs no copy), and only edited lines own their text.
+
+#include <QObject>
+#include <QString>
+#include <QStringView>
+#include <QtQml/qqmlregistration.h>
+#include <vector>
+
+namespace app::kit {
+
+// One edit, as the text's observers hear of it. Lines are counted before the edit.
+struct CodeTextChange {
+    int position = 0;
+    int removed = 0;
+    int added = 0;
+    // The line the edit starts in, and the line breaks it removed and added.
+    int firstLine = 0;
+    int removedLines = 0;
+    int addedLines = 0;
+    // The edited range as lines of the old text: [firstLine, firstLine + removedLines].
+    int lastOldLine() const { return firstLine + removedLines; }
+    int lastNewLine() const { return firstLine + addedLines; }
+    int lineDelta() const { return addedLines - removedLines; }
+};
+
+// What keeps state per line (colouring, folds): told of each change before the text's signals go
+// out, in the order the observers were added, so that a view redrawing on the signal reads them
+// up to date.
+class CodeTextObserver {
+public:
+    virtual ~CodeTextObserver() = default;
+    virtual void codeTextReset() = 0;
+    virtual void codeTextChanged(const CodeTextChange& change) = 0;
+};
+
+// How an edit joins the one before it in the undo history.
+enum class CodeEditMerge {
+    None,
+    // A typed character after the one before.
+    Typing,
+    // Backspace or Delete next to the one before.
+    Erasing,
+};
+
+class CodeText : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("CodeView's text")
+
+public:
+    explicit CodeText(QObject* parent = nullptr);
+    ~CodeText() override;
+
+    // Replaces the whole text without history: a text loaded, not edited.
+    void setText(const QString& text);
+    // The whole text; kept until the next edit.
+    QString text() const;
+    int length() const { return m_length; }
+    int lineCount() const { return int(m_lines.size()); }
+    QStringView line(int index) const { return m_lines[size_t(index)]; }
+    // The same as a string (a view into the loaded text for an unedited line; no copy).
+    const QString& lineText(int index) const { return m_lines[size_t(index)]; }
+    int lineStart(int index) const { return m_starts[size_t(index)]; }
+    int lineLength(int index) const { return int(m_lines[size_t(index)].size()); }
+    int lineEnd(int index) const { return lineStart(index) + lineLength(index); }
+    // The line holding position (a line break belongs to the line it ends).
+    int lineAt(int position) const;
+    // Whether this is the same text as text.
+    bool equals(const QString& text) const;
+    // The characters of [from, to), line breaks as "\n".
+    QString slice(int from, int to) const;
+    // The most characters on one line.
+    int longestLine() const { return m_longest; }
+
+    // Replaces [from, to) with text, as one step of the undo history (or part of the step before,
+    // by merge). Positions are clamped to the text.
+    void replace(int from, int to, const QString& text, CodeEditMerge merge = CodeEditMerge::None);
+    bool canUndo() const { return m_undone < int(m_history.size()); }
+    bool canRedo() const { return m_undone > 0; }
+    // Undoes or redoes one step; the position a cursor goes to (after the text it brought back),
+    // or -1 when there was none.
+    int undo();
+    int redo();
+    // Ends the current step: the next edit starts a new one even if it could merge.
+    void closeStep() { m_mergeable = false; }
+    void clearHistory();
+
+    void addObserver(CodeTextObserver* observer);
+    void removeObserver(CodeTextObserver* observer);
+
+signals:
+    // After setText.
+    void reset();
+    // After each edit, once the observers know of it.
+    void changed(const app::kit::CodeTextChange& change);
+    void historyChanged();
+
+private:
+    struct Step {
+        int position = 0;
+        QString removed;
+        QString added;
+        CodeEditMerge merge = CodeEditMerge::None;
+    };
+
+    // Replaces without touching the history.
+    void apply(int from, int to, const QString& text);
+    // Lines for text, views into a kept buffer when there are many of them.
+    void splitInto(const QString& text, std::vector<QString>& lines);
+    void updateLongest(int first, int last, bool shrank);
+
+    // The strings that lines view into; kept until the next setText.
+    std::vector<QString> m_buffers;
+    std::vector<QString> m_lines;
+    std::vector<int> m_starts;
+    int m_length = 0;
+    int m_longest = 0;
+    mutable QString m_whole;
+    mutable bool m_wholeValid = true;
+
+    std::vector<Step> m_history;
+    // Steps undone, counted from the end of the history.
+    int m_undone = 0;
+    bool m_mergeable = false;
+    std::vector<CodeTextObserver*> m_observers;
+};
+
+} // namespace app::kit
