@@ -12,7 +12,8 @@
 //   while the largest region (the proxies) folds and unfolds; goal 50 ms;
 // - memory: the process's resident memory once all that is done (and its peak meanwhile) above
 //   the same page taken through the same steps without a text, against the text's size in
-//   UTF-16; goal 4 ×.
+//   UTF-16; goal 4 ×. What a screenful alone holds shows the part that does not grow with the
+//   text.
 // Then how each figure scales from 3 MB to 10 MB. Run it where Qt Quick draws, e.g. on two cores
 // (one command):
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24"
@@ -49,6 +50,8 @@ constexpr double kStallGoalMs = 50;
 constexpr double kMemoryGoal = 4.0;
 // One screenful of the text: more lines than a 800 px window shows.
 constexpr int kScreenfulLines = 60;
+// Texts up to this long are searched at once, with no wait for the worker's matches.
+constexpr int kSearchAtOnceChars = 256 * 1024;
 
 // The editor: the text at creation, as EditProfileView and ScriptsView hand it over.
 const char* const kEditor = R"(
@@ -336,7 +339,7 @@ bool exercise(QQmlEngine& engine, const char* source, const QString& text, int s
     runUntil(
         [&] {
             return !search->property("searching").toBool() &&
-                   (text.isEmpty() || search->property("count").toInt() > 0);
+                   (text.size() <= kSearchAtOnceChars || search->property("count").toInt() > 0);
         },
         60000);
     settle(code);
@@ -384,6 +387,13 @@ int measure(const char* source, const QString& text, int start, int end) {
         return 1;
     }
     result("empty_rss_kb", statusKb("VmRSS:"));
+    // What a screenful costs above the empty page (the fonts of its scripts and emoji, their
+    // glyphs, the colouring): the part of the memory that does not grow with the text.
+    const QString screenful = text.section(u'\n', 0, kScreenfulLines - 1);
+    if (!exercise(engine, source, screenful, 0, 0, false)) {
+        return 1;
+    }
+    result("screenful_rss_kb", statusKb("VmRSS:"));
     resetPeak();
     if (!exercise(engine, source, text, start, end, true)) {
         return 1;
@@ -393,7 +403,6 @@ int measure(const char* source, const QString& text, int start, int end) {
     QCoreApplication::processEvents();
 
     // What a screenful of the same text costs the same page, and what the whole text does.
-    const QString screenful = text.section(u'\n', 0, kScreenfulLines - 1);
     const double small = firstFrame(engine, source, screenful);
     const double large = firstFrame(engine, source, text);
     result("frame_screenful_ms", small);
@@ -492,10 +501,12 @@ int main(int argc, char** argv) {
             const double held = (r["rss_kb"] - r["empty_rss_kb"]) / utf16Kb;
             const double peak = (r["peak_kb"] - r["empty_rss_kb"]) / utf16Kb;
             std::printf("%-8s memory above the empty page: held %.1f MB (%.2f x the UTF-16 text), "
-                        "peak %.1f MB (%.2f x) (goal <= %.1f x) %s\n",
+                        "peak %.1f MB (%.2f x) (goal <= %.1f x) %s; a screenful alone holds "
+                        "%.1f MB\n",
                         screen, (r["rss_kb"] - r["empty_rss_kb"]) / 1024, held,
                         (r["peak_kb"] - r["empty_rss_kb"]) / 1024, peak, kMemoryGoal,
-                        verdict(std::max(held, peak) <= kMemoryGoal));
+                        verdict(std::max(held, peak) <= kMemoryGoal),
+                        (r["screenful_rss_kb"] - r["empty_rss_kb"]) / 1024);
         }
     }
 
