@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <deque>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -118,8 +119,8 @@ class CappedBufferedLog {
 public:
     explicit CappedBufferedLog(const QByteArray& path, bool truncate)
         : m_path(path)
-        , m_file(std::fopen(path.constData(), truncate ? "w" : "a"))
-        , m_size(std::ftell(m_file)) {}
+        , m_file(std::fopen(path.constData(), truncate ? "w+" : "a+"))
+        , m_size(sizeOf(m_file)) {}
     ~CappedBufferedLog() {
         std::fflush(m_file);
         ::fdatasync(fileno(m_file));
@@ -135,6 +136,12 @@ public:
     }
 
 private:
+    // Opened for reading as well: the cap reads the kept end back.
+    static qint64 sizeOf(std::FILE* file) {
+        struct stat info {};
+        return ::fstat(fileno(file), &info) == 0 ? qint64(info.st_size) : 0;
+    }
+
     void cap() {
         std::fflush(m_file);
         const qint64 kept = std::min<qint64>(m_size, app::DiagnosticsLogFile::kKeptBytes);
@@ -153,7 +160,7 @@ private:
         ::fsync(folder);
         ::close(folder);
         std::fclose(m_file);
-        m_file = std::fopen(m_path.constData(), "a");
+        m_file = std::fopen(m_path.constData(), "a+");
         m_size = tail.size();
     }
 
