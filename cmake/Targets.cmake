@@ -61,11 +61,15 @@ function(app_tests name)
 endfunction()
 
 # Test code is compiled once and runs briefly: unoptimised it builds in a third of the time, while
-# the libraries it drives stay at -O1.
+# the libraries it drives stay optimised. The libraries keep both sanitizers; the tests' own code
+# keeps AddressSanitizer, whose checks there cost little, and leaves out UndefinedBehaviorSanitizer,
+# whose checks take two fifths of its compile time. A program that is not position-independent
+# starts without relocating its symbols, which took most of a short case's start-up.
 function(app_unoptimised_tests target)
   if(APP_SANITIZE)
-    target_compile_options(${target} PRIVATE -O0)
+    target_compile_options(${target} PRIVATE -O0 -fno-sanitize=undefined)
   endif()
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   # Unoptimised, a unit's time goes mostly into reading the same headers again: a test program
   # builds in half the time as one or two units.
   set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 32)
