@@ -147,23 +147,6 @@ void CoreService::ParseFailures::settle() {
     m_last.clear();
 }
 
-QCoro::Task<void> waitForCoreConnectionOrRollback(Completer<> connected,
-                                                  std::function<QCoro::Task<void>()> rollback,
-                                                  std::chrono::milliseconds limit,
-                                                  TimerSource& timers) {
-    const bool completed = co_await waitForSignal(connected, limit, timers);
-    if (completed) {
-        co_return;
-    }
-    try {
-        co_await rollback();
-    } catch (const std::exception& error) {
-        logWarning(QStringLiteral("Unable to roll back a timed-out core start: ") +
-                   errorText(error));
-    }
-    throw connectFailure();
-}
-
 void CoreService::ChildDeleter::operator()(QProcess* process) const {
     process->disconnect();
     if (process->state() != QProcess::NotRunning) {
@@ -451,16 +434,23 @@ QCoro::Task<bool> CoreService::startThroughHelper() {
         co_return false;
     }
     m_host.admitPeer(*pid, m_options.helperUser);
-    auto rollback = [this, helper]() -> QCoro::Task<void> {
-        const auto alive = m_alive;
-        co_await unlessGone(alive, helper->stopCore());
-        m_transport.disconnected();
-        m_host.refusePeers();
-    };
-    co_await unlessGone(alive,
-                        waitForCoreConnectionOrRollback(m_transport.connectedSignal(), rollback,
-                                                        m_options.connectLimit, *m_timers));
-    co_return true;
+    const bool connected = co_await unlessGone(
+        alive, waitForSignal(m_transport.connectedSignal(), m_options.connectLimit, *m_timers));
+    if (connected) {
+        co_return true;
+    }
+    // The helper's core never called back (a helper that cannot reach our socket, or a core that
+    // hangs): it is stopped through the hub, and the core starts as ours in its place, so that
+    // the connect still works, without the helper.
+    logWarning(
+        QStringLiteral("The helper's core did not connect in time; the core starts as ours"));
+    co_await unlessGone(alive, helper->stopCore());
+    m_transport.disconnected();
+    m_host.refusePeers();
+    if (m_closed) {
+        throw StateError("The core channel is closed");
+    }
+    co_return false;
 }
 
 void CoreService::watchOutput(QProcess* process) {

@@ -15,8 +15,9 @@ class QProcess;
 namespace app {
 
 // The owner of the channel to the proxy core: the transport on this process's pipe, the core
-// process (through the helper's hub when it runs and answers with our digest, else a child of
-// ours), requests with ids matched to their replies, and the events the core pushes.
+// process (through the helper's hub when it runs and proves the install's secret, else, and
+// whenever that road fails, a child of ours), requests with ids matched to their replies, and the
+// events the core pushes.
 class CoreService : public CoreHandlerInterface {
 public:
     struct Options {
@@ -91,6 +92,8 @@ private:
 
     QCoro::Task<void> setUp();
     QCoro::Task<void> receive(QByteArray payload);
+    // False when the core is to start as ours: no hub proved itself, it named no core of its
+    // user, or its core did not connect in time (then stopped through the hub).
     QCoro::Task<bool> startThroughHelper();
     QCoro::Task<void> startDirectly();
     // Admits only the core about to connect (when its id is not known yet, the one the helper's
@@ -117,13 +120,6 @@ private:
     // Coroutines and queued calls that outlive the service check this first.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
-
-// Waits at most `limit` for the connected signal; on the limit runs the rollback (a failure of
-// which is logged) and fails with "Core failed to connect within 12 seconds".
-QCoro::Task<void> waitForCoreConnectionOrRollback(Completer<> connected,
-                                                  std::function<QCoro::Task<void>()> rollback,
-                                                  std::chrono::milliseconds limit,
-                                                  TimerSource& timers);
 
 // One message of the core as the channel delivers it (UTF-8 JSON, white space around it) read
 // into a reply; large messages are read in a worker. Fails with FormatError or JsonReadError.

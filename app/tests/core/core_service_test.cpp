@@ -387,6 +387,45 @@ TEST(CoreServiceHelperTest, AHelperStartWhoseCoreNeverConnectsIsRolledBack) {
     EXPECT_FALSE(service.completer().isCompleted());
 }
 
+// A helper that proved itself and named a core of its user that never calls back: that core is
+// stopped through the hub first, and then the core starts as our own child, so that the connect
+// still has a core.
+TEST(CoreServiceHelperTest, AHelperCoreThatNeverConnectsGivesWayToOurOwnCore) {
+    QTemporaryDir dir;
+    const QString started = dir.filePath(QStringLiteral("started"));
+    const QString core = dir.filePath(QStringLiteral("core.sh"));
+    test::putProgram(core, "#!/bin/sh\necho \"$1\" > '" + started.toUtf8() + "'\nexec sleep 30\n");
+    FakeHelperHub hub;
+    test::ManualTimerSource timers;
+    IpcHost lib;
+    test::await(lib.init());
+    CoreService::Options options;
+    options.corePath = core;
+    options.timers = &timers;
+    options.helper = hub.client();
+    options.helperUser = ::geteuid();
+    CoreService service(QStringLiteral("lumeri_45"), options, lib);
+    test::await(service.ready());
+
+    auto start = service.start();
+    ASSERT_TRUE(runUntil([&] { return hub.starts == 1; }));
+    runUntil([] { return false; }, 50ms);
+    EXPECT_FALSE(service.childPid().has_value());
+    timers.advance(options.connectLimit + 1s);
+    ASSERT_TRUE(runUntil([&] { return service.childPid().has_value(); }));
+    EXPECT_EQ(hub.stops, 1);
+    ASSERT_TRUE(runUntil([&] { return test::contentOf(started).endsWith('\n'); }));
+    EXPECT_EQ(test::contentOf(started).trimmed(), lib.serverPath().toUtf8());
+    EXPECT_FALSE(start.isReady());
+    // Our own core does not call back either: that start fails, and nothing else is asked of
+    // the hub.
+    timers.advance(options.connectLimit + 1s);
+    EXPECT_ANY_THROW(test::await(std::move(start)));
+    EXPECT_FALSE(service.childPid().has_value());
+    EXPECT_EQ(hub.starts, 1);
+    EXPECT_EQ(hub.stops, 1);
+}
+
 // A service that goes while its start waits: the start ends with an error of its own and nothing
 // of the service is touched after it went (AddressSanitizer watches).
 TEST(CoreServiceLifetimeTest, AServiceDestroyedWhileItsStartWaitsEndsTheStart) {
