@@ -37,7 +37,7 @@ QStringList registerUrlSchemes(platform::UrlSchemes& schemes) {
         try {
             schemes.registerScheme(scheme);
         } catch (const std::exception& error) {
-            logWarning(QStringLiteral("Windows URL protocol registration skipped for %1 (%2): %3")
+            logWarning(QStringLiteral("URL scheme registration skipped for %1 (%2): %3")
                            .arg(scheme, QString::fromLatin1(typeid(error).name()),
                                 QString::fromUtf8(error.what())));
             failed << scheme;
