@@ -3,6 +3,7 @@
 // QuickJS's regular-expression engine never asks the interrupt handler). It links Qt Core, Qt
 // Network (for fetch) and QuickJS only: its start is part of every script's run.
 
+#include "common/base/bounded_reply.h"
 #include "common/base/loopback.h"
 #include "common/script/script_protocol.h"
 
@@ -25,6 +26,7 @@
 #include <functional>
 #include <list>
 #include <malloc.h>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <quickjs.h>
@@ -135,7 +137,8 @@ struct PendingFetch {
     QPointer<QNetworkReply> reply;
     JSValue resolve = JS_UNDEFINED;
     JSValue reject = JS_UNDEFINED;
-    bool tooLarge = false;
+    std::unique_ptr<BoundedReplyBody> bounded;
+    QByteArray body;
 };
 
 class Engine {
@@ -595,23 +598,13 @@ private:
         QNetworkReply* reply = body.isEmpty() && method == "GET"
                                    ? m_network->get(request)
                                    : m_network->sendCustomRequest(request, method, body);
-        m_fetches.push_back({reply, funcs[0], funcs[1], false});
+        m_fetches.push_back({reply, funcs[0], funcs[1], nullptr, {}});
         PendingFetch* pending = &m_fetches.back();
-        const qint64 max = m_limits.fetchMaxBytes;
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                         [pending, reply, max](qint64 received, qint64) {
-                             if (received > max && !pending->tooLarge) {
-                                 pending->tooLarge = true;
-                                 reply->abort();
-                             }
-                         });
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [pending, reply, max] {
-            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-            if (length.isValid() && length.toLongLong() > max && !pending->tooLarge) {
-                pending->tooLarge = true;
-                reply->abort();
-            }
-        });
+        pending->bounded = std::make_unique<BoundedReplyBody>(*reply, m_limits.fetchMaxBytes);
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
+                         [pending] { pending->bounded->checkAnnounced(); });
+        QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                         [pending] { pending->body += pending->bounded->take(); });
         return promise;
     }
 
@@ -682,10 +675,11 @@ private:
 
     void finishFetch(PendingFetch& f) {
         QNetworkReply* reply = f.reply;
+        f.body += f.bounded->take();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         JSValue arg;
         JSValue settle;
-        if (f.tooLarge) {
+        if (f.bounded->passed()) {
             arg = typeErrorValue("fetch: the answer is larger than " +
                                  std::to_string(m_limits.fetchMaxBytes) + " bytes");
             settle = f.reject;
@@ -693,7 +687,7 @@ private:
             arg = typeErrorValue("fetch failed: " + reply->errorString().toStdString());
             settle = f.reject;
         } else {
-            arg = response(reply, status.toInt());
+            arg = response(reply, status.toInt(), f.body);
             settle = JS_IsException(arg) ? f.reject : f.resolve;
             if (JS_IsException(arg)) {
                 arg = JS_GetException(m_ctx);
@@ -718,7 +712,7 @@ private:
         return JS_GetException(m_ctx);
     }
 
-    JSValue response(QNetworkReply* reply, int status) {
+    JSValue response(QNetworkReply* reply, int status, const QByteArray& body) {
         if (JS_IsUndefined(m_responseFactory)) {
             m_responseFactory = JS_Eval(m_ctx, kResponseFactory, sizeof kResponseFactory - 1,
                                         "<fetch>", JS_EVAL_TYPE_GLOBAL);
@@ -727,7 +721,6 @@ private:
                 return JS_EXCEPTION;
             }
         }
-        const QByteArray body = reply->readAll();
         JSValue pairs = JS_NewArray(m_ctx);
         uint32_t i = 0;
         for (const auto& [name, value] : reply->rawHeaderPairs()) {

@@ -1,6 +1,7 @@
 #include "core/helper_hub_client.h"
 
 #include "common/base/base64url.h"
+#include "common/base/bounded_reply.h"
 #include "common/base/errors.h"
 #include "common/data/json.h"
 
@@ -85,22 +86,20 @@ HelperHubClient::request(QByteArray method, QString path, std::optional<QByteArr
         m_network->sendCustomRequest(request, method, jsonBody.value_or(QByteArray())));
     QNetworkReply* const pending = reply.get();
     QTimer::singleShot(m_settings.limit, pending, &QNetworkReply::abort);
-    QObject::connect(pending, &QNetworkReply::downloadProgress, pending,
-                     [pending](qint64 received) {
-                         if (received > kMaxAnswerBytes) {
-                             pending->abort();
-                         }
-                     });
+    BoundedReplyBody bounded(*pending, kMaxAnswerBytes);
+    QByteArray body;
+    QObject::connect(pending, &QNetworkReply::readyRead, pending,
+                     [&bounded, &body] { body += bounded.take(); });
     co_await qCoro(pending).waitForFinished();
+    body += bounded.take();
     // An answer cut short, stopped at the limit or grown past its bound is no answer, whatever
     // status its head carried. Every route answers 200 when it works, so a status the network
     // layer counts as an error is a failure all the same.
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (reply->error() != QNetworkReply::NoError || !status.isValid() ||
-        reply->bytesAvailable() > kMaxAnswerBytes) {
+    if (reply->error() != QNetworkReply::NoError || !status.isValid() || bounded.passed()) {
         co_return std::nullopt;
     }
-    co_return Answer{status.toInt(), reply->readAll(), reply->rawHeader("X-Core-Pid"),
+    co_return Answer{status.toInt(), body, reply->rawHeader("X-Core-Pid"),
                      reply->rawHeader(kProofHeader)};
 }
 

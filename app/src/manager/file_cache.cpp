@@ -2,6 +2,7 @@
 
 #include "platform/file_system.h"
 
+#include "common/base/bounded_reply.h"
 #include "common/data/json.h"
 
 #include <QCoroNetworkReply>
@@ -20,7 +21,11 @@ namespace app {
 namespace {
 
 struct DeleteLater {
-    void operator()(QObject* o) const { o->deleteLater(); }
+    // Its handlers point into the download's frame, which may end first.
+    void operator()(QObject* o) const {
+        o->disconnect();
+        o->deleteLater();
+    }
 };
 
 // Image readers look at the suffix, so a short plain one of the address is kept.
@@ -106,15 +111,13 @@ QCoro::Task<CachedFile> FileCache::download(QString url) {
         m_network = std::make_unique<QNetworkAccessManager>();
     }
     std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network->get(request));
-    bool tooLarge = false;
     const qint64 max = m_options.maxBytes;
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
-                     [&tooLarge, max, r = reply.get()](qint64 received, qint64 total) {
-                         if (!tooLarge && (received > max || total > max)) {
-                             tooLarge = true;
-                             r->abort();
-                         }
-                     });
+    BoundedReplyBody bounded(*reply, max);
+    QByteArray body;
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(),
+                     [&bounded] { bounded.checkAnnounced(); });
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
+                     [&bounded, &body] { body += bounded.take(); });
     // Shared with the timer, which may outlive this download when it is abandoned midway.
     const auto expired = std::make_shared<bool>(false);
     TimerSource& timers = m_options.timers ? *m_options.timers : systemTimerSource();
@@ -127,18 +130,18 @@ QCoro::Task<CachedFile> FileCache::download(QString url) {
         });
     co_await qCoro(reply.get()).waitForFinished();
     timers.cancel(deadline);
+    body += bounded.take();
     if (*expired) {
         throw DownloadError(QStringLiteral("the download took longer than %1 s")
                                 .arg(m_options.totalTimeout.count() / 1000.0));
     }
-    if (tooLarge) {
+    if (bounded.passed()) {
         throw DownloadError(QStringLiteral("the answer is larger than %1 bytes").arg(max));
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
         throw DownloadError(QStringLiteral("download failed: %1").arg(reply->errorString()));
     }
-    const QByteArray body = reply->readAll();
 
     if (!QDir().mkpath(m_directory)) {
         throw DownloadError(QStringLiteral("cannot create %1").arg(m_directory));

@@ -1,6 +1,7 @@
 #include "manager/file_cache.h"
 
 #include "support/async.h"
+#include "support/endless_http_server.h"
 #include "support/files.h"
 #include "support/local_http_server.h"
 #include "support/manual_timer_source.h"
@@ -188,6 +189,26 @@ TEST_F(FileCacheTest, ADripEndsAtTheWholeDownloadLimit) {
             << error.message().toStdString();
     }
     EXPECT_EQ(cache.lookup(QString::fromStdString(url("/drip.png"))), std::nullopt);
+}
+
+// An image that never ends, sent as fast as the connection takes it: the download fails at its
+// bound, and the server gets no further than the bound and the buffers on the way.
+TEST_F(FileCacheTest, AFastEndlessAnswerEndsAtItsBound) {
+    for (const auto framing : {test::EndlessHttpServer::Framing::chunked,
+                               test::EndlessHttpServer::Framing::closeDelimited}) {
+        test::EndlessHttpServer server(framing);
+        FileCache::Options options = m_options;
+        options.maxBytes = qint64(8) << 20;
+        FileCache cache(m_dir.path(), options);
+        try {
+            test::await(cache.download(server.address("/endless.png")));
+            ADD_FAILURE() << "an endless image was cached";
+        } catch (const DownloadError& e) {
+            EXPECT_TRUE(e.message().contains("larger than 8388608 bytes"))
+                << e.message().toStdString();
+        }
+        EXPECT_LE(server.sent(), (8LL << 20) + (40LL << 20)) << server.sent();
+    }
 }
 
 TEST_F(FileCacheTest, BrokenEntryCountsAsNone) {

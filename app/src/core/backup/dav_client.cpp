@@ -1,6 +1,7 @@
 #include "core/backup/dav_client.h"
 
 #include "common/async/timer_source.h"
+#include "common/base/bounded_reply.h"
 #include "common/base/brand.h"
 #include "common/storage/app_path.h"
 #include "core/backup/dav_auth.h"
@@ -22,6 +23,8 @@ namespace {
 struct DavReplyDeleter {
     void operator()(QNetworkReply* reply) const {
         if (reply) {
+            // Its handlers point into the request's frame, which may end first.
+            reply->disconnect();
             reply->deleteLater();
         }
     }
@@ -202,15 +205,10 @@ QCoro::Task<DAVClient::Answer> DAVClient::sendOnce(QByteArray verb, QString path
         }
     };
     QNetworkReply* r = reply.get();
-    bool tooLarge = false;
+    BoundedReplyBody bounded(*r, answer.bound);
     // An answer that announces more than its bound is not read at all.
-    QObject::connect(r, &QNetworkReply::metaDataChanged, r, [r, &answer, &tooLarge] {
-        const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > answer.bound && !tooLarge) {
-            tooLarge = true;
-            r->abort();
-        }
-    });
+    QObject::connect(r, &QNetworkReply::metaDataChanged, r,
+                     [&bounded] { bounded.checkAnnounced(); });
     QObject::connect(r, &QNetworkReply::metaDataChanged, r, sign);
     QObject::connect(r, &QNetworkReply::encrypted, r, sign);
     QObject::connect(r, &QNetworkReply::uploadProgress, r, [sign](qint64 sent, qint64) {
@@ -221,18 +219,9 @@ QCoro::Task<DAVClient::Answer> DAVClient::sendOnce(QByteArray verb, QString path
     bool sinkFailed = false;
     // Every answer's body is counted against its bound; only a successful answer's body reaches
     // the sink.
-    auto drain = [r, sink, &sinkFailed, &answer, &tooLarge] {
-        if (!r->isOpen()) {
-            return; // aborted
-        }
-        const QByteArray bytes = r->readAll();
-        answer.received += bytes.size();
-        if (answer.received > answer.bound && !tooLarge) {
-            tooLarge = true;
-            r->abort();
-            return;
-        }
-        if (!sink || sinkFailed || tooLarge ||
+    auto drain = [r, sink, &sinkFailed, &bounded] {
+        const QByteArray bytes = bounded.take();
+        if (bytes.isEmpty() || !sink || sinkFailed ||
             r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
             return;
         }
@@ -254,13 +243,14 @@ QCoro::Task<DAVClient::Answer> DAVClient::sendOnce(QByteArray verb, QString path
         timers.cancel(whole);
     }
     drain();
+    answer.received = bounded.taken();
     answer.status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     answer.error = r->error();
     answer.errorText = r->errorString();
     answer.noFirstSign = *expired;
     answer.sinkFailed = sinkFailed;
     answer.tooSlow = *late;
-    answer.tooLarge = tooLarge;
+    answer.tooLarge = bounded.passed();
     for (const auto& [name, value] : r->rawHeaderPairs()) {
         if (name.compare("www-authenticate", Qt::CaseInsensitive) == 0) {
             answer.challenges.append(value);
@@ -370,22 +360,25 @@ QCoro::Task<bool> DAVClient::backup(QString localPath) {
 namespace {
 
 // Passes a download on to its file and keeps the end of it: enough to find a zip archive's
-// end-of-central-directory record, which a comment of up to 64 KiB may follow.
+// end-of-central-directory record, which a comment of up to 64 KiB may follow, and the zip64
+// records before it.
 class TailKeepingSink : public QIODevice {
 public:
-    static constexpr qsizetype kKept = 22 + 0xFFFF;
+    static constexpr qsizetype kKept = 56 + 20 + 22 + 0xFFFF;
 
     explicit TailKeepingSink(QIODevice& target)
         : m_target(target) {
         open(QIODevice::WriteOnly);
     }
     const QByteArray& tail() const { return m_tail; }
+    qint64 total() const { return m_total; }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override {
         const qint64 written = m_target.write(data, size);
         if (written > 0) {
+            m_total += written;
             m_tail.append(data, written);
             if (m_tail.size() > kKept) {
                 m_tail.remove(0, m_tail.size() - kKept);
@@ -397,22 +390,66 @@ protected:
 private:
     QIODevice& m_target;
     QByteArray m_tail;
+    qint64 m_total = 0;
 };
 
 } // namespace
 
-bool endsAsZipArchive(const QByteArray& tail) {
+namespace {
+
+quint64 littleEndian(const QByteArray& bytes, qsizetype at, int size) {
+    quint64 value = 0;
+    for (int i = size - 1; i >= 0; --i) {
+        value = (value << 8) | uchar(bytes.at(at + i));
+    }
+    return value;
+}
+
+} // namespace
+
+bool endsAsZipArchive(const QByteArray& tail, qint64 length) {
     constexpr qsizetype kRecord = 22;
-    for (qsizetype at = tail.size() - kRecord;
-         at >= 0 && tail.size() - at <= TailKeepingSink::kKept; --at) {
+    constexpr qsizetype kLocator = 20;
+    constexpr qsizetype kRecord64 = 56;
+    const qint64 tailStart = length - tail.size();
+    if (tailStart < 0) {
+        return false;
+    }
+    for (qsizetype at = tail.size() - kRecord; at >= 0 && tail.size() - at <= kRecord + 0xFFFF;
+         --at) {
         if (tail.at(at) != 'P' || tail.mid(at, 4) != QByteArrayLiteral("PK\x05\x06")) {
             continue;
         }
-        const auto comment =
-            qsizetype(uchar(tail.at(at + 20))) | (qsizetype(uchar(tail.at(at + 21))) << 8);
-        if (at + kRecord + comment == tail.size()) {
-            return true;
+        const auto comment = qsizetype(littleEndian(tail, at + 20, 2));
+        if (at + kRecord + comment != tail.size()) {
+            continue;
         }
+        // The central directory ends where the record begins: an archive stored whole inside
+        // another and cut right after it ends with a record of its own, whose directory lies
+        // elsewhere.
+        quint64 size = littleEndian(tail, at + 12, 4);
+        quint64 offset = littleEndian(tail, at + 16, 4);
+        quint64 end = quint64(tailStart + at);
+        if (size == 0xFFFFFFFF || offset == 0xFFFFFFFF) {
+            // A zip64 archive: its locator comes right before, and names its own record.
+            const qsizetype locator = at - kLocator;
+            if (locator < 0 || tail.mid(locator, 4) != QByteArrayLiteral("PK\x06\x07")) {
+                return false;
+            }
+            const quint64 record = littleEndian(tail, locator + 8, 8);
+            if (record < quint64(tailStart) ||
+                record - quint64(tailStart) + kRecord64 > quint64(locator)) {
+                return false;
+            }
+            const auto at64 = qsizetype(record - quint64(tailStart));
+            if (tail.mid(at64, 4) != QByteArrayLiteral("PK\x06\x06")) {
+                return false;
+            }
+            size = littleEndian(tail, at64 + 40, 8);
+            offset = littleEndian(tail, at64 + 48, 8);
+            end = record;
+        }
+        return offset <= end && size == end - offset;
     }
     return false;
 }
@@ -443,7 +480,7 @@ QCoro::Task<bool> DAVClient::restore() {
     expect(got, {200}, QStringLiteral("the download of ") + source);
     // A chunked answer cut off mid-chunk can end without an error from the transport: an
     // archive that does not end as one is not whole.
-    if (!endsAsZipArchive(kept.tail())) {
+    if (!endsAsZipArchive(kept.tail(), kept.total())) {
         throw DAVError(QStringLiteral("The WebDAV transfer broke off (the download of %1): "
                                       "the file does not end as a zip archive")
                            .arg(source));

@@ -46,9 +46,10 @@ struct DAVClientOptions {
     std::function<QCoro::Task<QString>()> backupFilePath;
 };
 
-// Whether the bytes end with a zip archive's end-of-central-directory record and its comment:
-// the last thing a whole archive holds.
-bool endsAsZipArchive(const QByteArray& tail);
+// Whether the last bytes (`tail`) of a file of `length` bytes end with a zip archive's
+// end-of-central-directory record and its comment, the last thing a whole archive holds, and its
+// central directory ends where that record begins.
+bool endsAsZipArchive(const QByteArray& tail, qint64 length);
 
 class DAVClient {
 public:

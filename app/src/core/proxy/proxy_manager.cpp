@@ -1,6 +1,7 @@
 #include "core/proxy/proxy_manager.h"
 
 #include "common/async/future.h"
+#include "common/base/bounded_reply.h"
 #include "common/base/errors.h"
 #include "common/log/log.h"
 #include "core/proxy/proxy.h"
@@ -28,6 +29,7 @@ constexpr milliseconds kListenerConnectLimit{1500};
 constexpr milliseconds kListenerReadLimit{3000};
 constexpr milliseconds kListenerPause{250};
 constexpr int kListenerAttempts = 3;
+constexpr qint64 kEgressBodyBytes = 1 << 20;
 constexpr milliseconds kEgressLimit{4000};
 constexpr milliseconds kEgressPause{300};
 constexpr int kEgressAttempts = 2;
@@ -401,6 +403,10 @@ QCoro::Task<bool> ProxyManager::probeProxyEgressTargetOnce(int port, QString url
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
     std::unique_ptr<QNetworkReply> reply(client.get(request));
+    // Only the status counts: the body is read and dropped, and a body without end stops the
+    // probe at its bound rather than filling memory.
+    BoundedReplyBody body(*reply, kEgressBodyBytes);
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&body] { body.take(); });
     try {
         co_await qCoro(reply.get()).waitForFinished();
         const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -1,6 +1,7 @@
 #include "hosted/transport/hosted_http.h"
 
 #include "common/async/timer_source.h"
+#include "common/base/bounded_reply.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -558,7 +559,7 @@ requestHostedBoundedResponse(HostedHttpClient& client, QUrl url, std::optional<Q
                                ? client.network().sendCustomRequest(request, method.toUtf8(), *data)
                                : client.network().sendCustomRequest(request, method.toUtf8());
     // Qt stops reading from the connection while this much is unread.
-    reply->setReadBufferSize(256 * 1024);
+    reply->setReadBufferSize(kReplyReadAheadBytes);
     ReplyWatch watch(reply, cancelToken, client.time().timerSource());
     watch.setDeadline(totalTimeout);
     struct Cleanup {
@@ -646,11 +647,11 @@ requestHostedBoundedResponse(HostedHttpClient& client, QUrl url, std::optional<Q
                 throw replyError(reply);
             }
             if (reply->bytesAvailable() > 0) {
-                const QByteArray chunk = reply->read(64 * 1024);
-                if (body.size() + chunk.size() > maximumBytes) {
+                // What Qt holds counts with what was read.
+                if (body.size() + reply->bytesAvailable() > maximumBytes) {
                     throw HostedFallbackTransportException(HostedFallbackErrorStage::response);
                 }
-                body += chunk;
+                body += reply->readAll();
                 continue;
             }
             if (watch.finished || reply->isFinished()) {

@@ -2,6 +2,7 @@
 #include "common/script/javascript.h"
 
 #include "support/async.h"
+#include "support/endless_http_server.h"
 #include "support/files.h"
 #include "support/local_http_server.h"
 
@@ -452,6 +453,28 @@ TEST_F(FetchTest, RefusesOtherSchemesAndOversizedOrSlowAnswers) {
         const std::string error = result.value("error", "");
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.address << " -> " << error;
         EXPECT_EQ(result.value("isTypeError", false), true) << c.address;
+    }
+}
+
+// An answer that never ends, sent as fast as the connection takes it, rejects the fetch at its
+// bound; the runner lets the server get no further than the bound and the buffers on the way.
+TEST_F(FetchTest, AFastEndlessAnswerRejectsAtItsBound) {
+    ScriptLimits limits;
+    limits.fetchMaxBytes = qint64(8) << 20;
+    for (const auto framing : {test::EndlessHttpServer::Framing::chunked,
+                               test::EndlessHttpServer::Framing::closeDelimited}) {
+        test::EndlessHttpServer server(framing);
+        const Json result = evaluate(R"(
+            async function main(config) {
+              try { await fetch(')" + server.address("/endless").toStdString() +
+                                         R"('); config.error = 'none'; }
+              catch (e) { config.error = String(e); }
+              return config;
+            })",
+                                     Json::object(), limits);
+        const std::string error = result.value("error", "");
+        EXPECT_NE(error.find("larger than 8388608 bytes"), std::string::npos) << error;
+        EXPECT_LE(server.sent(), (8LL << 20) + (40LL << 20)) << server.sent();
     }
 }
 

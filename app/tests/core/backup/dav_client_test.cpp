@@ -1,6 +1,7 @@
 #include "core/backup/dav_auth.h"
 #include "core/backup/dav_client.h"
 #include "support/async.h"
+#include "support/endless_http_server.h"
 #include "support/files.h"
 #include "support/log_lines.h"
 #include "support/manual_timer_source.h"
@@ -8,6 +9,7 @@
 #include "support/webdav_test_server.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -20,6 +22,20 @@ namespace app::test {
 namespace {
 
 const QString kDavUser = QStringLiteral("backup-user");
+
+QByteArray littleEndian(quint64 value, int size) {
+    QByteArray bytes;
+    for (int i = 0; i < size; ++i, value >>= 8) {
+        bytes += char(value & 0xFF);
+    }
+    return bytes;
+}
+
+// An end-of-central-directory record: the directory's size and offset, and a comment's length.
+QByteArray zipEnd(quint64 size, quint64 offset, quint16 comment = 0) {
+    return QByteArrayLiteral("PK\x05\x06") + QByteArray(8, '\0') + littleEndian(size, 4) +
+           littleEndian(offset, 4) + littleEndian(comment, 2);
+}
 const QString kDavPassword = QStringLiteral("pw-7Hq2-never-logged");
 
 class DAVClientTest : public ::testing::Test {
@@ -41,10 +57,9 @@ protected:
                                            std::move(o));
     }
     QString local() const { return m_dir.path() + "/data/backup.zip"; }
-    // Bytes that end as a zip archive does (an empty end-of-central-directory record).
-    static QByteArray whole(const QByteArray& bytes) {
-        return bytes + QByteArrayLiteral("PK\x05\x06") + QByteArray(18, '\0');
-    }
+    // Bytes that end as a zip archive does: an end-of-central-directory record that takes them
+    // for the directory.
+    static QByteArray whole(const QByteArray& bytes) { return bytes + zipEnd(bytes.size(), 0); }
     QString archive(const QByteArray& bytes) {
         const QString path = m_dir.path() + "/archive.zip";
         put(path, bytes);
@@ -261,24 +276,43 @@ void keepWriting(QTcpSocket* socket, QByteArray chunk, qint64 total,
 }
 
 TEST(ZipArchiveEnd, OnlyAWholeEndOfCentralDirectoryCounts) {
-    const QByteArray record = QByteArrayLiteral("PK\x05\x06") + QByteArray(16, '\0');
+    const QByteArray empty = zipEnd(0, 0);
+    // A stored archive inside another: its own record names a directory at its own offsets.
+    const QByteArray inner = "inner entries" + zipEnd(6, 7);
+    const QByteArray header = QByteArray("PK\x03\x04") + QByteArray(26, '\0') + "inner.zip";
+    // zip64: the record, its locator naming it, and the old record with the marker values.
+    const QByteArray zip64 =
+        "dir" + QByteArrayLiteral("PK\x06\x06") + QByteArray(36, '\0') + littleEndian(3, 8) +
+        littleEndian(0, 8) + QByteArrayLiteral("PK\x06\x07") + QByteArray(4, '\0') +
+        littleEndian(3, 8) + QByteArray(4, '\0') + zipEnd(0xFFFFFFFF, 0xFFFFFFFF);
     const struct {
         const char* name;
         QByteArray bytes;
         bool whole;
     } cases[] = {
         {"nothing", {}, false},
-        {"an empty archive", record + QByteArray(2, '\0'), true},
-        {"entries before the record", "entries" + record + QByteArray(2, '\0'), true},
-        {"a comment of 3", record + QByteArray::fromHex("0300") + "abc", true},
-        {"a comment cut short", record + QByteArray::fromHex("0300") + "ab", false},
-        {"bytes after the record", record + QByteArray(2, '\0') + "x", false},
+        {"an empty archive", empty, true},
+        {"entries before the record", "entries" + zipEnd(7, 0), true},
+        {"a directory after entries", "entries" + zipEnd(3, 4), true},
+        {"a comment of 3", zipEnd(0, 0, 3) + "abc", true},
+        {"a comment cut short", zipEnd(0, 0, 3) + "ab", false},
+        {"bytes after the record", empty + "x", false},
         {"cut before the record", QByteArray(500, 'z'), false},
-        {"the record cut", (record + QByteArray(2, '\0')).left(20), false},
+        {"the record cut", empty.left(20), false},
+        {"a directory that ends before the record", "entries" + zipEnd(3, 0), false},
+        {"a directory past the record", "entries" + zipEnd(7, 4), false},
+        {"cut right after a stored inner archive", header + inner, false},
+        {"the whole outer archive", header + inner + "dir" + zipEnd(3, 74), true},
+        {"zip64", zip64, true},
+        {"zip64 without its locator", "dir" + zipEnd(0xFFFFFFFF, 0xFFFFFFFF), false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(endsAsZipArchive(c.bytes), c.whole) << c.name;
+        EXPECT_EQ(endsAsZipArchive(c.bytes, c.bytes.size()), c.whole) << c.name;
     }
+    // Only the end of a long file is kept: the record's offsets count from the file's start.
+    const QByteArray end = "dir" + zipEnd(3, 100'000);
+    EXPECT_TRUE(endsAsZipArchive(end, 100'000 + end.size()));
+    EXPECT_FALSE(endsAsZipArchive(end, 99'999 + end.size()));
 }
 
 class DAVClientHostileTest : public ::testing::Test {
@@ -414,6 +448,46 @@ TEST_F(DAVClientHostileTest, EveryAnswerIsBoundInBytesAndTime) {
         EXPECT_TRUE(e.message().contains("did not finish")) << e.message().toStdString();
     }
     EXPECT_EQ(contentOf(local()), QByteArray("kept archive"));
+}
+
+// A server that sends as fast as the connection takes, without end, chunked or without a
+// length: each request ends at its bound, the server gets no further than the bound and the
+// client's buffers, and the client's memory stays near where it was.
+TEST_F(DAVClientHostileTest, AFastEndlessAnswerEndsAtItsBoundWithoutFillingMemory) {
+    constexpr qint64 kArchiveBound = qint64(16) << 20;
+    constexpr qint64 kListingBound = qint64(4) << 20;
+    // Loopback's socket buffers on both sides and the reply's read-ahead, with room to spare.
+    constexpr long long kInFlight = 40LL << 20;
+    for (const auto framing :
+         {EndlessHttpServer::Framing::chunked, EndlessHttpServer::Framing::closeDelimited}) {
+        for (const bool listing : {false, true}) {
+            SCOPED_TRACE(
+                std::string(framing == EndlessHttpServer::Framing::chunked ? "chunked" : "close") +
+                (listing ? " PROPFIND" : " GET"));
+            EndlessHttpServer server(framing, listing ? "207 Multi-Status" : "200 OK");
+            DAVClientOptions o = options();
+            o.maxArchiveBytes = kArchiveBound;
+            o.maxAnswerBytes = kListingBound;
+            o.idleLimit = std::chrono::seconds(30);
+            auto dav = std::make_unique<DAVClient>(
+                DAVProps{server.address(), kDavUser, kDavPassword, "backup.zip"}, std::move(o));
+            const long long before = residentBytes();
+            resetPeakResident();
+            QElapsedTimer clock;
+            clock.start();
+            if (listing) {
+                EXPECT_FALSE(await(dav->ping()));
+            } else {
+                EXPECT_TRUE(restoreFailure(*dav).contains("larger than 16777216 bytes"));
+            }
+            EXPECT_LT(clock.elapsed(), 30'000);
+            const long long bound = listing ? kListingBound : kArchiveBound;
+            EXPECT_LE(server.sent(), bound + kInFlight) << server.sent();
+            // For the record only: the sanitizers' quarantine keeps freed memory resident.
+            std::printf("peak resident growth %lld MiB, %lld MiB sent\n",
+                        (residentBytes("VmHWM:") - before) >> 20, server.sent() >> 20);
+        }
+    }
 }
 
 // The login answers the challenge as the published examples do: Digest with MD5 (RFC 2617) and
@@ -553,8 +627,7 @@ TEST_F(DAVClientRcloneTest, UploadListAndRestoreRoundTrip) {
     ASSERT_TRUE(await(dav->backup(first)));
     EXPECT_EQ(contentOf(served() + "/Lumeri Backups/backup.zip"), archive);
     // A second backup replaces the first, in the existing folder.
-    const QByteArray second = QByteArrayLiteral("second archive") +
-                              QByteArrayLiteral("PK\x05\x06") + QByteArray(18, '\0');
+    const QByteArray second = QByteArrayLiteral("second archive") + zipEnd(14, 0);
     put(first, second);
     ASSERT_TRUE(await(dav->backup(first)));
     EXPECT_EQ(contentOf(served() + "/Lumeri Backups/backup.zip"), second);
