@@ -7,6 +7,7 @@
 #include "common/async/future.h"
 #include "common/base/constant.h"
 #include "common/base/errors.h"
+#include "common/base/saturating.h"
 #include "common/log/log.h"
 #include "controller/global_state.h"
 #include "controller/hosted_update_dialog.h"
@@ -605,7 +606,7 @@ QString AccountViewState::usageText() const {
     }
     const auto& s = *m_session->subscription();
     const AppLocalizations& l = currentAppLocalizations();
-    return l.hostedTrafficUsed(formatSubscriptionTraffic(s.upload + s.download)) +
+    return l.hostedTrafficUsed(formatSubscriptionTraffic(trafficUsed(s.upload, s.download))) +
            QStringLiteral(" / ") +
            l.hostedTrafficOfTotal(formatSubscriptionTraffic(s.transferEnable));
 }

@@ -2,6 +2,7 @@
 
 #include "common/async/future.h"
 #include "common/base/errors.h"
+#include "common/base/saturating.h"
 #include "common/log/log.h"
 #include "config/config_manager.h"
 #include "controller/global_state.h"
@@ -227,16 +228,16 @@ void DesktopShell::setAccountMap(const QVariantMap& map) {
     AccountFacts f;
     f.email = map.value(QStringLiteral("email")).toString();
     f.hasAccount = map.value(QStringLiteral("hasAccount"), !f.email.isEmpty()).toBool();
-    f.balance = int64_t(map.value(QStringLiteral("balance")).toDouble());
+    f.balance = saturatingInt64(map.value(QStringLiteral("balance")).toDouble());
     f.currencySymbol = map.value(QStringLiteral("currencySymbol")).toString();
     f.planName = map.value(QStringLiteral("planName")).toString();
     f.hasSubscription =
         map.value(QStringLiteral("hasSubscription"), map.contains(QStringLiteral("total")))
             .toBool();
-    f.upload = int64_t(map.value(QStringLiteral("upload")).toDouble());
-    f.download = int64_t(map.value(QStringLiteral("download")).toDouble());
-    f.total = int64_t(map.value(QStringLiteral("total")).toDouble());
-    f.expiredAt = int64_t(map.value(QStringLiteral("expiredAt")).toDouble());
+    f.upload = saturatingInt64(map.value(QStringLiteral("upload")).toDouble());
+    f.download = saturatingInt64(map.value(QStringLiteral("download")).toDouble());
+    f.total = saturatingInt64(map.value(QStringLiteral("total")).toDouble());
+    f.expiredAt = saturatingInt64(map.value(QStringLiteral("expiredAt")).toDouble());
     f.active = map.value(QStringLiteral("active")).toBool();
     f.unreachable = map.value(QStringLiteral("unreachable")).toBool();
     setAccount(f);

@@ -1,5 +1,6 @@
 #include "shell/shell_rules.h"
 
+#include "common/base/saturating.h"
 #include "hosted/subscription/node_name_patterns.h"
 #include "hosted/subscription/node_visibility.h"
 #include "l10n/l10n.h"
@@ -443,7 +444,7 @@ PlanView planView(const AccountFacts& f) {
     const AppLocalizations& l = currentAppLocalizations();
     PlanView v;
     const int64_t total = f.hasSubscription ? f.total : 0;
-    const int64_t used = f.hasSubscription ? f.upload + f.download : 0;
+    const int64_t used = f.hasSubscription ? trafficUsed(f.upload, f.download) : 0;
     const QString plan = f.hasSubscription ? f.planName.trimmed() : QString();
     // Offline, no plan is known: that says nothing about whether the account has one.
     v.planName = !plan.isEmpty() ? plan
@@ -453,7 +454,8 @@ PlanView planView(const AccountFacts& f) {
                : f.active    ? l.hostedPlanStatusNormal()
                              : l.hostedPlanStatusRenew();
     v.used = l.hostedTrafficUsed(trafficText(double(used)));
-    const int64_t remaining = total < 1 ? 0 : std::clamp<int64_t>(total - used, 0, total);
+    const int64_t remaining =
+        total < 1 ? 0 : std::clamp<int64_t>(saturatingSubtract(total, used), 0, total);
     v.remaining = l.hostedTrafficLeft(trafficText(double(remaining)));
     v.progress = total < 1 ? 0.0 : std::clamp(double(used) / double(total), 0.0, 1.0);
     v.totalLine = l.hostedTrafficTotal(trafficText(double(total))) + QStringLiteral("  ·  ") +

@@ -17,6 +17,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace app::account {
 namespace {
 
@@ -375,6 +377,23 @@ TEST_F(AccountViewStateTest, AScreenClosedDuringTheSignInIsLeftAlone) {
     // would tell).
     EXPECT_FALSE(m_session->isAuthenticated());
     EXPECT_TRUE(m_session->errorMessage().has_value());
+}
+
+// A used-up plan at the 64-bit limits: the used figure stops at the limit, never wraps.
+TEST_F(AccountViewStateTest, UsageAtTheLimitsShowsNoNegativeFigure) {
+    test::speakChinese();
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    m_panel.addUser(
+        "full@example.com",
+        {.password = "password1", .transferEnable = kMax, .upload = kMax, .download = kMax});
+    initialize();
+    auto state = makeState();
+    state->setEmail(QStringLiteral("full@example.com"));
+    state->setPassword(QStringLiteral("password1"));
+    test::await(state->submitFlow());
+    ASSERT_EQ(state->body(), QStringLiteral("account"));
+    EXPECT_FALSE(state->usageText().contains(QLatin1Char('-'))) << state->usageText().toStdString();
+    EXPECT_EQ(state->remainingPercentNow(), 0);
 }
 
 TEST_F(AccountViewStateTest, TheAccountPageShowsTheSubscription) {

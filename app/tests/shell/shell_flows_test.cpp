@@ -56,6 +56,23 @@ TEST(SignOut, EveryStepRunsAfterAnEarlierFailure) {
     EXPECT_FALSE(ok);
 }
 
+// The screens' map carries the panel's figures as doubles: a figure past the 64-bit range is a
+// used-up plan, never a negative one.
+TEST(DesktopShellSync, AccountFiguresOutOfRangeShowAsAtTheLimit) {
+    DesktopShell shell;
+    shell.setAccountMap({{"hasSubscription", true},
+                         {"upload", 1e30},
+                         {"download", 1e30},
+                         {"total", 1e19},
+                         {"balance", -1e300}});
+    const QVariantMap plan = shell.plan();
+    EXPECT_EQ(plan.value("progress").toDouble(), 1.0);
+    EXPECT_FALSE(plan.value("used").toString().contains(QLatin1Char('-')))
+        << plan.value("used").toString().toStdString();
+    EXPECT_EQ(shell.accountMap().value("upload").toDouble(), 9223372036854775808.0);
+    EXPECT_EQ(shell.accountMap().value("balance").toDouble(), -9223372036854775808.0);
+}
+
 TEST(DesktopShellSync, SelectionAndPageLabelFollowEachOther) {
     DesktopShell shell;
     shell.setOffered([](const QString& section) { return section != "support"; });

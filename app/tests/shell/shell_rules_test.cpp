@@ -1,3 +1,4 @@
+#include "common/base/saturating.h"
 #include "hosted/subscription/ip_pool_names.h"
 #include "l10n/l10n.h"
 #include "shell/desktop_preferences.h"
@@ -5,6 +6,7 @@
 
 #include <QDateTime>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace app::shell {
 namespace {
@@ -330,6 +332,57 @@ TEST(DesktopShellRules, PlanAndAccountTexts) {
     EXPECT_EQ(v.storeAction, QStringLiteral("续费套餐"));
     EXPECT_EQ(v.balance, QStringLiteral("¥12.34"));
     EXPECT_EQ(v.accountCaption, QStringLiteral("账户状态正常"));
+}
+
+// A used-up plan at the 64-bit limits reads as used up, never as a negative figure.
+TEST(DesktopShellRules, TrafficAtTheLimitsSaturates) {
+    speakChinese();
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    struct Case {
+        int64_t upload, download, total;
+        double progress;
+        const char* remaining;
+    };
+    for (const Case& c :
+         {Case{kMax, kMax, kMax, 1.0, "剩余 0B"}, Case{kMax, 1, kMax, 1.0, "剩余 0B"},
+          Case{1, kMax, 1024, 1.0, "剩余 0B"}, Case{kMin, kMin, kMax, 0.0, "剩余 8388608TB"}}) {
+        AccountFacts f;
+        f.hasSubscription = true;
+        f.upload = c.upload;
+        f.download = c.download;
+        f.total = c.total;
+        const PlanView v = planView(f);
+        EXPECT_FALSE(v.used.contains(QLatin1Char('-'))) << v.used.toStdString();
+        EXPECT_EQ(v.progress, c.progress) << v.used.toStdString();
+        EXPECT_EQ(v.remaining, QString::fromUtf8(c.remaining)) << c.upload << " " << c.download;
+    }
+    EXPECT_EQ(saturatingAdd(kMax, 1), kMax);
+    EXPECT_EQ(saturatingAdd(kMin, -1), kMin);
+    EXPECT_EQ(saturatingSubtract(kMax, -1), kMax);
+    EXPECT_EQ(saturatingSubtract(kMin, 1), kMin);
+    EXPECT_EQ(saturatingAdd(40, 2), 42);
+}
+
+// Figures from the screens' map come as doubles: out of range they stop at the limits.
+TEST(DesktopShellRules, PanelDoublesConvertWithinRange) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    const struct {
+        double value;
+        int64_t expected;
+    } cases[] = {{1e30, kMax},
+                 {-1e30, kMin},
+                 {9223372036854775808.0, kMax},
+                 {-9223372036854775808.0, kMin},
+                 {std::numeric_limits<double>::infinity(), kMax},
+                 {-std::numeric_limits<double>::infinity(), kMin},
+                 {std::numeric_limits<double>::quiet_NaN(), 0},
+                 {1024.9, 1024},
+                 {-2.5, -2}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(saturatingInt64(c.value), c.expected) << c.value;
+    }
 }
 
 // A panel that cannot be reached says nothing about the plan: the plan card and the account chip

@@ -57,10 +57,11 @@ constexpr std::array<RuleSpec, 10> kRules{{
     // Quoted secret assignments keep their quote characters; a list becomes one "[REDACTED]".
     {u"((?:[\"']?(?:" APP_SECRET_NAMES u")[\"']?)\\s*[:=]\\s*)" APP_SECRET_VALUE, kCi,
      u"\1\2\3[REDACTED]\2\3"},
-    // Unquoted secret assignments: the pattern finds the name and its separator; how far the
-    // value runs is decided by redactUnquotedValues (to the end of the line, or to the next "," or
-    // closing bracket inside a flow collection), since a value may hold spaces.
-    {u"((?:" APP_SECRET_NAMES u")\\s*[:=]\\s*)", kCi, u""},
+    // Unquoted secret values, under a quoted name ("password": x, as JSON and YAML write it) as
+    // under a plain one: the pattern finds the name and its separator; how far the value runs is
+    // decided by redactUnquotedValues (to the end of the line, or to the next "," or closing
+    // bracket inside a flow collection), since a value may hold spaces.
+    {u"((?:" APP_SECRET_NAMES u")[\"']?\\s*[:=]\\s*)", kCi, u""},
     // Secret query parameters.
     {u"([?&](?:token|key|api_key|auth|password|passwd|secret|client_secret|access_token|"
      u"refresh_token|uuid)=)[^&#\\s]+",

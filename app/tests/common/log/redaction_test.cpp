@@ -136,6 +136,20 @@ const RedactionCase kRedactionCases[] = {
      "token:\r\n   [REDACTED]\r\nx: 1"},
     {"PlainValueContinuedOnADeeperLine", "  secret: first\n    second\n  user: bob",
      "  secret: [REDACTED]\n    [REDACTED]\n  user: bob"},
+    // Quoted names take unquoted values as plain names do.
+    {"DoubleQuotedNameUnquotedValue", R"("password": hunter2 and more)",
+     R"("password": [REDACTED])"},
+    {"SingleQuotedNameUnquotedValue", "'password': hunter2\nnext: 1",
+     "'password': [REDACTED]\nnext: 1"},
+    {"QuotedNameInAFlowMapping", R"({"password": hunter2} {'token': 12345, "n": 1})",
+     R"({"password": [REDACTED]} {'token': [REDACTED], "n": 1})"},
+    {"QuotedNameWithABlockScalar", "\"private-key\": |\n  aGVs\n  bG8=\nnext: 1",
+     "\"private-key\": [REDACTED]\n  [REDACTED]\n  [REDACTED]\nnext: 1"},
+    {"QuotedNameWithAValueOnTheNextLine", "  'secret':\n    first\n    second\n  user: bob",
+     "  'secret':\n    [REDACTED]\n    [REDACTED]\n  user: bob"},
+    {"QuotedNameAndEqualsSign", R"("uuid" = 0b6f-11 x)", R"("uuid" = [REDACTED])"},
+    {"QuotedNameWithAQuotedValueStaysAsItWas", R"({"password": "x", "token": 'y'})",
+     R"({"password": "[REDACTED]", "token": '[REDACTED]'})"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, Redaction, testing::ValuesIn(kRedactionCases),
@@ -292,7 +306,7 @@ std::wstring referenceRedaction(std::wstring text) {
              const std::wstring quote = m[2].matched ? L"\"" : m[3].matched ? L"'" : L"";
              return m.str(1) + quote + L"[REDACTED]" + quote;
          }},
-        {std::wregex(L"(?:" + secretNames + LR"()\s*[:=]\s*)", ECMAScript | icase), nullptr},
+        {std::wregex(L"(?:" + secretNames + LR"()["']?\s*[:=]\s*)", ECMAScript | icase), nullptr},
         {std::wregex(
              LR"(([?&](?:token|key|api_key|auth|password|passwd|secret|client_secret|access_token|refresh_token|uuid)=)[^&#\s]+)",
              ECMAScript | icase),
