@@ -38,7 +38,7 @@ CommonScaffold {
     NullStatus {
         objectName: "proxyGroupsEmpty"
         anchors.fill: parent
-        visible: page.list.groups.length === 0
+        visible: page.list.count === 0
         label: L10n.proxyGroupEmpty
         illustration: Component { DataEmptyIllustration {} }
     }
@@ -46,18 +46,18 @@ CommonScaffold {
         id: groups
         objectName: "proxyGroupsList"
         anchors.fill: parent
-        visible: page.list.groups.length > 0
+        visible: page.list.count > 0
         leftMargin: 16
         rightMargin: 16
         topMargin: 8
         bottomMargin: 24
-        model: page.list.groups
+        model: page.list.model
         ScrollBar.vertical: CommonScrollBar {}
         onMoved: (from, to) => page.list.move(from, to)
 
         delegate: Item {
             id: slot
-            required property var modelData
+            required property var item
             required property int index
             readonly property bool dragged: groups.dragIndex === index
             width: groups.width - 32
@@ -70,30 +70,30 @@ CommonScaffold {
                 lift: slot.dragged ? 1 : 0
                 KitStyle.dragProxy: slot.dragged
                 DecorationListItem {
-                    objectName: "proxyGroup_" + slot.modelData.name
+                    objectName: "proxyGroup_" + slot.item.name
                     width: slot.width
                     height: slot.height
                     ItemPosition.position: KitLayout.itemPosition(slot.index, groups.count)
-                    isError: !slot.modelData.valid
+                    isError: !slot.item.valid
                     pressable: true
                     leading: CommonTargetIcon {
                         width: 32
                         height: 32
-                        icon: slot.modelData.icon
+                        icon: slot.item.icon
                     }
                     titleItem: TooltipText {
                         textFormat: Text.PlainText
                         width: parent ? parent.width : 0
-                        text: slot.modelData.name
+                        text: slot.item.name
                         font: Theme.bodyLarge
                         color: Theme.onSurface
                         maximumLineCount: 1
                     }
-                    subtitle: slot.modelData.type
+                    subtitle: slot.item.type
                     trailing: Row {
                         spacing: 4
                         InfoMessageButton {
-                            visible: !slot.modelData.valid
+                            visible: !slot.item.valid
                             anchors.verticalCenter: parent.verticalCenter
                             message: L10n.proxyGroupDetectedAbnormal
                         }
@@ -103,7 +103,7 @@ CommonScaffold {
                             index: slot.index
                         }
                     }
-                    onActivated: page.openSheet(slot.modelData.id)
+                    onActivated: page.openSheet(slot.item.id)
                 }
             }
         }

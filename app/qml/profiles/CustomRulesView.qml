@@ -60,7 +60,7 @@ CommonScaffold {
     NullStatus {
         objectName: "customRulesEmpty"
         anchors.fill: parent
-        visible: page.list.rules.length === 0
+        visible: page.list.count === 0
         label: L10n.ruleEmpty
         illustration: Component { DataEmptyIllustration {} }
     }
@@ -68,18 +68,19 @@ CommonScaffold {
         id: rules
         objectName: "customRulesList"
         anchors.fill: parent
-        visible: page.list.rules.length > 0
+        visible: page.list.count > 0
         leftMargin: 16
         rightMargin: 16
         topMargin: 12
         bottomMargin: 24
-        model: page.list.rules
+        model: page.list.model
         ScrollBar.vertical: CommonScrollBar {}
         onMoved: (from, to) => page.list.move(from, to)
 
         delegate: Item {
             id: slot
-            required property var modelData
+            required property var item
+            required property bool isSelected
             required property int index
             readonly property bool dragged: rules.dragIndex === index
             width: rules.width - 32
@@ -97,13 +98,13 @@ CommonScaffold {
                     width: slot.width
                     height: slot.height
                     ItemPosition.position: KitLayout.itemPosition(slot.index, rules.count)
-                    rule: slot.modelData
-                    isSelected: page.list.selection.indexOf(slot.modelData.id) >= 0
+                    rule: slot.item
+                    isSelected: slot.isSelected
                     selectionMode: page.selecting
                     allowMatch: false
                     validityCheck: r => r.invalid === true
-                    onSelected: page.list.toggleSelected(slot.modelData.id)
-                    onEditRequested: page.openSheet(slot.modelData.id)
+                    onSelected: page.list.toggleSelected(slot.item.id)
+                    onEditRequested: page.openSheet(slot.item.id)
                     onPressAndHold: {
                         rules.dragIndex = slot.index
                         rules.dragY = row.mapToItem(rules.contentItem, 0, row.pressY).y

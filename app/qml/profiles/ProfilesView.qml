@@ -5,12 +5,13 @@ import Lumeri.Profiles
 
 // The profiles page: one card per profile in as many columns as 280 fit, the current one
 // selected; update all and sort in the bar while there are profiles; Add opens the add sheet.
+// The cards stand in a list of lines, which makes only the lines in view.
 CommonScaffold {
     id: scaffold
     objectName: "profilesView"
 
     property ProfilesPageState page: ProfilesPageState {}
-    readonly property bool empty: page.profiles.length === 0
+    readonly property bool empty: page.count === 0
 
     function openAdd() {
         Navigator.showExtend(scaffold, addComponent, {page: scaffold.page}, {maxWidth: 360})
@@ -65,31 +66,33 @@ CommonScaffold {
         illustration: Component { ProfileEmptyIllustration {} }
     }
 
-    Flickable {
-        id: flick
+    ListView {
+        id: lines
         objectName: "profilesScroll"
         anchors.fill: parent
         visible: !scaffold.empty
-        contentWidth: width
-        contentHeight: grid.height + 16 + 88
-        boundsBehavior: Flickable.StopAtBounds
+        readonly property int cells: Math.max(1, Math.floor(width / 280))
+        readonly property real cellWidth: (width - 32 - (cells - 1) * spacing) / cells
+        topMargin: 16
+        bottomMargin: 88
+        spacing: 16
         clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: Math.ceil(scaffold.page.count / cells)
         ScrollBar.vertical: CommonScrollBar {}
 
-        Flow {
-            id: grid
+        delegate: Row {
+            id: line
+            required property int index
             x: 16
-            y: 16
-            width: flick.width - 32
-            readonly property int cells: Math.max(1, Math.floor(flick.width / 280))
-            spacing: 16
+            spacing: lines.spacing
             Repeater {
-                model: scaffold.page.profiles
+                model: Math.min(lines.cells, scaffold.page.count - line.index * lines.cells)
                 ProfileItem {
-                    required property var modelData
-                    width: (grid.width - (grid.cells - 1) * grid.spacing) / grid.cells
-                    profile: modelData
-                    isCurrent: modelData.id === scaffold.page.currentId
+                    required property int index
+                    width: lines.cellWidth
+                    profile: (scaffold.page.revision, scaffold.page.card(line.index * lines.cells + index))
+                    isCurrent: profile.id === scaffold.page.currentId
                     page: scaffold.page
                     onEditRequested: p => scaffold.openEdit(p)
                     onPreviewRequested: p => scaffold.openPreview(p)

@@ -104,7 +104,8 @@ CustomGroupsState::CustomGroupsState(QObject* parent)
 
 CustomGroupsState::CustomGroupsState(ProviderContainer& container, QObject* parent)
     : QObject(parent)
-    , m_container(container) {}
+    , m_container(container)
+    , m_rows(kit::variantRows(this)) {}
 
 void CustomGroupsState::setProfileId(const QString& id) {
     const auto key = idOfText(id);
@@ -134,6 +135,7 @@ void CustomGroupsState::rebuild() {
         groups.push_back(row);
     }
     m_groups = groups;
+    m_rows->setRows(kit::mapsOf(m_groups));
     emit groupsChanged();
 }
 

@@ -4,6 +4,7 @@
 // group as a draft (its form, its members and providers, its icon), and the marks of the member
 // pages, which change the draft in batches after a quiet time.
 
+#include "kit/item_rows_model.h"
 #include "models/clash_config.h"
 #include "profiles/draft_sheet.h"
 
@@ -39,6 +40,9 @@ class CustomGroupsState : public QObject {
     Q_PROPERTY(QString profileId READ profileId WRITE setProfileId NOTIFY profileIdChanged)
     // {id, name, type, icon, valid} per group, in stored order.
     Q_PROPERTY(QVariantList groups READ groups NOTIFY groupsChanged)
+    // The same groups as the list's rows, keyed by id.
+    Q_PROPERTY(QAbstractItemModel* model READ model CONSTANT)
+    Q_PROPERTY(int count READ count NOTIFY groupsChanged)
 
 public:
     explicit CustomGroupsState(QObject* parent = nullptr);
@@ -47,6 +51,8 @@ public:
     QString profileId() const { return m_id ? QString::number(*m_id) : QString(); }
     void setProfileId(const QString& id);
     QVariantList groups() const { return m_groups; }
+    kit::ItemRowsModel* model() const { return m_rows; }
+    int count() const { return m_rows->count(); }
 
     Q_INVOKABLE void move(int from, int to);
 
@@ -60,6 +66,7 @@ private:
     ProviderContainer& m_container;
     std::optional<int64_t> m_id;
     QVariantList m_groups;
+    kit::ItemRows<QVariantMap>* m_rows;
     std::vector<ProviderSubscription> m_subscriptions;
 };
 

@@ -78,7 +78,8 @@ CustomRulesState::CustomRulesState(QObject* parent)
 CustomRulesState::CustomRulesState(ProviderContainer& container, QObject* parent)
     : QObject(parent)
     , m_container(container)
-    , m_selectionKey(Utils::id()) {}
+    , m_selectionKey(Utils::id())
+    , m_rows(kit::variantRows(this)) {}
 
 CustomRulesState::~CustomRulesState() = default;
 
@@ -96,8 +97,10 @@ void CustomRulesState::setProfileId(const QString& id) {
         customOverwriteDateProvider(*key),
         [this](const CustomOverwriteDate&, const CustomOverwriteDate&) { rebuild(); }));
     m_subscriptions.push_back(m_container.listen(
-        itemsProvider(m_selectionKey),
-        [this](const QSet<QString>&, const QSet<QString>&) { emit selectionChanged(); }));
+        itemsProvider(m_selectionKey), [this](const QSet<QString>&, const QSet<QString>& now) {
+            m_rows->setSelected(now);
+            emit selectionChanged();
+        }));
     rebuild();
     emit profileIdChanged();
 }
@@ -113,6 +116,7 @@ void CustomRulesState::rebuild() {
         rules.push_back(row);
     }
     m_rules = rules;
+    m_rows->setRows(kit::mapsOf(m_rules));
     emit rulesChanged();
 }
 

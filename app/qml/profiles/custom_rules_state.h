@@ -3,6 +3,7 @@
 // The custom mode's rules: the list of one profile's rules with their verdicts and selection,
 // and the sheet that builds or changes one rule as a draft, with its choice lists and checks.
 
+#include "kit/item_rows_model.h"
 #include "models/clash_config.h"
 #include "profiles/draft_sheet.h"
 
@@ -29,6 +30,9 @@ class CustomRulesState : public QObject {
     Q_PROPERTY(QString profileId READ profileId WRITE setProfileId NOTIFY profileIdChanged)
     // RuleRules maps with `invalid` (the list's check), in stored order.
     Q_PROPERTY(QVariantList rules READ rules NOTIFY rulesChanged)
+    // The same rules as the list's rows, keyed by id, the selected ones marked.
+    Q_PROPERTY(QAbstractItemModel* model READ model CONSTANT)
+    Q_PROPERTY(int count READ count NOTIFY rulesChanged)
     Q_PROPERTY(QStringList selection READ selection NOTIFY selectionChanged)
 
 public:
@@ -39,6 +43,8 @@ public:
     QString profileId() const { return m_id ? QString::number(*m_id) : QString(); }
     void setProfileId(const QString& id);
     QVariantList rules() const { return m_rules; }
+    kit::ItemRowsModel* model() const { return m_rows; }
+    int count() const { return m_rows->count(); }
     QStringList selection() const;
 
     Q_INVOKABLE void toggleSelected(const QString& id);
@@ -63,6 +69,7 @@ private:
     // The selection's key in itemsProvider, made once per page.
     const QString m_selectionKey;
     QVariantList m_rules;
+    kit::ItemRows<QVariantMap>* m_rows;
     std::vector<Rule> m_list;
     std::vector<ProviderSubscription> m_subscriptions;
 };

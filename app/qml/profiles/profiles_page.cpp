@@ -99,6 +99,7 @@ void ProfilesPageState::rebuild() {
     }
     if (cards != m_cards) {
         m_cards = cards;
+        ++m_revision;
         emit profilesChanged();
     }
 }

@@ -24,6 +24,9 @@ class ProfilesPageState : public QObject {
     // {id, label, url, isUrl, lastUpdate (date or null), hasInfo, upload, download, total,
     // expire, updating}, in stored order.
     Q_PROPERTY(QVariantList profiles READ profiles NOTIFY profilesChanged)
+    Q_PROPERTY(int count READ count NOTIFY profilesChanged)
+    // Counts the changes of the cards, for what reads a card by its place (card()).
+    Q_PROPERTY(int revision READ revision NOTIFY profilesChanged)
     Q_PROPERTY(QString currentId READ currentId NOTIFY currentIdChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(bool updatingAll READ updatingAll NOTIFY updatingAllChanged)
@@ -34,6 +37,10 @@ public:
     ~ProfilesPageState() override;
 
     QVariantList profiles() const { return m_cards; }
+    int count() const { return int(m_cards.size()); }
+    int revision() const { return m_revision; }
+    // The card at row, undefined outside the list: the page's cards each read only their own.
+    Q_INVOKABLE QVariant card(int row) const { return m_cards.value(row); }
     QString currentId() const;
     bool loading() const;
     bool updatingAll() const { return m_updatingAll; }
@@ -76,6 +83,7 @@ private:
 
     ProviderContainer& m_container;
     QVariantList m_cards;
+    int m_revision = 0;
     bool m_updatingAll = false;
     std::vector<ProviderSubscription> m_subscriptions;
     std::vector<ProviderSubscription> m_updatingSubscriptions;

@@ -1,6 +1,6 @@
 #include "proxies/log_rows_model.h"
 
-#include "proxies/row_diff.h"
+#include "kit/row_diff.h"
 
 #include <QHash>
 #include <algorithm>
@@ -50,12 +50,13 @@ QHash<int, QByteArray> LogRowsModel::roleNames() const {
 
 void LogRowsModel::setRows(const std::vector<LogRow>& rows) {
     const int before = count();
-    diffRows(
+    kit::diffRows(
         m_rows, rows, [](const LogRow& row) { return row.key; },
-        RowSignals{[this](int a, int b) { beginRemoveRows({}, a, b); }, [this] { endRemoveRows(); },
-                   [this](int a, int b) { beginInsertRows({}, a, b); }, [this] { endInsertRows(); },
-                   [this] { beginResetModel(); }, [this] { endResetModel(); },
-                   [this](int row) { emit dataChanged(index(row), index(row)); }});
+        kit::RowSignals{
+            [this](int a, int b) { beginRemoveRows({}, a, b); }, [this] { endRemoveRows(); },
+            [this](int a, int b) { beginInsertRows({}, a, b); }, [this] { endInsertRows(); },
+            [this] { beginResetModel(); }, [this] { endResetModel(); },
+            [this](int row) { emit dataChanged(index(row), index(row)); }});
     if (count() != before) {
         emit countChanged();
     }

@@ -2,12 +2,12 @@
 
 #include "controller/delay_test/delay_test.h"
 #include "controller/proxies_action.h"
+#include "kit/row_diff.h"
 #include "providers/config/settings.h"
 #include "providers/qml/qml_container.h"
 #include "providers/state/proxies_state.h"
 #include "providers/state/selection_state.h"
 #include "proxies/delay_run.h"
-#include "proxies/row_diff.h"
 
 #include <QPointer>
 
@@ -139,9 +139,9 @@ void ProxiesListModel::rebuild() {
         next.push_back(std::move(row));
     }
     const QList<int> roles = roleNames().keys();
-    diffRows(
+    kit::diffRows(
         m_rows, next, [](const Row& row) { return row.key; },
-        RowSignals{
+        kit::RowSignals{
             .beginRemove = [this](int first, int last) { beginRemoveRows({}, first, last); },
             .endRemove = [this] { endRemoveRows(); },
             .beginInsert = [this](int first, int last) { beginInsertRows({}, first, last); },

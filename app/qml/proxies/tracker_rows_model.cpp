@@ -1,8 +1,8 @@
 #include "proxies/tracker_rows_model.h"
 
+#include "kit/row_diff.h"
 #include "l10n/app_localizations.h"
 #include "l10n/time_ago.h"
-#include "proxies/row_diff.h"
 
 #include <QHash>
 
@@ -98,12 +98,13 @@ QHash<int, QByteArray> TrackerRowsModel::roleNames() const {
 
 void TrackerRowsModel::setRows(const std::vector<TrackerInfo>& rows) {
     const int before = count();
-    diffRows(
+    kit::diffRows(
         m_rows, rows, [](const TrackerInfo& info) { return info.id; },
-        RowSignals{[this](int a, int b) { beginRemoveRows({}, a, b); }, [this] { endRemoveRows(); },
-                   [this](int a, int b) { beginInsertRows({}, a, b); }, [this] { endInsertRows(); },
-                   [this] { beginResetModel(); }, [this] { endResetModel(); },
-                   [this](int row) { emit dataChanged(index(row), index(row)); }});
+        kit::RowSignals{
+            [this](int a, int b) { beginRemoveRows({}, a, b); }, [this] { endRemoveRows(); },
+            [this](int a, int b) { beginInsertRows({}, a, b); }, [this] { endInsertRows(); },
+            [this] { beginResetModel(); }, [this] { endResetModel(); },
+            [this](int row) { emit dataChanged(index(row), index(row)); }});
     if (count() != before) {
         emit countChanged();
     }

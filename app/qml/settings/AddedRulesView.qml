@@ -1,14 +1,16 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import QtQuick.Controls.Material
 import Lumeri.Kit
 import Lumeri.Profiles
 import Lumeri.Settings
 
 // The global added rules, which every profile with the standard overwrite puts before its own:
 // add or edit one in the rule dialog (a new rule comes first), select and delete after asking,
-// and reorder by a long press and drag. Back first clears a selection.
-SettingsPage {
+// and reorder by a long press and drag. Back first clears a selection. The list makes only the
+// rows in view, each reading its own rule, so thousands of rules open at once.
+CommonScaffold {
     id: page
     objectName: "addedRulesView"
     title: L10n.addedRules
@@ -58,78 +60,60 @@ SettingsPage {
     EmptyIllustrations { id: illustrations }
     NullStatus {
         objectName: "rulesEmpty"
-        visible: page.state.rules.length === 0
-        width: parent.width
-        height: page.height - 120
+        anchors.fill: parent
+        visible: page.state.count === 0
         label: L10n.localeName, L10n.nullTip(L10n.rule)
         illustration: illustrations.ruleList
     }
-    Item {
-        id: listBox
-        visible: page.state.rules.length > 0
-        width: parent.width
-        height: rows.height + 32
-        property int dragIndex: -1
-        property real dragY: 0
+    ReorderList {
+        id: rules
+        objectName: "addedRulesList"
+        anchors.fill: parent
+        visible: page.state.count > 0
+        leftMargin: 16
+        rightMargin: 16
+        topMargin: 16
+        bottomMargin: 16
+        model: page.state.model
+        ScrollBar.vertical: CommonScrollBar {}
+        onMoved: (from, to) => page.state.order(from, to)
 
-        Column {
-            id: rows
-            x: 16
-            y: 16
-            width: parent.width - 32
-            Repeater {
-                id: repeater
-                model: page.state.rules
-                Item {
-                    id: slot
-                    required property var modelData
-                    required property int index
-                    readonly property bool dragged: listBox.dragIndex === index
-                    width: rows.width
-                    height: row.itemHeight
-                    z: dragged ? 10 : 0
-                    ProxyDecorator {
-                        width: parent.width
-                        height: parent.height
-                        y: slot.dragged ? listBox.dragY - slot.y - height / 2 : 0
-                        lift: slot.dragged ? 1 : 0
-                        KitStyle.dragProxy: slot.dragged
-                        RuleItem {
-                            id: row
-                            objectName: "ruleRow" + slot.index
-                            width: slot.width
-                            height: slot.height
-                            ItemPosition.position: KitLayout.itemPosition(slot.index, repeater.count)
-                            rule: slot.modelData
-                            isSelected: page.state.selected.indexOf(slot.modelData.id) >= 0
-                            selectionMode: page.state.selecting
-                            allowMatch: true
-                            onSelected: page.state.toggle(slot.modelData.id)
-                            onEditRequested: r => page.addOrEdit(r)
-                            onPressAndHold: {
-                                listBox.dragIndex = slot.index
-                                listBox.dragY = row.mapToItem(rows, 0, row.pressY).y
-                            }
-                            onPressYChanged: if (slot.dragged) listBox.dragY = row.mapToItem(rows, 0, row.pressY).y
-                            onReleased: if (slot.dragged) listBox.drop()
-                            onCanceled: listBox.dragIndex = -1
-                        }
+        delegate: Item {
+            id: slot
+            required property var item
+            required property bool isSelected
+            required property int index
+            readonly property bool dragged: rules.dragIndex === index
+            width: rules.width - 32
+            height: RuleRules.itemHeight(Theme.measure)
+            z: dragged ? 10 : 0
+            ProxyDecorator {
+                width: slot.width
+                height: slot.height
+                y: slot.dragged ? rules.dragY - slot.y - slot.height / 2 : 0
+                lift: slot.dragged ? 1 : 0
+                KitStyle.dragProxy: slot.dragged
+                RuleItem {
+                    id: row
+                    objectName: "ruleRow" + slot.index
+                    width: slot.width
+                    height: slot.height
+                    ItemPosition.position: KitLayout.itemPosition(slot.index, rules.count)
+                    rule: slot.item
+                    isSelected: slot.isSelected
+                    selectionMode: page.state.selecting
+                    allowMatch: true
+                    onSelected: page.state.toggle(slot.item.id)
+                    onEditRequested: r => page.addOrEdit(r)
+                    onPressAndHold: {
+                        rules.dragIndex = slot.index
+                        rules.dragY = row.mapToItem(rules.contentItem, 0, row.pressY).y
                     }
+                    onPressYChanged: if (slot.dragged) rules.dragY = row.mapToItem(rules.contentItem, 0, row.pressY).y
+                    onReleased: if (slot.dragged) rules.drop()
+                    onCanceled: rules.dragIndex = -1
                 }
             }
-        }
-        function drop() {
-            const from = dragIndex
-            dragIndex = -1
-            const over = rows.childAt(rows.width / 2, dragY)
-            let to = repeater.count - 1
-            for (let i = 0; i < repeater.count; ++i) {
-                if (repeater.itemAt(i) === over)
-                    to = i
-            }
-            if (dragY < 0)
-                to = 0
-            page.state.order(from, to)
         }
     }
 

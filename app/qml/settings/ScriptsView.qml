@@ -1,13 +1,14 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import QtQuick.Controls.Material
 import Lumeri.Kit
 import Lumeri.Settings
 
 // The overwrite scripts: select one to edit or delete it, or add one. A script's text is edited
 // on the code editor page, where the title field names it; leaving with a changed text asks
-// whether to save it.
-SettingsPage {
+// whether to save it. The list makes only the rows in view.
+CommonScaffold {
     id: page
     objectName: "scriptsView"
     title: L10n.script
@@ -77,23 +78,37 @@ SettingsPage {
     EmptyIllustrations { id: illustrations }
     NullStatus {
         objectName: "scriptsEmpty"
-        visible: scripts.scripts.length === 0
-        width: parent.width
-        height: page.height - 120
+        visible: scripts.count === 0
+        anchors.fill: parent
         label: L10n.localeName, L10n.nullTip(L10n.script)
         illustration: illustrations.scriptList
     }
-    Item { width: 1; height: 16; visible: scripts.scripts.length > 0 }
-    Repeater {
-        model: scripts.scripts
-        CommonSelectedListItem {
-            required property var modelData
-            objectName: "script_" + modelData.label
-            width: parent ? parent.width : 0
-            title: modelData.label
-            isSelected: scripts.selected === modelData.id
-            onSelected: scripts.select(modelData.id)
-            onOpened: scripts.select(modelData.id)
+    ListView {
+        id: rows
+        objectName: "scriptsList"
+        anchors.fill: parent
+        visible: scripts.count > 0
+        topMargin: 16
+        bottomMargin: 20
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: scripts.model
+        ScrollBar.vertical: CommonScrollBar {}
+        delegate: Item {
+            id: slot
+            required property var item
+            required property bool isSelected
+            width: rows.width
+            height: row.implicitHeight
+            CommonSelectedListItem {
+                id: row
+                objectName: "script_" + slot.item.label
+                width: slot.width
+                title: slot.item.label
+                isSelected: slot.isSelected
+                onSelected: scripts.select(slot.item.id)
+                onOpened: scripts.select(slot.item.id)
+            }
         }
     }
 }

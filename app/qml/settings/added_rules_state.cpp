@@ -27,17 +27,23 @@ AddedRulesState::AddedRulesState(QObject* parent)
 
 AddedRulesState::AddedRulesState(ProviderContainer& container, QObject* parent)
     : QObject(parent)
-    , m_container(container) {
+    , m_container(container)
+    , m_rows(new kit::ItemRows<Rule>(
+          [](const Rule& rule) { return QString::number(rule.id); },
+          [](const Rule& rule) { return QVariant(profiles::ruleToVariant(rule)); }, this)) {
+    m_rows->setRows(globalRulesOf(m_container));
     m_subscriptions.push_back(
-        m_container.listen(globalRulesProvider,
-                           [this](const AsyncValue<std::vector<Rule>>&,
-                                  const AsyncValue<std::vector<Rule>>&) { emit rulesChanged(); }));
+        m_container.listen(globalRulesProvider, [this](const AsyncValue<std::vector<Rule>>&,
+                                                       const AsyncValue<std::vector<Rule>>&) {
+            m_rows->setRows(globalRulesOf(m_container));
+            emit rulesChanged();
+        }));
 }
 
 QVariantList AddedRulesState::rules() const {
     QVariantList out;
-    for (const Rule& rule : globalRulesOf(m_container)) {
-        out.push_back(profiles::ruleToVariant(rule));
+    for (int row = 0; row < m_rows->count(); ++row) {
+        out.push_back(m_rows->get(row));
     }
     return out;
 }
@@ -69,6 +75,7 @@ void AddedRulesState::order(int from, int to) {
 void AddedRulesState::select(QSet<QString> next) {
     if (next != m_selected) {
         m_selected = std::move(next);
+        m_rows->setSelected(m_selected);
         emit selectedChanged();
     }
 }

@@ -3,6 +3,8 @@
 // The added rules page's state: the global added rules in stored order, the selected ones, and
 // the page's commands (put, reorder, select, delete after asking).
 
+#include "kit/item_rows_model.h"
+#include "models/rule.h"
 #include "providers/container.h"
 
 #include <QCoroTask>
@@ -17,8 +19,10 @@ namespace app::settings {
 class AddedRulesState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // Each rule as the rule row and dialog take it (id as decimal text).
-    Q_PROPERTY(QVariantList rules READ rules NOTIFY rulesChanged)
+    // The rows: each rule as the rule row and dialog take it (key: the id as decimal text),
+    // and whether it is selected.
+    Q_PROPERTY(QAbstractItemModel* model READ model CONSTANT)
+    Q_PROPERTY(int count READ count NOTIFY rulesChanged)
     Q_PROPERTY(QStringList selected READ selected NOTIFY selectedChanged)
     Q_PROPERTY(bool selecting READ selecting NOTIFY selectedChanged)
 
@@ -26,6 +30,9 @@ public:
     explicit AddedRulesState(QObject* parent = nullptr);
     explicit AddedRulesState(ProviderContainer& container, QObject* parent = nullptr);
 
+    kit::ItemRowsModel* model() const { return m_rows; }
+    int count() const { return m_rows->count(); }
+    // Every rule as its row has it (tests).
     QVariantList rules() const;
     QStringList selected() const;
     bool selecting() const { return !m_selected.isEmpty(); }
@@ -50,6 +57,7 @@ private:
     void select(QSet<QString> next);
 
     ProviderContainer& m_container;
+    kit::ItemRows<Rule>* m_rows;
     QSet<QString> m_selected;
     std::vector<ProviderSubscription> m_subscriptions;
 };

@@ -31,12 +31,25 @@ ScriptsState::ScriptsState(QObject* parent)
 
 ScriptsState::ScriptsState(ProviderContainer& container, QObject* parent)
     : QObject(parent)
-    , m_container(container) {
+    , m_container(container)
+    , m_rows(new kit::ItemRows<Script>(
+          [](const Script& script) { return QString::number(script.id); },
+          [](const Script& script) {
+              return QVariant(QVariantMap{{QStringLiteral("id"), QString::number(script.id)},
+                                          {QStringLiteral("label"), script.label}});
+          },
+          this)) {
+    m_rows->setRows(list());
     m_subscriptions.push_back(
         m_container.listen(scriptsProvider, [this](const AsyncValue<std::vector<Script>>&,
                                                    const AsyncValue<std::vector<Script>>&) {
+            m_rows->setRows(list());
             emit scriptsChanged();
         }));
+    connect(this, &ScriptsState::selectedChanged, this, [this] {
+        m_rows->setSelected(m_selected ? QSet<QString>{QString::number(*m_selected)}
+                                       : QSet<QString>{});
+    });
 }
 
 std::vector<Script> ScriptsState::list() const {
@@ -51,9 +64,8 @@ const Script* ScriptsState::find(int64_t id) const {
 
 QVariantList ScriptsState::scripts() const {
     QVariantList out;
-    for (const Script& script : list()) {
-        out.push_back(QVariantMap{{QStringLiteral("id"), QString::number(script.id)},
-                                  {QStringLiteral("label"), script.label}});
+    for (int row = 0; row < m_rows->count(); ++row) {
+        out.push_back(m_rows->get(row));
     }
     return out;
 }

@@ -6,6 +6,7 @@
 // refusing one another script has) before anything is written, so a refused name or a declined
 // save leaves the file and the record as they were.
 
+#include "kit/item_rows_model.h"
 #include "models/script.h"
 #include "providers/container.h"
 
@@ -21,8 +22,10 @@ namespace app::settings {
 class ScriptsState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // Each entry: id (decimal text) and label, in stored order.
-    Q_PROPERTY(QVariantList scripts READ scripts NOTIFY scriptsChanged)
+    // The rows in stored order: each item {id (decimal text), label}, keyed by the id, the
+    // selected one marked.
+    Q_PROPERTY(QAbstractItemModel* model READ model CONSTANT)
+    Q_PROPERTY(int count READ count NOTIFY scriptsChanged)
     // The selected script's id, "" when none.
     Q_PROPERTY(QString selected READ selected NOTIFY selectedChanged)
 
@@ -32,6 +35,9 @@ public:
     explicit ScriptsState(QObject* parent = nullptr);
     explicit ScriptsState(ProviderContainer& container, QObject* parent = nullptr);
 
+    kit::ItemRowsModel* model() const { return m_rows; }
+    int count() const { return m_rows->count(); }
+    // Every row's item (tests).
     QVariantList scripts() const;
     QString selected() const { return m_selected ? QString::number(*m_selected) : QString(); }
 
@@ -67,6 +73,7 @@ private:
     const Script* find(int64_t id) const;
 
     ProviderContainer& m_container;
+    kit::ItemRows<Script>* m_rows;
     std::optional<int64_t> m_selected;
     // The open editor's script (none for a new one) and the text it opened with.
     std::optional<Script> m_editing;

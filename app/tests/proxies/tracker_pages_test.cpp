@@ -1,12 +1,12 @@
 #include "common/async/debouncer.h"
 #include "controller/action_fixture.h"
+#include "kit/row_diff.h"
 #include "l10n/app_localizations.h"
 #include "l10n/time_ago.h"
 #include "providers/app/runtime.h"
 #include "proxies/connections_page_state.h"
 #include "proxies/logs_page_state.h"
 #include "proxies/requests_page_state.h"
-#include "proxies/row_diff.h"
 #include "support/manual_timer_source.h"
 
 #include <QSignalSpy>
@@ -55,7 +55,7 @@ TEST(RowDiff, RowsFollowTheNewListAsRemovalsInsertionsAndChangesOrOneResetWhenRe
         SCOPED_TRACE((c.before + " -> " + c.after).toStdString());
         std::vector<Keyed> rows = keyed(c.before);
         QString seen;
-        const RowSignals signal{
+        const kit::RowSignals signal{
             [&](int a, int b) { seen += QStringLiteral("r%1-%2").arg(a).arg(b); },
             [] {},
             [&](int a, int b) { seen += QStringLiteral("i%1-%2").arg(a).arg(b); },
@@ -63,7 +63,7 @@ TEST(RowDiff, RowsFollowTheNewListAsRemovalsInsertionsAndChangesOrOneResetWhenRe
             [&] { seen += "R"; },
             [] {},
             [&](int row) { seen += QStringLiteral("c%1").arg(row); }};
-        diffRows(
+        kit::diffRows(
             rows, keyed(c.after), [](const Keyed& k) { return k.key; }, signal);
         EXPECT_EQ(seen, c.signalsSeen);
         EXPECT_EQ(rows, keyed(c.after));
@@ -73,11 +73,11 @@ TEST(RowDiff, RowsFollowTheNewListAsRemovalsInsertionsAndChangesOrOneResetWhenRe
     std::vector<Keyed> next = keyed("abc");
     next[1].value = 5;
     QString seen;
-    diffRows(
+    kit::diffRows(
         rows, next, [](const Keyed& k) { return k.key; },
-        RowSignals{[&](int, int) { seen += "r"; }, [] {}, [&](int, int) { seen += "i"; }, [] {},
-                   [&] { seen += "R"; }, [] {},
-                   [&](int row) { seen += QStringLiteral("c%1").arg(row); }});
+        kit::RowSignals{[&](int, int) { seen += "r"; }, [] {}, [&](int, int) { seen += "i"; },
+                        [] {}, [&] { seen += "R"; }, [] {},
+                        [&](int row) { seen += QStringLiteral("c%1").arg(row); }});
     EXPECT_EQ(seen, "c1");
     EXPECT_EQ(rows, next);
 }

@@ -6,22 +6,51 @@
 #include "providers/config/settings.h"
 #include "providers/container.h"
 #include "providers/database/database_list.h"
+#include "providers/database/overwrite_lists.h"
 #include "providers/overrides.h"
 #include "settings/landing_proxy_state.h"
 #include "support/memory_secret_store.h"
 #include "support/quick_run.h"
 
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 
 namespace {
+
+// Puts lists where the pages read them.
+class Probe : public QObject {
+    Q_OBJECT
+
+public:
+    // Shows n added rules "DOMAIN,rule<i>.example,DIRECT" (0 first) on an open added rules page,
+    // without writing them: the page's list is loaded by then, and it is dropped with the page.
+    Q_INVOKABLE void showGlobalRules(int n) {
+        std::vector<app::Rule> rules;
+        rules.reserve(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            app::Rule rule;
+            rule.id = i + 1;
+            rule.content = QStringLiteral("rule%1.example").arg(i);
+            rule.ruleTarget = QStringLiteral("DIRECT");
+            rules.push_back(std::move(rule));
+        }
+        app::qmlContainer().notifier(app::globalRulesProvider)->setValue(std::move(rules));
+    }
+};
 
 class Setup : public QObject {
     Q_OBJECT
 
 public slots:
     void applicationAvailable() { app::test::prepareQuickApplication(); }
-    void qmlEngineAvailable(QQmlEngine* engine) { app::test::watchQmlWarnings(engine); }
+    void qmlEngineAvailable(QQmlEngine* engine) {
+        app::test::watchQmlWarnings(engine);
+        engine->rootContext()->setContextProperty(QStringLiteral("probe"), &m_probe);
+    }
+
+private:
+    Probe m_probe;
 };
 
 } // namespace

@@ -214,4 +214,43 @@ TestCase {
         keyClick(Qt.Key_Escape)
         tryCompare(stack, "depth", 2)
     }
+
+    // The delegates a list holds now: rows the view released are taken off its content.
+    function rowsMade(list) {
+        const children = list.contentItem.children
+        let n = 0
+        for (let i = 0; i < children.length; ++i) {
+            if (children[i].item !== undefined)
+                ++n
+        }
+        return n
+    }
+
+    function test_tenThousandRulesOpenWithOnlyTheRowsInView() {
+        const window = open("AddedRulesView")
+        const page = window.stack.currentPage
+        tryVerify(() => child(page, "rulesEmpty").visible)
+        probe.showGlobalRules(10000)
+        const list = child(page, "addedRulesList")
+        tryCompare(list, "count", 10000)
+        waitForRendering(list)
+        verify(!child(page, "rulesEmpty").visible)
+        // A 700 high window shows about ten rows; the list makes those and its cache only.
+        verify(rowsMade(list) >= 8 && rowsMade(list) < 40, "rows made: " + rowsMade(list))
+        compare(child(list, "ruleRow0").rule.content, "rule0.example")
+        compare(child(list, "ruleRow1").rule.content, "rule1.example")
+
+        list.positionViewAtEnd()
+        tryVerify(() => findChild(list, "ruleRow9999") !== null)
+        compare(child(list, "ruleRow9999").rule.content, "rule9999.example")
+        tryVerify(() => rowsMade(list) < 40, 5000, "rows made: " + rowsMade(list))
+
+        // A selection marks its own row and no other.
+        page.state.toggle("10000")
+        tryVerify(() => child(list, "ruleRow9999").isSelected)
+        verify(child(list, "ruleRow9999").selectionMode)
+        verify(!child(list, "ruleRow9998").isSelected)
+        page.state.clearSelection()
+        tryVerify(() => !child(list, "ruleRow9999").isSelected)
+    }
 }

@@ -2,16 +2,19 @@
 
 // Bringing a list model's rows to a new list as row removals, insertions and changes, so that
 // views keep their delegates, their scroll position and any open detail: rows are matched by a
-// key (a connection's id); a reset only when the kept rows changed their order.
+// key (a connection's id); one row moved elsewhere (a drag) is a move when the model takes moves,
+// any other change of the kept rows' order a reset.
 
 #include <QHash>
 #include <QSet>
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
-namespace app::proxies {
+namespace app::kit {
 
 // The model's side of a diff: its begin/end calls, which a model makes in its own members.
 struct RowSignals {
@@ -22,7 +25,48 @@ struct RowSignals {
     std::function<void()> beginReset;
     std::function<void()> endReset;
     std::function<void(int row)> changed;
+    // Optional: the row at `from` goes before the row now at `to` (the model's own beginMoveRows
+    // arguments); without them a reordering is a reset.
+    std::function<void(int from, int to)> beginMove = {};
+    std::function<void()> endMove = {};
 };
+
+// When next holds the keys of rows with one row taken out and put back elsewhere: its place
+// before and after.
+template <class T, class KeyOf>
+std::optional<std::pair<int, int>> singleMove(const std::vector<T>& rows,
+                                              const std::vector<T>& next, KeyOf keyOf) {
+    if (rows.size() != next.size()) {
+        return std::nullopt;
+    }
+    int first = 0;
+    int last = int(rows.size()) - 1;
+    while (first <= last && keyOf(rows[size_t(first)]) == keyOf(next[size_t(first)])) {
+        ++first;
+    }
+    while (last > first && keyOf(rows[size_t(last)]) == keyOf(next[size_t(last)])) {
+        --last;
+    }
+    if (first >= last) {
+        return std::nullopt;
+    }
+    const auto shifted = [&](int from, int to, int by) {
+        for (int i = from; i <= to; ++i) {
+            if (keyOf(rows[size_t(i)]) != keyOf(next[size_t(i + by)])) {
+                return false;
+            }
+        }
+        return true;
+    };
+    // Moved down: rows first+1..last came up one place; moved up: first..last-1 went down one.
+    if (keyOf(rows[size_t(first)]) == keyOf(next[size_t(last)]) && shifted(first + 1, last, -1)) {
+        return std::pair{first, last};
+    }
+    if (keyOf(rows[size_t(last)]) == keyOf(next[size_t(first)]) && shifted(first, last - 1, 1)) {
+        return std::pair{last, first};
+    }
+    return std::nullopt;
+}
 
 // Makes rows equal to next. Keys are unique within each list.
 template <class T, class KeyOf>
@@ -61,6 +105,19 @@ void diffRows(std::vector<T>& rows, const std::vector<T>& next, KeyOf keyOf,
             continue;
         }
         if (at.value() != expected) {
+            if (signal.beginMove) {
+                if (const auto move = singleMove(rows, next, keyOf)) {
+                    const auto [from, to] = *move;
+                    signal.beginMove(from, from < to ? to + 1 : to);
+                    T moved = std::move(rows[size_t(from)]);
+                    rows.erase(rows.begin() + from);
+                    rows.insert(rows.begin() + to, std::move(moved));
+                    signal.endMove();
+                    // The same keys in the same order now: what is left is changes of content.
+                    diffRows(rows, next, keyOf, signal);
+                    return;
+                }
+            }
             signal.beginReset();
             rows = next;
             signal.endReset();
@@ -93,4 +150,4 @@ void diffRows(std::vector<T>& rows, const std::vector<T>& next, KeyOf keyOf,
     }
 }
 
-} // namespace app::proxies
+} // namespace app::kit

@@ -1,0 +1,95 @@
+#pragma once
+
+// A list model whose rows each give their delegate their own item (made when a view asks for
+// that row), their key and whether that key is selected: a view creates only the rows in sight
+// and a row reads nothing of the others, so a list of 100,000 opens as fast as one of ten. A new
+// list arrives as removals, insertions, a move and changes by key, so views keep their delegates
+// and their scroll position; a selection change tells only the rows it changed.
+
+#include "kit/row_diff.h"
+
+#include <QAbstractListModel>
+#include <QSet>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace app::kit {
+
+class ItemRowsModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the pages' states")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    // Delegates name them `item`, `key` and `isSelected`.
+    enum Role { ItemRole = Qt::UserRole + 1, KeyRole, SelectedRole };
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    int count() const { return rowCount(); }
+
+    // The row's item as its delegate has it; undefined outside the list.
+    Q_INVOKABLE QVariant get(int row) const;
+    // The row of the key, -1 when none.
+    Q_INVOKABLE int indexOf(const QString& key) const;
+    const QSet<QString>& selected() const { return m_selected; }
+    void setSelected(const QSet<QString>& keys);
+
+signals:
+    void countChanged();
+
+protected:
+    virtual int size() const { return 0; }
+    virtual QString keyAt(int) const { return {}; }
+    virtual QVariant itemAt(int) const { return {}; }
+    // The begin and end calls of a list's diff.
+    RowSignals rowSignals();
+
+private:
+    QSet<QString> m_selected;
+};
+
+// The rows over values of T, each shown as toItem makes it.
+template <class T>
+class ItemRows final : public ItemRowsModel {
+public:
+    using KeyOf = std::function<QString(const T&)>;
+    using ToItem = std::function<QVariant(const T&)>;
+
+    ItemRows(KeyOf keyOf, ToItem toItem, QObject* parent = nullptr)
+        : ItemRowsModel(parent)
+        , m_keyOf(std::move(keyOf))
+        , m_toItem(std::move(toItem)) {}
+
+    // T needs ==; keys are unique within the list.
+    void setRows(const std::vector<T>& next) {
+        const size_t before = m_rows.size();
+        diffRows(m_rows, next, m_keyOf, rowSignals());
+        if (m_rows.size() != before) {
+            emit countChanged();
+        }
+    }
+    const std::vector<T>& rows() const { return m_rows; }
+
+protected:
+    int size() const override { return int(m_rows.size()); }
+    QString keyAt(int row) const override { return m_keyOf(m_rows[size_t(row)]); }
+    QVariant itemAt(int row) const override { return m_toItem(m_rows[size_t(row)]); }
+
+private:
+    KeyOf m_keyOf;
+    ToItem m_toItem;
+    std::vector<T> m_rows;
+};
+
+// Rows over maps keyed by their "id" (the pages' states that build their rows as maps).
+ItemRows<QVariantMap>* variantRows(QObject* parent);
+std::vector<QVariantMap> mapsOf(const QVariantList& list);
+
+} // namespace app::kit

@@ -1,0 +1,124 @@
+#include "kit/item_rows_model.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace app::kit {
+namespace {
+
+struct Entry {
+    int id = 0;
+    QString text;
+    bool operator==(const Entry&) const = default;
+};
+
+class ItemRowsTest : public ::testing::Test {
+protected:
+    ItemRowsTest()
+        : rows([](const Entry& e) { return QString::number(e.id); },
+               [this](const Entry& e) {
+                   ++made;
+                   return QVariant(
+                       QVariantMap{{QStringLiteral("id"), e.id}, {QStringLiteral("text"), e.text}});
+               }) {}
+
+    static std::vector<Entry> entries(const QString& keys) {
+        std::vector<Entry> out;
+        for (const QChar key : keys) {
+            out.push_back({key.unicode(), QString(key)});
+        }
+        return out;
+    }
+    QString texts() const {
+        QString out;
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            out += rows.data(rows.index(row), ItemRowsModel::ItemRole)
+                       .toMap()
+                       .value(QStringLiteral("text"))
+                       .toString();
+        }
+        return out;
+    }
+
+    int made = 0;
+    ItemRows<Entry> rows;
+    QAbstractItemModelTester tester{&rows, QAbstractItemModelTester::FailureReportingMode::Fatal};
+};
+
+// A view keeps its delegates through a new list: the model says what happened to which rows,
+// and makes a row's item only when asked for that row.
+TEST_F(ItemRowsTest, ANewListArrivesAsTheChangesOfItsRows) {
+    rows.setRows(entries("abcdef"));
+    EXPECT_EQ(made, 0);
+    QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+    QSignalSpy moves(&rows, &QAbstractItemModel::rowsMoved);
+    QSignalSpy inserts(&rows, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changes(&rows, &QAbstractItemModel::dataChanged);
+    QSignalSpy counts(&rows, &ItemRowsModel::countChanged);
+
+    const struct {
+        const char* next;
+        int moves;
+        int resets;
+    } cases[] = {
+        {"bcdeaf", 1, 0}, // a dragged down
+        {"fbcdea", 1, 0}, // f dragged up
+        {"fbdcea", 1, 0}, // neighbours swapped
+        {"aefbdc", 0, 1}, // more than one moved
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.next);
+        moves.clear();
+        resets.clear();
+        rows.setRows(entries(QString::fromLatin1(c.next)));
+        EXPECT_EQ(texts(), QString::fromLatin1(c.next));
+        EXPECT_EQ(moves.size(), c.moves);
+        EXPECT_EQ(resets.size(), c.resets);
+    }
+    EXPECT_TRUE(counts.isEmpty());
+
+    // One row's content: that row changes, nothing else.
+    std::vector<Entry> next = entries("aefbdc");
+    next[2].text = QStringLiteral("F");
+    changes.clear();
+    rows.setRows(next);
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0][0].value<QModelIndex>().row(), 2);
+    EXPECT_EQ(changes[0][1].value<QModelIndex>().row(), 2);
+    EXPECT_EQ(rows.get(2).toMap().value(QStringLiteral("text")), QStringLiteral("F"));
+
+    rows.setRows(entries("aefbdcgh"));
+    EXPECT_EQ(inserts.size(), 1);
+    EXPECT_EQ(counts.size(), 1);
+    EXPECT_EQ(rows.count(), 8);
+    EXPECT_EQ(rows.indexOf(QString::number(u'g')), 6);
+    EXPECT_EQ(rows.indexOf(QStringLiteral("none")), -1);
+    EXPECT_FALSE(rows.get(8).isValid());
+}
+
+// A selection tells the rows between the first and the last whose mark changed, once.
+TEST_F(ItemRowsTest, ASelectionTellsOnlyTheRowsItChanged) {
+    rows.setRows(entries("abcdefgh"));
+    const auto key = [](char c) { return QString::number(int(c)); };
+    QSignalSpy changes(&rows, &QAbstractItemModel::dataChanged);
+    rows.setSelected({key('c'), key('e')});
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0][0].value<QModelIndex>().row(), 2);
+    EXPECT_EQ(changes[0][1].value<QModelIndex>().row(), 4);
+    EXPECT_EQ(changes[0][2].value<QList<int>>(), QList<int>{ItemRowsModel::SelectedRole});
+    EXPECT_TRUE(rows.data(rows.index(2), ItemRowsModel::SelectedRole).toBool());
+    EXPECT_FALSE(rows.data(rows.index(3), ItemRowsModel::SelectedRole).toBool());
+
+    changes.clear();
+    rows.setSelected({key('c'), key('e')});
+    EXPECT_TRUE(changes.isEmpty());
+    rows.setSelected({key('e'), key('g')});
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0][0].value<QModelIndex>().row(), 2);
+    EXPECT_EQ(changes[0][1].value<QModelIndex>().row(), 6);
+    EXPECT_EQ(made, 0);
+}
+
+} // namespace
+} // namespace app::kit
