@@ -203,8 +203,11 @@ namespace {
 constexpr int kRetiredNetworkGraceMs = 1000;
 
 std::vector<QNetworkAccessManager*>& retiredNetworks() {
-    static std::vector<QNetworkAccessManager*> list;
-    return list;
+    // Never destroyed: a process that ends through exit() while the application object still
+    // exists (the platform plugin does when the display goes) destroys the process-wide request
+    // among the statics, and its clients retire their managers here then.
+    static auto* list = new std::vector<QNetworkAccessManager*>;
+    return *list;
 }
 
 void deleteRetiredNetworks() {

@@ -1,4 +1,5 @@
 #include "hosted/subscription/ip_pool.h"
+#include "hosted/transport/hosted_http.h"
 #include "hosted/transport/request.h"
 
 #include "common/base/constant.h"
@@ -7,8 +8,10 @@
 #include "support/local_https_server.h"
 
 #include <QElapsedTimer>
+#include <QNetworkProxy>
 #include <QTimer>
 #include <chrono>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -16,6 +19,24 @@ namespace app {
 namespace {
 
 using namespace std::chrono_literals;
+
+// A process that ends through exit() while its application object still exists (the platform
+// plugin ends it so when the display goes): the process-wide request goes among the static
+// destructors, after a client retired its manager, and retiring its own managers then is safe.
+TEST(RequestExitDeathTest, AnExitWhileTheApplicationLivesEndsCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            request();
+            {
+                HostedHttpClient client(HostedHttpOptions{}, QNetworkProxy(QNetworkProxy::NoProxy),
+                                        HostedTransportTime{});
+                client.network();
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 // Lookup services, a release API and download URLs on one local HTTPS server.
 class RequestTest : public ::testing::Test {
