@@ -424,8 +424,17 @@ class Batch:
                 again = self.start(edition, folder, f"run-{number}-again.log", cores)
                 # Not through the accessibility bus: the client's own line that the start's
                 # system-proxy step ran.
-                wait_for_quietly(lambda: "system proxy stop completed" in self.output(
-                    f"run-{number}-again.log"), 60)
+                if not wait_for_quietly(lambda: "system proxy stop completed" in self.output(
+                        f"run-{number}-again.log"), 60):
+                    # A start held before its first line (an X server that stopped answering):
+                    # where it waits is recorded, and it starts again on a new X server.
+                    result["again held"] = self.where_it_waits(again)
+                    again.kill()
+                    again.wait()
+                    self.fx.restart_xvfb()
+                    again = self.start(edition, folder, f"run-{number}-again.log", cores)
+                    wait_for_quietly(lambda: "system proxy stop completed" in self.output(
+                        f"run-{number}-again.log"), 60)
                 back = wait_for_quietly(lambda: self.user_proxy_back()[0], 15)
                 again.send_signal(signal.SIGTERM)
                 again_status = self.end(again)
