@@ -56,12 +56,16 @@ Item {
                     required property int index
                     readonly property bool selected: index === root.sidebarState.currentIndex
                     readonly property bool hovered: hover.hovered
+                    // A click answers the tooltip's question: it stays away until the pointer
+                    // leaves, rather than standing over the neighbouring icons.
+                    property bool tipDismissed: false
 
                     objectName: "destination_" + modelData.page
                     width: rail.width
                     height: root.showLabels ? 60 : 32
                     PlainToolTip {
-                        visible: !root.showLabels && destination.hovered
+                        objectName: "destinationTip"
+                        visible: !root.showLabels && destination.hovered && !destination.tipDismissed
                         text: destination.modelData.label
                         delay: 500
                     }
@@ -76,9 +80,13 @@ Item {
                     HoverHandler {
                         id: hover
                         cursorShape: Qt.PointingHandCursor
+                        onHoveredChanged: if (!hovered) destination.tipDismissed = false
                     }
                     TapHandler {
-                        onTapped: root.sidebarState.toPage(destination.index)
+                        onTapped: {
+                            destination.tipDismissed = true
+                            root.sidebarState.toPage(destination.index)
+                        }
                     }
 
                     Column {

@@ -13,6 +13,18 @@ Item {
     property var status: Desktop.status
     property real topOffset: 40
 
+    // A dialog or menu opened after the message takes the user's attention: the message goes
+    // rather than stand over it.
+    Connections {
+        target: Navigator.rootStack
+        function onCurrentRouteChanged() {
+            const stack = Navigator.rootStack as PageStack
+            const route = stack ? stack.currentRoute as StackRoute : null
+            if (route && route.kind === "layer" && card.messageId.length > 0)
+                overlay.status.cancelMessage(card.messageId)
+        }
+    }
+
     Pane {
         id: card
         objectName: "statusCard"

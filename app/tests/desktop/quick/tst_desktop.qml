@@ -37,6 +37,15 @@ Item {
         }
     }
 
+    Component {
+        id: stackComponent
+        PageStack { initialPage: Rectangle {} }
+    }
+    Component {
+        id: dialogComponent
+        CommonDialog { title: "Question" }
+    }
+
     TestCase {
         name: "Desktop"
         when: windowShown
@@ -106,6 +115,29 @@ Item {
             verify(side.visible)
         }
 
+        // A rail without labels names its icons in tooltips; a click puts the tooltip away until
+        // the pointer leaves, so that it does not stand over the neighbouring icons.
+        function test_railTooltipHidesAfterAClick() {
+            if (Desktop.sidebar.showLabels)
+                mouseClick(find("labelToggle"))
+            verify(!Desktop.sidebar.showLabels)
+            const first = find("destination_" + Desktop.sidebar.items[0].page)
+            const tip = findChild(first, "destinationTip")
+            verify(tip)
+            mouseMove(first, first.width / 2, first.height / 2)
+            tryVerify(() => tip.visible)
+            mouseClick(first)
+            tryVerify(() => !tip.visible)
+            // The pointer still rests on the icon: the tooltip does not come back.
+            wait(700)
+            verify(!tip.visible)
+            mouseMove(root, root.width - 1, root.height - 1)
+            mouseMove(first, first.width / 2, first.height / 2)
+            tryVerify(() => tip.visible)
+            mouseMove(root, root.width - 1, root.height - 1)
+            mouseClick(find("labelToggle"))
+        }
+
         function test_statusCard() {
             const card = find("statusCard")
             Desktop.status.message("Profile updated: a long enough message to show how the card "
@@ -117,6 +149,17 @@ Item {
             verify(find("statusText").truncated)
             Desktop.status.cancelMessage(Desktop.status.currentId)
             compare(Desktop.status.currentId, "")
+        }
+
+        // A message does not stand over a dialog opened after it.
+        function test_aDialogPutsTheMessageAway() {
+            const stack = createTemporaryObject(stackComponent, root, {width: 1280, height: 800})
+            compare(Navigator.rootStack, stack)
+            Desktop.status.message("Profile updated")
+            tryCompare(find("statusCard"), "visible", true)
+            Navigator.showDialog(stack, dialogComponent, {})
+            compare(Desktop.status.currentId, "")
+            stack.currentRoute.close(undefined)
         }
     }
 }
