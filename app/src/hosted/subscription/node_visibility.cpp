@@ -160,7 +160,10 @@ QSet<QString> hostedManagedShadowsocksProxyNames(const std::vector<Group>& group
 bool isHostedGlobalProxyNameHidden(const QString& proxyName,
                                    const std::optional<QString>& profileLabel,
                                    const std::optional<QString>& siteName) {
-    QSet<QString> hidden{QStringLiteral("direct"), QStringLiteral("reject")};
+    // The core's special outbounds: routes, not nodes a user would pick.
+    QSet<QString> hidden{QStringLiteral("direct"), QStringLiteral("reject"),
+                         QStringLiteral("reject-drop"), QStringLiteral("pass"),
+                         QStringLiteral("compatible")};
     for (const auto& value : {siteName, profileLabel}) {
         QString alias = value.value_or(QString()).trimmed().toLower();
         if (alias.endsWith(QLatin1String(".top"))) {

@@ -49,7 +49,9 @@ TEST(NodeVisibility, WhoIsHidden) {
     EXPECT_EQ(preferredHostedVisibleProxyName(list, "", all, {}, [](const Proxy&) { return true; }),
               std::nullopt);
 
-    for (const char* name : {"Quill", "quill.TOP", "quill官网", "DIRECT", "reject"}) {
+    // The core's special outbounds are routes no user picks as a node.
+    for (const char* name : {"Quill", "quill.TOP", "quill官网", "DIRECT", "reject", "REJECT-DROP",
+                             "PASS", "COMPATIBLE"}) {
         EXPECT_TRUE(isHostedGlobalProxyNameHidden(name, std::nullopt, QStringLiteral("Quill.top")))
             << name;
     }
