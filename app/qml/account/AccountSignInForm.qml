@@ -209,7 +209,9 @@ Column {
         tappable: enabled
         enabled: !root.busy
         onTapped: root.view.toRegister()
+        Accessible.name: L10n.hostedSignUp
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: L10n.hostedSignUp
             font: Theme.titleSmall

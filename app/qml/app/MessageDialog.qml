@@ -16,6 +16,9 @@ CommonDialog {
 
     TextEdit {
         objectName: "messageText"
+        // A screen reader reads the message itself, not an empty edit field.
+        Accessible.role: Accessible.StaticText
+        Accessible.name: dialog.message
         width: parent.width
         text: dialog.message
         textFormat: TextEdit.PlainText

@@ -22,6 +22,7 @@ Item {
         type: CommonCard.Filled
         radius: 18
         isSelected: item.isSelected
+        Accessible.name: item.title
         onClicked: item.opened()
         Row {
             width: card.width
@@ -42,6 +43,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 24 + 24
                 value: item.isSelected
+                Accessible.name: item.title
                 onChanged: item.selected()
             }
         }

@@ -32,6 +32,8 @@ SelectedDecorationListItem {
                              {text: row.subRule ? L10n.invalidSubRule(name) : L10n.invalidPolicy(name)})
     }
 
+    // The rule as its row reads, for a screen reader (the title item draws it).
+    title: [rule.ruleAction ?? "", matchText, String(destination ?? "")].filter(s => s.length > 0).join(",")
     isSelecting: selectionMode
     isError: invalid
     minVerticalPadding: 0
@@ -85,6 +87,7 @@ SelectedDecorationListItem {
         }
         CommonCheckBox {
             objectName: "rowCheck"
+            Accessible.name: row.title
             anchors.verticalCenter: parent.verticalCenter
             value: row.isSelected
             onChanged: row.selected()

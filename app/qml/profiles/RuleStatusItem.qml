@@ -13,6 +13,8 @@ DecorationListItem {
     signal changed(bool value)
 
     pressable: true
+    // The row shows its rule in its own title item: a screen reader hears the rule.
+    title: row.rule.rawValue ?? ""
     onActivated: row.changed(!row.value)
     titleItem: TooltipText {
         textFormat: Text.PlainText
@@ -25,6 +27,7 @@ DecorationListItem {
     }
     trailing: Switch {
         objectName: "ruleSwitch"
+        Accessible.name: row.title
         checked: row.value
         onToggled: {
             checked = Qt.binding(() => row.value)

@@ -32,6 +32,8 @@ Column {
                 type: CommonCard.Filled
                 width: parent.width
                 implicitHeight: 56
+                // Named like its radio: a screen reader meets the row first.
+                Accessible.name: modelData.label
                 isSelected: modelData.chosen
                 onClicked: scriptContent.overwrite.chooseScript(modelData.id)
                 Row {

@@ -84,6 +84,9 @@ Item {
             const text = findChild(dialog, "messageText")
             compare(text.textFormat, TextEdit.PlainText)
             compare(text.text, "<b>not bold</b> <img src=\"http://192.0.2.1/x.png\">")
+            // A screen reader reads the message, not only Confirm and Cancel.
+            compare(text.Accessible.name, text.text)
+            compare(text.Accessible.role, Accessible.StaticText)
             mouseClick(findChild(dialog, "messageConfirm"))
             tryCompare(driver, "answers", ["a=true"])
 
