@@ -14,7 +14,8 @@ CommonDialog {
     // The rule to edit; none: a new rule.
     property var rule: null
     readonly property bool editing: rule !== null && rule !== undefined
-    readonly property var targets: ["DIRECT", "REJECT", "MATCH"]
+    // The targets offered; the profile's override editor hands its own (proxies, custom groups).
+    property var targets: ["DIRECT", "REJECT", "MATCH"]
     property string keyword: "DOMAIN"
     property bool src: false
     property bool noResolve: false

@@ -18,8 +18,10 @@ Column {
     }
 
     function addOrEdit(rule) {
-        Navigator.showDialog(content, ruleDialog,
-                             rule ? {rule: rule} : {}).then(result => {
+        const properties = {targets: content.overwrite.ruleTargets}
+        if (rule)
+            properties.rule = rule
+        Navigator.showDialog(content, ruleDialog, properties).then(result => {
             if (result)
                 content.overwrite.putAddedRule(result)
         })
@@ -88,6 +90,8 @@ Column {
                     isSelected: content.overwrite.selection.indexOf(slot.modelData.id) >= 0
                     selectionMode: content.selecting
                     allowMatch: true
+                    // A proxy or a custom group of this profile is a target like DIRECT.
+                    validityCheck: r => content.overwrite.ruleTargets.indexOf(r.ruleTarget ?? "") < 0
                     onSelected: content.overwrite.toggleSelected(slot.modelData.id)
                     onEditRequested: r => content.addOrEdit(r)
                     onPressAndHold: {

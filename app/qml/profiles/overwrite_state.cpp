@@ -10,6 +10,7 @@
 #include "providers/database/profiles.h"
 #include "providers/qml/page_table.h"
 #include "providers/qml/qml_container.h"
+#include "providers/state/custom_overwrite_state.h"
 #include "providers/state/profile_state.h"
 
 #include <QFile>
@@ -107,6 +108,11 @@ void OverwriteState::subscribe() {
     m_subscriptions.push_back(
         m_container.listen(proxyGroupsProvider(id), [](const Groups&, const Groups&) {}));
     m_subscriptions.push_back(
+        m_container.listen(customOverwriteDateProvider(id),
+                           [this](const CustomOverwriteDate&, const CustomOverwriteDate&) {
+                               emit ruleTargetsChanged();
+                           }));
+    m_subscriptions.push_back(
         m_container.listen(profileCustomRulesProvider(id), [](const Rules&, const Rules&) {}));
     emit overwriteTypeChanged();
     onAddedRules();
@@ -114,6 +120,7 @@ void OverwriteState::subscribe() {
     onScripts();
     onCounts();
     onConfig();
+    emit ruleTargetsChanged();
 }
 
 int OverwriteState::overwriteType() const {
@@ -122,6 +129,21 @@ int OverwriteState::overwriteType() const {
 
 bool OverwriteState::exists() const {
     return m_id && m_container.read(profileProvider(m_id)).has_value();
+}
+
+QStringList OverwriteState::ruleTargets() const {
+    QStringList targets;
+    if (!m_id) {
+        return {QStringLiteral("DIRECT"), QStringLiteral("REJECT"), QStringLiteral("MATCH")};
+    }
+    for (const QString& name : m_container.read(customOverwriteDateProvider(*m_id)).ruleTargets) {
+        targets.append(name);
+    }
+    // An added rule may also hand over to the profile's own rules.
+    if (!targets.contains(QStringLiteral("MATCH"))) {
+        targets.append(QStringLiteral("MATCH"));
+    }
+    return targets;
 }
 
 bool OverwriteState::quickFillShown() const {

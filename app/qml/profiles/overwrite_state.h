@@ -41,6 +41,9 @@ class OverwriteState : public QObject {
     Q_PROPERTY(int groupsCount READ groupsCount NOTIFY countsChanged)
     Q_PROPERTY(int rulesCount READ rulesCount NOTIFY countsChanged)
     Q_PROPERTY(bool quickFillShown READ quickFillShown NOTIFY countsChanged)
+    // What an added rule of this profile may lead to: DIRECT, REJECT, every proxy of the parsed
+    // profile, every custom group, then MATCH.
+    Q_PROPERTY(QStringList ruleTargets READ ruleTargets NOTIFY ruleTargetsChanged)
     // The scripts page where this build has it; empty otherwise.
     Q_PROPERTY(QUrl scriptsPage READ scriptsPage CONSTANT)
 
@@ -60,6 +63,7 @@ public:
     int groupsCount() const { return int(m_groupsCount); }
     int rulesCount() const { return int(m_rulesCount); }
     bool quickFillShown() const;
+    QStringList ruleTargets() const;
     QUrl scriptsPage() const;
 
     // Writes only the type; every mode's data stays.
@@ -88,6 +92,7 @@ signals:
     void globalRulesChanged();
     void scriptsChanged();
     void countsChanged();
+    void ruleTargetsChanged();
 
 private:
     void subscribe();

@@ -515,6 +515,14 @@ protected:
     std::unique_ptr<profiles::CustomGroupsState> groups;
 };
 
+// The override editor's "Add rule" offers what a rule of this profile may lead to, not a fixed
+// three: the profile's proxies and its custom groups as well.
+TEST_F(CustomEditorsTest, AddedRulesOfferTheProfilesProxiesAndCustomGroups) {
+    ASSERT_TRUE(waitFor([&] { return overwrite->ruleTargets().size() == 6; }))
+        << overwrite->ruleTargets().join(u',').toStdString();
+    EXPECT_EQ(overwrite->ruleTargets(), (QStringList{"DIRECT", "REJECT", "a", "P", "Q", "MATCH"}));
+}
+
 TEST_F(CustomEditorsTest, ARenamedGroupCarriesIntoRulesAndMembersAndNamesStayUnique) {
     auto sheet = sheetOf("P");
     EXPECT_FALSE(sheet->isNew());

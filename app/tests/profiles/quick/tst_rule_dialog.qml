@@ -120,6 +120,33 @@ TestCase {
         compare(edits.count, 1)
     }
 
+    // The override editor hands its own targets: the profile's proxies and custom groups too.
+    function test_dialogOffersTheTargetsItIsGiven() {
+        const o = open({targets: ["DIRECT", "REJECT", "HK 01", "My group", "MATCH"]})
+        compare(o.dialog.targetField.count, 5)
+        compare(o.dialog.targetField.textAt(2), "HK 01")
+        compare(o.dialog.targetField.textAt(3), "My group")
+    }
+
+    // A screen reader meets the rule's row and its check box by the rule, and a global rule's
+    // row and switch by its text.
+    function test_rowsAreNamed() {
+        const rule = RuleRules.submit(null, "DOMAIN", "a.com", "DIRECT", false, false)
+        const row = createTemporaryObject(rowComponent, test, {rule: rule})
+        compare(row.Accessible.name, "DOMAIN,a.com,DIRECT")
+        compare(findChild(row, "rowCheck").Accessible.name, "DOMAIN,a.com,DIRECT")
+        const status = createTemporaryObject(statusComponent, test, {rule: rule})
+        compare(status.Accessible.name, rule.rawValue)
+        compare(findChild(status, "ruleSwitch").Accessible.name, rule.rawValue)
+    }
+
+    Component {
+        id: statusComponent
+        RuleStatusItem {
+            width: 400
+        }
+    }
+
     Component {
         id: signalSpyComponent
         SignalSpy {}
