@@ -520,6 +520,7 @@ QCoro::Task<void> SetupAction::setupConfig(ApplyProfileOptions options, Executio
     const SetupState setupState = co_await m_container.future(setupStateProvider(profile->id));
     const BuiltProfile built = co_await getProfile(std::move(patch), setupState);
     if (!options.force && globalState().lastAppliedConfigMd5() == built.md5) {
+        m_appliedProfileId = profile->id;
         co_return;
     }
     if (!built.legacyKeys.isEmpty()) {
@@ -539,8 +540,13 @@ QCoro::Task<void> SetupAction::setupConfig(ApplyProfileOptions options, Executio
         co_await handOver(std::move(input), applied, marks);
         co_return;
     }
-    auto guarded = [this, input = std::move(input), applied, marks]() -> QCoro::Task<void> {
-        co_await handOver(input, applied, marks);
+    auto guarded = [this, input = std::move(input), applied, marks,
+                    chosen = !options.profileOverride]() -> QCoro::Task<void> {
+        if (chosen) {
+            co_await handOverChosen(input, applied, marks);
+        } else {
+            co_await handOver(input, applied, marks);
+        }
     };
     const std::optional<LoadingTag> tag =
         options.silence ? std::nullopt : std::optional(LoadingTag::proxies);
@@ -574,6 +580,33 @@ QCoro::Task<void> SetupAction::handOver(ConfigHandOver input, Profile profile,
     const AppPath& paths = m_options.paths ? *m_options.paths : appPath();
     SecureFileStore& files = m_options.files ? *m_options.files : secureFileStore();
     co_await performConfigHandOver(core(), files, paths, std::move(input), std::move(hooks));
+    m_appliedProfileId = profile.id;
+}
+
+QCoro::Task<void> SetupAction::handOverChosen(ConfigHandOver input, Profile profile,
+                                              ExecutionMarks marks) {
+    try {
+        co_await handOver(std::move(input), profile, marks);
+        co_return;
+    } catch (const ProxiesNotListedError& e) {
+        logWarning(QStringLiteral("profile ") + QString::number(profile.id) +
+                   QStringLiteral(" not applied: ") + errorText(e));
+    }
+    // The hand-over put the previous configuration back, and the proxies page keeps its
+    // proxies: that profile becomes the current one again, so that the page never shows the
+    // proxies of another (its configuration runs already: the change sets nothing up). Without
+    // one, the page shows none.
+    const std::optional<int64_t> running = m_appliedProfileId;
+    if (m_container.read(currentProfileIdProvider) == profile.id && running != profile.id) {
+        if (running) {
+            skipFullSetupProfileId = running;
+            m_container.notifier(currentProfileIdProvider)->setState(running);
+        } else {
+            m_container.notifier(groupsProvider)->setState({});
+        }
+    }
+    globalState().showNotifier(
+        currentAppLocalizations().profileTooLargeToList(profile.realLabel()));
 }
 
 QCoro::Task<BuiltProfile> SetupAction::getProfile(PatchClashConfig patch, SetupState setupState) {

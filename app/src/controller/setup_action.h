@@ -301,6 +301,9 @@ private:
 
     QCoro::Task<void> setupConfig(ApplyProfileOptions options, ExecutionMarks marks);
     QCoro::Task<void> handOver(ConfigHandOver input, Profile profile, ExecutionMarks marks);
+    // The user's profile handed over; when the core cannot list its proxies in time, the
+    // profile the core runs again is made current again and the user told why.
+    QCoro::Task<void> handOverChosen(ConfigHandOver input, Profile profile, ExecutionMarks marks);
     SetupParams setupParams(const std::optional<Profile>& profile) const;
     void applyUnawaited(ApplyProfileOptions options);
     QCoro::Task<bool> coreReadyForUpdate();
@@ -325,6 +328,8 @@ private:
 
     std::optional<TimerSource::TimerId> m_pollTimer;
     std::optional<int64_t> m_startedAt;
+    // The profile whose configuration the core last took.
+    std::optional<int64_t> m_appliedProfileId;
     std::optional<int64_t> m_ipv6ProbeAt;
     std::optional<bool> m_ipv6ProbeResult;
     int64_t m_applyingCount = 0;

@@ -180,7 +180,11 @@ QCoro::Task<Result<Json>> CoreHandlerInterface::getConfig(QString path) {
 }
 
 QCoro::Task<ProxiesData> CoreHandlerInterface::getProxies() {
-    Json data = co_await invokeRequired(ActionMethod::getProxies, kShort, nullptr);
+    auto reply = co_await invokeChecked(ActionMethod::getProxies, nullptr, kShort);
+    if (!reply || reply->data.is_null()) {
+        throw ProxiesNotListedError(noResponse(ActionMethod::getProxies).message());
+    }
+    Json data = std::move(reply->data);
     expectKind(ActionMethod::getProxies, data, data.is_object(), "an object");
     co_return fromJsonValue<ProxiesData>(std::move(data));
 }

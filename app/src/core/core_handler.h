@@ -18,6 +18,10 @@ namespace app {
 // The core answered a request with an error. Its message is one of two fixed user texts.
 APP_DECLARE_ERROR(CoreActionFailure, Error)
 
+// The core listed no proxies within the request's limit: a profile with too many to list in
+// time, or a core that stopped answering.
+APP_DECLARE_ERROR(ProxiesNotListedError, StateError)
+
 // The user text of an error reply's data: "not ready" for the core's panics, else "failed".
 QString normalizeCoreActionFailure(const Json& data);
 

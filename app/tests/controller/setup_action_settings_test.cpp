@@ -114,6 +114,36 @@ TEST_F(SetupSettingsTest, ARefusedConfigurationKeepsTheLastOneAndTellsTheUser) {
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
 }
 
+// A profile whose proxies the core cannot list in time is not applied: the user is told, and the
+// profile that runs again is the current one again, so its proxies are the ones shown.
+TEST_F(SetupSettingsTest, AProfileTooLargeToListInTimeLeavesTheRunningOneCurrent) {
+    apply();
+    const std::vector<Group> running = container().read(groupsProvider);
+    ASSERT_NE(getGroup(running, QStringLiteral("Main")), nullptr);
+    const std::optional<QString> md5 = globalState().lastAppliedConfigMd5();
+    Profile large;
+    large.id = 2;
+    large.label = QStringLiteral("large");
+    large.overwriteType = OverwriteType::standard;
+    storeProfile(2, profileYaml(QStringLiteral("beta"), QStringLiteral("Other")).toUtf8());
+    container()
+        .notifier(profilesProvider)
+        ->setState({container().read(profilesProvider)[0], large});
+    container().notifier(currentProfileIdProvider)->setState(int64_t(2));
+    answer(ActionMethod::getProxies, std::nullopt);
+
+    apply(forced());
+    EXPECT_EQ(container().read(currentProfileIdProvider), std::optional<int64_t>(1));
+    // The core runs that profile's configuration again: choosing it sets nothing up.
+    EXPECT_EQ(action->skipFullSetupProfileId, std::optional<int64_t>(1));
+    EXPECT_EQ(container().read(groupsProvider), running);
+    EXPECT_EQ(globalState().lastAppliedConfigMd5(), md5);
+    EXPECT_EQ(noticeTexts(), QStringList{QStringLiteral(
+                                 "The profile “large” is too large for the core to list its "
+                                 "proxies in time, so it was not applied.")});
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
+}
+
 TEST_F(SetupSettingsTest, OldKeyNamesAreToldToTheUser) {
     storeProfile(1, QByteArray("Proxy: []\n"
                                "proxy-groups:\n"

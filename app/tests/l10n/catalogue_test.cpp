@@ -71,18 +71,18 @@ TEST(Catalogues, KeysFallIntoTheirClassesInTheirNumbers) {
         }
     }
     const std::map<std::string, int> expected{
-        {"all", 1073},
+        {"all", 1074},
         {"plain", 1015},
-        {"parametrised", 58},
+        {"parametrised", 59},
         {"hosted plain", 437},
         {"hosted parametrised", 31},
         {"client plain", 578},
-        {"client parametrised", 27},
+        {"client parametrised", 28},
         {"accessor", 894},
         {"by name only", 31},
         {"accessor and by name", 10},
         {"unreached", 90},
-        {"method", 55},
+        {"method", 56},
         {"unreached parametrised", 3},
         {"plural", 5},
     };

@@ -698,6 +698,12 @@
         <translation>The profile uses old key names (%1) that are no longer read; its nodes, groups or rules under them are left out.</translation>
         <extra-arg>text keys</extra-arg>
     </message>
+    <message id="profileTooLargeToList">
+        <source>The profile “%1” is too large for the core to list its proxies in time, so it was not applied.</source>
+        <extracomment>%1: the profile's name</extracomment>
+        <translation>The profile “%1” is too large for the core to list its proxies in time, so it was not applied.</translation>
+        <extra-arg>text label</extra-arg>
+    </message>
     <message id="profileUrlNullValidationDesc">
         <source>Please input the profile URL</source>
         <translation>Please input the profile URL</translation>

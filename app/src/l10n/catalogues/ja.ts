@@ -672,6 +672,11 @@
         <extracomment>%1: the old key names, separated by commas</extracomment>
         <translation>このプロファイルは読み込まれなくなった古いキー名（%1）を使用しています。その下のノード、グループ、ルールは除外されます。</translation>
     </message>
+    <message id="profileTooLargeToList">
+        <source>The profile “%1” is too large for the core to list its proxies in time, so it was not applied.</source>
+        <extracomment>%1: the profile's name</extracomment>
+        <translation>プロファイル「%1」は大きすぎるため、コアが時間内にプロキシを一覧できず、適用されませんでした。</translation>
+    </message>
     <message id="profileUrlNullValidationDesc">
         <source>Please input the profile URL</source>
         <translation>プロファイル URL を入力してください</translation>

@@ -672,6 +672,11 @@
         <extracomment>%1: the old key names, separated by commas</extracomment>
         <translation>Профиль использует старые имена ключей (%1), которые больше не читаются; узлы, группы или правила под ними пропущены.</translation>
     </message>
+    <message id="profileTooLargeToList">
+        <source>The profile “%1” is too large for the core to list its proxies in time, so it was not applied.</source>
+        <extracomment>%1: the profile's name</extracomment>
+        <translation>Профиль «%1» слишком велик: ядро не успело перечислить его прокси, поэтому он не применён.</translation>
+    </message>
     <message id="profileUrlNullValidationDesc">
         <source>Please input the profile URL</source>
         <translation>Введите URL профиля</translation>

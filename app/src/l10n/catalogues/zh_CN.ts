@@ -672,6 +672,11 @@
         <extracomment>%1: the old key names, separated by commas</extracomment>
         <translation>该配置使用了不再读取的旧键名（%1），其下的节点、分组或规则已被忽略。</translation>
     </message>
+    <message id="profileTooLargeToList">
+        <source>The profile “%1” is too large for the core to list its proxies in time, so it was not applied.</source>
+        <extracomment>%1: the profile's name</extracomment>
+        <translation>配置“%1”过大，核心未能及时列出其代理，因此未被应用。</translation>
+    </message>
     <message id="profileUrlNullValidationDesc">
         <source>Please input the profile URL</source>
         <translation>请输入配置 URL</translation>
