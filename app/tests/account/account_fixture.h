@@ -27,10 +27,7 @@ inline const QString kAccountPassword = QStringLiteral("right password");
 
 class AccountFixture : public GlobalStateFixture {
 protected:
-    static void SetUpTestSuite() {
-        GlobalStateFixture::SetUpTestSuite();
-        trustTestCertificateAuthority();
-    }
+    static void SetUpTestSuite() { trustTestCertificateAuthority(); }
 
     void SetUp() override {
         GlobalStateFixture::SetUp();

@@ -11,7 +11,7 @@ namespace {
 
 class AccountRules : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { AppLocalizations::load(Locale(QStringLiteral("en"))); }
+    AccountRules() { AppLocalizations::load(Locale(QStringLiteral("en"))); }
 };
 
 HostedSubscription subscription(int64_t total, int64_t used, int64_t resetDay = 0) {

@@ -3,6 +3,7 @@
 
 #include "controller/guarded_context.h"
 #include "kit/font_setup.h"
+#include "support/clean_start_steps.h"
 #include "support/test_process.h"
 
 #include <QQuickStyle>
@@ -30,5 +31,6 @@ int main(int argc, char** argv) {
     QQuickStyle::setStyle(QStringLiteral("Material"));
     app::installGuardedContext();
     ::testing::InitGoogleTest(&argc, argv);
+    app::test::installCleanStart({app::test::languageStep()});
     return RUN_ALL_TESTS();
 }

@@ -157,7 +157,7 @@ private:
 
 class ActionFixture : public StandInCoreTest<CountingHandler> {
 protected:
-    static void SetUpTestSuite() { AppLocalizations::load(Locale(QStringLiteral("en"))); }
+    ActionFixture() { AppLocalizations::load(Locale(QStringLiteral("en"))); }
 
     void SetUp() override {
         StandInCoreTest<CountingHandler>::SetUp();

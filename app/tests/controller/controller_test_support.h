@@ -15,7 +15,7 @@ namespace app::test {
 
 class GlobalStateFixture : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { AppLocalizations::load(Locale(QStringLiteral("en"))); }
+    GlobalStateFixture() { AppLocalizations::load(Locale(QStringLiteral("en"))); }
 
     void SetUp() override {
         m_previous = replaceGlobalStateForTesting(std::make_unique<GlobalState>());

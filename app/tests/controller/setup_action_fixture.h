@@ -25,6 +25,7 @@
 #include "providers/providers_test_support.h"
 #include "providers/state/profile_state.h"
 #include "providers/state/proxies_state.h"
+#include "support/log_lines.h"
 
 #include <QDirIterator>
 #include <QHostAddress>
@@ -91,7 +92,7 @@ inline QString profileYaml(const QString& proxy = QStringLiteral("alpha"),
 // How many lines the process-wide logger took that contain text, since the case began.
 inline int loggedCount(const QString& text) {
     int count = 0;
-    for (const Log& log : commonPrint().pendingLogs()) {
+    for (const Log& log : test::caseLogs()) {
         count += log.payload.contains(text) ? 1 : 0;
     }
     return count;
@@ -99,7 +100,7 @@ inline int loggedCount(const QString& text) {
 
 class SetupActionFixture : public StandInCoreTest<ScriptedHandler> {
 protected:
-    static void SetUpTestSuite() { AppLocalizations::load(Locale(QStringLiteral("en"))); }
+    SetupActionFixture() { AppLocalizations::load(Locale(QStringLiteral("en"))); }
 
     void SetUp() override {
         StandInCoreTest::SetUp();

@@ -4,6 +4,7 @@
 #include "core/user_error_message.h"
 #include "support/async.h"
 #include "support/chinese_texts.h"
+#include "support/log_lines.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -96,7 +97,7 @@ TEST(CoreEventManager, AMalformedEventIsDroppedWithAWarningAndTheNextOneStillArr
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, QStringList{"a:loaded after"});
     int warnings = 0;
-    for (const Log& log : commonPrint().pendingLogs()) {
+    for (const Log& log : test::caseLogs()) {
         if (log.payload.contains(QStringLiteral("Dropped a malformed core event of type "))) {
             ++warnings;
             EXPECT_EQ(log.logLevel, LogLevel::warning);

@@ -4,6 +4,7 @@
 #include "common/async/async_mutex.h"
 #include "common/log/common_print.h"
 #include "stand_in_core.h"
+#include "support/log_lines.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -47,7 +48,7 @@ public:
 
 QStringList linesWith(const QString& part) {
     QStringList lines;
-    for (const Log& log : commonPrint().pendingLogs()) {
+    for (const Log& log : test::caseLogs()) {
         if (log.payload.contains(part)) {
             lines << log.payload.mid(log.payload.indexOf(part));
         }

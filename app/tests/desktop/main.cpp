@@ -1,4 +1,5 @@
 #include "platform/single_instance.h"
+#include "support/clean_start_steps.h"
 #include "support/test_process.h"
 
 #include <QApplication>
@@ -57,10 +58,12 @@ int main(int argc, char** argv) {
         char* gtestArgv[] = {argv[0], filter, nullptr};
         int gtestArgc = 2;
         ::testing::InitGoogleTest(&gtestArgc, gtestArgv);
+        app::test::installCleanStart({app::test::languageStep()});
         return RUN_ALL_TESTS();
     }
     app::test::prepareTestProcess();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    app::test::installCleanStart({app::test::languageStep()});
     return RUN_ALL_TESTS();
 }

@@ -1,3 +1,4 @@
+#include "support/clean_start_steps.h"
 #include "support/test_process.h"
 
 #include <QGuiApplication>
@@ -9,5 +10,6 @@ int main(int argc, char** argv) {
     app::test::prepareTestProcess();
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    app::test::installCleanStart({app::test::languageStep()});
     return RUN_ALL_TESTS();
 }

@@ -19,7 +19,7 @@ struct FormCase {
 
 class ProfileForms : public ::testing::TestWithParam<FormCase> {
 protected:
-    static void SetUpTestSuite() { AppLocalizations::load(Locale(QStringLiteral("en"))); }
+    ProfileForms() { AppLocalizations::load(Locale(QStringLiteral("en"))); }
 };
 
 TEST_P(ProfileForms, CheckOnlyTheShownFields) {
@@ -112,7 +112,7 @@ struct RefusalCase {
 
 class RuleSaveRefusals : public ::testing::TestWithParam<RefusalCase> {
 protected:
-    static void SetUpTestSuite() { AppLocalizations::load(Locale(QStringLiteral("en"))); }
+    RuleSaveRefusals() { AppLocalizations::load(Locale(QStringLiteral("en"))); }
 };
 
 TEST_P(RuleSaveRefusals, NameTheFirstMissingPart) {

@@ -1,5 +1,6 @@
 #include "l10n/app_localizations.h"
 
+#include "support/clean_start_steps.h"
 #include "support/test_process.h"
 
 #include <QGuiApplication>
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     app::AppLocalizations::load(app::Locale(QStringLiteral("en")));
     ::testing::InitGoogleTest(&argc, argv);
+    app::test::installCleanStart({app::test::languageStep()});
     return RUN_ALL_TESTS();
 }

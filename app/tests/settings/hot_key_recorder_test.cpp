@@ -51,7 +51,7 @@ TEST(RecordKeyDown, ModifiersAreTheHeldGroupsOtherThanThePressedKeys) {
 
 class Recorder : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { AppLocalizations::load(Locale(QStringLiteral("en"))); }
+    Recorder() { AppLocalizations::load(Locale(QStringLiteral("en"))); }
 
     std::vector<HotKeyAction> stored() { return m_container.read(hotKeyActionsProvider); }
     // A press as the offscreen platform sends it: no native code, the modifiers held before.

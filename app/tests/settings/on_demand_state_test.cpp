@@ -13,7 +13,7 @@ namespace {
 
 class OnDemandStateTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { AppLocalizations::load(Locale(QStringLiteral("en"))); }
+    OnDemandStateTest() { AppLocalizations::load(Locale(QStringLiteral("en"))); }
 
     void setNames(const QStringList& names) {
         container.notifier(excludeSSIDsProvider)->setState(names);

@@ -11,7 +11,7 @@ namespace {
 
 class SettingRulesTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { AppLocalizations::load(Locale(QStringLiteral("en"))); }
+    SettingRulesTest() { AppLocalizations::load(Locale(QStringLiteral("en"))); }
 };
 
 TEST_F(SettingRulesTest, TextFieldsRefuseOnlyWhatTheirRowsRefuse) {

@@ -66,7 +66,7 @@ TEST(ThemeRules, TheTextScaleReadsAsAWholePercentage) {
 
 class HotKeyRules : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { AppLocalizations::load(Locale(QStringLiteral("en"))); }
+    HotKeyRules() { AppLocalizations::load(Locale(QStringLiteral("en"))); }
     static HotKeyAction binding(HotAction action, std::optional<int64_t> key,
                                 OrderedSet<KeyboardModifier> modifiers) {
         return HotKeyAction{action, key, std::move(modifiers)};

@@ -82,7 +82,7 @@ TEST(NodePagePartitions, ByPageKind) {
 // gate while the test holds it closed.
 class NodePageTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { AppLocalizations::load(Locale(QStringLiteral("en"))); }
+    NodePageTest() { AppLocalizations::load(Locale(QStringLiteral("en"))); }
 
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());

@@ -18,7 +18,7 @@ using test::await;
 // the test moves.
 class PreferencesTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { AppLocalizations::load(Locale(QStringLiteral("en"))); }
+    PreferencesTest() { AppLocalizations::load(Locale(QStringLiteral("en"))); }
 
     void SetUp() override {
         PreferencesActions a;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The client's fixed texts that a test quotes in Chinese come from the Chinese catalogue: the
-// test loads it first (each test runs in a process of its own).
+// test loads it first, and the clean start of the next case unloads it (support/clean_start.h).
 
 #include "l10n/l10n.h"
 

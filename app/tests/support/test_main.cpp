@@ -1,4 +1,5 @@
 #include "support/child_process.h"
+#include "support/clean_start.h"
 #include "support/test_process.h"
 
 #include <QCoreApplication>
@@ -13,5 +14,6 @@ int main(int argc, char** argv) {
         return app::test::runChild(argv[2], QCoreApplication::arguments().mid(3));
     }
     ::testing::InitGoogleTest(&argc, argv);
+    app::test::installSharedMainCleanStart();
     return RUN_ALL_TESTS();
 }

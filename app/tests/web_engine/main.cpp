@@ -1,5 +1,6 @@
 #include "web_engine/web_engine_view.h"
 
+#include "support/clean_start_steps.h"
 #include "support/test_process.h"
 
 #include <QGuiApplication>
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
     app::web_engine::prepareWebEngine();
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    app::test::installCleanStart({app::test::languageStep()});
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,7 @@
 // The client's web engine module as the client loads it: nothing of the engine is mapped until
 // the first view is asked for, and then the view draws pages in the window.
 
+#include "support/clean_start.h"
 #include "support/test_process.h"
 #include "web_engine_loader.h"
 
@@ -33,5 +34,6 @@ int main(int argc, char** argv) {
     app::prepareWebEngineModule();
     QGuiApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    app::test::installCleanStart();
     return RUN_ALL_TESTS();
 }

@@ -5,6 +5,7 @@
 #include "support/endless_http_server.h"
 #include "support/files.h"
 #include "support/local_http_server.h"
+#include "support/log_lines.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -120,7 +121,7 @@ TEST(HandleEvaluate, LimitsTimeAndMemory) {
 QList<Log> scriptLogLines() {
     QCoreApplication::processEvents(); // lines logged on the worker reach the buffer queued
     QList<Log> lines;
-    for (const Log& log : commonPrint().pendingLogs()) {
+    for (const Log& log : test::caseLogs()) {
         if (log.payload.startsWith(QStringLiteral("[APP] [script] "))) {
             lines << log;
         }

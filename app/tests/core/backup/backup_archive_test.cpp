@@ -459,7 +459,7 @@ TEST_F(BackupArchiveTest, AnOldArchiveWritesEachFileOnceAndNoMoreThanTheBound) {
         items.push_back({name, big});
     }
     const auto refusals = [] {
-        const QList<Log> logs = commonPrint().pendingLogs();
+        const QList<Log> logs = test::caseLogs();
         return std::count_if(logs.begin(), logs.end(), [](const Log& log) {
             return log.payload.contains("the conversion would write more than its limit");
         });

@@ -5,6 +5,7 @@
 #include "core/proxy/proxy_transition_barrier.h"
 #include "support/async.h"
 #include "support/fake_proxy_platform.h"
+#include "support/log_lines.h"
 #include "support/manual_timer_source.h"
 
 #include <QCoreApplication>
@@ -58,7 +59,7 @@ private:
 QStringList logLinesWith(const QString& part) {
     QCoreApplication::processEvents();
     QStringList lines;
-    for (const Log& log : commonPrint().pendingLogs()) {
+    for (const Log& log : test::caseLogs()) {
         if (log.payload.contains(part)) {
             lines << log.payload;
         }
