@@ -3,8 +3,10 @@
 #include "common/async/copy_of.h"
 #include "common/base/brand.h"
 #include "common/base/errors.h"
+#include "config/config_manager_reset.h"
 
 #include <QFile>
+#include <memory>
 
 namespace app {
 
@@ -80,9 +82,20 @@ QCoro::Task<AppConfig> ConfigManager::readAsset() {
     co_return config;
 }
 
-ConfigManager& configManager() {
-    static ConfigManager manager;
+namespace {
+std::unique_ptr<ConfigManager>& processConfigManager() {
+    static auto manager = std::make_unique<ConfigManager>();
     return manager;
+}
+} // namespace
+
+ConfigManager& configManager() {
+    return *processConfigManager();
+}
+
+void resetConfigManagerForTesting() {
+    processConfigManager() = std::make_unique<ConfigManager>();
+    setBrandValues(BrandValues{});
 }
 
 } // namespace app

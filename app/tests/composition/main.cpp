@@ -1,6 +1,7 @@
 // The client as main() builds it, in a test process: the same start-up over private data
 // folders, the stand-in core, the fake panel and a loopback address check.
 
+#include "config/config_manager_reset.h"
 #include "controller/guarded_context.h"
 #include "kit/font_setup.h"
 #include "support/clean_start_steps.h"
@@ -31,6 +32,9 @@ int main(int argc, char** argv) {
     QQuickStyle::setStyle(QStringLiteral("Material"));
     app::installGuardedContext();
     ::testing::InitGoogleTest(&argc, argv);
-    app::test::installCleanStart({app::test::languageStep()});
+    // Each case starts the client as a new process does: it loads its brand again.
+    app::test::installCleanStart(
+        {app::test::languageStep(),
+         {"the brand configuration", app::resetConfigManagerForTesting, {}}});
     return RUN_ALL_TESTS();
 }
