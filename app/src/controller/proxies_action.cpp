@@ -20,7 +20,13 @@ namespace app {
 
 const Provider<std::shared_ptr<ProxiesAction>>
     proxiesActionProvider("proxiesActionProvider", [](Ref& ref) {
-        return std::make_shared<ProxiesAction>(ref.container());
+        auto action = std::make_shared<ProxiesAction>(ref.container());
+        ref.onDispose([weak = std::weak_ptr<ProxiesAction>(action)] {
+            if (const auto kept = weak.lock()) {
+                kept->containerGone();
+            }
+        });
+        return action;
     });
 
 namespace {
@@ -50,11 +56,14 @@ RuntimeLifecycle& ProxiesAction::lifecycle() const {
 
 QCoro::Task<std::vector<Group>>
 ProxiesAction::loadGroups(std::optional<OrderedMap<QString, QString>> selectedMap) {
-    std::function<bool(const std::vector<Group>&)> empty = [](const std::vector<Group>& groups) {
-        return groups.empty();
-    };
+    // Without its container there is nothing to ask again, nor a clock to wait on.
+    std::function<bool(const std::vector<Group>&)> empty =
+        [this](const std::vector<Group>& groups) { return groups.empty() && !m_containerGone; };
     std::function<QCoro::Task<std::vector<Group>>()> attempt =
         [this, selectedMap]() -> QCoro::Task<std::vector<Group>> {
+        if (m_containerGone) {
+            co_return std::vector<Group>();
+        }
         OrderedMap<QString, QString> selections;
         if (selectedMap) {
             selections = *selectedMap;
@@ -75,6 +84,9 @@ ProxiesAction::loadGroups(std::optional<OrderedMap<QString, QString>> selectedMa
 }
 
 QCoro::Task<bool> ProxiesAction::updateGroups() {
+    if (m_containerGone) {
+        co_return false;
+    }
     if (m_container.read(initProvider) &&
         m_container.read(coreStatusProvider) != CoreStatus::connected) {
         logInfo(QStringLiteral("Skip proxy group refresh while the core is disconnected"));
@@ -84,8 +96,14 @@ QCoro::Task<bool> ProxiesAction::updateGroups() {
         logInfo(QStringLiteral("updateGroups"));
         auto loading = loadGroups();
         std::vector<Group> loaded = co_await std::move(loading);
+        if (m_containerGone) {
+            co_return false;
+        }
         auto reconciling = reconcileHostedHiddenProxySelections(std::move(loaded));
         std::vector<Group> groups = co_await std::move(reconciling);
+        if (m_containerGone) {
+            co_return false;
+        }
         const bool any = !groups.empty();
         m_container.notifier(groupsProvider)->setState(std::move(groups));
         co_return any;
@@ -101,6 +119,9 @@ QCoro::Task<void> ProxiesAction::refreshKeptAlive(std::shared_ptr<ProxiesAction>
 }
 
 void ProxiesAction::updateGroupsDebounce() {
+    if (m_containerGone) {
+        return;
+    }
     std::weak_ptr<ProxiesAction> weak = weak_from_this();
     m_debouncer->call(kUpdateGroupsTag, [weak] {
         if (auto self = weak.lock()) {
@@ -130,6 +151,9 @@ bool isHiddenHostedMember(const std::vector<Group>& groups, const QString& group
 } // namespace
 
 QCoro::Task<void> ProxiesAction::changeProxy(QString group, QString proxy) {
+    if (m_containerGone) {
+        co_return;
+    }
     const HostedVisibilitySwitches switches = currentHostedVisibilitySwitches();
     if (switches.hostedEnabled &&
         shouldHideHostedUserProxies(switches.hostedEnabled, switches.showAutoSelect,
@@ -143,12 +167,18 @@ QCoro::Task<void> ProxiesAction::changeProxy(QString group, QString proxy) {
     if (!reply.isEmpty()) {
         throw StateError(reply);
     }
+    if (m_containerGone) {
+        co_return;
+    }
     if (m_container.read(appSettingProvider).closeConnections) {
         auto closing = core().closeConnections();
         co_await std::move(closing);
     } else {
         auto resetting = core().resetConnections();
         co_await std::move(resetting);
+    }
+    if (m_containerGone) {
+        co_return;
     }
     m_container.notifier(checkIpNumProvider)->add();
 }
@@ -165,6 +195,9 @@ QCoro::Task<void> ProxiesAction::changeKeptAlive(std::shared_ptr<ProxiesAction> 
 }
 
 void ProxiesAction::changeProxyDebounce(QString group, QString proxy) {
+    if (m_containerGone) {
+        return;
+    }
     std::weak_ptr<ProxiesAction> weak = weak_from_this();
     m_debouncer->call(kChangeProxyTag, [weak, group, proxy] {
         if (auto self = weak.lock()) {
@@ -252,6 +285,9 @@ QCoro::Task<std::vector<Group>> ProxiesAction::reconcileHostedHiddenProxySelecti
 QCoro::Task<std::vector<Group>> ProxiesAction::reconcileHostedHiddenProxySelectionsUnlocked(
     std::vector<Group> groups, StillCurrent isStillCurrent, std::optional<Profile> profileOverride,
     ExecutionMarks marks) {
+    if (m_containerGone) {
+        co_return groups;
+    }
     const HostedVisibilitySwitches switches = currentHostedVisibilitySwitches();
     if (!shouldHideHostedUserProxies(switches.hostedEnabled, switches.showAutoSelect,
                                      switches.showFallback, switches.showSsNodes)) {

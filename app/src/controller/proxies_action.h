@@ -51,6 +51,9 @@ public:
     void setDelay(const Delay& delay);
     // The core's error text, empty on success.
     QCoro::Task<QString> updateProvider(ExternalProvider provider);
+    // Its container is going: work that outlives it (a refresh or change kept alive while the
+    // core answers) ends at its next step instead of reading the container.
+    void containerGone() { m_containerGone = true; }
 
     // Moves every group whose selection is a hidden hosted node to a visible one, stopping the
     // runtime where a group has none. isStillCurrent answering false undoes the changes made so
@@ -73,6 +76,7 @@ private:
     ProviderContainer& m_container;
     std::shared_ptr<Debouncer> m_debouncer;
     TimerSource* m_timers;
+    bool m_containerGone = false;
 };
 
 extern const Provider<std::shared_ptr<ProxiesAction>> proxiesActionProvider;

@@ -197,6 +197,19 @@ TEST_F(ProxiesActionTest, DebouncedChangesSendTheLastOnlyAndAFailureIsAStatusMes
     ASSERT_TRUE(runUntil([&] { return !m_feedback->notices.empty(); }));
 }
 
+// A refresh kept alive while the core answers may outlive the container that made the action: it
+// then ends without reading the container.
+TEST_F(ProxiesActionTest, ARefreshThatOutlivesItsContainerEndsWithoutIt) {
+    runNodes();
+    auto refresh = action->updateGroups();
+    m_settingsHold = {};
+    replaceGlobalStateForTesting(std::make_unique<GlobalState>());
+    EXPECT_FALSE(await(std::move(refresh)));
+    action->updateGroupsDebounce();
+    action->changeProxyDebounce("Proxy", "a");
+    EXPECT_EQ(m_handler->changes, QStringList());
+}
+
 TEST_F(ProxiesActionTest, GroupNameAndUnfoldSetAreStoredInTheCurrentProfile) {
     useProfile(profileSelecting({}));
     action->updateCurrentGroupName("Proxy");
