@@ -27,7 +27,6 @@ protected:
     std::unique_ptr<CoreService> service(const QString& corePath) {
         CoreService::Options options;
         options.corePath = corePath;
-        options.connectLimit = 2000ms;
         return std::make_unique<CoreService>(QStringLiteral("lumeri_attach_test"),
                                              std::move(options));
     }
