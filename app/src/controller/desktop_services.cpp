@@ -136,6 +136,10 @@ LinkChannel& createProcessLinkChannel(QString folder, QString name) {
     return *linkChannelSlot();
 }
 
+void resetProcessLinkChannelForTesting() {
+    linkChannelSlot().reset();
+}
+
 // --- services ---
 
 namespace {

@@ -79,6 +79,8 @@ private:
 // The process's channel, made by the start-up step that asks for a running client; null before.
 LinkChannel* processLinkChannel();
 LinkChannel& createProcessLinkChannel(QString folder, QString name);
+// Ends the process's channel, so that a test can start the client again as a new process would.
+void resetProcessLinkChannelForTesting();
 
 // Where the network's changes go: the application root's handler.
 class NetworkChangeListener {

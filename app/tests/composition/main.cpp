@@ -2,7 +2,11 @@
 // folders, the stand-in core, the fake panel and a loopback address check.
 
 #include "config/config_manager_reset.h"
+#include "controller/core_runtime.h"
+#include "controller/desktop_services.h"
 #include "controller/guarded_context.h"
+#include "core/core_controller.h"
+#include "core/core_service.h"
 #include "kit/font_setup.h"
 #include "support/clean_start_steps.h"
 #include "support/test_process.h"
@@ -32,9 +36,12 @@ int main(int argc, char** argv) {
     QQuickStyle::setStyle(QStringLiteral("Material"));
     app::installGuardedContext();
     ::testing::InitGoogleTest(&argc, argv);
-    // Each case starts the client as a new process does: it loads its brand again.
+    // Each case starts the client as a new process does: it loads its brand again and makes its
+    // own core and link channels.
     app::test::installCleanStart(
         {app::test::languageStep(),
-         {"the brand configuration", app::resetConfigManagerForTesting, {}}});
+         {"the brand configuration", app::resetConfigManagerForTesting, {}},
+         {"the core channel", [] { app::replaceProcessCoreForTesting({}); }, {}},
+         {"the link channel", app::resetProcessLinkChannelForTesting, {}}});
     return RUN_ALL_TESTS();
 }
