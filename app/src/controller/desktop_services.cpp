@@ -16,6 +16,7 @@
 #include "desktop/helper_service.h"
 #include "desktop/picker.h"
 #include "hosted/gateway/diagnostic_crypto.h"
+#include "l10n/l10n.h"
 #include "platform/color_scheme.h"
 #include "platform/desktop_entries.h"
 #include "platform/os_info.h"
@@ -28,6 +29,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
@@ -197,6 +199,16 @@ QCoro::Task<QString> downloadsFolder() {
     co_return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
 }
 
+// The save dialog leaves overwriting to the client, which asks here.
+QCoro::Task<bool> confirmReplace(QString path) {
+    const AppLocalizations& texts = currentAppLocalizations();
+    auto asking = globalState().showMessage(
+        texts.replaceFileMessage(QFileInfo(path).fileName()),
+        MessageOptions{.title = texts.replaceFileTitle(), .confirmText = texts.replace()});
+    const std::optional<bool> answer = co_await std::move(asking);
+    co_return answer.value_or(false);
+}
+
 } // namespace
 
 DesktopServices::DesktopServices(Parts parts)
@@ -231,7 +243,7 @@ DesktopServices::DesktopServices(Parts parts)
     m_helper = std::make_unique<HelperService>(*m_parts.serviceControl, helperSettings());
     m_authorizer = std::make_unique<HelperAuthorizer>(*m_helper);
     if (m_parts.filePicker) {
-        m_picker = std::make_unique<Picker>(*m_parts.filePicker, downloadsFolder);
+        m_picker = std::make_unique<Picker>(*m_parts.filePicker, downloadsFolder, confirmReplace);
         m_diagnostics = std::make_unique<DiagnosticsExport>(diagnosticsSources());
         // The logs page's export, installed with the services so that the end of start-up finds
         // it.

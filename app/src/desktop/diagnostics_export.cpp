@@ -340,8 +340,8 @@ QCoro::Task<bool> DiagnosticsExport::exportLogs() {
     auto pathTask = m_sources.tempFilePath();
     const QString path = co_await std::move(pathTask);
     try {
-        auto write = FileExt::safeWriteAsString(path, kDiagnosticsFileHeader + QLatin1Char('\n') +
-                                                          sealed + QLatin1Char('\n'));
+        auto write = FileExt::atomicWriteAsString(path, kDiagnosticsFileHeader + QLatin1Char('\n') +
+                                                            sealed + QLatin1Char('\n'));
         co_await std::move(write);
     } catch (...) {
         QFile::remove(path); // no partial file stays behind

@@ -25,9 +25,11 @@ bool isWebAddress(const QString& text) {
 
 } // namespace
 
-Picker::Picker(platform::FilePicker& dialogs, std::function<QCoro::Task<QString>()> downloadsDir)
+Picker::Picker(platform::FilePicker& dialogs, std::function<QCoro::Task<QString>()> downloadsDir,
+               ConfirmReplace confirmReplace)
     : m_dialogs(dialogs)
-    , m_downloadsDir(std::move(downloadsDir)) {}
+    , m_downloadsDir(std::move(downloadsDir))
+    , m_confirmReplace(std::move(confirmReplace)) {}
 
 QCoro::Task<std::optional<QString>> Picker::ask(bool save, QString name, QStringList filters) {
     auto folderTask = m_downloadsDir();
@@ -74,10 +76,17 @@ QCoro::Task<std::optional<QString>> Picker::pickImage() {
 QCoro::Task<std::optional<QString>> Picker::saveFile(QString fileName, QByteArray bytes) {
     auto pick = ask(true, fileName, {});
     const std::optional<QString> path = co_await std::move(pick);
-    if (path) {
-        auto write = FileExt::safeWriteAsBytes(*path, bytes);
-        co_await std::move(write);
+    if (!path) {
+        co_return std::nullopt;
     }
+    if (platform::exists(*path)) {
+        auto confirm = m_confirmReplace(*path);
+        if (!co_await std::move(confirm)) {
+            co_return std::nullopt;
+        }
+    }
+    auto write = FileExt::atomicWriteAsBytes(*path, bytes);
+    co_await std::move(write);
     co_return path;
 }
 

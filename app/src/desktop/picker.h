@@ -14,8 +14,12 @@ namespace app {
 
 class Picker {
 public:
+    // Asks whether the existing file at path may be replaced; true to replace it.
+    using ConfirmReplace = std::function<QCoro::Task<bool>(QString path)>;
+
     // downloadsDir: where every dialog starts.
-    Picker(platform::FilePicker& dialogs, std::function<QCoro::Task<QString>()> downloadsDir);
+    Picker(platform::FilePicker& dialogs, std::function<QCoro::Task<QString>()> downloadsDir,
+           ConfirmReplace confirmReplace);
 
     // One file of any type; none when cancelled.
     QCoro::Task<std::optional<QString>> pickerFile();
@@ -26,7 +30,9 @@ public:
     // One picture (the support chat's uploads): the image kinds the chat takes; none when
     // cancelled.
     QCoro::Task<std::optional<QString>> pickImage();
-    // Stores bytes where the user chooses; the chosen path, none when cancelled.
+    // Stores bytes where the user chooses; the chosen path, none when cancelled. An existing file
+    // is replaced only when the user confirms it (none otherwise), and whole: the bytes go to a
+    // sibling that is renamed over it, so a failed write leaves the earlier file as it was.
     QCoro::Task<std::optional<QString>> saveFile(QString fileName, QByteArray bytes);
     // Offers the file at sourcePath under fileName, then deletes it whatever the answer.
     QCoro::Task<std::optional<QString>> saveFileWithPath(QString fileName, QString sourcePath);
@@ -36,6 +42,7 @@ private:
 
     platform::FilePicker& m_dialogs;
     std::function<QCoro::Task<QString>()> m_downloadsDir;
+    ConfirmReplace m_confirmReplace;
 };
 
 } // namespace app

@@ -35,7 +35,8 @@ QCoro::Task<std::optional<QString>> Script::content() const {
 
 QCoro::Task<Script> Script::save(QString content) const {
     Script saved = *this;
-    co_await FileExt::safeWriteAsString(co_await saved.path(), content);
+    // Whole or not at all: a failed write (a full disk) keeps the earlier script.
+    co_await FileExt::atomicWriteAsString(co_await saved.path(), content);
     saved.lastUpdateTime = QDateTime::currentDateTime();
     co_return saved;
 }

@@ -47,6 +47,15 @@ public:
         asked << "save " + folder + " " + name;
         done(answer);
     }
+
+    // The answer to "Replace?" (recorded as "replace <path>").
+    bool replace = false;
+    std::function<QCoro::Task<bool>(QString path)> confirmReplace() {
+        return [this](QString path) -> QCoro::Task<bool> {
+            asked << "replace " + path;
+            co_return replace;
+        };
+    }
 };
 
 // Records each command as a line ("handleClose true", "changeMode global").

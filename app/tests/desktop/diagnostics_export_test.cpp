@@ -67,7 +67,8 @@ struct DiagnosticsFixture : ::testing::Test {
     QTemporaryDir dir;
     ProviderContainer container;
     test::AnsweringPicker dialogs;
-    Picker picker{dialogs, [this]() -> QCoro::Task<QString> { return downloads(); }};
+    Picker picker{dialogs, [this]() -> QCoro::Task<QString> { return downloads(); },
+                  dialogs.confirmReplace()};
     CommonPrint print{
         CommonPrint::Options{{dir.filePath("logs/diagnostics")}, nowMicros, [](QStringView) {}}};
     QString tempFile = dir.filePath("tmp/export.tmp");

@@ -1,7 +1,9 @@
+#include "common/storage/file_ext.h"
 #include "desktop/picker.h"
 #include "desktop_fakes.h"
 #include "l10n/l10n.h"
 #include "support/async.h"
+#include "support/files.h"
 #include "support/qt_text.h"
 
 #include <QFile>
@@ -20,7 +22,7 @@ QCoro::Task<QString> downloads() {
 struct PickerFixture : ::testing::Test {
     QTemporaryDir dir;
     test::AnsweringPicker dialogs;
-    Picker picker{dialogs, downloads};
+    Picker picker{dialogs, downloads, dialogs.confirmReplace()};
 
     PickerFixture() { AppLocalizations::load(Locale(QStringLiteral("en"))); }
 
@@ -78,6 +80,40 @@ TEST_F(PickerFixture, SavingWithAPathStoresTheFileAndAlwaysRemovesTheSource) {
     test::await(picker.saveFileWithPath("x.log", dir.filePath("none/never.tmp")));
     EXPECT_TRUE(QFile::exists(dir.filePath("empty.log")));
     EXPECT_FALSE(QFile::exists(dir.filePath("none/never.tmp")));
+}
+
+TEST_F(PickerFixture, AnExistingFileIsReplacedOnlyWhenTheUserSaysSoAndOnlyWhole) {
+    const QString target = dir.filePath("Lumeri_backup_2026-12-17.zip");
+    const QByteArray earlier(20000, 'a');
+    const QByteArray next(60000, 'b');
+    dialogs.answer = target;
+
+    // A new name is written without a question.
+    EXPECT_EQ(test::await(picker.saveFile("Lumeri_backup_2026-12-17.zip", earlier)), target);
+    EXPECT_EQ(dialogs.asked.size(), 1);
+    EXPECT_EQ(test::contentOf(target), earlier);
+
+    struct Case {
+        bool replace;
+        bool fullDisk;
+        std::optional<QString> chosen;
+        QByteArray left;
+    };
+    for (const Case& c :
+         {Case{false, false, std::nullopt, earlier}, Case{true, true, std::nullopt, earlier},
+          Case{true, false, target, next}}) {
+        dialogs.asked.clear();
+        dialogs.replace = c.replace;
+        if (c.fullDisk) {
+            test::FileSizeLimit full(32768);
+            EXPECT_THROW(test::await(picker.saveFile("x.zip", next)), FileSystemException);
+        } else {
+            EXPECT_EQ(test::await(picker.saveFile("x.zip", next)), c.chosen);
+        }
+        EXPECT_EQ(dialogs.asked.back(), "replace " + target);
+        EXPECT_EQ(test::contentOf(target), c.left) << c.replace << c.fullDisk;
+        EXPECT_EQ(test::entriesOf(dir.path()), QStringList{"Lumeri_backup_2026-12-17.zip"});
+    }
 }
 
 } // namespace

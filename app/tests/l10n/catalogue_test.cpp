@@ -71,18 +71,18 @@ TEST(Catalogues, KeysFallIntoTheirClassesInTheirNumbers) {
         }
     }
     const std::map<std::string, int> expected{
-        {"all", 1074},
-        {"plain", 1015},
-        {"parametrised", 59},
+        {"all", 1084},
+        {"plain", 1022},
+        {"parametrised", 62},
         {"hosted plain", 437},
         {"hosted parametrised", 31},
-        {"client plain", 578},
-        {"client parametrised", 28},
-        {"accessor", 894},
+        {"client plain", 585},
+        {"client parametrised", 31},
+        {"accessor", 901},
         {"by name only", 31},
         {"accessor and by name", 10},
         {"unreached", 90},
-        {"method", 56},
+        {"method", 59},
         {"unreached parametrised", 3},
         {"plural", 5},
     };

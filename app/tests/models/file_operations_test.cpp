@@ -2,11 +2,13 @@
 // directory, with the download and the core's validation played by the test.
 
 #include "common/storage/app_path.h"
+#include "common/storage/file_ext.h"
 #include "common/storage/secure_file.h"
 #include "models/profile.h"
 #include "models/script.h"
 #include "support/async.h"
 #include "support/fake_paths.h"
+#include "support/files.h"
 #include "support/memory_secret_store.h"
 #include "test_util.h"
 
@@ -222,6 +224,21 @@ TEST_F(FileOperations, ScriptBodies) {
     EXPECT_EQ(getScript(scripts, std::nullopt), nullptr);
     EXPECT_EQ(getScript(scripts, saved.id)->label, u"Rewrite");
     EXPECT_EQ(getScript(scripts, 1), nullptr);
+}
+
+TEST_F(FileOperations, AScriptSavedOnAFullDiskKeepsItsEarlierText) {
+    const QString earlier = u"function main(c) { return c; }\n"_qs.repeated(100);
+    const Script script = await(Script::create(u"Rewrite"_qs).save(earlier));
+    const QString path = await(script.path());
+    const QString longer = u"function main(c) { c.rules = []; return c; }\n"_qs.repeated(400);
+    {
+        test::FileSizeLimit full(8192);
+        EXPECT_THROW(await(script.save(longer)), FileSystemException);
+    }
+    EXPECT_EQ(await(script.content()), earlier);
+    EXPECT_EQ(test::entriesOf(QFileInfo(path).path()), QStringList{QFileInfo(path).fileName()});
+
+    EXPECT_EQ(await(await(script.save(longer)).content()), longer);
 }
 
 } // namespace

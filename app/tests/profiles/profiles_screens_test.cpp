@@ -150,7 +150,9 @@ public:
 
 TEST_F(ProfileScreensTest, AQrCodeWithALinkAddsAProfileAndAnyOtherPictureIsRefused) {
     AnsweringDialogs dialogs;
-    Picker picker(dialogs, []() -> QCoro::Task<QString> { co_return QString(); });
+    Picker picker(
+        dialogs, []() -> QCoro::Task<QString> { co_return QString(); },
+        [](QString) -> QCoro::Task<bool> { co_return false; });
     // The QR code comes through the desktop's real picker.
     class PickerWindow final : public ProfilesWindow {
     public:

@@ -4573,5 +4573,51 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>Global mode needs the TUN helper, and installing it needs administrator rights. Connect again and allow the request, or use Smart split.</source>
         <translation>Global mode needs the TUN helper, and installing it needs administrator rights. Connect again and allow the request, or use Smart split.</translation>
     </message>
+    <message id="replaceFileTitle">
+        <source>Replace file?</source>
+        <translation>Replace file?</translation>
+    </message>
+    <message id="replaceFileMessage">
+        <source>“%1” already exists. Replacing it overwrites its content.</source>
+        <extracomment>%1: the name of a file</extracomment>
+        <translation>“%1” already exists. Replacing it overwrites its content.</translation>
+        <extra-arg>text name</extra-arg>
+    </message>
+    <message id="replace">
+        <source>Replace</source>
+        <translation>Replace</translation>
+    </message>
+    <message id="errorDiskFull">
+        <source>Not saved: the disk is full. Free some space and try again</source>
+        <translation>Not saved: the disk is full. Free some space and try again</translation>
+    </message>
+    <message id="errorReadOnlyStorage">
+        <source>Not saved: the data folder is read-only</source>
+        <translation>Not saved: the data folder is read-only</translation>
+    </message>
+    <message id="errorStoragePermission">
+        <source>Not saved: the client is not allowed to write to its data folder</source>
+        <translation>Not saved: the client is not allowed to write to its data folder</translation>
+    </message>
+    <message id="errorStorageIo">
+        <source>Not saved: the disk could not be written to</source>
+        <translation>Not saved: the disk could not be written to</translation>
+    </message>
+    <message id="errorDataDamaged">
+        <source>The client's data file is damaged and could not be read</source>
+        <translation>The client's data file is damaged and could not be read</translation>
+    </message>
+    <message id="settingsNotSaved">
+        <source>%1. Your settings change is kept and saved again with your next change</source>
+        <extracomment>%1: why the change was not saved, itself a text of this catalogue</extracomment>
+        <translation>%1. Your settings change is kept and saved again with your next change</translation>
+        <extra-arg>text reason</extra-arg>
+    </message>
+    <message id="damagedFileKept">
+        <source>A copy of the damaged file was kept at %1</source>
+        <extracomment>%1: the path of a file</extracomment>
+        <translation>A copy of the damaged file was kept at %1</translation>
+        <extra-arg>text path</extra-arg>
+    </message>
 </context>
 </TS>

@@ -4380,5 +4380,48 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>Global mode needs the TUN helper, and installing it needs administrator rights. Connect again and allow the request, or use Smart split.</source>
         <translation>グローバルモードには TUN ヘルパーが必要で、そのインストールには管理者権限が必要です。もう一度接続して要求を許可するか、スマート分流をご利用ください。</translation>
     </message>
+    <message id="replaceFileTitle">
+        <source>Replace file?</source>
+        <translation>ファイルを置き換えますか？</translation>
+    </message>
+    <message id="replaceFileMessage">
+        <source>“%1” already exists. Replacing it overwrites its content.</source>
+        <extracomment>%1: the name of a file</extracomment>
+        <translation>「%1」は既に存在します。置き換えると内容が上書きされます。</translation>
+    </message>
+    <message id="replace">
+        <source>Replace</source>
+        <translation>置き換える</translation>
+    </message>
+    <message id="errorDiskFull">
+        <source>Not saved: the disk is full. Free some space and try again</source>
+        <translation>保存されませんでした：ディスクの空き容量がありません。空き容量を確保してからもう一度お試しください</translation>
+    </message>
+    <message id="errorReadOnlyStorage">
+        <source>Not saved: the data folder is read-only</source>
+        <translation>保存されませんでした：データフォルダーは読み取り専用です</translation>
+    </message>
+    <message id="errorStoragePermission">
+        <source>Not saved: the client is not allowed to write to its data folder</source>
+        <translation>保存されませんでした：データフォルダーへの書き込みが許可されていません</translation>
+    </message>
+    <message id="errorStorageIo">
+        <source>Not saved: the disk could not be written to</source>
+        <translation>保存されませんでした：ディスクに書き込めませんでした</translation>
+    </message>
+    <message id="errorDataDamaged">
+        <source>The client's data file is damaged and could not be read</source>
+        <translation>データファイルが破損しているため読み取れませんでした</translation>
+    </message>
+    <message id="settingsNotSaved">
+        <source>%1. Your settings change is kept and saved again with your next change</source>
+        <extracomment>%1: why the change was not saved, itself a text of this catalogue</extracomment>
+        <translation>%1。設定の変更は保持され、次に変更したときに再度保存されます</translation>
+    </message>
+    <message id="damagedFileKept">
+        <source>A copy of the damaged file was kept at %1</source>
+        <extracomment>%1: the path of a file</extracomment>
+        <translation>破損したファイルのコピーを %1 に保存しました</translation>
+    </message>
 </context>
 </TS>

@@ -4390,5 +4390,48 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>Global mode needs the TUN helper, and installing it needs administrator rights. Connect again and allow the request, or use Smart split.</source>
         <translation>Глобальному режиму нужен помощник TUN, а для его установки нужны права администратора. Подключитесь снова и разрешите запрос или выберите умное разделение.</translation>
     </message>
+    <message id="replaceFileTitle">
+        <source>Replace file?</source>
+        <translation>Заменить файл?</translation>
+    </message>
+    <message id="replaceFileMessage">
+        <source>“%1” already exists. Replacing it overwrites its content.</source>
+        <extracomment>%1: the name of a file</extracomment>
+        <translation>«%1» уже существует. При замене его содержимое будет перезаписано.</translation>
+    </message>
+    <message id="replace">
+        <source>Replace</source>
+        <translation>Заменить</translation>
+    </message>
+    <message id="errorDiskFull">
+        <source>Not saved: the disk is full. Free some space and try again</source>
+        <translation>Не сохранено: диск заполнен. Освободите место и повторите попытку</translation>
+    </message>
+    <message id="errorReadOnlyStorage">
+        <source>Not saved: the data folder is read-only</source>
+        <translation>Не сохранено: папка данных доступна только для чтения</translation>
+    </message>
+    <message id="errorStoragePermission">
+        <source>Not saved: the client is not allowed to write to its data folder</source>
+        <translation>Не сохранено: нет разрешения на запись в папку данных</translation>
+    </message>
+    <message id="errorStorageIo">
+        <source>Not saved: the disk could not be written to</source>
+        <translation>Не сохранено: не удалось записать данные на диск</translation>
+    </message>
+    <message id="errorDataDamaged">
+        <source>The client's data file is damaged and could not be read</source>
+        <translation>Файл данных повреждён и не может быть прочитан</translation>
+    </message>
+    <message id="settingsNotSaved">
+        <source>%1. Your settings change is kept and saved again with your next change</source>
+        <extracomment>%1: why the change was not saved, itself a text of this catalogue</extracomment>
+        <translation>%1. Изменение настроек сохранено в памяти и будет записано при следующем изменении</translation>
+    </message>
+    <message id="damagedFileKept">
+        <source>A copy of the damaged file was kept at %1</source>
+        <extracomment>%1: the path of a file</extracomment>
+        <translation>Копия повреждённого файла сохранена: %1</translation>
+    </message>
 </context>
 </TS>

@@ -4380,5 +4380,48 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>Global mode needs the TUN helper, and installing it needs administrator rights. Connect again and allow the request, or use Smart split.</source>
         <translation>全局模式需要虚拟网卡助手，安装它需要管理员权限。请重新连接并允许授权请求，或改用智能分流。</translation>
     </message>
+    <message id="replaceFileTitle">
+        <source>Replace file?</source>
+        <translation>替换文件？</translation>
+    </message>
+    <message id="replaceFileMessage">
+        <source>“%1” already exists. Replacing it overwrites its content.</source>
+        <extracomment>%1: the name of a file</extracomment>
+        <translation>“%1”已存在。替换将覆盖其内容。</translation>
+    </message>
+    <message id="replace">
+        <source>Replace</source>
+        <translation>替换</translation>
+    </message>
+    <message id="errorDiskFull">
+        <source>Not saved: the disk is full. Free some space and try again</source>
+        <translation>未保存：磁盘已满。请释放一些空间后重试</translation>
+    </message>
+    <message id="errorReadOnlyStorage">
+        <source>Not saved: the data folder is read-only</source>
+        <translation>未保存：数据文件夹为只读</translation>
+    </message>
+    <message id="errorStoragePermission">
+        <source>Not saved: the client is not allowed to write to its data folder</source>
+        <translation>未保存：没有写入数据文件夹的权限</translation>
+    </message>
+    <message id="errorStorageIo">
+        <source>Not saved: the disk could not be written to</source>
+        <translation>未保存：无法写入磁盘</translation>
+    </message>
+    <message id="errorDataDamaged">
+        <source>The client's data file is damaged and could not be read</source>
+        <translation>数据文件已损坏，无法读取</translation>
+    </message>
+    <message id="settingsNotSaved">
+        <source>%1. Your settings change is kept and saved again with your next change</source>
+        <extracomment>%1: why the change was not saved, itself a text of this catalogue</extracomment>
+        <translation>%1。设置更改已保留，将在下次更改时再次保存</translation>
+    </message>
+    <message id="damagedFileKept">
+        <source>A copy of the damaged file was kept at %1</source>
+        <extracomment>%1: the path of a file</extracomment>
+        <translation>已在 %1 保留损坏文件的副本</translation>
+    </message>
 </context>
 </TS>
