@@ -2,6 +2,9 @@
 
 #include "common/async/timer_source.h"
 #include "common/log/log.h"
+#include "controller/action_support.h"
+#include "controller/global_state.h"
+#include "core/user_error_message.h"
 
 #include <QQmlEngine>
 #include <QQmlError>
@@ -25,8 +28,27 @@ void reportUncaughtError(const CaughtError& error, const QString& source, bool p
     }
 }
 
+std::optional<QString> storageFailureOf(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return storageFailureMessage(e);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 void reportUncaughtError(std::exception_ptr error, const QString& source, bool present,
                          FatalErrorReporter& reporter) {
+    // A full, read-only or damaged disk is the user's to fix, not a bug: they hear what was not
+    // saved and why, and the error report stays for faults of the client.
+    if (error) {
+        if (const std::optional<QString> message = storageFailureOf(error)) {
+            logWarning(QStringLiteral("Not saved, told to the user: ") + errorLogText(error));
+            globalState().showNotifier(*message);
+            return;
+        }
+    }
     reportUncaughtError(CaughtError::from(error), source, present, reporter);
 }
 

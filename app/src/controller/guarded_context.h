@@ -18,6 +18,8 @@ namespace app {
 // a recoverable one (a web-view surface error, or what isRecoverableUiFrameworkError accepts).
 void reportUncaughtError(const CaughtError& error, const QString& source, bool present = true,
                          FatalErrorReporter& reporter = fatalErrorReporter());
+// A storage failure (a full, read-only or damaged disk: storageFailureMessage) is logged and told
+// to the user as a status message instead.
 void reportUncaughtError(std::exception_ptr error, const QString& source, bool present = true,
                          FatalErrorReporter& reporter = fatalErrorReporter());
 

@@ -2,10 +2,12 @@
 
 #include "common/base/ecma_regex.h"
 #include "common/base/errors.h"
+#include "common/storage/file_ext.h"
 #include "l10n/intl.h"
 #include "l10n/l10n.h"
 
 #include <array>
+#include <cerrno>
 
 namespace app {
 
@@ -27,6 +29,41 @@ QString vpnFailed() {
 }
 QString systemProxyFailed() {
     return currentAppLocalizations().errorSystemProxyStartFailed();
+}
+
+QString diskFull() {
+    return currentAppLocalizations().errorDiskFull();
+}
+QString readOnlyStorage() {
+    return currentAppLocalizations().errorReadOnlyStorage();
+}
+QString dataDamaged() {
+    return currentAppLocalizations().errorDataDamaged();
+}
+QString storageIo() {
+    return currentAppLocalizations().errorStorageIo();
+}
+
+// The storage engine's and the system's own words for a disk that refused a write; they come
+// first, since a path in the text may hold any of the words below.
+constexpr std::array<KeywordRule, 4> kStorageRules{{
+    {{u"no space left on device", u"database or disk is full", u"disk quota exceeded",
+      u"file too large"},
+     diskFull},
+    {{u"read-only file system", u"readonly database"}, readOnlyStorage},
+    {{u"database disk image is malformed", u"file is not a database"}, dataDamaged},
+    {{u"disk i/o error", u"input/output error"}, storageIo},
+}};
+
+std::optional<QString> firstRule(QStringView test, const auto& rules) {
+    for (const KeywordRule& rule : rules) {
+        for (const char16_t* phrase : rule.phrases) {
+            if (phrase && test.contains(QStringView(phrase))) {
+                return rule.message();
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 // Plain substring tests in this order; the first phrase found decides ("tun" also matches
@@ -75,18 +112,41 @@ QString userFacingErrorMessage(const QString& errorText, const QString& fallback
     // A time limit quoted in an error is not a time-out.
     QString test = message.toLower();
     timeLimitParameter.replaceAll(test, u"");
-    for (const KeywordRule& rule : kKeywordRules) {
-        for (const char16_t* phrase : rule.phrases) {
-            if (phrase && test.contains(QStringView(phrase))) {
-                return rule.message();
-            }
-        }
+    if (auto storage = firstRule(test, kStorageRules)) {
+        return *storage;
+    }
+    if (auto fixed = firstRule(test, kKeywordRules)) {
+        return *fixed;
     }
     return isPlainChineseSentence(message) || intl::isCurrentLanguageText(message) ? message
                                                                                    : fallback;
 }
 
+std::optional<QString> storageFailureMessage(const std::exception& error) {
+    if (const auto* file = dynamic_cast<const FileSystemException*>(&error)) {
+        switch (file->osError()) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return diskFull();
+        case EROFS:
+            return readOnlyStorage();
+        case EACCES:
+        case EPERM:
+            return currentAppLocalizations().errorStoragePermission();
+        case EIO:
+            return storageIo();
+        default:
+            return std::nullopt;
+        }
+    }
+    return firstRule(errorText(error).toLower(), kStorageRules);
+}
+
 QString userFacingErrorMessage(const std::exception& error, const QString& fallback) {
+    if (auto storage = storageFailureMessage(error)) {
+        return *storage;
+    }
     return userFacingErrorMessage(errorText(error), fallback);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <exception>
+#include <optional>
 
 namespace app {
 
@@ -11,10 +12,15 @@ QString defaultUserErrorMessage();
 // The text for a server that could not be reached.
 QString connectionUserErrorMessage();
 
+// The message for a failure of the disk or of the storage under the client's data: full (or a
+// file over the size the system allows), read-only, not permitted, damaged, failing; none for
+// any other failure. These are expected conditions, never bugs.
+std::optional<QString> storageFailureMessage(const std::exception& error);
+
 // The message shown to the user for a failure: one of a few fixed messages chosen by keywords
-// of the error's text (time-out, connection, login, VPN, system proxy), the text itself when it
-// is already a plain Chinese sentence or one of the client's own texts in the current language,
-// or fallback.
+// of the error's text (storage, time-out, connection, login, VPN, system proxy), the text itself
+// when it is already a plain Chinese sentence or one of the client's own texts in the current
+// language, or fallback.
 QString userFacingErrorMessage(const QString& errorText,
                                const QString& fallback = defaultUserErrorMessage());
 QString userFacingErrorMessage(const std::exception& error,

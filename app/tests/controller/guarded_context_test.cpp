@@ -1,7 +1,11 @@
 #include "controller/guarded_context.h"
 
 #include "common/async/future.h"
+#include "common/storage/file_ext.h"
+#include "controller_test_support.h"
+#include "providers/database/database_list.h"
 #include "support/async.h"
+#include "support/files.h"
 
 #include <QFile>
 #include <QQmlComponent>
@@ -111,6 +115,48 @@ TEST_F(UncaughtErrors, QmlWarningsAreFrameworkErrorsNeverShown) {
     ASSERT_TRUE(object) << component.errorString().toStdString();
     EXPECT_EQ(recordedSources(), QStringList{FatalErrorReporter::kUiFrameworkSource});
     EXPECT_EQ(m_presented, 0);
+}
+
+// The same reporter beside a process-wide state that records what the user is told.
+class StorageFailures : public test::GlobalStateFixture {
+protected:
+    void TearDown() override {
+        setUncaughtTimerErrorHandler({});
+        GlobalStateFixture::TearDown();
+    }
+
+    QTemporaryDir m_dir;
+    int m_presented = 0;
+    FatalErrorReporter m_reporter{[this] { return QStringList{m_dir.filePath("reports")}; },
+                                  [this](const QString&, const QString&) { ++m_presented; }};
+};
+
+TEST_F(StorageFailures, AWriteTheDiskRefusesIsToldPlainlyAndTheListShownBefore) {
+    installGuardedContext(m_reporter);
+    std::vector<QString> shown;
+    OptimisticWrites<std::vector<QString>> writes(
+        [&shown](std::vector<QString> list) { shown = std::move(list); });
+    const QString file = m_dir.filePath("list.json");
+    {
+        test::FileSizeLimit full(1024);
+        writes.commit({"a"}, {"a", "b"}, [file]() -> QCoro::Task<void> {
+            co_await FileExt::atomicWriteAsBytes(file, QByteArray(4096, 'x'));
+        });
+        EXPECT_EQ(shown, (std::vector<QString>{"a", "b"}));
+        ASSERT_TRUE(test::runUntil([&] { return !m_feedback->notices.empty() || m_presented; }));
+    }
+    EXPECT_EQ(shown, std::vector<QString>{"a"});
+    ASSERT_EQ(m_feedback->notices.size(), 1u);
+    EXPECT_EQ(m_feedback->notices[0].text,
+              "Not saved: the disk is full. Free some space and try again");
+    EXPECT_EQ(m_presented, 0);
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("reports/application-errors.log")));
+
+    // A fault of the client still reaches the error report.
+    reportUncaughtError(std::make_exception_ptr(StateError("index out of range")),
+                        FatalErrorReporter::kGuardedZoneSource, true, m_reporter);
+    EXPECT_EQ(m_presented, 1);
+    EXPECT_EQ(m_feedback->notices.size(), 1u);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "core/user_error_message.h"
 
 #include "common/base/errors.h"
+#include "common/storage/file_ext.h"
 #include "l10n/l10n.h"
 #include "support/qt_text.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace app {
@@ -83,6 +85,47 @@ TEST(UserFacingErrorMessage, SpeaksTheCurrentLanguage) {
         EXPECT_EQ(userFacingErrorMessage(QStringLiteral("Failed to return value")),
                   l.errorOperationFailed())
             << name;
+    }
+}
+
+TEST(UserFacingErrorMessage, StorageFailuresSayWhatWasNotSavedAndWhy) {
+    AppLocalizations::load(Locale(QStringLiteral("en")));
+    const QString full = "Not saved: the disk is full. Free some space and try again";
+    const QString readOnly = "Not saved: the data folder is read-only";
+    const QString denied = "Not saved: the client is not allowed to write to its data folder";
+    const QString damaged = "The client's data file is damaged and could not be read";
+    const auto fileError = [](int code) {
+        return FileSystemException(
+            platform::FileSystemError("Cannot write file", "/data/timeout/vpn.json", code));
+    };
+    const struct {
+        std::function<void()> raise;
+        std::optional<QString> storage;
+    } cases[] = {
+        {[&] { throw fileError(ENOSPC); }, full},
+        {[&] { throw fileError(EFBIG); }, full},
+        {[&] { throw fileError(EDQUOT); }, full},
+        {[&] { throw fileError(EROFS); }, readOnly},
+        {[&] { throw fileError(EACCES); }, denied},
+        // Not a storage failure, whatever words its path holds.
+        {[&] { throw fileError(ENOENT); }, std::nullopt},
+        {[] { throw StateError("SqliteException: database or disk is full"); }, full},
+        {[] { throw StateError("attempt to write a readonly database"); }, readOnly},
+        {[] { throw StateError("database disk image is malformed"); }, damaged},
+        {[] { throw StateError("file is not a database"); }, damaged},
+        {[] { throw StateError("Failed to start TUN device"); }, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.raise();
+            ADD_FAILURE() << "nothing thrown";
+        } catch (const std::exception& e) {
+            SCOPED_TRACE(e.what());
+            EXPECT_EQ(storageFailureMessage(e), c.storage);
+            if (c.storage) {
+                EXPECT_EQ(userFacingErrorMessage(e), *c.storage);
+            }
+        }
     }
 }
 
