@@ -383,6 +383,51 @@ TEST_F(StoreActionTest, TenSavesWithin100msOfEachOtherWriteOnce600msAfterTheLast
     EXPECT_TRUE(runUntil([&] { return await(m_preferences->getConfigMap()).has_value(); }));
 }
 
+TEST_F(StoreActionTest, ASettingsChangeTheDiskRefusesIsToldOnceAndWrittenByTheNextSave) {
+    const QString told = "Not saved: the disk is full. Free some space and try again. Your "
+                         "settings change is kept and saved again with your next change";
+    const auto change = [this](auto edit) {
+        container().notifier(appSettingProvider)->update([edit](AppSettingProps s) {
+            edit(s);
+            return s;
+        });
+        action->savePreferencesDebounce();
+    };
+    // What the file holds, as the next start reads it.
+    const auto stored = [this](const char* key) {
+        Preferences next([this] { return at("prefs.json"); });
+        const std::optional<Json> saved = await(next.getConfigMap());
+        return saved ? saved->value("appSettingProps", Json::object()).value(key, false) : false;
+    };
+    {
+        test::FileSizeLimit full(16);
+        change([](AppSettingProps& s) { s.disclaimerAccepted = true; });
+        timers().advance(StoreAction::kSaveDelay);
+        ASSERT_TRUE(runUntil([&] { return !m_feedback->notices.empty(); }));
+        change([](AppSettingProps& s) { s.minimizeOnExit = true; });
+        await(action->savePendingPreferences());
+    }
+    ASSERT_EQ(m_feedback->notices.size(), 1u);
+    EXPECT_EQ(m_feedback->notices[0].text, told);
+    EXPECT_FALSE(QFile::exists(at("prefs.json")));
+    EXPECT_TRUE(logged("The preferences could not be written: "));
+
+    // Nothing new waits out its delay, yet the failed change is written as the client ends.
+    await(action->savePendingPreferences());
+    EXPECT_TRUE(stored("disclaimerAccepted"));
+    EXPECT_TRUE(stored("minimizeOnExit"));
+    EXPECT_EQ(m_feedback->notices.size(), 1u);
+
+    // Once a save has landed, the next failure is told again.
+    {
+        test::FileSizeLimit full(16);
+        change([](AppSettingProps& s) { s.minimizeOnExit = false; });
+        await(action->savePendingPreferences());
+    }
+    EXPECT_EQ(m_feedback->notices.size(), 2u);
+    EXPECT_TRUE(stored("minimizeOnExit"));
+}
+
 TEST_F(StoreActionTest, OnlyUnreferencedFilesAreDeleted) {
     useProfile(Profile::normal(QStringLiteral("kept")));
     const int64_t kept = container().read(currentProfileIdProvider).value();

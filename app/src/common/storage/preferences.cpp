@@ -2,6 +2,7 @@
 
 #include "common/async/copy_of.h"
 #include "common/async/serial_queue.h"
+#include "common/log/log.h"
 #include "common/storage/app_path.h"
 #include "common/storage/file_ext.h"
 #include "platform/file_system.h"
@@ -87,13 +88,28 @@ QCoro::Task<bool> Preferences::change(std::function<void(Json& document)> edit) 
     auto write = [path = m_path, bytes = QByteArray::fromStdString(dumpJson(m_document))] {
         try {
             FileExt::atomicWriteBlocking(path, bytes);
-            return true;
+            return std::exception_ptr();
         } catch (...) {
-            return false;
+            return std::current_exception();
         }
     };
-    const QFuture<bool> written = m_writes->run(std::move(write));
-    co_return co_await written;
+    const QFuture<std::exception_ptr> written = m_writes->run(std::move(write));
+    // The store may be gone when the write lands (its queue lets the writes finish first).
+    const std::shared_ptr<std::exception_ptr> last = m_lastWriteFailure;
+    const std::exception_ptr failure = co_await written;
+    *last = failure;
+    if (!failure) {
+        co_return true;
+    }
+    // The entries stay changed in memory: the next write carries them again.
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        logWarning(QStringLiteral("The preferences could not be written: ") + errorText(e));
+    } catch (...) {
+        logWarning(QStringLiteral("The preferences could not be written"));
+    }
+    co_return false;
 }
 
 QCoro::Task<bool> Preferences::isInit() {

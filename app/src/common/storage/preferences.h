@@ -5,6 +5,7 @@
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,6 +55,10 @@ public:
     // Removes every entry of the store.
     QCoro::Task<void> clearPreferences();
 
+    // Why the latest write failed (logged when it did); null once a write lands, and while the
+    // store is unavailable (nothing is written then).
+    std::exception_ptr lastWriteFailure() const { return *m_lastWriteFailure; }
+
 private:
     const Json* find(const char* key) const;
     const Json* find(const QString& key) const;
@@ -65,6 +70,7 @@ private:
     bool m_available = false;
     QString m_path;
     Json m_document = Json::object();
+    std::shared_ptr<std::exception_ptr> m_lastWriteFailure = std::make_shared<std::exception_ptr>();
     // Declared last: destroyed first, it lets the writes still queued land.
     std::unique_ptr<SerialQueue> m_writes;
 };
