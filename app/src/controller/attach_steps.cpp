@@ -1,8 +1,10 @@
 #include "controller/attach_steps.h"
 
+#include "common/async/background.h"
 #include "common/async/completer.h"
 #include "common/async/future.h"
 #include "common/base/errors.h"
+#include "common/log/log.h"
 #include "common/storage/app_path.h"
 #include "common/storage/file_ext.h"
 #include "common/storage/preferences.h"
@@ -16,6 +18,7 @@
 #include "desktop/desktop_links.h"
 #include "hosted/site/hosted_config_runtime.h"
 #include "l10n/l10n.h"
+#include "platform/file_system.h"
 #include "providers/app/flags.h"
 #include "providers/config/settings.h"
 
@@ -57,6 +60,29 @@ void ClientAttachSteps::setWindowVisible(bool show) {
 QCoro::Task<bool> ClientAttachSteps::preferencesAvailable() {
     auto checking = preferences().isInit();
     co_return co_await std::move(checking);
+}
+
+QCoro::Task<std::optional<QString>> ClientAttachSteps::setDamagedPreferencesAside() {
+    auto locating = appPath().sharedPreferencesPath();
+    const QString path = co_await std::move(locating);
+    auto moving = runInBackground([path]() -> std::optional<QString> {
+        try {
+            return FileExt::setAsideDamagedBlocking(path, QDateTime::currentDateTime());
+        } catch (const std::exception& e) {
+            logWarning(QStringLiteral("The damaged preferences could not be set aside: ") +
+                       errorText(e));
+            return std::nullopt;
+        }
+    });
+    co_return co_await std::move(moving);
+}
+
+QCoro::Task<void> ClientAttachSteps::restoreDamagedPreferences(QString aside) {
+    auto locating = appPath().sharedPreferencesPath();
+    const QString path = co_await std::move(locating);
+    auto moving = runInBackground(
+        [aside, path] { withFileErrors([&] { platform::renameFile(aside, path); }); });
+    co_await std::move(moving);
 }
 
 QCoro::Task<void> ClientAttachSteps::deletePreferencesFile() {
@@ -102,11 +128,22 @@ QCoro::Task<void> handleFailedPreference(AttachSteps& steps) {
     if (co_await std::move(checking)) {
         co_return;
     }
+    // What the user had is moved aside before anything is cleared; the store of this run stays
+    // unavailable, so nothing writes over the file's place before the exit.
+    auto settingAside = steps.setDamagedPreferencesAside();
+    const std::optional<QString> aside = co_await std::move(settingAside);
     const AppLocalizations& l10n = currentAppLocalizations();
-    auto asked = globalState().showMessage(l10n.cacheCorrupt(), {.title = l10n.tip()});
+    QString message = l10n.cacheCorrupt();
+    if (aside) {
+        message += QLatin1Char('\n') + l10n.damagedFileKept(*aside);
+    }
+    auto asked = globalState().showMessage(message, {.title = l10n.tip()});
     const std::optional<bool> answer = co_await asked;
-    if (answer == true) {
+    if (answer == true && !aside) {
         co_await steps.deletePreferencesFile();
+    } else if (answer != true && aside) {
+        // Not cleared: the file is asked about again at the next start.
+        co_await steps.restoreDamagedPreferences(*aside);
     }
     co_await steps.exit();
     throwExiting();

@@ -8,6 +8,8 @@
 #include "providers/container.h"
 
 #include <QCoroTask>
+#include <QString>
+#include <optional>
 
 namespace app {
 
@@ -26,6 +28,11 @@ public:
     virtual void setWindowVisible(bool show) = 0;
     // Awaited.
     virtual QCoro::Task<bool> preferencesAvailable() = 0;
+    // Renames the damaged preference file beside itself with a time stamp; its new path, none
+    // when it could not be moved (logged).
+    virtual QCoro::Task<std::optional<QString>> setDamagedPreferencesAside() = 0;
+    // Puts a file set aside back in the preference file's place.
+    virtual QCoro::Task<void> restoreDamagedPreferences(QString aside) = 0;
     virtual QCoro::Task<void> deletePreferencesFile() = 0;
     virtual bool legalPromptsEnabled() = 0;
     // The client's exit; it may come back while the event loop winds down.
@@ -55,6 +62,8 @@ public:
     void updateAutoLaunch(bool enabled) override;
     void setWindowVisible(bool show) override;
     QCoro::Task<bool> preferencesAvailable() override;
+    QCoro::Task<std::optional<QString>> setDamagedPreferencesAside() override;
+    QCoro::Task<void> restoreDamagedPreferences(QString aside) override;
     QCoro::Task<void> deletePreferencesFile() override;
     bool legalPromptsEnabled() override;
     QCoro::Task<void> exit() override;
@@ -72,8 +81,9 @@ private:
 // attempt (StateError): nothing after it runs, the core is not started.
 QCoro::Task<void> runInitApp(ProviderContainer& container, AttachSteps& steps);
 
-// The corrupt-preferences prompt: when the store is unavailable, asks to clear it, deletes the
-// file when confirmed, and exits either way.
+// The corrupt-preferences prompt: when the store is unavailable, sets the damaged file aside and
+// asks to clear it, saying where the file was kept; a confirm leaves it there (the file is
+// deleted only when it could not be moved), a cancel puts it back; the client exits either way.
 QCoro::Task<void> handleFailedPreference(AttachSteps& steps);
 // The disclaimer when not yet accepted: a refusal exits; an agreement is stored.
 QCoro::Task<void> handleDisclaimer(ProviderContainer& container, AttachSteps& steps);

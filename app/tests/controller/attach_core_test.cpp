@@ -1,3 +1,4 @@
+#include "common/storage/file_ext.h"
 #include "controller/attach_steps.h"
 #include "controller/controller_test_support.h"
 #include "controller/core_runtime.h"
@@ -6,6 +7,9 @@
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
 #include "support/async.h"
+#include "support/files.h"
+
+#include <QTemporaryDir>
 
 namespace app {
 namespace {
@@ -42,6 +46,10 @@ protected:
         void updateAutoLaunch(bool) override {}
         void setWindowVisible(bool) override {}
         QCoro::Task<bool> preferencesAvailable() override { co_return true; }
+        QCoro::Task<std::optional<QString>> setDamagedPreferencesAside() override {
+            co_return std::nullopt;
+        }
+        QCoro::Task<void> restoreDamagedPreferences(QString) override { co_return; }
         QCoro::Task<void> deletePreferencesFile() override { co_return; }
         bool legalPromptsEnabled() override { return m_test.m_legalPrompts; }
         QCoro::Task<void> exit() override {
@@ -108,6 +116,95 @@ TEST_F(AttachWithCore, ARefusedDisclaimerExitsAndGoesNoFurther) {
     EXPECT_EQ(m_connects, 0);
     EXPECT_FALSE(state().isAttached());
     EXPECT_FALSE(state().container().read(initProvider));
+}
+
+// The damaged-preferences prompt over a preference file in a scratch folder, set aside, put back
+// and deleted as the client's steps do.
+class DamagedPreferences : public test::GlobalStateFixture {
+protected:
+    class Steps : public AttachSteps {
+    public:
+        explicit Steps(DamagedPreferences& test)
+            : m_test(test) {}
+        void updateTray() override {}
+        QCoro::Task<void> autoUpdateProfiles() override { co_return; }
+        QCoro::Task<void> autoCheckUpdate() override { co_return; }
+        void updateAutoLaunch(bool) override {}
+        void setWindowVisible(bool) override {}
+        QCoro::Task<bool> preferencesAvailable() override { co_return false; }
+        QCoro::Task<std::optional<QString>> setDamagedPreferencesAside() override {
+            if (!m_test.m_movable) {
+                co_return std::nullopt;
+            }
+            co_return FileExt::setAsideDamagedBlocking(m_test.m_file, m_test.m_now);
+        }
+        QCoro::Task<void> restoreDamagedPreferences(QString aside) override {
+            platform::renameFile(aside, m_test.m_file);
+            co_return;
+        }
+        QCoro::Task<void> deletePreferencesFile() override {
+            QFile::remove(m_test.m_file);
+            co_return;
+        }
+        bool legalPromptsEnabled() override { return false; }
+        QCoro::Task<void> exit() override {
+            ++m_test.m_exits;
+            co_return;
+        }
+        QCoro::Task<bool> connectCore() override { co_return false; }
+        QCoro::Task<void> initCore() override { co_return; }
+        QCoro::Task<void> initStatus() override { co_return; }
+        void checkPermissions() override {}
+
+    private:
+        DamagedPreferences& m_test;
+    };
+
+    QTemporaryDir m_dir;
+    QString m_file = m_dir.filePath("shared_preferences.json");
+    QDateTime m_now{QDate(2026, 12, 17), QTime(19, 45, 3)};
+    bool m_movable = true;
+    int m_exits = 0;
+    Steps m_steps{*this};
+};
+
+TEST_F(DamagedPreferences, TheFileIsKeptAsideAndTheMessageSaysWhereWhateverTheAnswer) {
+    const QByteArray damaged = "{\"app.config\": \"{\\\"mode\\\": \\\"glo";
+    const QString aside = m_file + ".damaged-20261217-194503";
+    const QString prompt = "The cache is corrupt. Do you want to clear it?";
+    struct Case {
+        bool movable;
+        std::optional<bool> answer;
+        QString message;
+        QByteArray left;      // in the preference file's place
+        QByteArray keptAside; // in the copy's
+    };
+    const QByteArray missing = "<missing>";
+    const Case cases[] = {
+        {true, true, prompt + "\nA copy of the damaged file was kept at " + aside, missing,
+         damaged},
+        {true, false, prompt + "\nA copy of the damaged file was kept at " + aside, damaged,
+         missing},
+        {true, std::nullopt, prompt + "\nA copy of the damaged file was kept at " + aside, damaged,
+         missing},
+        // A file that cannot be moved is cleared as before, and no copy is claimed.
+        {false, true, prompt, missing, missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.movable << " " << c.answer.value_or(-1));
+        test::put(m_file, damaged);
+        m_movable = c.movable;
+        m_feedback->messages.clear();
+        m_feedback->answerMessage = [&c](const MessageRequest&) { return c.answer; };
+        const int exits = m_exits;
+        EXPECT_THROW(test::await(handleFailedPreference(m_steps)), StateError);
+        EXPECT_EQ(m_exits, exits + 1);
+        ASSERT_EQ(m_feedback->messages.size(), 1u);
+        EXPECT_EQ(m_feedback->messages[0].request.message, c.message);
+        EXPECT_EQ(test::contentOf(m_file), c.left);
+        EXPECT_EQ(test::contentOf(aside), c.keptAside);
+        QFile::remove(aside);
+    }
 }
 
 } // namespace

@@ -146,6 +146,10 @@ public:
     void updateAutoLaunch(bool) override {}
     void setWindowVisible(bool) override {}
     QCoro::Task<bool> preferencesAvailable() override { co_return true; }
+    QCoro::Task<std::optional<QString>> setDamagedPreferencesAside() override {
+        co_return std::nullopt;
+    }
+    QCoro::Task<void> restoreDamagedPreferences(QString) override { co_return; }
     QCoro::Task<void> deletePreferencesFile() override { co_return; }
     bool legalPromptsEnabled() override { return false; }
     QCoro::Task<void> exit() override { co_return; }

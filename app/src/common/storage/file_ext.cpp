@@ -77,6 +77,19 @@ QString FileExt::siblingName(const QString& path, QStringView marker, int64_t mi
     return platform::siblingName(path, marker, micros);
 }
 
+QString FileExt::setAsideDamagedBlocking(const QString& path, const QDateTime& now) {
+    const QString stem = path + QStringLiteral(".damaged-") + now.toString(u"yyyyMMdd-hhmmss");
+    QString aside = stem;
+    for (int n = 2; platform::entryKind(aside) != platform::EntryKind::missing; ++n) {
+        aside = stem + QLatin1Char('-') + QString::number(n);
+    }
+    withFileErrors([&] {
+        platform::renameFile(path, aside);
+        platform::syncDirectory(parentOf(path));
+    });
+    return aside;
+}
+
 void FileExt::atomicWriteBlocking(const QString& path, const QByteArray& bytes) {
     withFileErrors([&] { atomicWrite(path, bytes); });
 }

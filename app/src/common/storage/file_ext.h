@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QDateTime>
 #include <QString>
 #include <QStringView>
 #include <cstdint>
@@ -70,6 +71,11 @@ public:
     static void atomicWriteBlocking(const QString& path, const QByteArray& bytes);
     // The unsynced creating write on the calling thread.
     static void safeWriteBlocking(const QString& path, const QByteArray& bytes);
+    // Moves a damaged file out of the way, renamed beside itself with the local time:
+    // "<path>.damaged-<yyyyMMdd-hhmmss>" ("-2", "-3" … after it when that name is taken), so
+    // that the client can start over without destroying what the user had. Result: the new
+    // path. Fails with FileSystemException (the file stays where it was).
+    static QString setAsideDamagedBlocking(const QString& path, const QDateTime& now);
     // path + marker + "<pid>-<micros>".
     static QString siblingName(const QString& path, QStringView marker, int64_t micros);
     // Microseconds since the epoch, strictly increasing within the process, so that two temporary

@@ -173,6 +173,20 @@ TEST_F(FileTest, SafeWriteReportsFileSystemErrors) {
     EXPECT_THROW(await(FileExt::safeWriteAsString(at("plain/child"), "y")), FileSystemException);
 }
 
+TEST_F(FileTest, ADamagedFileIsSetAsideBesideItselfWithTheTime) {
+    const QDateTime now(QDate(2026, 12, 17), QTime(19, 45, 3));
+    put(at("prefs.json"), "{\"app.config\": ");
+    EXPECT_EQ(FileExt::setAsideDamagedBlocking(at("prefs.json"), now),
+              at("prefs.json.damaged-20261217-194503"));
+    put(at("prefs.json"), QByteArray(8, '\0'));
+    EXPECT_EQ(FileExt::setAsideDamagedBlocking(at("prefs.json"), now),
+              at("prefs.json.damaged-20261217-194503-2"));
+    EXPECT_FALSE(QFileInfo::exists(at("prefs.json")));
+    EXPECT_EQ(contentOf(at("prefs.json.damaged-20261217-194503")), "{\"app.config\": ");
+    EXPECT_EQ(contentOf(at("prefs.json.damaged-20261217-194503-2")), QByteArray(8, '\0'));
+    EXPECT_THROW(FileExt::setAsideDamagedBlocking(at("prefs.json"), now), FileSystemException);
+}
+
 TEST_F(FileTest, SafeDelete) {
     await(FileSystemEntityExt::safeDelete(at("does-not-exist")));
 
