@@ -5,6 +5,7 @@
 #include "common/async/future.h"
 #include "common/log/log.h"
 #include "common/storage/app_path.h"
+#include "common/storage/file_ext.h"
 #include "common/storage/preferences.h"
 #include "common/storage/secure_file.h"
 #include "controller/action_support.h"
@@ -204,6 +205,20 @@ QCoro::Task<void> StoreAction::handleClear() {
     if (webProfile.exists() && !webProfile.removeRecursively()) {
         throw StateError(QStringLiteral("A data file cannot be deleted"));
     }
+    // The scripts, and what a restore downloaded (the archive holds the database, the settings
+    // and the profiles with their passwords) or unpacked.
+    auto locatingScripts = paths.scriptsDirPath();
+    const QString scripts = co_await std::move(locatingScripts);
+    auto locatingBackup = paths.backupFilePath();
+    const QString backup = co_await std::move(locatingBackup);
+    auto locatingRestore = paths.restoreDirPath();
+    const QString restore = co_await std::move(locatingRestore);
+    for (const QString& entry : {scripts, backup, restore, restore + QStringLiteral("-staging"),
+                                 home + QStringLiteral("/restore-journal.json")}) {
+        auto removing = FileSystemEntityExt::safeDelete(entry, true);
+        co_await std::move(removing);
+    }
+
     auto locatingProfiles = paths.profilesPath();
     const QString profilesDir = co_await std::move(locatingProfiles);
     // Deepest entries first, so that a folder is empty when its turn comes.

@@ -449,10 +449,19 @@ TEST_F(StoreActionTest, AWipeStopsTheProxyDeletesEveryDatumAndExits) {
     ASSERT_TRUE(QDir().mkpath(webProfile + QStringLiteral("/Local Storage")));
     await(m_lifecycle.updateStatus(true, false, {}));
     m_lifecycle.failNextStop = true;
+    const QString script = await(m_paths->getScriptPath(QStringLiteral("7")));
+    put(script, "function main(c) { return c; }\n");
+    const QString archive = await(m_paths->backupFilePath());
+    put(archive, "PK\x03\x04 profiles with their passwords");
+    put(await(m_paths->restoreDirPath()) + "/database.sqlite", "SQLite format 3");
     // A change just before the wipe leaves its save waiting: the exit that follows must not
     // write the settings back.
     action->savePreferencesDebounce();
     await(action->handleClear());
+    EXPECT_FALSE(QFile::exists(script));
+    EXPECT_FALSE(QFile::exists(await(m_paths->scriptsDirPath())));
+    EXPECT_FALSE(QFile::exists(archive));
+    EXPECT_FALSE(QFile::exists(await(m_paths->restoreDirPath())));
     await(action->savePendingPreferences());
     EXPECT_EQ(m_lifecycle.statusRequests, (std::vector<bool>{true, false}));
     EXPECT_TRUE(logged("[SECURITY] unable to stop tunnel before clearing data: "));

@@ -169,18 +169,21 @@ TEST_F(BackupStateTest, ACancelledPickOrSaveEndsQuietlyWithoutTheLoadingIndicato
     EXPECT_TRUE(m_feedback->messages.empty());
 }
 
-TEST_F(BackupStateTest, APickedArchiveReplacesTheEarlierOneAndIsRestored) {
+TEST_F(BackupStateTest, APickedArchiveReplacesTheEarlierOneAndIsRestoredAndOnlyTheCopyGoes) {
     // An archive of this client, made first.
     const QString made = await(container->read(backupActionProvider)->backup());
     const QString picked = at("picked.zip");
     ASSERT_TRUE(QFile::rename(made, picked));
+    const QByteArray archive = contentOf(picked);
     put(await(m_paths->backupFilePath()), "earlier archive");
     m_dialogs->picked = picked;
     QSignalSpy finished(&page(), &BackupState::finished);
     page().restoreOnLocal(QStringLiteral("all"));
     ASSERT_TRUE(waitFinished(finished));
     EXPECT_EQ(finished.takeFirst(), (QVariantList{"restoreOnLocal", true}));
-    EXPECT_EQ(contentOf(await(m_paths->backupFilePath())), contentOf(picked));
+    // The user's file stays; the client's copy of it, applied, does not.
+    EXPECT_EQ(contentOf(picked), archive);
+    EXPECT_FALSE(QFile::exists(await(m_paths->backupFilePath())));
 }
 
 } // namespace

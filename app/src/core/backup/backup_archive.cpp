@@ -800,12 +800,14 @@ QCoro::Task<MigrationData> restoreFrom(BackupLocations locations, SecureFileStor
         failure = std::current_exception();
     }
     // Nothing of the archive stays behind, least of all its plaintext profiles, unless a journal
-    // still needs the files it kept.
+    // still needs the files it kept; the downloaded archive itself goes too (another restore
+    // downloads it again).
     auto clean = [locations, staging] {
         if (platform::entryKind(restoreJournalPath(locations)) == platform::EntryKind::missing) {
             FileSystemEntityExt::safeDeleteBlocking(staging, true);
         }
         FileSystemEntityExt::safeDeleteBlocking(locations.restoreDir, true);
+        FileSystemEntityExt::safeDeleteBlocking(locations.backupFile);
     };
     co_await runInBackground(std::move(clean));
     if (failure) {

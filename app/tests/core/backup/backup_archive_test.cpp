@@ -215,6 +215,7 @@ TEST_F(BackupArchiveTest, RoundTripOntoAFreshInstallationWithAnotherKey) {
     EXPECT_EQ(test::contentOf(b.at.scriptsDir + "/20.js"),
               "function main(config) { return config; }\n");
     EXPECT_FALSE(QDir(b.at.home + "/restore-staging").exists());
+    EXPECT_FALSE(QFile::exists(b.at.backupFile));
 }
 
 TEST_F(BackupArchiveTest, BackupWithoutADatabaseFailsAndWithoutScriptsHasNoScriptEntries) {
@@ -337,6 +338,7 @@ TEST_F(BackupArchiveTest, HostileArchivesAreRefusedAndNothingChanges) {
     }
     test::put(b.at.backupFile, "not a zip at all");
     EXPECT_EQ(refusal(BackupLimits{}), QStringLiteral("無効なバックアップファイルです"));
+    EXPECT_FALSE(QFile::exists(b.at.backupFile));
     EXPECT_TRUE(test::logged("The backup is refused: not a ZIP archive"));
     EXPECT_TRUE(test::logged("The backup is refused: the archive holds no settings"));
     AppLocalizations::load(Locale(QStringLiteral("en")));
@@ -416,6 +418,7 @@ TEST_F(BackupArchiveTest, ADatabaseOfMoreRecordsThanTheBoundIsRefused) {
     fillA();
     test::await(backupTo(b.at.backupFile, a.at, *a.files, Json::parse(R"({"version": 1})"),
                          {"1.yaml", "2.yaml", "20.js"}));
+    ASSERT_TRUE(QFile::copy(b.at.backupFile, at("made.zip")));
     BackupLimits limits;
     limits.maxRecordsPerTable = 1;
     EXPECT_THROW(test::await(restoreFrom(b.at, *b.files, limits)), FormatError);
@@ -423,6 +426,9 @@ TEST_F(BackupArchiveTest, ADatabaseOfMoreRecordsThanTheBoundIsRefused) {
         test::logged("The backup is refused: the table profiles holds more than 1 records"));
     EXPECT_FALSE(QFile::exists(b.at.profilesDir + "/1.yaml"));
     EXPECT_FALSE(QDir(b.at.restoreDir).exists());
+    // The refused download is gone with the rest; the next restore downloads it again.
+    EXPECT_FALSE(QFile::exists(b.at.backupFile));
+    ASSERT_TRUE(QFile::copy(at("made.zip"), b.at.backupFile));
     limits.maxRecordsPerTable = 2;
     EXPECT_EQ(test::await(restoreFrom(b.at, *b.files, limits)).rules.size(), 2u);
 }
@@ -489,9 +495,12 @@ protected:
         fillA();
         test::await(backupTo(b.at.backupFile, a.at, *a.files, Json::parse(R"({"version": 1})"),
                              {"1.yaml", "2.yaml", "20.js"}));
+        m_archive = test::contentOf(b.at.backupFile);
         test::put(b.at.profilesDir + "/1.yaml", kOldOne);
         test::put(b.at.profilesDir + "/2.yaml", kOldTwo);
     }
+    // A restore deletes the archive however it ends: each try downloads it again.
+    void downloadAgain() { test::put(b.at.backupFile, m_archive); }
     void expectOldFiles() {
         EXPECT_EQ(test::contentOf(b.at.profilesDir + "/1.yaml"), kOldOne);
         EXPECT_EQ(test::contentOf(b.at.profilesDir + "/2.yaml"), kOldTwo);
@@ -509,6 +518,7 @@ protected:
         EXPECT_FALSE(QDir(b.at.home + "/restore-staging").exists());
     }
 
+    QByteArray m_archive;
     static inline const QByteArray kOldOne = "old profile one of b";
     static inline const QByteArray kOldTwo = "old profile two of b";
 };
@@ -560,6 +570,8 @@ TEST_F(RestoreCommitTest, TheFilesFollowTheRecords) {
                                 recordWriter(b.at.databasePath, kBeforeTheRecords, false))),
         StateError);
     expectOldFiles();
+    EXPECT_FALSE(QFile::exists(b.at.backupFile));
+    downloadAgain();
     EXPECT_THROW(test::await(restoreFrom(b.at, *b.files, {},
                                          recordWriter(b.at.databasePath, kAfterTheRecords, false))),
                  StateError);
@@ -579,6 +591,7 @@ TEST_F(RestoreCommitTest, AFailureOnTheWayIsUndoneAtOnce) {
         EXPECT_THROW(test::await(restoreFrom(b.at, *b.files)), FileSystemException);
         setRestoreCommitHookForTesting({});
         expectOldFiles();
+        downloadAgain();
     }
     test::await(restoreFrom(b.at, *b.files));
     EXPECT_NE(test::contentOf(b.at.profilesDir + "/1.yaml"), kOldOne);
