@@ -72,7 +72,8 @@ protected:
     std::unique_ptr<Database> m_db;
     RecordingWindow m_window;
     CancellingDialogs m_dialogs;
-    Picker m_picker{m_dialogs, []() -> QCoro::Task<QString> { co_return QDir::tempPath(); }};
+    Picker m_picker{m_dialogs, []() -> QCoro::Task<QString> { co_return QDir::tempPath(); },
+                    [](QString) -> QCoro::Task<bool> { co_return true; }};
 };
 
 TEST_F(ScreenServicesTest, TheAccessPromptsOfferOpenThePlanStoreAsAPageOfItsOwn) {
