@@ -37,12 +37,13 @@ function(app_target_defaults target)
   endif()
 endfunction()
 
-# app_tests(<folder> DEPS ...): one GoogleTest executable app_<folder>_tests from app/tests/<folder>.
+# app_tests(<folder> DEPS ... [SHARDS n]): one GoogleTest executable app_<folder>_tests from
+# app/tests/<folder>, run as the CTest test <folder>.Tests (app_gtest_program).
 function(app_tests name)
   if(NOT APP_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS" "DEPS" ${ARGN})
   set(dir ${CMAKE_SOURCE_DIR}/app/tests/${name})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   # A quick/ folder holds the Qt Quick tests of a QML module (app_quick_tests).
@@ -54,10 +55,30 @@ function(app_tests name)
   target_link_libraries(app_${name}_tests PRIVATE app_test_support ${A_DEPS})
   app_target_defaults(app_${name}_tests)
   app_unoptimised_tests(app_${name}_tests)
-  # One variable only: this CMake's discovery splits a list value into stray arguments. The test
-  # mains find the source tree themselves (APP_SOURCE_DIR_DEFAULT).
-  gtest_discover_tests(app_${name}_tests DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  app_gtest_program(${name} app_${name}_tests SHARDS ${A_SHARDS})
+endfunction()
+
+# app_gtest_program(<name> <target> [SHARDS n]): runs a GoogleTest program whole, as a developer
+# does, as the CTest test <name>.Tests: a case that leaves a catalogue, a setting or a global
+# behind fails the cases after it instead of passing in a process of its own, and the program
+# starts once instead of once per case. SHARDS splits a long program into n processes, each
+# running its share of the cases in order (<name>.Tests.<i>), so that it does not hold the run.
+function(app_gtest_program name target)
+  cmake_parse_arguments(A "" "SHARDS" "" ${ARGN})
+  if(NOT A_SHARDS)
+    set(A_SHARDS 1)
+  endif()
+  math(EXPR last "${A_SHARDS} - 1")
+  foreach(i RANGE ${last})
+    set(test ${name}.Tests)
+    if(A_SHARDS GREATER 1)
+      set(test ${name}.Tests.${i})
+    endif()
+    add_test(NAME ${test} COMMAND ${target})
+    # GTEST_BRIEF: a passing case prints nothing, so that a failure stands out in the log.
+    set_tests_properties(${test} PROPERTIES TIMEOUT 1500 ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;GTEST_BRIEF=1;GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()
 
 # Test code is compiled once and runs briefly: unoptimised it builds in a third of the time, while
