@@ -5,6 +5,7 @@
 
 #include "common/base/bounded_reply.h"
 #include "common/base/loopback.h"
+#include "common/data/json_builder.h"
 #include "common/script/script_protocol.h"
 
 #include <QCoreApplication>
@@ -37,8 +38,6 @@ namespace app {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 // Builds the object a fetch resolves to; evaluated once per runtime as an expression, so that it
 // leaves no global name behind.
 constexpr char kResponseFactory[] = R"JS((function (status, statusText, url, headerPairs, body) {
@@ -66,18 +65,19 @@ constexpr char kResponseFactory[] = R"JS((function (status, statusText, url, hea
 // JSON.stringify with the result's bounds: the engine's own recursion has no depth limit (a
 // result nested a hundred thousand levels deep ends the process) and its text may still hold
 // millions of values. Its replacer sees each value before the engine descends into it, with the
-// value's holder as `this`, so a holder's depth is known to it. Built before the script runs,
-// from the intrinsics as they were then, so that a script cannot replace what it uses. Gives
-// [text] (text undefined for a value without a JSON form), or "depth" or "values" for the bound
-// that was passed.
+// value's holder as `this`; the engine writes depth first, so the holder is always one of the
+// objects on the path to the value. The path is kept as a stack: popped back to the holder, its
+// length is the holder's depth (each value costs a step or two, however many objects there are).
+// Built before the script runs, from the intrinsics as they were then, so that a script cannot
+// replace what it uses; the stack is an object without a prototype, whose numbered members no
+// setter of the script's can catch. Gives [text] (text undefined for a value without a JSON
+// form), or "depth" or "values" for the bound that was passed.
 constexpr char kBoundedStringify[] = R"JS((function () {
   const stringify = JSON.stringify;
-  const Depths = WeakMap;
-  const call = Function.prototype.call;
-  const get = call.bind(WeakMap.prototype.get);
-  const set = call.bind(WeakMap.prototype.set);
+  const create = Object.create;
   return function (value, maxDepth, maxValues) {
-    const depths = new Depths();
+    const path = create(null);
+    let depth = 0;
     let values = 0;
     let passed = '';
     try {
@@ -86,13 +86,15 @@ constexpr char kBoundedStringify[] = R"JS((function () {
           passed = 'values';
           throw passed;
         }
+        while (depth > 0 && path[depth - 1] !== this) {
+          --depth;
+        }
         if (v !== null && typeof v === 'object') {
-          const depth = (get(depths, this) || 0) + 1;
-          if (depth > maxDepth) {
+          if (depth + 1 > maxDepth) {
             passed = 'depth';
             throw passed;
           }
-          set(depths, v, depth);
+          path[depth++] = v;
         }
         return v;
       })];
@@ -418,8 +420,13 @@ private:
         if (text.empty()) {
             return typeError("a value without a JSON form");
         }
-        Json parsed = Json::parse(text, nullptr, false);
-        if (parsed.is_discarded()) {
+        // Read with a key index: the ordered value's own reader looks up each key by scanning the
+        // keys before it, quadratic in an object's size.
+        Json parsed;
+        try {
+            OrderedJsonBuilder builder(parsed);
+            Json::sax_parse(text.begin(), text.end(), &builder);
+        } catch (const Json::exception&) {
             return typeError("a value without a JSON form");
         }
         if (!parsed.is_object()) {
@@ -524,20 +531,25 @@ private:
         return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
     }
 
-    // Headers that frame the request, name its target or steer its connection: the client sets
-    // them itself, as a browser's fetch does, so that a script cannot make one request read as
-    // another, hold the connection or make it wait for a go-ahead.
+    // Headers that frame the request, name its target or steer its connection or a proxy on the
+    // way (the hop-by-hop ones): the client sets them itself, as a browser's fetch does, so that
+    // a script cannot make one request read as another, hold the connection, switch its protocol
+    // or make it wait for a go-ahead.
     static bool isFramingHeader(std::string_view name) {
+        const auto sameAs = [name](std::string_view framing, bool prefix) {
+            return (prefix ? name.size() >= framing.size() : name.size() == framing.size()) &&
+                   std::equal(framing.begin(), framing.end(), name.begin(), [](char a, char b) {
+                       return a == std::tolower(static_cast<unsigned char>(b));
+                   });
+        };
         for (const std::string_view framing :
-             {"host", "content-length", "transfer-encoding", "connection", "expect"}) {
-            if (name.size() == framing.size() &&
-                std::equal(name.begin(), name.end(), framing.begin(), [](char a, char b) {
-                    return std::tolower(static_cast<unsigned char>(a)) == b;
-                })) {
+             {"host", "content-length", "transfer-encoding", "connection", "expect", "keep-alive",
+              "upgrade", "te", "trailer"}) {
+            if (sameAs(framing, false)) {
                 return true;
             }
         }
-        return false;
+        return sameAs("proxy-", true);
     }
 
     static JSValue fetchEntry(JSContext* ctx, JSValueConst, int argc, JSValueConst* argv) {
@@ -608,41 +620,96 @@ private:
         return promise;
     }
 
+    // The request's headers from an object of names and values, or from a list of [name, value]
+    // pairs as a browser's fetch takes them; a name given twice carries both values, joined by
+    // ", " as a browser joins them. False, with a TypeError thrown, when one is refused.
     bool setHeaders(QNetworkRequest& request, JSValueConst headers) {
+        std::vector<std::pair<std::string, std::string>> given;
+        if (JS_IsArray(m_ctx, headers)) {
+            if (!headerPairs(headers, given)) {
+                return false;
+            }
+        } else if (!headerMembers(headers, given)) {
+            return false;
+        }
+        for (const auto& [name, text] : given) {
+            if (!isToken(name)) {
+                JS_ThrowTypeError(m_ctx, "fetch: invalid header name");
+                return false;
+            }
+            if (!isHeaderValue(text)) {
+                JS_ThrowTypeError(m_ctx, "fetch: invalid value of header %s", name.c_str());
+                return false;
+            }
+            if (isFramingHeader(name)) {
+                JS_ThrowTypeError(m_ctx, "fetch: the header %s is set by the client itself",
+                                  name.c_str());
+                return false;
+            }
+            const QByteArray key = QByteArray::fromStdString(name);
+            const QByteArray value = QByteArray::fromStdString(text);
+            request.setRawHeader(
+                key, request.hasRawHeader(key) ? request.rawHeader(key) + ", " + value : value);
+        }
+        return true;
+    }
+
+    bool headerMembers(JSValueConst headers,
+                       std::vector<std::pair<std::string, std::string>>& given) {
         JSPropertyEnum* props = nullptr;
         uint32_t count = 0;
         if (JS_GetOwnPropertyNames(m_ctx, &props, &count, headers,
                                    JS_GPN_STRING_MASK | JS_GPN_ENUM_ONLY) < 0) {
             return false;
         }
-        bool valid = true;
-        for (uint32_t i = 0; i < count && valid; ++i) {
+        for (uint32_t i = 0; i < count; ++i) {
             JSValue nameValue = JS_AtomToString(m_ctx, props[i].atom);
-            const std::string name = toStdString(nameValue);
+            std::string name = toStdString(nameValue);
             JS_FreeValue(m_ctx, nameValue);
             JSValue value = JS_GetProperty(m_ctx, headers, props[i].atom);
-            const std::string text = toStdString(value);
+            given.emplace_back(std::move(name), toStdString(value));
             JS_FreeValue(m_ctx, value);
-            if (!isToken(name)) {
-                JS_ThrowTypeError(m_ctx, "fetch: invalid header name");
-                valid = false;
-            } else if (!isHeaderValue(text)) {
-                JS_ThrowTypeError(m_ctx, "fetch: invalid value of header %s", name.c_str());
-                valid = false;
-            } else if (isFramingHeader(name)) {
-                JS_ThrowTypeError(m_ctx, "fetch: the header %s is set by the client itself",
-                                  name.c_str());
-                valid = false;
-            } else {
-                request.setRawHeader(QByteArray::fromStdString(name),
-                                     QByteArray::fromStdString(text));
-            }
         }
         for (uint32_t i = 0; i < count; ++i) {
             JS_FreeAtom(m_ctx, props[i].atom);
         }
         js_free(m_ctx, props);
-        return valid;
+        return true;
+    }
+
+    // The length of a list; -1, with the exception pending, when it cannot be read.
+    int64_t lengthOf(JSValueConst list) {
+        JSValue value = JS_GetPropertyStr(m_ctx, list, "length");
+        int64_t length = -1;
+        if (JS_ToInt64(m_ctx, &length, value) < 0) {
+            length = -1;
+        }
+        JS_FreeValue(m_ctx, value);
+        return length;
+    }
+
+    bool headerPairs(JSValueConst headers,
+                     std::vector<std::pair<std::string, std::string>>& given) {
+        const int64_t length = lengthOf(headers);
+        if (length < 0) {
+            return false;
+        }
+        for (int64_t i = 0; i < length; ++i) {
+            JSValue pair = JS_GetPropertyUint32(m_ctx, headers, uint32_t(i));
+            const bool isPair = JS_IsArray(m_ctx, pair) && lengthOf(pair) == 2;
+            if (!isPair) {
+                JS_FreeValue(m_ctx, pair);
+                JS_ThrowTypeError(m_ctx, "fetch: each header pair must hold a name and a value");
+                return false;
+            }
+            JSValue name = JS_GetPropertyUint32(m_ctx, pair, 0);
+            JSValue value = JS_GetPropertyUint32(m_ctx, pair, 1);
+            given.emplace_back(toStdString(name), toStdString(value));
+            JS_FreeValue(m_ctx, name);
+            JS_FreeValue(m_ctx, value);
+            JS_FreeValue(m_ctx, pair);
+        }
+        return true;
     }
 
     // Runs network events until a fetch finishes and settles its promise, or the time is up.

@@ -129,10 +129,14 @@ void unpackBackupEntry(zip_t* archive, zip_uint64_t index, const QString& path, 
 }
 
 // The most an entry may unpack to: the settings document and the profile and script files are
-// read whole, so each has a bound of its own; the rest (the database) shares the archive's.
+// read whole, and the database's records are, so each has a bound of its own; the rest shares
+// the archive's.
 int64_t backupEntryLimit(const QStringList& parts, const BackupLimits& limits) {
     if (parts.size() == 1 && parts[0] == QLatin1String(kBackupSettingsEntry)) {
         return limits.maxSettingsBytes;
+    }
+    if (parts.size() == 1 && parts[0] == QLatin1String(kBackupDatabaseEntry)) {
+        return limits.maxDatabaseBytes;
     }
     if (!parts.isEmpty() &&
         (parts[0] == QLatin1String("profiles") || parts[0] == QLatin1String("scripts"))) {
@@ -150,26 +154,44 @@ struct BackupSource {
 // Every rule, link and group of a database, as the restore hands them on. A table of more
 // records than the bound is refused before any is read.
 QCoro::Task<void> readBackupDatabase(const QString& path, MigrationData& out,
-                                     int64_t maxRecordsPerTable) {
+                                     const BackupLimits& limits) {
     Database database(path, Database::Foreign{});
     std::exception_ptr failure;
     try {
-        std::function<QString(Session&)> overfull = [maxRecordsPerTable](Session& s) {
+        const int64_t maxRecords = limits.maxRecordsPerTable;
+        const int64_t maxText = limits.maxTextBytes;
+        // The first bound a table passes, before any record is read: its count of records, or
+        // a value of any column (a stored type says nothing of what a foreign file holds) longer
+        // than a text of a record ever needs.
+        std::function<QString(Session&)> overfull = [maxRecords, maxText](Session& s) {
             for (const TableId table : {TableId::profiles, TableId::scripts, TableId::rules,
                                         TableId::profileRuleLinks, TableId::proxyGroups}) {
-                const std::string name = tableDef(table).name;
+                const TableDef& def = tableDef(table);
+                const std::string name = def.name;
                 auto st = s.prepare("SELECT count(*) FROM \"" + name + "\"");
-                if (st.step() && st.columnInt(0) > maxRecordsPerTable) {
-                    return QString::fromStdString(name);
+                if (st.step() && st.columnInt(0) > maxRecords) {
+                    return QStringLiteral("the table %1 holds more than %2 records")
+                        .arg(QString::fromStdString(name))
+                        .arg(maxRecords);
+                }
+                std::string longer;
+                for (const ColumnDef& column : def.columns) {
+                    longer += std::string(longer.empty() ? "" : " OR ") + "length(CAST(\"" +
+                              column.name + "\" AS BLOB)) > " + std::to_string(maxText);
+                }
+                auto texts =
+                    s.prepare("SELECT 1 FROM \"" + name + "\" WHERE " + longer + " LIMIT 1");
+                if (texts.step()) {
+                    return QStringLiteral("a value of the table %1 is longer than %2 bytes")
+                        .arg(QString::fromStdString(name))
+                        .arg(maxText);
                 }
             }
             return QString();
         };
-        const QString table = co_await database.connection().run<QString>(overfull);
-        if (!table.isEmpty()) {
-            refuseBackup(QStringLiteral("the table %1 holds more than %2 records")
-                             .arg(table)
-                             .arg(maxRecordsPerTable));
+        const QString passed = co_await database.connection().run<QString>(overfull);
+        if (!passed.isEmpty()) {
+            refuseBackup(passed);
         }
         out.profiles = co_await database.profilesDao().query().get();
         out.scripts = co_await database.scriptsDao().query().get();
@@ -720,7 +742,7 @@ QCoro::Task<MigrationData> restoreFrom(BackupLocations locations, SecureFileStor
             const QString database =
                 locations.restoreDir + QLatin1Char('/') + QLatin1String(kBackupDatabaseEntry);
             if (platform::entryKind(database) == platform::EntryKind::file) {
-                co_await readBackupDatabase(database, result, limits.maxRecordsPerTable);
+                co_await readBackupDatabase(database, result, limits);
                 sources = backupSourcesOf(result, locations.restoreDir, false);
             }
         }

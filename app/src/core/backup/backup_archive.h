@@ -39,6 +39,10 @@ struct BackupLimits {
     // Records of each table of the archive's database: they are read whole into memory, where a
     // small archive of millions of rules swells to gigabytes.
     int64_t maxRecordsPerTable = 100'000;
+    // The database entry, and each value of its records: 100,000 real rules take about 5 MB,
+    // and no rule, link or group needs a text of 64 KiB.
+    int64_t maxDatabaseBytes = int64_t(64) << 20; // 64 MiB
+    int64_t maxTextBytes = int64_t(64) << 10;     // 64 KiB
     // What the restore writes in all, in each of its steps (an old archive's conversion, the
     // staging of the files): bounded by what it reads, not by what its records name.
     int64_t maxWrittenBytes = int64_t(1) << 30; // 1 GiB

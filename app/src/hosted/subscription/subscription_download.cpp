@@ -205,10 +205,14 @@ HostedSubscriptionDownloader::getFileResponseForUrl(QString url, std::optional<Q
     if (!site.gatewaySiteKey.trimmed().isEmpty() && m_settings.gateway) {
         gateway = m_settings.gateway(site);
     }
+    // One deadline for the whole download: the gateway, every route and trusted base and the
+    // redirects each follows. A peer that drips each answer within its own limit cannot hold the
+    // download longer by failing over from one to the next.
+    const std::chrono::milliseconds deadline = m_settings.time.current() + kHostedWholeRequestLimit;
     if (gateway) {
         std::exception_ptr gatewayFailure;
         try {
-            co_return co_await gatewayResponse(url, *gateway);
+            co_return co_await gatewayResponse(url, *gateway, deadline);
         } catch (const HostedSubscriptionGatewayError& e) {
             if (!e.endpointUnavailable()) {
                 const auto status = e.statusCode();
@@ -226,7 +230,7 @@ HostedSubscriptionDownloader::getFileResponseForUrl(QString url, std::optional<Q
     }
     std::exception_ptr failure;
     try {
-        co_return co_await trustedBaseResponse(url, userAgent);
+        co_return co_await trustedBaseResponse(url, userAgent, deadline);
     } catch (...) {
         failure = sanitizedSubscriptionError(std::current_exception());
     }
@@ -234,7 +238,8 @@ HostedSubscriptionDownloader::getFileResponseForUrl(QString url, std::optional<Q
 }
 
 QCoro::Task<HostedHttpResponse>
-HostedSubscriptionDownloader::gatewayResponse(QString url, HostedSubscriptionGateway& gateway) {
+HostedSubscriptionDownloader::gatewayResponse(QString url, HostedSubscriptionGateway& gateway,
+                                              std::chrono::milliseconds deadline) {
     const QUrl uri(url.trimmed(), QUrl::StrictMode);
     if (!uri.isValid() || uri.scheme().isEmpty()) {
         throw FormatError(kSubscriptionBadUrl);
@@ -282,8 +287,13 @@ HostedSubscriptionDownloader::gatewayResponse(QString url, HostedSubscriptionGat
     const QString path = QStringLiteral("/api/v1/client/app/getConfig");
     QMap<QString, QString> query;
     query.insert(QStringLiteral("token"), token);
-    const std::chrono::milliseconds timeout = std::chrono::seconds(30);
     for (const QString& endpoint : endpoints) {
+        const std::chrono::milliseconds left = deadline - m_settings.time.current();
+        if (left.count() <= 0) {
+            break;
+        }
+        const std::chrono::milliseconds timeout =
+            std::min<std::chrono::milliseconds>(std::chrono::seconds(30), left);
         try {
             QCoro::Task<Json> call = gateway.request(endpoint, method, path, query,
                                                      kHostedSubscriptionMaximumBytes, timeout);
@@ -319,7 +329,8 @@ HostedSubscriptionDownloader::gatewayResponse(QString url, HostedSubscriptionGat
 }
 
 QCoro::Task<HostedHttpResponse>
-HostedSubscriptionDownloader::trustedBaseResponse(QString url, std::optional<QString> userAgent) {
+HostedSubscriptionDownloader::trustedBaseResponse(QString url, std::optional<QString> userAgent,
+                                                  std::chrono::milliseconds deadline) {
     const QUrl uri(url.trimmed(), QUrl::StrictMode);
     if (!uri.isValid() || uri.scheme().isEmpty()) {
         throw FormatError(kSubscriptionBadUrl);
@@ -336,14 +347,14 @@ HostedSubscriptionDownloader::trustedBaseResponse(QString url, std::optional<QSt
         }
     }
     if (bases.isEmpty()) {
-        co_return co_await responseForUri(uri, Route::normal, agent);
+        co_return co_await responseForUri(uri, Route::normal, agent, deadline);
     }
     std::exception_ptr last;
     for (const Route route : {Route::directOnly, Route::builtinOnly}) {
         for (const QUrl& base : bases) {
             try {
                 co_return co_await responseForUri(replaceHostedSubscriptionHost(uri, base), route,
-                                                  agent);
+                                                  agent, deadline);
             } catch (...) {
                 last = std::current_exception();
             }
@@ -352,11 +363,9 @@ HostedSubscriptionDownloader::trustedBaseResponse(QString url, std::optional<QSt
     std::rethrow_exception(last);
 }
 
-QCoro::Task<HostedHttpResponse> HostedSubscriptionDownloader::responseForUri(QUrl uri, Route route,
-                                                                             QString userAgent) {
-    // One deadline for the request and the redirects it follows, on each route a hop tries: a
-    // chain of hops that each keep within their own limit cannot hold the download longer.
-    const std::chrono::milliseconds deadline = m_settings.time.current() + kHostedWholeRequestLimit;
+QCoro::Task<HostedHttpResponse>
+HostedSubscriptionDownloader::responseForUri(QUrl uri, Route route, QString userAgent,
+                                             std::chrono::milliseconds deadline) {
     QUrl current = uri;
     for (int remaining = 3; remaining >= 0; --remaining) {
         HostedHttpResponse response =

@@ -97,11 +97,14 @@ public:
 
 private:
     enum class Route { normal, directOnly, builtinOnly };
-    QCoro::Task<HostedHttpResponse> gatewayResponse(QString url,
-                                                    HostedSubscriptionGateway& gateway);
+    // Each within `deadline` (on the settings' clock), the download's one deadline.
+    QCoro::Task<HostedHttpResponse> gatewayResponse(QString url, HostedSubscriptionGateway& gateway,
+                                                    std::chrono::milliseconds deadline);
     QCoro::Task<HostedHttpResponse> trustedBaseResponse(QString url,
-                                                        std::optional<QString> userAgent);
-    QCoro::Task<HostedHttpResponse> responseForUri(QUrl uri, Route route, QString userAgent);
+                                                        std::optional<QString> userAgent,
+                                                        std::chrono::milliseconds deadline);
+    QCoro::Task<HostedHttpResponse> responseForUri(QUrl uri, Route route, QString userAgent,
+                                                   std::chrono::milliseconds deadline);
     QCoro::Task<HostedHttpResponse> requestHop(QUrl uri, int remaining, Route route,
                                                QString userAgent,
                                                std::chrono::milliseconds deadline);

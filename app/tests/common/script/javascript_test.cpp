@@ -12,7 +12,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <iterator>
 #include <thread>
 
 namespace app {
@@ -235,6 +238,12 @@ TEST(HandleEvaluate, AResultTooDeepOrOfTooManyValuesIsRefused) {
         {"a replaced JSON.stringify", "JSON.stringify = () => '{}'; c.list = new Array(2000);",
          "holds more than 1000 values"},
         {"within both", "let o = {}; for (let i = 0; i < 250; ++i) o = {o}; c.deep = o;", ""},
+        {"deep siblings, each within",
+         "let o = {}; for (let i = 0; i < 80; ++i) o = [1, {o}]; c.a = o; c.b = [o, o];", ""},
+        {"one object shared at a shallow and a deep place",
+         "let o = {}; for (let i = 0; i < 250; ++i) o = {o}; c.a = o; c.b = {x: 1, o}; "
+         "let d = o; for (let i = 0; i < 10; ++i) d = {d}; c.c = [d];",
+         "nested deeper than 256 levels"},
     };
     for (const Case& c : cases) {
         const std::string message = failure<ScriptError>(
@@ -243,6 +252,51 @@ TEST(HandleEvaluate, AResultTooDeepOrOfTooManyValuesIsRefused) {
             EXPECT_EQ(message, "") << c.name;
         } else {
             EXPECT_NE(message.find(c.message), std::string::npos) << c.name << ": " << message;
+        }
+    }
+}
+
+// A result's size costs the runner and the client time in proportion: one object of many keys
+// (in the order the script wrote them); a list of many objects comes back well within the time
+// limit. Each measured three times, the fastest run counting, so that a busy machine's pauses do
+// not decide.
+TEST(HandleEvaluate, AResultTakesTimeInProportionToItsSize) {
+    ScriptLimits limits;
+    limits.timeLimit = 120s;
+    struct Case {
+        const char* name;
+        const char* build; // makes c.big of n parts
+        bool timed;        // the engine's own collector makes many objects' time less even
+    };
+    const Case cases[] = {
+        {"keys of one object",
+         "const o = {}; for (let i = n - 1; i >= 0; --i) o['k' + i] = i; c.big = o;", true},
+        {"objects of one list", "c.big = Array.from({length: n}, (_, i) => ({i}));", false},
+    };
+    for (const Case& c : cases) {
+        const auto time = [&](int n) {
+            auto best = std::chrono::steady_clock::duration::max();
+            for (int run = 0; run < 3; ++run) {
+                const auto start = std::chrono::steady_clock::now();
+                const Json result = evaluate("function main(c) { const n = " + std::to_string(n) +
+                                                 "; " + c.build + " return c; }",
+                                             Json::object(), limits);
+                best = std::min(best, std::chrono::steady_clock::now() - start);
+                EXPECT_EQ(result["big"].size(), size_t(n)) << c.name;
+                if (result["big"].is_object()) {
+                    // The order the script wrote, not the keys' sorted order.
+                    EXPECT_EQ(result["big"].begin().key(), "k" + std::to_string(n - 1));
+                    EXPECT_EQ(std::prev(result["big"].end()).key(), "k0");
+                }
+            }
+            return std::chrono::duration<double>(best).count();
+        };
+        const double small = time(100'000);
+        const double large = time(200'000);
+        std::printf("%s: %.2f s for 100,000, %.2f s for 200,000\n", c.name, small, large);
+        if (c.timed) {
+            EXPECT_LE(large, 2.5 * small)
+                << c.name << ": " << small << " s, then " << large << " s";
         }
     }
 }
@@ -505,6 +559,16 @@ TEST_F(FetchTest, RefusesHeaderAndMethodTextThatWouldRewriteTheRequest) {
         {"a connection of its own", R"({method: 'POST', headers: {'Connection': 'keep-alive'}})"},
         {"an expectation of its own",
          R"({method: 'POST', headers: {'expect': '100-continue'}, body: 'b'})"},
+        {"a keep-alive of its own", R"({method: 'POST', headers: {'Keep-Alive': 'timeout=600'}})"},
+        {"an upgrade", R"({method: 'POST', headers: {'upgrade': 'websocket'}})"},
+        {"a TE", R"({method: 'POST', headers: {'TE': 'trailers'}})"},
+        {"a trailer", R"({method: 'POST', headers: {'Trailer': 'X-Late'}})"},
+        {"a header for the proxy", R"({method: 'POST', headers: {'Proxy-Authorization': 'x'}})"},
+        {"another header for the proxy", R"({method: 'POST', headers: {'proxy-connection': 'x'}})"},
+        {"a hop-by-hop header as a pair", R"({method: 'POST', headers: [['Upgrade', 'h2c']]})"},
+        {"a pair of one", R"({method: 'POST', headers: [['X-Token']]})"},
+        {"a pair of three", R"({method: 'POST', headers: [['X-Token', 'a', 'b']]})"},
+        {"a pair that is a text", R"({method: 'POST', headers: ['X-Token: a']})"},
     };
     for (const auto& c : cases) {
         const Json result = evaluate(R"(
@@ -533,6 +597,28 @@ TEST_F(FetchTest, RefusesHeaderAndMethodTextThatWouldRewriteTheRequest) {
         })",
                  Json::object());
     EXPECT_EQ(result["echo"], "a b|x");
+}
+
+// Headers given as [name, value] pairs go out under their names; a name given twice carries both
+// values, as a browser's Headers joins them.
+TEST_F(FetchTest, HeadersGivenAsPairsGoOutAsPairs) {
+    const Json result =
+        evaluate(R"(
+        async function main(config) {
+          const one = await fetch(')" +
+                     url("/echo") +
+                     R"(', {method: 'POST', headers: [['X-Token', 't1']], body: 'p'});
+          config.one = await one.text();
+          const two = await fetch(')" +
+                     url("/echo") +
+                     R"(',
+              {method: 'POST', headers: [['X-Token', 'a'], ['x-token', 'b']], body: 'p'});
+          config.two = await two.text();
+          return config;
+        })",
+                 Json::object());
+    EXPECT_EQ(result["one"], "t1|p");
+    EXPECT_EQ(result["two"], "a, b|p");
 }
 
 TEST_F(FetchTest, TimeLimitCoversWaitingForFetches) {

@@ -433,6 +433,51 @@ TEST_F(BackupArchiveTest, ADatabaseOfMoreRecordsThanTheBoundIsRefused) {
     EXPECT_EQ(test::await(restoreFrom(b.at, *b.files, limits)).rules.size(), 2u);
 }
 
+// The database entry is held to a size bound as it unpacks, and each value of its records to a
+// text's bound before any record is read: a small archive of a few long rules swells otherwise.
+TEST_F(BackupArchiveTest, ADatabaseOrAValueLargerThanItsBoundIsRefused) {
+    fillA();
+    test::await(backupTo(b.at.backupFile, a.at, *a.files, Json::parse(R"({"version": 1})"),
+                         {"1.yaml", "2.yaml", "20.js"}));
+    const QString archive = at("archive.zip");
+    ASSERT_TRUE(QFile::copy(b.at.backupFile, archive));
+    BackupLimits small;
+    small.maxDatabaseBytes = 4096;
+    EXPECT_THROW(test::await(restoreFrom(b.at, *b.files, small)), FormatError);
+    EXPECT_TRUE(test::logged("an entry is larger than its limit"));
+    EXPECT_FALSE(QFile::exists(b.at.profilesDir + "/1.yaml"));
+
+    // One long value in each of a rule, a group and a profile, of any column type.
+    const auto entries = readZip(archive);
+    for (const char* update : {"UPDATE rules SET content = printf('%.65537c', 'x') WHERE id = 10",
+                               "UPDATE proxy_groups SET proxies = printf('%.65537c', 'x')",
+                               "UPDATE profiles SET auto_update_duration_millis = "
+                               "printf('%.65537c', 'x') WHERE id = 2"}) {
+        SCOPED_TRACE(update);
+        const QString hostile = at("long.sqlite");
+        QFile::remove(hostile);
+        test::put(hostile, entries.at("database.sqlite"));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(hostile).constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, update, nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        std::vector<ZipItem> items;
+        for (const auto& [name, bytes] : entries) {
+            items.push_back({name, name == "database.sqlite" ? test::contentOf(hostile) : bytes});
+        }
+        buildZip(b.at.backupFile, items);
+        EXPECT_THROW(test::await(restoreFrom(b.at, *b.files)), FormatError);
+        EXPECT_TRUE(test::logged("is longer than 65536 bytes"));
+        EXPECT_FALSE(QFile::exists(b.at.profilesDir + "/1.yaml"));
+        EXPECT_FALSE(QDir(b.at.restoreDir).exists());
+    }
+    // The archive as it was restores within the default bounds.
+    QFile::remove(b.at.backupFile);
+    ASSERT_TRUE(QFile::copy(archive, b.at.backupFile));
+    EXPECT_EQ(test::await(restoreFrom(b.at, *b.files)).rules.size(), 2u);
+}
+
 // Old settings whose records all name one profile file write it once; what the conversion and
 // the staging write in all is bounded, whatever the records name.
 TEST_F(BackupArchiveTest, AnOldArchiveWritesEachFileOnceAndNoMoreThanTheBound) {

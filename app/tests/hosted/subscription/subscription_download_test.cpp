@@ -169,6 +169,18 @@ TEST_F(SubscriptionDownloadTest, RedirectsShareTheRequestsDeadline) {
     const auto e = downloadError<HostedSubscriptionException>(d, url("/slow/3"));
     EXPECT_EQ(e.category(), "receive-timeout");
     EXPECT_EQ(m_clockMs.load(), 210'000);
+
+    // Trusted bases and the routes each is tried on share the download's one deadline too: once
+    // the first base's hops have taken the time, no other base or route is asked.
+    for (const QStringList& bases :
+         {QStringList{"https://api.test.example/"},
+          QStringList{"https://api.test.example/", "https://api.test.example/base/"}}) {
+        auto trusted = downloader({}, bases, time);
+        m_clockMs = 0;
+        const auto late = downloadError<HostedSubscriptionException>(trusted, url("/slow/3"));
+        EXPECT_EQ(late.category(), "receive-timeout");
+        EXPECT_EQ(m_clockMs.load(), 210'000) << bases.size() << " bases";
+    }
 }
 
 TEST_F(SubscriptionDownloadTest, OversizedBodiesAreRefusedAtTheCap) {
