@@ -35,6 +35,10 @@ QString Format::traffic(double bytes) {
     return trafficText(bytes);
 }
 
+QString Format::speed(double bytesPerSecond) {
+    return speedText(bytesPerSecond);
+}
+
 QString Format::trafficValue(double bytes) {
     return trafficShow(bytes).value;
 }

@@ -37,6 +37,8 @@ public:
 
     // "1.5GB": value and unit without a space.
     Q_INVOKABLE static QString traffic(double bytes);
+    // Bytes per second: "1.5KB/s" in the current language.
+    Q_INVOKABLE static QString speed(double bytesPerSecond);
     Q_INVOKABLE static QString trafficValue(double bytes);
     Q_INVOKABLE static QString trafficUnit(double bytes);
     // At most one decimal, trailing zeros dropped ("2", "1.5").

@@ -322,9 +322,15 @@ Loader {
                     }
                     Item { Layout.preferredWidth: 8 }
                     Text {
+                        textFormat: Text.PlainText
+                        objectName: "networkDetectionTitle"
                         Layout.fillWidth: true
                         text: L10n.networkDetection
                         font: Theme.titleSmall
+                        // A narrow card (four columns at 1280) takes the whole title a size
+                        // smaller rather than cut it.
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 10
                         color: Theme.onSurfaceVariant
                         elide: Text.ElideRight
                     }
@@ -357,8 +363,10 @@ Loader {
                         y: 2
                     }
                     Text {
+                        textFormat: Text.PlainText
+                        objectName: "networkDetectionTimeout"
                         visible: cardValues.publicIp.length === 0 && !cardValues.detecting
-                        text: "Timeout"
+                        text: L10n.timeout
                         font: card.valueFont
                         color: "red"
                     }

@@ -9,6 +9,7 @@
 #include "controller/store_action.h"
 #include "core/core_controller.h"
 #include "l10n/l10n.h"
+#include "l10n/messages_all.h"
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"
 #include "providers/qml/qml_container.h"
@@ -67,7 +68,9 @@ QString localeLabel(const QVariant& stored) {
     if (locale.isEmpty()) {
         return currentAppLocalizations().defaultText();
     }
-    return localizedName(locale);
+    // Each language in its own words, so that a reader of it finds it in any language; the
+    // narrow preferences name them so too.
+    return intl::ownLanguageName(locale);
 }
 
 void SettingsActions::resetDns() {

@@ -181,13 +181,13 @@ Item {
                     width: parent.width / 2
                     icon: "arrow_upward"
                     label: L10n.hostedDesktopUpload
-                    value: Format.traffic(dashboard.connection.upload) + "/s"
+                    value: (L10n.localeName, Format.speed(dashboard.connection.upload))
                 }
                 Metric {
                     width: parent.width / 2
                     icon: "arrow_downward"
                     label: L10n.hostedDesktopDownload
-                    value: Format.traffic(dashboard.connection.download) + "/s"
+                    value: (L10n.localeName, Format.speed(dashboard.connection.download))
                 }
             }
             Row {

@@ -69,7 +69,9 @@ Item {
                     color: Theme.onSurface
                 }
                 Text {
-                    text: "DESKTOP CLIENT"
+                    textFormat: Text.PlainText
+                    objectName: "desktopClientCaption"
+                    text: L10n.hostedDesktopClient
                     font: Theme.labelSmall
                     color: Theme.onSurfaceVariant
                 }

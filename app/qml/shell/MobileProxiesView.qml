@@ -74,7 +74,8 @@ Item {
             padding: 14
             Row {
                 width: parent.width
-                height: 72 - 28
+                // A long hint (Russian) takes a second line rather than an ellipsis.
+                height: Math.max(72 - 28, modeTexts.implicitHeight)
                 spacing: 12
                 Rectangle {
                     width: 44
@@ -90,21 +91,31 @@ Item {
                     }
                 }
                 Column {
+                    id: modeTexts
                     width: parent.width - 44 - modeSwitch.width - 2 * parent.spacing
                     anchors.verticalCenter: parent.verticalCenter
                     Text {
+                        textFormat: Text.PlainText
+                        objectName: "mobile-proxies-mode-title"
                         width: parent.width
+                        height: implicitHeight
                         text: (L10n.localeName, L10n.hostedGlobalMode)
                         font: Theme.withWeight(Theme.titleLarge, 600)
+                        // "Глобальный режим" fits a narrow window a size smaller.
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 14
                         elide: Text.ElideRight
                         color: Theme.onSurface
                     }
                     Text {
                         textFormat: Text.PlainText
+                        objectName: "mobile-proxies-mode-hint"
                         width: parent.width
                         text: view.page.global ? L10n.hostedAllTrafficGlobal
                                                : (L10n.localeName, L10n.hostedRuleModeHint)
                         font: Theme.bodyMedium
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
                         elide: Text.ElideRight
                         color: Theme.onSurfaceVariant
                     }

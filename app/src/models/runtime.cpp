@@ -1,5 +1,7 @@
 #include "models/runtime.h"
 
+#include "l10n/l10n.h"
+
 #include <cmath>
 
 namespace app {
@@ -23,7 +25,11 @@ TrafficShow trafficShow(double bytes) {
         bytes /= 1024;
         ++unit;
     }
-    return TrafficShow{fixedText(bytes), enumName(TrafficUnit(unit))};
+    // The unit as the current language writes it (Russian has its own letters).
+    const AppLocalizations& l = currentAppLocalizations();
+    const QString units[] = {l.byteUnit(), l.kilobyteUnit(), l.megabyteUnit(), l.gigabyteUnit(),
+                             l.terabyteUnit()};
+    return TrafficShow{fixedText(bytes), units[unit]};
 }
 
 QString trafficText(double bytes) {
@@ -41,9 +47,13 @@ void NumberCodec::read(const Json& j, double& out) {
     fromJsonValue(j, out);
 }
 
+QString speedText(double bytesPerSecond) {
+    return currentAppLocalizations().perSecond(trafficText(bytesPerSecond));
+}
+
 QString Traffic::speedText() const {
-    return QStringLiteral("↑ ") + trafficText(up) + QStringLiteral("/s   ↓ ") + trafficText(down) +
-           QStringLiteral("/s");
+    return QStringLiteral("↑ ") + app::speedText(up) + QStringLiteral("   ↓ ") +
+           app::speedText(down);
 }
 
 QString Traffic::desc() const {

@@ -36,6 +36,8 @@ QString fixedText(double number);
 TrafficShow trafficShow(double bytes);
 // trafficShow(bytes).show().
 QString trafficText(double bytes);
+// A rate in the current language's words: "1.5KB/s".
+QString speedText(double bytesPerSecond);
 
 // A JSON number kept as received: integral values are written back as integers.
 struct NumberCodec {

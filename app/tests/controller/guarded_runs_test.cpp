@@ -30,7 +30,7 @@ TEST_F(Dialogs, MessageDefaultsButtonsAndAnswers) {
                                                              .dismissible = false});
     ASSERT_EQ(m_feedback->messages.size(), 2u);
     EXPECT_EQ(m_feedback->messages[0].request,
-              (MessageRequest{"tip", "body", "Confirm", QStringLiteral("Cancel"), true}));
+              (MessageRequest{"Tip", "body", "Confirm", QStringLiteral("Cancel"), true}));
     EXPECT_EQ(m_feedback->messages[1].request,
               (MessageRequest{"T", "only confirm", "OK", std::nullopt, false}));
     m_feedback->messages[0].answer.complete(std::nullopt); // dismissed
@@ -77,7 +77,7 @@ TEST_F(Dialogs, UpdatingMessagesAreOneRowEachUnderTip) {
     const CommonDialogRequest& request = m_feedback->dialogs[0].request;
     EXPECT_EQ(request.component, GlobalState::kUpdatingMessagesDialog);
     EXPECT_TRUE(request.dismissible);
-    EXPECT_EQ(request.properties.value(QStringLiteral("title")).toString(), u"tip");
+    EXPECT_EQ(request.properties.value(QStringLiteral("title")).toString(), u"Tip");
     EXPECT_EQ(request.properties.value(QStringLiteral("confirmText")).toString(), u"Confirm");
     const QVariantList rows = request.properties.value(QStringLiteral("messages")).toList();
     ASSERT_EQ(rows.size(), 2);

@@ -71,18 +71,18 @@ TEST(Catalogues, KeysFallIntoTheirClassesInTheirNumbers) {
         }
     }
     const std::map<std::string, int> expected{
-        {"all", 1084},
-        {"plain", 1022},
-        {"parametrised", 62},
-        {"hosted plain", 437},
+        {"all", 1094},
+        {"plain", 1031},
+        {"parametrised", 63},
+        {"hosted plain", 440},
         {"hosted parametrised", 31},
-        {"client plain", 585},
-        {"client parametrised", 31},
-        {"accessor", 901},
+        {"client plain", 591},
+        {"client parametrised", 32},
+        {"accessor", 911},
         {"by name only", 31},
         {"accessor and by name", 10},
-        {"unreached", 90},
-        {"method", 59},
+        {"unreached", 89},
+        {"method", 60},
         {"unreached parametrised", 3},
         {"plural", 5},
     };
@@ -138,15 +138,15 @@ const FixedText kFixedTexts[] = {
     {"hostedDesktopDownload", u"Download", u"ダウンロード", u"Загрузка", u"下载"},
     {"importFromURL", u"Import from URL", u"URLからインポート", u"Импорт из URL", u"从URL导入"},
     {"importUrl", u"Import from URL", u"URLからインポート", u"Импорт по URL", u"通过URL导入"},
-    {"tip", u"tip", u"ヒント", u"подсказка", u"提示"},
+    {"tip", u"Tip", u"ヒント", u"Подсказка", u"提示"},
     {"expand", u"Standard", u"標準", u"Стандартный", u"标准"},
     {"hostedBasicSettingsDesc", u"TUN | Port | IPv6 | LAN | Latency",
      u"TUN | ポート | IPv6 | LAN | 遅延", u"TUN | Порт | IPv6 | LAN | Задержка",
      u"TUN | 端口 | IPv6 | 局域网 | 延迟"},
     {"hostedPreferencesDesc", u"Language | Theme", u"言語 | テーマ", u"Язык | Тема",
      u"语言 | 主题"},
-    {"hostedInviteCodeHint", u"Tap to select · Double-tap to copy",
-     u"タップで選択・ダブルタップでコピー", u"Нажмите для выбора · Дважды для копирования",
+    {"hostedInviteCodeHint", u"Click to select · Double-click to copy",
+     u"クリックで選択・ダブルクリックでコピー", u"Нажмите для выбора · Дважды для копирования",
      u"单击切换选中 · 双击复制"},
     {"hostedLandingProxyDesc", u"Chained proxy · custom SOCKS/HTTP exit",
      u"チェーンプロキシ · SOCKS/HTTP 出口を指定", u"Цепочка прокси · свой выход SOCKS/HTTP",
@@ -222,9 +222,12 @@ const QSet<QString>& sameAsEnglishAllowed(const QString& language) {
                                              "ipcidr",
                                              "locationPermissionGuide",
                                              "hostedPlanSpeed"};
-    static const QSet<QString> ja = keptInEnglish;
+    // Japanese and Chinese write data sizes with the international symbols; Russian has its own.
+    static const QSet<QString> byteUnits{"byteUnit", "kilobyteUnit", "megabyteUnit", "gigabyteUnit",
+                                         "terabyteUnit"};
+    static const QSet<QString> ja = keptInEnglish + byteUnits;
     static const QSet<QString> ru = keptInEnglish + QSet<QString>{"logcat", "userAgent"};
-    static const QSet<QString> zh{"url", "fallback", "hostedPlanSpeed"};
+    static const QSet<QString> zh = QSet<QString>{"url", "fallback", "hostedPlanSpeed"} + byteUnits;
     if (language == QLatin1String("ru")) {
         return ru;
     }

@@ -1,4 +1,6 @@
 #include "models/runtime.h"
+
+#include "l10n/app_localizations.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +50,26 @@ TEST(Traffic, NumbersAsReceivedAndTheirTexts) {
     EXPECT_EQ(sample.speed(), 2098176);
     EXPECT_EQ(sample.speedText(), u"↑ 1KB/s   ↓ 2MB/s");
     EXPECT_EQ(sample.desc(), u"1KB ↑ 2MB ↓");
+}
+
+// The units and the rate are written as the language writes them.
+TEST(Traffic, UnitsAndRatesInTheCurrentLanguage) {
+    const struct {
+        const char* locale;
+        const char* zero;
+        const char* rate;
+    } cases[] = {
+        {"en", "0B", "↑ 0B/s   ↓ 2MB/s"},
+        {"ru", "0Б", "↑ 0Б/с   ↓ 2МБ/с"},
+        {"ja", "0B", "↑ 0B/秒   ↓ 2MB/秒"},
+        {"zh_CN", "0B", "↑ 0B/秒   ↓ 2MB/秒"},
+    };
+    for (const auto& c : cases) {
+        AppLocalizations::load(Locale(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(trafficText(0), QString::fromUtf8(c.zero)) << c.locale;
+        EXPECT_EQ((Traffic{0, 2097152}).speedText(), QString::fromUtf8(c.rate)) << c.locale;
+    }
+    AppLocalizations::load(Locale(QStringLiteral("en")));
 }
 
 TrackerInfo connection(const QString& network, const QString& host, const QString& ip,

@@ -3,6 +3,7 @@
 #include "settings/setting_rules.h"
 
 #include "l10n/app_localizations.h"
+#include "settings/settings_actions.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,18 @@ class SettingRulesTest : public ::testing::Test {
 protected:
     SettingRulesTest() { AppLocalizations::load(Locale(QStringLiteral("en"))); }
 };
+
+// The language picker names each language in its own words, whatever the current language.
+TEST_F(SettingRulesTest, TheLanguagePickerNamesEachLanguageInItsOwnWords) {
+    AppLocalizations::load(Locale(QStringLiteral("ru")));
+    EXPECT_EQ(localeLabel(QStringLiteral("en")), QStringLiteral("English"));
+    EXPECT_EQ(localeLabel(QStringLiteral("ja")), QStringLiteral("日本語"));
+    EXPECT_EQ(localeLabel(QStringLiteral("ru")), QStringLiteral("Русский"));
+    EXPECT_EQ(localeLabel(QStringLiteral("zh_CN")), QStringLiteral("中文简体"));
+    // "Default" is a word of the current language.
+    EXPECT_EQ(localeLabel(QVariant()), currentAppLocalizations().defaultText());
+    AppLocalizations::load(Locale(QStringLiteral("en")));
+}
 
 TEST_F(SettingRulesTest, TextFieldsRefuseOnlyWhatTheirRowsRefuse) {
     struct Case {

@@ -232,8 +232,8 @@
         <translation>Name</translation>
     </message>
     <message id="tip">
-        <source>tip</source>
-        <translation>tip</translation>
+        <source>Tip</source>
+        <translation>Tip</translation>
     </message>
     <message id="defaultText">
         <source>Default</source>
@@ -1325,8 +1325,8 @@
         <translation>Download</translation>
     </message>
     <message id="hostedTapToConnect">
-        <source>Tap the button to connect</source>
-        <translation>Tap the button to connect</translation>
+        <source>Click the button to connect</source>
+        <translation>Click the button to connect</translation>
     </message>
     <message id="hostedConnectionVerified">
         <source>Connected. Device traffic is now protected</source>
@@ -1337,8 +1337,8 @@
         <translation>Proxy core is not ready</translation>
     </message>
     <message id="hostedCoreRetryHint">
-        <source>Tap Connect to retry. If the problem persists, restart the app.</source>
-        <translation>Tap Connect to retry. If the problem persists, restart the app.</translation>
+        <source>Click Connect to retry. If the problem persists, restart the app.</source>
+        <translation>Click Connect to retry. If the problem persists, restart the app.</translation>
     </message>
     <message id="hostedPlanQuerying">
         <source>Checking your plan. Please wait.</source>
@@ -1557,8 +1557,8 @@
         <translation>Invitation code</translation>
     </message>
     <message id="hostedInviteCodeHint">
-        <source>Tap to select · Double-tap to copy</source>
-        <translation>Tap to select · Double-tap to copy</translation>
+        <source>Click to select · Double-click to copy</source>
+        <translation>Click to select · Double-click to copy</translation>
     </message>
     <message id="hostedGenerateInviteCode">
         <source>Generate new invitation code</source>
@@ -3129,8 +3129,8 @@ You can disable this feature in settings.</translation>
         <extra-reach>none</extra-reach>
     </message>
     <message id="tapToAuthorize">
-        <source>Tap to authorize</source>
-        <translation>Tap to authorize</translation>
+        <source>Click to authorize</source>
+        <translation>Click to authorize</translation>
         <extra-reach>none</extra-reach>
     </message>
     <message id="time">
@@ -3160,7 +3160,6 @@ You can disable this feature in settings.</translation>
     <message id="unknown">
         <source>Unknown</source>
         <translation>Unknown</translation>
-        <extra-reach>none</extra-reach>
     </message>
     <message id="view">
         <source>View</source>
@@ -4090,8 +4089,8 @@ After completing the setup, return to the app and use it normally. Thank you for
         <translation>Back to the site code</translation>
     </message>
     <message id="hostedSavedAccounts">
-        <source>Saved accounts (tap to fill in and sign in)</source>
-        <translation>Saved accounts (tap to fill in and sign in)</translation>
+        <source>Saved accounts (click to fill in and sign in)</source>
+        <translation>Saved accounts (click to fill in and sign in)</translation>
     </message>
     <message id="hostedDeleteSavedAccount">
         <source>Delete saved account</source>
@@ -4618,6 +4617,48 @@ After completing the setup, return to the app and use it normally. Thank you for
         <extracomment>%1: the path of a file</extracomment>
         <translation>A copy of the damaged file was kept at %1</translation>
         <extra-arg>text path</extra-arg>
+    </message>
+    <message id="tunNeedsAdminRefused">
+        <source>TUN was turned off: it needs administrator rights, which were refused or could not be asked for.</source>
+        <translation>TUN was turned off: it needs administrator rights, which were refused or could not be asked for.</translation>
+    </message>
+    <message id="hostedGlobalNeedsAdminRefused">
+        <source>Global mode was turned off: it needs administrator rights, which were refused or could not be asked for. Smart split works without them.</source>
+        <translation>Global mode was turned off: it needs administrator rights, which were refused or could not be asked for. Smart split works without them.</translation>
+    </message>
+    <message id="hostedOrdersUnreachable">
+        <source>The service cannot be reached right now. Your orders will show once it can.</source>
+        <translation>The service cannot be reached right now. Your orders will show once it can.</translation>
+    </message>
+    <message id="hostedDesktopClient">
+        <source>DESKTOP CLIENT</source>
+        <translation>DESKTOP CLIENT</translation>
+    </message>
+    <message id="byteUnit">
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+    <message id="kilobyteUnit">
+        <source>KB</source>
+        <translation>KB</translation>
+    </message>
+    <message id="megabyteUnit">
+        <source>MB</source>
+        <translation>MB</translation>
+    </message>
+    <message id="gigabyteUnit">
+        <source>GB</source>
+        <translation>GB</translation>
+    </message>
+    <message id="terabyteUnit">
+        <source>TB</source>
+        <translation>TB</translation>
+    </message>
+    <message id="perSecond">
+        <source>%1/s</source>
+        <extracomment>%1: an amount of data with its unit, such as 1.5KB</extracomment>
+        <translation>%1/s</translation>
+        <extra-arg>text amount</extra-arg>
     </message>
 </context>
 </TS>

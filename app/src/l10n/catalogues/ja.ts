@@ -228,7 +228,7 @@
         <translation>名前</translation>
     </message>
     <message id="tip">
-        <source>tip</source>
+        <source>Tip</source>
         <translation>ヒント</translation>
     </message>
     <message id="defaultText">
@@ -1298,8 +1298,8 @@
         <translation>ダウンロード</translation>
     </message>
     <message id="hostedTapToConnect">
-        <source>Tap the button to connect</source>
-        <translation>ボタンをタップして接続</translation>
+        <source>Click the button to connect</source>
+        <translation>ボタンをクリックして接続</translation>
     </message>
     <message id="hostedConnectionVerified">
         <source>Connected. Device traffic is now protected</source>
@@ -1310,8 +1310,8 @@
         <translation>プロキシコアの準備ができていません</translation>
     </message>
     <message id="hostedCoreRetryHint">
-        <source>Tap Connect to retry. If the problem persists, restart the app.</source>
-        <translation>「接続」をタップして再試行してください。問題が続く場合はアプリを再起動してください。</translation>
+        <source>Click Connect to retry. If the problem persists, restart the app.</source>
+        <translation>「接続」をクリックして再試行してください。問題が続く場合はアプリを再起動してください。</translation>
     </message>
     <message id="hostedPlanQuerying">
         <source>Checking your plan. Please wait.</source>
@@ -1530,8 +1530,8 @@
         <translation>招待コード</translation>
     </message>
     <message id="hostedInviteCodeHint">
-        <source>Tap to select · Double-tap to copy</source>
-        <translation>タップで選択・ダブルタップでコピー</translation>
+        <source>Click to select · Double-click to copy</source>
+        <translation>クリックで選択・ダブルクリックでコピー</translation>
     </message>
     <message id="hostedGenerateInviteCode">
         <source>Generate new invitation code</source>
@@ -3006,8 +3006,8 @@ You can disable this feature in settings.</source>
         <translation>システムアプリ</translation>
     </message>
     <message id="tapToAuthorize">
-        <source>Tap to authorize</source>
-        <translation>タップして許可</translation>
+        <source>Click to authorize</source>
+        <translation>クリックして許可</translation>
     </message>
     <message id="time">
         <source>Time</source>
@@ -3913,8 +3913,8 @@ After completing the setup, return to the app and use it normally. Thank you for
         <translation>識別コードに戻る</translation>
     </message>
     <message id="hostedSavedAccounts">
-        <source>Saved accounts (tap to fill in and sign in)</source>
-        <translation>保存済みアカウント（タップで入力してログイン）</translation>
+        <source>Saved accounts (click to fill in and sign in)</source>
+        <translation>保存済みアカウント（クリックで入力してログイン）</translation>
     </message>
     <message id="hostedDeleteSavedAccount">
         <source>Delete saved account</source>
@@ -4422,6 +4422,47 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>A copy of the damaged file was kept at %1</source>
         <extracomment>%1: the path of a file</extracomment>
         <translation>破損したファイルのコピーを %1 に保存しました</translation>
+    </message>
+    <message id="tunNeedsAdminRefused">
+        <source>TUN was turned off: it needs administrator rights, which were refused or could not be asked for.</source>
+        <translation>TUN をオフにしました。管理者権限が必要ですが、拒否されたか要求できませんでした。</translation>
+    </message>
+    <message id="hostedGlobalNeedsAdminRefused">
+        <source>Global mode was turned off: it needs administrator rights, which were refused or could not be asked for. Smart split works without them.</source>
+        <translation>グローバルモードをオフにしました。管理者権限が必要ですが、拒否されたか要求できませんでした。スマート分流は管理者権限なしで使えます。</translation>
+    </message>
+    <message id="hostedOrdersUnreachable">
+        <source>The service cannot be reached right now. Your orders will show once it can.</source>
+        <translation>現在サービスに接続できません。接続できるようになると注文が表示されます。</translation>
+    </message>
+    <message id="hostedDesktopClient">
+        <source>DESKTOP CLIENT</source>
+        <translation>デスクトップ版</translation>
+    </message>
+    <message id="byteUnit">
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+    <message id="kilobyteUnit">
+        <source>KB</source>
+        <translation>KB</translation>
+    </message>
+    <message id="megabyteUnit">
+        <source>MB</source>
+        <translation>MB</translation>
+    </message>
+    <message id="gigabyteUnit">
+        <source>GB</source>
+        <translation>GB</translation>
+    </message>
+    <message id="terabyteUnit">
+        <source>TB</source>
+        <translation>TB</translation>
+    </message>
+    <message id="perSecond">
+        <source>%1/s</source>
+        <extracomment>%1: an amount of data with its unit, such as 1.5KB</extracomment>
+        <translation>%1/秒</translation>
     </message>
 </context>
 </TS>

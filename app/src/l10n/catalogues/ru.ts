@@ -228,8 +228,8 @@
         <translation>Название</translation>
     </message>
     <message id="tip">
-        <source>tip</source>
-        <translation>подсказка</translation>
+        <source>Tip</source>
+        <translation>Подсказка</translation>
     </message>
     <message id="defaultText">
         <source>Default</source>
@@ -1298,7 +1298,7 @@
         <translation>Загрузка</translation>
     </message>
     <message id="hostedTapToConnect">
-        <source>Tap the button to connect</source>
+        <source>Click the button to connect</source>
         <translation>Нажмите кнопку, чтобы подключиться</translation>
     </message>
     <message id="hostedConnectionVerified">
@@ -1310,7 +1310,7 @@
         <translation>Ядро прокси не готово</translation>
     </message>
     <message id="hostedCoreRetryHint">
-        <source>Tap Connect to retry. If the problem persists, restart the app.</source>
+        <source>Click Connect to retry. If the problem persists, restart the app.</source>
         <translation>Нажмите «Подключить», чтобы повторить попытку. Если проблема не исчезнет, перезапустите приложение.</translation>
     </message>
     <message id="hostedPlanQuerying">
@@ -1530,7 +1530,7 @@
         <translation>Код приглашения</translation>
     </message>
     <message id="hostedInviteCodeHint">
-        <source>Tap to select · Double-tap to copy</source>
+        <source>Click to select · Double-click to copy</source>
         <translation>Нажмите для выбора · Дважды для копирования</translation>
     </message>
     <message id="hostedGenerateInviteCode">
@@ -3006,7 +3006,7 @@ You can disable this feature in settings.</source>
         <translation>Системные приложения</translation>
     </message>
     <message id="tapToAuthorize">
-        <source>Tap to authorize</source>
+        <source>Click to authorize</source>
         <translation>Нажмите, чтобы разрешить</translation>
     </message>
     <message id="time">
@@ -3923,7 +3923,7 @@ After completing the setup, return to the app and use it normally. Thank you for
         <translation>Назад к коду сайта</translation>
     </message>
     <message id="hostedSavedAccounts">
-        <source>Saved accounts (tap to fill in and sign in)</source>
+        <source>Saved accounts (click to fill in and sign in)</source>
         <translation>Сохранённые аккаунты (нажмите, чтобы войти)</translation>
     </message>
     <message id="hostedDeleteSavedAccount">
@@ -4432,6 +4432,47 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>A copy of the damaged file was kept at %1</source>
         <extracomment>%1: the path of a file</extracomment>
         <translation>Копия повреждённого файла сохранена: %1</translation>
+    </message>
+    <message id="tunNeedsAdminRefused">
+        <source>TUN was turned off: it needs administrator rights, which were refused or could not be asked for.</source>
+        <translation>TUN выключен: для него нужны права администратора, но в них отказано или их не удалось запросить.</translation>
+    </message>
+    <message id="hostedGlobalNeedsAdminRefused">
+        <source>Global mode was turned off: it needs administrator rights, which were refused or could not be asked for. Smart split works without them.</source>
+        <translation>Глобальный режим выключен: для него нужны права администратора, но в них отказано или их не удалось запросить. «Умный режим» работает и без них.</translation>
+    </message>
+    <message id="hostedOrdersUnreachable">
+        <source>The service cannot be reached right now. Your orders will show once it can.</source>
+        <translation>Сервис сейчас недоступен. Заказы появятся, как только он станет доступен.</translation>
+    </message>
+    <message id="hostedDesktopClient">
+        <source>DESKTOP CLIENT</source>
+        <translation>ДЕСКТОП-КЛИЕНТ</translation>
+    </message>
+    <message id="byteUnit">
+        <source>B</source>
+        <translation>Б</translation>
+    </message>
+    <message id="kilobyteUnit">
+        <source>KB</source>
+        <translation>КБ</translation>
+    </message>
+    <message id="megabyteUnit">
+        <source>MB</source>
+        <translation>МБ</translation>
+    </message>
+    <message id="gigabyteUnit">
+        <source>GB</source>
+        <translation>ГБ</translation>
+    </message>
+    <message id="terabyteUnit">
+        <source>TB</source>
+        <translation>ТБ</translation>
+    </message>
+    <message id="perSecond">
+        <source>%1/s</source>
+        <extracomment>%1: an amount of data with its unit, such as 1.5KB</extracomment>
+        <translation>%1/с</translation>
     </message>
 </context>
 </TS>

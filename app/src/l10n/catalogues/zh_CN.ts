@@ -228,7 +228,7 @@
         <translation>名称</translation>
     </message>
     <message id="tip">
-        <source>tip</source>
+        <source>Tip</source>
         <translation>提示</translation>
     </message>
     <message id="defaultText">
@@ -1298,7 +1298,7 @@
         <translation>下载</translation>
     </message>
     <message id="hostedTapToConnect">
-        <source>Tap the button to connect</source>
+        <source>Click the button to connect</source>
         <translation>点击按钮即可连接</translation>
     </message>
     <message id="hostedConnectionVerified">
@@ -1310,7 +1310,7 @@
         <translation>代理内核尚未就绪</translation>
     </message>
     <message id="hostedCoreRetryHint">
-        <source>Tap Connect to retry. If the problem persists, restart the app.</source>
+        <source>Click Connect to retry. If the problem persists, restart the app.</source>
         <translation>请点击“连接”重试。如问题持续，请重启应用。</translation>
     </message>
     <message id="hostedPlanQuerying">
@@ -1530,7 +1530,7 @@
         <translation>邀请码</translation>
     </message>
     <message id="hostedInviteCodeHint">
-        <source>Tap to select · Double-tap to copy</source>
+        <source>Click to select · Double-click to copy</source>
         <translation>单击切换选中 · 双击复制</translation>
     </message>
     <message id="hostedGenerateInviteCode">
@@ -3006,7 +3006,7 @@ You can disable this feature in settings.</source>
         <translation>系统应用</translation>
     </message>
     <message id="tapToAuthorize">
-        <source>Tap to authorize</source>
+        <source>Click to authorize</source>
         <translation>点击授权</translation>
     </message>
     <message id="time">
@@ -3913,7 +3913,7 @@ After completing the setup, return to the app and use it normally. Thank you for
         <translation>返回识别码</translation>
     </message>
     <message id="hostedSavedAccounts">
-        <source>Saved accounts (tap to fill in and sign in)</source>
+        <source>Saved accounts (click to fill in and sign in)</source>
         <translation>已保存账号（点按自动填充并登录）</translation>
     </message>
     <message id="hostedDeleteSavedAccount">
@@ -4422,6 +4422,47 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>A copy of the damaged file was kept at %1</source>
         <extracomment>%1: the path of a file</extracomment>
         <translation>已在 %1 保留损坏文件的副本</translation>
+    </message>
+    <message id="tunNeedsAdminRefused">
+        <source>TUN was turned off: it needs administrator rights, which were refused or could not be asked for.</source>
+        <translation>虚拟网卡已关闭：它需要管理员权限，但权限被拒绝或无法请求。</translation>
+    </message>
+    <message id="hostedGlobalNeedsAdminRefused">
+        <source>Global mode was turned off: it needs administrator rights, which were refused or could not be asked for. Smart split works without them.</source>
+        <translation>全局模式已关闭：它需要管理员权限，但权限被拒绝或无法请求。智能分流无需管理员权限即可使用。</translation>
+    </message>
+    <message id="hostedOrdersUnreachable">
+        <source>The service cannot be reached right now. Your orders will show once it can.</source>
+        <translation>暂时无法连接服务，连接恢复后将显示您的订单。</translation>
+    </message>
+    <message id="hostedDesktopClient">
+        <source>DESKTOP CLIENT</source>
+        <translation>桌面客户端</translation>
+    </message>
+    <message id="byteUnit">
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+    <message id="kilobyteUnit">
+        <source>KB</source>
+        <translation>KB</translation>
+    </message>
+    <message id="megabyteUnit">
+        <source>MB</source>
+        <translation>MB</translation>
+    </message>
+    <message id="gigabyteUnit">
+        <source>GB</source>
+        <translation>GB</translation>
+    </message>
+    <message id="terabyteUnit">
+        <source>TB</source>
+        <translation>TB</translation>
+    </message>
+    <message id="perSecond">
+        <source>%1/s</source>
+        <extracomment>%1: an amount of data with its unit, such as 1.5KB</extracomment>
+        <translation>%1/秒</translation>
     </message>
 </context>
 </TS>

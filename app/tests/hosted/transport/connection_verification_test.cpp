@@ -13,7 +13,7 @@ TEST(ConnectionVerification, FailureMessages) {
     EXPECT_EQ(ConnectionVerificationException(ConnectionFailureReason::noNode, "   ").message(),
               "Connection verification failed: noNode");
     EXPECT_EQ(connectionFailureMessage(std::make_exception_ptr(core), l10n),
-              "Tap Connect to retry. If the problem persists, restart the app.");
+              "Click Connect to retry. If the problem persists, restart the app.");
     EXPECT_EQ(connectionFailureMessage(std::make_exception_ptr(ConnectionVerificationException(
                                            ConnectionFailureReason::noNode)),
                                        l10n),

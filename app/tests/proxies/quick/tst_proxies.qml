@@ -428,6 +428,13 @@ Item {
             compare(view.actions.length, 2)
             compare(view.actions[0], view.statusChip)
             tryVerify(() => view.grid && view.grid.children.length > probe.dashboardWidgets().length)
+            // The network-detection card speaks the user's language, its title whole.
+            const timeout = findChild(view, "networkDetectionTimeout")
+            verify(timeout)
+            compare(timeout.text, L10n.timeout)
+            const title = findChild(view, "networkDetectionTitle")
+            verify(title)
+            compare(title.fontSizeMode, Text.HorizontalFit)
         }
 
         function listState(list) {

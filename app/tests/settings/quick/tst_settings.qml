@@ -305,8 +305,8 @@ TestCase {
         mouseClick(child(route, "option4"))
         closeTop(stack, 2)
         compare(locale.value, "zh_CN")
-        // The row names the stored language.
-        compare(child(stack.currentPage, "languageRow").subtitle, "Simplified Chinese")
+        // The row names the stored language, in its own words.
+        compare(child(stack.currentPage, "languageRow").subtitle, "中文简体")
         // Dismissed: nothing changes.
         mouseClick(row)
         route = topDialog(stack)

@@ -301,6 +301,13 @@ Item {
         name: "HostedDesktopCutTexts"
         when: windowShown
 
+        function test_the_client_caption_is_a_catalogue_text() {
+            const home = createTemporaryObject(hostedHomeComponent, root, {width: 1280, height: 800})
+            const caption = findChild(home, "desktopClientCaption")
+            verify(caption)
+            compare(caption.text, L10n.hostedDesktopClient)
+        }
+
         // A sidebar text too long for its place ends in an ellipsis and offers the whole of
         // itself in a tooltip; a short one offers nothing.
         function test_long_sidebar_texts_show_whole_in_a_tooltip() {
