@@ -859,7 +859,13 @@ QCoro::Task<void> SetupAction::runUpdateConfig() {
     const bool wanted = m_container.read(updateParamsProvider).tun.enable;
     const Result<bool> admitted = co_await requestAdmin(wanted);
     if (!admitted.isSuccess()) {
-        // TUN went off, which brings its own update.
+        // TUN went off, which brings its own update. The switch the user turned on flips back,
+        // so say why when the rights were refused.
+        if (m_tunAuthorizationFailed) {
+            const AppLocalizations l = currentAppLocalizations();
+            globalState().showNotifier(hostedMode() ? l.hostedGlobalNeedsAdminRefused()
+                                                    : l.tunNeedsAdminRefused());
+        }
         co_return;
     }
     auto update = [this, wanted]() -> QCoro::Task<void> {

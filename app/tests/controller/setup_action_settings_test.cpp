@@ -335,6 +335,44 @@ TEST_F(SetupSettingsTest, AFailedAuthorisationSkipsTheApplication) {
     EXPECT_TRUE(feedback->notices.empty());
 }
 
+// The switch the user turned on flips back when the rights are refused; the user is told why in
+// the words of the edition's switch, and a restart failure is not called a refusal.
+TEST_F(SetupSettingsTest, ARefusedTunSwitchSaysWhyItFlippedBack) {
+    apply();
+    const AppLocalizations& l = currentAppLocalizations();
+    struct Row {
+        const char* name;
+        bool hosted;
+        AuthorizeCode code;
+        QString notice;
+    };
+    const std::vector<Row> rows = {
+        {"standard, refused", false, AuthorizeCode::error, l.tunNeedsAdminRefused()},
+        {"hosted, refused", true, AuthorizeCode::error, l.hostedGlobalNeedsAdminRefused()},
+        {"standard, restart fails", false, AuthorizeCode::success, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        feedback->notices.clear();
+        hosted = row.hosted;
+        restartFails = row.notice.isEmpty();
+        container().notifier(realTunEnableProvider)->setState(false);
+        setTunWish(true);
+        authorizer.code = row.code;
+        action->updateConfigDebounce();
+        timers().advance(milliseconds(600));
+        ASSERT_TRUE(runUntil([&] { return !settings().tun.enable; }));
+        runUntil([] { return false; }, milliseconds(20));
+        if (row.notice.isEmpty()) {
+            EXPECT_TRUE(feedback->notices.empty());
+        } else {
+            ASSERT_EQ(feedback->notices.size(), 1u);
+            EXPECT_EQ(feedback->notices[0].text, row.notice);
+        }
+    }
+    restartFails = false;
+}
+
 // --- live settings ---
 
 TEST_F(SetupSettingsTest, SettingChangesReachTheCoreOnceAfterAQuietTime) {
