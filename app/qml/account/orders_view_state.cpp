@@ -11,6 +11,16 @@
 
 namespace app::account {
 
+namespace {
+
+// Signed in, but the panel cannot be reached: that is no signed-out account.
+bool sessionUnreachable(const HostedSessionController& session) {
+    return session.serviceAccessStatus() == HostedServiceAccessStatus::unavailable &&
+           (session.isAuthenticated() || session.hasSealedCredential());
+}
+
+} // namespace
+
 OrdersViewState::OrdersViewState(QObject* parent)
     : QObject(parent) {
     try {
@@ -94,13 +104,17 @@ QCoro::Task<void> OrdersViewState::refreshFlow() {
     std::optional<QString> failure;
     try {
         const QString auth = session->authData().value_or(QString());
-        if (auth.isEmpty()) {
+        if (auth.isEmpty() && !sessionUnreachable(*session)) {
             throw HostedApiException(currentAppLocalizations().hostedSignInToSeeOrders());
+        }
+        if (auth.isEmpty()) {
+            throw HostedApiException(currentAppLocalizations().hostedOrdersUnreachable());
         }
         auto task = session->api()->getOrders(auth);
         loaded = co_await std::move(task);
     } catch (...) {
-        failure = commerceMessageFor(std::current_exception());
+        failure = sessionUnreachable(*session) ? currentAppLocalizations().hostedOrdersUnreachable()
+                                               : commerceMessageFor(std::current_exception());
     }
     if (!self) {
         co_return;

@@ -207,8 +207,9 @@ Item {
                     TonalButton {
                         id: ticket
                         objectName: "ticketButton"
-                        // Its page needs the hosted session.
-                        visible: tools.hosted && HostedSession.authenticated
+                        // Its page needs the hosted session; a sign-in kept over a restart
+                        // counts, as it does on the wide support page.
+                        visible: tools.hosted && HostedSession.signedIn
                                  && Pages.has("tickets")
                         text: L10n.hostedTicketSupport
                         onClicked: tools.push("tickets")

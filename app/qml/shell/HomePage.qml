@@ -143,7 +143,7 @@ Item {
                                 Connections {
                                     target: plain.item
                                     ignoreUnknownSignals: true
-                                    function onPageRequested(label) { home.navigation.pageLabel = label }
+                                    function onPageRequested(label) { home.navigation.openFromHome(label) }
                                     function onThemeToggleRequested() { home.navigation.toggleTheme() }
                                     function onNoticesRequested() {
                                         Navigator.push(plain.item, Pages.url("notices"))

@@ -145,6 +145,14 @@ void HomeNavigation::rebuildPages() {
     m_previousLabel = m_pageLabel;
 }
 
+void HomeNavigation::openFromHome(const QString& label) {
+    QStringList labels;
+    for (const QVariant& v : std::as_const(m_pages)) {
+        labels.push_back(v.toMap().value(QStringLiteral("label")).toString());
+    }
+    setPageLabel(homeButtonTarget(labels, label));
+}
+
 int HomeNavigation::indexOf(const QString& label) const {
     for (qsizetype i = 0; i < m_pages.size(); ++i) {
         if (m_pages[i].toMap().value(QStringLiteral("label")).toString() == label) {

@@ -74,6 +74,8 @@ public:
     // A back request on the home: "dashboard" (the label became dashboard), "pop" (the caller
     // pops its stack, which canPop says it can) or "close" (the close request ran).
     Q_INVOKABLE QString back(bool canPop);
+    // A compact home's button asks for a page (homeButtonTarget says which one opens).
+    Q_INVOKABLE void openFromHome(const QString& label);
     // The theme buttons of both homes: light and dark swap (nothing before start-up sets it).
     Q_INVOKABLE static void toggleTheme();
 

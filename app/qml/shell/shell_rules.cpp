@@ -462,7 +462,10 @@ PlanView planView(const AccountFacts& f) {
                   l.hostedExpiresOn(formatExpiry(f.hasSubscription ? f.expiredAt : 0));
     v.storeAction = f.active ? l.hostedRenewPlan() : l.hostedBuyPlan();
     v.email = f.hasAccount ? f.email : QStringLiteral("--");
-    v.balance = balanceText(f.currencySymbol, f.hasAccount ? f.balance : 0);
+    // Offline without the account's figures the balance is unknown, not zero.
+    v.balance = !f.hasAccount && f.unreachable
+                    ? l.unknown()
+                    : balanceText(f.currencySymbol, f.hasAccount ? f.balance : 0);
     v.accountCaption = f.unreachable ? l.hostedAccountUnreachable()
                        : f.active    ? l.hostedAccountNormal()
                                      : l.hostedAccountNeedsAction();
@@ -488,6 +491,14 @@ QStringList compactBarLabels(const QStringList& navigationLabels, bool hostedMod
 
 QString dashboardNavigationLabel(const AppLocalizations& l, bool hostedMode) {
     return hostedMode ? l.hostedHome() : l.dashboard();
+}
+
+QString homeButtonTarget(const QStringList& pageLabels, const QString& label) {
+    if (!pageLabels.contains(label) && label == QLatin1String("proxies") &&
+        pageLabels.contains(QStringLiteral("profiles"))) {
+        return QStringLiteral("profiles");
+    }
+    return label;
 }
 
 // --- proxy port ---

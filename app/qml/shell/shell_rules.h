@@ -204,6 +204,10 @@ PlanView planView(const AccountFacts& facts);
 // The page labels the compact bar offers, in navigation order of the given labels.
 QStringList compactBarLabels(const QStringList& navigationLabels, bool hostedMode);
 QString dashboardNavigationLabel(const AppLocalizations& l, bool hostedMode);
+// Where a compact home's button asking for the page `label` leads among the home's pages: the
+// page itself, or for the node page when there is none (no profile yet) the profiles page, which
+// the node selector's badge suggests.
+QString homeButtonTarget(const QStringList& pageLabels, const QString& label);
 
 // --- the proxy port dialog ---
 

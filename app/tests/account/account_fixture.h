@@ -46,7 +46,9 @@ protected:
         HostedSessionController::Inputs in;
         in.api = m_api;
         in.currentApiBaseUrl = [this] { return m_panel.baseUrl(); };
-        in.isTrustedApiBaseUrl = [this](const QString& url) { return url == m_panel.baseUrl(); };
+        in.isTrustedApiBaseUrl = [this](const QString& url) {
+            return m_trustPanel && url == m_panel.baseUrl();
+        };
         in.clearDashboardCache = []() -> QCoro::Task<void> { co_return; };
         in.credentialStore = std::make_shared<SecureHostedCredentialStore>(m_credentials);
         in.loginCredentialStore = std::make_shared<SecureHostedLoginCredentialStore>(m_logins);
@@ -107,6 +109,8 @@ protected:
                                             20);
         }
     }
+    // False: a restart before the service's address is confirmed keeps the sign-in sealed.
+    bool m_trustPanel = true;
     std::vector<QString> noticeTexts() const {
         std::vector<QString> texts;
         for (const auto& notice : m_feedback->notices) {

@@ -564,6 +564,23 @@ TEST_F(AccountViewStateTest, WithoutASessionTheScreenSaysSo) {
 namespace app::account {
 namespace {
 
+// A restart before the service's address is confirmed keeps the sign-in sealed: the screens
+// still count the user as signed in (the More page's ticket support, for one).
+TEST_F(AccountViewStateTest, AKeptSignInIsSignedInForTheScreens) {
+    initialize();
+    ASSERT_TRUE(signIn());
+    m_session->dispose();
+    m_trustPanel = false;
+    m_session = makeSession();
+    test::await(m_session->initialize());
+    HostedSessionState state(m_session);
+    ASSERT_TRUE(state.sealedWithLease());
+    EXPECT_FALSE(state.authenticated());
+    EXPECT_TRUE(state.signedIn());
+    test::await(m_session->logout());
+    EXPECT_FALSE(state.signedIn());
+}
+
 TEST_F(AccountViewStateTest, TheHostedSessionSingletonFollowsTheSession) {
     HostedSessionState state(m_session);
     int changes = 0;

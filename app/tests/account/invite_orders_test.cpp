@@ -195,6 +195,19 @@ TEST_F(SignedInTest, OrdersWithoutASignInAskForOne) {
     EXPECT_EQ(orders.error(), QStringLiteral("请先登录后查看订单"));
 }
 
+// Restarted while the panel cannot be reached, the kept sign-in is not a signed-out account.
+TEST_F(SignedInTest, OrdersOfAnUnreachableServiceSaySo) {
+    m_panel.stop();
+    m_session->dispose();
+    m_session = makeSession();
+    test::await(m_session->initialize());
+    ASSERT_EQ(m_session->serviceAccessStatus(), HostedServiceAccessStatus::unavailable);
+    OrdersViewState orders;
+    test::await(orders.refreshFlow());
+    EXPECT_EQ(orders.shown(), QStringLiteral("error"));
+    EXPECT_EQ(orders.error(), currentAppLocalizations().hostedOrdersUnreachable());
+}
+
 TEST_F(SignedInTest, StoreCards) {
     test::speakChinese();
     HostedPlan plan;

@@ -397,6 +397,12 @@ TEST(DesktopShellRules, OfflineIsNotNoPlan) {
     EXPECT_EQ(v.planName, l.hostedServiceUnreachable());
     EXPECT_EQ(v.status, l.hostedPlanStatusUnreachable());
     EXPECT_EQ(v.accountCaption, l.hostedAccountUnreachable());
+    EXPECT_EQ(v.balance, QStringLiteral("¥0.00"));
+
+    // Restored offline, the account's figures were never fetched: the balance is unknown.
+    AccountFacts restored;
+    restored.unreachable = true;
+    EXPECT_EQ(planView(restored).balance, l.unknown());
 
     offline.hasSubscription = true;
     offline.planName = "Pro";
@@ -404,6 +410,26 @@ TEST(DesktopShellRules, OfflineIsNotNoPlan) {
     v = planView(offline);
     EXPECT_EQ(v.planName, QStringLiteral("Pro"));
     EXPECT_EQ(v.status, l.hostedPlanStatusUnreachable());
+}
+
+// The compact home's node selector on a first start (no node page yet) opens the profiles page
+// instead of leaving the user on the same page without the bottom bar.
+TEST(StandardHome, TheNodeSelectorWithoutANodePageOpensTheProfiles) {
+    const struct {
+        QStringList pages;
+        const char* asked;
+        const char* opened;
+    } cases[] = {
+        {{"dashboard", "proxies", "profiles", "tools"}, "proxies", "proxies"},
+        {{"dashboard", "profiles", "tools"}, "proxies", "profiles"},
+        {{"dashboard", "tools"}, "proxies", "proxies"},
+        {{"dashboard", "account", "tools"}, "account", "account"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(homeButtonTarget(c.pages, QString::fromLatin1(c.asked)),
+                  QString::fromLatin1(c.opened))
+            << c.pages.join(u',').toStdString();
+    }
 }
 
 TEST(StandardHome, CompactBarOffersThreePagesByMode) {

@@ -27,6 +27,9 @@ class HostedSessionState final : public QObject {
     Q_PROPERTY(bool initialized READ initialized NOTIFY changed)
     Q_PROPERTY(bool authenticated READ authenticated NOTIFY changed)
     Q_PROPERTY(bool sealedWithLease READ sealedWithLease NOTIFY changed)
+    // Signed in as the user sees it: authenticated, or a sign-in kept sealed with its lease
+    // while the service's address is not confirmed yet (a restart offline).
+    Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(QString accessStatus READ accessStatus NOTIFY changed)
@@ -67,6 +70,7 @@ public:
     bool initialized() const;
     bool authenticated() const;
     bool sealedWithLease() const;
+    bool signedIn() const { return authenticated() || sealedWithLease(); }
     bool busy() const;
     QString errorText() const;
     QString accessStatus() const; // "active", "noPlan" ...
