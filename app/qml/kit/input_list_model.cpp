@@ -1,10 +1,7 @@
 #include "kit/input_list_model.h"
 
-#include "common/base/utils.h"
 #include "kit/kit_layout.h"
 #include "l10n/app_localizations.h"
-#include "providers/app/flags.h"
-#include "providers/qml/qml_container.h"
 
 #include <QJSValue>
 
@@ -47,17 +44,7 @@ std::vector<InputEntry> entriesOf(const QVariant& stored, bool keyed) {
 } // namespace
 
 InputListModel::InputListModel(QObject* parent)
-    : InputListModel(qmlContainer(), parent) {}
-
-InputListModel::InputListModel(ProviderContainer& container, QObject* parent)
-    : QAbstractListModel(parent)
-    , m_container(container)
-    , m_pageId(Utils::id()) {
-    // The listen keeps this page's selection alive until the page goes.
-    m_selectionWatch = m_container.listen(
-        itemsProvider(m_pageId),
-        [this](const QSet<QString>&, const QSet<QString>&) { selectionDidChange(); });
-}
+    : QAbstractListModel(parent) {}
 
 InputListModel::~InputListModel() = default;
 
@@ -77,7 +64,7 @@ QVariant InputListModel::data(const QModelIndex& index, int role) const {
     case ValueRole:
         return entry.value;
     case SelectedRole:
-        return selection().contains(entry.key);
+        return m_selection.contains(entry.key);
     case PositionRole:
         return int(itemPositionOf(index.row(), count()));
     default:
@@ -97,10 +84,6 @@ void InputListModel::setKeyed(bool keyed) {
         m_keyed = keyed;
         emit keyedChanged();
     }
-}
-
-QSet<QString> InputListModel::selection() const {
-    return m_container.read(itemsProvider(m_pageId));
 }
 
 void InputListModel::load(const QVariant& stored) {
@@ -166,14 +149,14 @@ void InputListModel::edit(int row, const QString& key, const QString& value) {
 }
 
 bool InputListModel::isSelected(int row) const {
-    return row >= 0 && row < count() && selection().contains(m_entries[size_t(row)].key);
+    return row >= 0 && row < count() && m_selection.contains(m_entries[size_t(row)].key);
 }
 
 void InputListModel::toggle(int row) {
     if (row < 0 || row >= count()) {
         return;
     }
-    QSet<QString> next = selection();
+    QSet<QString> next = m_selection;
     const QString& key = m_entries[size_t(row)].key;
     if (!next.remove(key)) {
         next.insert(key);
@@ -186,12 +169,11 @@ void InputListModel::selectAll() {
     for (const InputEntry& entry : m_entries) {
         all.insert(entry.key);
     }
-    const QSet<QString> current = selection();
-    setSelection(current.contains(all) ? QSet<QString>() : all);
+    setSelection(m_selection.contains(all) ? QSet<QString>() : all);
 }
 
 void InputListModel::deleteSelected() {
-    const QSet<QString> selected = selection();
+    const QSet<QString> selected = m_selection;
     std::vector<InputEntry> next;
     for (const InputEntry& entry : m_entries) {
         if (!selected.contains(entry.key)) {
@@ -234,10 +216,10 @@ void InputListModel::setEntries(std::vector<InputEntry> entries) {
 }
 
 void InputListModel::setSelection(QSet<QString> selection) {
-    m_container.notifier(itemsProvider(m_pageId))->setState(std::move(selection));
-}
-
-void InputListModel::selectionDidChange() {
+    if (selection == m_selection) {
+        return;
+    }
+    m_selection = std::move(selection);
     if (count() > 0) {
         emit dataChanged(index(0), index(count() - 1), {SelectedRole});
     }

@@ -1,12 +1,11 @@
 #pragma once
 
 // The working copy behind the list and map editor pages: the entries (texts, or key and value
-// pairs), the copy taken when the page opened, and the selection, which lives in the selection
-// provider under the page's own identifier and is dropped with the page. Rows are keyed by
-// position, since a stored list may hold a text twice; the selection is by text (by key).
+// pairs), the copy taken when the page opened, and the selection, which is the page's own and
+// goes with it. Rows are keyed by position, since a stored list may hold a text twice; the
+// selection is by text (by key).
 
 #include "models/values.h"
-#include "providers/provider.h"
 
 #include <QAbstractListModel>
 #include <QSet>
@@ -16,10 +15,6 @@
 
 #include <memory>
 #include <vector>
-
-namespace app {
-class ProviderContainer;
-}
 
 namespace app::kit {
 
@@ -40,15 +35,11 @@ class InputListModel : public QAbstractListModel {
     Q_PROPERTY(bool changed READ changed NOTIFY entriesChanged)
     Q_PROPERTY(bool selecting READ selecting NOTIFY selectionChanged)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
-    Q_PROPERTY(QString pageId READ pageId CONSTANT)
 
 public:
     enum Role { KeyRole = Qt::UserRole + 1, ValueRole, SelectedRole, PositionRole };
 
-    // The selection is kept in container's selection provider; without one, in the container
-    // the screens use.
     explicit InputListModel(QObject* parent = nullptr);
-    InputListModel(ProviderContainer& container, QObject* parent = nullptr);
     ~InputListModel() override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -59,12 +50,11 @@ public:
     void setKeyed(bool keyed);
     int count() const { return int(m_entries.size()); }
     bool changed() const { return m_entries != m_origin; }
-    bool selecting() const { return !selection().isEmpty(); }
-    int selectedCount() const { return int(selection().size()); }
-    QString pageId() const { return m_pageId; }
+    bool selecting() const { return !m_selection.isEmpty(); }
+    int selectedCount() const { return int(m_selection.size()); }
 
     const std::vector<InputEntry>& entries() const { return m_entries; }
-    QSet<QString> selection() const;
+    const QSet<QString>& selection() const { return m_selection; }
 
     // Takes the stored value as the opening content: a list of texts; for the map page a list
     // of [key, value] pairs or {key, value} objects (pairsOf() makes them from a stored map), or
@@ -108,14 +98,11 @@ signals:
 private:
     void setEntries(std::vector<InputEntry> entries);
     void setSelection(QSet<QString> selection);
-    void selectionDidChange();
 
-    ProviderContainer& m_container;
-    QString m_pageId;
     bool m_keyed = false;
     std::vector<InputEntry> m_entries;
     std::vector<InputEntry> m_origin;
-    ProviderSubscription m_selectionWatch;
+    QSet<QString> m_selection;
 };
 
 // Checks of the add and edit dialog's fields.

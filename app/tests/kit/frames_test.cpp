@@ -3,8 +3,6 @@
 #include "kit/page_stack_rules.h"
 #include "kit/text_input_limits.h"
 #include "l10n/app_localizations.h"
-#include "providers/app/flags.h"
-#include "providers/container.h"
 
 #include <gtest/gtest.h>
 
@@ -199,28 +197,26 @@ TEST(TextInputLimitsTest, AFullFieldRefusesWhatIsTypedAndKeepsTheCursor) {
 class InputListModelTest : public ::testing::Test {
 protected:
     void SetUp() override { AppLocalizations::load(Locale(QStringLiteral("en"))); }
-
-    QSet<QString> stored(const InputListModel& model) {
-        return container.read(itemsProvider(model.pageId()));
-    }
-
-    ProviderContainer container;
 };
 
-TEST_F(InputListModelTest, SelectionLivesUnderThePageAndBackClearsItFirst) {
-    InputListModel model(container);
-    InputListModel other(container);
+TEST_F(InputListModelTest, SelectionIsThePagesOwnAndBackClearsItFirst) {
+    InputListModel model;
+    InputListModel other;
     model.load(QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
-    EXPECT_NE(model.pageId(), other.pageId());
+    other.load(QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
 
     model.toggle(1);
-    EXPECT_EQ(stored(model), QSet<QString>{QStringLiteral("b")});
-    EXPECT_TRUE(stored(other).isEmpty());
+    EXPECT_EQ(model.selection(), QSet<QString>{QStringLiteral("b")});
+    EXPECT_TRUE(model.isSelected(1));
+    EXPECT_EQ(model.data(model.index(1), InputListModel::SelectedRole), QVariant(true));
+    EXPECT_TRUE(other.selection().isEmpty());
+    EXPECT_FALSE(other.isSelected(1));
     EXPECT_TRUE(model.selecting());
 
     // The first back request only clears the selection; the second leaves.
     EXPECT_FALSE(model.handleBack());
-    EXPECT_TRUE(stored(model).isEmpty());
+    EXPECT_TRUE(model.selection().isEmpty());
+    EXPECT_EQ(model.data(model.index(1), InputListModel::SelectedRole), QVariant(false));
     EXPECT_TRUE(model.handleBack());
 
     // Select-all twice clears again.
@@ -231,7 +227,7 @@ TEST_F(InputListModelTest, SelectionLivesUnderThePageAndBackClearsItFirst) {
 }
 
 TEST_F(InputListModelTest, DeleteResetAndReorder) {
-    InputListModel model(container);
+    InputListModel model;
     model.load(QStringList{QStringLiteral("a"), QStringLiteral("b")});
     EXPECT_FALSE(model.changed());
     model.selectAll();
@@ -251,7 +247,7 @@ TEST_F(InputListModelTest, DeleteResetAndReorder) {
 }
 
 TEST_F(InputListModelTest, RepeatedTextsStayApartAndEditsKeepTheirRow) {
-    InputListModel model(container);
+    InputListModel model;
     model.load(QStringList{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("x")});
     // The second "x" is edited, not the first.
     model.edit(2, QStringLiteral("z"));
@@ -260,7 +256,7 @@ TEST_F(InputListModelTest, RepeatedTextsStayApartAndEditsKeepTheirRow) {
 }
 
 TEST_F(InputListModelTest, UniquenessNamesTheField) {
-    InputListModel list(container);
+    InputListModel list;
     list.load(QStringList{QStringLiteral("a"), QStringLiteral("b")});
     EXPECT_EQ(list.uniquenessError(QStringLiteral("a"), -1),
               QStringLiteral("Current Value already exists"));
@@ -269,7 +265,7 @@ TEST_F(InputListModelTest, UniquenessNamesTheField) {
     EXPECT_FALSE(list.uniquenessError(QStringLiteral("b"), 0).isEmpty());
     EXPECT_EQ(list.uniquenessError(QStringLiteral("c"), -1), QString());
 
-    InputListModel map(container);
+    InputListModel map;
     map.setKeyed(true);
     map.load(QVariantMap{{QStringLiteral("k"), QStringLiteral("v")}});
     EXPECT_EQ(map.uniquenessError(QStringLiteral("k"), -1),
@@ -283,7 +279,7 @@ TEST_F(InputListModelTest, UniquenessNamesTheField) {
 }
 
 TEST_F(InputListModelTest, MapPairsCompareByValue) {
-    InputListModel map(container);
+    InputListModel map;
     map.setKeyed(true);
     map.load(QVariantList{QVariantList{QStringLiteral("h"), QStringLiteral("1.1.1.1")},
                           QVariantList{QStringLiteral("g"), QStringLiteral("2.2.2.2")}});
@@ -303,7 +299,7 @@ TEST_F(InputListModelTest, MapKeepsItsOrderThroughThePage) {
     const OrderedMap<QString, QString> stored{{QStringLiteral("10"), QStringLiteral("a")},
                                               {QStringLiteral("x"), QStringLiteral("b")},
                                               {QStringLiteral("2"), QStringLiteral("c")}};
-    InputListModel map(container);
+    InputListModel map;
     map.setKeyed(true);
     map.load(InputListModel::pairsOf(stored));
     EXPECT_FALSE(map.changed());
