@@ -6,6 +6,7 @@
 #include "common/async/future.h"
 #include "common/base/errors.h"
 #include "common/log/log.h"
+#include "common/storage/file_cache.h"
 #include "controller/action_commands.h"
 #include "controller/application_root.h"
 #include "controller/core_action.h"
@@ -23,11 +24,14 @@
 #include "hosted/transport/request.h"
 #include "kit/editor_services.h"
 #include "kit/file_dialogs.h"
+#include "kit/scheme_colors.h"
+#include "kit/system_back_block.h"
 #include "kit/target_icon.h"
-#include "manager/file_cache.h"
 #include "providers/app/flags.h"
+#include "providers/config/settings.h"
 #include "providers/database/database_list.h"
 #include "providers/state/proxies_state.h"
+#include "providers/state/theme_tray.h"
 #include "proxies/logs_page_state.h"
 #include "settings/settings_actions.h"
 #include "shell/shell_commands.h"
@@ -214,6 +218,48 @@ private:
     std::unique_ptr<FileCache> m_cache;
 };
 
+// The colour tiles' schemes: the ones the client generates for a seed, with the configured
+// variant; a new variant changes them all.
+class ClientSchemeSource final : public kit::SchemeSource {
+public:
+    explicit ClientSchemeSource(ProviderContainer& container)
+        : m_container(container) {
+        m_watch = container.listen(themeSettingProvider,
+                                   [this](const ThemeProps& before, const ThemeProps& now) {
+                                       if (before.schemeVariant != now.schemeVariant) {
+                                           emit schemesChanged();
+                                       }
+                                   });
+    }
+
+    ColorScheme scheme(Brightness brightness, std::optional<uint32_t> seed) override {
+        return m_container.read(genColorSchemeProvider({brightness, seed, true}));
+    }
+
+private:
+    ProviderContainer& m_container;
+    ProviderSubscription m_watch;
+};
+
+// The back-block flag of the application's state.
+class ClientBackBlockFlag final : public kit::BackBlockFlag {
+public:
+    explicit ClientBackBlockFlag(ProviderContainer& container)
+        : m_container(container) {}
+
+    void setBlocked(bool blocked) override {
+        auto flag = m_container.notifier(backBlockProvider);
+        if (blocked) {
+            flag->backBlock();
+        } else {
+            flag->unBackBlock();
+        }
+    }
+
+private:
+    ProviderContainer& m_container;
+};
+
 class DiagnosticsLogsExporter final : public proxies::LogsExporter {
 public:
     explicit DiagnosticsLogsExporter(DiagnosticsExport& diagnostics)
@@ -271,6 +317,8 @@ void installScreenServices(const ScreenServiceParts& parts) {
     kit::setFileDialogs(std::make_shared<PickerFileDialogs>(*parts.picker));
     kit::setEditorServices(std::make_shared<ClientEditorServices>());
     kit::setTargetIconServices(std::make_shared<ClientTargetIcons>(container, parts.iconCacheDir));
+    kit::setSchemeSource(std::make_shared<ClientSchemeSource>(container));
+    kit::setBackBlockFlag(std::make_shared<ClientBackBlockFlag>(container));
     // The logs page offers its export only where the save dialog exists.
     if (parts.diagnostics) {
         proxies::setLogsExporter(std::make_shared<DiagnosticsLogsExporter>(*parts.diagnostics));
@@ -285,6 +333,8 @@ void uninstallScreenServices() {
     kit::setFileDialogs(nullptr);
     kit::setEditorServices(nullptr);
     kit::setTargetIconServices(nullptr);
+    kit::setSchemeSource(nullptr);
+    kit::setBackBlockFlag(nullptr);
     proxies::setLogsExporter(nullptr);
     setProfilesWindow(nullptr);
 }

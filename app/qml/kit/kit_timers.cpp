@@ -1,12 +1,19 @@
 #include "kit/kit_timers.h"
 
-#include "providers/app/clock.h"
-#include "providers/qml/qml_container.h"
-
 namespace app::kit {
 
+namespace {
+
+TimerSource* g_timers = nullptr;
+
+} // namespace
+
 TimerSource& kitTimers() {
-    return *qmlContainer().read(clockProvider).timers;
+    return g_timers ? *g_timers : systemTimerSource();
+}
+
+void setKitTimers(TimerSource* timers) {
+    g_timers = timers;
 }
 
 } // namespace app::kit

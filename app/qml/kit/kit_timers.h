@@ -1,12 +1,14 @@
 #pragma once
 
-// The timers the kit's elements wait on (long presses, hover delays): the clock of the screens'
-// provider container, so that tests move it by hand instead of sleeping.
+// The timers the kit's elements wait on (long presses, hover delays): the event loop's, unless a
+// test sets timers it moves by hand instead of sleeping.
 
 #include "common/async/timer_source.h"
 
 namespace app::kit {
 
 TimerSource& kitTimers();
+// Null for the event loop's again.
+void setKitTimers(TimerSource* timers);
 
 } // namespace app::kit

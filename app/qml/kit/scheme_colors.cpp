@@ -1,22 +1,32 @@
 #include "kit/scheme_colors.h"
 
+#include "common/base/service_slot.h"
 #include "kit/theme.h"
-#include "providers/container.h"
-#include "providers/qml/qml_container.h"
-#include "providers/state/theme_tray.h"
+#include "models/config.h"
+#include "theme/dynamic_scheme.h"
 
 #include <QJSValue>
 
 namespace app::kit {
 
-SchemeColors::SchemeColors(QObject* parent)
-    : SchemeColors(qmlContainer(), parent) {}
+namespace {
 
-SchemeColors::SchemeColors(ProviderContainer& container, QObject* parent)
+ServiceSlot<std::shared_ptr<SchemeSource>> schemeSourceSlot("scheme source");
+
+} // namespace
+
+void setSchemeSource(std::shared_ptr<SchemeSource> source) {
+    schemeSourceSlot.install(std::move(source));
+}
+
+SchemeColors::SchemeColors(QObject* parent)
     : QObject(parent)
-    , m_container(container) {
-    connect(&Theme::instance(), &Theme::schemeChanged, this, &SchemeColors::rewatch);
-    rewatch();
+    , m_source(schemeSourceSlot.get()) {
+    connect(&Theme::instance(), &Theme::schemeChanged, this, &SchemeColors::update);
+    if (m_source) {
+        connect(m_source.get(), &SchemeSource::schemesChanged, this, &SchemeColors::update);
+    }
+    update();
 }
 
 SchemeColors::~SchemeColors() = default;
@@ -38,17 +48,15 @@ void SchemeColors::setSeed(const QVariant& seed) {
     emit seedChanged();
     if (next != m_seed) {
         m_seed = next;
-        rewatch();
+        update();
     }
 }
 
-void SchemeColors::rewatch() {
-    const ColorSchemeRequest request{
-        Theme::instance().dark() ? Brightness::dark : Brightness::light, m_seed, true};
-    m_watch = m_container.listen(
-        genColorSchemeProvider(request),
-        [this](const ColorScheme&, const ColorScheme& next) { setScheme(next); });
-    setScheme(m_container.read(genColorSchemeProvider(request)));
+void SchemeColors::update() {
+    const Brightness brightness = Theme::instance().dark() ? Brightness::dark : Brightness::light;
+    setScheme(m_source ? m_source->scheme(brightness, m_seed)
+                       : generateColorScheme(m_seed.value_or(uint32_t(kDefaultPrimaryColor)),
+                                             ThemeProps{}.schemeVariant, brightness));
 }
 
 void SchemeColors::setScheme(const ColorScheme& scheme) {

@@ -5,7 +5,7 @@
 // current theme's brightness and with the configured scheme variant (the configured seed itself
 // passed over); it follows changes of either. No seed: the system's colour.
 
-#include "providers/provider.h"
+#include "models/state.h"
 #include "theme/color_scheme.h"
 
 #include <QColor>
@@ -13,13 +13,26 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 
-namespace app {
-class ProviderContainer;
-}
-
 namespace app::kit {
+
+// The schemes the running client generates: its configured variant and the system's colour live
+// there. The composition root installs it; a program without one (a gallery, a test) gets the
+// default variant's schemes, seeded with the default colour when there is no seed.
+class SchemeSource : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    virtual ColorScheme scheme(Brightness brightness, std::optional<uint32_t> seed) = 0;
+
+signals:
+    // Any scheme it gives may differ now (the variant changed).
+    void schemesChanged();
+};
+void setSchemeSource(std::shared_ptr<SchemeSource> source);
 
 class SchemeColors : public QObject {
     Q_OBJECT
@@ -46,7 +59,6 @@ class SchemeColors : public QObject {
 
 public:
     explicit SchemeColors(QObject* parent = nullptr);
-    SchemeColors(ProviderContainer& container, QObject* parent = nullptr);
     ~SchemeColors() override;
 
     QVariant seed() const { return m_seedValue; }
@@ -76,14 +88,14 @@ signals:
     void schemeChanged();
 
 private:
-    void rewatch();
+    void update();
     void setScheme(const ColorScheme& scheme);
 
-    ProviderContainer& m_container;
+    // The source this tile started with stays its source, whatever is installed meanwhile.
+    std::shared_ptr<SchemeSource> m_source;
     QVariant m_seedValue;
     std::optional<uint32_t> m_seed;
     ColorScheme m_scheme;
-    ProviderSubscription m_watch;
 };
 
 } // namespace app::kit

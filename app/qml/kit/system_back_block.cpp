@@ -1,7 +1,6 @@
 #include "kit/system_back_block.h"
 
-#include "providers/app/flags.h"
-#include "providers/qml/qml_container.h"
+#include "common/base/service_slot.h"
 
 #include <QQuickWindow>
 #include <QTimer>
@@ -10,26 +9,22 @@ namespace app::kit {
 
 namespace {
 
-void writeBackBlock(ProviderContainer& container, bool on) {
-    auto notifier = container.notifier(backBlockProvider);
-    if (on) {
-        notifier->backBlock();
-    } else {
-        notifier->unBackBlock();
-    }
-}
+ServiceSlot<std::shared_ptr<BackBlockFlag>> backBlockSlot("back block flag");
 
 } // namespace
 
+void setBackBlockFlag(std::shared_ptr<BackBlockFlag> flag) {
+    backBlockSlot.install(std::move(flag));
+}
+
 SystemBackBlock::SystemBackBlock(QQuickItem* parent)
     : QQuickItem(parent)
-    , m_container(&qmlContainer()) {}
+    , m_flag(backBlockSlot.get()) {}
 
 SystemBackBlock::~SystemBackBlock() {
-    if (m_set) {
+    if (m_set && m_flag) {
         // After the frame in which it went.
-        ProviderContainer* container = m_container;
-        QTimer::singleShot(0, [container] { writeBackBlock(*container, false); });
+        QTimer::singleShot(0, [flag = m_flag] { flag->setBlocked(false); });
     }
 }
 
@@ -53,7 +48,9 @@ void SystemBackBlock::itemChange(ItemChange change, const ItemChangeData& data) 
 
 void SystemBackBlock::setFlag(bool on) {
     m_set = on;
-    writeBackBlock(*m_container, on);
+    if (m_flag) {
+        m_flag->setBlocked(on);
+    }
 }
 
 } // namespace app::kit

@@ -3,7 +3,7 @@
 #include "common/base/service_slot.h"
 #include "common/data/string_ext.h"
 #include "common/log/log.h"
-#include "manager/file_cache.h"
+#include "common/storage/file_cache.h"
 
 #include <QCoroAsyncGenerator>
 #include <QCoroTask>

@@ -7,14 +7,21 @@
 #include "controller/profiles_action.h"
 #include "database/database.h"
 #include "desktop/picker.h"
+#include "kit/scheme_colors.h"
+#include "kit/system_back_block.h"
 #include "kit/target_icon.h"
+#include "kit/theme.h"
 #include "providers/app/flags.h"
+#include "providers/config/settings.h"
 #include "providers/database/database_list.h"
+#include "providers/state/theme_tray.h"
 #include "settings/settings_actions.h"
 #include "support/async.h"
 #include "support/local_http_server.h"
+#include "theme/dynamic_scheme.h"
 
 #include <QDir>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -152,6 +159,40 @@ TEST_F(ScreenServicesTest, AnIconGivenAsAnAddressIsDownloadedOnceAndRecorded) {
     ASSERT_TRUE(runUntil([&] { return !again.file().isEmpty(); }));
     EXPECT_EQ(requests.load(), 1);
     EXPECT_EQ(recorded(), QStringList{address});
+}
+
+// The theme page's colour tiles show the schemes the client generates: its configured variant,
+// never its configured colour, and a new variant at once.
+TEST_F(ScreenServicesTest, TheColourTilesFollowTheConfiguredVariantNotTheConfiguredColour) {
+    ProviderContainer& container = state().container();
+    const Brightness brightness =
+        kit::Theme::instance().dark() ? Brightness::dark : Brightness::light;
+    ThemeProps props = container.read(themeSettingProvider);
+    props.primaryColor = 0xFFE5533D;
+    container.notifier(themeSettingProvider)->setState(props);
+    kit::SchemeColors tile;
+    EXPECT_EQ(tile.scheme(),
+              container.read(genColorSchemeProvider({brightness, std::nullopt, true})));
+    EXPECT_NE(tile.scheme(),
+              container.read(genColorSchemeProvider({brightness, std::nullopt, false})));
+
+    tile.setSeed(QColor(QStringLiteral("#6750A4")));
+    ASSERT_NE(props.schemeVariant, SchemeVariant::vibrant);
+    props.schemeVariant = SchemeVariant::vibrant;
+    container.notifier(themeSettingProvider)->setState(props);
+    EXPECT_EQ(tile.scheme(), generateColorScheme(0xFF6750A4u, SchemeVariant::vibrant, brightness));
+}
+
+TEST_F(ScreenServicesTest, AShownBackBlockHoldsTheClientsBackBlockFlag) {
+    ProviderContainer& container = state().container();
+    QQuickWindow window;
+    window.resize(64, 64);
+    kit::SystemBackBlock block;
+    block.setParentItem(window.contentItem());
+    window.show();
+    ASSERT_TRUE(runUntil([&] { return container.read(backBlockProvider); }));
+    block.setParentItem(nullptr);
+    ASSERT_TRUE(runUntil([&] { return !container.read(backBlockProvider); }));
 }
 
 } // namespace

@@ -1,9 +1,7 @@
 #include "kit/palette.h"
 #include "kit/scheme_colors.h"
 #include "kit/theme.h"
-#include "providers/config/settings.h"
-#include "providers/container.h"
-#include "providers/state/theme_tray.h"
+#include "models/config.h"
 #include "theme/dynamic_scheme.h"
 #include "theme/hct.h"
 
@@ -64,48 +62,66 @@ TEST(Palette, TracksAndColoursAreHct) {
     EXPECT_NEAR(hct.value(QStringLiteral("tone")).toDouble(), 50, 0.5);
 }
 
-class SchemeColorsTest : public ::testing::Test {
-protected:
-    void TearDown() override { Theme::instance().setDark(false); }
+// A client's schemes: the seed's scheme in a variant the test sets, and the system's colour for
+// no seed.
+class FakeSchemeSource final : public SchemeSource {
+public:
+    static constexpr uint32_t kSystemColour = 0xFF3D5AE5u;
+    SchemeVariant variant = SchemeVariant::tonalSpot;
 
-    ColorScheme generated(std::optional<uint32_t> seed, Brightness brightness) {
-        return container.read(genColorSchemeProvider({brightness, seed, true}));
+    ColorScheme scheme(Brightness brightness, std::optional<uint32_t> seed) override {
+        return generateColorScheme(seed.value_or(kSystemColour), variant, brightness);
     }
-
-    ProviderContainer container;
+    void setVariant(SchemeVariant next) {
+        variant = next;
+        emit schemesChanged();
+    }
 };
 
-TEST_F(SchemeColorsTest, FollowsTheSeedTheBrightnessAndTheVariant) {
-    Theme::instance().setDark(false);
-    SchemeColors colors(container);
+class SchemeColorsTest : public ::testing::Test {
+protected:
+    void SetUp() override { Theme::instance().setDark(false); }
+    void TearDown() override {
+        Theme::instance().setDark(false);
+        setSchemeSource(nullptr);
+    }
+};
+
+TEST_F(SchemeColorsTest, FollowsTheSeedTheBrightnessAndTheClientsVariant) {
+    auto source = std::make_shared<FakeSchemeSource>();
+    setSchemeSource(source);
+    SchemeColors colors;
     QSignalSpy changes(&colors, &SchemeColors::schemeChanged);
     colors.setSeed(QColor(QStringLiteral("#6750A4")));
     EXPECT_EQ(colors.scheme(),
-              generateColorScheme(0xFF6750A4u, ThemeProps{}.schemeVariant, Brightness::light));
+              generateColorScheme(0xFF6750A4u, SchemeVariant::tonalSpot, Brightness::light));
     EXPECT_EQ(colors.primary(), QColor::fromRgba(colors.scheme().primary));
     EXPECT_EQ(changes.count(), 1);
 
     Theme::instance().setDark(true);
     EXPECT_EQ(colors.scheme(),
-              generateColorScheme(0xFF6750A4u, ThemeProps{}.schemeVariant, Brightness::dark));
+              generateColorScheme(0xFF6750A4u, SchemeVariant::tonalSpot, Brightness::dark));
 
-    ThemeProps props = container.read(themeSettingProvider);
-    props.schemeVariant = SchemeVariant::vibrant;
-    container.notifier(themeSettingProvider)->setState(props);
+    source->setVariant(SchemeVariant::vibrant);
     EXPECT_EQ(colors.scheme(),
               generateColorScheme(0xFF6750A4u, SchemeVariant::vibrant, Brightness::dark));
+
+    // A translucent seed counts as its opaque colour; none is the client's colour for none.
+    colors.setSeed(QColor::fromRgba(0x806750A4u));
+    EXPECT_EQ(colors.scheme(),
+              generateColorScheme(0xFF6750A4u, SchemeVariant::vibrant, Brightness::dark));
+    colors.setSeed(QVariant());
+    EXPECT_EQ(colors.scheme(), generateColorScheme(FakeSchemeSource::kSystemColour,
+                                                   SchemeVariant::vibrant, Brightness::dark));
 }
 
-// Without a seed a tile shows the system's colour, never the colour the user configured.
-TEST_F(SchemeColorsTest, WithoutASeedTheSystemColourNotTheConfiguredOne) {
-    ThemeProps props;
-    props.primaryColor = 0xFFE5533D;
-    container.notifier(themeSettingProvider)->setState(props);
-    SchemeColors colors(container);
-    colors.setSeed(QVariant());
-    EXPECT_EQ(colors.scheme(), generated(std::nullopt, Brightness::light));
-    EXPECT_NE(colors.scheme(),
-              container.read(genColorSchemeProvider({Brightness::light, std::nullopt, false})));
+TEST_F(SchemeColorsTest, WithoutAClientTheDefaultVariantAndColour) {
+    SchemeColors colors;
+    EXPECT_EQ(colors.scheme(), generateColorScheme(uint32_t(kDefaultPrimaryColor),
+                                                   ThemeProps{}.schemeVariant, Brightness::light));
+    colors.setSeed(QColor(QStringLiteral("#6750A4")));
+    EXPECT_EQ(colors.scheme(),
+              generateColorScheme(0xFF6750A4u, ThemeProps{}.schemeVariant, Brightness::light));
 }
 
 } // namespace

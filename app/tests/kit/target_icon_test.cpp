@@ -1,7 +1,7 @@
+#include "common/storage/file_cache.h"
 #include "kit/icons.h"
 #include "kit/picture.h"
 #include "kit/target_icon.h"
-#include "manager/file_cache.h"
 
 #include "support/async.h"
 #include "support/fake_target_icons.h"

@@ -3,8 +3,8 @@
 // The target icons' services for screen tests: a file cache the test owns and the addresses
 // recorded.
 
+#include "common/storage/file_cache.h"
 #include "kit/target_icon.h"
-#include "manager/file_cache.h"
 
 #include <QStringList>
 

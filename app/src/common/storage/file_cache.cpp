@@ -1,4 +1,4 @@
-#include "manager/file_cache.h"
+#include "common/storage/file_cache.h"
 
 #include "platform/file_system.h"
 

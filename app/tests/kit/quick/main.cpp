@@ -1,11 +1,10 @@
 // The kit's Qt Quick tests, on the offscreen platform. A QML warning anywhere fails the run: the
 // engine's warnings are counted here, and KitTestCase fails each test on a logged one.
 
+#include "kit/kit_timers.h"
 #include "kit/theme.h"
-#include "providers/app/clock.h"
-#include "providers/container.h"
 #include "support/manual_timer_source.h"
-#include "support/quick_run.h"
+#include "support/quick_test_run.h"
 
 #include <QQmlEngine>
 
@@ -50,15 +49,15 @@ public slots:
 int main(int argc, char** argv) {
     // A touch move reaches the item when the test sends it, not at the next frame.
     qputenv("QML_NO_TOUCH_COMPRESSION", "1");
-    // The state the kit keeps in providers (selections, the back-block flag).
-    app::ProviderContainer container({app::clockProvider.overrideWithValue(app::ProviderClock{
-        &g_clock.timers, [] { return int64_t(g_clock.timers.now().count()) * 1000; }})});
+    app::kit::setKitTimers(&g_clock.timers);
     QQmlEngine::setObjectOwnership(&g_clock, QQmlEngine::CppOwnership);
     qmlRegisterSingletonInstance("KitTest", 1, 0, "TestClock", &g_clock);
     QQmlEngine::setObjectOwnership(&g_warnings, QQmlEngine::CppOwnership);
     qmlRegisterSingletonInstance("KitTest", 1, 0, "QmlWarnings", &g_warnings);
     Setup setup;
-    return app::test::runQuickTests(argc, argv, "kit", QUICK_TEST_SOURCE_DIR, &setup, &container);
+    const int failed = app::test::runQuickTests(argc, argv, "kit", QUICK_TEST_SOURCE_DIR, &setup);
+    app::kit::setKitTimers(nullptr);
+    return failed;
 }
 
 #include "main.moc"
