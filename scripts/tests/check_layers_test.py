@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""The link check of scripts/check-layers on small CMake files: it refuses each kind of link
+upward and takes the links the layering allows."""
+
+import importlib.machinery
+import importlib.util
+import unittest
+from pathlib import Path
+
+SCRIPT = Path(__file__).resolve().parents[1] / "check-layers"
+_loader = importlib.machinery.SourceFileLoader("check_layers", str(SCRIPT))
+_spec = importlib.util.spec_from_loader("check_layers", _loader)
+check_layers = importlib.util.module_from_spec(_spec)
+_loader.exec_module(check_layers)
+
+# The libraries the cases link, as the client declares them.
+BASE = """
+app_module(common_base DIR common/base DEPS app_platform Qt6::Core)
+app_module(common_storage DIR common/storage DEPS app_common_base)
+add_library(app_common INTERFACE)
+target_link_libraries(app_common INTERFACE app_common_base app_common_storage)
+app_module(models DEPS app_common)
+app_module(database DEPS app_models)
+app_module(providers DEPS app_database)
+app_module(theme DEPS app_models)
+app_module(controller DEPS app_providers)
+app_qml_module(app_kit URI Lumeri.Kit SOURCES a.cpp DEPS app_common app_theme Qt6::Quick)
+app_qml_module(app_profiles URI Lumeri.Profiles DEPS app_kit app_controller)
+app_qml_module(app_settings URI Lumeri.Settings DEPS app_kit app_profiles app_controller)
+app_qml_module(app_proxies URI Lumeri.Proxies DEPS app_kit app_controller)
+app_qml_module(app_app URI Lumeri.App DEPS app_settings app_proxies)
+app_tests(kit DEPS app_kit Qt6::Test)
+"""
+
+REFUSED = {
+    "a library linking a layer above": "app_module(models DEPS app_common app_database)",
+    "a library linking one above by a later line":
+        "target_link_libraries(app_database PRIVATE app_controller)",
+    "a library linking a screen module":
+        "target_link_libraries(app_providers PUBLIC app_kit)",
+    "the kit linking a part of the client":
+        "app_qml_module(app_kit URI Lumeri.Kit DEPS app_theme app_database # the records\n)",
+    "the kit linking a screen module": "target_link_libraries(app_kit PRIVATE app_profiles)",
+    "a screen module linking another not paired":
+        "target_link_libraries(app_profiles PRIVATE app_proxies)",
+    "the kit's tests linking a part of the client":
+        "target_link_libraries(app_kit_tests PRIVATE app_providers)",
+    "the kit's Qt Quick tests importing a screen module":
+        "app_quick_tests(kit MODULES app_kit app_proxies)",
+}
+
+TAKEN = {
+    "a library linking its own layer and below": "app_module(database DEPS app_models app_common)",
+    "the kit linking the data model, the colours and the foundation":
+        "target_link_libraries(app_kit PRIVATE app_models app_common_storage)",
+    "a screen module linking a paired one":
+        "app_quick_tests(settings MODULES app_settings app_profiles)",
+    "the root linking every screen module": "app_import_qml_modules(app_app app_kit app_profiles)",
+    "a commented link": "# target_link_libraries(app_models PRIVATE app_controller)",
+}
+
+
+class LinkCheck(unittest.TestCase):
+    def errors(self, extra):
+        return check_layers.link_errors([BASE, extra])
+
+    def test_the_base_is_taken(self):
+        self.assertEqual(self.errors(""), [])
+
+    def test_refuses_links_upward(self):
+        for name, text in REFUSED.items():
+            with self.subTest(name):
+                self.assertEqual(len(self.errors(text)), 1, self.errors(text))
+
+    def test_takes_links_the_layering_allows(self):
+        for name, text in TAKEN.items():
+            with self.subTest(name):
+                self.assertEqual(self.errors(text), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
