@@ -875,9 +875,10 @@ class Visit:
         """The client's threads as they stand, for a start that does not come up."""
         if not shutil.which("gdb") or self.client.poll() is not None:
             return
+        # The main thread first: it is the one that has to reach the bus.
         stacks = subprocess.run(["gdb", "-p", str(self.client.pid), "-batch", "-ex",
-                                 "thread apply all bt 12"], capture_output=True, text=True,
-                                timeout=120, env=self.fixture.env)
+                                 "thread apply 1 bt 40", "-ex", "thread apply all bt 12"],
+                                capture_output=True, text=True, timeout=120, env=self.fixture.env)
         lines = [line for line in stacks.stdout.splitlines() if line.startswith(("#", "Thread"))]
         log("the client waits in:\n" + "\n".join(lines[:150]))
 
