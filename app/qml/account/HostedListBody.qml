@@ -4,13 +4,14 @@ import Lumeri.Kit
 
 // The body of a hosted list page: a spinner while the first load runs, an error card with retry
 // when nothing could be loaded, an empty state, else the rows in a list that is pulled down to
-// refresh. The page gives the rows as a delegate and the texts of its states.
+// refresh. The page gives the rows (a model whose delegates make only the rows in view) with
+// their delegate and the texts of its states.
 Item {
     id: body
 
     property string shown: "loading"
     property string errorText
-    property var model: []
+    property QtObject model: null
     property Component delegate
     property Component header: null
     property string keyPrefix
@@ -115,7 +116,7 @@ Item {
         bottomMargin: 24
         spacing: 12
         clip: true
-        model: body.shown === "list" ? body.model : []
+        model: body.model
         header: body.header
         delegate: body.delegate
         boundsBehavior: Flickable.DragOverBounds

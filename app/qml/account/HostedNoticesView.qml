@@ -55,7 +55,7 @@ Item {
             keyPrefix: "hosted-notices"
             shown: notices.shown
             errorText: notices.error
-            model: notices.items
+            model: notices.model
             emptyIcon: "notifications"
             emptyTitle: L10n.hostedNoNotices
             emptyHint: L10n.hostedNoNoticesHint
@@ -95,13 +95,13 @@ Item {
             }
             delegate: MobileGlassCard {
                 id: card
-                required property var modelData
-                objectName: "hosted-notice-" + modelData.id
+                required property var item
+                objectName: "hosted-notice-" + item.id
                 x: 16
                 width: ListView.view.width - 32
                 padding: 14
                 tappable: true
-                onTapped: root.openNotice(modelData)
+                onTapped: root.openNotice(item)
                 Row {
                     width: parent.width
                     spacing: 12
@@ -127,7 +127,7 @@ Item {
                             maximumLineCount: 2
                             elide: Text.ElideRight
                             textFormat: Text.PlainText
-                            text: card.modelData.title
+                            text: card.item.title
                             font: Theme.toBold(Theme.titleSmall)
                             color: Theme.onSurface
                         }
@@ -138,7 +138,7 @@ Item {
                             maximumLineCount: 2
                             elide: Text.ElideRight
                             textFormat: Text.PlainText
-                            text: card.modelData.summary
+                            text: card.item.summary
                             font: Theme.bodyMedium
                             color: Theme.onSurfaceVariant
                         }
@@ -146,7 +146,7 @@ Item {
                             textFormat: Text.PlainText
                             width: parent.width
                             visible: text.length > 0
-                            text: card.modelData.time
+                            text: card.item.time
                             font: Theme.bodySmall
                             color: Theme.onSurfaceVariant
                         }

@@ -5,7 +5,8 @@ import Lumeri.Kit
 import Lumeri.Account
 
 // The order history: search by order number or plan name, the orders as cards (or as a table
-// when embedded at 900 wide and more), and their count. As a page it has the mobile header.
+// when embedded at 900 wide and more), and their count. As a page it has the mobile header. The
+// list makes only the orders in view.
 Item {
     id: root
 
@@ -152,51 +153,86 @@ Item {
                     }
                 }
             }
-            Flickable {
-                id: list
-                objectName: area.table ? "hosted-orders-table" : "hosted-orders-cards"
+            // The warning of a failed reload and the table's head stand above the orders; only
+            // the orders in view are made, since the history may be long.
+            Item {
                 anchors.fill: parent
                 visible: orders.shown === "list"
-                contentHeight: listColumn.height + 24
-                clip: true
-                boundsBehavior: Flickable.DragOverBounds
-                onDragEnded: if (contentY < -72) orders.refresh()
-
-                Column {
-                    id: listColumn
+                MobileGlassCard {
+                    id: staleWarning
+                    objectName: "hosted-orders-stale-warning"
+                    visible: orders.error.length > 0
                     x: 16
-                    width: list.width - 32
-                    spacing: 10
-
-                    MobileGlassCard {
-                        objectName: "hosted-orders-stale-warning"
-                        visible: orders.error.length > 0
+                    width: parent.width - 32
+                    padding: 12
+                    Row {
                         width: parent.width
-                        padding: 12
-                        Row {
-                            width: parent.width
-                            spacing: 8
-                            Icon { name: "cloud_off"; size: 20; color: Theme.error }
-                            Text {
-                                width: parent.width - 28
-                                text: orders.error
+                        spacing: 8
+                        Icon { name: "cloud_off"; size: 20; color: Theme.error }
+                        Text {
+                            width: parent.width - 28
+                            text: orders.error
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                            font: Theme.bodyMedium
+                            color: Theme.onSurface
+                        }
+                    }
+                }
+                Item {
+                    id: tableHead
+                    objectName: "hosted-orders-table-header"
+                    visible: area.table
+                    x: 16
+                    y: staleWarning.visible ? staleWarning.height + 10 : 0
+                    width: list.width - 32
+                    height: 44
+                    CornerRectangle {
+                        anchors.fill: parent
+                        topRadius: 24
+                        openBottom: true
+                        color: Theme.dark ? Theme.alpha("white", 0.08) : Theme.alpha("white", 0.54)
+                        borderColor: Theme.dark ? Theme.alpha("white", 0.14) : Theme.alpha("white", 0.94)
+                        borderWidth: 1.2
+                    }
+                    Row {
+                        x: 16
+                        height: 44
+                        Repeater {
+                            model: [L10n.hostedOrderNumber, L10n.hostedPlan, L10n.hostedOrderPeriod, L10n.hostedOrderAmount,
+                                    L10n.hostedOrderCreatedAt, L10n.hostedOrderStatus]
+                            delegate: Text {
                                 textFormat: Text.PlainText
-                                wrapMode: Text.Wrap
-                                maximumLineCount: 2
-                                elide: Text.ElideRight
-                                font: Theme.bodyMedium
-                                color: Theme.onSurface
+                                required property string modelData
+                                required property int index
+                                width: list.tableUnit * list.tableWeights[index]
+                                height: 44
+                                verticalAlignment: Text.AlignVCenter
+                                text: modelData
+                                font: Theme.labelLarge
+                                color: Theme.onSurfaceVariant
                             }
                         }
                     }
-                    Repeater {
-                        model: area.table ? 0 : 1
-                        delegate: cardsComponent
-                    }
-                    Repeater {
-                        model: area.table ? 1 : 0
-                        delegate: tableComponent
-                    }
+                }
+                ListView {
+                    id: list
+                    objectName: area.table ? "hosted-orders-table" : "hosted-orders-cards"
+                    width: parent.width
+                    // The table's head sits right on its rows.
+                    y: tableHead.y + (tableHead.visible ? tableHead.height : 0)
+                    height: parent.height - y
+                    readonly property real tableUnit: (width - 64) / 14
+                    readonly property var tableWeights: [3, 3, 2, 2, 2, 2]
+                    clip: true
+                    spacing: area.table ? 0 : 10
+                    bottomMargin: 24
+                    boundsBehavior: Flickable.DragOverBounds
+                    onDragEnded: if (contentY < originY - 72) orders.refresh()
+                    model: orders.model
+                    delegate: area.table ? tableRow : orderCard
                 }
             }
         }
@@ -211,7 +247,7 @@ Item {
             Text {
                 textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
-                text: (L10n.localeName, L10n.hostedOrderRecordCount(orders.visibleOrders.length))
+                text: (L10n.localeName, L10n.hostedOrderRecordCount(orders.visibleCount))
                 font: Theme.bodyMedium
                 color: Theme.onSurfaceVariant
             }
@@ -219,111 +255,105 @@ Item {
     }
 
     Component {
-        id: cardsComponent
-        Column {
-            width: parent ? parent.width : 0
-            spacing: 10
-            Repeater {
-                model: orders.visibleOrders
-                delegate: MobileGlassCard {
-                    id: card
-                    required property var modelData
-                    objectName: "hosted-order-" + modelData.tradeNo + "-" + modelData.createdAt
-                    width: parent ? parent.width : 0
-                    padding: 14
-                    Column {
-                        width: parent.width
-                        spacing: 10
-                        Row {
-                            width: parent.width
-                            spacing: 8
-                            Icon { anchors.verticalCenter: parent.verticalCenter; name: "receipt"; size: 20; color: Theme.primary }
-                            Text {
-                                objectName: "hosted-order-number-" + card.modelData.tradeNo
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: parent.width - 36 - badge.width
-                                text: card.modelData.shortTradeNo
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                HoverHandler { id: numberHover }
-                                PlainToolTip {
-                                    visible: numberHover.hovered
-                                    text: card.modelData.tradeNo
-                                    delay: 300
-                                }
-                                font.family: Theme.titleSmall.family
-                                font.pixelSize: Theme.titleSmall.pixelSize
-                                font.weight: Font.ExtraBold
-                                color: Theme.primary
-                            }
-                            OrderBadge { id: badge; order: card.modelData }
+        id: orderCard
+        MobileGlassCard {
+            id: card
+            required property var item
+            objectName: "hosted-order-" + item.tradeNo + "-" + item.createdAt
+            x: 16
+            width: list.width - 32
+            padding: 14
+            Column {
+                width: parent.width
+                spacing: 10
+                Row {
+                    width: parent.width
+                    spacing: 8
+                    Icon { anchors.verticalCenter: parent.verticalCenter; name: "receipt"; size: 20; color: Theme.primary }
+                    Text {
+                        objectName: "hosted-order-number-" + card.item.tradeNo
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - 36 - badge.width
+                        text: card.item.shortTradeNo
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        HoverHandler { id: numberHover }
+                        PlainToolTip {
+                            visible: numberHover.hovered
+                            text: card.item.tradeNo
+                            delay: 300
                         }
-                        Row {
-                            width: parent.width
-                            spacing: 8
-                            Icon { anchors.verticalCenter: parent.verticalCenter; name: "inventory_2"; size: 20; color: Theme.onSurfaceVariant }
-                            Text {
-                                objectName: "hosted-order-plan-" + card.modelData.tradeNo
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: parent.width - 36 - pill.width - amount.width - 16
-                                text: card.modelData.plan
-                                textFormat: Text.PlainText
-                                wrapMode: Text.Wrap
-                                maximumLineCount: 2
-                                elide: Text.ElideRight
-                                font: Theme.bodyMedium
-                                color: Theme.onSurface
-                            }
-                            Rectangle {
-                                id: pill
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: periodText.implicitWidth + 16
-                                height: 22
-                                radius: 11
-                                color: Theme.secondaryContainer
-                                Text {
-                                    id: periodText
-                                    anchors.centerIn: parent
-                                    text: card.modelData.period
-                                    textFormat: Text.PlainText
-                                    font: Theme.labelSmall
-                                    color: Theme.onSecondaryContainer
-                                }
-                            }
-                            Text {
-                                id: amount
-                                textFormat: Text.PlainText
-                                objectName: "hosted-order-amount-" + card.modelData.tradeNo
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: card.modelData.amount
-                                font.family: Theme.titleMedium.family
-                                font.pixelSize: Theme.titleMedium.pixelSize
-                                font.weight: Font.Black
-                                color: Theme.onSurface
-                            }
+                        font.family: Theme.titleSmall.family
+                        font.pixelSize: Theme.titleSmall.pixelSize
+                        font.weight: Font.ExtraBold
+                        color: Theme.primary
+                    }
+                    OrderBadge { id: badge; order: card.item }
+                }
+                Row {
+                    width: parent.width
+                    spacing: 8
+                    Icon { anchors.verticalCenter: parent.verticalCenter; name: "inventory_2"; size: 20; color: Theme.onSurfaceVariant }
+                    Text {
+                        objectName: "hosted-order-plan-" + card.item.tradeNo
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - 36 - pill.width - amount.width - 16
+                        text: card.item.plan
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                        font: Theme.bodyMedium
+                        color: Theme.onSurface
+                    }
+                    Rectangle {
+                        id: pill
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: periodText.implicitWidth + 16
+                        height: 22
+                        radius: 11
+                        color: Theme.secondaryContainer
+                        Text {
+                            id: periodText
+                            anchors.centerIn: parent
+                            text: card.item.period
+                            textFormat: Text.PlainText
+                            font: Theme.labelSmall
+                            color: Theme.onSecondaryContainer
                         }
-                        Row {
-                            width: parent.width
-                            spacing: 8
-                            Icon { anchors.verticalCenter: parent.verticalCenter; name: "schedule"; size: 18; color: Theme.onSurfaceVariant }
-                            Text {
-                                textFormat: Text.PlainText
-                                objectName: "hosted-order-date-" + card.modelData.tradeNo
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: parent.width - 34 - copy.width
-                                text: card.modelData.date
-                                font: Theme.bodySmall
-                                color: Theme.onSurfaceVariant
-                            }
-                            TextButton {
-                                id: copy
-                                objectName: "hosted-order-copy-" + card.modelData.tradeNo
-                                iconName: "content_copy"
-                                text: L10n.hostedCopyOrderNumberHint
-                                enabled: card.modelData.tradeNo.length > 0
-                                onClicked: orders.copyOrderNumber(card.modelData.tradeNo)
-                            }
-                        }
+                    }
+                    Text {
+                        id: amount
+                        textFormat: Text.PlainText
+                        objectName: "hosted-order-amount-" + card.item.tradeNo
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: card.item.amount
+                        font.family: Theme.titleMedium.family
+                        font.pixelSize: Theme.titleMedium.pixelSize
+                        font.weight: Font.Black
+                        color: Theme.onSurface
+                    }
+                }
+                Row {
+                    width: parent.width
+                    spacing: 8
+                    Icon { anchors.verticalCenter: parent.verticalCenter; name: "schedule"; size: 18; color: Theme.onSurfaceVariant }
+                    Text {
+                        textFormat: Text.PlainText
+                        objectName: "hosted-order-date-" + card.item.tradeNo
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - 34 - copy.width
+                        text: card.item.date
+                        font: Theme.bodySmall
+                        color: Theme.onSurfaceVariant
+                    }
+                    TextButton {
+                        id: copy
+                        objectName: "hosted-order-copy-" + card.item.tradeNo
+                        iconName: "content_copy"
+                        text: L10n.hostedCopyOrderNumberHint
+                        enabled: card.item.tradeNo.length > 0
+                        onClicked: orders.copyOrderNumber(card.item.tradeNo)
                     }
                 }
             }
@@ -331,88 +361,67 @@ Item {
     }
 
     Component {
-        id: tableComponent
-        MobileGlassCard {
-            width: parent ? parent.width : 0
-            padding: 0
-            Column {
-                id: table
-                width: parent.width
-                readonly property var weights: [3, 3, 2, 2, 2, 2]
-                readonly property real unit: (width - 32) / 14
-                Row {
-                    x: 16
-                    height: 44
-                    Repeater {
-                        model: [L10n.hostedOrderNumber, L10n.hostedPlan, L10n.hostedOrderPeriod, L10n.hostedOrderAmount,
-                                L10n.hostedOrderCreatedAt, L10n.hostedOrderStatus]
-                        delegate: Text {
-                            textFormat: Text.PlainText
-                            required property string modelData
-                            required property int index
-                            width: table.unit * table.weights[index]
-                            height: 44
-                            verticalAlignment: Text.AlignVCenter
-                            text: modelData
-                            font: Theme.labelLarge
-                            color: Theme.onSurfaceVariant
-                        }
-                    }
+        id: tableRow
+        Item {
+            id: row
+            required property var item
+            objectName: "hosted-order-" + item.tradeNo + "-" + item.createdAt
+            // A press copies the order number.
+            Accessible.role: Accessible.ListItem
+            Accessible.name: item.tradeNo
+            Accessible.onPressAction: orders.copyOrderNumber(item.tradeNo)
+            required property int index
+            x: 16
+            width: list.width - 32
+            height: 52
+            readonly property real unit: list.tableUnit
+            // The table's card, a slice a row, its foot rounded.
+            CornerRectangle {
+                anchors.fill: parent
+                bottomRadius: row.index === list.count - 1 ? 24 : 0
+                openTop: true
+                color: Theme.dark ? Theme.alpha("white", 0.08) : Theme.alpha("white", 0.54)
+                borderColor: Theme.dark ? Theme.alpha("white", 0.14) : Theme.alpha("white", 0.94)
+                borderWidth: 1.2
+            }
+            Rectangle { x: 16; width: parent.width - 32; height: 1; color: Theme.alpha(Theme.outlineVariant, 0.6) }
+            TapHandler { onTapped: orders.copyOrderNumber(row.item.tradeNo) }
+            Row {
+                x: 16
+                height: parent.height
+                Text {
+                    textFormat: Text.PlainText
+                    width: row.unit * 3; anchors.verticalCenter: parent.verticalCenter
+                    text: row.item.shortTradeNo; elide: Text.ElideRight
+                    font.family: Theme.bodyMedium.family; font.pixelSize: Theme.bodyMedium.pixelSize
+                    font.weight: Font.Bold; color: Theme.primary
                 }
-                Repeater {
-                    model: orders.visibleOrders
-                    delegate: Item {
-                        id: row
-                        required property var modelData
-                        objectName: "hosted-order-" + modelData.tradeNo + "-" + modelData.createdAt
-                        // A press copies the order number.
-                        Accessible.role: Accessible.ListItem
-                        Accessible.name: modelData.tradeNo
-                        Accessible.onPressAction: orders.copyOrderNumber(modelData.tradeNo)
-                        width: parent ? parent.width : 0
-                        height: 52
-                        readonly property real unit: table.unit
-                        Rectangle { x: 16; width: parent.width - 32; height: 1; color: Theme.alpha(Theme.outlineVariant, 0.6) }
-                        TapHandler { onTapped: orders.copyOrderNumber(row.modelData.tradeNo) }
-                        Row {
-                            x: 16
-                            height: parent.height
-                            Text {
-                                textFormat: Text.PlainText
-                                width: row.unit * 3; anchors.verticalCenter: parent.verticalCenter
-                                text: row.modelData.shortTradeNo; elide: Text.ElideRight
-                                font.family: Theme.bodyMedium.family; font.pixelSize: Theme.bodyMedium.pixelSize
-                                font.weight: Font.Bold; color: Theme.primary
-                            }
-                            Text {
-                                width: row.unit * 3; anchors.verticalCenter: parent.verticalCenter
-                                text: row.modelData.plan; textFormat: Text.PlainText; elide: Text.ElideRight
-                                font: Theme.bodyMedium; color: Theme.onSurface
-                            }
-                            Text {
-                                width: row.unit * 2; anchors.verticalCenter: parent.verticalCenter
-                                text: row.modelData.period; textFormat: Text.PlainText; elide: Text.ElideRight
-                                font: Theme.bodyMedium; color: Theme.onSurface
-                            }
-                            Text {
-                                textFormat: Text.PlainText
-                                width: row.unit * 2; anchors.verticalCenter: parent.verticalCenter
-                                text: row.modelData.amount; elide: Text.ElideRight
-                                font.family: Theme.bodyMedium.family; font.pixelSize: Theme.bodyMedium.pixelSize
-                                font.weight: Font.ExtraBold; color: Theme.onSurface
-                            }
-                            Text {
-                                textFormat: Text.PlainText
-                                width: row.unit * 2; anchors.verticalCenter: parent.verticalCenter
-                                text: row.modelData.date; elide: Text.ElideRight
-                                font: Theme.bodyMedium; color: Theme.onSurfaceVariant
-                            }
-                            Item {
-                                width: row.unit * 2; height: parent.height
-                                OrderBadge { anchors.verticalCenter: parent.verticalCenter; order: row.modelData }
-                            }
-                        }
-                    }
+                Text {
+                    width: row.unit * 3; anchors.verticalCenter: parent.verticalCenter
+                    text: row.item.plan; textFormat: Text.PlainText; elide: Text.ElideRight
+                    font: Theme.bodyMedium; color: Theme.onSurface
+                }
+                Text {
+                    width: row.unit * 2; anchors.verticalCenter: parent.verticalCenter
+                    text: row.item.period; textFormat: Text.PlainText; elide: Text.ElideRight
+                    font: Theme.bodyMedium; color: Theme.onSurface
+                }
+                Text {
+                    textFormat: Text.PlainText
+                    width: row.unit * 2; anchors.verticalCenter: parent.verticalCenter
+                    text: row.item.amount; elide: Text.ElideRight
+                    font.family: Theme.bodyMedium.family; font.pixelSize: Theme.bodyMedium.pixelSize
+                    font.weight: Font.ExtraBold; color: Theme.onSurface
+                }
+                Text {
+                    textFormat: Text.PlainText
+                    width: row.unit * 2; anchors.verticalCenter: parent.verticalCenter
+                    text: row.item.date; elide: Text.ElideRight
+                    font: Theme.bodyMedium; color: Theme.onSurfaceVariant
+                }
+                Item {
+                    width: row.unit * 2; height: parent.height
+                    OrderBadge { anchors.verticalCenter: parent.verticalCenter; order: row.item }
                 }
             }
         }

@@ -64,7 +64,7 @@ Item {
             keyPrefix: "hosted-tickets"
             shown: tickets.shown
             errorText: tickets.error
-            model: tickets.items
+            model: tickets.model
             emptyIcon: "inbox"
             emptyTitle: L10n.hostedNoTickets
             emptyHint: L10n.hostedNoTicketsHint
@@ -73,14 +73,14 @@ Item {
             onEmptyAction: root.openNewTicket()
             delegate: MobileGlassCard {
                 id: card
-                required property var modelData
-                objectName: "hosted-ticket-" + modelData.id
+                required property var item
+                objectName: "hosted-ticket-" + item.id
                 x: 16
                 width: ListView.view.width - 32
                 padding: 16
-                readonly property color statusColor: modelData.statusKind === "closed"
+                readonly property color statusColor: item.statusKind === "closed"
                     ? Theme.onSurfaceVariant
-                    : modelData.statusKind === "replied" ? "#00C194" : Theme.primary
+                    : item.statusKind === "replied" ? "#00C194" : Theme.primary
                 Row {
                     width: parent.width
                     spacing: 12
@@ -93,7 +93,7 @@ Item {
                             maximumLineCount: 2
                             elide: Text.ElideRight
                             textFormat: Text.PlainText
-                            text: card.modelData.subject
+                            text: card.item.subject
                             font: Theme.toBold(Theme.titleSmall)
                             color: Theme.onSurface
                         }
@@ -101,14 +101,14 @@ Item {
                             width: parent.width
                             elide: Text.ElideRight
                             textFormat: Text.PlainText
-                            text: card.modelData.details
+                            text: card.item.details
                             font: Theme.bodySmall
                             color: Theme.onSurfaceVariant
                         }
                     }
                     Rectangle {
                         id: chip
-                        objectName: "hosted-ticket-status-" + card.modelData.id
+                        objectName: "hosted-ticket-status-" + card.item.id
                         anchors.verticalCenter: parent.verticalCenter
                         width: statusText.implicitWidth + 20
                         height: statusText.implicitHeight + 8
@@ -118,7 +118,7 @@ Item {
                             id: statusText
                             textFormat: Text.PlainText
                             anchors.centerIn: parent
-                            text: card.modelData.statusLabel
+                            text: card.item.statusLabel
                             font: Theme.toBold(Theme.labelMedium)
                             color: card.statusColor
                         }

@@ -22,7 +22,9 @@ bool sessionUnreachable(const HostedSessionController& session) {
 } // namespace
 
 OrdersViewState::OrdersViewState(QObject* parent)
-    : QObject(parent) {
+    : QObject(parent)
+    , m_rows(new kit::ItemRows<Row>([](const Row& row) { return row.key; },
+                                    [this](const Row& row) { return itemOf(row.order); }, this)) {
     try {
         m_session = requireSession();
     } catch (const StateError& e) {
@@ -33,7 +35,7 @@ OrdersViewState::OrdersViewState(QObject* parent)
 void OrdersViewState::setQuery(const QString& text) {
     if (m_query != text) {
         m_query = text;
-        m_notify.update();
+        publish();
     }
 }
 
@@ -47,28 +49,43 @@ QList<HostedOrder> OrdersViewState::filtered() const {
     return shown;
 }
 
-QVariantList OrdersViewState::visibleOrders() const {
+QVariant OrdersViewState::itemOf(const HostedOrder& order) const {
     const QString symbol = currencySymbol(m_session ? m_session->userConfig().currencySymbol : "");
+    const OrderBadge badge = orderBadge(order.status);
+    return QVariantMap{
+        {QStringLiteral("tradeNo"), order.tradeNo},
+        {QStringLiteral("shortTradeNo"), shortTradeNo(order.tradeNo)},
+        {QStringLiteral("createdAt"), QVariant::fromValue<qint64>(order.createdAt)},
+        {QStringLiteral("plan"), orderPlanName(order)},
+        {QStringLiteral("period"), orderPeriodLabel(order.period)},
+        {QStringLiteral("amount"), moneyFixed(order.totalAmount, symbol)},
+        {QStringLiteral("date"), orderDateLabel(order.createdAt)},
+        {QStringLiteral("status"), QVariant::fromValue<qint64>(order.status)},
+        {QStringLiteral("badge"), badge.label},
+        {QStringLiteral("badgeRole"), badge.foregroundRole},
+        {QStringLiteral("badgeColor"), QVariant::fromValue<quint32>(badge.foreground)},
+        {QStringLiteral("badgeOpacity"), badge.foregroundOpacity},
+        {QStringLiteral("badgeBackground"), QVariant::fromValue<quint32>(badge.background)},
+        {QStringLiteral("badgeBackgroundOpacity"), badge.backgroundOpacity}};
+}
+
+QVariantList OrdersViewState::visibleOrders() const {
     QVariantList rows;
-    for (const HostedOrder& order : filtered()) {
-        const OrderBadge badge = orderBadge(order.status);
-        rows.append(QVariantMap{
-            {QStringLiteral("tradeNo"), order.tradeNo},
-            {QStringLiteral("shortTradeNo"), shortTradeNo(order.tradeNo)},
-            {QStringLiteral("createdAt"), QVariant::fromValue<qint64>(order.createdAt)},
-            {QStringLiteral("plan"), orderPlanName(order)},
-            {QStringLiteral("period"), orderPeriodLabel(order.period)},
-            {QStringLiteral("amount"), moneyFixed(order.totalAmount, symbol)},
-            {QStringLiteral("date"), orderDateLabel(order.createdAt)},
-            {QStringLiteral("status"), QVariant::fromValue<qint64>(order.status)},
-            {QStringLiteral("badge"), badge.label},
-            {QStringLiteral("badgeRole"), badge.foregroundRole},
-            {QStringLiteral("badgeColor"), QVariant::fromValue<quint32>(badge.foreground)},
-            {QStringLiteral("badgeOpacity"), badge.foregroundOpacity},
-            {QStringLiteral("badgeBackground"), QVariant::fromValue<quint32>(badge.background)},
-            {QStringLiteral("badgeBackgroundOpacity"), badge.backgroundOpacity}});
+    for (int row = 0; row < m_rows->count(); ++row) {
+        rows.append(m_rows->get(row));
     }
     return rows;
+}
+
+void OrdersViewState::publish() {
+    std::vector<Row> rows;
+    kit::UniqueKeys keys;
+    for (const HostedOrder& order : filtered()) {
+        rows.push_back(
+            {order, keys(order.tradeNo + QLatin1Char('@') + QString::number(order.createdAt))});
+    }
+    m_rows->setRows(rows);
+    m_notify.update();
 }
 
 QString OrdersViewState::shown() const {
@@ -81,7 +98,7 @@ QString OrdersViewState::shown() const {
     if (m_orders.isEmpty()) {
         return QStringLiteral("empty");
     }
-    if (filtered().isEmpty()) {
+    if (m_rows->count() == 0) {
         return QStringLiteral("noResults");
     }
     return QStringLiteral("list");
@@ -124,7 +141,7 @@ QCoro::Task<void> OrdersViewState::refreshFlow() {
     }
     m_error = failure;
     m_loading = false;
-    m_notify.update();
+    publish();
     if (failure && !m_orders.isEmpty()) {
         notify(*failure);
     }

@@ -1,9 +1,11 @@
 #pragma once
 
 // The order history's state: its own list of the account's orders (a failed reload keeps the
-// old one), the filter by order number or plan name, and each order as the list shows it.
+// old one), the filter by order number or plan name, and each order as the list shows it: the
+// list's rows make an order's texts only when a view asks for that row.
 
 #include "hosted/session/hosted_session_controller.h"
+#include "kit/item_rows_model.h"
 #include "providers/qml/change_notifier.h"
 
 #include <QCoroTask>
@@ -19,7 +21,10 @@ class OrdersViewState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
-    Q_PROPERTY(QVariantList visibleOrders READ visibleOrders NOTIFY visibleOrdersChanged)
+    // The orders the filter keeps: each item {tradeNo, shortTradeNo, createdAt, plan, period,
+    // amount, date, status, badge…}, keyed by order number and time.
+    Q_PROPERTY(QAbstractItemModel* model READ model CONSTANT)
+    Q_PROPERTY(int visibleCount READ visibleCount NOTIFY visibleCountChanged)
     Q_PROPERTY(int orderCount READ orderCount NOTIFY orderCountChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
@@ -31,6 +36,9 @@ public:
 
     QString query() const { return m_query; }
     void setQuery(const QString& text);
+    kit::ItemRowsModel* model() const { return m_rows; }
+    int visibleCount() const { return m_rows->count(); }
+    // Every row's item (tests).
     QVariantList visibleOrders() const;
     int orderCount() const { return int(m_orders.size()); }
     bool loading() const { return m_loading; }
@@ -46,14 +54,24 @@ public:
 
 signals:
     void queryChanged();
-    void visibleOrdersChanged();
+    void visibleCountChanged();
     void orderCountChanged();
     void loadingChanged();
     void errorChanged();
     void shownChanged();
 
 private:
+    struct Row {
+        HostedOrder order;
+        QString key;
+        bool operator==(const Row&) const = default;
+    };
+    QVariant itemOf(const HostedOrder& order) const;
+    // The rows brought to the orders and the filter, then the properties told.
+    void publish();
+
     std::shared_ptr<HostedSessionController> m_session;
+    kit::ItemRows<Row>* m_rows;
     QList<HostedOrder> m_orders;
     QString m_query;
     std::optional<QString> m_error;

@@ -69,10 +69,35 @@ QString hostedListShown(bool busy, bool hasError, bool empty) {
 
 HostedSessionListState::HostedSessionListState(QObject* parent)
     : QObject(parent)
-    , m_session(currentSession()) {
+    , m_session(currentSession())
+    , m_rows(new kit::ItemRows<Row>([](const Row& row) { return row.key; },
+                                    [](const Row& row) { return QVariant(row.item); }, this)) {
     if (m_session) {
-        m_listener = m_session->addListener([this] { m_notify.update(); });
+        m_listener = m_session->addListener([this] {
+            if (m_rowsRead) {
+                syncRows();
+            }
+            m_notify.update();
+        });
     }
+}
+
+kit::ItemRowsModel* HostedSessionListState::model() {
+    if (!m_rowsRead) {
+        m_rowsRead = true;
+        syncRows();
+    }
+    return m_rows;
+}
+
+void HostedSessionListState::syncRows() {
+    std::vector<Row> rows;
+    kit::UniqueKeys keys;
+    for (const QVariant& item : items()) {
+        QVariantMap map = item.toMap();
+        rows.push_back({keys(map.value(QStringLiteral("id")).toString()), std::move(map)});
+    }
+    m_rows->setRows(rows);
 }
 
 HostedSessionListState::~HostedSessionListState() {

@@ -1,10 +1,12 @@
 #pragma once
 
 // The states of the support tickets and announcements screens over the session's lists, and the
-// new-ticket form's submission. Each rebuilds on every change the session announces.
+// new-ticket form's submission. Each rebuilds on every change the session announces; a list's
+// rows arrive as the changes of its rows, so its view makes only the rows in view and keeps them.
 
 #include "hosted/panel/hosted_records.h"
 #include "hosted/session/hosted_session_controller.h"
+#include "kit/item_rows_model.h"
 #include "providers/qml/change_notifier.h"
 
 #include <QCoroTask>
@@ -36,7 +38,8 @@ class HostedSessionListState : public QObject {
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
     Q_PROPERTY(QString shown READ shown NOTIFY shownChanged)
-    Q_PROPERTY(QVariantList items READ items NOTIFY itemsChanged)
+    // The rows, each item a map of the list's texts with its "id".
+    Q_PROPERTY(QAbstractItemModel* model READ model CONSTANT)
 
 public:
     explicit HostedSessionListState(QObject* parent = nullptr);
@@ -45,7 +48,9 @@ public:
     bool available() const { return m_session != nullptr; }
     virtual bool busy() const = 0;
     virtual QString error() const = 0;
+    // Every row's item, in the session's order.
     virtual QVariantList items() const = 0;
+    kit::ItemRowsModel* model();
     QString shown() const;
     Q_INVOKABLE virtual void refresh() = 0;
 
@@ -54,14 +59,23 @@ signals:
     void busyChanged();
     void errorChanged();
     void shownChanged();
-    void itemsChanged();
 
 protected:
     virtual bool empty() const = 0;
     std::shared_ptr<HostedSessionController> m_session;
 
 private:
+    struct Row {
+        QString key;
+        QVariantMap item;
+        bool operator==(const Row&) const = default;
+    };
+    void syncRows();
+
     int m_listener = -1;
+    kit::ItemRows<Row>* m_rows;
+    // The rows are first read when a view asks for them: the derived class is whole by then.
+    bool m_rowsRead = false;
     // Reads the properties of the most derived class, at the first change.
     ChangeNotifier m_notify{this};
 };

@@ -9,6 +9,7 @@
 #include "kit/row_diff.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QSet>
 #include <QtQml/qqmlregistration.h>
 
@@ -86,6 +87,19 @@ private:
     KeyOf m_keyOf;
     ToItem m_toItem;
     std::vector<T> m_rows;
+};
+
+// Keys for items whose own keys may repeat (a server's list, equal log lines): the n-th item of a
+// key gets "#n", counted from the first, so items added after them leave the earlier keys as they
+// were. The text after the last '#' is the count, so two made keys never meet.
+class UniqueKeys {
+public:
+    QString operator()(const QString& key) {
+        return key + QLatin1Char('#') + QString::number(m_seen[key]++);
+    }
+
+private:
+    QHash<QString, int> m_seen;
 };
 
 // Rows over maps keyed by their "id" (the pages' states that build their rows as maps).

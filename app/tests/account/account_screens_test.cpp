@@ -297,6 +297,58 @@ TEST_F(AccountScreens, EmbeddedOrdersUseTheTableFrom900) {
     }
 }
 
+// The delegates a list holds now: rows the view let go are no longer on its content.
+int rowsMade(QQuickItem* list, const QString& prefix) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* content = list->property("contentItem").value<QQuickItem*>();
+    int n = 0;
+    for (QQuickItem* child : content->childItems()) {
+        n += child->objectName().startsWith(prefix) ? 1 : 0;
+    }
+    return n;
+}
+
+// A long order history opens with only the orders in view made, as cards and as a table, and
+// scrolling to its end reaches the last order with no more rows made.
+TEST_F(AccountScreens, TenThousandOrdersMakeOnlyTheRowsInView) {
+    initialize();
+    ASSERT_TRUE(signIn());
+    constexpr int kOrders = 10000;
+    for (int i = 0; i < kOrders; ++i) {
+        m_panel.addOrder({.tradeNo = "T" + std::to_string(i),
+                          .email = test::kAccountEmail.toStdString(),
+                          .planId = 1,
+                          .period = "month_price",
+                          .createdAt = 1'765'000'000 + i,
+                          .status = 3});
+    }
+    const QString prefix = QStringLiteral("hosted-order-T");
+    const struct {
+        double width;
+        const char* list;
+    } cases[] = {{899, "hosted-orders-cards"}, {900, "hosted-orders-table"}};
+    for (const auto& c : cases) {
+        QQuickItem* view = load(QStringLiteral("HostedOrdersView"), c.width);
+        ASSERT_TRUE(view);
+        view->setProperty("embedded", true);
+        waitUntil([&] { return shown(QString::fromLatin1(c.list)); });
+        QQuickItem* list = find(QString::fromLatin1(c.list));
+        ASSERT_TRUE(list && list->isVisible()) << c.width;
+        EXPECT_EQ(list->property("count").toInt(), kOrders);
+        settle();
+        // 860 high: a few cards or a dozen table rows, with the view's cache.
+        EXPECT_GE(rowsMade(list, prefix), 3) << c.width;
+        EXPECT_LT(rowsMade(list, prefix), 60) << c.width;
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        settle();
+        waitUntil([&] { return find(prefix + QStringLiteral("9999-1765009999")) != nullptr; });
+        EXPECT_TRUE(find(prefix + QStringLiteral("9999-1765009999"))) << c.width;
+        EXPECT_LT(rowsMade(list, prefix), 60) << c.width;
+        // The view keeps its current row (the first); the others out of view are gone.
+        EXPECT_FALSE(find(prefix + QStringLiteral("1-1765000001"))) << c.width;
+    }
+}
+
 // The desktop shell draws the store, the invite screen and the order history in their embedded
 // forms: their bodies alone under the shell's own header, the order history with its table.
 TEST_F(AccountScreens, TheDesktopShellEmbedsTheAccountScreens) {

@@ -16,6 +16,7 @@
 #include "support/chinese_texts.h"
 #include "support/preferences_file.h"
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -250,6 +251,50 @@ TEST_F(SupportScreens, TicketAndNoticePagesShowTheirCards) {
         ASSERT_TRUE(row);
         EXPECT_TRUE(row->isVisible());
         EXPECT_TRUE(find(page.get(), QStringLiteral("hosted-notice-1")));
+    }
+    {
+        // A long list of announcements: only the cards in view are made, and the end is reached.
+        constexpr int kNotices = 10000;
+        Json list = Json::array();
+        for (int id = 1; id <= kNotices; ++id) {
+            list.push_back(Json{{"id", id}, {"title", "Notice " + std::to_string(id)}});
+        }
+        m_panel.setOverride("/api/v1/user/notice/fetch",
+                            FakeV2BoardPanel::Override{200, Json{{"data", list}}.dump()});
+        auto page = load(QStringLiteral("HostedNoticesView"));
+        ASSERT_TRUE(page);
+        QQuickItem* view = find(page.get(), QStringLiteral("hosted-notices-list"));
+        ASSERT_TRUE(view);
+        waitUntil([&] { return view->property("count").toInt() == kNotices; });
+        ASSERT_EQ(view->property("count").toInt(), kNotices);
+        const auto made = [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            int n = 0;
+            for (QQuickItem* child :
+                 view->property("contentItem").value<QQuickItem*>()->childItems()) {
+                n += child->objectName().startsWith(QStringLiteral("hosted-notice-")) ? 1 : 0;
+            }
+            return n;
+        };
+        waitUntil([&] { return find(page.get(), QStringLiteral("hosted-notice-1")) != nullptr; });
+        EXPECT_GE(made(), 3);
+        EXPECT_LT(made(), 40);
+        QMetaObject::invokeMethod(view, "positionViewAtEnd");
+        waitUntil(
+            [&] { return find(page.get(), QStringLiteral("hosted-notice-10000")) != nullptr; });
+        QPointer<QQuickItem> last = find(page.get(), QStringLiteral("hosted-notice-10000"));
+        EXPECT_TRUE(last);
+        EXPECT_LT(made(), 40);
+
+        // A reload with one more notice adds its row: the cards in view stay as they are.
+        list.push_back(Json{{"id", kNotices + 1}, {"title", "One more"}});
+        m_panel.setOverride("/api/v1/user/notice/fetch",
+                            FakeV2BoardPanel::Override{200, Json{{"data", list}}.dump()});
+        auto* state = qobject_cast<HostedNoticesState*>(page->property("view").value<QObject*>());
+        state->refresh();
+        waitUntil([&] { return view->property("count").toInt() == kNotices + 1; });
+        EXPECT_EQ(view->property("count").toInt(), kNotices + 1);
+        EXPECT_TRUE(last) << "the card in view was made again";
     }
     QCoreApplication::processEvents();
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();

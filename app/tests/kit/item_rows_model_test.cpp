@@ -120,5 +120,27 @@ TEST_F(ItemRowsTest, ASelectionTellsOnlyTheRowsItChanged) {
     EXPECT_EQ(made, 0);
 }
 
+// Items whose own keys repeat, as a server may list them, still get keys of their own, and an
+// item added later leaves the earlier keys as they were.
+TEST(UniqueKeysTest, RepeatedKeysStayApartAndKeepTheirKeys) {
+    const struct {
+        QStringList keys;
+        QStringList made;
+    } cases[] = {
+        {{"1", "2", "3"}, {"1#0", "2#0", "3#0"}},
+        {{"1", "1", "2", "1"}, {"1#0", "1#1", "2#0", "1#2"}},
+        // A key that looks like a made one still makes another key.
+        {{"a", "a", "a#1"}, {"a#0", "a#1", "a#1#0"}},
+    };
+    for (const auto& c : cases) {
+        UniqueKeys keys;
+        QStringList made;
+        for (const QString& key : c.keys) {
+            made.append(keys(key));
+        }
+        EXPECT_EQ(made, c.made) << c.keys.join(u',').toStdString();
+    }
+}
+
 } // namespace
 } // namespace app::kit
