@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""The link check of scripts/check-layers on small CMake files: it refuses each kind of link
-upward and takes the links the layering allows."""
+"""scripts/check-layers on small CMake files: it refuses each kind of link upward and takes the
+links the layering allows; it names a screen module's source that the module's list leaves out."""
 
 import importlib.machinery
 import importlib.util
+import os
+import tempfile
 import unittest
 from pathlib import Path
 
@@ -76,6 +78,27 @@ class LinkCheck(unittest.TestCase):
         for name, text in TAKEN.items():
             with self.subTest(name):
                 self.assertEqual(self.errors(text), [])
+
+
+class SourceLists(unittest.TestCase):
+    def test_names_the_sources_a_list_leaves_out(self):
+        with tempfile.TemporaryDirectory() as top:
+            qml = os.path.join(top, "qml")
+            files = {
+                "kit/CMakeLists.txt": "set(kit_sources\n  list_model.cpp\n  list_model.h\n)\n"
+                                      "set(kit_qml Icon.qml)\n",
+                "kit/list_model.cpp": "", "kit/list_model.h": "", "kit/Icon.qml": "",
+                "kit/IconButton.qml": "", "kit/list_model_rules.h": "", "kit/notes.md": "",
+                # A folder without a CMake file of its own is no module's.
+                "kit/shaders/grey.frag": "", "kit/shaders/Unused.qml": "",
+            }
+            for name, text in files.items():
+                os.makedirs(os.path.dirname(os.path.join(qml, name)), exist_ok=True)
+                with open(os.path.join(qml, name), "w") as f:
+                    f.write(text)
+            errors = check_layers.unlisted_sources(qml)
+        self.assertEqual([e.split()[0] for e in errors],
+                         ["qml/kit/IconButton.qml", "qml/kit/list_model_rules.h"])
 
 
 if __name__ == "__main__":
