@@ -1,7 +1,7 @@
 // The gallery of the client's screen elements: `gallery` shows every registered page in a window;
-// `gallery --screenshots DIR [--only module-page]` renders them into PNG files and exits with a
-// failure when a page logs a QML warning or does not load. `--language ru` (en, ja, ru, zh_CN)
-// shows the pages in that language.
+// `gallery --screenshots DIR [--only module-page] [--shard k/n]` renders them into PNG files and
+// exits with a failure when a page logs a QML warning or does not load. `--language ru` (en, ja,
+// ru, zh_CN) shows the pages in that language.
 
 #include "core/runtime_config/landing_proxy.h"
 #include "database/database.h"
@@ -44,8 +44,13 @@ int main(int argc, char** argv) {
     const QCommandLineOption language(QStringLiteral("language"),
                                       QStringLiteral("Show the pages in <locale> (en by default)."),
                                       QStringLiteral("locale"), QStringLiteral("en"));
+    const QCommandLineOption shard(
+        QStringLiteral("shard"),
+        QStringLiteral("Only every <n>th page from the <k>th on (counting from 0), as k/n."),
+        QStringLiteral("k/n"));
     parser.addOption(shots);
     parser.addOption(only);
+    parser.addOption(shard);
     parser.addOption(language);
     parser.process(application);
     const QStringList parts = parser.value(language).split(QLatin1Char('_'));
@@ -68,6 +73,22 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "gallery: no page matches --only\n");
             return 2;
         }
+    }
+    if (parser.isSet(shard)) {
+        const QStringList parts = parser.value(shard).split(QLatin1Char('/'));
+        bool kRead = false;
+        bool nRead = false;
+        const qsizetype k = parts.value(0).toLongLong(&kRead);
+        const qsizetype n = parts.value(1).toLongLong(&nRead);
+        if (parts.size() != 2 || !kRead || !nRead || n < 1 || k < 0 || k >= n) {
+            std::fprintf(stderr, "gallery: --shard takes k/n with 0 <= k < n\n");
+            return 2;
+        }
+        std::vector<app::gallery::GalleryPage> mine;
+        for (size_t i = size_t(k); i < pages.size(); i += size_t(n)) {
+            mine.push_back(pages[i]);
+        }
+        pages = std::move(mine);
     }
     if (parser.isSet(shots)) {
         const int problems = app::gallery::renderScreenshots(pages, parser.value(shots));
