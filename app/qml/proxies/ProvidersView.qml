@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Lumeri.Kit
+import Lumeri.Profiles
 import Lumeri.Proxies
 
 // The core's proxy and rule providers: each with its age and entries, its subscription, Upload

@@ -50,29 +50,6 @@ GalleryPage {
         }
     }
     Demo {
-        label: "Subscription usage"
-        Column {
-            width: 280
-            spacing: 12
-            SubscriptionInfoView {
-                width: parent.width
-                hasInfo: true
-                upload: 536870912
-                download: 1073741824
-                total: 107374182400
-                expire: 1740830400
-            }
-            SubscriptionInfoView {
-                width: parent.width
-                hasInfo: true
-                upload: 1073741824
-                download: 0
-                total: 10737418240
-                expire: 0
-            }
-        }
-    }
-    Demo {
         label: "Line heights (Measure)"
         Text {
             textFormat: Text.PlainText

@@ -50,10 +50,6 @@ KitTestCase {
         }
     }
     Component {
-        id: usage
-        SubscriptionInfoView { width: 200; hasInfo: true }
-    }
-    Component {
         id: card
         CommonCard {
             property int presses: 0
@@ -148,13 +144,6 @@ KitTestCase {
         compare(three.dividerCount, 2)
         three.rowCount = 1
         compare(three.dividerCount, 0)
-    }
-
-    function test_subscriptionWithoutTotalShowsNothing() {
-        const view = createTemporaryObject(usage, test, {"total": 0, "upload": 5})
-        verify(!view.visible)
-        view.total = 100
-        verify(view.visible)
     }
 
     function test_navigationIndexOutsideTheListSelectsNothing() {
