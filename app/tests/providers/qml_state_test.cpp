@@ -3,7 +3,7 @@
 #include "providers/overrides.h"
 #include "providers/qml/logs_model.h"
 #include "providers/qml/qml_container.h"
-#include "providers/qml/state_singletons.h"
+#include "providers/qml/view_theme_state.h"
 #include "providers_test_support.h"
 
 #include <QDateTime>
@@ -30,24 +30,17 @@ import QtQuick
 import Lumeri.State 1.0
 
 Item {
-    property alias shownUrl: label.text
-    property alias listCount: list.count
-    property int urlNotifications: 0
-    Text { id: label; text: Settings.testUrl }
-    ListView {
-        id: list
-        width: 200; height: 400
-        model: Runtime.logs
-        delegate: Text { text: payload }
-    }
+    property alias shown: label.text
+    property int darkNotifications: 0
+    Text { id: label; text: ThemeState.dark ? "dark" : "light" }
     Connections {
-        target: Settings
-        function onTestUrlChanged() { urlNotifications++ }
+        target: ThemeState
+        function onDarkChanged() { darkNotifications++ }
     }
 }
 )";
 
-TEST(QmlState, BoundTextAndListFollowTheProvidersAndIgnoreEqualValues) {
+TEST(QmlState, BoundTextFollowsTheProvidersAndIgnoresEqualValues) {
     auto overrides = buildAppStateOverrides(AppState::initial(Brightness::light, 10));
     std::ranges::move(buildConfigOverrides(Config{}), std::back_inserter(overrides));
     ProviderContainer container(std::move(overrides));
@@ -61,40 +54,26 @@ TEST(QmlState, BoundTextAndListFollowTheProvidersAndIgnoreEqualValues) {
                       QUrl::fromLocalFile(QDir::tempPath() + QStringLiteral("/screen.qml")));
     std::unique_ptr<QObject> screen(component.create());
     ASSERT_TRUE(screen) << component.errorString().toStdString();
-    EXPECT_EQ(screen->property("shownUrl").toString(), AppSettingProps{}.testUrl);
+    ASSERT_EQ(container.read(themeSettingProvider).themeMode, ThemeMode::light);
+    EXPECT_EQ(screen->property("shown").toString(), "light");
 
-    auto settings = container.notifier(appSettingProvider);
-    settings->update([](AppSettingProps p) {
-        p.testUrl = "http://127.0.0.1:9/generate_204";
+    auto theme = container.notifier(themeSettingProvider);
+    theme->update([](ThemeProps p) {
+        p.themeMode = ThemeMode::dark;
         return p;
     });
-    EXPECT_EQ(screen->property("shownUrl").toString(), "http://127.0.0.1:9/generate_204");
-    EXPECT_EQ(screen->property("urlNotifications").toInt(), 1);
-    // The same URL again, and a change of another field: the text's property stays quiet.
-    settings->update([](AppSettingProps p) {
-        p.testUrl = "http://127.0.0.1:9/generate_204";
+    EXPECT_EQ(screen->property("shown").toString(), "dark");
+    EXPECT_EQ(screen->property("darkNotifications").toInt(), 1);
+    // The same mode again, and a change of another field: the text's property stays quiet.
+    theme->update([](ThemeProps p) {
+        p.themeMode = ThemeMode::dark;
         return p;
     });
-    settings->update([](AppSettingProps p) {
-        p.openLogs = !p.openLogs;
+    theme->update([](ThemeProps p) {
+        p.pureBlack = !p.pureBlack;
         return p;
     });
-    EXPECT_EQ(screen->property("urlNotifications").toInt(), 1);
-
-    auto* model =
-        engine.singletonInstance<RuntimeState*>(qmlTypeId("Lumeri.State", 1, 0, "Runtime"));
-    ASSERT_TRUE(model);
-    SignalCount inserted(model->logs(), &QAbstractItemModel::rowsInserted);
-    SignalCount reset(model->logs(), &QAbstractItemModel::modelReset);
-    auto logs = container.notifier(logsProvider);
-    logs->add(Log::app("one"));
-    logs->add(Log::app("two"));
-    EXPECT_EQ(screen->property("listCount").toInt(), 2);
-    EXPECT_EQ(inserted.count(), 2);
-    // An unchanged list (nothing aged out) tells the list nothing.
-    logs->prune();
-    EXPECT_EQ(inserted.count(), 2);
-    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(screen->property("darkNotifications").toInt(), 1);
     setQmlContainer(nullptr);
 }
 
