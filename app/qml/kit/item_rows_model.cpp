@@ -2,6 +2,10 @@
 
 namespace app::kit {
 
+ItemRowsModel::ItemRowsModel(QObject* parent, QList<QByteArray> fieldNames)
+    : QAbstractListModel(parent)
+    , m_fieldNames(std::move(fieldNames)) {}
+
 int ItemRowsModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : size();
 }
@@ -18,12 +22,19 @@ QVariant ItemRowsModel::data(const QModelIndex& index, int role) const {
     case SelectedRole:
         return m_selected.contains(keyAt(index.row()));
     default:
-        return {};
+        return role >= FirstFieldRole && role < FirstFieldRole + m_fieldNames.size()
+                   ? fieldAt(index.row(), role - FirstFieldRole)
+                   : QVariant();
     }
 }
 
 QHash<int, QByteArray> ItemRowsModel::roleNames() const {
-    return {{ItemRole, "item"}, {KeyRole, "key"}, {SelectedRole, "isSelected"}};
+    QHash<int, QByteArray> names{
+        {ItemRole, "item"}, {KeyRole, "key"}, {SelectedRole, "isSelected"}};
+    for (int field = 0; field < m_fieldNames.size(); ++field) {
+        names.insert(FirstFieldRole + field, m_fieldNames[field]);
+    }
+    return names;
 }
 
 QVariant ItemRowsModel::get(int row) const {
@@ -61,6 +72,11 @@ void ItemRowsModel::setSelected(const QSet<QString>& keys) {
 }
 
 RowSignals ItemRowsModel::rowSignals() {
+    // The item and every field: what a changed row gives its delegate anew.
+    QList<int> values{ItemRole};
+    for (int field = 0; field < m_fieldNames.size(); ++field) {
+        values.append(FirstFieldRole + field);
+    }
     return RowSignals{
         .beginRemove = [this](int first, int last) { beginRemoveRows({}, first, last); },
         .endRemove = [this] { endRemoveRows(); },
@@ -68,7 +84,7 @@ RowSignals ItemRowsModel::rowSignals() {
         .endInsert = [this] { endInsertRows(); },
         .beginReset = [this] { beginResetModel(); },
         .endReset = [this] { endResetModel(); },
-        .changed = [this](int row) { emit dataChanged(index(row), index(row), {ItemRole}); },
+        .changed = [this, values](int row) { emit dataChanged(index(row), index(row), values); },
         .beginMove = [this](int from, int to) { beginMoveRows({}, from, from, {}, to); },
         .endMove = [this] { endMoveRows(); },
     };

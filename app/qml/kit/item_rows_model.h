@@ -4,7 +4,9 @@
 // that row), their key and whether that key is selected: a view creates only the rows in sight
 // and a row reads nothing of the others, so a list of 100,000 opens as fast as one of ten. A new
 // list arrives as removals, insertions, a move and changes by key, so views keep their delegates
-// and their scroll position; a selection change tells only the rows it changed.
+// and their scroll position; a selection change tells only the rows it changed. A list whose
+// delegates take typed values (a log line's level, text and time) gives them as named fields
+// instead of one item.
 
 #include "kit/row_diff.h"
 
@@ -26,9 +28,9 @@ class ItemRowsModel : public QAbstractListModel {
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    // Delegates name them `item`, `key` and `isSelected`.
-    enum Role { ItemRole = Qt::UserRole + 1, KeyRole, SelectedRole };
-    using QAbstractListModel::QAbstractListModel;
+    // Delegates name them `item`, `key` and `isSelected`; the fields follow, by their names.
+    enum Role { ItemRole = Qt::UserRole + 1, KeyRole, SelectedRole, FirstFieldRole };
+    explicit ItemRowsModel(QObject* parent = nullptr, QList<QByteArray> fieldNames = {});
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -49,10 +51,12 @@ protected:
     virtual int size() const { return 0; }
     virtual QString keyAt(int) const { return {}; }
     virtual QVariant itemAt(int) const { return {}; }
+    virtual QVariant fieldAt(int, int) const { return {}; }
     // The begin and end calls of a list's diff.
     RowSignals rowSignals();
 
 private:
+    QList<QByteArray> m_fieldNames;
     QSet<QString> m_selected;
 };
 
@@ -62,11 +66,20 @@ class ItemRows final : public ItemRowsModel {
 public:
     using KeyOf = std::function<QString(const T&)>;
     using ToItem = std::function<QVariant(const T&)>;
+    struct Field {
+        QByteArray name;
+        ToItem value;
+    };
 
     ItemRows(KeyOf keyOf, ToItem toItem, QObject* parent = nullptr)
         : ItemRowsModel(parent)
         , m_keyOf(std::move(keyOf))
         , m_toItem(std::move(toItem)) {}
+    // Rows whose delegates read the fields, each by its name; `item` is undefined.
+    ItemRows(KeyOf keyOf, std::vector<Field> fields, QObject* parent = nullptr)
+        : ItemRowsModel(parent, namesOf(fields))
+        , m_keyOf(std::move(keyOf))
+        , m_fields(std::move(fields)) {}
 
     // T needs ==; keys are unique within the list.
     void setRows(const std::vector<T>& next) {
@@ -81,11 +94,25 @@ public:
 protected:
     int size() const override { return int(m_rows.size()); }
     QString keyAt(int row) const override { return m_keyOf(m_rows[size_t(row)]); }
-    QVariant itemAt(int row) const override { return m_toItem(m_rows[size_t(row)]); }
+    QVariant itemAt(int row) const override {
+        return m_toItem ? m_toItem(m_rows[size_t(row)]) : QVariant();
+    }
+    QVariant fieldAt(int row, int field) const override {
+        return m_fields[size_t(field)].value(m_rows[size_t(row)]);
+    }
 
 private:
+    static QList<QByteArray> namesOf(const std::vector<Field>& fields) {
+        QList<QByteArray> names;
+        for (const Field& field : fields) {
+            names.append(field.name);
+        }
+        return names;
+    }
+
     KeyOf m_keyOf;
     ToItem m_toItem;
+    std::vector<Field> m_fields;
     std::vector<T> m_rows;
 };
 

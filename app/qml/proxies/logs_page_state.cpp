@@ -30,6 +30,7 @@ LogsPageState::LogsPageState(QObject* parent)
 
 LogsPageState::LogsPageState(ProviderContainer& container, Throttler& throttle, QObject* parent)
     : FilteredPageState(parent)
+    , m_model(logRowsModel(this))
     , m_feed(prunedLogs(container), logsProvider, throttle, kLogsTag, [this] { takeLatest(); }) {
     takeLatest();
 }
@@ -42,7 +43,7 @@ void LogsPageState::takeLatest() {
 
 void LogsPageState::setState(LogsState next) {
     replaceState(m_state, std::move(next),
-                 [this] { m_model.setRows(logRowsNewestFirst(m_state.list())); });
+                 [this] { m_model->setRows(logRowsNewestFirst(m_state.list())); });
 }
 
 void LogsPageState::setAutoScrollToEnd(bool on) {

@@ -19,7 +19,8 @@ namespace app::proxies {
 class LogsPageState : public app::proxies::FilteredPageState {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(app::proxies::LogRowsModel* model READ model CONSTANT)
+    // The lines newest first: each row's `level`, `payload` and `dateTime`.
+    Q_PROPERTY(QAbstractItemModel* model READ model CONSTANT)
     Q_PROPERTY(bool canExport READ canExport CONSTANT)
 
 public:
@@ -27,7 +28,7 @@ public:
     LogsPageState(ProviderContainer& container, Throttler& throttle, QObject* parent = nullptr);
     ~LogsPageState() override;
 
-    LogRowsModel* model() { return &m_model; }
+    kit::ItemRowsModel* model() { return m_model; }
     QStringList keywords() const override { return m_state.keywords; }
     bool autoScrollToEnd() const override { return m_state.autoScrollToEnd; }
     void setAutoScrollToEnd(bool on) override;
@@ -41,7 +42,7 @@ private:
     void setState(LogsState next);
     void takeLatest();
 
-    LogRowsModel m_model;
+    kit::ItemRows<LogRow>* m_model;
     LogsState m_state;
     ThrottledFeed<Log> m_feed;
 };

@@ -120,6 +120,34 @@ TEST_F(ItemRowsTest, ASelectionTellsOnlyTheRowsItChanged) {
     EXPECT_EQ(made, 0);
 }
 
+// Rows whose delegates take typed values give them as named roles beside the key, and a changed
+// row tells those roles.
+TEST(ItemRowsFieldsTest, FieldsAreRolesByTheirNames) {
+    using Rows = ItemRows<Entry>;
+    Rows rows([](const Entry& e) { return QString::number(e.id); },
+              std::vector<Rows::Field>{{"number", [](const Entry& e) { return QVariant(e.id); }},
+                                       {"text", [](const Entry& e) { return QVariant(e.text); }}});
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    rows.setRows({{1, QStringLiteral("one")}, {2, QStringLiteral("two")}});
+    const QHash<int, QByteArray> names = rows.roleNames();
+    const int number = names.key("number");
+    const int text = names.key("text");
+    ASSERT_GE(number, int(ItemRowsModel::FirstFieldRole));
+    ASSERT_GE(text, int(ItemRowsModel::FirstFieldRole));
+    EXPECT_EQ(names.value(ItemRowsModel::KeyRole), "key");
+    EXPECT_EQ(rows.data(rows.index(1), number), QVariant(2));
+    EXPECT_EQ(rows.data(rows.index(1), text), QVariant(QStringLiteral("two")));
+    EXPECT_FALSE(rows.data(rows.index(1), ItemRowsModel::ItemRole).isValid());
+    EXPECT_FALSE(rows.data(rows.index(1), text + 1).isValid());
+
+    QSignalSpy changes(&rows, &QAbstractItemModel::dataChanged);
+    rows.setRows({{1, QStringLiteral("one")}, {2, QStringLiteral("TWO")}});
+    ASSERT_EQ(changes.size(), 1);
+    const auto roles = changes[0][2].value<QList<int>>();
+    EXPECT_TRUE(roles.contains(number) && roles.contains(text));
+    EXPECT_EQ(rows.data(rows.index(1), text), QVariant(QStringLiteral("TWO")));
+}
+
 // Items whose own keys repeat, as a server may list them, still get keys of their own, and an
 // item added later leaves the earlier keys as they were.
 TEST(UniqueKeysTest, RepeatedKeysStayApartAndKeepTheirKeys) {

@@ -234,8 +234,9 @@ TEST_F(ListPagesTest, LogsArePrunedOnOpeningAndFilteredByLevelAndUntrimmedQuery)
     ASSERT_EQ(page.model()->count(), 4);
     auto payloads = [&] {
         QStringList out;
+        const int payload = page.model()->roleNames().key("payload");
         for (int i = 0; i < page.model()->count(); ++i) {
-            out << page.model()->data(page.model()->index(i), LogRowsModel::PayloadRole).toString();
+            out << page.model()->data(page.model()->index(i), payload).toString();
         }
         return out;
     };
