@@ -19,6 +19,7 @@
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24"
 //     taskset -c 0,1 build/bench/bench/editor_bench
 
+#include "frame_gaps.h"
 #include "kit/code_editor.h"
 #include "kit/code_folding.h"
 #include "large_subscription.h"
@@ -43,6 +44,10 @@
 #include <vector>
 
 namespace {
+
+using bench::FrameGaps;
+using bench::runFor;
+using bench::runUntil;
 
 constexpr int kRounds = 5;
 constexpr double kFrameGoal = 2.0;
@@ -112,26 +117,6 @@ ThemedWindow {
 }
 )";
 
-void runFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Runs the event loop until done() or limitMs; false on the limit.
-template <class Done>
-bool runUntil(Done done, int limitMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limitMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 std::unique_ptr<QObject> create(QQmlEngine& engine, const char* source, const QString& text) {
     QQmlComponent component(&engine);
     component.setData(source, QUrl(QStringLiteral("qrc:/bench/Editor.qml")));
@@ -188,48 +173,6 @@ double firstFrame(QQmlEngine& engine, const char* source, const QString& text) {
     }
     return best;
 }
-
-// The moments frames reach the screen, and how much CPU time the UI thread had used by then. A
-// phase starts from the last frame before its change, so that the frame of the change itself
-// counts. A gap's CPU time tells the UI thread's own work from a machine too busy to run it.
-class FrameGaps {
-public:
-    explicit FrameGaps(QQuickWindow& window) {
-        m_clock.start();
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] {
-            m_frames.push_back({m_clock.nsecsElapsed(), threadCpuNs()});
-        });
-    }
-    void startPhase() {
-        if (!m_frames.empty()) {
-            m_frames.erase(m_frames.begin(), m_frames.end() - 1);
-        }
-    }
-    // The longest gap by the clock, and the most CPU time the UI thread spent between two frames.
-    double longestMs() const { return longest(&Frame::wall); }
-    double longestCpuMs() const { return longest(&Frame::cpu); }
-
-private:
-    struct Frame {
-        qint64 wall = 0;
-        qint64 cpu = 0;
-    };
-    static qint64 threadCpuNs() {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-    }
-    double longest(qint64 Frame::*field) const {
-        qint64 most = 0;
-        for (size_t i = 1; i < m_frames.size(); ++i) {
-            most = std::max(most, m_frames[i].*field - m_frames[i - 1].*field);
-        }
-        return most / 1e6;
-    }
-
-    QElapsedTimer m_clock;
-    std::vector<Frame> m_frames;
-};
 
 // Waits until the colouring has settled, then a little more for the frames after it.
 void settle(QObject* code) {

@@ -15,6 +15,7 @@
 #include "common/base/fixed_list.h"
 #include "controller/global_state.h"
 #include "database/database.h"
+#include "frame_gaps.h"
 #include "models/profile.h"
 #include "models/rule.h"
 #include "models/runtime.h"
@@ -52,6 +53,9 @@
 namespace {
 
 using namespace app;
+using bench::FrameGaps;
+using bench::runFor;
+using bench::runUntil;
 
 constexpr double kGapGoalMs = 50;
 constexpr double kGrowthGoal = 12;
@@ -192,55 +196,6 @@ std::vector<ListCase> cases() {
     };
 }
 
-// The moments frames reach the screen, from the start of a phase.
-class FrameGaps {
-public:
-    explicit FrameGaps(QQuickWindow& window) {
-        m_clock.start();
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &window,
-                         [this] { m_frames.push_back(m_clock.nsecsElapsed()); });
-    }
-    // From the last frame drawn, so that a stall at the phase's start counts.
-    void startPhase() {
-        if (m_frames.size() > 1) {
-            m_frames.erase(m_frames.begin(), m_frames.end() - 1);
-        }
-    }
-    double longestMs() const {
-        qint64 longest = 0;
-        for (size_t i = 1; i < m_frames.size(); ++i) {
-            longest = std::max(longest, m_frames[i] - m_frames[i - 1]);
-        }
-        // A phase still waiting for its first frame has stalled since the last one.
-        if (!m_frames.empty()) {
-            longest = std::max(longest, m_clock.nsecsElapsed() - m_frames.back());
-        }
-        return longest / 1e6;
-    }
-
-private:
-    QElapsedTimer m_clock;
-    std::vector<qint64> m_frames;
-};
-
-void runFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool runUntil(const std::function<bool()>& done, int limitMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limitMs) {
-            return false;
-        }
-        runFor(10);
-    }
-    return true;
-}
-
 qint64 statusKb(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) {
@@ -312,14 +267,11 @@ import %1
 ThemedWindow {
     width: 1280; height: 800
     %2 { anchors.fill: parent }
-    Rectangle {
-        width: 2; height: 2
-        color: "transparent"
-        NumberAnimation on rotation { from: 0; to: 360; duration: 1000; loops: Animation.Infinite }
-    }
+    %3
 }
 )")
-            .arg(QString::fromLatin1(list.module), QString::fromLatin1(list.page));
+            .arg(QString::fromLatin1(list.module), QString::fromLatin1(list.page),
+                 QString::fromLatin1(bench::kSpinner));
     QQmlComponent component(&engine);
     component.setData(source.toUtf8(), QUrl(QStringLiteral("qrc:/bench/ListPage.qml")));
     std::unique_ptr<QObject> page(component.create());
@@ -357,7 +309,7 @@ ThemedWindow {
         std::fprintf(stderr, "%s: the list did not settle\n", list.name);
         return 1;
     }
-    result("open_gap_ms", gaps.longestMs());
+    result("open_gap_ms", gaps.longestMs(true));
     result("open_ms", double(took.elapsed() - 300));
     result("rows", last);
 
@@ -365,11 +317,11 @@ ThemedWindow {
     gaps.startPhase();
     QMetaObject::invokeMethod(view, "positionViewAtEnd");
     runFor(500);
-    result("end_gap_ms", gaps.longestMs());
+    result("end_gap_ms", gaps.longestMs(true));
     gaps.startPhase();
     QMetaObject::invokeMethod(view, "positionViewAtBeginning");
     runFor(500);
-    result("top_gap_ms", gaps.longestMs());
+    result("top_gap_ms", gaps.longestMs(true));
 
     result("held_kb", double(statusKb("VmRSS:") - emptyKb));
     page.reset();

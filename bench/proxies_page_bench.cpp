@@ -17,6 +17,7 @@
 #include "core/core_events.h"
 #include "core/core_service.h"
 #include "database/database.h"
+#include "frame_gaps.h"
 #include "large_subscription.h"
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
@@ -48,6 +49,8 @@
 namespace {
 
 using app::test::await;
+using bench::FrameGaps;
+using bench::runFor;
 
 const char* const kPage = R"(
 import QtQuick
@@ -56,12 +59,7 @@ import Lumeri.Proxies
 ThemedWindow {
     width: 1280; height: 800
     ProxiesView { anchors.fill: parent }
-    // Asks for a frame every turn of the render loop.
-    Rectangle {
-        width: 2; height: 2
-        color: "transparent"
-        NumberAnimation on rotation { from: 0; to: 360; duration: 1000; loops: Animation.Infinite }
-    }
+    %1
 }
 )";
 
@@ -82,41 +80,6 @@ QString onLoopback(const QString& text, const std::vector<quint16>& ports) {
     }
     result += QStringView(out).mid(from);
     return result;
-}
-
-// Records the moments frames reach the screen.
-class FrameGaps {
-public:
-    explicit FrameGaps(QQuickWindow& window) {
-        m_clock.start();
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &window,
-                         [this] { m_frames.push_back(m_clock.nsecsElapsed()); });
-    }
-    // Starts a new phase from the last frame drawn, so that the time from it to the phase's first
-    // frame counts: a stall at the start of the phase is a gap too.
-    void restart() {
-        if (m_frames.size() > 1) {
-            m_frames.erase(m_frames.begin(), m_frames.end() - 1);
-        }
-    }
-    size_t frames() const { return m_frames.size(); }
-    double longestMs() const {
-        qint64 longest = 0;
-        for (size_t i = 1; i < m_frames.size(); ++i) {
-            longest = std::max(longest, m_frames[i] - m_frames[i - 1]);
-        }
-        return longest / 1e6;
-    }
-
-private:
-    QElapsedTimer m_clock;
-    std::vector<qint64> m_frames;
-};
-
-void runFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 } // namespace
@@ -193,7 +156,8 @@ int main(int argc, char** argv) {
     QQmlEngine engine;
     bench::prepareQuickEngine(engine);
     QQmlComponent component(&engine);
-    component.setData(kPage, QUrl(QStringLiteral("qrc:/bench/ProxiesPage.qml")));
+    component.setData(QString::fromLatin1(kPage).arg(QString::fromLatin1(bench::kSpinner)).toUtf8(),
+                      QUrl(QStringLiteral("qrc:/bench/ProxiesPage.qml")));
     std::unique_ptr<QObject> page(component.create());
     auto* window = qobject_cast<QQuickWindow*>(page.get());
     if (!window) {
@@ -210,7 +174,7 @@ int main(int argc, char** argv) {
     const size_t idleFrames = gaps.frames();
 
     const auto sortsBefore = container.read(sortNumProvider);
-    gaps.restart();
+    gaps.startPhase();
     QElapsedTimer took;
     took.start();
     bool failed = false;
