@@ -11,6 +11,8 @@ import Lumeri.Kit
 // no colour of their own take the card's colours (Material.foreground, KitStyle.iconColor).
 T.AbstractButton {
     id: card
+    // This Qt's buttons offer a screen reader a press that does nothing: a press is a click.
+    Accessible.onPressAction: if (card.enabled) card.clicked()
 
     enum Type { Plain, Filled }
     property int type: CommonCard.Plain

@@ -8,6 +8,8 @@ import Lumeri.Kit
 // does. Both show an optional leading icon and the label.
 T.AbstractButton {
     id: chip
+    // This Qt's buttons offer a screen reader a press that does nothing: a press is a click.
+    Accessible.onPressAction: if (chip.enabled) chip.clicked()
 
     property bool deletable: false
     property string iconName

@@ -9,6 +9,8 @@ import Lumeri.Kit
 // scaffold says the content scrolls towards its end. Outside a scaffold it stays extended.
 T.AbstractButton {
     id: fab
+    // This Qt's buttons offer a screen reader a press that does nothing: a press is a click.
+    Accessible.onPressAction: if (fab.enabled) fab.clicked()
 
     property string iconName
     readonly property bool extended: ScaffoldScope.fabExtended

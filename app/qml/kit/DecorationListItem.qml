@@ -11,6 +11,8 @@ import Lumeri.Kit
 // dragged row (KitStyle.dragProxy) is square, undivided and not pressable.
 T.AbstractButton {
     id: row
+    // This Qt's buttons offer a screen reader a press that does nothing: a press is a click.
+    Accessible.onPressAction: if (row.enabled) row.clicked()
 
     property string title
     property Item titleItem

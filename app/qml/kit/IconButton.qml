@@ -8,6 +8,8 @@ import Lumeri.Kit
 // KitStyle.compactIconButtons: 4 of horizontal padding, none vertical, an icon of ap(20).
 T.Button {
     id: control
+    // This Qt's buttons offer a screen reader a press that does nothing: a press is a click.
+    Accessible.onPressAction: if (control.enabled) control.clicked()
 
     enum Variant { Standard, Filled, Tonal, Outlined }
     property int variant: IconButton.Standard

@@ -11,6 +11,8 @@ import Lumeri.Kit
 // store what the delegate's signal brings.
 T.AbstractButton {
     id: row
+    // This Qt's buttons offer a screen reader a press that does nothing: a press is a click.
+    Accessible.onPressAction: if (row.enabled) row.clicked()
 
     property Item leading
     property string title

@@ -9,6 +9,8 @@ import Lumeri.Kit
 // buttons become compact under KitStyle.compactFilledButtons.
 T.Button {
     id: control
+    // This Qt's buttons offer a screen reader a press that does nothing: a press is a click.
+    Accessible.onPressAction: if (control.enabled) control.clicked()
 
     enum Variant { Filled, Tonal, Outlined, Text }
     property int variant: M3Button.Filled

@@ -179,4 +179,29 @@ KitTestCase {
         mouseClick(disabled)
         compare(disabled.presses, 0)
     }
+
+    Component { id: iconButton; IconButton { iconName: "arrow_back"; toolTip: "Back" } }
+    Component { id: textButton; TextButton { text: "Submit" } }
+    Component { id: chip; CommonChip { text: "Chip" } }
+    Component { id: fab; CommonFloatingActionButton { iconName: "add" } }
+    Component { id: listItem; ListItem { title: "Row"; tappable: true } }
+    Component { id: decoratedItem; DecorationListItem { title: "Row"; pressable: true } }
+    Component { id: clickSpy; SignalSpy { signalName: "clicked" } }
+
+    // A screen reader's press is a click of every kit button, and nothing when it is disabled.
+    function test_aScreenReaderPressIsAClick_data() {
+        return [{tag: "IconButton", component: iconButton}, {tag: "TextButton", component: textButton},
+                {tag: "CommonCard", component: card}, {tag: "CommonChip", component: chip},
+                {tag: "CommonFloatingActionButton", component: fab},
+                {tag: "ListItem", component: listItem},
+                {tag: "DecorationListItem", component: decoratedItem}]
+    }
+    function test_aScreenReaderPressIsAClick(data) {
+        for (const enabled of [true, false]) {
+            const button = createTemporaryObject(data.component, test, {enabled: enabled})
+            const spy = createTemporaryObject(clickSpy, test, {target: button})
+            button.Accessible.pressAction()
+            compare(spy.count, enabled ? 1 : 0, "enabled: " + enabled)
+        }
+    }
 }
