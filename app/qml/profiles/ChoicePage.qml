@@ -8,7 +8,8 @@ AdaptiveSheetScaffold {
     id: view
     objectName: "choicePage"
 
-    // [{title, rows, alwaysTitled}]; a section without title shows its rows only.
+    // [{title, rows, alwaysTitled, emptyText}]; a section without title shows its rows only, a
+    // titled one without rows its emptyText, so that its heading does not stand over nothing.
     property var sections: []
     property string current
     property string emptyText
@@ -41,12 +42,24 @@ AdaptiveSheetScaffold {
                 Column {
                     id: section
                     required property var modelData
+                    required property int index
                     width: column.width
                     InfoHeader {
                         visible: (section.modelData.title ?? "").length > 0
                         width: parent.width
                         leftPadding: 0
                         label: section.modelData.title ?? ""
+                    }
+                    Text {
+                        objectName: "choiceSectionEmpty" + section.index
+                        textFormat: Text.PlainText
+                        visible: section.modelData.rows.length === 0 && text.length > 0
+                        width: parent.width
+                        bottomPadding: 12
+                        text: section.modelData.emptyText ?? ""
+                        font: Theme.bodyMedium
+                        color: Theme.onSurfaceVariant
+                        wrapMode: Text.Wrap
                     }
                     Repeater {
                         model: section.modelData.rows

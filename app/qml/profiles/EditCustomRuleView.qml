@@ -37,7 +37,8 @@ AdaptiveSheetScaffold {
         choose({title: L10n.splitStrategy, current: view.draft.ruleTarget ?? "",
                 sections: [{title: L10n.basicStrategy, rows: view.draftState.baseTargets, alwaysTitled: true},
                            {title: L10n.ruleTarget, rows: view.draftState.groupTargets, alwaysTitled: true},
-                           {title: L10n.proxies, rows: view.draftState.proxyTargets, alwaysTitled: true}]},
+                           {title: L10n.proxies, rows: view.draftState.proxyTargets, alwaysTitled: true,
+                            emptyText: L10n.noProxies}]},
                v => view.draftState.setTarget(v))
     }
     function chooseRuleProvider() {

@@ -71,14 +71,14 @@ TEST(Catalogues, KeysFallIntoTheirClassesInTheirNumbers) {
         }
     }
     const std::map<std::string, int> expected{
-        {"all", 1094},
-        {"plain", 1031},
+        {"all", 1095},
+        {"plain", 1032},
         {"parametrised", 63},
         {"hosted plain", 440},
         {"hosted parametrised", 31},
-        {"client plain", 591},
+        {"client plain", 592},
         {"client parametrised", 32},
-        {"accessor", 911},
+        {"accessor", 912},
         {"by name only", 31},
         {"accessor and by name", 10},
         {"unreached", 89},

@@ -4660,5 +4660,9 @@ After completing the setup, return to the app and use it normally. Thank you for
         <translation>%1/s</translation>
         <extra-arg>text amount</extra-arg>
     </message>
+    <message id="noProxies">
+        <source>No proxies</source>
+        <translation>No proxies</translation>
+    </message>
 </context>
 </TS>

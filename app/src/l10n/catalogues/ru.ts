@@ -4474,5 +4474,9 @@ After completing the setup, return to the app and use it normally. Thank you for
         <extracomment>%1: an amount of data with its unit, such as 1.5KB</extracomment>
         <translation>%1/с</translation>
     </message>
+    <message id="noProxies">
+        <source>No proxies</source>
+        <translation>Нет прокси</translation>
+    </message>
 </context>
 </TS>

@@ -4464,5 +4464,9 @@ After completing the setup, return to the app and use it normally. Thank you for
         <extracomment>%1: an amount of data with its unit, such as 1.5KB</extracomment>
         <translation>%1/秒</translation>
     </message>
+    <message id="noProxies">
+        <source>No proxies</source>
+        <translation>暂无代理</translation>
+    </message>
 </context>
 </TS>

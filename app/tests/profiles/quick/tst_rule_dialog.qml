@@ -120,6 +120,33 @@ TestCase {
         compare(edits.count, 1)
     }
 
+    Component { id: ruleSheetState; RuleSheetState {} }
+    Component {
+        id: ruleSheet
+        NestedSheet {
+            firstPage: Component { EditCustomRuleView {} }
+        }
+    }
+
+    // A profile without proxies: the target picker's Proxies heading says there are none rather
+    // than standing over nothing.
+    function test_targetPickerSaysWhenTheProfileHasNoProxies() {
+        const stack = createTemporaryObject(stackComponent, test)
+        const state = createTemporaryObject(ruleSheetState, test)
+        Navigator.showSheet(stack.currentPage, ruleSheet, {draftState: state},
+                            {maxWidth: 400, isScrollControlled: true})
+        tryVerify(() => findChild(stack, "editCustomRuleView") !== null)
+        findChild(stack, "editCustomRuleView").chooseTarget()
+        tryVerify(() => findChild(stack, "choicePage") !== null)
+        const page = findChild(stack, "choicePage")
+        // DIRECT and REJECT, the custom groups (none), the proxies (none).
+        const proxies = findChild(page, "choiceSectionEmpty2")
+        verify(proxies)
+        tryVerify(() => proxies.visible)
+        compare(proxies.text, L10n.noProxies)
+        verify(!findChild(page, "choiceSectionEmpty0").visible)
+    }
+
     // The override editor hands its own targets: the profile's proxies and custom groups too.
     function test_dialogOffersTheTargetsItIsGiven() {
         const o = open({targets: ["DIRECT", "REJECT", "HK 01", "My group", "MATCH"]})
