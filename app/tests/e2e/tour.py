@@ -50,9 +50,8 @@ fixture.PREFIX[0] = "tour"
 QUIT_LIMIT_S = 6.0
 LANGUAGES = ("en", "ja", "ru", "zh_CN")
 LAYOUTS = (("desktop", 1280, 800), ("mobile", 420, 860))
-# The preferences' language tiles (hosted edition, compact More page), each named in its own
-# language.
-HOSTED_LANGUAGES = {"en": "English", "ja": "日本語", "ru": "Русский", "zh_CN": "中文简体"}
+# Each language as both editions' language choices name it: in its own words.
+LANGUAGE_NAMES = {"en": "English", "ja": "日本語", "ru": "Русский", "zh_CN": "中文简体"}
 EDITIONS = ("hosted", "standard")
 # How deep the tour follows what it opened: the page of a navigation entry is level 1, and what
 # its controls open is shown and left again; with 2, the pages and sheets opened from level 1
@@ -818,7 +817,7 @@ class Visit:
             # The hosted edition and the compact More page keep the language among the
             # preferences (a section, or a row of the More page), as tiles named in their own
             # language.
-            choice = HOSTED_LANGUAGES.get(language)
+            choice = LANGUAGE_NAMES.get(language)
             if choice is None:
                 return False
             if not self.find(self.look(), choice, ("radio button",)):
@@ -831,7 +830,7 @@ class Visit:
         else:
             self.press(self.wait_named(label))
             self.settle()
-            self.press(self.wait_named(self.texts(language, self.language)))
+            self.press(self.wait_named(LANGUAGE_NAMES[language]))
             self.settle()
             # A choice that waits for a confirmation.
             confirm = self.find(self.look(), self.t("confirm"), ("push button",))
