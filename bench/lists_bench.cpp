@@ -1,7 +1,7 @@
 // The client's long lists, each on its own page in a 1280 × 800 window, at 1,000, 10,000 and
 // 100,000 items (the proxies page at 5,000, 20,000 and 100,000 members of one group): the page
-// opens empty, then its list arrives the way the client hands it over (the provider's new value)
-// and is scrolled to its end. Each list and size runs in a child process of its own:
+// opens empty, then its list, made beforehand, arrives the way the client hands it over (the
+// provider's new value) and is scrolled to its end. Each list and size runs in a child process of its own:
 // - the longest gap between two frames (a small spinning item asks for a frame every turn) from
 //   the list's arrival until it has been shown, then while it jumps to its end; goal 50 ms;
 // - the memory the list holds: the process's resident memory after both, above the same page
@@ -62,13 +62,18 @@ constexpr double kGrowthGoal = 12;
 // How long a list may take to show before the run gives up on it.
 constexpr int kShowLimitMs = 180'000;
 
-// One list: the page that shows it, its sizes, and how its items reach the page.
+// Hands the made items to the page.
+using Handover = std::function<void(ProviderContainer&)>;
+
+// One list: the page that shows it, its sizes, and how its items are made and reach the page.
+// The items are made before the clock runs: in the client they come from the database or the
+// core, off the UI thread.
 struct ListCase {
     const char* name;
     const char* module;
     const char* page;
     std::vector<int> sizes;
-    std::function<void(ProviderContainer&, int)> fill;
+    std::function<Handover(int)> make;
 };
 
 std::vector<Rule> rules(int n) {
@@ -161,37 +166,49 @@ std::vector<ListCase> cases() {
     const std::vector<int> sizes{1000, 10000, 100000};
     return {
         {"added rules", "Lumeri.Settings", "AddedRulesView", sizes,
-         [](ProviderContainer& c, int n) {
-             auto items = rules(n);
-             c.notifier(globalRulesProvider)->setValue(std::move(items));
+         [](int n) -> Handover {
+             auto items = std::make_shared<std::vector<Rule>>(rules(n));
+             return [items](ProviderContainer& c) {
+                 c.notifier(globalRulesProvider)->setValue(std::move(*items));
+             };
          }},
         {"scripts", "Lumeri.Settings", "ScriptsView", sizes,
-         [](ProviderContainer& c, int n) {
-             auto items = scripts(n);
-             c.notifier(scriptsProvider)->setValue(std::move(items));
+         [](int n) -> Handover {
+             auto items = std::make_shared<std::vector<Script>>(scripts(n));
+             return [items](ProviderContainer& c) {
+                 c.notifier(scriptsProvider)->setValue(std::move(*items));
+             };
          }},
         {"profiles", "Lumeri.Profiles", "ProfilesView", sizes,
-         [](ProviderContainer& c, int n) {
-             auto items = profiles(n);
-             c.notifier(profilesProvider)->setState(std::move(items));
+         [](int n) -> Handover {
+             auto items = std::make_shared<std::vector<Profile>>(profiles(n));
+             return [items](ProviderContainer& c) {
+                 c.notifier(profilesProvider)->setState(std::move(*items));
+             };
          }},
         {"proxies",
          "Lumeri.Proxies",
          "ProxiesView",
          {5000, 20000, 100000},
-         [](ProviderContainer& c, int n) {
-             auto items = std::vector<Group>{group(n)};
-             c.notifier(groupsProvider)->setState(std::move(items));
+         [](int n) -> Handover {
+             auto items = std::make_shared<std::vector<Group>>(std::vector<Group>{group(n)});
+             return [items](ProviderContainer& c) {
+                 c.notifier(groupsProvider)->setState(std::move(*items));
+             };
          }},
         {"logs", "Lumeri.Proxies", "LogsView", sizes,
-         [](ProviderContainer& c, int n) {
-             auto items = logs(n);
-             c.notifier(logsProvider)->setState(std::move(items));
+         [](int n) -> Handover {
+             auto items = std::make_shared<FixedList<Log>>(logs(n));
+             return [items](ProviderContainer& c) {
+                 c.notifier(logsProvider)->setState(std::move(*items));
+             };
          }},
         {"requests", "Lumeri.Proxies", "RequestsView", sizes,
-         [](ProviderContainer& c, int n) {
-             auto items = requests(n);
-             c.notifier(requestsProvider)->setState(std::move(items));
+         [](int n) -> Handover {
+             auto items = std::make_shared<FixedList<TrackerInfo>>(requests(n));
+             return [items](ProviderContainer& c) {
+                 c.notifier(requestsProvider)->setState(std::move(*items));
+             };
          }},
     };
 }
@@ -285,12 +302,13 @@ ThemedWindow {
     runFor(1500);
     const qint64 emptyKb = statusKb("VmRSS:");
 
+    const Handover handover = list.make(n);
     FrameGaps gaps(*window);
     runFor(500);
     gaps.startPhase();
     QElapsedTimer took;
     took.start();
-    list.fill(container, n);
+    handover(container);
     // Shown once the view's rows stop changing for a few frames.
     int last = -1;
     QElapsedTimer steady;
