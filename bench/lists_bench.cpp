@@ -1,7 +1,8 @@
 // The client's long lists, each on its own page in a 1280 × 800 window, at 1,000, 10,000 and
 // 100,000 items (the proxies page at 5,000, 20,000 and 100,000 members of one group): the page
 // opens empty, then its list, made beforehand, arrives the way the client hands it over (the
-// provider's new value) and is scrolled to its end. Each list and size runs in a child process of its own:
+// provider's new value) and is scrolled to its end. Each list and size runs in a child process
+// of its own:
 // - the longest gap between two frames (a small spinning item asks for a frame every turn) from
 //   the list's arrival until it has been shown, then while it jumps to its end; goal 50 ms;
 // - the memory the list holds: the process's resident memory after both, above the same page
