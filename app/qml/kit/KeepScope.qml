@@ -13,7 +13,8 @@ Item {
     property Component page
     readonly property Item item: loader.item as Item
 
-    Loader {
+    // A page that cannot be built shows the error placeholder, not an empty place.
+    GuardedLoader {
         id: loader
         anchors.fill: parent
         property bool shownOnce: false

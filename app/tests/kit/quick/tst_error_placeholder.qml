@@ -61,6 +61,27 @@ KitTestCase {
         tryVerify(() => findChild(loader, "errorPlaceholder") === null)
     }
 
+    Component {
+        id: scopeComponent
+        KeepScope {
+            width: 300
+            height: 200
+        }
+    }
+
+    // A page of a page view (the homes' pages) that cannot be built shows the placeholder too.
+    function test_aPageViewsPageThatFailsShowsThePlaceholder() {
+        expectOneFailure()
+        const scope = createTemporaryObject(scopeComponent, test,
+                                            {page: Qt.createComponent(test.broken), shown: true})
+        const placeholder = findChild(scope, "errorPlaceholder")
+        verify(placeholder)
+        verify(placeholder.visible)
+        compare(placeholder.width, 300)
+        compare(placeholder.height, 200)
+        compare(QmlWarnings.pending(), 0)
+    }
+
     function test_aPageThatFailsIsPushedAsThePlaceholder() {
         const stack = createTemporaryObject(stackComponent, test)
         expectOneFailure()
