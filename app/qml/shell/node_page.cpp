@@ -43,8 +43,7 @@ const Group* findGroup(const std::vector<Group>& groups, const QString& name) {
 // an error's own text may carry addresses or tokens.
 void logNodePageFailure(bool compact, const NodePageEnvironment& env, const char* what,
                         std::exception_ptr error) {
-    const QString category =
-        env.errorCategory ? env.errorCategory(error) : QStringLiteral("unknown");
+    const QString category = env.errorCategory(error);
     logWarning((compact ? QStringLiteral("Mobile ") : QStringLiteral("Desktop ")) +
                QLatin1String(what) + QStringLiteral(" failed (") + errorTypeName(error) +
                QStringLiteral(", category=") + category + QLatin1Char(')'));
@@ -90,7 +89,7 @@ NodePageState::NodePageState(QObject* parent)
     m_notify.take();
     // The rows keep their delay texts ("Timeout"): they are written again in the new language.
     connect(&LocaleNotifier::instance(), &LocaleNotifier::localeChanged, this, [this] {
-        if (m_env && m_shown && m_env->delay) {
+        if (m_env && m_shown) {
             refreshDelays(false);
         }
     });
@@ -126,22 +125,24 @@ void NodePageState::applySource() {
     }
     m_subscriptions.clear();
     if (m_live) {
-        setEnvironment(liveNodePageEnvironment());
+        setEnvironment(std::make_shared<const LiveNodePageEnvironment>());
         listenLive();
     } else if (!m_sample.isEmpty()) {
         useSample();
     }
 }
 
-void NodePageState::followLive(NodePageEnvironment environment, bool testOnEntry) {
+void NodePageState::followLive(std::shared_ptr<const NodePageEnvironment> environment,
+                               bool testOnEntry) {
     m_subscriptions.clear();
     setEnvironment(std::move(environment), testOnEntry);
     listenLive();
 }
 
-void NodePageState::setEnvironment(NodePageEnvironment environment, bool testOnEntry) {
+void NodePageState::setEnvironment(std::shared_ptr<const NodePageEnvironment> environment,
+                                   bool testOnEntry) {
     m_testOnEntry = testOnEntry;
-    m_env = std::make_shared<const NodePageEnvironment>(std::move(environment));
+    m_env = std::move(environment);
     rebuild();
     if (!m_compact) {
         runUnawaited(enter());
@@ -160,7 +161,7 @@ QCoro::Task<void> NodePageState::enter() {
 }
 
 std::optional<NodePagePartition> NodePageState::partition() const {
-    return m_env && m_env->partition ? m_env->partition(m_compact) : std::nullopt;
+    return m_env ? m_env->partition(m_compact) : std::nullopt;
 }
 
 std::vector<Group> NodePageState::groupsForDisplay(const std::vector<Group>& live) const {
@@ -178,11 +179,11 @@ bool NodePageState::cacheOnly() const {
 }
 
 bool NodePageState::loading() const {
-    return m_refreshing || (m_env && m_env->loading && m_env->loading());
+    return m_refreshing || (m_env && m_env->loading());
 }
 
 bool NodePageState::landingLock() const {
-    return m_env && m_env->landingLock && m_env->landingLock();
+    return m_env && m_env->landingLock();
 }
 
 bool NodePageState::canTest() const {
@@ -231,7 +232,7 @@ void NodePageState::liveDelaysChanged() {
 }
 
 void NodePageState::refreshDelays(bool chipsChanged) {
-    if (!m_env || !m_shown || !m_env->delay) {
+    if (!m_env || !m_shown) {
         rebuild();
         return;
     }
@@ -281,15 +282,12 @@ std::vector<NodeRow> NodePageState::buildRows() {
         return {};
     }
     const Group& group = *m_shown;
-    std::vector<Proxy> visible =
-        m_env->visibleMembers ? m_env->visibleMembers(group.all) : group.all;
+    std::vector<Proxy> visible = m_env->visibleMembers(group.all);
     const bool globalMode = m_mode == Mode::global;
     const std::optional<Profile> profile = m_env->profile();
     const std::optional<QString> label =
         profile ? std::optional<QString>(profile->label) : std::nullopt;
-    auto hidden = [this, &label](const QString& name) {
-        return m_env->globalHidden && m_env->globalHidden(name, label);
-    };
+    auto hidden = [this, &label](const QString& name) { return m_env->globalHidden(name, label); };
     std::vector<std::pair<Proxy, QString>> ordered;
     const QString nodesTitle =
         m_compact ? QString() : currentAppLocalizations().hostedAvailableNodes();
@@ -313,15 +311,14 @@ std::vector<NodeRow> NodePageState::buildRows() {
         }
     }
     m_nodeCount = int(ordered.size()) - m_strategyCount;
-    const std::optional<QString> selected =
-        m_env->selectedName ? m_env->selectedName(group.name) : std::nullopt;
+    const std::optional<QString> selected = m_env->selectedName(group.name);
     std::vector<NodeRow> rows;
     rows.reserve(ordered.size());
     for (auto& [proxy, section] : ordered) {
         NodeRow row;
         row.flag = regionFlag(proxy.name, !m_compact);
         row.displayName = nodeDisplayName(proxy.name);
-        setRowDelay(row, m_env->delay ? m_env->delay(proxy.name, group.testUrl) : std::nullopt);
+        setRowDelay(row, m_env->delay(proxy.name, group.testUrl));
         row.selected = selected && *selected == proxy.name;
         row.section = section;
         row.proxy = std::move(proxy);
@@ -350,7 +347,7 @@ void NodePageState::writePendingGroup() {
     const QString name = *std::exchange(m_pendingGroup, std::nullopt);
     const std::vector<Group> source =
         m_compact && m_cachedGroups ? *m_cachedGroups : m_env->liveGroups();
-    if (findGroup(source, name) && m_env->updateCurrentGroupName) {
+    if (findGroup(source, name)) {
         m_env->updateCurrentGroupName(name);
     }
 }
@@ -385,7 +382,7 @@ QCoro::Task<void> NodePageState::restore() {
                 co_return;
             }
             self->m_delayMemory = mergeSuccessfulDelayMaps(snapshot->delays, self->m_delayMemory);
-            if (!self->m_delayMemory.empty() && env->setLiveDelays) {
+            if (!self->m_delayMemory.empty()) {
                 env->setLiveDelays(self->m_delayMemory);
             }
             self->m_cachedGroups = snapshot->groups;
@@ -398,7 +395,7 @@ QCoro::Task<void> NodePageState::restore() {
         }
         if (!env->liveGroups().empty()) {
             self->m_delayMemory = mergeSuccessfulDelayMaps(snapshot->delays, self->m_delayMemory);
-            if (!self->m_delayMemory.empty() && env->setLiveDelays) {
+            if (!self->m_delayMemory.empty()) {
                 env->setLiveDelays(self->m_delayMemory);
             }
             self->rebuild();
@@ -406,14 +403,10 @@ QCoro::Task<void> NodePageState::restore() {
         }
         // An empty page takes the snapshot whole; until the remote configuration arrives the
         // node visibility written with it governs.
-        if (env->applySnapshotVisibility) {
-            env->applySnapshotVisibility(*snapshot);
-        }
+        env->applySnapshotVisibility(*snapshot);
         if (!snapshot->delays.empty()) {
             self->m_delayMemory = mergeSuccessfulDelayMaps(snapshot->delays, self->m_delayMemory);
-            if (env->setLiveDelays) {
-                env->setLiveDelays(self->m_delayMemory);
-            }
+            env->setLiveDelays(self->m_delayMemory);
         }
         self->m_cachedGroups = snapshot->groups;
         self->m_cachedPartition = self->partition();
@@ -452,15 +445,13 @@ QCoro::Task<void> NodePageState::save(bool allowEmpty) {
                   asked = std::move(asked)]() -> QCoro::Task<void> {
         // The partition is checked again inside the lock: a change of account or profile in
         // between never stores one partition's groups under another's key.
-        if (!env->partition || env->partition(compact) != wanted) {
+        if (env->partition(compact) != wanted) {
             co_return;
         }
         DashboardDelayMap delays = self ? self->m_delayMemory : asked;
         auto saving =
-            env->cache().save(std::move(delays), groups, wanted->profileId,
-                              env->showAutoSelect ? env->showAutoSelect() : std::nullopt,
-                              env->showFallback ? env->showFallback() : std::nullopt,
-                              env->showSsNodes ? env->showSsNodes() : std::nullopt, wanted->scope);
+            env->cache().save(std::move(delays), groups, wanted->profileId, env->showAutoSelect(),
+                              env->showFallback(), env->showSsNodes(), wanted->scope);
         co_await std::move(saving);
     };
     auto saved = m_pageLock->synchronized(write);
@@ -492,7 +483,7 @@ QCoro::Task<void> NodePageState::runTest() {
     if (!compact) {
         ++m_generation;
     }
-    std::vector<Proxy> members = env->visibleMembers ? env->visibleMembers(group.all) : group.all;
+    std::vector<Proxy> members = env->visibleMembers(group.all);
     if (members.empty()) {
         co_return;
     }
@@ -522,7 +513,7 @@ QCoro::Task<void> NodePageState::runTest() {
 
 void NodePageState::testNode(int row) {
     const auto& rows = m_model.rows();
-    if (!m_env || !m_shown || row < 0 || row >= int(rows.size()) || !m_env->proxyDelayTest) {
+    if (!m_env || !m_shown || row < 0 || row >= int(rows.size())) {
         return;
     }
     runUnawaited([](std::shared_ptr<const NodePageEnvironment> env, Proxy proxy,
@@ -555,10 +546,8 @@ QCoro::Task<void> NodePageState::runReload() {
     rebuild();
     std::exception_ptr error;
     try {
-        if (env->reloadFromServer) {
-            auto reloading = env->reloadFromServer();
-            co_await std::move(reloading);
-        }
+        auto reloading = env->reloadFromServer();
+        co_await std::move(reloading);
     } catch (...) {
         error = std::current_exception();
     }
@@ -576,7 +565,7 @@ QCoro::Task<void> NodePageState::runReload() {
         }
         const QString fallback =
             anyMembers ? l.hostedNodeRefreshFailed() : l.hostedNodeFetchFailed();
-        env->notify(m_compact || !env->userMessage ? fallback : env->userMessage(error, fallback));
+        env->notify(m_compact ? fallback : env->userMessage(error, fallback));
     } else if (!m_compact) {
         env->notify(l.hostedOperationSuccess());
     }
@@ -623,7 +612,7 @@ QCoro::Task<void> NodePageState::runSelect(Group group, Proxy proxy) {
     }
     QString target = proxy.name;
     if (m_compact && (group.type == GroupType::URLTest || group.type == GroupType::Fallback) &&
-        env->fixedName && env->fixedName(group.name) == proxy.name) {
+        env->fixedName(group.name) == proxy.name) {
         target.clear(); // the fixed choice goes and the core picks again
     }
     const bool compact = m_compact;
@@ -635,7 +624,7 @@ QCoro::Task<void> NodePageState::runSelect(Group group, Proxy proxy) {
         co_await std::move(changing);
         env->updateSelectedMap(group.name, target);
         stored = true;
-        const bool connecting = env->coreConnecting && env->coreConnecting();
+        const bool connecting = env->coreConnecting();
         if (!env->started() && !connecting && (!compact || !target.isEmpty())) {
             std::exception_ptr startError;
             try {
@@ -651,17 +640,15 @@ QCoro::Task<void> NodePageState::runSelect(Group group, Proxy proxy) {
                 logNodePageFailure(compact, *env, "selected-node connection", startError);
             }
             if (!env->started() && self) {
-                env->notify(compact || !env->connectionFailure
-                                ? l.hostedNodeConnectFailed()
-                                : env->connectionFailure(startError));
+                env->notify(compact ? l.hostedNodeConnectFailed()
+                                    : env->connectionFailure(startError));
             }
         }
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         logNodePageFailure(compact, *env, "proxy selection", error);
         if (self) {
-            env->notify(compact || !env->connectionFailure ? l.hostedNodeConnectFailed()
-                                                           : env->connectionFailure(error));
+            env->notify(compact ? l.hostedNodeConnectFailed() : env->connectionFailure(error));
         }
     }
     if (!self) {
@@ -670,7 +657,7 @@ QCoro::Task<void> NodePageState::runSelect(Group group, Proxy proxy) {
     if (stored) {
         if (!compact) {
             emit nodeSelected();
-        } else if (!target.isEmpty() && env->setPageLabel) {
+        } else if (!target.isEmpty()) {
             env->setPageLabel(PageLabel::dashboard);
         }
     }
@@ -681,14 +668,14 @@ QCoro::Task<void> NodePageState::runSelect(Group group, Proxy proxy) {
 // --- compact page controls ---
 
 void NodePageState::changeMode(bool global) {
-    if (!m_env || !m_env->changeMode || (global && landingLock())) {
+    if (!m_env || (global && landingLock())) {
         return;
     }
     m_env->changeMode(global ? Mode::global : Mode::rule);
 }
 
 void NodePageState::back() {
-    if (m_env && m_env->setPageLabel) {
+    if (m_env) {
         m_env->setPageLabel(PageLabel::dashboard);
     }
 }

@@ -6,7 +6,7 @@
 // so that a page that finds no groups from the core still shows the last nodes and delays of the
 // same account and profile. Where the two pages differ, `compact` says which one this is.
 //
-// Everything it reads and runs goes through a NodePageEnvironment: liveNodePageEnvironment() over
+// Everything it reads and runs goes through a NodePageEnvironment: LiveNodePageEnvironment over
 // the process's providers and actions, a recording one in tests, a fixed one in the gallery.
 
 #include "hosted/subscription/dashboard_cache.h"
@@ -25,7 +25,6 @@
 #include <QQmlParserStatus>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,60 +32,113 @@
 
 namespace app::shell {
 
-struct NodePageEnvironment {
+// What a node page reads of the client. Every part is a pure virtual function, so a world that
+// leaves one out does not build.
+class NodePageReads {
+public:
+    virtual ~NodePageReads() = default;
     // Where the snapshot lives; none while signed out, without a current profile, or with hosted
     // mode off (the desktop page checks it first, the compact page only for the hosted form).
-    std::function<std::optional<NodePagePartition>(bool compact)> partition;
+    virtual std::optional<NodePagePartition> partition(bool compact) const = 0;
     // The groups of the current mode, as the core reported them.
-    std::function<std::vector<Group>()> liveGroups;
-    std::function<Mode()> mode;
-    std::function<std::optional<Profile>()> profile;
-    std::function<bool()> loading; // the proxies are being loaded
-    std::function<DashboardDelayMap()> liveDelays;
-    std::function<void(const DashboardDelayMap&)> setLiveDelays;
+    virtual std::vector<Group> liveGroups() const = 0;
+    virtual Mode mode() const = 0;
+    virtual std::optional<Profile> profile() const = 0;
+    virtual bool loading() const = 0; // the proxies are being loaded
+    virtual DashboardDelayMap liveDelays() const = 0;
     // The members a user may see, in their order.
-    std::function<std::vector<Proxy>(const std::vector<Proxy>&)> visibleMembers;
+    virtual std::vector<Proxy> visibleMembers(const std::vector<Proxy>& members) const = 0;
     // DIRECT, REJECT and the brand's own aliases, which global mode leaves out.
-    std::function<bool(const QString& name, const std::optional<QString>& profileLabel)>
-        globalHidden;
-    std::function<std::optional<QString>(const QString& group)> selectedName; // in effect
-    std::function<std::optional<QString>(const QString& group)> fixedName;    // stored
-    std::function<std::optional<int64_t>(const QString& proxy, const std::optional<QString>& url)>
-        delay;
-    std::function<bool()> started;
-    std::function<bool()> coreConnecting;
-    std::function<bool()> initialised;
+    virtual bool globalHidden(const QString& name,
+                              const std::optional<QString>& profileLabel) const = 0;
+    virtual std::optional<QString> selectedName(const QString& group) const = 0; // in effect
+    virtual std::optional<QString> fixedName(const QString& group) const = 0;    // stored
+    virtual std::optional<int64_t> delay(const QString& proxy,
+                                         const std::optional<QString>& url) const = 0;
+    virtual bool started() const = 0;
+    virtual bool coreConnecting() const = 0;
+    virtual bool initialised() const = 0;
     // The hosted node visibility written with a snapshot.
-    std::function<std::optional<bool>()> showSsNodes;
-    std::function<std::optional<bool>()> showAutoSelect;
-    std::function<std::optional<bool>()> showFallback;
-    // Before the remote configuration arrives, a snapshot's visibility flags are put in force.
-    std::function<void(const DashboardGroupSnapshot&)> applySnapshotVisibility;
+    virtual std::optional<bool> showSsNodes() const = 0;
+    virtual std::optional<bool> showAutoSelect() const = 0;
+    virtual std::optional<bool> showFallback() const = 0;
     // A configured and enabled landing proxy keeps the routing mode at rule.
-    std::function<bool()> landingLock;
-    std::function<DashboardGroupCache&()> cache;
-
-    std::function<QCoro::Task<void>(std::vector<Proxy>, QString url)> delayTest;
-    std::function<QCoro::Task<void>(Proxy, QString url)> proxyDelayTest;
-    std::function<QCoro::Task<void>(QString group, QString proxy)> changeProxy;
-    std::function<void(QString group, QString proxy)> updateSelectedMap;
-    std::function<void(QString group)> updateCurrentGroupName;
-    std::function<QCoro::Task<void>()> connectAndVerify;
-    std::function<QCoro::Task<void>(bool start, bool isInit)> updateStatus;
-    // The hosted node sync with a fresh subscription URL, else the current profile's update;
-    // nothing (a success) without either.
-    std::function<QCoro::Task<void>()> reloadFromServer;
-    std::function<void(Mode)> changeMode;
-    std::function<void(const QString&)> notify;
-    std::function<void(PageLabel)> setPageLabel;
+    virtual bool landingLock() const = 0;
     // Turns a failure into the user's text; the fallback when it has none of its own.
-    std::function<QString(std::exception_ptr, const QString& fallback)> userMessage;
-    std::function<QString(std::exception_ptr)> connectionFailure;
-    std::function<QString(std::exception_ptr)> errorCategory;
+    virtual QString userMessage(std::exception_ptr error, const QString& fallback) const = 0;
+    virtual QString connectionFailure(std::exception_ptr error) const = 0;
+    virtual QString errorCategory(std::exception_ptr error) const = 0;
 };
 
-// Over the process-wide providers, actions, hosted runtime and dashboard group cache.
-NodePageEnvironment liveNodePageEnvironment();
+// What a node page runs in the client.
+class NodePageCommands {
+public:
+    virtual ~NodePageCommands() = default;
+    virtual DashboardGroupCache& cache() const = 0;
+    virtual void setLiveDelays(const DashboardDelayMap& delays) const = 0;
+    // Before the remote configuration arrives, a snapshot's visibility flags are put in force.
+    virtual void applySnapshotVisibility(const DashboardGroupSnapshot& snapshot) const = 0;
+    virtual QCoro::Task<void> delayTest(std::vector<Proxy> proxies, QString url) const = 0;
+    virtual QCoro::Task<void> proxyDelayTest(Proxy proxy, QString url) const = 0;
+    virtual QCoro::Task<void> changeProxy(QString group, QString proxy) const = 0;
+    virtual void updateSelectedMap(QString group, QString proxy) const = 0;
+    virtual void updateCurrentGroupName(QString group) const = 0;
+    virtual QCoro::Task<void> connectAndVerify() const = 0;
+    virtual QCoro::Task<void> updateStatus(bool start, bool isInit) const = 0;
+    // The hosted node sync with a fresh subscription URL, else the current profile's update;
+    // nothing (a success) without either.
+    virtual QCoro::Task<void> reloadFromServer() const = 0;
+    virtual void changeMode(Mode mode) const = 0;
+    virtual void notify(const QString& text) const = 0;
+    virtual void setPageLabel(PageLabel label) const = 0;
+};
+
+// The whole world of a node page.
+class NodePageEnvironment : public NodePageReads, public NodePageCommands {};
+
+// Over the process-wide providers, actions, hosted runtime and dashboard group cache; tests
+// derive from it to give their own cache file, partition or reload.
+class LiveNodePageEnvironment : public NodePageEnvironment {
+public:
+    std::optional<NodePagePartition> partition(bool compact) const override;
+    std::vector<Group> liveGroups() const override;
+    Mode mode() const override;
+    std::optional<Profile> profile() const override;
+    bool loading() const override;
+    DashboardDelayMap liveDelays() const override;
+    std::vector<Proxy> visibleMembers(const std::vector<Proxy>& members) const override;
+    bool globalHidden(const QString& name,
+                      const std::optional<QString>& profileLabel) const override;
+    std::optional<QString> selectedName(const QString& group) const override;
+    std::optional<QString> fixedName(const QString& group) const override;
+    std::optional<int64_t> delay(const QString& proxy,
+                                 const std::optional<QString>& url) const override;
+    bool started() const override;
+    bool coreConnecting() const override;
+    bool initialised() const override;
+    std::optional<bool> showSsNodes() const override;
+    std::optional<bool> showAutoSelect() const override;
+    std::optional<bool> showFallback() const override;
+    bool landingLock() const override;
+    QString userMessage(std::exception_ptr error, const QString& fallback) const override;
+    QString connectionFailure(std::exception_ptr error) const override;
+    QString errorCategory(std::exception_ptr error) const override;
+
+    DashboardGroupCache& cache() const override;
+    void setLiveDelays(const DashboardDelayMap& delays) const override;
+    void applySnapshotVisibility(const DashboardGroupSnapshot& snapshot) const override;
+    QCoro::Task<void> delayTest(std::vector<Proxy> proxies, QString url) const override;
+    QCoro::Task<void> proxyDelayTest(Proxy proxy, QString url) const override;
+    QCoro::Task<void> changeProxy(QString group, QString proxy) const override;
+    void updateSelectedMap(QString group, QString proxy) const override;
+    void updateCurrentGroupName(QString group) const override;
+    QCoro::Task<void> connectAndVerify() const override;
+    QCoro::Task<void> updateStatus(bool start, bool isInit) const override;
+    QCoro::Task<void> reloadFromServer() const override;
+    void changeMode(Mode mode) const override;
+    void notify(const QString& text) const override;
+    void setPageLabel(PageLabel label) const override;
+};
 
 class NodePageState : public QObject, public QQmlParserStatus {
     Q_OBJECT
@@ -161,10 +213,12 @@ public:
 
     // Starts with the given world: registers nothing; the desktop page restores at once and then
     // tests the shown group unless testOnEntry is off.
-    void setEnvironment(NodePageEnvironment environment, bool testOnEntry = true);
+    void setEnvironment(std::shared_ptr<const NodePageEnvironment> environment,
+                        bool testOnEntry = true);
     // Follows the process's providers like a live page, over an environment whose parts may
     // differ from the process's (tests give their own cache file and partition).
-    void followLive(NodePageEnvironment environment, bool testOnEntry = true);
+    void followLive(std::shared_ptr<const NodePageEnvironment> environment,
+                    bool testOnEntry = true);
     // What the listeners of the live page call.
     void groupsChanged();
     void liveDelaysChanged();

@@ -100,111 +100,171 @@ QCoro::Task<void> reloadLiveNodes() {
 
 } // namespace
 
-NodePageEnvironment liveNodePageEnvironment() {
-    NodePageEnvironment env;
-    env.partition = livePartition;
-    env.liveGroups = [] { return qmlContainer().read(currentGroupsStateProvider).value; };
-    env.mode = [] { return qmlContainer().read(patchClashConfigProvider).mode; };
-    env.profile = [] { return qmlContainer().read(currentProfileProvider); };
-    env.loading = [] { return qmlContainer().read(loadingProvider(LoadingTag::proxies)); };
-    env.liveDelays = [] { return toDashboardDelays(qmlContainer().read(delayDataSourceProvider)); };
-    env.setLiveDelays = [](const DashboardDelayMap& delays) {
-        qmlContainer().notifier(delayDataSourceProvider)->setState(toDelayMap(delays));
-    };
-    env.visibleMembers = [](const std::vector<Proxy>& members) {
-        return hostedVisibleUserProxies(
-            members, currentHostedVisibilitySwitches(),
-            hostedManagedShadowsocksProxyNames(qmlContainer().read(groupsProvider)));
-    };
-    env.globalHidden = [](const QString& name, const std::optional<QString>& label) {
-        return isHostedGlobalProxyNameHidden(name, label, hostedConfig().siteName());
-    };
-    env.selectedName = [](const QString& group) {
-        return qmlContainer().read(selectedProxyNameProvider(group));
-    };
-    env.fixedName = [](const QString& group) {
-        return qmlContainer().read(proxyNameProvider(group));
-    };
-    env.delay = [](const QString& proxy, const std::optional<QString>& url) {
-        return readDelay(qmlContainer(), DelayRequest{proxy, url});
-    };
-    env.started = [] { return qmlContainer().read(isStartProvider); };
-    env.coreConnecting = [] {
-        return qmlContainer().read(coreStatusProvider) == CoreStatus::connecting;
-    };
-    env.initialised = [] { return qmlContainer().read(initProvider); };
-    env.showSsNodes = [] {
-        return std::optional<bool>(hostedConfig().current().nodeVisibility().showSsNodes);
-    };
-    env.showAutoSelect = [] {
-        return std::optional<bool>(hostedConfig().current().nodeVisibility().showAutoSelect);
-    };
-    env.showFallback = [] {
-        return std::optional<bool>(hostedConfig().current().nodeVisibility().showFallback);
-    };
-    env.applySnapshotVisibility = [](const DashboardGroupSnapshot& snapshot) {
-        if (hostedConfig().remoteLoaded() ||
-            (!snapshot.showSsNodes && !snapshot.showAutoSelect && !snapshot.showFallback)) {
-            return;
-        }
-        const HostedNodeVisibility now = hostedConfig().current().nodeVisibility();
-        hostedConfig().apply(
-            hostedConfig().current().copyWith(snapshot.showSsNodes.value_or(now.showSsNodes),
-                                              snapshot.showAutoSelect.value_or(now.showAutoSelect),
-                                              snapshot.showFallback.value_or(now.showFallback)));
-    };
-    env.landingLock = [] {
-        // Before start-up hands the secret store over there is no landing proxy yet.
-        try {
-            return hostedLandingProxy().isActive();
-        } catch (const StateError&) {
-            return false;
-        }
-    };
-    env.cache = []() -> DashboardGroupCache& { return dashboardGroupCache(); };
-    env.delayTest = [](std::vector<Proxy> proxies, QString url) {
-        return delayTest(std::move(proxies), url.isEmpty() ? std::nullopt : std::optional(url));
-    };
-    env.proxyDelayTest = [](Proxy proxy, QString url) {
-        return proxyDelayTest(std::move(proxy), url.isEmpty() ? std::nullopt : std::optional(url));
-    };
-    env.changeProxy = [](QString group, QString proxy) {
-        return qmlContainer().read(proxiesActionProvider)->changeProxy(group, proxy);
-    };
-    env.updateSelectedMap = [](QString group, QString proxy) {
-        qmlContainer().read(profilesActionProvider)->updateCurrentSelectedMap(group, proxy);
-    };
-    env.updateCurrentGroupName = [](QString group) {
-        qmlContainer().read(proxiesActionProvider)->updateCurrentGroupName(group);
-    };
-    env.connectAndVerify = [] {
-        return qmlContainer().read(setupActionProvider)->connectAndVerify();
-    };
-    env.updateStatus = [](bool start, bool isInit) {
-        return qmlContainer().read(setupActionProvider)->updateStatus(start, isInit);
-    };
-    env.reloadFromServer = reloadLiveNodes;
-    env.changeMode = [](Mode mode) { qmlContainer().read(setupActionProvider)->changeMode(mode); };
-    env.notify = [](const QString& text) { globalState().showNotifier(text); };
-    env.setPageLabel = [](PageLabel label) {
-        qmlContainer().notifier(currentPageLabelProvider)->setState(label);
-    };
-    env.userMessage = [](std::exception_ptr error, const QString& fallback) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            return userFacingErrorMessage(e, fallback);
-        } catch (...) {
-            return fallback;
-        }
-    };
-    env.connectionFailure = [](std::exception_ptr error) {
-        return connectionFailureMessage(error, currentAppLocalizations());
-    };
-    env.errorCategory = [](std::exception_ptr error) {
-        return hostedTransportErrorCategory(error);
-    };
-    return env;
+std::optional<NodePagePartition> LiveNodePageEnvironment::partition(bool compact) const {
+    return livePartition(compact);
+}
+
+std::vector<Group> LiveNodePageEnvironment::liveGroups() const {
+    return qmlContainer().read(currentGroupsStateProvider).value;
+}
+
+Mode LiveNodePageEnvironment::mode() const {
+    return qmlContainer().read(patchClashConfigProvider).mode;
+}
+
+std::optional<Profile> LiveNodePageEnvironment::profile() const {
+    return qmlContainer().read(currentProfileProvider);
+}
+
+bool LiveNodePageEnvironment::loading() const {
+    return qmlContainer().read(loadingProvider(LoadingTag::proxies));
+}
+
+DashboardDelayMap LiveNodePageEnvironment::liveDelays() const {
+    return toDashboardDelays(qmlContainer().read(delayDataSourceProvider));
+}
+
+std::vector<Proxy>
+LiveNodePageEnvironment::visibleMembers(const std::vector<Proxy>& members) const {
+    return hostedVisibleUserProxies(
+        members, currentHostedVisibilitySwitches(),
+        hostedManagedShadowsocksProxyNames(qmlContainer().read(groupsProvider)));
+}
+
+bool LiveNodePageEnvironment::globalHidden(const QString& name,
+                                           const std::optional<QString>& profileLabel) const {
+    return isHostedGlobalProxyNameHidden(name, profileLabel, hostedConfig().siteName());
+}
+
+std::optional<QString> LiveNodePageEnvironment::selectedName(const QString& group) const {
+    return qmlContainer().read(selectedProxyNameProvider(group));
+}
+
+std::optional<QString> LiveNodePageEnvironment::fixedName(const QString& group) const {
+    return qmlContainer().read(proxyNameProvider(group));
+}
+
+std::optional<int64_t> LiveNodePageEnvironment::delay(const QString& proxy,
+                                                      const std::optional<QString>& url) const {
+    return readDelay(qmlContainer(), DelayRequest{proxy, url});
+}
+
+bool LiveNodePageEnvironment::started() const {
+    return qmlContainer().read(isStartProvider);
+}
+
+bool LiveNodePageEnvironment::coreConnecting() const {
+    return qmlContainer().read(coreStatusProvider) == CoreStatus::connecting;
+}
+
+bool LiveNodePageEnvironment::initialised() const {
+    return qmlContainer().read(initProvider);
+}
+
+std::optional<bool> LiveNodePageEnvironment::showSsNodes() const {
+    return hostedConfig().current().nodeVisibility().showSsNodes;
+}
+
+std::optional<bool> LiveNodePageEnvironment::showAutoSelect() const {
+    return hostedConfig().current().nodeVisibility().showAutoSelect;
+}
+
+std::optional<bool> LiveNodePageEnvironment::showFallback() const {
+    return hostedConfig().current().nodeVisibility().showFallback;
+}
+
+bool LiveNodePageEnvironment::landingLock() const {
+    // Before start-up hands the secret store over there is no landing proxy yet.
+    try {
+        return hostedLandingProxy().isActive();
+    } catch (const StateError&) {
+        return false;
+    }
+}
+
+QString LiveNodePageEnvironment::userMessage(std::exception_ptr error,
+                                             const QString& fallback) const {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return userFacingErrorMessage(e, fallback);
+    } catch (...) {
+        return fallback;
+    }
+}
+
+QString LiveNodePageEnvironment::connectionFailure(std::exception_ptr error) const {
+    return connectionFailureMessage(error, currentAppLocalizations());
+}
+
+QString LiveNodePageEnvironment::errorCategory(std::exception_ptr error) const {
+    return hostedTransportErrorCategory(error);
+}
+
+DashboardGroupCache& LiveNodePageEnvironment::cache() const {
+    return dashboardGroupCache();
+}
+
+void LiveNodePageEnvironment::setLiveDelays(const DashboardDelayMap& delays) const {
+    qmlContainer().notifier(delayDataSourceProvider)->setState(toDelayMap(delays));
+}
+
+void LiveNodePageEnvironment::applySnapshotVisibility(
+    const DashboardGroupSnapshot& snapshot) const {
+    if (hostedConfig().remoteLoaded() ||
+        (!snapshot.showSsNodes && !snapshot.showAutoSelect && !snapshot.showFallback)) {
+        return;
+    }
+    const HostedNodeVisibility now = hostedConfig().current().nodeVisibility();
+    hostedConfig().apply(
+        hostedConfig().current().copyWith(snapshot.showSsNodes.value_or(now.showSsNodes),
+                                          snapshot.showAutoSelect.value_or(now.showAutoSelect),
+                                          snapshot.showFallback.value_or(now.showFallback)));
+}
+
+QCoro::Task<void> LiveNodePageEnvironment::delayTest(std::vector<Proxy> proxies,
+                                                     QString url) const {
+    return app::delayTest(std::move(proxies), url.isEmpty() ? std::nullopt : std::optional(url));
+}
+
+QCoro::Task<void> LiveNodePageEnvironment::proxyDelayTest(Proxy proxy, QString url) const {
+    return app::proxyDelayTest(std::move(proxy), url.isEmpty() ? std::nullopt : std::optional(url));
+}
+
+QCoro::Task<void> LiveNodePageEnvironment::changeProxy(QString group, QString proxy) const {
+    return qmlContainer().read(proxiesActionProvider)->changeProxy(group, proxy);
+}
+
+void LiveNodePageEnvironment::updateSelectedMap(QString group, QString proxy) const {
+    qmlContainer().read(profilesActionProvider)->updateCurrentSelectedMap(group, proxy);
+}
+
+void LiveNodePageEnvironment::updateCurrentGroupName(QString group) const {
+    qmlContainer().read(proxiesActionProvider)->updateCurrentGroupName(group);
+}
+
+QCoro::Task<void> LiveNodePageEnvironment::connectAndVerify() const {
+    return qmlContainer().read(setupActionProvider)->connectAndVerify();
+}
+
+QCoro::Task<void> LiveNodePageEnvironment::updateStatus(bool start, bool isInit) const {
+    return qmlContainer().read(setupActionProvider)->updateStatus(start, isInit);
+}
+
+QCoro::Task<void> LiveNodePageEnvironment::reloadFromServer() const {
+    return reloadLiveNodes();
+}
+
+void LiveNodePageEnvironment::changeMode(Mode mode) const {
+    qmlContainer().read(setupActionProvider)->changeMode(mode);
+}
+
+void LiveNodePageEnvironment::notify(const QString& text) const {
+    globalState().showNotifier(text);
+}
+
+void LiveNodePageEnvironment::setPageLabel(PageLabel label) const {
+    qmlContainer().notifier(currentPageLabelProvider)->setState(label);
 }
 
 void NodePageState::listenLive() {

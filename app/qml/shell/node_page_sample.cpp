@@ -43,6 +43,73 @@ std::optional<int64_t> sampleDelay(const QString& name) {
     return 40 + name.size() * 7;
 }
 
+// A fixed world with no account, no cache partition and no core behind it: taps do nothing
+// visible.
+class SampleNodePageEnvironment final : public NodePageEnvironment {
+public:
+    SampleNodePageEnvironment(bool global, std::vector<Group> groups)
+        : m_global(global)
+        , m_groups(std::move(groups)) {}
+
+    std::optional<NodePagePartition> partition(bool) const override { return std::nullopt; }
+    std::vector<Group> liveGroups() const override { return m_groups; }
+    Mode mode() const override { return m_global ? Mode::global : Mode::rule; }
+    std::optional<Profile> profile() const override {
+        Profile p;
+        p.label = QStringLiteral("Lumeri");
+        return p;
+    }
+    bool loading() const override { return false; }
+    DashboardDelayMap liveDelays() const override { return {}; }
+    std::vector<Proxy> visibleMembers(const std::vector<Proxy>& members) const override {
+        return members;
+    }
+    bool globalHidden(const QString& name, const std::optional<QString>&) const override {
+        return name == QStringLiteral("DIRECT") || name == QStringLiteral("REJECT");
+    }
+    std::optional<QString> selectedName(const QString&) const override {
+        return QString::fromUtf8("🇸🇬 Singapore 02");
+    }
+    std::optional<QString> fixedName(const QString&) const override { return std::nullopt; }
+    std::optional<int64_t> delay(const QString& proxy,
+                                 const std::optional<QString>&) const override {
+        return sampleDelay(proxy);
+    }
+    bool started() const override { return true; }
+    bool coreConnecting() const override { return false; }
+    bool initialised() const override { return true; }
+    std::optional<bool> showSsNodes() const override { return std::nullopt; }
+    std::optional<bool> showAutoSelect() const override { return std::nullopt; }
+    std::optional<bool> showFallback() const override { return std::nullopt; }
+    bool landingLock() const override { return false; }
+    QString userMessage(std::exception_ptr, const QString& fallback) const override {
+        return fallback;
+    }
+    QString connectionFailure(std::exception_ptr) const override { return {}; }
+    QString errorCategory(std::exception_ptr) const override { return QStringLiteral("unknown"); }
+
+    // Without a partition the page never reaches its cache.
+    DashboardGroupCache& cache() const override { return m_cache; }
+    void setLiveDelays(const DashboardDelayMap&) const override {}
+    void applySnapshotVisibility(const DashboardGroupSnapshot&) const override {}
+    QCoro::Task<void> delayTest(std::vector<Proxy>, QString) const override { co_return; }
+    QCoro::Task<void> proxyDelayTest(Proxy, QString) const override { co_return; }
+    QCoro::Task<void> changeProxy(QString, QString) const override { co_return; }
+    void updateSelectedMap(QString, QString) const override {}
+    void updateCurrentGroupName(QString) const override {}
+    QCoro::Task<void> connectAndVerify() const override { co_return; }
+    QCoro::Task<void> updateStatus(bool, bool) const override { co_return; }
+    QCoro::Task<void> reloadFromServer() const override { co_return; }
+    void changeMode(Mode) const override {}
+    void notify(const QString&) const override {}
+    void setPageLabel(PageLabel) const override {}
+
+private:
+    bool m_global;
+    std::vector<Group> m_groups;
+    mutable DashboardGroupCache m_cache;
+};
+
 } // namespace
 
 void NodePageState::setSample(const QString& sample) {
@@ -58,33 +125,7 @@ void NodePageState::useSample() {
     const bool global = sample == QStringLiteral("global");
     const std::vector<Group> groups =
         sampleGroups(global, sample == QStringLiteral("many") ? 5000 : 0);
-    NodePageEnvironment env;
-    env.liveGroups = [groups] { return groups; };
-    env.mode = [global] { return global ? Mode::global : Mode::rule; };
-    env.profile = [] {
-        Profile p;
-        p.label = QStringLiteral("Lumeri");
-        return std::optional<Profile>(p);
-    };
-    env.liveDelays = [] { return DashboardDelayMap{}; };
-    env.globalHidden = [](const QString& name, const std::optional<QString>&) {
-        return name == QStringLiteral("DIRECT") || name == QStringLiteral("REJECT");
-    };
-    env.selectedName = [](const QString&) {
-        return std::optional<QString>(QString::fromUtf8("🇸🇬 Singapore 02"));
-    };
-    env.delay = [](const QString& proxy, const std::optional<QString>&) {
-        return sampleDelay(proxy);
-    };
-    // Taps do nothing visible: the fixed world has no core behind it.
-    env.started = [] { return true; };
-    env.delayTest = [](std::vector<Proxy>, QString) -> QCoro::Task<void> { co_return; };
-    env.proxyDelayTest = [](Proxy, QString) -> QCoro::Task<void> { co_return; };
-    env.changeProxy = [](QString, QString) -> QCoro::Task<void> { co_return; };
-    env.updateSelectedMap = [](QString, QString) {};
-    env.updateCurrentGroupName = [](QString) {};
-    env.notify = [](const QString&) {};
-    setEnvironment(std::move(env), false);
+    setEnvironment(std::make_shared<const SampleNodePageEnvironment>(global, groups), false);
     m_delayChips = true;
     rebuild();
 }

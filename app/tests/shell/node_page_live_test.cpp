@@ -69,23 +69,31 @@ protected:
 
     // The process's environment with the test's partition and cache file; a reload hands the
     // core a configuration without groups.
-    shell::NodePageEnvironment environment() {
-        shell::NodePageEnvironment env = shell::liveNodePageEnvironment();
-        env.partition = [this](bool) {
-            return std::optional(shell::NodePagePartition{m_profileId, "hosted:lumeri"});
-        };
-        env.cache = [this]() -> DashboardGroupCache& { return *cache; };
-        env.reloadFromServer = [this]() -> QCoro::Task<void> {
-            const QString stored = await(m_paths->configFilePath());
-            await(
-                m_files->writePath(stored, (m_nodesOnly + "rules: [\"MATCH,DIRECT\"]\n").toUtf8()));
+    class World final : public shell::LiveNodePageEnvironment {
+    public:
+        explicit World(NodePageLiveTest& test)
+            : t(test) {}
+        std::optional<shell::NodePagePartition> partition(bool) const override {
+            return shell::NodePagePartition{t.m_profileId, "hosted:lumeri"};
+        }
+        DashboardGroupCache& cache() const override { return *t.cache; }
+        QCoro::Task<void> reloadFromServer() const override {
+            NodePageLiveTest& test = t;
+            const QString stored = await(test.m_paths->configFilePath());
+            await(test.m_files->writePath(
+                stored, (test.m_nodesOnly + "rules: [\"MATCH,DIRECT\"]\n").toUtf8()));
             const QString refused =
-                await(m_controller->setupConfigFromSecureFile(stored, SetupParams{}));
+                await(test.m_controller->setupConfigFromSecureFile(stored, SetupParams{}));
             EXPECT_EQ(refused, QString());
-            auto loading = container().read(proxiesActionProvider)->updateGroups();
+            auto loading = test.container().read(proxiesActionProvider)->updateGroups();
             co_await std::move(loading);
-        };
-        return env;
+        }
+
+    private:
+        NodePageLiveTest& t;
+    };
+    std::shared_ptr<const shell::NodePageEnvironment> environment() {
+        return std::make_shared<const World>(*this);
     }
 
     static const NodeRow* row(NodePageState& page, const QString& name) {
@@ -239,10 +247,17 @@ protected:
                 .toStdString());
     }
 
-    shell::NodePageEnvironment hostedEnvironment() {
-        shell::NodePageEnvironment env = shell::liveNodePageEnvironment();
-        env.cache = [this]() -> DashboardGroupCache& { return *cache; };
-        return env;
+    class HostedWorld final : public shell::LiveNodePageEnvironment {
+    public:
+        explicit HostedWorld(DashboardGroupCache& cache)
+            : m_cache(cache) {}
+        DashboardGroupCache& cache() const override { return m_cache; }
+
+    private:
+        DashboardGroupCache& m_cache;
+    };
+    std::shared_ptr<const shell::NodePageEnvironment> hostedEnvironment() {
+        return std::make_shared<const HostedWorld>(*cache);
     }
 
     // The account's partition: the current profile under the brand's hosted scope.

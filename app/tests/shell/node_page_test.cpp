@@ -103,94 +103,133 @@ protected:
         EXPECT_TRUE(test::runUntil([] { return NodePageState::runningTasks() == 0; }));
     }
 
-    NodePageEnvironment environment() {
-        NodePageEnvironment env;
-        env.partition = [this](bool) { return partition; };
-        env.liveGroups = [this] { return live; };
-        env.mode = [this] { return mode; };
-        env.profile = [this] {
+    // Reads the fixture's fields and records what the page runs.
+    class World final : public NodePageEnvironment {
+    public:
+        explicit World(NodePageTest& test)
+            : t(test) {}
+
+        std::optional<NodePagePartition> partition(bool) const override { return t.partition; }
+        std::vector<Group> liveGroups() const override { return t.live; }
+        Mode mode() const override { return t.mode; }
+        std::optional<Profile> profile() const override {
             Profile p;
             p.id = 42;
             p.label = "Lumeri";
-            p.currentGroupName = currentGroup;
-            return std::optional<Profile>(p);
-        };
-        env.liveDelays = [this] { return liveDelays; };
-        env.setLiveDelays = [this](const DashboardDelayMap& d) { liveDelays = d; };
-        env.globalHidden = [](const QString& name, const std::optional<QString>&) {
+            p.currentGroupName = t.currentGroup;
+            return p;
+        }
+        bool loading() const override { return false; }
+        DashboardDelayMap liveDelays() const override { return t.liveDelays; }
+        std::vector<Proxy> visibleMembers(const std::vector<Proxy>& members) const override {
+            return members;
+        }
+        bool globalHidden(const QString& name, const std::optional<QString>&) const override {
             return name == "DIRECT" || name == "REJECT";
-        };
-        env.selectedName = [this](const QString& g) { return selections.value(g); };
-        env.fixedName = [this](const QString& g) { return fixed.value(g); };
-        env.delay = [this](const QString& proxy, const std::optional<QString>& url) {
+        }
+        std::optional<QString> selectedName(const QString& g) const override {
+            return t.selections.value(g);
+        }
+        std::optional<QString> fixedName(const QString& g) const override {
+            return t.fixed.value(g);
+        }
+        std::optional<int64_t> delay(const QString& proxy,
+                                     const std::optional<QString>& url) const override {
             // A group without a test URL is measured under the default one.
-            const auto byUrl = liveDelays.find(url.value_or(kUrl));
-            if (byUrl == liveDelays.end()) {
-                return std::optional<int64_t>();
+            const auto byUrl = t.liveDelays.find(url.value_or(kUrl));
+            if (byUrl == t.liveDelays.end()) {
+                return std::nullopt;
             }
             const auto it = byUrl->second.find(proxy);
-            return it == byUrl->second.end() ? std::optional<int64_t>() : it->second;
-        };
-        env.started = [this] { return started; };
-        env.coreConnecting = [] { return false; };
-        env.initialised = [] { return false; };
-        env.showSsNodes = [] { return std::optional<bool>(false); };
-        env.showAutoSelect = [] { return std::optional<bool>(true); };
-        env.showFallback = [] { return std::optional<bool>(true); };
-        env.applySnapshotVisibility = [this](const DashboardGroupSnapshot& s) {
-            appliedVisibility.push_back(s.showSsNodes);
-        };
-        env.cache = [this]() -> DashboardGroupCache& { return *cache; };
-        env.delayTest = [this](std::vector<Proxy> proxies, QString url) -> QCoro::Task<void> {
-            calls << "delayTest(" + QString::number(proxies.size()) + ")";
-            if (testGate) {
-                Completer<> wait = *testGate;
+            return it == byUrl->second.end() ? std::nullopt : it->second;
+        }
+        bool started() const override { return t.started; }
+        bool coreConnecting() const override { return false; }
+        bool initialised() const override { return false; }
+        std::optional<bool> showSsNodes() const override { return false; }
+        std::optional<bool> showAutoSelect() const override { return true; }
+        std::optional<bool> showFallback() const override { return true; }
+        bool landingLock() const override { return t.landing; }
+        QString userMessage(std::exception_ptr, const QString& fallback) const override {
+            return fallback;
+        }
+        QString connectionFailure(std::exception_ptr) const override {
+            return QStringLiteral("verify failed");
+        }
+        QString errorCategory(std::exception_ptr) const override {
+            return QStringLiteral("stage-connect");
+        }
+
+        DashboardGroupCache& cache() const override { return *t.cache; }
+        void setLiveDelays(const DashboardDelayMap& d) const override { t.liveDelays = d; }
+        void applySnapshotVisibility(const DashboardGroupSnapshot& s) const override {
+            t.appliedVisibility.push_back(s.showSsNodes);
+        }
+        QCoro::Task<void> delayTest(std::vector<Proxy> proxies, QString url) const override {
+            NodePageTest& test = t;
+            test.calls << "delayTest(" + QString::number(proxies.size()) + ")";
+            if (test.testGate) {
+                Completer<> wait = *test.testGate;
                 co_await wait;
             }
             for (const Proxy& p : proxies) {
-                liveDelays[url][p.name] = p.name.startsWith("dead") ? -1 : 80;
+                test.liveDelays[url][p.name] = p.name.startsWith("dead") ? -1 : 80;
             }
-            if (failTest) {
+            if (test.failTest) {
                 throw FormatError("connect to 10.1.2.3 with token=SECRET refused");
             }
-        };
-        env.changeProxy = [this](QString group, QString proxy) -> QCoro::Task<void> {
-            calls << "changeProxy(" + group + "," + proxy + ")";
-            if (failChange) {
+        }
+        QCoro::Task<void> proxyDelayTest(Proxy proxy, QString url) const override {
+            t.calls << "proxyDelayTest(" + proxy.name + "," + url + ")";
+            co_return;
+        }
+        QCoro::Task<void> changeProxy(QString group, QString proxy) const override {
+            NodePageTest& test = t;
+            test.calls << "changeProxy(" + group + "," + proxy + ")";
+            if (test.failChange) {
                 throw StateError("core refused SECRET");
             }
             co_return;
-        };
-        env.updateSelectedMap = [this](QString group, QString proxy) {
-            calls << "updateSelectedMap(" + group + "," + proxy + ")";
-        };
-        env.updateCurrentGroupName = [this](QString group) {
-            calls << "updateCurrentGroupName(" + group + ")";
-        };
-        env.connectAndVerify = [this]() -> QCoro::Task<void> {
-            calls << "connectAndVerify";
-            started = startWorks;
+        }
+        void updateSelectedMap(QString group, QString proxy) const override {
+            t.calls << "updateSelectedMap(" + group + "," + proxy + ")";
+        }
+        void updateCurrentGroupName(QString group) const override {
+            t.calls << "updateCurrentGroupName(" + group + ")";
+        }
+        QCoro::Task<void> connectAndVerify() const override {
+            NodePageTest& test = t;
+            test.calls << "connectAndVerify";
+            test.started = test.startWorks;
             co_return;
-        };
-        env.updateStatus = [this](bool start, bool isInit) -> QCoro::Task<void> {
-            calls << QStringLiteral("updateStatus(%1,%2)").arg(start).arg(isInit);
-            started = startWorks;
+        }
+        QCoro::Task<void> updateStatus(bool start, bool isInit) const override {
+            NodePageTest& test = t;
+            test.calls << QStringLiteral("updateStatus(%1,%2)").arg(start).arg(isInit);
+            test.started = test.startWorks;
             co_return;
-        };
-        env.reloadFromServer = [this]() -> QCoro::Task<void> {
-            calls << "reload";
-            if (failReload) {
+        }
+        QCoro::Task<void> reloadFromServer() const override {
+            NodePageTest& test = t;
+            test.calls << "reload";
+            if (test.failReload) {
                 throw FormatError("server said SECRET");
             }
-            live = afterReload;
+            test.live = test.afterReload;
             co_return;
-        };
-        env.notify = [this](const QString& text) { notes << text; };
-        env.setPageLabel = [this](PageLabel label) { labels.push_back(label); };
-        env.userMessage = [](std::exception_ptr, const QString& fallback) { return fallback; };
-        env.connectionFailure = [](std::exception_ptr) { return QStringLiteral("verify failed"); };
-        env.errorCategory = [](std::exception_ptr) { return QStringLiteral("stage-connect"); };
-        return env;
+        }
+        void changeMode(Mode mode) const override {
+            t.calls << (mode == Mode::global ? "changeMode(global)" : "changeMode(rule)");
+        }
+        void notify(const QString& text) const override { t.notes << text; }
+        void setPageLabel(PageLabel label) const override { t.labels.push_back(label); }
+
+    private:
+        NodePageTest& t;
+    };
+
+    std::shared_ptr<const NodePageEnvironment> environment() {
+        return std::make_shared<const World>(*this);
     }
 
     void start(NodePageState& page, bool compact = false, bool testOnEntry = false) {
@@ -224,6 +263,7 @@ protected:
     bool failTest = false;
     bool failChange = false;
     bool failReload = false;
+    bool landing = false;
     QStringList calls;
     QStringList notes;
     std::vector<PageLabel> labels;
@@ -451,6 +491,37 @@ TEST_F(NodePageTest, CompactPageRestoresEachTimeItBecomesVisible) {
     EXPECT_EQ(page.delayMemory().at(kUrl).at("HK 01"), 70);
     page.setPageVisible(true);
     ASSERT_TRUE(test::runUntil([&] { return page.cachedGroups().has_value(); }));
+}
+
+// The compact page's own controls: a node's chip, the mode switch (held at rule by a landing
+// proxy) and the back control.
+TEST_F(NodePageTest, CompactControlsRunTheirCommands) {
+    live = {nodeGroup("Proxy", {"HK 01", "JP 02"})};
+    NodePageState page;
+    start(page, true);
+    ASSERT_EQ(rowNames(page), (QStringList{"HK 01", "JP 02"}));
+    calls.clear();
+
+    page.testNode(1);
+    ASSERT_TRUE(test::runUntil([&] { return NodePageState::runningTasks() == 0; }));
+    EXPECT_EQ(calls, QStringList{"proxyDelayTest(JP 02," + kUrl + ")"});
+
+    struct Case {
+        bool landingLock;
+        bool global;
+        QStringList expected;
+    };
+    for (const Case& c :
+         {Case{false, true, {"changeMode(global)"}}, Case{false, false, {"changeMode(rule)"}},
+          Case{true, true, {}}, Case{true, false, {"changeMode(rule)"}}}) {
+        calls.clear();
+        landing = c.landingLock;
+        page.changeMode(c.global);
+        EXPECT_EQ(calls, c.expected) << c.landingLock << c.global;
+    }
+
+    page.back();
+    EXPECT_EQ(labels, std::vector<PageLabel>{PageLabel::dashboard});
 }
 
 TEST_F(NodePageTest, FallbackGroupIsWrittenBackAfterTheFrame) {
