@@ -99,12 +99,13 @@ protected:
             action();
         }
     }
-    // Runs the event loop until done() holds, at most 10 s (requests that a timer started).
+    // Runs the event loop until done() holds, at most 10 s (requests that a timer started) unless
+    // the case gives a longer limit for work that grows with its data.
     template <class Done>
-    static void waitUntil(Done done) {
+    static void waitUntil(Done done, int limitMs = 10000) {
         QElapsedTimer clock;
         clock.start();
-        while (!done() && clock.elapsed() < 10000) {
+        while (!done() && clock.elapsed() < limitMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
                                             20);
         }

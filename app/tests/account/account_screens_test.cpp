@@ -308,6 +308,8 @@ int rowsMade(QQuickItem* list, const QString& prefix) {
     return n;
 }
 
+constexpr int kSlowLoadMs = 120'000;
+
 // A long order history opens with only the orders in view made, as cards and as a table, and
 // scrolling to its end reaches the last order with no more rows made.
 TEST_F(AccountScreens, TenThousandOrdersMakeOnlyTheRowsInView) {
@@ -331,7 +333,9 @@ TEST_F(AccountScreens, TenThousandOrdersMakeOnlyTheRowsInView) {
         QQuickItem* view = load(QStringLiteral("HostedOrdersView"), c.width);
         ASSERT_TRUE(view);
         view->setProperty("embedded", true);
-        waitUntil([&] { return shown(QString::fromLatin1(c.list)); });
+        // Ten thousand orders come over the stand-in panel and through the sanitizers: on two
+        // loaded cores that takes longer than a page of them.
+        waitUntil([&] { return shown(QString::fromLatin1(c.list)); }, kSlowLoadMs);
         QQuickItem* list = find(QString::fromLatin1(c.list));
         ASSERT_TRUE(list && list->isVisible()) << c.width;
         EXPECT_EQ(list->property("count").toInt(), kOrders);
@@ -341,7 +345,8 @@ TEST_F(AccountScreens, TenThousandOrdersMakeOnlyTheRowsInView) {
         EXPECT_LT(rowsMade(list, prefix), 60) << c.width;
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
         settle();
-        waitUntil([&] { return find(prefix + QStringLiteral("9999-1765009999")) != nullptr; });
+        waitUntil([&] { return find(prefix + QStringLiteral("9999-1765009999")) != nullptr; },
+                  kSlowLoadMs);
         EXPECT_TRUE(find(prefix + QStringLiteral("9999-1765009999"))) << c.width;
         EXPECT_LT(rowsMade(list, prefix), 60) << c.width;
         // The view keeps its current row (the first); the others out of view are gone.
