@@ -149,6 +149,20 @@ QCoro::Task<void> handleFailedPreference(AttachSteps& steps) {
     throwExiting();
 }
 
+void tellDamagedDataKept() {
+    const std::optional<QString> kept = globalState().takeDamagedDataKept();
+    if (!kept) {
+        return;
+    }
+    const AppLocalizations& l10n = currentAppLocalizations();
+    const QString message = l10n.errorDataDamaged() + QLatin1Char('\n') +
+                            l10n.damagedFileKept(*kept) + QLatin1Char('\n') +
+                            l10n.damagedDataStartedEmpty();
+    // Told, not asked: the client goes on starting while the message is on screen.
+    runUnawaited(discardResult(
+        globalState().showMessage(message, {.title = l10n.tip(), .cancelable = false})));
+}
+
 namespace {
 
 // The answer of the disclaimer on screen; none while no disclaimer is shown.
@@ -201,6 +215,7 @@ QCoro::Task<void> runInitApp(ProviderContainer& container, AttachSteps& steps) {
     steps.updateAutoLaunch(settings.autoLaunch);
     steps.setWindowVisible(!settings.silentLaunch);
     co_await handleFailedPreference(steps);
+    tellDamagedDataKept();
     if (steps.legalPromptsEnabled()) {
         co_await handleDisclaimer(container, steps);
     }

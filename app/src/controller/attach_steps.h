@@ -85,6 +85,9 @@ QCoro::Task<void> runInitApp(ProviderContainer& container, AttachSteps& steps);
 // asks to clear it, saying where the file was kept; a confirm leaves it there (the file is
 // deleted only when it could not be moved), a cancel puts it back; the client exits either way.
 QCoro::Task<void> handleFailedPreference(AttachSteps& steps);
+// Tells the user, without waiting for an answer, that start-up found the database damaged, where
+// it was kept and that the client started without its data; nothing when it read whole.
+void tellDamagedDataKept();
 // The disclaimer when not yet accepted: a refusal exits; an agreement is stored.
 QCoro::Task<void> handleDisclaimer(ProviderContainer& container, AttachSteps& steps);
 // Ends once no disclaimer is on screen: at once when none is, else when it has been answered.

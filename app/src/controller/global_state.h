@@ -175,12 +175,18 @@ public:
 
     // Once, at start-up: the core digest, the package information, the stored settings (migrated,
     // and in hosted mode with unified delay on), the provider container seeded from them, the
-    // profiles, the message catalogue and the window's start geometry. Fails with the
-    // migration's error when the stored settings cannot be read; a second call fails too.
+    // profiles, the message catalogue and the window's start geometry. A damaged database is
+    // moved aside first (takeDamagedDataKept) and the client starts on a new one. Fails with the
+    // migration's error when the stored settings cannot be read, or when a damaged database
+    // cannot be moved; a second call fails too.
     QCoro::Task<void> init(int64_t osMajorVersion, GlobalStateInitOptions options = {});
     // The window's size and place at start: the stored ones, in hosted mode at least 950 x 700
     // when smaller than 900 x 640.
     const WindowProps& startWindowProps() const { return m_startWindowProps; }
+    // Where start-up kept a damaged database it moved aside to start on a new one; none when the
+    // database read whole. Taken once, by the attach that tells the user.
+    std::optional<QString> takeDamagedDataKept() { return std::exchange(m_damagedDataKept, {}); }
+    void setDamagedDataKept(std::optional<QString> path) { m_damagedDataKept = std::move(path); }
 
     // --- attach ---
 
@@ -265,6 +271,7 @@ private:
     std::optional<QString> m_lastAppliedConfigMd5;
     bool m_isAttached = false;
     WindowProps m_startWindowProps;
+    std::optional<QString> m_damagedDataKept;
     // The attach step once at a time: callers that arrive while it runs share its outcome, error
     // included; nothing is kept afterwards, so a failed attach can be tried again.
     SingleFlight<void> m_attachFlight;

@@ -16,6 +16,8 @@
 #include "providers/overrides.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <sqlite3.h>
 
 namespace app {
 
@@ -81,6 +83,23 @@ GlobalState::initData(int64_t osMajorVersion, GlobalStateInitOptions options, bo
         overrides.push_back(std::move(o));
     }
     setPackageInfo(startPackageInfo(options.packageVersion));
+
+    // What the user had stays on disk: a damaged database is moved aside before anything writes
+    // to its place, and the client starts on a new one.
+    auto checking = db.readsWhole();
+    if (!co_await std::move(checking)) {
+        logWarning(QStringLiteral("The database is damaged; it is set aside"));
+        try {
+            auto moving = db.setAsideDamaged(QDateTime::currentDateTime());
+            m_damagedDataKept = co_await std::move(moving);
+        } catch (const std::exception& e) {
+            logWarning(QStringLiteral("The damaged database could not be set aside: ") +
+                       errorText(e));
+            // The start ends on the damage, the cause the user can act on.
+            throw SqliteError(QStringLiteral("database disk image is malformed"), SQLITE_CORRUPT);
+        }
+        logInfo(QStringLiteral("The damaged database was kept at ") + *m_damagedDataKept);
+    }
 
     // The WebDAV password an earlier document held: the document is read without it, and it
     // moves into the secret store below.

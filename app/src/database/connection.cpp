@@ -122,6 +122,17 @@ Session& ConnectionCore::session() {
     return *d->session;
 }
 
+QString ConnectionCore::dropSession() {
+    d->session.reset();
+    if (d->closed) {
+        throw StateError(QStringLiteral("The database is closed"));
+    }
+    if (d->setupError) {
+        std::rethrow_exception(d->setupError);
+    }
+    return d->path;
+}
+
 void ConnectionCore::closeSession() {
     d->session.reset();
     d->closed = true;
@@ -240,6 +251,24 @@ QCoro::Task<void> Connection::close() {
         promise->finish();
     });
     co_await future;
+}
+
+QCoro::Task<QString> Connection::withFileClosed(std::function<QString(const QString& path)> fn) {
+    requestPath();
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> future = promise->future();
+    promise->start();
+    auto value = std::make_shared<QString>();
+    m_core->post([core = m_core.get(), promise, value, fn = std::move(fn)] {
+        try {
+            *value = fn(core->dropSession());
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    co_await future;
+    co_return *value;
 }
 
 } // namespace app

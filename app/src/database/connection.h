@@ -50,6 +50,9 @@ public:
     // Database thread only.
     Session& session();
     void closeSession();
+    // Closes the file without closing the connection: the next job opens the file at the path
+    // again. The path (or the failure to find it).
+    QString dropSession();
     void notify(TableSet tables);
     void addWatch(uint64_t id, std::shared_ptr<WatchEntry> entry);
     void removeWatch(uint64_t id);
@@ -140,6 +143,10 @@ public:
 
     // Closes the file after the jobs sent before; later jobs fail.
     QCoro::Task<void> close();
+    // Closes the file after the jobs sent before and runs fn with its path on the database
+    // thread, while no statement holds the file (to move a damaged file away); the next job
+    // opens the path anew. fn's result, or its failure.
+    QCoro::Task<QString> withFileClosed(std::function<QString(const QString& path)> fn);
 
 private:
     // Starts resolving the path when the first job is sent.

@@ -1,8 +1,11 @@
 #include "database/database.h"
 
 #include "common/storage/app_path.h"
+#include "common/storage/file_ext.h"
+#include "platform/file_system.h"
 
 #include <QFileInfo>
+#include <sqlite3.h>
 
 #include "database/model_companions.h"
 #include "database/schema_migration.h"
@@ -136,6 +139,44 @@ QCoro::Task<void> Database::setProfileCustomData(int64_t profileId,
     m_proxyGroupsDao.setAllWithBatch(profileId, batch, proxyGroups);
     m_rulesDao.setWithBatch(batch, rules, profileId);
     return runBatch(std::move(batch));
+}
+
+namespace {
+bool isDamage(const SqliteError& error) {
+    const int primary = error.code() & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+} // namespace
+
+QCoro::Task<bool> Database::readsWhole() {
+    try {
+        // The first page of the answer is enough: one finding means the file is damaged.
+        auto checking = m_connection->run<bool>([](Session& s) {
+            auto check = s.prepare("PRAGMA quick_check(1)");
+            return check.step() && check.columnText(0) == u"ok";
+        });
+        co_return co_await std::move(checking);
+    } catch (const SqliteError& e) {
+        if (!isDamage(e)) {
+            throw;
+        }
+    }
+    co_return false;
+}
+
+QCoro::Task<QString> Database::setAsideDamaged(QDateTime now) {
+    auto moving = m_connection->withFileClosed([now](const QString& path) {
+        const QString aside = FileExt::setAsideDamagedBlocking(path, now);
+        // A journal left by an interrupted write belongs to the damaged file: beside a new file
+        // the engine would roll it back into that one.
+        const QString journal = path + QStringLiteral("-journal");
+        if (platform::entryKind(journal) != platform::EntryKind::missing) {
+            withFileErrors(
+                [&] { platform::renameFile(journal, aside + QStringLiteral("-journal")); });
+        }
+        return aside;
+    });
+    co_return co_await std::move(moving);
 }
 
 bool databaseHasRestoreMark(const QString& databasePath, const QString& restoreMark) {

@@ -12,6 +12,8 @@
 #include "database/rules_dao.h"
 #include "database/scripts_dao.h"
 
+#include <QDateTime>
+
 namespace app {
 
 class Database {
@@ -64,6 +66,15 @@ public:
 
     // Closes the file once the statements sent before have run (before the data is wiped).
     QCoro::Task<void> close() { return m_connection->close(); }
+
+    // Whether the file reads whole: false when the engine finds it damaged (cut short, zeroed,
+    // not a database, pages that do not add up). A file that cannot be read at all for another
+    // reason (permission, the disk) fails with the engine's error.
+    QCoro::Task<bool> readsWhole();
+    // Moves the damaged file (with its rollback journal) aside, renamed beside itself with the
+    // local time (FileExt::setAsideDamagedBlocking); the next statement starts a new file. The
+    // path it was moved to. Fails with FileSystemException when it cannot be moved.
+    QCoro::Task<QString> setAsideDamaged(QDateTime now);
 
 private:
     std::unique_ptr<Connection> m_connection;

@@ -1,11 +1,15 @@
 #include "common/storage/file_ext.h"
+#include "common/storage/preferences.h"
 #include "controller/attach_steps.h"
 #include "controller/controller_test_support.h"
 #include "controller/core_runtime.h"
 #include "core/core_service.h"
 #include "core/ipc_host/ipc_host.h"
+#include "database/database.h"
+#include "models/migration.h"
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
+#include "providers/database/profiles.h"
 #include "support/async.h"
 #include "support/files.h"
 
@@ -205,6 +209,44 @@ TEST_F(DamagedPreferences, TheFileIsKeptAsideAndTheMessageSaysWhereWhateverTheAn
         EXPECT_EQ(test::contentOf(aside), c.keptAside);
         QFile::remove(aside);
     }
+}
+
+// A start on a damaged database, as the client's start-up reads it: the file is kept aside, the
+// client starts on a new one, and the first attach tells the user where the file was kept.
+class DamagedDatabaseStart : public test::GlobalStateFixture {};
+
+TEST_F(DamagedDatabaseStart, TheFileIsKeptAsideTheClientStartsEmptyAndIsToldWhere) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("database.sqlite");
+    const QByteArray damaged = QByteArray("proxies:\n  - name: a\n").repeated(300);
+    test::put(file, damaged);
+    Preferences prefs([&] { return dir.filePath("shared_preferences.json"); });
+    Migration migrator(&prefs);
+    Database db(file);
+    test::await(state().init(
+        10, {.preferences = &prefs, .migration = &migrator, .database = &db, .hostedMode = [] {
+                 return false;
+             }}));
+    ASSERT_TRUE(state().hasContainer());
+    EXPECT_TRUE(state().container().read(profilesProvider).empty());
+    const QStringList kept = QDir(dir.path()).entryList({"database.sqlite.damaged-*"});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(test::contentOf(dir.filePath(kept[0])), damaged);
+    EXPECT_TRUE(test::await(db.readsWhole()));
+
+    tellDamagedDataKept();
+    ASSERT_EQ(m_feedback->messages.size(), 1u);
+    const MessageRequest& told = m_feedback->messages[0].request;
+    EXPECT_EQ(told.message, "The client's data file is damaged and could not be read\n"
+                            "A copy of the damaged file was kept at " +
+                                dir.filePath(kept[0]) +
+                                "\nThe client started without the profiles, scripts and rules "
+                                "it held");
+    EXPECT_EQ(told.cancelText, std::nullopt);
+    // Told once.
+    tellDamagedDataKept();
+    EXPECT_EQ(m_feedback->messages.size(), 1u);
+    test::await(db.close());
 }
 
 } // namespace

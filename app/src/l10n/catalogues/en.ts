@@ -4664,5 +4664,9 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>No proxies</source>
         <translation>No proxies</translation>
     </message>
+    <message id="damagedDataStartedEmpty">
+        <source>The client started without the profiles, scripts and rules it held</source>
+        <translation>The client started without the profiles, scripts and rules it held</translation>
+    </message>
 </context>
 </TS>

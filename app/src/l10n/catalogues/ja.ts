@@ -4468,5 +4468,9 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>No proxies</source>
         <translation>プロキシなし</translation>
     </message>
+    <message id="damagedDataStartedEmpty">
+        <source>The client started without the profiles, scripts and rules it held</source>
+        <translation>クライアントは保存されていたプロファイル、スクリプト、ルールなしで起動しました</translation>
+    </message>
 </context>
 </TS>

@@ -4478,5 +4478,9 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>No proxies</source>
         <translation>Нет прокси</translation>
     </message>
+    <message id="damagedDataStartedEmpty">
+        <source>The client started without the profiles, scripts and rules it held</source>
+        <translation>Клиент запущен без сохранённых профилей, скриптов и правил</translation>
+    </message>
 </context>
 </TS>

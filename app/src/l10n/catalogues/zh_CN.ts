@@ -4468,5 +4468,9 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>No proxies</source>
         <translation>暂无代理</translation>
     </message>
+    <message id="damagedDataStartedEmpty">
+        <source>The client started without the profiles, scripts and rules it held</source>
+        <translation>客户端已在没有原有配置、脚本和规则的情况下启动</translation>
+    </message>
 </context>
 </TS>
