@@ -9,7 +9,7 @@
 namespace app::shell {
 
 QString InitErrorReport::userMessage() const {
-    return userFacingErrorMessage(m_error);
+    return startFailureMessage(m_error);
 }
 
 QString InitErrorReport::copyText() const {

@@ -2,6 +2,7 @@
 
 #include "common/log/common_print.h"
 #include "common/log/log.h"
+#include "common/storage/preferences.h"
 #include "config/config_manager.h"
 #include "controller/action_support.h"
 #include "controller/core_runtime.h"
@@ -10,11 +11,13 @@
 #include "controller/hosted_session_inputs.h"
 #include "core/backup/backup_archive.h"
 #include "core/ipc_host/ipc_host.h"
+#include "desktop/locale_binding.h"
 #include "hosted/orlest/orlest_identifier.h"
 #include "hosted/session/client_update_discovery.h"
 #include "hosted/site/hosted_config_runtime.h"
 #include "hosted/transport/http_proxy_rule.h"
 #include "hosted/transport/request.h"
+#include "l10n/l10n.h"
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"
 #include "providers/state/profile_state.h"
@@ -99,7 +102,13 @@ BootstrapSteps
 BootstrapSteps::process(std::function<void()> showApplication,
                         std::function<void(const FatalErrorReport&)> showStartupError) {
     BootstrapSteps steps;
-    steps.loadBrand = [] { return configManager().load(); };
+    steps.loadBrand = []() -> QCoro::Task<AppConfig> {
+        auto loading = configManager().load();
+        AppConfig config = co_await std::move(loading);
+        // Each edition keeps its own diagnostics log, as it keeps its own data.
+        commonPrint().useEditionFolder(config.platforms.applicationId);
+        co_return config;
+    };
     steps.handOverToRunningInstance = []() -> QCoro::Task<bool> {
         // One running client per user and brand, its socket in the private run-time folder.
         const QString folder =
@@ -151,6 +160,27 @@ BootstrapSteps::process(std::function<void()> showApplication,
     steps.prepareHostedSession = [](const AppConfig& config) {
         ::app::prepareHostedSession(hostedSessionInputs(config.security));
     };
+    steps.loadStartLanguage = []() -> QCoro::Task<void> {
+        if (globalState().hasContainer()) {
+            co_return; // the start read the settings and loaded their language
+        }
+        std::optional<QString> stored;
+        try {
+            auto reading = preferences().getConfigMap();
+            const std::optional<Json> map = co_await std::move(reading);
+            if (map && map->is_object()) {
+                const Json& setting = map->value("appSettingProps", Json::object());
+                if (setting.is_object() && setting.contains("locale") &&
+                    setting["locale"].is_string()) {
+                    stored = QString::fromStdString(setting["locale"].get<std::string>());
+                }
+            }
+        } catch (const std::exception& e) {
+            // The settings are out of reach (the cause of the failure, maybe): the system's.
+            logWarning(QStringLiteral("The stored language cannot be read: ") + errorText(e));
+        }
+        AppLocalizations::load(chosenLocale(stored));
+    };
     steps.showApplication = std::move(showApplication);
     steps.showStartupError = std::move(showStartupError);
     return steps;
@@ -161,7 +191,14 @@ QCoro::Task<BootstrapOutcome> bootstrapApplication(BootstrapSteps steps,
     std::exception_ptr failure;
     try {
         auto loading = steps.loadBrand();
-        const AppConfig config = co_await loading;
+        std::optional<AppConfig> loaded;
+        try {
+            loaded = co_await loading;
+        } catch (const std::exception& e) {
+            // Said as the brand file's fault, whichever check refused it.
+            throw StateError(QStringLiteral("The brand file cannot be used: ") + errorText(e));
+        }
+        const AppConfig config = std::move(*loaded);
         // A second start hands its arguments (a deep link) to the running client and ends.
         auto handOver = steps.handOverToRunningInstance();
         if (co_await handOver) {
@@ -193,6 +230,16 @@ QCoro::Task<BootstrapOutcome> bootstrapApplication(BootstrapSteps steps,
         co_return BootstrapOutcome::shown;
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (steps.loadStartLanguage) {
+        // The screen speaks the user's language even when the start ended before the settings.
+        try {
+            auto loadingLanguage = steps.loadStartLanguage();
+            co_await std::move(loadingLanguage);
+        } catch (const std::exception& e) {
+            logWarning(QStringLiteral("The language of the start-up error screen: ") +
+                       errorText(e));
+        }
     }
     const FatalErrorReport report =
         reporter.record(failure, std::nullopt, FatalErrorReporter::kStartupSource);

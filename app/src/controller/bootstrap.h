@@ -34,6 +34,9 @@ struct BootstrapSteps {
     std::function<QDateTime()> localTime;
     std::function<void(const AppConfig&)> prepareHostedSession;
     std::function<void()> showApplication;
+    // After a failure, before the error screen: the catalogue of the user's language (the stored
+    // one when it can be read, else the system's) when the start failed before loading it.
+    std::function<QCoro::Task<void>()> loadStartLanguage;
     std::function<void(const FatalErrorReport&)> showStartupError;
 
     // The process's own steps; showApplication and showStartupError are the caller's.

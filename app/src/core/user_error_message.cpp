@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <functional>
 
 namespace app {
 
@@ -141,6 +142,37 @@ std::optional<QString> storageFailureMessage(const std::exception& error) {
         }
     }
     return firstRule(errorText(error).toLower(), kStorageRules);
+}
+
+QString startFailureMessage(const QString& errorText) {
+    using L = AppLocalizations;
+    const auto text = [](QString (L::*message)() const) {
+        return [message] { return (currentAppLocalizations().*message)(); };
+    };
+    static const std::array<std::pair<std::array<const char16_t*, 4>, std::function<QString()>>, 9>
+        rules{{
+            {{u"unable to read the brand file"}, text(&L::errorStartBrandUnreadable)},
+            {{u"the brand file cannot be used"}, text(&L::errorStartBrandInvalid)},
+            {{u"no home folder"}, text(&L::errorStartNoHome)},
+            {{u"no space left on device", u"database or disk is full", u"disk quota exceeded",
+              u"file too large"},
+             text(&L::errorStartDiskFull)},
+            {{u"read-only file system", u"readonly database"}, text(&L::errorStartReadOnly)},
+            // After the read-only rule: a data folder on a read-only disk is said as such.
+            {{u"the data folder"}, text(&L::errorStartDataFolderUnusable)},
+            {{u"database disk image is malformed", u"file is not a database"}, dataDamaged},
+            {{u"permission denied", u"operation not permitted"}, text(&L::errorStartNoPermission)},
+            {{u"disk i/o error", u"input/output error"}, text(&L::errorStartDiskFailing)},
+        }};
+    const QString test = errorText.toLower();
+    for (const auto& [phrases, message] : rules) {
+        for (const char16_t* phrase : phrases) {
+            if (phrase && test.contains(QStringView(phrase))) {
+                return message();
+            }
+        }
+    }
+    return userFacingErrorMessage(errorText);
 }
 
 QString userFacingErrorMessage(const std::exception& error, const QString& fallback) {

@@ -26,4 +26,10 @@ QString userFacingErrorMessage(const QString& errorText,
 QString userFacingErrorMessage(const std::exception& error,
                                const QString& fallback = defaultUserErrorMessage());
 
+// The message of the start-up error screen for the error text of a failed start: the start's own
+// expected causes (the brand file missing or not valid, no home folder, a data folder that is not
+// the user's, a full, read-only, refused or failing disk, a damaged database) in the user's
+// words; userFacingErrorMessage for anything else.
+QString startFailureMessage(const QString& errorText);
+
 } // namespace app

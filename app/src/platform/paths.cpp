@@ -65,6 +65,10 @@ std::optional<QString> PathService::configDirectory() {
     return xdgDirectory("XDG_CONFIG_HOME", ".config");
 }
 
+std::optional<QString> PathService::cacheHomeDirectory() {
+    return xdgDirectory("XDG_CACHE_HOME", ".cache");
+}
+
 std::optional<QString> PathService::userProfileDirectory() {
     return trimmedVariable("HOME");
 }
@@ -79,10 +83,16 @@ std::optional<QString> PathService::runtimeDirectory() {
 
 std::optional<QString>
 SystemPathService::applicationSupportDirectory(const QString& applicationId) {
+    if (!roamingDataDirectory()) {
+        return std::nullopt;
+    }
     return perApplication(QStandardPaths::GenericDataLocation, applicationId);
 }
 
 std::optional<QString> SystemPathService::downloadsDirectory() {
+    if (const auto home = userProfileDirectory(); !home || !QDir::isAbsolutePath(*home)) {
+        return std::nullopt;
+    }
     return standardLocation(QStandardPaths::DownloadLocation);
 }
 
@@ -91,6 +101,9 @@ std::optional<QString> SystemPathService::temporaryDirectory() {
 }
 
 std::optional<QString> SystemPathService::applicationCacheDirectory(const QString& applicationId) {
+    if (!cacheHomeDirectory()) {
+        return std::nullopt;
+    }
     return perApplication(QStandardPaths::GenericCacheLocation, applicationId);
 }
 

@@ -37,6 +37,8 @@ public:
     std::optional<QString> runtimeDirectory();
     // The user's configuration folder: $XDG_CONFIG_HOME, else ~/.config.
     std::optional<QString> configDirectory();
+    // $XDG_CACHE_HOME, else ~/.cache.
+    std::optional<QString> cacheHomeDirectory();
 
 private:
     std::optional<QString> trimmedVariable(const char* name);
@@ -45,6 +47,9 @@ private:
 
 // The desktop's own answers: Qt's standard locations (which follow the XDG base directories and
 // user-dirs.dirs), the process environment and /proc/self/exe.
+// Qt's answers, except where they would stand for a home the user does not have: with neither
+// the XDG variable nor an absolute $HOME, Qt names folders under "/" ("/.local/share"), which
+// are nobody's, and the desktop's folders are none.
 class SystemPathService : public PathService {
 public:
     std::optional<QString> applicationSupportDirectory(const QString& applicationId) override;

@@ -3,9 +3,11 @@
 #include "common/base/brand.h"
 #include "config/config_manager.h"
 #include "controller/controller_test_support.h"
+#include "core/user_error_message.h"
 #include "hosted/site/hosted_config_runtime.h"
 #include "providers/config/settings.h"
 #include "support/async.h"
+#include "support/files.h"
 #include "support/log_lines.h"
 
 #include <QTemporaryDir>
@@ -115,6 +117,49 @@ TEST_F(Bootstrap, AFailedStepStopsTheRestAndIsReportedOnce) {
     EXPECT_EQ(test::await(bootstrapApplication(std::move(s), errors)), BootstrapOutcome::failed);
     EXPECT_EQ(m_ran, QStringList{QStringLiteral("error screen")});
     EXPECT_EQ(m_reports[0].errorText, QStringLiteral("StateError: The pipe host cannot listen"));
+}
+
+// A brand file that cannot be used, whichever check refused it, is named as such on the error
+// screen, in the language loaded for the failed start.
+TEST_F(Bootstrap, ABrandFileThatCannotBeUsedIsNamedOnTheErrorScreenInTheUsersLanguage) {
+    FatalErrorReporter errors = reporter();
+    const Json good = Json::parse(hostedBrand(false).toStdString());
+    Json extra = good;
+    extra["colour"] = "green";
+    Json bad = good;
+    bad["brand"]["id"] = "Not A Slug";
+    using L = AppLocalizations;
+    const struct {
+        const char* name;
+        std::optional<QByteArray> text; // none: no file
+        QString (L::*expected)() const;
+    } cases[] = {
+        {"missing", std::nullopt, &L::errorStartBrandUnreadable},
+        {"not JSON", QByteArray("{\"schemaVersion\": 1,"), &L::errorStartBrandInvalid},
+        {"wrong fields", QByteArray::fromStdString(extra.dump()), &L::errorStartBrandInvalid},
+        {"bad values", QByteArray::fromStdString(bad.dump()), &L::errorStartBrandInvalid},
+    };
+    const AppLocalizations russian = AppLocalizations::load(Locale(QStringLiteral("ru")));
+    AppLocalizations::load(Locale(QStringLiteral("en")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = m_dir.filePath(QStringLiteral("brand-%1.json").arg(c.name));
+        if (c.text) {
+            test::put(file, *c.text);
+        }
+        m_reports.clear();
+        BootstrapSteps s = steps(brandFileReader(file));
+        s.loadStartLanguage = []() -> QCoro::Task<void> {
+            AppLocalizations::load(Locale(QStringLiteral("ru")));
+            co_return;
+        };
+        EXPECT_EQ(test::await(bootstrapApplication(std::move(s), errors)),
+                  BootstrapOutcome::failed);
+        ASSERT_EQ(m_reports.size(), 1u);
+        EXPECT_EQ(startFailureMessage(m_reports[0].errorText), (russian.*c.expected)())
+            << m_reports[0].errorText.toStdString();
+        AppLocalizations::load(Locale(QStringLiteral("en")));
+    }
 }
 
 TEST_F(Bootstrap, ASecondStartHandsOverAndStopsBeforeAnythingElse) {

@@ -129,5 +129,51 @@ TEST(UserFacingErrorMessage, StorageFailuresSayWhatWasNotSavedAndWhy) {
     }
 }
 
+// A failed start names its cause on the error screen, in the user's language, from the error's
+// text as the start-up records it.
+TEST(StartFailureMessage, NamesEachExpectedCauseOfAFailedStart) {
+    using L = AppLocalizations;
+    const struct {
+        const char* error;
+        QString (L::*expected)() const;
+    } cases[] = {
+        {"StateError: The brand file cannot be used: Error: Unable to read the brand file: "
+         "\"/opt/brand.json\".",
+         &L::errorStartBrandUnreadable},
+        {"StateError: The brand file cannot be used: FormatError: Brand configuration is not "
+         "valid JSON.",
+         &L::errorStartBrandInvalid},
+        {"StateError: The brand file cannot be used: FormatError: root contains an unsupported "
+         "field.",
+         &L::errorStartBrandInvalid},
+        {"StateError: No home folder: HOME and XDG_DATA_HOME name none", &L::errorStartNoHome},
+        {"StateError: The data folder /home/u/.local/share/app cannot be used: Operation not "
+         "permitted",
+         &L::errorStartDataFolderUnusable},
+        {"StateError: The data folder /media/ro/app cannot be used: Read-only file system",
+         &L::errorStartReadOnly},
+        {"SqliteException: attempt to write a readonly database", &L::errorStartReadOnly},
+        {"SqliteException: database or disk is full", &L::errorStartDiskFull},
+        {"FileSystemException: Cannot write file (No space left on device)",
+         &L::errorStartDiskFull},
+        {"FileSystemException: Cannot open file, path = '/d/shared_preferences.json' (OS Error: "
+         "Permission denied, errno = 13)",
+         &L::errorStartNoPermission},
+        {"SqliteException: file is not a database", &L::errorDataDamaged},
+        {"SqliteException: disk I/O error", &L::errorStartDiskFailing},
+    };
+    for (const char* name : {"en", "ru", "ja"}) {
+        AppLocalizations::load(Locale(QString::fromLatin1(name)));
+        const AppLocalizations& l = currentAppLocalizations();
+        for (const auto& c : cases) {
+            EXPECT_EQ(startFailureMessage(QString::fromUtf8(c.error)), (l.*c.expected)())
+                << name << ": " << c.error;
+        }
+        // Any other failure reads as any failure does.
+        const QString other = QStringLiteral("StateError: The pipe host cannot listen");
+        EXPECT_EQ(startFailureMessage(other), userFacingErrorMessage(other)) << name;
+    }
+}
+
 } // namespace
 } // namespace app

@@ -21,6 +21,19 @@ private:
     std::map<std::string, QString> m_env;
 };
 
+// Without a home Qt names folders under "/" ("/.local/share/<id>"): nobody's, and as root a
+// place outside every user's. The desktop's answers are none instead.
+TEST(PathService, WithoutAHomeNoApplicationFolderIsNamed) {
+    using Env = std::map<std::string, QString>;
+    for (const Env& env : {Env{}, Env{{"HOME", " "}}, Env{{"HOME", "relative"}}}) {
+        SCOPED_TRACE(env.empty() ? "nothing set" : env.begin()->second.toStdString());
+        EnvironmentOnly service(env);
+        EXPECT_EQ(service.applicationSupportDirectory("com.example.app"), std::nullopt);
+        EXPECT_EQ(service.applicationCacheDirectory("com.example.app"), std::nullopt);
+        EXPECT_EQ(service.downloadsDirectory(), std::nullopt);
+    }
+}
+
 TEST(PathService, UserDirectoriesFollowTheXdgRules) {
     using Env = std::map<std::string, QString>;
     struct Case {

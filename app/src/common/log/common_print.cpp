@@ -157,6 +157,12 @@ QCoro::Task<void> CommonPrint::clearPersistentLogs() {
     m_buffer.clear();
 }
 
+void CommonPrint::useEditionFolder(const QString& folder) {
+    // After the lines logged so far, before the ones logged next.
+    sealBatch();
+    m_writes.post([this, folder] { m_file.useEditionFolder(folder); });
+}
+
 void CommonPrint::setLogSink(StartupLogBuffer::Sink sink) {
     m_sink = std::move(sink);
 }

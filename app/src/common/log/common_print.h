@@ -63,6 +63,10 @@ public:
     void setLogSink(StartupLogBuffer::Sink sink);
     bool hasLogSink() const;
 
+    // Lines logged from now on go to the edition's own log (DiagnosticsLogFile::
+    // useEditionFolder); start-up calls it once the brand is known.
+    void useEditionFolder(const QString& folder);
+
     // Blocks until every write queued so far has landed.
     void waitForWrites();
     // Lets the queued writes land and stops the writer thread; later writes happen on the

@@ -136,6 +136,27 @@ DiagnosticsLogFile::DiagnosticsLogFile(QStringList bases, std::function<int64_t(
             m_bases.append(trimmed);
         }
     }
+    m_roots = m_bases;
+}
+
+void DiagnosticsLogFile::useEditionFolder(const QString& folder) {
+    if (folder.isEmpty() || folder.contains(u'/') || folder == u"." || folder == u"..") {
+        return;
+    }
+    QStringList bases;
+    for (const QString& root : m_roots) {
+        bases.append(root + u'/' + folder);
+    }
+    if (bases == m_bases) {
+        return;
+    }
+    syncToDisk();
+    m_bases = std::move(bases);
+    // Another file: nothing known of it yet.
+    m_lastPrunedAt.reset();
+    m_mirror.reset();
+    m_lastReadText.reset();
+    m_lastTextIsMirror = false;
 }
 
 QStringList DiagnosticsLogFile::defaultBases() {

@@ -45,6 +45,11 @@ public:
 
     QString path() const;
 
+    // From now on the log is the edition's own, "<base>/<folder>/logs/diagnostics.log" under
+    // each base, so that two editions of the client never share one file; what was written
+    // before stays where it was. folder is one path segment (the edition's application id).
+    void useEditionFolder(const QString& folder);
+
     // Appends one record stamped now.
     void append(const QString& text, LogLevel level);
     // Appends the records, in order, with one write.
@@ -67,7 +72,8 @@ private:
     // Stops trusting the mirror, keeping the last known text.
     void forgetMirror();
 
-    QStringList m_bases;
+    QStringList m_roots; // as given
+    QStringList m_bases; // the roots, or the edition's folder under each
     std::function<int64_t()> m_clock;
     std::optional<int64_t> m_lastPrunedAt;
     // The bytes of the appended-to file as this process last wrote or read them, so that an

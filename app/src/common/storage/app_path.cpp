@@ -29,6 +29,12 @@ public:
     using StateError::StateError;
 };
 
+// No folder of the user's to keep their data in.
+class NoHomeFolder : public StateError {
+public:
+    using StateError::StateError;
+};
+
 void prepareDataDirectory(const QString& path) {
     const bool existed = platform::entryKind(path) != platform::EntryKind::missing;
     try {
@@ -93,10 +99,23 @@ AppPath::AppPath(std::shared_ptr<platform::PathService> service)
     };
     const auto lastResort = [&, this] { return underApp(m_service->systemTemporaryDirectory()); };
 
+    // The user's data is kept only in a folder of theirs: without a home (no $XDG_DATA_HOME and
+    // no usable $HOME) the client says so rather than keep it in the temporary folder, which
+    // the system empties.
     m_home = capture([&] {
         return resolveDirectoryOrFallback(
             [&] { return s.applicationSupportDirectory(applicationId); },
-            [&] { return appFolderUnder(s.roamingDataDirectory()); }, lastResort,
+            [&]() -> std::optional<QString> {
+                const auto base = s.roamingDataDirectory();
+                return base ? std::optional(underApp(*base)) : std::nullopt;
+            },
+            [&]() -> QString {
+                const auto base = s.roamingDataDirectory();
+                throw NoHomeFolder(
+                    base ? QStringLiteral("No home folder: no data folder can be made under %1")
+                               .arg(*base)
+                         : QStringLiteral("No home folder: HOME and XDG_DATA_HOME name none"));
+            },
             &prepareDataDirectory);
     });
     m_downloads = capture([&] {

@@ -4668,5 +4668,37 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>The client started without the profiles, scripts and rules it held</source>
         <translation>The client started without the profiles, scripts and rules it held</translation>
     </message>
+    <message id="errorStartBrandUnreadable">
+        <source>The client cannot start: its brand file is missing or cannot be read</source>
+        <translation>The client cannot start: its brand file is missing or cannot be read</translation>
+    </message>
+    <message id="errorStartBrandInvalid">
+        <source>The client cannot start: its brand file is not valid</source>
+        <translation>The client cannot start: its brand file is not valid</translation>
+    </message>
+    <message id="errorStartNoHome">
+        <source>The client cannot start: there is no home folder to keep its data in</source>
+        <translation>The client cannot start: there is no home folder to keep its data in</translation>
+    </message>
+    <message id="errorStartDataFolderUnusable">
+        <source>The client cannot start: its data folder belongs to another user or is not a folder</source>
+        <translation>The client cannot start: its data folder belongs to another user or is not a folder</translation>
+    </message>
+    <message id="errorStartDiskFull">
+        <source>The client cannot start: the disk is full. Free some space and start it again</source>
+        <translation>The client cannot start: the disk is full. Free some space and start it again</translation>
+    </message>
+    <message id="errorStartReadOnly">
+        <source>The client cannot start: its data folder is read-only</source>
+        <translation>The client cannot start: its data folder is read-only</translation>
+    </message>
+    <message id="errorStartNoPermission">
+        <source>The client cannot start: it is not allowed to write to its data folder</source>
+        <translation>The client cannot start: it is not allowed to write to its data folder</translation>
+    </message>
+    <message id="errorStartDiskFailing">
+        <source>The client cannot start: its data folder could not be read or written</source>
+        <translation>The client cannot start: its data folder could not be read or written</translation>
+    </message>
 </context>
 </TS>

@@ -4472,5 +4472,37 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>The client started without the profiles, scripts and rules it held</source>
         <translation>クライアントは保存されていたプロファイル、スクリプト、ルールなしで起動しました</translation>
     </message>
+    <message id="errorStartBrandUnreadable">
+        <source>The client cannot start: its brand file is missing or cannot be read</source>
+        <translation>クライアントを起動できません: ブランドファイルが見つからないか、読み込めません</translation>
+    </message>
+    <message id="errorStartBrandInvalid">
+        <source>The client cannot start: its brand file is not valid</source>
+        <translation>クライアントを起動できません: ブランドファイルの内容が正しくありません</translation>
+    </message>
+    <message id="errorStartNoHome">
+        <source>The client cannot start: there is no home folder to keep its data in</source>
+        <translation>クライアントを起動できません: データを保存するホームフォルダーがありません</translation>
+    </message>
+    <message id="errorStartDataFolderUnusable">
+        <source>The client cannot start: its data folder belongs to another user or is not a folder</source>
+        <translation>クライアントを起動できません: データフォルダーが別のユーザーのものか、フォルダーではありません</translation>
+    </message>
+    <message id="errorStartDiskFull">
+        <source>The client cannot start: the disk is full. Free some space and start it again</source>
+        <translation>クライアントを起動できません: ディスクがいっぱいです。空き容量を確保してから起動し直してください</translation>
+    </message>
+    <message id="errorStartReadOnly">
+        <source>The client cannot start: its data folder is read-only</source>
+        <translation>クライアントを起動できません: データフォルダーが読み取り専用です</translation>
+    </message>
+    <message id="errorStartNoPermission">
+        <source>The client cannot start: it is not allowed to write to its data folder</source>
+        <translation>クライアントを起動できません: データフォルダーへの書き込みが許可されていません</translation>
+    </message>
+    <message id="errorStartDiskFailing">
+        <source>The client cannot start: its data folder could not be read or written</source>
+        <translation>クライアントを起動できません: データフォルダーの読み書きができませんでした</translation>
+    </message>
 </context>
 </TS>

@@ -4482,5 +4482,37 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>The client started without the profiles, scripts and rules it held</source>
         <translation>Клиент запущен без сохранённых профилей, скриптов и правил</translation>
     </message>
+    <message id="errorStartBrandUnreadable">
+        <source>The client cannot start: its brand file is missing or cannot be read</source>
+        <translation>Клиент не может запуститься: файл бренда отсутствует или не читается</translation>
+    </message>
+    <message id="errorStartBrandInvalid">
+        <source>The client cannot start: its brand file is not valid</source>
+        <translation>Клиент не может запуститься: файл бренда содержит ошибки</translation>
+    </message>
+    <message id="errorStartNoHome">
+        <source>The client cannot start: there is no home folder to keep its data in</source>
+        <translation>Клиент не может запуститься: нет домашней папки для хранения его данных</translation>
+    </message>
+    <message id="errorStartDataFolderUnusable">
+        <source>The client cannot start: its data folder belongs to another user or is not a folder</source>
+        <translation>Клиент не может запуститься: папка данных принадлежит другому пользователю или не является папкой</translation>
+    </message>
+    <message id="errorStartDiskFull">
+        <source>The client cannot start: the disk is full. Free some space and start it again</source>
+        <translation>Клиент не может запуститься: диск заполнен. Освободите место и запустите его снова</translation>
+    </message>
+    <message id="errorStartReadOnly">
+        <source>The client cannot start: its data folder is read-only</source>
+        <translation>Клиент не может запуститься: папка данных доступна только для чтения</translation>
+    </message>
+    <message id="errorStartNoPermission">
+        <source>The client cannot start: it is not allowed to write to its data folder</source>
+        <translation>Клиент не может запуститься: нет разрешения на запись в папку данных</translation>
+    </message>
+    <message id="errorStartDiskFailing">
+        <source>The client cannot start: its data folder could not be read or written</source>
+        <translation>Клиент не может запуститься: не удалось прочитать или записать папку данных</translation>
+    </message>
 </context>
 </TS>

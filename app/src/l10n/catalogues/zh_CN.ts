@@ -4472,5 +4472,37 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>The client started without the profiles, scripts and rules it held</source>
         <translation>客户端已在没有原有配置、脚本和规则的情况下启动</translation>
     </message>
+    <message id="errorStartBrandUnreadable">
+        <source>The client cannot start: its brand file is missing or cannot be read</source>
+        <translation>客户端无法启动：品牌文件不存在或无法读取</translation>
+    </message>
+    <message id="errorStartBrandInvalid">
+        <source>The client cannot start: its brand file is not valid</source>
+        <translation>客户端无法启动：品牌文件内容无效</translation>
+    </message>
+    <message id="errorStartNoHome">
+        <source>The client cannot start: there is no home folder to keep its data in</source>
+        <translation>客户端无法启动：没有可用于保存数据的主文件夹</translation>
+    </message>
+    <message id="errorStartDataFolderUnusable">
+        <source>The client cannot start: its data folder belongs to another user or is not a folder</source>
+        <translation>客户端无法启动：数据文件夹属于其他用户，或不是文件夹</translation>
+    </message>
+    <message id="errorStartDiskFull">
+        <source>The client cannot start: the disk is full. Free some space and start it again</source>
+        <translation>客户端无法启动：磁盘已满。请释放空间后重新启动</translation>
+    </message>
+    <message id="errorStartReadOnly">
+        <source>The client cannot start: its data folder is read-only</source>
+        <translation>客户端无法启动：数据文件夹为只读</translation>
+    </message>
+    <message id="errorStartNoPermission">
+        <source>The client cannot start: it is not allowed to write to its data folder</source>
+        <translation>客户端无法启动：没有写入数据文件夹的权限</translation>
+    </message>
+    <message id="errorStartDiskFailing">
+        <source>The client cannot start: its data folder could not be read or written</source>
+        <translation>客户端无法启动：无法读写数据文件夹</translation>
+    </message>
 </context>
 </TS>

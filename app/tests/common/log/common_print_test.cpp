@@ -2,6 +2,7 @@
 #include "support/test_times.h"
 
 #include "support/async.h"
+#include "support/files.h"
 #include "support/qt_text.h"
 
 #include <QCoreApplication>
@@ -196,6 +197,30 @@ TEST_F(Logger, ReadPersistentTakesItsTurnInTheWriteOrder) {
     EXPECT_EQ(test::await(std::move(reading)),
               QString::fromUtf8(record(0, "INFO", "[APP] before").chopped(1)));
     EXPECT_EQ(fileBytes(), record(0, "INFO", "[APP] before") + record(0, "INFO", "[APP] after"));
+}
+
+// Two editions on one machine share the state root: once the brand is known each writes, reads
+// and clears its own file, and the other's is left alone.
+TEST_F(Logger, OnceTheEditionIsKnownItsLinesGoToItsOwnFileAndOnlyThatOneIsRead) {
+    const QString other = m_dir.path() + "/com.example.other/logs/diagnostics.log";
+    QDir().mkpath(QFileInfo(other).path());
+    QFile otherFile(other);
+    ASSERT_TRUE(otherFile.open(QIODevice::WriteOnly));
+    const QByteArray othersLine = record(0, "INFO", "[APP] the other edition's");
+    otherFile.write(othersLine);
+    otherFile.close();
+
+    m_print->log(QStringLiteral("before the brand"));
+    m_print->useEditionFolder(QStringLiteral("com.example.app"));
+    m_print->log(QStringLiteral("after the brand"));
+    const QString own = m_dir.path() + "/com.example.app/logs/diagnostics.log";
+    EXPECT_EQ(test::await(m_print->readPersistent()),
+              QString::fromUtf8(record(0, "INFO", "[APP] after the brand").chopped(1)));
+    EXPECT_EQ(fileBytes(), record(0, "INFO", "[APP] before the brand"));
+    EXPECT_EQ(test::contentOf(own), record(0, "INFO", "[APP] after the brand"));
+    test::await(m_print->clearPersistentLogs());
+    EXPECT_EQ(test::contentOf(own), "");
+    EXPECT_EQ(test::contentOf(other), othersLine);
 }
 
 TEST_F(Logger, AFailingFileLosesOnlyDiagnostics) {

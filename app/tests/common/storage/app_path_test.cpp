@@ -45,7 +45,7 @@ struct ResolutionCase {
     enum Which { data, downloads, temporary, cache } which;
     FakePathService::Source primary;
     std::vector<std::pair<const char*, const char*>> env;
-    const char* expected; // "%R" is the root
+    const char* expected; // "%R" is the root; none: refused, nothing made
 };
 
 std::vector<ResolutionCase> resolutionCases() {
@@ -71,11 +71,17 @@ std::vector<ResolutionCase> resolutionCases() {
          S::throws(),
          {{"XDG_DATA_HOME", "  "}, {"HOME", "%R/home"}},
          "%R/home/.local/share/com.example.app/Example"},
-        {"data under temp when every variable is blank",
+        // The temporary folder is emptied by the system: no place for the user's data.
+        {"no data folder when every variable is blank",
          ResolutionCase::data,
          S::throws(),
          {{"XDG_DATA_HOME", "   "}, {"HOME", " "}},
-         "%R/tmp/com.example.app/Example"},
+         nullptr},
+        {"no data folder when the platform has nothing and HOME is relative",
+         ResolutionCase::data,
+         S::nothing(),
+         {{"HOME", "home"}},
+         nullptr},
         {"data when the platform directory cannot be made",
          ResolutionCase::data,
          S::answer(QStringLiteral("%R/a-file/support")),
@@ -159,6 +165,15 @@ TEST_F(AppPathTest, ResolvesEachDirectoryThroughItsFallbacks) {
             break;
         }
         AppPath paths(service);
+        if (!c.expected) {
+            try {
+                await(paths.homeDirPath());
+                ADD_FAILURE() << "a data folder was made";
+            } catch (const app::StateError& e) {
+                EXPECT_TRUE(e.text().contains("No home folder")) << e.text().toStdString();
+            }
+            continue;
+        }
         const QString dir = c.which == ResolutionCase::data        ? await(paths.homeDirPath())
                             : c.which == ResolutionCase::downloads ? await(paths.downloadDirPath())
                             : c.which == ResolutionCase::temporary ? await(paths.tempPath())
