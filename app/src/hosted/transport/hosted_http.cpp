@@ -631,7 +631,7 @@ requestHostedBoundedResponse(HostedHttpClient& client, QUrl url, std::optional<Q
     bool lengthKnown = false;
     const qint64 announced = response.header("content-length").trimmed().toLongLong(&lengthKnown);
     if (lengthKnown && announced > maximumBytes) {
-        throw HostedFallbackTransportException(HostedFallbackErrorStage::response);
+        throw HostedResponseTooLargeException(maximumBytes);
     }
     if (bodyGate) {
         response.bodyLease = co_await bodyGate->acquire(cancelToken);
@@ -652,7 +652,7 @@ requestHostedBoundedResponse(HostedHttpClient& client, QUrl url, std::optional<Q
             if (reply->bytesAvailable() > 0) {
                 // What Qt holds counts with what was read.
                 if (body.size() + reply->bytesAvailable() > maximumBytes) {
-                    throw HostedFallbackTransportException(HostedFallbackErrorStage::response);
+                    throw HostedResponseTooLargeException(maximumBytes);
                 }
                 body += reply->readAll();
                 continue;

@@ -45,6 +45,9 @@ HostedHttpOptions userAgentOptions() {
 std::exception_ptr mappedDownloadError(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
+    } catch (const HostedResponseTooLargeException& e) {
+        return std::make_exception_ptr(StateError(
+            currentAppLocalizations().profileTooLarge(QString::number(e.limit() / (1024 * 1024)))));
     } catch (const HttpClientError& e) {
         if (e.kind() == HttpErrorKind::badResponse) {
             return std::make_exception_ptr(

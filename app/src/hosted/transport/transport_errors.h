@@ -75,6 +75,20 @@ private:
     HostedFallbackErrorStage m_stage;
 };
 
+// A body over the caller's bound, announced or read: a response-stage failure, told apart so that
+// a download can say that what it fetched was too large.
+class HostedResponseTooLargeException : public HostedFallbackTransportException {
+public:
+    explicit HostedResponseTooLargeException(qint64 limit)
+        : HostedFallbackTransportException(HostedFallbackErrorStage::response)
+        , m_limit(limit) {}
+    // The bound in bytes.
+    qint64 limit() const { return m_limit; }
+
+private:
+    qint64 m_limit;
+};
+
 // The failure of a whole read race.
 class HostedRacedRequestException : public HostedFallbackTransportException {
 public:

@@ -4700,5 +4700,11 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>The client cannot start: its data folder could not be read or written</source>
         <translation>The client cannot start: its data folder could not be read or written</translation>
     </message>
+    <message id="profileTooLarge">
+        <source>The profile is too large: it is over %1 MB</source>
+        <extracomment>%1: the largest size a profile may have, in megabytes</extracomment>
+        <translation>The profile is too large: it is over %1 MB</translation>
+        <extra-arg>text size</extra-arg>
+    </message>
 </context>
 </TS>

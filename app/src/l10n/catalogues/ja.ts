@@ -4504,5 +4504,10 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>The client cannot start: its data folder could not be read or written</source>
         <translation>クライアントを起動できません: データフォルダーの読み書きができませんでした</translation>
     </message>
+    <message id="profileTooLarge">
+        <source>The profile is too large: it is over %1 MB</source>
+        <extracomment>%1: the largest size a profile may have, in megabytes</extracomment>
+        <translation>プロファイルが大きすぎます: %1 MB を超えています</translation>
+    </message>
 </context>
 </TS>

@@ -4514,5 +4514,10 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>The client cannot start: its data folder could not be read or written</source>
         <translation>Клиент не может запуститься: не удалось прочитать или записать папку данных</translation>
     </message>
+    <message id="profileTooLarge">
+        <source>The profile is too large: it is over %1 MB</source>
+        <extracomment>%1: the largest size a profile may have, in megabytes</extracomment>
+        <translation>Профиль слишком большой: больше %1 МБ</translation>
+    </message>
 </context>
 </TS>

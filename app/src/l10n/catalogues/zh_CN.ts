@@ -4504,5 +4504,10 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>The client cannot start: its data folder could not be read or written</source>
         <translation>客户端无法启动：无法读写数据文件夹</translation>
     </message>
+    <message id="profileTooLarge">
+        <source>The profile is too large: it is over %1 MB</source>
+        <extracomment>%1: the largest size a profile may have, in megabytes</extracomment>
+        <translation>配置过大：超过 %1 MB</translation>
+    </message>
 </context>
 </TS>

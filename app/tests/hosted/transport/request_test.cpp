@@ -165,7 +165,8 @@ TEST_F(RequestTest, DownloadsAndTheirFailures) {
         return QStringLiteral("no failure");
     };
     EXPECT_EQ(failure("/missing"), "Network exception, please check your connection and try again");
-    EXPECT_EQ(failure("/huge"), "Unknown network error");
+    // Over the bound (20 MiB): said as such, not as a failure of the network.
+    EXPECT_EQ(failure("/huge"), "The profile is too large: it is over 20 MB");
 }
 
 // The process-wide helper takes the user's user agent once start-up hands it over.
