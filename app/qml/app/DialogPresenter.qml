@@ -63,8 +63,12 @@ QtObject {
                 // Qt's own dialog speaks English whatever the client's language.
                 rejectLabel: L10n.cancel
             }
-            if (save)
+            if (save) {
                 properties.acceptLabel = L10n.save
+                // The picker asks "Replace file?" in the client's words once the file is chosen:
+                // the platform's dialog does not ask a second time.
+                properties.options = FileDialog.DontConfirmOverwrite
+            }
             if (nameFilters.length > 0)
                 properties.nameFilters = nameFilters
             if (save && name.length > 0)

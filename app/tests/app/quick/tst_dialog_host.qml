@@ -145,6 +145,7 @@ Item {
             tryVerify(() => presenter.fileDialog !== null)
             let dialog = presenter.fileDialog
             compare(dialog.fileMode, FileDialog.OpenFile)
+            compare(dialog.options & FileDialog.DontConfirmOverwrite, 0)
             compare(dialog.currentFolder, "file:///tmp")
             compare(dialog.nameFilters, ["Profiles (*.yaml *.yml)"])
             dialog.reject()
@@ -155,6 +156,8 @@ Item {
             tryVerify(() => presenter.fileDialog !== null)
             dialog = presenter.fileDialog
             compare(dialog.fileMode, FileDialog.SaveFile)
+            // The client asks "Replace file?" itself: the dialog does not ask a second time.
+            compare(dialog.options & FileDialog.DontConfirmOverwrite, FileDialog.DontConfirmOverwrite)
             dialog.accept()
             tryCompare(driver, "answers", ["open=none", "save=/tmp/backup 1.zip"])
         }
