@@ -71,18 +71,18 @@ TEST(Catalogues, KeysFallIntoTheirClassesInTheirNumbers) {
         }
     }
     const std::map<std::string, int> expected{
-        {"all", 1095},
-        {"plain", 1032},
-        {"parametrised", 63},
+        {"all", 1105},
+        {"plain", 1041},
+        {"parametrised", 64},
         {"hosted plain", 440},
         {"hosted parametrised", 31},
-        {"client plain", 592},
-        {"client parametrised", 32},
-        {"accessor", 912},
+        {"client plain", 601},
+        {"client parametrised", 33},
+        {"accessor", 921},
         {"by name only", 31},
         {"accessor and by name", 10},
         {"unreached", 89},
-        {"method", 60},
+        {"method", 61},
         {"unreached parametrised", 3},
         {"plural", 5},
     };
@@ -252,7 +252,7 @@ TEST(Catalogues, TranslationsAreNeitherEnglishLeftoversNorPlaceholders) {
         "^(Lumeri|Varnel|Clash|TUN|IPv6|IP|LAN|UDP|TCP|HTTP|HTTPS|SOCKS|SOCKS5|DNS|DoH|DOH|URL|"
         "Geo|GeoIP|Geosite|ASN|CIDR|IPCIDR|SUB_RULE|AND|OR|NOT|DSCP|Linux|Android|Windows|"
         "Microsoft|Edge|WebView2|Runtime|WebDAV|Firebase|Crashlytics|UWP|VPN|VpnService|Wi|Fi|"
-        "WIFI|SSID|SSIDs|QR|API|GB|Mbps|ID|USER|Fake|Fakeip|Fallback|Redir|TProxy|tproxy|hosts|"
+        "WIFI|SSID|SSIDs|QR|API|GB|MB|Mbps|ID|USER|Fake|Fakeip|Fallback|Redir|TProxy|tproxy|hosts|"
         "rule|providers|proxy|server|nameserver|ws|tcp|socks|http|VMess|Shadowsocks|Trojan|"
         "VLESS|Hysteria2|TUIC|WireGuard|Reality|ShadowTLS|TLS|Logcat|User|Agent|keep|alive|"
         "loopback|Wayland|X11|UID|SDK|IDFA|IDFV|JSON|Crisp|"
