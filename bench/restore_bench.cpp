@@ -7,13 +7,10 @@
 //   restore_bench            all cases; prints each peak and its ratio to the real archive's
 
 #include "common/base/errors.h"
-#include "common/storage/app_path.h"
-#include "common/storage/secure_file.h"
 #include "core/backup/backup_archive.h"
 #include "database/database.h"
 #include "support/async.h"
-#include "support/fake_paths.h"
-#include "support/memory_secret_store.h"
+#include "support/backup_installation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,31 +44,7 @@ constexpr Case kCases[] = {
     {"1,000 rules of 60 KiB (the largest accepted)", 1'000, 60 * 1024},
 };
 
-// One installation below root: its folders, its key and where a backup or restore reads.
-struct Installation {
-    explicit Installation(const QString& root) {
-        service->systemTemp = root + "/tmp";
-        service->support = test::FakePathService::answer(root + "/data");
-        service->env["XDG_RUNTIME_DIR"] = root + "/run";
-        QDir().mkpath(root + "/run");
-        QDir().mkpath(root + "/tmp");
-        paths = std::make_unique<AppPath>(service);
-        files =
-            std::make_unique<SecureFileStore>(*paths, std::make_shared<test::MemorySecretStore>());
-        const QString home = paths->homeDir();
-        at = {home,
-              home + "/database.sqlite",
-              home + "/profiles",
-              home + "/scripts",
-              home + "/backup.zip",
-              home + "/restore"};
-    }
-
-    std::shared_ptr<test::FakePathService> service = std::make_shared<test::FakePathService>();
-    std::unique_ptr<AppPath> paths;
-    std::unique_ptr<SecureFileStore> files;
-    BackupLocations at;
-};
+using Installation = test::BackupInstallation;
 
 int64_t statusKiB(const char* field) {
     std::ifstream in("/proc/self/status");

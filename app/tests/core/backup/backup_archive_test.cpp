@@ -12,6 +12,7 @@
 #include "database/model_companions.h"
 #include "l10n/l10n.h"
 #include "support/async.h"
+#include "support/backup_installation.h"
 #include "support/fake_paths.h"
 #include "support/files.h"
 #include "support/log_lines.h"
@@ -35,32 +36,7 @@
 namespace app {
 namespace {
 
-using BackupTestStorage = test::MemorySecretStore;
-
-// One installation: its own data folder and its own secure-file key.
-struct Installation {
-    explicit Installation(const QString& root) {
-        service->systemTemp = root + "/tmp";
-        service->support = test::FakePathService::answer(root + "/data");
-        service->env["XDG_RUNTIME_DIR"] = root + "/run";
-        QDir().mkpath(root + "/run");
-        QDir().mkpath(root + "/tmp");
-        paths = std::make_unique<AppPath>(service);
-        files = std::make_unique<SecureFileStore>(*paths, std::make_shared<BackupTestStorage>());
-        const QString home = paths->homeDir();
-        at = {home,
-              home + "/database.sqlite",
-              home + "/profiles",
-              home + "/scripts",
-              home + "/backup.zip",
-              home + "/restore"};
-    }
-
-    std::shared_ptr<test::FakePathService> service = std::make_shared<test::FakePathService>();
-    std::unique_ptr<AppPath> paths;
-    std::unique_ptr<SecureFileStore> files;
-    BackupLocations at;
-};
+using Installation = test::BackupInstallation;
 
 struct ZipItem {
     std::string name;
