@@ -109,6 +109,7 @@ Item {
                             }
                         }
                         Text {
+                            objectName: "destinationLabel"
                             textFormat: Text.PlainText
                             visible: root.showLabels
                             width: destination.width
@@ -140,8 +141,9 @@ Item {
             Layout.fillHeight: true
             clip: true
             // The sidebar's width reaches the layout once this frame is laid out.
+            // The sidebar may be gone by then.
             onWidthChanged: Qt.callLater(() => {
-                if (root.sidebarState)
+                if (root && root.sidebarState)
                     root.sidebarState.reportPageAreaWidth(pageArea.width)
             })
         }

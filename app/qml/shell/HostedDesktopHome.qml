@@ -94,7 +94,10 @@ Item {
                 objectName: "desktopSection-" + modelData.name
                 x: 10
                 width: sidebar.width - 20
-                height: 39
+                // A label too long for one line takes a second one rather than being cut. The
+                // selected label is bold: the row is as high as its bold label, so that choosing
+                // a section moves none of the others.
+                height: Math.max(39, boldLabel.implicitHeight + 14)
                 Accessible.role: Accessible.PageTab
                 Accessible.name: modelData.label
                 Accessible.checkable: true
@@ -124,15 +127,29 @@ Item {
                         size: 18
                         color: item.selected ? Theme.primary : Theme.onSurfaceVariant
                     }
-                    // A label too long for the rail shows whole in its tooltip.
+                    // A label longer still shows whole in its tooltip.
                     TooltipText {
+                        id: label
+                        objectName: "desktopSectionLabel"
                         textFormat: Text.PlainText
                         width: item.width - 50
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
                         anchors.verticalCenter: parent.verticalCenter
                         text: item.modelData.label
                         font: item.selected ? Theme.toBold(Theme.labelLarge) : Theme.labelLarge
                         color: item.selected ? Theme.primary : Theme.onSurfaceVariant
                     }
+                }
+                Text {
+                    id: boldLabel
+                    visible: false
+                    width: label.width
+                    textFormat: Text.PlainText
+                    text: item.modelData.label
+                    font: Theme.toBold(Theme.labelLarge)
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
                 }
                 MouseArea {
                     anchors.fill: parent
@@ -280,7 +297,7 @@ Item {
         // The selected section's screen, built afresh on each change of section. The dashboard
         // is built in the background once the shell's own frame is on the screen, so that the
         // window shows its sidebar and header at once.
-        Loader {
+        GuardedLoader {
             objectName: "desktopSectionScreen"
             y: header.height
             width: parent.width

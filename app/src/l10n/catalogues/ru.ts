@@ -317,7 +317,7 @@
     </message>
     <message id="tools">
         <source>Tools</source>
-        <translation>Инструменты</translation>
+        <translation>Сервис</translation>
     </message>
     <message id="logs">
         <source>Logs</source>

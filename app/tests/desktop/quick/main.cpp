@@ -35,6 +35,12 @@ public:
     Q_INVOKABLE void setViewSize(double width, double height) {
         container.notifier(app::viewSizeProvider)->setState(app::ViewSize{width, height});
     }
+    // One of the shipped catalogues by its name ("en", "ja", "ru", "zh_CN").
+    Q_INVOKABLE void useLanguage(const QString& name) {
+        const QStringList parts = name.split(u'_');
+        app::AppLocalizations::load(parts.size() > 1 ? app::Locale(parts[0], std::nullopt, parts[1])
+                                                     : app::Locale(parts[0]));
+    }
 };
 
 class Setup : public QObject {

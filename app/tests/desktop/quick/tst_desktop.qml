@@ -46,6 +46,11 @@ Item {
         CommonDialog { title: "Question" }
     }
 
+    Component {
+        id: sidebarComponent
+        AppSidebar {}
+    }
+
     TestCase {
         name: "Desktop"
         when: windowShown
@@ -113,6 +118,40 @@ Item {
             verify(!side.visible)
             probe.setViewSize(1280, 800)
             verify(side.visible)
+        }
+
+        // With its labels shown, the rail shows each of them whole in every language, the
+        // current page's in bold too.
+        function test_railLabelsFitInEveryLanguage_data() {
+            return [{tag: "en"}, {tag: "ja"}, {tag: "ru"}, {tag: "zh_CN"}]
+        }
+        function test_railLabelsFitInEveryLanguage(data) {
+            const labels = Desktop.sidebar.showLabels
+            if (!labels)
+                Desktop.sidebar.toggleLabels()
+            probe.useLanguage(data.tag)
+            try {
+                const rail = createTemporaryObject(sidebarComponent, root, {width: 1280, height: 800})
+                const items = Desktop.sidebar.items
+                verify(items.length >= 4)
+                for (let current = 0; current < items.length; ++current) {
+                    Desktop.sidebar.toPage(current)
+                    waitForRendering(rail)
+                    for (const entry of items) {
+                        const label = findChild(findChild(rail, "destination_" + entry.page),
+                                                "destinationLabel")
+                        compare(label.text, entry.label)
+                        verify(!label.truncated, `"${label.text}" is cut`)
+                        verify(label.y + label.height <= label.parent.height,
+                               `"${label.text}" leaves its place`)
+                    }
+                }
+            } finally {
+                probe.useLanguage("en")
+                Desktop.sidebar.toPage(0)
+                if (Desktop.sidebar.showLabels !== labels)
+                    Desktop.sidebar.toggleLabels()
+            }
         }
 
         // A rail without labels names its icons in tooltips; a click puts the tooltip away until

@@ -1,6 +1,7 @@
 // The shell's Qt Quick tests on the offscreen platform, with a recording controller behind the
 // shell's commands. A QML warning fails the run.
 
+#include "l10n/l10n.h"
 #include "providers/container.h"
 #include "shell/fake_shell_commands.h"
 #include "support/quick_run.h"
@@ -19,6 +20,12 @@ public:
     QStringList recorded;
     QStringList calls() const { return recorded; }
     Q_INVOKABLE void clearCalls() { recorded.clear(); }
+    // One of the shipped catalogues by its name ("en", "ja", "ru", "zh_CN").
+    Q_INVOKABLE void useLanguage(const QString& name) {
+        const QStringList parts = name.split(u'_');
+        app::AppLocalizations::load(parts.size() > 1 ? app::Locale(parts[0], std::nullopt, parts[1])
+                                                     : app::Locale(parts[0]));
+    }
 };
 
 QCoro::Task<void> done() {

@@ -308,6 +308,35 @@ Item {
             compare(caption.text, L10n.hostedDesktopClient)
         }
 
+        function cleanup() {
+            probe.useLanguage("en")
+        }
+
+        // Every section's label shows whole in every language, the selected one in bold too.
+        function test_every_section_label_fits_the_sidebar_data() {
+            return [{tag: "en"}, {tag: "ja"}, {tag: "ru"}, {tag: "zh_CN"}]
+        }
+        function test_every_section_label_fits_the_sidebar(data) {
+            probe.useLanguage(data.tag)
+            const home = createTemporaryObject(hostedHomeComponent, root, {width: 1280, height: 800})
+            const names = home.shell.sections.map(s => s.name)
+            verify(names.includes("account"))
+            for (const selected of names) {
+                home.shell.selectSection(selected)
+                waitForRendering(home)
+                for (const section of home.shell.sections) {
+                    const label = findChild(findChild(home, "desktopSection-" + section.name),
+                                            "desktopSectionLabel")
+                    compare(label.text, section.label)
+                    verify(!label.truncated, `"${label.text}" is cut (${selected} selected)`)
+                }
+            }
+            // The rail still ends above the account card.
+            const last = findChild(home, "desktopSection-" + names[names.length - 1])
+            verify(last.mapToItem(home, 0, last.height).y
+                   < findChild(home, "desktopAccountCard").mapToItem(home, 0, 0).y)
+        }
+
         // A sidebar text too long for its place ends in an ellipsis and offers the whole of
         // itself in a tooltip; a short one offers nothing.
         function test_long_sidebar_texts_show_whole_in_a_tooltip() {
