@@ -83,30 +83,18 @@ Item {
                 maximumLineCount: 3
                 elide: Text.ElideRight
             }
-            // On the inverse surface the button takes the inverse primary colour.
-            Button {
+            // On the inverse surface the button takes the inverse primary colour. The kit's
+            // button draws its label as plain text (a message's action names what its sender
+            // chose) and takes a screen reader's press as a click.
+            TextButton {
                 id: action
                 objectName: "statusAction"
-                flat: true
-                topInset: 0
-                bottomInset: 0
                 implicitHeight: 36
-                font: Theme.labelLarge
-                Material.foreground: Theme.inversePrimary
+                accent: Theme.inversePrimary
                 visible: overlay.status.currentActionLabel.length > 0
                 text: overlay.status.currentActionLabel
                 anchors.verticalCenter: parent.verticalCenter
                 onClicked: overlay.status.triggerAction(card.messageId)
-                // A message's action names what its sender chose: drawn as plain text.
-                contentItem: Text {
-                    text: action.text
-                    textFormat: Text.PlainText
-                    font: action.font
-                    color: action.Material.foreground
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideRight
-                }
             }
         }
 

@@ -16,7 +16,7 @@ CommonScaffold {
     }
     Component {
         id: settingsSheet
-        ProxiesSetting {}
+        ProxiesSetting { objectName: "proxiesSettingsSheet" }
     }
     function openProviders() {
         Navigator.showExtend(scaffold, providersSheet, {}, {})
@@ -38,24 +38,28 @@ CommonScaffold {
         onClicked: if (layoutLoader.item && layoutLoader.item.scrollToGroupSelected) // qmllint disable type
             layoutLoader.item.scrollToGroupSelected()
     }
-    property Item menuButton: IconButton {
-        iconName: "more_vert"
-        toolTip: L10n.more
-        onClicked: menu.open()
-
-        Menu {
-            id: menu
-            y: parent.height + (scaffold.mobile ? 0 : 20)
-            MenuItem {
-                text: L10n.settings
-                onTriggered: scaffold.openSettings()
+    // The kit's menu: its entries take a screen reader's press as a tap.
+    property Item menuButton: CommonPopupBox {
+        id: menuBox
+        objectName: "proxiesMenuBox"
+        popup: Component {
+            CommonPopupMenu {
+                objectName: "proxiesMenu"
+                items: {
+                    const entries = [{label: L10n.settings, iconName: "settings",
+                                      onPressed: () => scaffold.openSettings()}]
+                    if (scaffold.page.hasProviders)
+                        entries.push({label: L10n.providers, iconName: "dns",
+                                      onPressed: () => scaffold.openProviders()})
+                    return entries
+                }
             }
-            MenuItem {
-                visible: scaffold.page.hasProviders
-                height: visible ? implicitHeight : 0
-                text: L10n.providers
-                onTriggered: scaffold.openProviders()
-            }
+        }
+        IconButton {
+            objectName: "proxiesMenuButton"
+            iconName: "more_vert"
+            toolTip: L10n.more
+            onClicked: menuBox.open()
         }
     }
     // One press starts one run; the button is gone until the run has ended, failed or not.

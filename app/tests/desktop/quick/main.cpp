@@ -41,6 +41,15 @@ public:
         app::AppLocalizations::load(parts.size() > 1 ? app::Locale(parts[0], std::nullopt, parts[1])
                                                      : app::Locale(parts[0]));
     }
+    // A message whose button records its press among the calls.
+    Q_INVOKABLE void messageWithAction(const QString& text, const QString& label) {
+        status->showNotifier(
+            text,
+            app::MessageAction{label, std::make_shared<const std::function<void()>>(
+                                          [this, label] { commands.calls.push_back(label); })});
+    }
+
+    app::StatusManager* status = nullptr;
 };
 
 class Setup : public QObject {
@@ -54,6 +63,7 @@ public slots:
         m_header = std::make_unique<app::WindowHeaderState>(m_probe->window, m_probe->commands);
         m_sidebar = std::make_unique<app::SidebarState>(m_probe->container);
         m_status = std::make_unique<app::StatusManager>();
+        m_probe->status = m_status.get();
         m_render = std::make_unique<app::Render>();
         m_shortcuts = std::make_unique<app::WindowShortcuts>(m_probe->commands);
         // No logo: Qt 6.4's software scene graph keeps an image's texture past the window at

@@ -190,6 +190,16 @@ Item {
             compare(Desktop.status.currentId, "")
         }
 
+        // A screen reader's press on a message's button runs its action, as a click does.
+        function test_aMessagesButtonTakesAScreenReadersPress() {
+            probe.messageWithAction("Profile deleted", "Undo")
+            const action = find("statusAction")
+            tryCompare(action, "visible", true)
+            action.Accessible.pressAction()
+            compare(probe.calls, ["Undo"])
+            compare(Desktop.status.currentId, "")
+        }
+
         // A message does not stand over a dialog opened after it.
         function test_aDialogPutsTheMessageAway() {
             const stack = createTemporaryObject(stackComponent, root, {width: 1280, height: 800})

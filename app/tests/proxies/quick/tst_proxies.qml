@@ -30,6 +30,11 @@ Item {
     }
 
     Component {
+        id: proxiesStack
+        PageStack { initialPage: ProxiesView {} }
+    }
+
+    Component {
         id: delayButton
         DelayTestButton {
             property int runs: 0
@@ -200,6 +205,23 @@ Item {
             probe.setListLayout(true)
             verify(!view.page.tabLayout)
             probe.setListLayout(false)
+            probe.fillGroups(0)
+        }
+
+        // A screen reader opens the page's menu and its Settings entry as a tap does.
+        function test_theMenuAndItsEntriesTakeAScreenReadersPress() {
+            probe.fillGroups(3)
+            const stack = createTemporaryObject(proxiesStack, root, {width: 1000, height: 700})
+            const button = findChild(stack, "proxiesMenuButton")
+            verify(button)
+            button.Accessible.pressAction()
+            tryVerify(() => findChild(stack, "proxiesMenu") !== null)
+            const entry = findChild(findChild(stack, "proxiesMenu"), "menuEntry0")
+            compare(entry.Accessible.role, Accessible.MenuItem)
+            compare(entry.Accessible.name, "Settings")
+            entry.Accessible.pressAction()
+            tryVerify(() => findChild(stack, "proxiesSettingsSheet") !== null)
+            tryVerify(() => findChild(stack, "proxiesMenu") === null)
             probe.fillGroups(0)
         }
 
