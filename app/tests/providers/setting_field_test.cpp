@@ -215,6 +215,9 @@ TEST(SettingFields, ValuesThatDoNotFitTheFieldWriteNothing) {
         {"network.bypassDomain", list({1})},
         {"core.findProcessMode", QStringLiteral("always")},
         {"no.such.key", true},
+        // Outside the declared range of a port.
+        {"core.mixedPort", 65536},
+        {"core.socksPort", -1},
     };
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.key);
@@ -222,6 +225,22 @@ TEST(SettingFields, ValuesThatDoNotFitTheFieldWriteNothing) {
         const Json before = documentOf(*container);
         EXPECT_FALSE(writeSettingField(*container, QString::fromUtf8(r.key), r.value));
         EXPECT_EQ(documentOf(*container), before);
+    }
+}
+
+TEST(SettingFields, EachDeclaredDefaultIsTheRecordsOwn) {
+    auto container = makeContainer();
+    for (const QString& key : settingFieldKeys()) {
+        EXPECT_EQ(settingFieldDefault(key), readSettingField(*container, key)) << key.toStdString();
+    }
+    EXPECT_FALSE(settingFieldDefault(QStringLiteral("no.such.key")).isValid());
+}
+
+TEST(SettingFields, APortTakesBothEndsOfItsRange) {
+    for (const qint64 port : {qint64(0), qint64(65535)}) {
+        auto container = makeContainer();
+        ASSERT_TRUE(writeSettingField(*container, QStringLiteral("core.port"), port));
+        EXPECT_EQ(container->read(patchClashConfigProvider).port, port);
     }
 }
 

@@ -3,6 +3,7 @@
 names each key of the field table, and the build's check refuses a name the table lacks or a
 field named by its text."""
 
+import json
 import re
 import subprocess
 import sys
@@ -12,7 +13,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[3]
 TOOL = ROOT / "scripts" / "setting-keys"
-TABLE = ROOT / "app" / "src" / "providers" / "qml" / "setting_field.cpp"
+TABLE = ROOT / "app" / "src" / "providers" / "config" / "settings.json"
 
 REFUSED = {
     "a name the table lacks": ('SettingField { id: f; key: SettingKey.dnsListn }', "no setting"),
@@ -49,8 +50,7 @@ def check(body: str) -> subprocess.CompletedProcess:
 
 class SettingKeys(unittest.TestCase):
     def test_the_header_names_every_key_of_the_table(self):
-        keys = re.findall(r'\{QStringLiteral\("([^"]+)"\),\s*(?:field|enumSwitch)\(',
-                          TABLE.read_text())
+        keys = [s["key"] for s in json.loads(TABLE.read_text())["settings"]]
         with tempfile.TemporaryDirectory() as tmp:
             out = Path(tmp) / "setting_key.h"
             self.assertEqual(run("header", str(TABLE), str(out)).returncode, 0)
@@ -59,6 +59,36 @@ class SettingKeys(unittest.TestCase):
                           ("dns.fallbackFilter.geoipCode", "dnsFallbackFilterGeoipCode")]:
             self.assertIn(f'static QString {name}() {{ return QStringLiteral("{key}"); }}', text)
         self.assertEqual(text.count("Q_PROPERTY(QString "), len(keys))
+
+    def test_the_table_holds_each_declared_default_and_range(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            out = Path(tmp) / "setting_fields.inc"
+            self.assertEqual(run("table", str(TABLE), str(out)).returncode, 0)
+            text = out.read_text()
+        self.assertIn('{QStringLiteral("core.mixedPort"), field(patchClashConfigProvider, '
+                      '[](auto& s) -> auto& { return s.mixedPort; }, int64_t(7890), '
+                      'SettingRange{0, 65535})},', text)
+        self.assertIn("FindProcessMode::always, FindProcessMode::off, "
+                      "FindProcessMode(FindProcessMode::always))", text)
+
+    def test_refuses_a_declaration_that_cannot_make_the_table(self):
+        base = json.loads(TABLE.read_text())
+        first = base["settings"][0]
+        broken = {
+            "a repeated key": [first, first],
+            "a default of another type": [{**first, "type": "bool", "default": "yes"}],
+            "none for a field that cannot hold none": [{**first, "type": "string", "default": None}],
+            "a range for text": [{**first, "type": "string", "default": "", "range": [0, 1]}],
+            "an unknown record": [{**first, "record": "nowhere"}],
+        }
+        for case, settings in broken.items():
+            with self.subTest(case):
+                with tempfile.TemporaryDirectory() as tmp:
+                    declaration = Path(tmp) / "settings.json"
+                    declaration.write_text(json.dumps({**base, "settings": settings}))
+                    result = run("table", str(declaration), str(Path(tmp) / "out.inc"))
+                self.assertEqual(result.returncode, 1, case)
+                self.assertIn("setting-keys:", result.stderr)
 
     def test_refuses_an_unknown_name_or_a_key_by_its_text(self):
         for case, (body, said) in REFUSED.items():

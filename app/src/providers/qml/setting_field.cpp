@@ -203,11 +203,21 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     }
 };
 
-// A field reached by `at(record)`, a reference into the record (const or not).
-template <class P, class At>
-SettingFieldBinding field(const P& provider, At at) {
+// The whole numbers a field may hold, both ends included.
+struct SettingRange {
+    int64_t low;
+    int64_t high;
+};
+
+// A field reached by `at(record)`, a reference into the record (const or not), of the declared
+// type with its declared default; a whole number outside its range does not fit.
+template <class P, class At, class Declared>
+SettingFieldBinding field(const P& provider, At at, Declared declaredDefault,
+                          std::optional<SettingRange> range = std::nullopt) {
     using State = typename P::State;
     using T = std::decay_t<decltype(at(std::declval<State&>()))>;
+    static_assert(std::is_same_v<T, Declared>,
+                  "settings.json declares a type other than the record field's");
     SettingFieldBinding b;
     b.watch = [&provider, at](ProviderContainer& c, std::function<void()> changed) {
         return c.listen(
@@ -220,10 +230,15 @@ SettingFieldBinding field(const P& provider, At at) {
     b.read = [&provider, at](ProviderContainer& c) {
         return FieldCodec<T>::to(at(c.read(provider)));
     };
-    b.write = [&provider, at](ProviderContainer& c, const QVariant& v) {
+    b.write = [&provider, at, range](ProviderContainer& c, const QVariant& v) {
         const auto value = FieldCodec<T>::from(v);
         if (!value) {
             return false;
+        }
+        if constexpr (std::is_same_v<T, int64_t>) {
+            if (range && (*value < range->low || *value > range->high)) {
+                return false;
+            }
         }
         c.notifier(provider)->update([&](State s) {
             at(s) = *value;
@@ -231,13 +246,16 @@ SettingFieldBinding field(const P& provider, At at) {
         });
         return true;
     };
+    b.defaultValue = FieldCodec<T>::to(declaredDefault);
     return b;
 }
 
 // An enumeration shown as a switch: on exactly when it holds `on`; writes `on` or `off`.
 template <class P, class At, class E>
-SettingFieldBinding enumSwitch(const P& provider, At at, E on, E off) {
+SettingFieldBinding enumSwitch(const P& provider, At at, E on, E off, E declaredDefault) {
     using State = typename P::State;
+    static_assert(std::is_same_v<std::decay_t<decltype(at(std::declval<State&>()))>, E>,
+                  "settings.json declares a type other than the record field's");
     SettingFieldBinding b;
     b.watch = [&provider, at, on](ProviderContainer& c, std::function<void()> changed) {
         return c.listen(provider, [at, on, changed = std::move(changed)](const State& previous,
@@ -261,107 +279,18 @@ SettingFieldBinding enumSwitch(const P& provider, At at, E on, E off) {
         });
         return true;
     };
+    b.defaultValue = QVariant(declaredDefault == on);
     return b;
 }
-
-// clang-format off
-#define APP_AT(path) [](auto& s) -> auto& { return s.path; }
-// clang-format on
 
 using FieldTable = std::vector<std::pair<QString, SettingFieldBinding>>;
 
 FieldTable buildFieldTable() {
-    const auto& a = appSettingProvider;
-    const auto& n = networkSettingProvider;
-    const auto& v = vpnSettingProvider;
-    const auto& p = patchClashConfigProvider;
-    const auto& t = themeSettingProvider;
+    // Made from providers/config/settings.json into the build's generated folder.
     return {
-        {QStringLiteral("app.locale"), field(a, APP_AT(locale))},
-        {QStringLiteral("app.onlyStatisticsProxy"), field(a, APP_AT(onlyStatisticsProxy))},
-        {QStringLiteral("app.autoLaunch"), field(a, APP_AT(autoLaunch))},
-        {QStringLiteral("app.silentLaunch"), field(a, APP_AT(silentLaunch))},
-        {QStringLiteral("app.autoRun"), field(a, APP_AT(autoRun))},
-        {QStringLiteral("app.openLogs"), field(a, APP_AT(openLogs))},
-        {QStringLiteral("app.closeConnections"), field(a, APP_AT(closeConnections))},
-        {QStringLiteral("app.testUrl"), field(a, APP_AT(testUrl))},
-        {QStringLiteral("app.isAnimateToPage"), field(a, APP_AT(isAnimateToPage))},
-        {QStringLiteral("app.autoCheckUpdate"), field(a, APP_AT(autoCheckUpdate))},
-        {QStringLiteral("app.minimizeOnExit"), field(a, APP_AT(minimizeOnExit))},
-        {QStringLiteral("app.developerMode"), field(a, APP_AT(developerMode))},
-        {QStringLiteral("app.restoreStrategy"), field(a, APP_AT(restoreStrategy))},
-        {QStringLiteral("app.customUserAgent"), field(a, APP_AT(customUserAgent))},
-        {QStringLiteral("network.systemProxy"), field(n, APP_AT(systemProxy))},
-        {QStringLiteral("network.bypassDomain"), field(n, APP_AT(bypassDomain))},
-        {QStringLiteral("network.appendSystemDns"), field(n, APP_AT(appendSystemDns))},
-        {QStringLiteral("network.routeMode"), field(n, APP_AT(routeMode))},
-        {QStringLiteral("vpn.enable"), field(v, APP_AT(enable))},
-        {QStringLiteral("vpn.systemProxy"), field(v, APP_AT(systemProxy))},
-        {QStringLiteral("core.mixedPort"), field(p, APP_AT(mixedPort))},
-        {QStringLiteral("core.port"), field(p, APP_AT(port))},
-        {QStringLiteral("core.socksPort"), field(p, APP_AT(socksPort))},
-        {QStringLiteral("core.redirPort"), field(p, APP_AT(redirPort))},
-        {QStringLiteral("core.tproxyPort"), field(p, APP_AT(tproxyPort))},
-        {QStringLiteral("core.mode"), field(p, APP_AT(mode))},
-        {QStringLiteral("core.allowLan"), field(p, APP_AT(allowLan))},
-        {QStringLiteral("core.logLevel"), field(p, APP_AT(logLevel))},
-        {QStringLiteral("core.ipv6"), field(p, APP_AT(ipv6))},
-        {QStringLiteral("core.findProcessMode"),
-         enumSwitch(p, APP_AT(findProcessMode), FindProcessMode::always, FindProcessMode::off)},
-        {QStringLiteral("core.keepAliveInterval"), field(p, APP_AT(keepAliveInterval))},
-        {QStringLiteral("core.unifiedDelay"), field(p, APP_AT(unifiedDelay))},
-        {QStringLiteral("core.tcpConcurrent"), field(p, APP_AT(tcpConcurrent))},
-        {QStringLiteral("core.geodataLoader"),
-         enumSwitch(p, APP_AT(geodataLoader), GeodataLoader::memconservative,
-                    GeodataLoader::standard)},
-        {QStringLiteral("core.globalUa"), field(p, APP_AT(globalUa))},
-        {QStringLiteral("core.externalController"),
-         enumSwitch(p, APP_AT(externalController), ExternalControllerStatus::open,
-                    ExternalControllerStatus::close)},
-        {QStringLiteral("core.hosts"), field(p, APP_AT(hosts))},
-        {QStringLiteral("core.geoAutoUpdate"), field(p, APP_AT(geoAutoUpdate))},
-        {QStringLiteral("core.geoUpdateInterval"), field(p, APP_AT(geoUpdateInterval))},
-        {QStringLiteral("tun.enable"), field(p, APP_AT(tun.enable))},
-        {QStringLiteral("tun.stack"), field(p, APP_AT(tun.stack))},
-        {QStringLiteral("dns.enable"), field(p, APP_AT(dns.enable))},
-        {QStringLiteral("dns.listen"), field(p, APP_AT(dns.listen))},
-        {QStringLiteral("dns.preferH3"), field(p, APP_AT(dns.preferH3))},
-        {QStringLiteral("dns.useHosts"), field(p, APP_AT(dns.useHosts))},
-        {QStringLiteral("dns.useSystemHosts"), field(p, APP_AT(dns.useSystemHosts))},
-        {QStringLiteral("dns.respectRules"), field(p, APP_AT(dns.respectRules))},
-        {QStringLiteral("dns.ipv6"), field(p, APP_AT(dns.ipv6))},
-        {QStringLiteral("dns.defaultNameserver"), field(p, APP_AT(dns.defaultNameserver))},
-        {QStringLiteral("dns.enhancedMode"), field(p, APP_AT(dns.enhancedMode))},
-        {QStringLiteral("dns.fakeIpRange"), field(p, APP_AT(dns.fakeIpRange))},
-        {QStringLiteral("dns.fakeIpFilter"), field(p, APP_AT(dns.fakeIpFilter))},
-        {QStringLiteral("dns.nameserverPolicy"), field(p, APP_AT(dns.nameserverPolicy))},
-        {QStringLiteral("dns.nameserver"), field(p, APP_AT(dns.nameserver))},
-        {QStringLiteral("dns.fallback"), field(p, APP_AT(dns.fallback))},
-        {QStringLiteral("dns.proxyServerNameserver"), field(p, APP_AT(dns.proxyServerNameserver))},
-        {QStringLiteral("dns.fallbackFilter.geoip"), field(p, APP_AT(dns.fallbackFilter.geoip))},
-        {QStringLiteral("dns.fallbackFilter.geoipCode"),
-         field(p, APP_AT(dns.fallbackFilter.geoipCode))},
-        {QStringLiteral("dns.fallbackFilter.geosite"),
-         field(p, APP_AT(dns.fallbackFilter.geosite))},
-        {QStringLiteral("dns.fallbackFilter.ipcidr"), field(p, APP_AT(dns.fallbackFilter.ipcidr))},
-        {QStringLiteral("dns.fallbackFilter.domain"), field(p, APP_AT(dns.fallbackFilter.domain))},
-        {QStringLiteral("overrideDns"),
-         field(
-             overrideDnsProvider, [](auto& s) -> auto& { return s; })},
-        {QStringLiteral("excludeSSIDs"),
-         field(
-             excludeSSIDsProvider, [](auto& s) -> auto& { return s; })},
-        {QStringLiteral("theme.primaryColor"), field(t, APP_AT(primaryColor))},
-        {QStringLiteral("theme.primaryColors"), field(t, APP_AT(primaryColors))},
-        {QStringLiteral("theme.themeMode"), field(t, APP_AT(themeMode))},
-        {QStringLiteral("theme.schemeVariant"), field(t, APP_AT(schemeVariant))},
-        {QStringLiteral("theme.pureBlack"), field(t, APP_AT(pureBlack))},
-        {QStringLiteral("theme.textScale.enable"), field(t, APP_AT(textScale.enable))},
-        {QStringLiteral("theme.textScale.scale"), field(t, APP_AT(textScale.scale))},
+#include "providers/qml/setting_fields.inc"
     };
 }
-
-#undef APP_AT
 
 // JavaScript arrays and objects reach C++ as QJSValue: their plain form.
 QVariant plainValue(const QVariant& v) {
@@ -399,6 +328,11 @@ QStringList settingFieldKeys() {
         keys.append(entry.first);
     }
     return keys;
+}
+
+QVariant settingFieldDefault(const QString& key) {
+    const SettingFieldBinding* b = settingFieldBinding(key);
+    return b ? b->defaultValue : QVariant();
 }
 
 QVariant readSettingField(ProviderContainer& container, const QString& key) {

@@ -3,7 +3,8 @@
 // One settings field by key ("dns.listen", "network.systemProxy", "theme.textScale.scale" …):
 // the table from a key to its settings provider, a reader and a writer that replaces that field
 // alone through the provider's change-only update, and SettingField, the QML element over one
-// field.
+// field. Each setting is declared once, with its record field, type, default and range, in
+// providers/config/settings.json; the table's rows are made from it at build time.
 //
 // Values as QML sees them: switches are booleans, numbers are numbers, texts are strings, lists
 // of texts are string lists, maps of text are lists of [key, value] pairs in entry order,
@@ -30,12 +31,16 @@ struct SettingFieldBinding {
     std::function<QVariant(ProviderContainer&)> read;
     // Writes the field alone; false, writing nothing, when the value does not fit the field.
     std::function<bool(ProviderContainer&, const QVariant&)> write;
+    // The declared default, as QML sees it.
+    QVariant defaultValue;
 };
 
 // The binding of a key; null for an unknown key.
 const SettingFieldBinding* settingFieldBinding(const QString& key);
 // Every key, in the table's order.
 QStringList settingFieldKeys();
+// The declared default of a key, as QML sees it; an invalid QVariant for an unknown key.
+QVariant settingFieldDefault(const QString& key);
 
 // The field's value; an invalid QVariant for an unknown key.
 QVariant readSettingField(ProviderContainer& container, const QString& key);
