@@ -43,7 +43,7 @@ Item {
         // The forms load by file with the state handed over at creation: an inline component
         // reading this file's ids would need binding to it, and Qt 6.4's Loader refuses a bound
         // component.
-        Loader {
+        GuardedLoader {
             id: formLoader
             x: 20
             y: 20
@@ -60,7 +60,7 @@ Item {
         }
     }
 
-    Loader {
+    GuardedLoader {
         objectName: "hosted-account-body"
         active: !root.formShown && accountState.failure.length === 0
         width: accountState.body === "account" || !root.wide ? root.width : Math.min(520, root.width)

@@ -34,7 +34,7 @@ Item {
         }
     }
 
-    Loader {
+    GuardedLoader {
         id: pageLoader
         objectName: "gatePage"
         anchors.fill: parent

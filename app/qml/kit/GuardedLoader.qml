@@ -10,8 +10,12 @@ Loader {
     readonly property bool failed: status === Loader.Error
 
     Loader {
+        id: placeholder
         objectName: "guardedLoaderPlaceholder"
-        anchors.fill: parent
+        // A loader sized by its element has no height once the element fails: the placeholder
+        // then stands at its own height across the loader's width, rather than not at all.
+        width: loader.width > 0 ? loader.width : implicitWidth
+        height: loader.height > 0 ? loader.height : implicitHeight
         active: loader.failed
         sourceComponent: ErrorPlaceholder {}
     }

@@ -101,7 +101,7 @@ CommonScaffold {
             // The mode's editor loads by file with the state handed over at creation: an inline
             // component reading this file's ids is bound to the file, and Qt 6.4's Loader refuses
             // bound components.
-            Loader {
+            GuardedLoader {
                 objectName: "overwriteContent"
                 width: parent.width
                 readonly property string editor: ["StandardContent.qml", "ScriptContent.qml",

@@ -6,8 +6,8 @@ import Lumeri.Proxies
 
 // One dashboard card by its name (DashboardWidget): traffic speed and usage, the two outbound-mode
 // cards, the TUN and system-proxy switches with their option sheets, the network check, the local
-// address and the memory figure.
-Loader {
+// address and the memory figure. A card that cannot be built shows the error placeholder.
+GuardedLoader {
     id: card
 
     property string widget

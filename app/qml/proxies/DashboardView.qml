@@ -92,7 +92,7 @@ CommonScaffold {
         clip: true
         ScrollBar.vertical: CommonScrollBar {}
 
-        Loader {
+        GuardedLoader {
             id: gridLoader
             x: 16
             y: 16

@@ -114,7 +114,7 @@ Item {
             Repeater {
                 id: pages
                 model: root.page.groupNames
-                Loader {
+                GuardedLoader {
                     id: groupPage
                     required property string modelData
                     required property int index

@@ -79,7 +79,7 @@ CommonScaffold {
         }
     }
 
-    Loader {
+    GuardedLoader {
         id: layoutLoader
         anchors.fill: parent
         sourceComponent: scaffold.page.tabLayout ? tabView : listView

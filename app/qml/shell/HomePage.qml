@@ -36,7 +36,7 @@ Item {
             return false
         }
 
-        Loader {
+        GuardedLoader {
             objectName: "hostedDesktopLoader"
             anchors.fill: parent
             active: home.navigation.desktopShell
@@ -135,7 +135,7 @@ Item {
                         page: standard.mobile ? plainPage : stackedPage
                         Component {
                             id: plainPage
-                            Loader {
+                            GuardedLoader {
                                 id: plain
                                 source: slot.modelData.url
                                 // The compact home's buttons: its node selector, theme and

@@ -56,7 +56,7 @@ ThemedWindow {
                 }
             }
         }
-        Loader {
+        GuardedLoader {
             Layout.fillWidth: true
             Layout.fillHeight: true
             source: list.currentIndex >= 0 && window.pages.length > 0

@@ -62,6 +62,24 @@ KitTestCase {
     }
 
     Component {
+        id: heightlessLoader
+        GuardedLoader { width: 300 }
+    }
+
+    // A loader that takes its height from its element (a form in a scrolling column) still
+    // shows the placeholder, at the placeholder's own height.
+    function test_aLoaderSizedByItsElementShowsThePlaceholderAtItsOwnHeight() {
+        expectOneFailure()
+        const loader = createTemporaryObject(heightlessLoader, test, {source: test.broken})
+        const placeholder = findChild(loader, "errorPlaceholder")
+        verify(placeholder)
+        compare(placeholder.width, 300)
+        verify(placeholder.height > 40, "height " + placeholder.height)
+        compare(placeholder.height, placeholder.implicitHeight)
+        compare(QmlWarnings.pending(), 0)
+    }
+
+    Component {
         id: scopeComponent
         KeepScope {
             width: 300
