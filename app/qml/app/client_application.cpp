@@ -27,6 +27,7 @@
 #include "controller/guarded_context.h"
 #include "controller/profiles_action.h"
 #include "controller/root_services.h"
+#include "controller/settings_owner.h"
 #include "controller/setup_action.h"
 #include "controller/system_action.h"
 #include "core/core_controller.h"
@@ -365,6 +366,8 @@ void ClientApplication::showApplication() {
                                         QFileInfo(*m_options.brandFile).absoluteFilePath()};
     }
     m_services = std::make_unique<DesktopServices>(std::move(serviceParts));
+    // From here on every settings change reaches the settings document through its one owner.
+    container.read(settingsOwnerProvider)->follow();
     // The platform's light or dark as it is now; its changes follow through the app state.
     updateBrightness(container, m_services->prefersDark());
     bindActions();

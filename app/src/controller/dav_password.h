@@ -46,10 +46,4 @@ QCoro::Task<Config> withDavPassword(Preferences& preferences,
                                     std::shared_ptr<platform::SecureValueStorage> storage,
                                     Config config, QString documentPassword);
 
-// The settings save: the document (which never holds the password) without waiting on the secret
-// store, and the password's entry brought in line after it on its own, one sync at a time. False
-// when the document could not be written; a failing store is logged.
-QCoro::Task<bool> saveSettingsDocument(Preferences& preferences, Config config,
-                                       std::shared_ptr<platform::SecureValueStorage> storage = {});
-
 } // namespace app

@@ -9,6 +9,7 @@
 #include "controller/common_action.h"
 #include "controller/core_action.h"
 #include "controller/proxies_action.h"
+#include "controller/settings_owner.h"
 #include "controller/setup_action.h"
 #include "controller/store_action.h"
 #include "controller/system_action.h"
@@ -92,7 +93,7 @@ void RootCommands::updateAutoLaunch() {
 }
 
 void RootCommands::savePreferencesDebounce() {
-    m_container.read(storeActionProvider)->savePreferencesDebounce();
+    m_container.read(settingsOwnerProvider)->saveSoon();
 }
 
 void RootCommands::applyAutoLaunch(bool enabled) {

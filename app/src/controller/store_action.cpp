@@ -1,7 +1,6 @@
 #include "controller/store_action.h"
 
 #include "common/async/background.h"
-#include "common/async/debouncer.h"
 #include "common/async/future.h"
 #include "common/log/log.h"
 #include "common/storage/app_path.h"
@@ -11,14 +10,13 @@
 #include "controller/action_support.h"
 #include "controller/dav_password.h"
 #include "controller/global_state.h"
+#include "controller/settings_owner.h"
 #include "controller/system_action.h"
 #include "core/core_controller.h"
 #include "core/runtime_config/landing_proxy.h"
 #include "core/tasks/background_tasks.h"
-#include "core/user_error_message.h"
 #include "database/database.h"
 #include "hosted/session/hosted_session_controller.h"
-#include "l10n/l10n.h"
 #include "models/services.h"
 #include "providers/config/settings.h"
 #include "providers/database/database_list.h"
@@ -38,8 +36,6 @@ const Provider<std::shared_ptr<StoreAction>>
                         [](Ref& ref) { return std::make_shared<StoreAction>(ref.container()); });
 
 namespace {
-
-const QString kSavePreferencesTag = QStringLiteral("savePreferences");
 
 // The script list once it has loaded.
 QCoro::Task<std::vector<Script>> loadedScripts(ProviderContainer& container) {
@@ -65,49 +61,6 @@ StoreAction::StoreAction(ProviderContainer& container)
 
 Preferences& StoreAction::preferences() const {
     return m_parts.preferences ? *m_parts.preferences : app::preferences();
-}
-
-void StoreAction::savePreferencesDebounce() {
-    m_container.read(actionDebouncerProvider)
-        ->call(
-            kSavePreferencesTag, [this] { runUnawaited(saveSettings()); }, kSaveDelay);
-}
-
-QCoro::Task<void> StoreAction::saveSettings() {
-    Preferences& store = preferences();
-    auto saving = saveSettingsDocument(store, m_container.read(configProvider));
-    const std::shared_ptr<SaveState> state = m_saveState;
-    if (co_await std::move(saving)) {
-        *state = {};
-        co_return;
-    }
-    // The document in memory still holds the change: every later save writes it again, the
-    // last one as the client ends. The user hears of it once until a save lands.
-    state->unsaved = true;
-    if (state->told) {
-        co_return;
-    }
-    state->told = true;
-    const AppLocalizations& texts = currentAppLocalizations();
-    QString reason = texts.errorOperationFailed();
-    if (const std::exception_ptr failure = store.lastWriteFailure()) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& e) {
-            reason = storageFailureMessage(e).value_or(reason);
-        } catch (...) {
-        }
-    }
-    globalState().showNotifier(texts.settingsNotSaved(reason));
-}
-
-QCoro::Task<void> StoreAction::savePendingPreferences() {
-    Debouncer& debouncer = *m_container.read(actionDebouncerProvider);
-    if (!debouncer.isPending(kSavePreferencesTag) && !m_saveState->unsaved) {
-        co_return;
-    }
-    debouncer.cancel(kSavePreferencesTag);
-    co_await saveSettings();
 }
 
 QCoro::Task<void> StoreAction::shakingStore() {
@@ -238,8 +191,7 @@ QCoro::Task<void> StoreAction::handleClear() {
         }
     }
     // A save still waiting would write the settings back as the client exits.
-    m_container.read(actionDebouncerProvider)->cancel(kSavePreferencesTag);
-    *m_saveState = {};
+    m_container.read(settingsOwnerProvider)->forget();
     auto clearingAgain = preferences().clearPreferences();
     co_await std::move(clearingAgain);
     if (m_parts.exit) {

@@ -1,7 +1,8 @@
 #pragma once
 
-// The client's stored data as a whole: the settings document saved after a quiet time, files
-// that no profile or script refers to removed, and the wipe of every user datum.
+// The client's stored data as a whole: files that no profile or script refers to removed, and
+// the wipe of every user datum. The settings document's saves are SettingsOwner's
+// (controller/settings_owner.h).
 
 #include "platform/secret_store.h"
 #include "providers/provider.h"
@@ -31,20 +32,10 @@ struct StoreActionParts {
 
 class StoreAction {
 public:
-    static constexpr std::chrono::milliseconds kSaveDelay{600};
-
     explicit StoreAction(ProviderContainer& container);
 
     void setPartsForTesting(StoreActionParts parts) { m_parts = std::move(parts); }
 
-    // Saves the whole settings document 600 ms after the last call. A save that cannot be
-    // written is said to the user once (what was not saved and why) and tried again with the
-    // next change.
-    void savePreferencesDebounce();
-    // Writes a save that is still waiting out its delay, or one that failed, now, as the client
-    // ends: a setting changed just before the exit (the disclaimer's answer, a toggle) would be
-    // lost otherwise.
-    QCoro::Task<void> savePendingPreferences();
     // Deletes the profile, provider and script files that no profile or script names; fails with
     // the first refusal of the core.
     QCoro::Task<void> shakingStore();
@@ -56,17 +47,10 @@ public:
     QCoro::Task<void> handleClear();
 
 private:
-    struct SaveState {
-        bool unsaved = false; // the latest save failed
-        bool told = false;    // the user heard of it
-    };
-
     Preferences& preferences() const;
-    QCoro::Task<void> saveSettings();
 
     ProviderContainer& m_container;
     StoreActionParts m_parts;
-    std::shared_ptr<SaveState> m_saveState = std::make_shared<SaveState>();
 };
 
 extern const Provider<std::shared_ptr<StoreAction>> storeActionProvider;

@@ -5,10 +5,8 @@
 #include "common/base/utils.h"
 #include "common/log/common_print.h"
 #include "common/log/log.h"
-#include "common/storage/preferences.h"
 #include "controller/action_support.h"
-#include "controller/dav_password.h"
-#include "controller/store_action.h"
+#include "controller/settings_owner.h"
 #include "core/core_controller.h"
 #include "core/proxy/proxy.h"
 #include "platform/secret_store.h"
@@ -135,8 +133,8 @@ QCoro::Task<void> SystemAction::handleExit() {
     // (two processors give the shared pool only two).
     platform::abandonSecretStoreCalls();
     try {
-        if (const auto store = m_container.read(storeActionProvider)) {
-            auto saving = store->savePendingPreferences();
+        if (const auto settings = m_container.read(settingsOwnerProvider)) {
+            auto saving = settings->savePending();
             co_await std::move(saving);
         }
         std::function<QCoro::Task<void>()> stopProxy = []() -> QCoro::Task<void> {
@@ -168,8 +166,7 @@ QCoro::Task<void> SystemAction::handleExit() {
 
 QCoro::Task<void> SystemAction::handleClose(bool mayExit) {
     if (m_container.read(appSettingProvider).minimizeOnExit || !mayExit) {
-        Preferences& store = m_preferences ? *m_preferences : preferences();
-        auto saving = saveSettingsDocument(store, m_container.read(configProvider));
+        auto saving = m_container.read(settingsOwnerProvider)->saveNow();
         co_await std::move(saving);
         if (SystemWindowControl* control = windowControl()) {
             control->back();

@@ -15,8 +15,6 @@
 
 namespace app {
 
-class Preferences;
-
 // The desktop pieces the system action drives: the main window and the tray icon. The
 // composition root installs the running client's (a slot checked at the end of start-up); with
 // none installed there is neither window nor tray.
@@ -56,7 +54,6 @@ public:
     explicit SystemAction(ProviderContainer& container);
     ~SystemAction();
 
-    void setPreferences(Preferences* preferences) { m_preferences = preferences; }
     // Members left empty stay the process's own.
     void setProcessEndForTesting(ProcessEnd end);
     void setLocalIpAddressForTesting(std::function<QString()> address) {
@@ -91,7 +88,6 @@ private:
     ProviderContainer& m_container;
     ProcessEnd m_end;
     std::function<QString()> m_localIpAddress;
-    Preferences* m_preferences = nullptr;
     struct Watchdog;
     std::shared_ptr<Watchdog> m_watchdog;
 };

@@ -66,9 +66,6 @@ AppStateManager::AppStateManager(ProviderContainer& container, DesktopCommands& 
                 m_options.startNetworkCheck();
             }
         }));
-    m_subscriptions.push_back(m_container.listen(configProvider, [this](const auto&, const auto&) {
-        m_commands.savePreferencesDebounce();
-    }));
     m_subscriptions.push_back(
         m_container.listen(needUpdateGroupsProvider, [this](const auto&, const auto&) {
             m_commands.updateGroupsDebounce();

@@ -4,7 +4,7 @@
 #include "controller/desktop_chain.h"
 #include "controller/desktop_services.h"
 #include "controller/root_services.h"
-#include "controller/store_action.h"
+#include "controller/settings_owner.h"
 #include "providers/app/flags.h"
 #include "providers/app/network_detection.h"
 #include "providers/config/settings.h"
@@ -98,16 +98,16 @@ TEST_F(ActionCommandsTest, EveryDesktopCommandReachesItsAction) {
         {"applyAutoLaunch", [](RootCommands& c) { c.applyAutoLaunch(true); },
          [&] { EXPECT_EQ(autoLaunch, std::vector<bool>{true}); }},
         {"handleExit", [](RootCommands& c) { c.handleExit(); }, [&] { EXPECT_EQ(exits, 1); }},
-        // The store action's debounce on the container's clock: two calls, one write.
+        // The settings owner's debounce on the container's clock: two calls, one write.
         {"savePreferencesDebounce",
          [&](RootCommands& c) {
-             container().read(storeActionProvider)->setPartsForTesting({.preferences = &prefs});
+             container().read(settingsOwnerProvider)->setPartsForTesting({.preferences = &prefs});
              c.savePreferencesDebounce();
              c.savePreferencesDebounce();
          },
          [&] {
              EXPECT_FALSE(QFile::exists(at("prefs.json")));
-             timers().advance(StoreAction::kSaveDelay);
+             timers().advance(SettingsOwner::kSaveDelay);
              EXPECT_TRUE(spinUntilDone([&] { return QFile::exists(at("prefs.json")); }));
          }},
     };

@@ -3,6 +3,7 @@
 #include "common/log/diagnostics_log_file.h"
 #include "common/storage/preferences.h"
 #include "controller/dav_password.h"
+#include "controller/settings_owner.h"
 #include "controller/store_action.h"
 #include "controller/system_action.h"
 #include "core/proxy/proxy.h"
@@ -73,7 +74,9 @@ protected:
         ActionFixture::SetUp();
         m_preferences = std::make_unique<Preferences>([this] { return at("prefs.json"); });
         action = container().read(systemActionProvider);
-        action->setPreferences(m_preferences.get());
+        container()
+            .read(settingsOwnerProvider)
+            ->setPartsForTesting({.preferences = m_preferences.get()});
         action->setProcessEndForTesting({.exitNormally = [this] { ++exits; },
                                          .terminate = [this] { ++terminations; },
                                          .flushDiagnostics = [] {}});
@@ -255,13 +258,11 @@ TEST_F(SystemActionTest, OnTwoProcessorsAQuitWhileKeyringCallsWaitRunsInOrder) {
 }
 
 TEST_F(SystemActionTest, AnExitWritesTheSettingsSaveThatIsStillWaitingOutItsDelay) {
-    const auto store = container().read(storeActionProvider);
-    store->setPartsForTesting({.preferences = m_preferences.get()});
     container().notifier(appSettingProvider)->update([](AppSettingProps props) {
         props.disclaimerAccepted = true;
         return props;
     });
-    store->savePreferencesDebounce();
+    container().read(settingsOwnerProvider)->saveSoon();
     startCore();
     await(action->handleExit());
     const std::optional<Json> saved = await(m_preferences->getConfigMap());
@@ -342,6 +343,8 @@ protected:
         action->setPartsForTesting({.preferences = m_preferences.get(),
                                     .secrets = m_secrets,
                                     .exit = [this] { ++exits; }});
+        settings = container().read(settingsOwnerProvider);
+        settings->setPartsForTesting({.preferences = m_preferences.get(), .secrets = m_secrets});
         setHostedLandingProxyStorage(m_secrets);
     }
     void TearDown() override {
@@ -369,18 +372,50 @@ protected:
     std::unique_ptr<Preferences> m_preferences;
     std::shared_ptr<MemorySecretStore> m_secrets = std::make_shared<MemorySecretStore>();
     std::shared_ptr<StoreAction> action;
+    std::shared_ptr<SettingsOwner> settings;
     int exits = 0;
 };
 
 TEST_F(StoreActionTest, TenSavesWithin100msOfEachOtherWriteOnce600msAfterTheLast) {
     for (int i = 0; i < 10; ++i) {
-        action->savePreferencesDebounce();
+        settings->saveSoon();
         timers().advance(std::chrono::milliseconds(100));
     }
     timers().advance(std::chrono::milliseconds(499));
     EXPECT_FALSE(await(m_preferences->getConfigMap()).has_value());
     timers().advance(std::chrono::milliseconds(1));
     EXPECT_TRUE(runUntil([&] { return await(m_preferences->getConfigMap()).has_value(); }));
+}
+
+TEST_F(StoreActionTest, TheSettingsOwnerWritesEachChangeOnceItFollowsTheDocument) {
+    const auto mixedPort = [this] {
+        const std::optional<Json> saved = await(m_preferences->getConfigMap());
+        return saved ? saved->value("patchClashConfig", Json::object()).value("mixed-port", 0) : 0;
+    };
+    const auto setPort = [this](int64_t port) {
+        container().notifier(patchClashConfigProvider)->update([port](PatchClashConfig c) {
+            c.mixedPort = port;
+            return c;
+        });
+    };
+    // Before start-up has it follow the document, a change writes nothing.
+    setPort(7891);
+    timers().advance(SettingsOwner::kSaveDelay);
+    EXPECT_FALSE(await(m_preferences->getConfigMap()).has_value());
+
+    settings->follow();
+    setPort(7892);
+    timers().advance(SettingsOwner::kSaveDelay - std::chrono::milliseconds(1));
+    EXPECT_FALSE(await(m_preferences->getConfigMap()).has_value());
+    timers().advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(runUntil([&] { return mixedPort() == 7892; }));
+
+    // A save now takes the place of the one still waiting.
+    setPort(7893);
+    EXPECT_TRUE(await(settings->saveNow()));
+    EXPECT_EQ(mixedPort(), 7893);
+    EXPECT_FALSE(
+        container().read(actionDebouncerProvider)->isPending(QStringLiteral("savePreferences")));
 }
 
 TEST_F(StoreActionTest, ASettingsChangeTheDiskRefusesIsToldOnceAndWrittenByTheNextSave) {
@@ -391,7 +426,7 @@ TEST_F(StoreActionTest, ASettingsChangeTheDiskRefusesIsToldOnceAndWrittenByTheNe
             edit(s);
             return s;
         });
-        action->savePreferencesDebounce();
+        settings->saveSoon();
     };
     // What the file holds, as the next start reads it.
     const auto stored = [this](const char* key) {
@@ -402,10 +437,10 @@ TEST_F(StoreActionTest, ASettingsChangeTheDiskRefusesIsToldOnceAndWrittenByTheNe
     {
         test::FileSizeLimit full(16);
         change([](AppSettingProps& s) { s.disclaimerAccepted = true; });
-        timers().advance(StoreAction::kSaveDelay);
+        timers().advance(SettingsOwner::kSaveDelay);
         ASSERT_TRUE(runUntil([&] { return !m_feedback->notices.empty(); }));
         change([](AppSettingProps& s) { s.minimizeOnExit = true; });
-        await(action->savePendingPreferences());
+        await(settings->savePending());
     }
     ASSERT_EQ(m_feedback->notices.size(), 1u);
     EXPECT_EQ(m_feedback->notices[0].text, told);
@@ -413,7 +448,7 @@ TEST_F(StoreActionTest, ASettingsChangeTheDiskRefusesIsToldOnceAndWrittenByTheNe
     EXPECT_TRUE(logged("The preferences could not be written: "));
 
     // Nothing new waits out its delay, yet the failed change is written as the client ends.
-    await(action->savePendingPreferences());
+    await(settings->savePending());
     EXPECT_TRUE(stored("disclaimerAccepted"));
     EXPECT_TRUE(stored("minimizeOnExit"));
     EXPECT_EQ(m_feedback->notices.size(), 1u);
@@ -422,7 +457,7 @@ TEST_F(StoreActionTest, ASettingsChangeTheDiskRefusesIsToldOnceAndWrittenByTheNe
     {
         test::FileSizeLimit full(16);
         change([](AppSettingProps& s) { s.minimizeOnExit = false; });
-        await(action->savePendingPreferences());
+        await(settings->savePending());
     }
     EXPECT_EQ(m_feedback->notices.size(), 2u);
     EXPECT_TRUE(stored("minimizeOnExit"));
@@ -456,13 +491,13 @@ TEST_F(StoreActionTest, AWipeStopsTheProxyDeletesEveryDatumAndExits) {
     put(await(m_paths->restoreDirPath()) + "/database.sqlite", "SQLite format 3");
     // A change just before the wipe leaves its save waiting: the exit that follows must not
     // write the settings back.
-    action->savePreferencesDebounce();
+    settings->saveSoon();
     await(action->handleClear());
     EXPECT_FALSE(QFile::exists(script));
     EXPECT_FALSE(QFile::exists(await(m_paths->scriptsDirPath())));
     EXPECT_FALSE(QFile::exists(archive));
     EXPECT_FALSE(QFile::exists(await(m_paths->restoreDirPath())));
-    await(action->savePendingPreferences());
+    await(settings->savePending());
     EXPECT_EQ(m_lifecycle.statusRequests, (std::vector<bool>{true, false}));
     EXPECT_TRUE(logged("[SECURITY] unable to stop tunnel before clearing data: "));
     EXPECT_FALSE(QFile::exists(await(m_paths->databasePath())));

@@ -107,13 +107,13 @@ TEST_F(AppStateFixture, ASuspendChangeWhileStoppedReachesNoCore) {
     EXPECT_FALSE(commands.calls.contains("startListener"));
 }
 
-TEST_F(AppStateFixture, SettingsAndGroupChangesAskForTheirDebouncedCommands) {
+TEST_F(AppStateFixture, GroupChangesAskForTheirDebouncedCommandAndSettingsChangesForNone) {
+    // The settings document's owner follows settings changes itself, not through the desktop.
     container.notifier(appSettingProvider)->update([](AppSettingProps p) {
         p.showLabel = !p.showLabel;
         return p;
     });
-    EXPECT_EQ(commands.calls, QStringList{"savePreferencesDebounce"});
-    commands.calls.clear();
+    EXPECT_TRUE(commands.calls.isEmpty());
     container.notifier(sortNumProvider)->add();
     EXPECT_EQ(commands.calls, QStringList{"updateGroupsDebounce"});
 }

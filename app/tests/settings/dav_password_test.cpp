@@ -4,7 +4,7 @@
 // password sends nothing until the form has one.
 
 #include "controller/dav_password.h"
-#include "controller/store_action.h"
+#include "controller/settings_owner.h"
 #include "settings/backup_state.h"
 #include "state_fixture.h"
 #include "support/files.h"
@@ -69,10 +69,9 @@ TEST_F(DavPasswordTest, ALockedStoreLeavesTheEarlierDocumentAsItIs) {
 }
 
 TEST_F(DavPasswordTest, TheSettingsSaveStoresThePasswordAndNeverWritesItToTheDocument) {
-    auto action = container->read(storeActionProvider);
-    action->setPartsForTesting({.preferences = m_preferences.get()});
-    auto saving = container->listen(
-        configProvider, [&](const Config&, const Config&) { action->savePreferencesDebounce(); });
+    const auto owner = container->read(settingsOwnerProvider);
+    owner->setPartsForTesting({.preferences = m_preferences.get()});
+    owner->follow();
     // Runs the debounced save and waits until the file holds a document as asked.
     auto saved = [&](const std::function<bool(const Json&)>& done) {
         timers().advance(600ms);

@@ -2,7 +2,7 @@
 // last change, through the settings save the application runs on every change of the document.
 
 #include "common/storage/preferences.h"
-#include "controller/store_action.h"
+#include "controller/settings_owner.h"
 #include "providers/config/settings.h"
 #include "providers/overrides.h"
 #include "providers/providers_test_support.h"
@@ -22,11 +22,10 @@ TEST(SettingsDocument, ReachesThePreferenceFile600msAfterTheLastFieldChange) {
     ProviderContainer& container = *clocked.container;
     QTemporaryDir dir;
     Preferences preferences([&] { return dir.filePath(QStringLiteral("prefs.json")); });
-    auto action = container.read(storeActionProvider);
-    action->setPartsForTesting({.preferences = &preferences});
-    // As the application's state manager does: every change of the document asks for a save.
-    auto saving = container.listen(
-        configProvider, [&](const Config&, const Config&) { action->savePreferencesDebounce(); });
+    // As start-up does: the document's owner follows every change of it.
+    const auto owner = container.read(settingsOwnerProvider);
+    owner->setPartsForTesting({.preferences = &preferences});
+    owner->follow();
 
     SettingField listen(container, QStringLiteral("dns.listen"));
     SettingField lan(container, QStringLiteral("core.allowLan"));
