@@ -13,6 +13,7 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QSet>
+#include <QStringBuilder>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -122,7 +123,7 @@ private:
 class UniqueKeys {
 public:
     QString operator()(const QString& key) {
-        return key + QLatin1Char('#') + QString::number(m_seen[key]++);
+        return key % QLatin1Char('#') % QString::number(m_seen[key]++);
     }
 
 private:

@@ -68,40 +68,90 @@ std::optional<std::pair<int, int>> singleMove(const std::vector<T>& rows,
     return std::nullopt;
 }
 
-// Makes rows equal to next. Keys are unique within each list.
+// Makes rows equal to next. Keys are unique within each list. Each item's key is made once, and
+// the work is linear in the two lists' lengths, plus the moves of the rows behind each run of
+// removed or inserted rows: a list of many scattered runs (most rows changed, a new filter)
+// starts over instead, as a view keeps nothing of it anyway.
 template <class T, class KeyOf>
 void diffRows(std::vector<T>& rows, const std::vector<T>& next, KeyOf keyOf,
               const RowSignals& signal) {
-    QSet<QString> nextKeys;
-    nextKeys.reserve(qsizetype(next.size()));
-    for (const T& item : next) {
-        nextKeys.insert(keyOf(item));
+    // A first list, and an emptied one, in one step.
+    if (rows.empty() || next.empty()) {
+        if (!next.empty()) {
+            signal.beginInsert(0, int(next.size()) - 1);
+            rows = next;
+            signal.endInsert();
+        } else if (!rows.empty()) {
+            signal.beginRemove(0, int(rows.size()) - 1);
+            rows.clear();
+            signal.endRemove();
+        }
+        return;
     }
-    // Removals, bottom up, a run of neighbours at a time.
+    std::vector<QString> nextKeys;
+    nextKeys.reserve(next.size());
+    for (const T& item : next) {
+        nextKeys.push_back(keyOf(item));
+    }
+    std::vector<QString> rowKeys;
+    rowKeys.reserve(rows.size());
+    for (const T& item : rows) {
+        rowKeys.push_back(keyOf(item));
+    }
+    const auto startOver = [&] {
+        signal.beginReset();
+        rows = next;
+        signal.endReset();
+    };
+    // The same keys in the same order (a row's content changed): only changes.
+    if (rowKeys == nextKeys) {
+        for (size_t row = 0; row < rows.size(); ++row) {
+            if (!(rows[row] == next[row])) {
+                rows[row] = next[row];
+                signal.changed(int(row));
+            }
+        }
+        return;
+    }
+    QSet<QString> nextSet(nextKeys.begin(), nextKeys.end());
+    // The runs of removed rows, each the bottom row and how many.
+    std::vector<std::pair<int, int>> removals;
     for (int end = int(rows.size()) - 1; end >= 0;) {
-        if (nextKeys.contains(keyOf(rows[size_t(end)]))) {
+        if (nextSet.contains(rowKeys[size_t(end)])) {
             --end;
             continue;
         }
         int first = end;
-        while (first > 0 && !nextKeys.contains(keyOf(rows[size_t(first - 1)]))) {
+        while (first > 0 && !nextSet.contains(rowKeys[size_t(first - 1)])) {
             --first;
         }
+        removals.emplace_back(first, end);
+        end = first - 1;
+    }
+    // Beyond this many runs, telling each one costs the view more than starting over.
+    constexpr size_t kMostRuns = 256;
+    if (removals.size() > kMostRuns) {
+        startOver();
+        return;
+    }
+    for (const auto& [first, end] : removals) {
         signal.beginRemove(first, end);
         rows.erase(rows.begin() + first, rows.begin() + end + 1);
+        rowKeys.erase(rowKeys.begin() + first, rowKeys.begin() + end + 1);
         signal.endRemove();
-        end = first - 1;
     }
     // The kept rows must stand in next in the same order; else the list starts over.
     QHash<QString, int> kept;
     kept.reserve(qsizetype(rows.size()));
-    for (size_t i = 0; i < rows.size(); ++i) {
-        kept.insert(keyOf(rows[i]), int(i));
+    for (size_t i = 0; i < rowKeys.size(); ++i) {
+        kept.insert(rowKeys[i], int(i));
     }
     int expected = 0;
-    for (const T& item : next) {
-        const auto at = kept.constFind(keyOf(item));
+    size_t insertions = 0;
+    for (size_t i = 0; i < next.size(); ++i) {
+        const auto at = kept.constFind(nextKeys[i]);
         if (at == kept.constEnd()) {
+            insertions += i == 0 || kept.contains(nextKeys[i - 1]) ? 1 : 0;
             continue;
         }
         if (at.value() != expected) {
@@ -118,17 +168,19 @@ void diffRows(std::vector<T>& rows, const std::vector<T>& next, KeyOf keyOf,
                     return;
                 }
             }
-            signal.beginReset();
-            rows = next;
-            signal.endReset();
+            startOver();
             return;
         }
         ++expected;
     }
+    if (insertions > kMostRuns) {
+        startOver();
+        return;
+    }
     // Insertions of runs of new rows, and changes of kept ones.
     size_t row = 0;
     for (size_t i = 0; i < next.size();) {
-        if (row < rows.size() && keyOf(rows[row]) == keyOf(next[i])) {
+        if (row < rows.size() && rowKeys[row] == nextKeys[i]) {
             if (!(rows[row] == next[i])) {
                 rows[row] = next[i];
                 signal.changed(int(row));
@@ -138,12 +190,14 @@ void diffRows(std::vector<T>& rows, const std::vector<T>& next, KeyOf keyOf,
             continue;
         }
         size_t end = i;
-        while (end < next.size() && !kept.contains(keyOf(next[end]))) {
+        while (end < next.size() && !kept.contains(nextKeys[end])) {
             ++end;
         }
         signal.beginInsert(int(row), int(row + (end - i) - 1));
         rows.insert(rows.begin() + qsizetype(row), next.begin() + qsizetype(i),
                     next.begin() + qsizetype(end));
+        rowKeys.insert(rowKeys.begin() + qsizetype(row), nextKeys.begin() + qsizetype(i),
+                       nextKeys.begin() + qsizetype(end));
         signal.endInsert();
         row += end - i;
         i = end;

@@ -1,5 +1,7 @@
 #include "proxies/log_rows_model.h"
 
+#include <QStringBuilder>
+
 #include <algorithm>
 
 namespace app::proxies {
@@ -10,8 +12,9 @@ std::vector<LogRow> logRowsNewestFirst(const std::vector<Log>& logs) {
     // Equal lines are told apart by their order from the oldest, which new lines do not move.
     kit::UniqueKeys keys;
     for (const Log& log : logs) {
-        rows.push_back({log, keys(enumName(log.logLevel) + QLatin1Char('\x1f') + log.dateTime +
-                                  QLatin1Char('\x1f') + log.payload)});
+        // Made in one piece: a long log makes a key per line at every change.
+        rows.push_back({log, keys(enumName(log.logLevel) % QLatin1Char('\x1f') % log.dateTime %
+                                  QLatin1Char('\x1f') % log.payload)});
     }
     std::reverse(rows.begin(), rows.end());
     return rows;

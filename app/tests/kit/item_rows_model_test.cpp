@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace app::kit {
 namespace {
 
@@ -146,6 +148,83 @@ TEST(ItemRowsFieldsTest, FieldsAreRolesByTheirNames) {
     const auto roles = changes[0][2].value<QList<int>>();
     EXPECT_TRUE(roles.contains(number) && roles.contains(text));
     EXPECT_EQ(rows.data(rows.index(1), text), QVariant(QStringLiteral("TWO")));
+}
+
+// A long list costs each item's key once per new list, and a list of many scattered changes
+// (every other row gone) starts over in one reset rather than as thousands of removals.
+TEST(ItemRowsScaleTest, EachKeyIsMadeOnceAndScatteredChangesStartOver) {
+    int keysMade = 0;
+    ItemRows<Entry> rows(
+        [&keysMade](const Entry& e) {
+            ++keysMade;
+            return QString::number(e.id);
+        },
+        [](const Entry& e) { return QVariant(e.text); });
+    QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+    QSignalSpy removals(&rows, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserts(&rows, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changes(&rows, &QAbstractItemModel::dataChanged);
+    constexpr int kRows = 10000;
+    std::vector<Entry> all;
+    for (int id = 0; id < kRows; ++id) {
+        all.push_back({id, QString::number(id)});
+    }
+    const struct {
+        const char* what;
+        std::function<std::vector<Entry>()> next;
+        int inserts;
+        int removals;
+        int changes;
+        int resets;
+    } cases[] = {
+        {"the first list", [&] { return all; }, 1, 0, 0, 0},
+        {"one row's text",
+         [&] {
+             std::vector<Entry> next = all;
+             next[kRows / 2].text = QStringLiteral("changed");
+             return next;
+         },
+         0, 0, 1, 0},
+        {"every other row gone",
+         [&] {
+             std::vector<Entry> next;
+             for (int id = 0; id < kRows; id += 2) {
+                 next.push_back(all[size_t(id)]);
+             }
+             return next;
+         },
+         0, 0, 0, 1},
+        {"a run of new rows in the middle",
+         [&] {
+             std::vector<Entry> next;
+             for (int id = 0; id < kRows; id += 2) {
+                 next.push_back(all[size_t(id)]);
+                 for (int added = 0; id == 100 && added < 100; ++added) {
+                     next.push_back({kRows + added, QStringLiteral("new")});
+                 }
+             }
+             return next;
+         },
+         1, 0, 0, 0},
+        {"emptied", [] { return std::vector<Entry>{}; }, 0, 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Entry> next = c.next();
+        const size_t before = rows.rows().size();
+        keysMade = 0;
+        resets.clear();
+        removals.clear();
+        inserts.clear();
+        changes.clear();
+        rows.setRows(next);
+        EXPECT_TRUE(rows.rows() == next);
+        EXPECT_LE(size_t(keysMade), before + next.size());
+        EXPECT_EQ(inserts.size(), c.inserts);
+        EXPECT_EQ(removals.size(), c.removals);
+        EXPECT_EQ(changes.size(), c.changes);
+        EXPECT_EQ(resets.size(), c.resets);
+    }
 }
 
 // Items whose own keys repeat, as a server may list them, still get keys of their own, and an
