@@ -19,6 +19,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace app::profiles {
 
@@ -69,39 +72,119 @@ bool ProfilesPageState::loading() const {
 }
 
 void ProfilesPageState::watchUpdating() {
-    m_updatingSubscriptions.clear();
-    for (const Profile& profile : m_container.read(profilesStateProvider).profiles) {
-        m_updatingSubscriptions.push_back(
-            m_container.listen(isUpdatingProvider(profile.updatingKey()),
-                               [this](const bool&, const bool&) { rebuild(); }));
+    const std::vector<Profile>& profiles = m_container.read(profilesStateProvider).profiles;
+    std::vector<std::pair<int64_t, QString>> watched;
+    watched.reserve(profiles.size());
+    for (const Profile& profile : profiles) {
+        watched.emplace_back(profile.id, profile.updatingKey());
     }
+    // A profile's new content or place keeps its key: the subscriptions stay.
+    if (watched == m_watched) {
+        return;
+    }
+    m_updatingSubscriptions.clear();
+    m_updatingSubscriptions.reserve(watched.size());
+    m_watched = std::move(watched);
+    ++m_watchRound;
+    // The cards are made next, from the flags read here.
+    watchMore(0, false);
 }
 
-void ProfilesPageState::rebuild() {
-    QVariantList cards;
-    for (const Profile& profile : m_container.read(profilesStateProvider).profiles) {
-        QVariantMap card;
-        card.insert(QStringLiteral("id"), QString::number(profile.id));
-        card.insert(QStringLiteral("label"), profile.realLabel());
-        card.insert(QStringLiteral("url"), profile.url);
-        card.insert(QStringLiteral("isUrl"), !profile.url.isEmpty());
-        card.insert(QStringLiteral("lastUpdate"),
-                    profile.lastUpdateDate ? QVariant(*profile.lastUpdateDate) : QVariant());
-        const SubscriptionInfo info = profile.subscriptionInfo.value_or(SubscriptionInfo{});
-        card.insert(QStringLiteral("hasInfo"), profile.subscriptionInfo.has_value());
-        card.insert(QStringLiteral("upload"), double(info.upload));
-        card.insert(QStringLiteral("download"), double(info.download));
-        card.insert(QStringLiteral("total"), double(info.total));
-        card.insert(QStringLiteral("expire"), double(info.expire));
-        card.insert(QStringLiteral("updating"),
-                    m_container.read(isUpdatingProvider(profile.updatingKey())));
-        cards.push_back(card);
+void ProfilesPageState::watchMore(size_t from, bool announce) {
+    // A few thousand at a time, the rest on the next turns of the event loop: a hundred thousand
+    // profiles would otherwise hold the window for the time of their subscriptions. Each reads
+    // its flag as it starts, so a run begun in between is not missed.
+    constexpr size_t kAtOnce = 2000;
+    const size_t end = std::min(m_watched.size(), from + kAtOnce);
+    bool changed = false;
+    for (size_t i = from; i < end; ++i) {
+        const int64_t id = m_watched[i].first;
+        m_updatingSubscriptions.push_back(
+            m_container.listen(isUpdatingProvider(m_watched[i].second),
+                               [this, id](const bool&, const bool& now) { setUpdating(id, now); }));
+        changed =
+            setUpdating(id, m_container.read(isUpdatingProvider(m_watched[i].second)), false) ||
+            changed;
     }
-    if (cards != m_cards) {
-        m_cards = cards;
+    if (changed && announce) {
         ++m_revision;
         emit profilesChanged();
     }
+    if (end < m_watched.size()) {
+        QTimer::singleShot(0, this, [this, round = m_watchRound, end] {
+            if (round == m_watchRound) {
+                watchMore(end, true);
+            }
+        });
+    }
+}
+
+bool ProfilesPageState::setUpdating(int64_t id, bool now, bool announce) {
+    if (now == m_updatingIds.contains(id)) {
+        return false;
+    }
+    if (now) {
+        m_updatingIds.insert(id);
+    } else {
+        m_updatingIds.remove(id);
+    }
+    // Only that profile's card changes.
+    for (Card& card : m_cards) {
+        if (card.id == id) {
+            card.updating = now;
+            break;
+        }
+    }
+    if (announce) {
+        ++m_revision;
+        emit profilesChanged();
+    }
+    return true;
+}
+
+void ProfilesPageState::rebuild() {
+    std::vector<Card> cards;
+    const std::vector<Profile>& profiles = m_container.read(profilesStateProvider).profiles;
+    cards.reserve(profiles.size());
+    for (const Profile& profile : profiles) {
+        cards.push_back({profile.id, profile.realLabel(), profile.url, profile.lastUpdateDate,
+                         profile.subscriptionInfo, m_updatingIds.contains(profile.id)});
+    }
+    if (cards != m_cards) {
+        m_cards = std::move(cards);
+        ++m_revision;
+        emit profilesChanged();
+    }
+}
+
+QVariantMap ProfilesPageState::cardMap(const Card& card) {
+    const SubscriptionInfo info = card.info.value_or(SubscriptionInfo{});
+    return {
+        {QStringLiteral("id"), QString::number(card.id)},
+        {QStringLiteral("label"), card.label},
+        {QStringLiteral("url"), card.url},
+        {QStringLiteral("isUrl"), !card.url.isEmpty()},
+        {QStringLiteral("lastUpdate"), card.lastUpdate ? QVariant(*card.lastUpdate) : QVariant()},
+        {QStringLiteral("hasInfo"), card.info.has_value()},
+        {QStringLiteral("upload"), double(info.upload)},
+        {QStringLiteral("download"), double(info.download)},
+        {QStringLiteral("total"), double(info.total)},
+        {QStringLiteral("expire"), double(info.expire)},
+        {QStringLiteral("updating"), card.updating}};
+}
+
+QVariantList ProfilesPageState::profiles() const {
+    QVariantList out;
+    out.reserve(qsizetype(m_cards.size()));
+    for (const Card& card : m_cards) {
+        out.push_back(cardMap(card));
+    }
+    return out;
+}
+
+QVariant ProfilesPageState::card(int row) const {
+    return row >= 0 && size_t(row) < m_cards.size() ? QVariant(cardMap(m_cards[size_t(row)]))
+                                                    : QVariant();
 }
 
 std::optional<Profile> ProfilesPageState::profileOf(const QString& id) const {

@@ -276,6 +276,43 @@ TEST_F(ProfileScreensTest, DeleteAsksAndDeletesOnlyOnConfirm) {
     EXPECT_TRUE(profiles().empty());
 }
 
+// A long list's cards each show whether their profile is updating, whether the run began before
+// the page opened or while it was open, and a mark set on one card changes no other.
+TEST_F(ProfileScreensTest, EveryCardOfALongListShowsItsUpdate) {
+    settle();
+    constexpr int kProfiles = 5000;
+    std::vector<Profile> many;
+    for (int i = 0; i < kProfiles; ++i) {
+        Profile profile = Profile::normal(QStringLiteral("profile %1").arg(i));
+        profile.id = 1000 + i;
+        many.push_back(profile);
+    }
+    container().notifier(profilesProvider)->setState(many);
+    const auto flag = [&](int row) { return isUpdatingProvider(many[size_t(row)].updatingKey()); };
+    const auto shown = [](const profiles::ProfilesPageState& page, int row) {
+        return page.card(row).toMap().value(QStringLiteral("updating")).toBool();
+    };
+    // Held, so that the flag set before the page lives until the page reads it.
+    const ProviderSubscription held =
+        container().listen(flag(kProfiles - 1), [](const bool&, const bool&) {});
+    container().notifier(flag(kProfiles - 1))->setState(true);
+
+    profiles::ProfilesPageState page(container());
+    ASSERT_EQ(page.count(), kProfiles);
+    EXPECT_TRUE(runUntil([&] { return shown(page, kProfiles - 1); }));
+    for (const int row : {0, kProfiles / 2, kProfiles - 2}) {
+        SCOPED_TRACE(row);
+        container().notifier(flag(row))->setState(true);
+        EXPECT_TRUE(runUntil([&] { return shown(page, row); }));
+        container().notifier(flag(row))->setState(false);
+        EXPECT_TRUE(runUntil([&] { return !shown(page, row); }));
+    }
+    EXPECT_FALSE(shown(page, 1));
+    EXPECT_TRUE(shown(page, kProfiles - 1));
+    container().notifier(flag(kProfiles - 1))->setState(false);
+    EXPECT_TRUE(runUntil([&] { return !shown(page, kProfiles - 1); }));
+}
+
 TEST_F(ProfileScreensTest, SortWritesTheNewOrder) {
     added("/sub");
     added("/sub");
