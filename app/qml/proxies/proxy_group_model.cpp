@@ -192,7 +192,8 @@ void ProxyGroupModel::reload(const std::vector<Group>& shown) {
         beginResetModel();
         m_rows = std::move(rows);
         m_targets.clear();
-        m_rowsOf.clear();
+        m_firstRowOf.clear();
+        m_nextRowOf.clear();
         reindex();
         endResetModel();
         ++m_resets;
@@ -213,18 +214,28 @@ void ProxyGroupModel::reindex() {
     // Worked out once for all rows, not once per row.
     const DelayTargets& delayTargets = m_container.read(delayTargetsProvider);
     std::vector<Key> targets;
-    targets.reserve(m_group.all.size());
-    QHash<Key, QList<int>> rowsOf;
-    rowsOf.reserve(count());
-    for (int row = 0; row < count(); ++row) {
+    targets.reserve(m_rows.size());
+    QHash<Key, int> firstRowOf;
+    firstRowOf.reserve(count());
+    std::vector<int> nextRowOf(m_rows.size(), -1);
+    // Walked from the last row, so that each target's chain runs top down.
+    for (int row = count() - 1; row >= 0; --row) {
         const DelayTestTarget target =
             delayTestTargetOf(m_rows[size_t(row)].name, delayTargets, defaultUrl, hosted);
         targets.emplace_back(target.name, target.url);
-        rowsOf[targets.back()].append(row);
+        const auto seen = firstRowOf.find(targets.back());
+        if (seen == firstRowOf.end()) {
+            firstRowOf.insert(targets.back(), row);
+        } else {
+            nextRowOf[size_t(row)] = seen.value();
+            seen.value() = row;
+        }
     }
+    std::reverse(targets.begin(), targets.end());
     const bool announce = m_targets.size() == targets.size();
     const std::vector<Key> previous = std::exchange(m_targets, std::move(targets));
-    m_rowsOf = std::move(rowsOf);
+    m_firstRowOf = std::move(firstRowOf);
+    m_nextRowOf = std::move(nextRowOf);
     if (!announce) {
         return;
     }
@@ -263,11 +274,11 @@ void ProxyGroupModel::onDelays(const std::vector<Delay>& delays) {
     int first = count();
     int last = -1;
     for (const Delay& delay : delays) {
-        const auto it = m_rowsOf.constFind({delay.name, delay.url});
-        if (it == m_rowsOf.constEnd()) {
+        const auto it = m_firstRowOf.constFind({delay.name, delay.url});
+        if (it == m_firstRowOf.constEnd()) {
             continue;
         }
-        for (const int row : *it) {
+        for (int row = it.value(); row >= 0; row = m_nextRowOf[size_t(row)]) {
             first = std::min(first, row);
             last = std::max(last, row);
         }

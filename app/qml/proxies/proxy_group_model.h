@@ -100,8 +100,11 @@ private:
     std::vector<Proxy> m_rows; // the slice shown
     int m_first = 0;
     int m_limit = -1;
-    std::vector<Key> m_targets;        // per row
-    QHash<Key, QList<int>> m_rowsOf;   // target → rows
+    std::vector<Key> m_targets; // per row
+    // Target → its first row; each row → the next row of the same target, or -1. Most targets
+    // have one row, so a long group costs no list per row.
+    QHash<Key, int> m_firstRowOf;
+    std::vector<int> m_nextRowOf;
     std::optional<QString> m_selected; // in effect
     std::optional<QString> m_pinned;   // the user's stored choice
     std::vector<ProviderSubscription> m_subscriptions;
