@@ -145,11 +145,14 @@ IpInfo IpInfo::fromIpCcJson(const Json& j) {
 std::vector<Log> LogsState::list() const {
     const QString needle = query.toLower();
     std::vector<Log> result;
+    result.reserve(logs.size());
     for (const auto& log : logs) {
         const QString level = enumName(log.logLevel);
         const bool levelChosen = std::all_of(keywords.begin(), keywords.end(),
                                              [&](const QString& k) { return k == level; });
-        if (levelChosen && (log.payload.toLower().contains(needle) || level.contains(needle))) {
+        // Without a query every line of the chosen levels is shown: no lowered copy per line.
+        if (levelChosen && (needle.isEmpty() || log.payload.toLower().contains(needle) ||
+                            level.contains(needle))) {
             result.push_back(log);
         }
     }
@@ -160,6 +163,7 @@ std::vector<TrackerInfo> TrackerInfosState::list() const {
     const QString untrimmed = query.toLower();
     const QString trimmed = untrimmed.trimmed();
     std::vector<TrackerInfo> result;
+    result.reserve(trackerInfos.size());
     for (const auto& info : trackerInfos) {
         const auto& m = info.metadata;
         const bool tagged = std::all_of(keywords.begin(), keywords.end(), [&](const QString& k) {
@@ -168,8 +172,8 @@ std::vector<TrackerInfo> TrackerInfosState::list() const {
         if (!tagged) {
             continue;
         }
-        if (m.network.toLower().contains(trimmed) || m.host.toLower().contains(trimmed) ||
-            m.destinationIP.toLower().contains(untrimmed) ||
+        if (trimmed.isEmpty() || m.network.toLower().contains(trimmed) ||
+            m.host.toLower().contains(trimmed) || m.destinationIP.toLower().contains(untrimmed) ||
             m.process.toLower().contains(trimmed) ||
             info.chains.join(QString()).toLower().contains(trimmed)) {
             result.push_back(info);
