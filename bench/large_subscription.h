@@ -1,7 +1,8 @@
 #pragma once
 
-// A large Clash subscription as the benchmarks read it: 5,000 proxies of four types in block and
-// flow style with emoji and CJK names, region groups, and 30,000 rules. The same text every run.
+// A large Clash subscription as the benchmarks read it: 5,000 proxies (or as many as asked) of four
+// types in block and flow style with emoji and CJK names, region groups, and 30,000 rules. The
+// same text every run for the same count.
 
 #include <cstdio>
 #include <initializer_list>
@@ -13,7 +14,7 @@
 
 namespace bench {
 
-inline std::string largeSubscription() {
+inline std::string largeSubscription(int proxies = 5000) {
     std::mt19937 rng(42);
     auto pick = [&](std::initializer_list<const char*> xs) {
         return std::string(xs.begin()[rng() % xs.size()]);
@@ -27,7 +28,7 @@ inline std::string largeSubscription() {
                       "proxies:\n";
     std::vector<std::string> names;
     std::map<int, std::vector<std::string>> byRegion;
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < proxies; ++i) {
         const int region = int(rng() % 10);
         char name[128];
         std::snprintf(name, sizeof name, "%s %04d | %s", regions[region], i,

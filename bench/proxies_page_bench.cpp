@@ -1,11 +1,15 @@
 // The proxies page in its tab layout while the whole "Proxy" group of the large subscription
-// (5,002 members, their servers moved to ten listeners on 127.0.0.1) is delay-tested through the
+// (5,002 members, or `--proxies N` proxies and two more; their servers moved to ten listeners on
+// 127.0.0.1) is delay-tested through the
 // stand-in core, from the test's start until the group has been re-sorted: the longest gap
 // between two frames (the one from the last frame before the start included), against the
 // longest gap of the same page idle for as long in the same run.
 // A small spinning item keeps frames coming in both phases, so a gap is time the UI thread was
 // busy. The goal is 50 ms. Build in a Release tree (DEVELOPING.md) and run
-//   QT_QPA_PLATFORM=offscreen build/bench/bench/proxies_page_bench
+//   QT_QPA_PLATFORM=offscreen build/bench/bench/proxies_page_bench [--proxies 20000]
+// or on a desktop without a GPU:
+//   LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb xvfb-run -a -s '-screen 0 1920x1080x24' \
+//     build/bench/bench/proxies_page_bench
 
 #include "bench_core.h"
 #include "common/storage/app_path.h"
@@ -91,6 +95,13 @@ int main(int argc, char** argv) {
     bench::prepareQuickRendering();
     QGuiApplication application(argc, argv);
     using namespace app;
+    const QStringList args = application.arguments();
+    const qsizetype sizeAt = args.indexOf(QStringLiteral("--proxies"));
+    const int proxies = sizeAt > 0 ? args.value(sizeAt + 1).toInt() : 5000;
+    if (proxies < 1) {
+        std::printf("proxies_page_bench: --proxies needs a count\n");
+        return 1;
+    }
     QTemporaryDir root;
 
     std::vector<std::unique_ptr<QTcpServer>> listeners;
@@ -125,7 +136,8 @@ int main(int argc, char** argv) {
     }
     const QString config = await(paths.configFilePath());
     await(files.writePath(
-        config, onLoopback(QString::fromStdString(bench::largeSubscription()), ports).toUtf8()));
+        config,
+        onLoopback(QString::fromStdString(bench::largeSubscription(proxies)), ports).toUtf8()));
     const QString refused = await(core.setupConfigFromSecureFile(config, SetupParams{}));
     if (!refused.isEmpty()) {
         std::printf("proxies_page_bench: the core refused the profile: %s\n", qPrintable(refused));
@@ -147,7 +159,7 @@ int main(int argc, char** argv) {
     await(container.read(proxiesActionProvider)->updateGroups());
     const std::vector<Group> groups = getGroups();
     const Group* proxy = getGroup(groups, QStringLiteral("Proxy"));
-    if (!proxy || proxy->all.size() < 5000) {
+    if (!proxy || proxy->all.size() < size_t(proxies)) {
         std::printf("proxies_page_bench: the core reported no large \"Proxy\" group\n");
         return 1;
     }
