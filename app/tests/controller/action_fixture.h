@@ -182,6 +182,8 @@ protected:
     }
 
     void TearDown() override {
+        // What the case left in flight ends while its store, database and state still live.
+        drainBackgroundWork();
         // An exit gave up waiting on the secret store for the rest of the process.
         platform::resumeSecretStoreCallsForTesting();
         m_settingsHold = {};

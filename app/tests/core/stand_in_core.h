@@ -77,6 +77,7 @@ protected:
     }
 
     void TearDown() override {
+        drainBackgroundWork();
         if (m_service) {
             await(m_service->destroy());
         }

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "common/async/background.h"
+
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QString>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -67,6 +72,27 @@ inline bool runUntil(const std::function<bool()>& condition,
         loop.exec();
     }
     return true;
+}
+
+// Lets what a case started and left in flight end while the case's objects still live: the
+// workers finish their jobs and the continuations they post run, round after round, until none
+// is left. Otherwise a member coroutine of an object the case destroyed resumes inside a later
+// case, on freed memory.
+inline void drainBackgroundWork(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    QElapsedTimer clock;
+    clock.start();
+    for (int round = 0; round < 3 || QThreadPool::globalInstance()->activeThreadCount() > 0 ||
+                        largeWorkPool().activeThreadCount() > 0;
+         ++round) {
+        const int left = std::max<int>(0, int(limit.count() - clock.elapsed()));
+        QThreadPool::globalInstance()->waitForDone(left);
+        largeWorkPool().waitForDone(left);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        if (clock.elapsed() > limit.count()) {
+            return;
+        }
+    }
 }
 
 } // namespace app::test
