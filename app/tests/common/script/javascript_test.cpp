@@ -256,49 +256,27 @@ TEST(HandleEvaluate, AResultTooDeepOrOfTooManyValuesIsRefused) {
     }
 }
 
-// A result's size costs the runner and the client time in proportion: one object of many keys
-// (in the order the script wrote them); a list of many objects comes back well within the time
-// limit. Each measured three times, the fastest run counting, so that a busy machine's pauses do
-// not decide.
-TEST(HandleEvaluate, AResultTakesTimeInProportionToItsSize) {
+// A large result comes back whole and in the order the script wrote it, well within the time
+// limit: reading it in more than linear time would take hours at this size. How its time grows
+// with its size is measured by bench/script_result_bench.
+TEST(HandleEvaluate, ALargeResultComesBackWithinTheTimeLimit) {
     ScriptLimits limits;
     limits.timeLimit = 120s;
-    struct Case {
-        const char* name;
-        const char* build; // makes c.big of n parts
-        bool timed;        // the engine's own collector makes many objects' time less even
-    };
-    const Case cases[] = {
-        {"keys of one object",
-         "const o = {}; for (let i = n - 1; i >= 0; --i) o['k' + i] = i; c.big = o;", true},
-        {"objects of one list", "c.big = Array.from({length: n}, (_, i) => ({i}));", false},
-    };
-    for (const Case& c : cases) {
-        const auto time = [&](int n) {
-            auto best = std::chrono::steady_clock::duration::max();
-            for (int run = 0; run < 3; ++run) {
-                const auto start = std::chrono::steady_clock::now();
-                const Json result = evaluate("function main(c) { const n = " + std::to_string(n) +
-                                                 "; " + c.build + " return c; }",
-                                             Json::object(), limits);
-                best = std::min(best, std::chrono::steady_clock::now() - start);
-                EXPECT_EQ(result["big"].size(), size_t(n)) << c.name;
-                if (result["big"].is_object()) {
-                    // The order the script wrote, not the keys' sorted order.
-                    EXPECT_EQ(result["big"].begin().key(), "k" + std::to_string(n - 1));
-                    EXPECT_EQ(std::prev(result["big"].end()).key(), "k0");
-                }
-            }
-            return std::chrono::duration<double>(best).count();
-        };
-        const double small = time(100'000);
-        const double large = time(200'000);
-        std::printf("%s: %.2f s for 100,000, %.2f s for 200,000\n", c.name, small, large);
-        if (c.timed) {
-            EXPECT_LE(large, 2.5 * small)
-                << c.name << ": " << small << " s, then " << large << " s";
-        }
-    }
+    constexpr int n = 200'000;
+    const Json keys =
+        evaluate("function main(c) { const o = {}; for (let i = " + std::to_string(n - 1) +
+                     "; i >= 0; --i) o['k' + i] = i; c.big = o; return c; }",
+                 Json::object(), limits);
+    ASSERT_EQ(keys["big"].size(), size_t(n));
+    // The order the script wrote, not the keys' sorted order.
+    EXPECT_EQ(keys["big"].begin().key(), "k" + std::to_string(n - 1));
+    EXPECT_EQ(std::prev(keys["big"].end()).key(), "k0");
+    const Json list =
+        evaluate("function main(c) { c.big = Array.from({length: " + std::to_string(n) +
+                     "}, (_, i) => ({i})); return c; }",
+                 Json::object(), limits);
+    ASSERT_EQ(list["big"].size(), size_t(n));
+    EXPECT_EQ(list["big"].back()["i"], n - 1);
 }
 
 // The client builds no more of a runner's answer than the bound, whatever the runner sends.
