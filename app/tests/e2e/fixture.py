@@ -194,6 +194,37 @@ class Fixture:
         self.xvfb, self.env["DISPLAY"] = start_xvfb(self.logs, self.framebuffer)
         self.processes.append(self.xvfb)
 
+    def restart_accessibility(self):
+        """Ends this session's accessibility bus launcher, its bus and registry, so that the next
+        client and the next look start them afresh through D-Bus activation. Once they stall, no
+        later client reaches the bus (seen on two loaded cores). Processes of other sessions on
+        the machine are told apart by their session bus address and left alone."""
+        ours = os.environ.get("DBUS_SESSION_BUS_ADDRESS", "")
+        if not ours:
+            return
+        marker = f"DBUS_SESSION_BUS_ADDRESS={ours}".encode()
+        ended = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/cmdline", "rb") as text:
+                    command = text.read().split(b"\0")
+                with open(f"/proc/{entry}/environ", "rb") as text:
+                    environment = text.read().split(b"\0")
+            except OSError:
+                continue
+            program = os.path.basename(command[0])
+            ours_too = marker in environment
+            if ours_too and (program in (b"at-spi-bus-launcher", b"at-spi2-registryd") or (
+                    program == b"dbus-daemon" and any(b"accessibility" in a for a in command))):
+                try:
+                    os.kill(int(entry), signal.SIGKILL)
+                    ended.append(program.decode())
+                except OSError:
+                    pass
+        log(f"ended the accessibility services: {', '.join(ended) or 'none found'}")
+
     def start_client(self, arguments=(), log_name="client.log"):
         """The client on the accessibility bus, its output in the work folder. The process-wide
         clients live until the process ends; any other sanitizer report at exit fails the run

@@ -948,13 +948,16 @@ class Tour:
                 visit.begin(fresh)
             except OffTheBus:
                 # Now and then Xvfb stops answering new connections for minutes and the client
-                # waits in XOpenDisplay, off the accessibility bus; a second start on a new X
-                # server shows whether the client is at fault.
+                # waits in XOpenDisplay, off the accessibility bus; or the client runs idle and
+                # the accessibility services have stalled. A second start on a new X server and
+                # fresh services shows whether the client is at fault.
                 log(f"{edition} {layout}: the client never reached the accessibility bus; "
-                    "starting it again on a new X server")
+                    "starting it again on a new X server and accessibility bus")
                 client.kill()
                 client.wait()
                 self.fixture.restart_xvfb()
+                self.fixture.restart_accessibility()
+                self.bus = Bus()
                 client = self.fixture.start_client(arguments, f"client-{edition}-{layout}.log")
                 visit.client = client
                 visit.tree = Tree(self.bus, client.pid)
