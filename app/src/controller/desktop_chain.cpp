@@ -43,7 +43,7 @@ RootCommands::~RootCommands() = default;
 
 void RootCommands::handleClose(bool mayExit) {
     // The window goes to the tray; the client keeps running until the user exits.
-    savePreferencesDebounce();
+    saveSettingsSoon();
     if (mayExit && m_container.read(appSettingProvider).minimizeOnExit == false) {
         handleExit();
         return;
@@ -92,7 +92,7 @@ void RootCommands::updateAutoLaunch() {
     m_container.read(systemActionProvider)->updateAutoLaunch();
 }
 
-void RootCommands::savePreferencesDebounce() {
+void RootCommands::saveSettingsSoon() {
     m_container.read(settingsOwnerProvider)->saveSoon();
 }
 

@@ -65,7 +65,7 @@ public:
     void updateSystemProxy() override;
     void updateTun() override;
     void updateAutoLaunch() override;
-    void savePreferencesDebounce() override;
+    void saveSettingsSoon() override;
     void applyAutoLaunch(bool enabled) override;
     void updateGroupsDebounce() override;
     void tryCheckIp() override;

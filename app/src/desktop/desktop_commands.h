@@ -25,8 +25,9 @@ public:
     virtual void updateSystemProxy() = 0;
     virtual void updateTun() = 0;
     virtual void updateAutoLaunch() = 0;
-    // Writes the settings document 600 ms after the last request.
-    virtual void savePreferencesDebounce() = 0;
+    // Asks the settings document's owner (SettingsOwner) for a save 600 ms after the last
+    // request, so that a save the disk refused is tried again.
+    virtual void saveSettingsSoon() = 0;
     // Brings the launch-at-login entry in step with the setting.
     virtual void applyAutoLaunch(bool enabled) = 0;
     // Reloads the proxy groups from the core 600 ms after the last request.

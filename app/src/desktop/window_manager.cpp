@@ -66,7 +66,7 @@ void WindowManager::onWindowResized() {
 }
 
 void WindowManager::onWindowMinimized() {
-    m_commands.savePreferencesDebounce();
+    m_commands.saveSettingsSoon();
     logInfo(QStringLiteral("minimize"));
     m_window.render().pause();
 }

@@ -99,11 +99,11 @@ TEST_F(ActionCommandsTest, EveryDesktopCommandReachesItsAction) {
          [&] { EXPECT_EQ(autoLaunch, std::vector<bool>{true}); }},
         {"handleExit", [](RootCommands& c) { c.handleExit(); }, [&] { EXPECT_EQ(exits, 1); }},
         // The settings owner's debounce on the container's clock: two calls, one write.
-        {"savePreferencesDebounce",
+        {"saveSettingsSoon",
          [&](RootCommands& c) {
              container().read(settingsOwnerProvider)->setPartsForTesting({.preferences = &prefs});
-             c.savePreferencesDebounce();
-             c.savePreferencesDebounce();
+             c.saveSettingsSoon();
+             c.saveSettingsSoon();
          },
          [&] {
              EXPECT_FALSE(QFile::exists(at("prefs.json")));

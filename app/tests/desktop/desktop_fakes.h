@@ -74,7 +74,7 @@ public:
     void updateSystemProxy() override { calls << "updateSystemProxy"; }
     void updateTun() override { calls << "updateTun"; }
     void updateAutoLaunch() override { calls << "updateAutoLaunch"; }
-    void savePreferencesDebounce() override { calls << "savePreferencesDebounce"; }
+    void saveSettingsSoon() override { calls << "saveSettingsSoon"; }
     void applyAutoLaunch(bool enabled) override {
         calls << QStringLiteral("applyAutoLaunch ") + (enabled ? "true" : "false");
     }

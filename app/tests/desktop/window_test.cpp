@@ -138,8 +138,7 @@ TEST_F(WindowEventsToCommands, MinimiseSavesAndPausesCloseAndTerminateReachTheCo
     EXPECT_TRUE(render.paused());
     control.tell([](platform::WindowEvents& l) { l.onWindowCloseRequested(); });
     manager.onShouldTerminate();
-    EXPECT_EQ(commands.calls,
-              (QStringList{"savePreferencesDebounce", "handleClose true", "handleExit"}));
+    EXPECT_EQ(commands.calls, (QStringList{"saveSettingsSoon", "handleClose true", "handleExit"}));
 }
 
 TEST_F(WindowEventsToCommands, LaunchAtLoginFollowsTheLastSettingOfABurst) {
