@@ -134,6 +134,7 @@ Item {
                                 id: message
                                 objectName: "hosted-ticket-message"
                                 placeholderText: L10n.hostedTicketDescription
+                                Accessible.name: placeholderText
                                 wrapMode: TextEdit.Wrap
                                 verticalAlignment: TextEdit.AlignTop
                                 selectByMouse: true

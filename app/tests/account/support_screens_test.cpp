@@ -100,11 +100,29 @@ TEST(SupportRules, PreferenceTables) {
     QStringList labels;
     for (const auto& option : hostedLanguageOptions()) {
         offered << option.id;
-        labels << option.label;
+        labels << hostedLanguageLabel(option);
     }
     EXPECT_EQ(offered, QStringList({"auto", "en", "zh_CN", "ja", "ru"}));
-    // Each language is named in itself, whatever the language in use.
+    // Each language is named in itself, whatever the language in use; the system's language
+    // and the colours are named in the language in use.
     EXPECT_EQ(labels, QStringList({"Auto", "English", "中文简体", "日本語", "Русский"}));
+    ProviderContainer container;
+    HostedPreferencesState state(container);
+    QSignalSpy relabelled(&state, &HostedPreferencesState::optionsChanged);
+    AppLocalizations::load(Locale(QStringLiteral("ru")));
+    EXPECT_EQ(relabelled.count(), 1);
+    const QVariantList languages = state.languages();
+    EXPECT_EQ(languages.first().toMap().value(QStringLiteral("label")).toString(),
+              QStringLiteral("Авто"));
+    EXPECT_EQ(languages.last().toMap().value(QStringLiteral("label")).toString(),
+              QStringLiteral("Русский"));
+    QStringList colours;
+    for (const QVariant& colour : state.themeColors()) {
+        colours << colour.toMap().value(QStringLiteral("label")).toString();
+    }
+    EXPECT_EQ(colours.first(), QStringLiteral("По умолчанию"));
+    EXPECT_TRUE(colours.contains(QStringLiteral("Нейтральный")));
+    EXPECT_FALSE(colours.contains(QStringLiteral("Neutral")));
 }
 
 TEST(SupportRules, PanelSizes) {

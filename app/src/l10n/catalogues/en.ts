@@ -4706,5 +4706,53 @@ After completing the setup, return to the app and use it normally. Thank you for
         <translation>The profile is too large: it is over %1 MB</translation>
         <extra-arg>text size</extra-arg>
     </message>
+    <message id="colorRose">
+        <source>Rose</source>
+        <translation>Rose</translation>
+    </message>
+    <message id="colorPink">
+        <source>Pink</source>
+        <translation>Pink</translation>
+    </message>
+    <message id="colorPurple">
+        <source>Purple</source>
+        <translation>Purple</translation>
+    </message>
+    <message id="colorIndigo">
+        <source>Indigo</source>
+        <translation>Indigo</translation>
+    </message>
+    <message id="colorBlue">
+        <source>Blue</source>
+        <translation>Blue</translation>
+    </message>
+    <message id="colorCyan">
+        <source>Cyan</source>
+        <translation>Cyan</translation>
+    </message>
+    <message id="colorEmerald">
+        <source>Emerald</source>
+        <translation>Emerald</translation>
+    </message>
+    <message id="colorGreen">
+        <source>Green</source>
+        <translation>Green</translation>
+    </message>
+    <message id="colorOrange">
+        <source>Orange</source>
+        <translation>Orange</translation>
+    </message>
+    <message id="colorRed">
+        <source>Red</source>
+        <translation>Red</translation>
+    </message>
+    <message id="colorNeutral">
+        <source>Neutral</source>
+        <translation>Neutral</translation>
+    </message>
+    <message id="colorYellow">
+        <source>Yellow</source>
+        <translation>Yellow</translation>
+    </message>
 </context>
 </TS>

@@ -4509,5 +4509,53 @@ After completing the setup, return to the app and use it normally. Thank you for
         <extracomment>%1: the largest size a profile may have, in megabytes</extracomment>
         <translation>プロファイルが大きすぎます: %1 MB を超えています</translation>
     </message>
+    <message id="colorRose">
+        <source>Rose</source>
+        <translation>ローズ</translation>
+    </message>
+    <message id="colorPink">
+        <source>Pink</source>
+        <translation>ピンク</translation>
+    </message>
+    <message id="colorPurple">
+        <source>Purple</source>
+        <translation>パープル</translation>
+    </message>
+    <message id="colorIndigo">
+        <source>Indigo</source>
+        <translation>インディゴ</translation>
+    </message>
+    <message id="colorBlue">
+        <source>Blue</source>
+        <translation>ブルー</translation>
+    </message>
+    <message id="colorCyan">
+        <source>Cyan</source>
+        <translation>シアン</translation>
+    </message>
+    <message id="colorEmerald">
+        <source>Emerald</source>
+        <translation>エメラルド</translation>
+    </message>
+    <message id="colorGreen">
+        <source>Green</source>
+        <translation>グリーン</translation>
+    </message>
+    <message id="colorOrange">
+        <source>Orange</source>
+        <translation>オレンジ</translation>
+    </message>
+    <message id="colorRed">
+        <source>Red</source>
+        <translation>レッド</translation>
+    </message>
+    <message id="colorNeutral">
+        <source>Neutral</source>
+        <translation>ニュートラル</translation>
+    </message>
+    <message id="colorYellow">
+        <source>Yellow</source>
+        <translation>イエロー</translation>
+    </message>
 </context>
 </TS>

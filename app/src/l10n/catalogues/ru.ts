@@ -4519,5 +4519,53 @@ After completing the setup, return to the app and use it normally. Thank you for
         <extracomment>%1: the largest size a profile may have, in megabytes</extracomment>
         <translation>Профиль слишком большой: больше %1 МБ</translation>
     </message>
+    <message id="colorRose">
+        <source>Rose</source>
+        <translation>Малиновый</translation>
+    </message>
+    <message id="colorPink">
+        <source>Pink</source>
+        <translation>Розовый</translation>
+    </message>
+    <message id="colorPurple">
+        <source>Purple</source>
+        <translation>Фиолетовый</translation>
+    </message>
+    <message id="colorIndigo">
+        <source>Indigo</source>
+        <translation>Индиго</translation>
+    </message>
+    <message id="colorBlue">
+        <source>Blue</source>
+        <translation>Синий</translation>
+    </message>
+    <message id="colorCyan">
+        <source>Cyan</source>
+        <translation>Бирюзовый</translation>
+    </message>
+    <message id="colorEmerald">
+        <source>Emerald</source>
+        <translation>Изумрудный</translation>
+    </message>
+    <message id="colorGreen">
+        <source>Green</source>
+        <translation>Зелёный</translation>
+    </message>
+    <message id="colorOrange">
+        <source>Orange</source>
+        <translation>Оранжевый</translation>
+    </message>
+    <message id="colorRed">
+        <source>Red</source>
+        <translation>Красный</translation>
+    </message>
+    <message id="colorNeutral">
+        <source>Neutral</source>
+        <translation>Нейтральный</translation>
+    </message>
+    <message id="colorYellow">
+        <source>Yellow</source>
+        <translation>Жёлтый</translation>
+    </message>
 </context>
 </TS>

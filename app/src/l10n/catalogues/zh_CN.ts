@@ -4509,5 +4509,53 @@ After completing the setup, return to the app and use it normally. Thank you for
         <extracomment>%1: the largest size a profile may have, in megabytes</extracomment>
         <translation>配置过大：超过 %1 MB</translation>
     </message>
+    <message id="colorRose">
+        <source>Rose</source>
+        <translation>玫瑰红</translation>
+    </message>
+    <message id="colorPink">
+        <source>Pink</source>
+        <translation>粉色</translation>
+    </message>
+    <message id="colorPurple">
+        <source>Purple</source>
+        <translation>紫色</translation>
+    </message>
+    <message id="colorIndigo">
+        <source>Indigo</source>
+        <translation>靛蓝</translation>
+    </message>
+    <message id="colorBlue">
+        <source>Blue</source>
+        <translation>蓝色</translation>
+    </message>
+    <message id="colorCyan">
+        <source>Cyan</source>
+        <translation>青色</translation>
+    </message>
+    <message id="colorEmerald">
+        <source>Emerald</source>
+        <translation>翠绿</translation>
+    </message>
+    <message id="colorGreen">
+        <source>Green</source>
+        <translation>绿色</translation>
+    </message>
+    <message id="colorOrange">
+        <source>Orange</source>
+        <translation>橙色</translation>
+    </message>
+    <message id="colorRed">
+        <source>Red</source>
+        <translation>红色</translation>
+    </message>
+    <message id="colorNeutral">
+        <source>Neutral</source>
+        <translation>中性灰</translation>
+    </message>
+    <message id="colorYellow">
+        <source>Yellow</source>
+        <translation>黄色</translation>
+    </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "providers/qml/preference_options.h"
 
+#include "l10n/locale_notifier.h"
 #include "l10n/messages_all.h"
 #include "providers/config/settings.h"
 #include "providers/qml/qml_container.h"
@@ -12,26 +13,26 @@ namespace app {
 
 const std::vector<HostedThemeColorOption>& hostedThemeColorOptions() {
     static const std::vector<HostedThemeColorOption> options{
-        {QStringLiteral("default"), QStringLiteral("Default"), 0xFF006DCF},
-        {QStringLiteral("rose"), QStringLiteral("Rose"), 0xFFE11D48},
-        {QStringLiteral("pink"), QStringLiteral("Pink"), 0xFFDB3790},
-        {QStringLiteral("purple"), QStringLiteral("Purple"), 0xFF9333EA},
-        {QStringLiteral("indigo"), QStringLiteral("Indigo"), 0xFF4F46E5},
-        {QStringLiteral("blue"), QStringLiteral("Blue"), 0xFF2563EB},
-        {QStringLiteral("cyan"), QStringLiteral("Cyan"), 0xFF0891B2},
-        {QStringLiteral("emerald"), QStringLiteral("Emerald"), 0xFF059669},
-        {QStringLiteral("green"), QStringLiteral("Green"), 0xFF16A34A},
-        {QStringLiteral("orange"), QStringLiteral("Orange"), 0xFFEA580C},
-        {QStringLiteral("red"), QStringLiteral("Red"), 0xFFDC2626},
-        {QStringLiteral("neutral"), QStringLiteral("Neutral"), 0xFF404040},
-        {QStringLiteral("yellow"), QStringLiteral("Yellow"), 0xFFD89200},
+        {QStringLiteral("default"), &AppLocalizations::defaultText, 0xFF006DCF},
+        {QStringLiteral("rose"), &AppLocalizations::colorRose, 0xFFE11D48},
+        {QStringLiteral("pink"), &AppLocalizations::colorPink, 0xFFDB3790},
+        {QStringLiteral("purple"), &AppLocalizations::colorPurple, 0xFF9333EA},
+        {QStringLiteral("indigo"), &AppLocalizations::colorIndigo, 0xFF4F46E5},
+        {QStringLiteral("blue"), &AppLocalizations::colorBlue, 0xFF2563EB},
+        {QStringLiteral("cyan"), &AppLocalizations::colorCyan, 0xFF0891B2},
+        {QStringLiteral("emerald"), &AppLocalizations::colorEmerald, 0xFF059669},
+        {QStringLiteral("green"), &AppLocalizations::colorGreen, 0xFF16A34A},
+        {QStringLiteral("orange"), &AppLocalizations::colorOrange, 0xFFEA580C},
+        {QStringLiteral("red"), &AppLocalizations::colorRed, 0xFFDC2626},
+        {QStringLiteral("neutral"), &AppLocalizations::colorNeutral, 0xFF404040},
+        {QStringLiteral("yellow"), &AppLocalizations::colorYellow, 0xFFD89200},
     };
     return options;
 }
 
 const std::vector<HostedLanguageOption>& hostedLanguageOptions() {
     static const std::vector<HostedLanguageOption> options{
-        {QStringLiteral("auto"), QStringLiteral("Auto"), QStringLiteral("🌐"), std::nullopt},
+        {QStringLiteral("auto"), QString(), QStringLiteral("🌐"), std::nullopt},
         {QStringLiteral("en"), intl::ownLanguageName(QStringLiteral("en")), QStringLiteral("🇺🇸"),
          QStringLiteral("en")},
         {QStringLiteral("zh_CN"), intl::ownLanguageName(QStringLiteral("zh_CN")),
@@ -42,6 +43,10 @@ const std::vector<HostedLanguageOption>& hostedLanguageOptions() {
          QStringLiteral("ru")},
     };
     return options;
+}
+
+QString hostedLanguageLabel(const HostedLanguageOption& option) {
+    return option.ownName.isEmpty() ? currentAppLocalizations().auto_() : option.ownName;
 }
 
 bool hostedColorNeedsDarkLabel(uint32_t argb) {
@@ -88,6 +93,8 @@ HostedPreferencesState::HostedPreferencesState(ProviderContainer& container, QOb
         m_subscriptions, container, appSettingProvider,
         [](const AppSettingProps& p) { return p.locale; }, this,
         &HostedPreferencesState::localeIdChanged);
+    connect(&LocaleNotifier::instance(), &LocaleNotifier::localeChanged, this,
+            &HostedPreferencesState::optionsChanged);
 }
 
 HostedPreferencesState* HostedPreferencesState::create(QQmlEngine*, QJSEngine*) {
@@ -99,7 +106,7 @@ QVariantList HostedPreferencesState::themeColors() const {
     for (const auto& option : hostedThemeColorOptions()) {
         list.append(QVariantMap{
             {QStringLiteral("id"), option.id},
-            {QStringLiteral("label"), option.label},
+            {QStringLiteral("label"), (currentAppLocalizations().*option.label)()},
             {QStringLiteral("color"), QColor::fromRgba(option.value)},
             {QStringLiteral("labelColor"),
              QColor::fromRgba(hostedColorNeedsDarkLabel(option.value) ? kHostedDarkLabelColor
@@ -112,7 +119,7 @@ QVariantList HostedPreferencesState::languages() const {
     QVariantList list;
     for (const auto& option : hostedLanguageOptions()) {
         list.append(QVariantMap{{QStringLiteral("id"), option.id},
-                                {QStringLiteral("label"), option.label},
+                                {QStringLiteral("label"), hostedLanguageLabel(option)},
                                 {QStringLiteral("symbol"), option.symbol}});
     }
     return list;

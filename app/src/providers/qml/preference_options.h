@@ -5,6 +5,7 @@
 // offered. The QML singleton HostedPreferences reads which option the settings select and writes
 // a chosen one through the settings notifiers' change-only update.
 
+#include "l10n/l10n.h"
 #include "providers/container.h"
 
 #include <QColor>
@@ -21,17 +22,20 @@ class QJSEngine;
 
 namespace app {
 
+// A colour is named in the language in use; a language in its own words, but for the system's,
+// which is named in the language in use too.
 struct HostedThemeColorOption {
     QString id;
-    QString label;
+    QString (AppLocalizations::*label)() const;
     uint32_t value; // ARGB
 };
 struct HostedLanguageOption {
     QString id;
-    QString label;
+    QString ownName; // empty: the catalogue's "Auto"
     QString symbol;
     std::optional<QString> value; // none: the system's language
 };
+QString hostedLanguageLabel(const HostedLanguageOption& option);
 
 const std::vector<HostedThemeColorOption>& hostedThemeColorOptions();
 const std::vector<HostedLanguageOption>& hostedLanguageOptions();
@@ -49,8 +53,8 @@ class HostedPreferencesState final : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(HostedPreferences)
     QML_SINGLETON
-    Q_PROPERTY(QVariantList themeColors READ themeColors CONSTANT)
-    Q_PROPERTY(QVariantList languages READ languages CONSTANT)
+    Q_PROPERTY(QVariantList themeColors READ themeColors NOTIFY optionsChanged)
+    Q_PROPERTY(QVariantList languages READ languages NOTIFY optionsChanged)
     Q_PROPERTY(QString themeMode READ themeMode NOTIFY themeModeChanged)
     Q_PROPERTY(QString colorId READ colorId NOTIFY colorIdChanged)
     Q_PROPERTY(QString localeId READ localeId NOTIFY localeIdChanged)
@@ -70,6 +74,8 @@ public:
     Q_INVOKABLE void chooseLanguage(const QString& id);
 
 signals:
+    // The options' labels, after a change of language.
+    void optionsChanged();
     void themeModeChanged();
     void colorIdChanged();
     void localeIdChanged();
