@@ -71,14 +71,14 @@ TEST(Catalogues, KeysFallIntoTheirClassesInTheirNumbers) {
         }
     }
     const std::map<std::string, int> expected{
-        {"all", 1105},
-        {"plain", 1041},
+        {"all", 1108},
+        {"plain", 1044},
         {"parametrised", 64},
         {"hosted plain", 440},
         {"hosted parametrised", 31},
-        {"client plain", 601},
+        {"client plain", 604},
         {"client parametrised", 33},
-        {"accessor", 921},
+        {"accessor", 924},
         {"by name only", 31},
         {"accessor and by name", 10},
         {"unreached", 89},

@@ -375,7 +375,7 @@ TEST_F(Localisation, EveryTextPropertyIsTheCatalogueTextAndEnglishByDefault) {
                 << property.name() << " " << catalogue->localeName().toStdString();
         }
     }
-    EXPECT_EQ(properties, 921);
+    EXPECT_EQ(properties, 924);
 }
 
 TEST_F(Localisation, QmlBindingsAreEvaluatedAgainOnALanguageChange) {

@@ -4754,5 +4754,17 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>Yellow</source>
         <translation>Yellow</translation>
     </message>
+    <message id="profileUnreadable">
+        <source>This profile's file cannot be read: it is damaged or incomplete. Update it or add it again</source>
+        <translation>This profile's file cannot be read: it is damaged or incomplete. Update it or add it again</translation>
+    </message>
+    <message id="storedRulesUnreadable">
+        <source>Some stored rules cannot be read and are left out of the list; the other rules are shown</source>
+        <translation>Some stored rules cannot be read and are left out of the list; the other rules are shown</translation>
+    </message>
+    <message id="secretKeyLost">
+        <source>Your stored profiles and passwords cannot be decrypted: the key that protects them is no longer in the system keyring. Nothing was deleted; they can be read again once the key is back</source>
+        <translation>Your stored profiles and passwords cannot be decrypted: the key that protects them is no longer in the system keyring. Nothing was deleted; they can be read again once the key is back</translation>
+    </message>
 </context>
 </TS>

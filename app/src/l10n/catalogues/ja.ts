@@ -4557,5 +4557,17 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>Yellow</source>
         <translation>イエロー</translation>
     </message>
+    <message id="profileUnreadable">
+        <source>This profile's file cannot be read: it is damaged or incomplete. Update it or add it again</source>
+        <translation>このプロファイルのファイルを読み込めません。破損しているか不完全です。更新するか、もう一度追加してください</translation>
+    </message>
+    <message id="storedRulesUnreadable">
+        <source>Some stored rules cannot be read and are left out of the list; the other rules are shown</source>
+        <translation>保存されている一部のルールを読み込めないため、一覧から除外しました。その他のルールは表示されています</translation>
+    </message>
+    <message id="secretKeyLost">
+        <source>Your stored profiles and passwords cannot be decrypted: the key that protects them is no longer in the system keyring. Nothing was deleted; they can be read again once the key is back</source>
+        <translation>保存されているプロファイルとパスワードを復号できません。それらを保護する鍵がシステムのキーリングにありません。何も削除されていません。鍵が戻れば再び読み込めます</translation>
+    </message>
 </context>
 </TS>

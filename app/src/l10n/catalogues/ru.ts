@@ -4567,5 +4567,17 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>Yellow</source>
         <translation>Жёлтый</translation>
     </message>
+    <message id="profileUnreadable">
+        <source>This profile's file cannot be read: it is damaged or incomplete. Update it or add it again</source>
+        <translation>Файл этого профиля не удаётся прочитать: он повреждён или неполон. Обновите профиль или добавьте его заново</translation>
+    </message>
+    <message id="storedRulesUnreadable">
+        <source>Some stored rules cannot be read and are left out of the list; the other rules are shown</source>
+        <translation>Некоторые сохранённые правила не удаётся прочитать, они не показаны в списке; остальные правила показаны</translation>
+    </message>
+    <message id="secretKeyLost">
+        <source>Your stored profiles and passwords cannot be decrypted: the key that protects them is no longer in the system keyring. Nothing was deleted; they can be read again once the key is back</source>
+        <translation>Сохранённые профили и пароли не удаётся расшифровать: ключа, который их защищает, больше нет в системной связке ключей. Ничего не удалено; их снова можно будет прочитать, когда ключ вернётся</translation>
+    </message>
 </context>
 </TS>

@@ -4557,5 +4557,17 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>Yellow</source>
         <translation>黄色</translation>
     </message>
+    <message id="profileUnreadable">
+        <source>This profile's file cannot be read: it is damaged or incomplete. Update it or add it again</source>
+        <translation>无法读取此配置的文件：文件已损坏或不完整。请更新或重新添加</translation>
+    </message>
+    <message id="storedRulesUnreadable">
+        <source>Some stored rules cannot be read and are left out of the list; the other rules are shown</source>
+        <translation>部分已保存的规则无法读取，已从列表中略去；其余规则照常显示</translation>
+    </message>
+    <message id="secretKeyLost">
+        <source>Your stored profiles and passwords cannot be decrypted: the key that protects them is no longer in the system keyring. Nothing was deleted; they can be read again once the key is back</source>
+        <translation>无法解密已保存的配置和密码：保护它们的密钥已不在系统密钥环中。没有删除任何内容；密钥恢复后即可再次读取</translation>
+    </message>
 </context>
 </TS>
