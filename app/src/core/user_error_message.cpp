@@ -44,10 +44,14 @@ QString dataDamaged() {
 QString storageIo() {
     return currentAppLocalizations().errorStorageIo();
 }
+QString secretKeyLost() {
+    return currentAppLocalizations().secretKeyLost();
+}
 
 // The storage engine's and the system's own words for a disk that refused a write; they come
 // first, since a path in the text may hold any of the words below.
-constexpr std::array<KeywordRule, 4> kStorageRules{{
+constexpr std::array<KeywordRule, 5> kStorageRules{{
+    {{u"secure file key is missing from the secret store"}, secretKeyLost},
     {{u"no space left on device", u"database or disk is full", u"disk quota exceeded",
       u"file too large"},
      diskFull},
@@ -149,8 +153,9 @@ QString startFailureMessage(const QString& errorText) {
     const auto text = [](QString (L::*message)() const) {
         return [message] { return (currentAppLocalizations().*message)(); };
     };
-    static const std::array<std::pair<std::array<const char16_t*, 4>, std::function<QString()>>, 9>
+    static const std::array<std::pair<std::array<const char16_t*, 4>, std::function<QString()>>, 10>
         rules{{
+            {{u"secure file key is missing from the secret store"}, secretKeyLost},
             {{u"unable to read the brand file"}, text(&L::errorStartBrandUnreadable)},
             {{u"the brand file cannot be used"}, text(&L::errorStartBrandInvalid)},
             {{u"no home folder"}, text(&L::errorStartNoHome)},

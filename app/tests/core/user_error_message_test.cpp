@@ -2,6 +2,7 @@
 
 #include "common/base/errors.h"
 #include "common/storage/file_ext.h"
+#include "common/storage/secure_file.h"
 #include "l10n/l10n.h"
 #include "support/qt_text.h"
 
@@ -114,6 +115,9 @@ TEST(UserFacingErrorMessage, StorageFailuresSayWhatWasNotSavedAndWhy) {
         {[] { throw StateError("database disk image is malformed"); }, damaged},
         {[] { throw StateError("file is not a database"); }, damaged},
         {[] { throw StateError("Failed to start TUN device"); }, std::nullopt},
+        // Stored data whose key the secret store lost: said as such, never the crash dialog.
+        {[] { throw SecureFileException(secure_file::kKeyLost); },
+         currentAppLocalizations().secretKeyLost()},
     };
     for (const auto& c : cases) {
         try {
@@ -161,6 +165,8 @@ TEST(StartFailureMessage, NamesEachExpectedCauseOfAFailedStart) {
          &L::errorStartNoPermission},
         {"SqliteException: file is not a database", &L::errorDataDamaged},
         {"SqliteException: disk I/O error", &L::errorStartDiskFailing},
+        {"SecureFileException: Secure file key is missing from the secret store",
+         &L::secretKeyLost},
     };
     for (const char* name : {"en", "ru", "ja"}) {
         AppLocalizations::load(Locale(QString::fromLatin1(name)));

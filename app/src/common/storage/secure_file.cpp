@@ -10,6 +10,8 @@
 #include "platform/aes_gcm.h"
 #include "platform/file_system.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <array>
 #include <cstring>
@@ -54,6 +56,27 @@ const QByteArray& envelopeOpening() {
     return opening;
 }
 constexpr std::array<const char*, 3> kAfterValues{R"(","ciphertext":")", R"(","tag":")", R"("})"};
+
+// Whether the data folder holds a file this store encrypted (the core's configuration, a profile,
+// a script): then a key missing from the secret store was lost, and a new key would leave those
+// files unreadable for good. Every envelope this store writes begins with the same opening.
+bool holdsEnvelopes(const QString& home) {
+    QStringList candidates{home + QStringLiteral("/config.yaml")};
+    for (const QString folder : {QStringLiteral("/profiles"), QStringLiteral("/scripts")}) {
+        for (const QFileInfo& info :
+             QDir(home + folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+            candidates << info.filePath();
+        }
+    }
+    const QByteArray& opening = envelopeOpening();
+    for (const QString& path : candidates) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && file.read(opening.size()) == opening) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // The fields of an envelope in the exact form this store writes, read without a JSON parse,
 // which takes far longer over a large file's ciphertext. Nothing for any other text: the
@@ -289,9 +312,15 @@ QCoro::Task<QByteArray> SecureFileStore::key() {
         } catch (...) {
             setupError = std::current_exception();
         }
+        QString home;
+        try {
+            home = m_paths.homeDir();
+        } catch (...) {
+            // no data folder: nothing there can have been encrypted
+        }
         // The storage may block on the desktop keyring, so the load runs on a worker.
         m_keyLoad =
-            QtConcurrent::run([storage, entry = keyEntryName(), setupError]() -> KeyOutcome {
+            QtConcurrent::run([storage, entry = keyEntryName(), setupError, home]() -> KeyOutcome {
                 try {
                     if (setupError) {
                         std::rethrow_exception(setupError);
@@ -299,6 +328,10 @@ QCoro::Task<QByteArray> SecureFileStore::key() {
                     const auto stored = storage->read(entry);
                     if (stored && !stored->trimmed().isEmpty()) {
                         return {decodeKey(*stored), nullptr};
+                    }
+                    if (!home.isEmpty() && holdsEnvelopes(home)) {
+                        // The files stay as they are: the key may yet come back.
+                        throw SecureFileException(kKeyLost);
                     }
                     QByteArray fresh = platform::secureRandomBytes(platform::kAesGcmKeyLength);
                     storage->write(entry, encodeBase64Url(fresh));

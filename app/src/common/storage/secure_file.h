@@ -27,6 +27,8 @@ inline const char* const kInvalidEnvelope = "Invalid secure file envelope";
 inline const char* const kInvalidBytes = "Invalid secure file bytes";
 inline const char* const kInvalidKey = "Invalid secure file key";
 inline const char* const kTooLarge = "Secure file is too large";
+// The secret store no longer holds the key, while files encrypted with it remain.
+inline const char* const kKeyLost = "Secure file key is missing from the secret store";
 // The envelope's header and the associated data of every encryption; the core opens envelopes
 // with the same label.
 inline const char* const kFormat = "varnel.secure-file";
@@ -52,8 +54,10 @@ private:
 // Files kept encrypted at rest: each is a compact JSON envelope (format, v, alg, nonce,
 // ciphertext, tag) of AES-256-GCM under one 32-byte key per user and brand. The key lives in the
 // secret store, is loaded (or created) once per process and shared by every operation; a failed
-// load stays failed. Plaintext files of older versions are converted on first read; damaged
-// envelopes are reported and never rewritten.
+// load stays failed. A key is only created while the data folder holds no envelope: one missing
+// beside encrypted files was lost, and every use fails with kKeyLost, the files kept. Plaintext
+// files of older versions are converted on first read; damaged envelopes are reported and never
+// rewritten.
 class SecureFileStore {
 public:
     // `storage` holds the key; by default the platform's secret store, whose file fallback

@@ -49,6 +49,8 @@ std::string secureFailure(QCoro::Task<T>&& task) {
     return "<no SecureFileException>";
 }
 
+const std::string secure_file_key_lost = app::secure_file::kKeyLost;
+
 class SecureFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -246,9 +248,45 @@ TEST_F(SecureFileTest, AnEnvelopeOfAnotherKeyIsNeverTakenForPlaintext) {
     const QByteArray before = contentOf(data("config.yaml"));
 
     auto otherStorage = std::make_shared<FakeStorage>();
+    otherStorage->values[SecureFileStore::keyEntryName()] =
+        QString::fromStdString(toBase64Url(QByteArray(32, '\x5a')));
     SecureFileStore other(*m_paths, otherStorage);
     EXPECT_EQ(secureFailure(other.readPath(data("config.yaml"))), "Invalid secure file envelope");
     EXPECT_EQ(contentOf(data("config.yaml")), before);
+}
+
+// A key gone from the secret store while files encrypted with it remain (a profile, a script,
+// the core's configuration) is lost, not new: no key is made that would leave them unreadable
+// for good, every use says so, and the files stay. A data folder without envelopes gets a key.
+TEST_F(SecureFileTest, AKeyLostFromTheSecretStoreIsNeverReplaced) {
+    for (const QString& file : {QStringLiteral("config.yaml"), QStringLiteral("profiles/1.yaml"),
+                                QStringLiteral("scripts/2.js")}) {
+        SCOPED_TRACE(file.toStdString());
+        QDir(data("")).removeRecursively();
+        QDir().mkpath(data("profiles"));
+        QDir().mkpath(data("scripts"));
+        await(m_store->writePath(data(file), "secret"));
+        const QByteArray before = contentOf(data(file));
+
+        auto emptied = std::make_shared<FakeStorage>();
+        SecureFileStore after(*m_paths, emptied);
+        EXPECT_EQ(secureFailure(after.readPath(data(file))), secure_file_key_lost);
+        EXPECT_EQ(secureFailure(after.writePath(data("profiles/3.yaml"), "new")),
+                  secure_file_key_lost);
+        EXPECT_EQ(secureFailure(after.keyForCore()), secure_file_key_lost);
+        EXPECT_TRUE(emptied->values.empty());
+        EXPECT_EQ(contentOf(data(file)), before);
+        EXPECT_FALSE(QFile::exists(data("profiles/3.yaml")));
+    }
+
+    // Plaintext and other files are no envelopes: a first start makes its key.
+    QDir(data("")).removeRecursively();
+    QDir().mkpath(data("profiles"));
+    put(data("profiles/4.yaml"), "proxies: []\n");
+    auto fresh = std::make_shared<FakeStorage>();
+    SecureFileStore first(*m_paths, fresh);
+    EXPECT_EQ(await(first.readPath(data("profiles/4.yaml"))), QByteArray("proxies: []\n"));
+    EXPECT_EQ(fresh->values.size(), 1u);
 }
 
 TEST_F(SecureFileTest, SizeLimits) {
