@@ -3,7 +3,7 @@ import Lumeri.Kit
 import Lumeri.Profiles
 
 // One profile's card: its name, the subscription's usage for a link profile, when it was last
-// updated, and its menu (a spinner in the menu's place while the profile updates).
+// updated, why its file cannot be read when it cannot, and its menu (a spinner in the menu's place while the profile updates).
 CommonCard {
     id: card
 
@@ -61,6 +61,17 @@ CommonCard {
                     width: parent.width
                     date: card.profile.lastUpdate ?? null
                     describe: d => card.page.lastUpdateText(d)
+                }
+                // Why the profile's file cannot be read; the card stays, with its menu.
+                Text {
+                    textFormat: Text.PlainText
+                    objectName: "profileProblem"
+                    width: parent.width
+                    visible: text.length > 0
+                    text: card.profile.problem ?? ""
+                    font: Theme.bodySmall
+                    color: Theme.error
+                    wrapMode: Text.Wrap
                 }
             }
         }

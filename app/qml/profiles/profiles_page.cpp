@@ -7,6 +7,7 @@
 #include "core/user_error_message.h"
 #include "kit/file_dialogs.h"
 #include "l10n/l10n.h"
+#include "l10n/locale_notifier.h"
 #include "l10n/time_ago.h"
 #include "models/services.h"
 #include "profiles/profiles_support.h"
@@ -33,6 +34,16 @@ std::optional<int64_t> idOf(const QString& text) {
     return ok ? std::optional<int64_t>(id) : std::nullopt;
 }
 
+// Why the profile's file cannot be read, in the user's words; empty when it can.
+QString problemOf(const std::optional<QString>& cause) {
+    if (!cause) {
+        return {};
+    }
+    const AppLocalizations& l = currentAppLocalizations();
+    return *cause == QLatin1String(secure_file::kKeyLost) ? l.secretKeyLost()
+                                                          : l.profileUnreadable();
+}
+
 } // namespace
 
 ProfilesPageState::ProfilesPageState(QObject* parent)
@@ -51,6 +62,14 @@ ProfilesPageState::ProfilesPageState(ProviderContainer& container, QObject* pare
                 emit currentIdChanged();
             }
         }));
+    m_subscriptions.push_back(m_container.listen(
+        unreadableProfilesProvider, [this](const std::map<int64_t, QString>&,
+                                           const std::map<int64_t, QString>&) { rebuild(); }));
+    // A card's problem is a text of the chosen language.
+    connect(&LocaleNotifier::instance(), &LocaleNotifier::localeChanged, this, [this] {
+        ++m_revision;
+        emit profilesChanged();
+    });
     m_subscriptions.push_back(
         m_container.listen(loadingProvider(LoadingTag::profiles),
                            [this](const bool&, const bool&) { emit loadingChanged(); }));
@@ -145,10 +164,14 @@ bool ProfilesPageState::setUpdating(int64_t id, bool now, bool announce) {
 void ProfilesPageState::rebuild() {
     std::vector<Card> cards;
     const std::vector<Profile>& profiles = m_container.read(profilesStateProvider).profiles;
+    const std::map<int64_t, QString>& unreadable = m_container.read(unreadableProfilesProvider);
     cards.reserve(profiles.size());
     for (const Profile& profile : profiles) {
-        cards.push_back({profile.id, profile.realLabel(), profile.url, profile.lastUpdateDate,
-                         profile.subscriptionInfo, m_updatingIds.contains(profile.id)});
+        const auto cause = unreadable.find(profile.id);
+        cards.push_back(
+            {profile.id, profile.realLabel(), profile.url, profile.lastUpdateDate,
+             profile.subscriptionInfo, m_updatingIds.contains(profile.id),
+             cause == unreadable.end() ? std::nullopt : std::optional<QString>(cause->second)});
     }
     if (cards != m_cards) {
         m_cards = std::move(cards);
@@ -170,7 +193,8 @@ QVariantMap ProfilesPageState::cardMap(const Card& card) {
         {QStringLiteral("download"), double(info.download)},
         {QStringLiteral("total"), double(info.total)},
         {QStringLiteral("expire"), double(info.expire)},
-        {QStringLiteral("updating"), card.updating}};
+        {QStringLiteral("updating"), card.updating},
+        {QStringLiteral("problem"), problemOf(card.unreadable)}};
 }
 
 QVariantList ProfilesPageState::profiles() const {

@@ -23,7 +23,8 @@ class ProfilesPageState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     // {id, label, url, isUrl, lastUpdate (date or null), hasInfo, upload, download, total,
-    // expire, updating}, in stored order.
+    // expire, updating, problem (why the profile's file cannot be read, else empty)}, in stored
+    // order.
     Q_PROPERTY(QVariantList profiles READ profiles NOTIFY profilesChanged)
     Q_PROPERTY(int count READ count NOTIFY profilesChanged)
     // Counts the changes of the cards, for what reads a card by its place (card()).
@@ -87,6 +88,8 @@ private:
         std::optional<QDateTime> lastUpdate;
         std::optional<SubscriptionInfo> info;
         bool updating = false;
+        // The reader's message when the profile's file could not be read.
+        std::optional<QString> unreadable;
         bool operator==(const Card&) const = default;
     };
     static QVariantMap cardMap(const Card& card);

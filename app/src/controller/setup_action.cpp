@@ -617,7 +617,15 @@ QCoro::Task<BuiltProfile> SetupAction::getProfile(PatchClashConfig patch, SetupS
     const QString ua = globalState().ua();
     const NetworkProps network = m_container.read(networkSettingProvider);
     const bool overrideDns = m_container.read(overrideDnsProvider);
-    Json rawConfig = co_await core().getConfig(profileId);
+    Json rawConfig;
+    try {
+        rawConfig = co_await core().getConfig(profileId);
+    } catch (const ProfileUnreadableError& e) {
+        // The card says so where the profile is shown; the file stays as it is.
+        m_container.notifier(unreadableProfilesProvider)->mark(profileId, e.message());
+        throw;
+    }
+    m_container.notifier(unreadableProfilesProvider)->mark(profileId, std::nullopt);
     std::optional<QString> script;
     std::vector<Rule> addedRules;
     std::vector<ProxyGroup> proxyGroups;

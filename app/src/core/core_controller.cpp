@@ -99,7 +99,11 @@ QCoro::Task<Json> CoreController::getConfig(int64_t profileId) {
     const QString path = co_await m_paths.getProfilePath(QString::number(profileId));
     std::optional<SecureRuntimeFile> copy;
     if (platform::exists(path)) {
-        copy = co_await m_files.materialize(path);
+        try {
+            copy = co_await m_files.materialize(path);
+        } catch (const SecureFileException& e) {
+            throw ProfileUnreadableError(e.message());
+        }
     }
     std::exception_ptr failure;
     Json config;
@@ -107,7 +111,8 @@ QCoro::Task<Json> CoreController::getConfig(int64_t profileId) {
         const QString sent = copy ? copy->path() : path;
         Result<Json> result = co_await m_handler.getConfig(sent);
         if (!result.isSuccess()) {
-            throw StateError(result.message);
+            // The core's parser refused the text (or found no file): the profile cannot be read.
+            throw ProfileUnreadableError(result.message);
         }
         config = std::move(result.data).value_or(Json::object());
         Json rule = nullptr;

@@ -21,6 +21,10 @@ namespace app {
 class AppPath;
 class SecureFileStore;
 
+// A profile's file cannot be read: cut short, zeroed, not YAML, missing, or encrypted with a key
+// the client no longer has. Its message is the reader's own.
+APP_DECLARE_ERROR(ProfileUnreadableError, StateError)
+
 // Where the controller finds its files.
 struct CoreControllerOptions {
     // appPath() and secureFileStore() when none is given.
@@ -46,6 +50,7 @@ public:
     QCoro::Task<void> initGeo();
     // The profile as the core's parser reads it, its rule list under "rules". An encrypted
     // profile reaches the core as a private plaintext copy that is wiped once the core answered.
+    // A file that cannot be read fails with ProfileUnreadableError.
     QCoro::Task<Json> getConfig(int64_t profileId);
     // Hands the core the configuration kept encrypted at `securePath` through a private
     // plaintext copy, wiped once the core answered; the core's error text, empty on success.

@@ -163,6 +163,37 @@ TEST_F(SetupSettingsTest, ThePreviewOfABrokenProfileIsEmptyWithANotification) {
     EXPECT_EQ(feedback->notices.size(), 1u);
 }
 
+// A current profile whose file cannot be read is marked so that its card says so; the file is
+// left as it was, and a reading that succeeds takes the mark off.
+TEST_F(SetupSettingsTest, AnUnreadableProfileIsMarkedAndItsFileKept) {
+    const QString path = storeProfile(1, profileYaml().toUtf8());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    const std::vector<std::pair<const char*, std::function<QByteArray()>>> damages{
+        {"cut short", [&] { return whole.left(whole.size() / 2); }},
+        {"zeroed", [&] { return QByteArray(whole.size(), '\0'); }},
+        {"not YAML", [&] { return await(m_files->seal(QByteArray("proxies: [unclosed\n"))); }},
+    };
+    for (const auto& [name, damaged] : damages) {
+        SCOPED_TRACE(name);
+        const QByteArray bytes = damaged();
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        EXPECT_THROW(apply(forced()), ProfileUnreadableError);
+        EXPECT_EQ(container().read(unreadableProfilesProvider).count(1), 1u);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes);
+        file.close();
+
+        storeProfile(1, profileYaml().toUtf8());
+        apply(forced());
+        EXPECT_TRUE(container().read(unreadableProfilesProvider).empty());
+    }
+}
+
 TEST_F(SetupSettingsTest, DebouncedAppliesFoldIntoOne) {
     for (int i = 0; i < 5; ++i) {
         action->applyProfileDebounce();

@@ -1,4 +1,5 @@
 #include "common/storage/file_cache.h"
+#include "common/storage/secure_file.h"
 #include "controller/action_fixture.h"
 #include "controller/fake_profiles_window.h"
 #include "controller/profiles_action.h"
@@ -16,6 +17,7 @@
 #include "profiles/rule_rules.h"
 #include "providers/app/flags.h"
 #include "providers/database/overwrite_lists.h"
+#include "providers/state/profile_state.h"
 #include "support/fake_file_dialogs.h"
 #include "support/fake_target_icons.h"
 #include "support/local_http_server.h"
@@ -258,6 +260,31 @@ TEST_F(ProfileScreensTest, ExportHandsTheDecryptedBytesToTheSaveDialog) {
     dialogs->saveAnswer = std::nullopt;
     EXPECT_FALSE(await(page.runExport(profile.id)));
     EXPECT_TRUE(m_feedback->notices.empty());
+}
+
+// A profile whose file could not be read says so on its card, in the chosen language, and only
+// while it cannot be read; the card and its menu stay.
+TEST_F(ProfileScreensTest, AnUnreadableProfilesCardSaysSoInTheUsersLanguage) {
+    const Profile profile = added("/sub");
+    profiles::ProfilesPageState page(container());
+    const auto problem = [&] { return page.card(0).toMap().value("problem").toString(); };
+    EXPECT_EQ(problem(), QString());
+
+    container().notifier(unreadableProfilesProvider)->mark(profile.id, QStringLiteral("x"));
+    EXPECT_EQ(problem(), QStringLiteral("This profile's file cannot be read: it is damaged or "
+                                        "incomplete. Update it or add it again"));
+    AppLocalizations::load(Locale(QStringLiteral("ja")));
+    const QString japanese = problem();
+    AppLocalizations::load(Locale(QStringLiteral("en")));
+    EXPECT_TRUE(japanese.startsWith(QStringLiteral("このプロファイル"))) << japanese.toStdString();
+    EXPECT_EQ(page.card(0).toMap().value("label").toString(), profile.realLabel());
+
+    container()
+        .notifier(unreadableProfilesProvider)
+        ->mark(profile.id, QString::fromLatin1(secure_file::kKeyLost));
+    EXPECT_EQ(problem(), currentAppLocalizations().secretKeyLost());
+    container().notifier(unreadableProfilesProvider)->mark(profile.id, std::nullopt);
+    EXPECT_EQ(problem(), QString());
 }
 
 TEST_F(ProfileScreensTest, DeleteAsksAndDeletesOnlyOnConfirm) {

@@ -178,5 +178,6 @@ Rule RuleProvider::build(Ref&) {
 
 const NotifierProvider<ProxyGroupProvider> proxyGroupProvider("proxyGroupProvider", true);
 const NotifierProvider<RuleProvider> ruleProvider("ruleProvider", true);
+const NotifierProvider<UnreadableProfiles> unreadableProfilesProvider("unreadableProfilesProvider");
 
 } // namespace app

@@ -14,6 +14,8 @@
 #include "providers/async_provider.h"
 #include "providers/provider.h"
 
+#include <map>
+
 namespace app {
 
 class CoreController;
@@ -50,8 +52,29 @@ protected:
     Rule build(Ref&) override;
 };
 
+// The profiles whose file could not be read the last time it was read (cut short, zeroed, not
+// YAML, or encrypted with a key the client no longer has), each with the reader's message, so
+// that their cards say so; a reading that succeeds takes a profile off. Nothing is deleted for it.
+class UnreadableProfiles final : public Notifier<std::map<int64_t, QString>> {
+public:
+    void mark(int64_t id, std::optional<QString> cause) {
+        update([id, &cause](std::map<int64_t, QString> causes) {
+            if (cause) {
+                causes[id] = *cause;
+            } else {
+                causes.erase(id);
+            }
+            return causes;
+        });
+    }
+
+protected:
+    std::map<int64_t, QString> build(Ref&) override { return {}; }
+};
+
 extern const NotifierProvider<ProxyGroupProvider> proxyGroupProvider;
 extern const NotifierProvider<RuleProvider> ruleProvider;
+extern const NotifierProvider<UnreadableProfiles> unreadableProfilesProvider;
 
 // The number of profile columns for a content width; 1 for a width below 280, negative or not
 // a number.
