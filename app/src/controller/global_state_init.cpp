@@ -5,6 +5,7 @@
 #include "common/storage/preferences.h"
 #include "controller/dav_password.h"
 #include "controller/global_state.h"
+#include "controller/unreadable_rows_notice.h"
 #include "core/core_digest.h"
 #include "database/database.h"
 #include "desktop/locale_binding.h"
@@ -54,6 +55,7 @@ PackageInfo startPackageInfo(const std::function<QString()>& packageVersion) {
 
 QCoro::Task<void> GlobalState::init(int64_t osMajorVersion, GlobalStateInitOptions options) {
     setCoreSHA256(expectedCoreDigest());
+    setUnreadableRowsListener(std::make_shared<UnreadableRowsNotice>());
     m_preReleaseBuild = false;
     const bool hosted = options.hostedMode ? options.hostedMode() : hostedConfig().site().enabled;
     uint32_t accent = kHostedAccentColor;

@@ -5,6 +5,7 @@
 #include "database/model_companions.h"
 #include "database/raw_records.h"
 #include "database/table_ops.h"
+#include "database/unreadable_rows.h"
 
 #include <algorithm>
 
@@ -34,13 +35,20 @@ std::vector<Rule> selectLinkedRules(Session& s, const Filter& where, const char*
                         where.sql() + " ORDER BY " + orderBy);
     table_ops::bindFilter(st, where);
     const int orderColumn = tableDef(TableId::rules).columnCount();
-    return st.collect([&](Statement& row) {
-        std::optional<QString> order;
-        if (!row.isNull(orderColumn)) {
-            order = row.columnText(orderColumn);
+    std::vector<Rule> rules;
+    while (st.step()) {
+        try {
+            std::optional<QString> order;
+            if (!st.isNull(orderColumn)) {
+                order = st.columnText(orderColumn);
+            }
+            rules.push_back(readRawRule(st).toRule(std::move(order)));
+        } catch (const Error& e) {
+            // One row with a value that cannot be read leaves the others listed.
+            reportUnreadableRow(TableId::rules, st.columnInt(0), e.message());
         }
-        return readRawRule(row).toRule(std::move(order));
-    });
+    }
+    return rules;
 }
 
 } // namespace

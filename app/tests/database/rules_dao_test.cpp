@@ -1,4 +1,7 @@
+#include "database/unreadable_rows.h"
 #include "db_test_support.h"
+
+#include <mutex>
 
 namespace app::test {
 namespace {
@@ -53,6 +56,48 @@ TEST_F(RulesDaoTest, EachListHoldsTheRulesOfItsPlaceInOrderKeyOrder) {
     EXPECT_EQ(ids(await(rules().queryProfileAddedRules(7).get())), std::vector<int64_t>{5});
     EXPECT_EQ(await(rules().profileCustomRulesCount(7).get()), 2);
     EXPECT_EQ(await(rules().profileCustomRulesCount(8).get()), 0);
+}
+
+// Hears of the rows a list left out.
+class RecordingRowsListener final : public UnreadableRowsListener {
+public:
+    void rowLeftOut(TableId table, int64_t id) override {
+        std::lock_guard lock(m_lock);
+        rows.emplace_back(table, id);
+    }
+    std::vector<std::pair<TableId, int64_t>> taken() {
+        std::lock_guard lock(m_lock);
+        return std::exchange(rows, {});
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::pair<TableId, int64_t>> rows;
+};
+
+// A row whose stored value cannot be read is left out of its list, reported and kept; the other
+// rows are listed as before.
+TEST_F(RulesDaoTest, ARowThatCannotBeReadLeavesTheOthersListed) {
+    auto listener = std::make_shared<RecordingRowsListener>();
+    setUnreadableRowsListener(listener);
+    const std::vector<std::pair<const char*, const char*>> damages{
+        {"an unknown action", "UPDATE rules SET rule_action = 'NOT-AN-ACTION' WHERE id = 2"},
+        {"an action in another spelling", "UPDATE rules SET rule_action = 'domain' WHERE id = 2"},
+    };
+    for (const auto& [name, damage] : damages) {
+        SCOPED_TRACE(name);
+        await(rules().putGlobalRule(makeRule(1, "DOMAIN,one,DIRECT", "a0")));
+        await(rules().putGlobalRule(makeRule(2, "DOMAIN,two,DIRECT", "a1")));
+        await(rules().putProfileAddedRule(7, makeRule(3, "DOMAIN,own,DIRECT", "a0")));
+        exec(damage);
+        EXPECT_EQ(ids(await(rules().queryAddedRules(7).get())), (std::vector<int64_t>{1, 3}));
+        EXPECT_EQ(ids(await(rules().queryGlobalRules().get())), std::vector<int64_t>{1});
+        EXPECT_EQ(listener->taken(), (std::vector<std::pair<TableId, int64_t>>{
+                                         {TableId::rules, 2}, {TableId::rules, 2}}));
+        EXPECT_EQ(rows("SELECT id FROM rules ORDER BY id"),
+                  (std::vector<std::string>{"1", "2", "3"}));
+    }
+    setUnreadableRowsListener(nullptr);
 }
 
 TEST_F(RulesDaoTest, DisabledLinksAreWrittenOnceAndDeletedOnce) {

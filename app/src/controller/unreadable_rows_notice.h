@@ -1,0 +1,21 @@
+#pragma once
+
+// Tells the user once per run that stored rules could not be read and were left out of their
+// list, so that a shorter list is not taken for lost rules; the log names each row.
+
+#include "database/unreadable_rows.h"
+
+#include <atomic>
+
+namespace app {
+
+class UnreadableRowsNotice final : public UnreadableRowsListener {
+public:
+    // Database thread: the message goes to the UI thread's status notifier.
+    void rowLeftOut(TableId table, int64_t id) override;
+
+private:
+    std::atomic<bool> m_told{false};
+};
+
+} // namespace app
