@@ -6,6 +6,7 @@
 #include "common/storage/app_path.h"
 #include "common/storage/file_ext.h"
 #include "common/storage/secure_file.h"
+#include "l10n/l10n.h"
 #include "models/profile.h"
 
 #include <QFileInfo>
@@ -103,8 +104,9 @@ QCoro::Task<Profile> Profile::update(ProfileUpdateOptions options) const {
 QCoro::Task<Profile> Profile::saveFile(QByteArray bytes) const {
     Profile saved = *this;
     if (bytes.size() > secure_file::kMaxPlaintextBytes) {
-        throw FormatError(QStringLiteral("The profile is too large (%1 bytes; at most 16 MiB)")
-                              .arg(bytes.size()));
+        // The user's own words: the message reaches the screen as it is.
+        throw FormatError(currentAppLocalizations().profileTooLarge(
+            QString::number(secure_file::kMaxPlaintextBytes / (1024 * 1024))));
     }
     const QString text = decodeUtf8Strictly(bytes);
     const ConfigValidator& validate = modelServices().validateConfig;

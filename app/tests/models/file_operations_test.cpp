@@ -4,6 +4,7 @@
 #include "common/storage/app_path.h"
 #include "common/storage/file_ext.h"
 #include "common/storage/secure_file.h"
+#include "l10n/l10n.h"
 #include "models/profile.h"
 #include "models/script.h"
 #include "support/async.h"
@@ -150,7 +151,7 @@ TEST_F(FileOperations, RefusedOrBadDownloadsLeaveTheOldFile) {
         {[&] { response.body = QByteArray("name: \xff\xfe\n"); },
          "The profile is not valid UTF-8 text"},
         {[&] { response.body = QByteArray(16 * 1024 * 1024 + 1, 'a'); },
-         "The profile is too large (16777217 bytes; at most 16 MiB)"},
+         "The profile is too large: it is over 16 MB"},
         {[&] {
              response.body = kConfig;
              response.headers.emplace_back("subscription-userinfo", "total=1");
@@ -169,6 +170,18 @@ TEST_F(FileOperations, RefusedOrBadDownloadsLeaveTheOldFile) {
     response.body = std::nullopt; // no body: an empty text, which the store refuses
     EXPECT_EQ(test::errorOf([&] { await(subscription().update()); }), "Empty secure file");
     EXPECT_EQ(stored(), before);
+}
+
+// A profile over the size bound (a file added by hand as well as a download) is refused in the
+// user's language before anything is written.
+TEST_F(FileOperations, AProfileOverTheBoundIsRefusedInTheUsersLanguage) {
+    AppLocalizations::load(Locale(QStringLiteral("ja")));
+    const std::string refused =
+        test::errorOf([&] { await(subscription().saveFile(QByteArray(18 * 1024 * 1024, 'a'))); });
+    AppLocalizations::load(Locale(QStringLiteral("en")));
+    EXPECT_EQ(refused, "プロファイルが大きすぎます: 16 MB を超えています");
+    EXPECT_TRUE(validated.isEmpty());
+    EXPECT_FALSE(fileExists());
 }
 
 TEST_F(FileOperations, CheckAndUpdateOnlyRestoresLostSubscriptions) {
