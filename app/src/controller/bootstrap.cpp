@@ -241,13 +241,17 @@ QCoro::Task<BootstrapOutcome> bootstrapApplication(BootstrapSteps steps,
                        errorText(e));
         }
     }
+    // The error screen says why the start failed and carries the report's id and text; the crash
+    // dialog beside it would call an expected condition (a bad brand file, a full disk) a bug.
     const FatalErrorReport report =
         reporter.record(failure, std::nullopt, FatalErrorReporter::kStartupSource);
-    reporter.present(report);
     try {
         steps.showStartupError(report);
     } catch (...) {
-        // The error screen is the last resort; the report and the dialog already exist.
+        // The last resort: the report's dialog.
+        logWarning(QStringLiteral("The start-up error screen cannot be shown: ") +
+                   errorLogText(std::current_exception()));
+        reporter.present(report);
     }
     co_return BootstrapOutcome::failed;
 }

@@ -85,7 +85,9 @@ protected:
     QDateTime m_localTime = QDateTime(QDate(2026, 1, 1), QTime(12, 0));
 };
 
-TEST_F(Bootstrap, AnInvalidBrandAssetEndsOnTheErrorScreenWithOneDialogAndNoMainFrame) {
+// A failed start shows the error screen alone: the crash dialog is for faults of the client, and
+// comes only when the error screen itself cannot be shown.
+TEST_F(Bootstrap, AnInvalidBrandAssetEndsOnTheErrorScreenAloneAndNoMainFrame) {
     FatalErrorReporter errors = reporter();
     const BootstrapOutcome outcome =
         test::await(bootstrapApplication(steps(brandText("{\"schemaVersion\": \"one\"")), errors));
@@ -94,6 +96,13 @@ TEST_F(Bootstrap, AnInvalidBrandAssetEndsOnTheErrorScreenWithOneDialogAndNoMainF
     ASSERT_EQ(m_reports.size(), 1u);
     EXPECT_EQ(m_reports[0].source, QStringLiteral("application-startup"));
     EXPECT_TRUE(m_reports[0].logPath.has_value());
+    EXPECT_TRUE(m_dialogs.isEmpty());
+
+    BootstrapSteps s = steps(brandText("{\"schemaVersion\": \"one\""));
+    s.showStartupError = [](const FatalErrorReport&) {
+        throw StateError("The error screen's module is missing");
+    };
+    EXPECT_EQ(test::await(bootstrapApplication(std::move(s), errors)), BootstrapOutcome::failed);
     EXPECT_EQ(m_dialogs.size(), 1);
 }
 
