@@ -1,5 +1,6 @@
 #include "app/client_application.h"
 #include "common/async/background.h"
+#include "common/log/common_print.h"
 #include "config/config_manager.h"
 #include "controller/guarded_context.h"
 #include "e2e_endpoints.h"
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
 #endif
     // Every event handler and every unawaited task runs guarded from here on.
     app::GuardedApplication application(argc, argv);
+    // Until the brand names the edition, lines wait for its own log.
+    app::commonPrint().holdUntilEdition();
     QCoreApplication::setApplicationName(QStringLiteral("app"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     app::configureWorkerPools();

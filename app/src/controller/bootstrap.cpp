@@ -104,7 +104,15 @@ BootstrapSteps::process(std::function<void()> showApplication,
     BootstrapSteps steps;
     steps.loadBrand = []() -> QCoro::Task<AppConfig> {
         auto loading = configManager().load();
-        AppConfig config = co_await std::move(loading);
+        std::optional<AppConfig> loaded;
+        try {
+            loaded = co_await std::move(loading);
+        } catch (...) {
+            // No edition to name: the lines of the failed start go where the log is.
+            commonPrint().releaseHeldLines();
+            throw;
+        }
+        AppConfig config = std::move(*loaded);
         // Each edition keeps its own diagnostics log, as it keeps its own data.
         commonPrint().useEditionFolder(config.platforms.applicationId);
         co_return config;

@@ -33,6 +33,7 @@ CommonPrint::CommonPrint(Options options)
 }
 
 CommonPrint::~CommonPrint() {
+    releaseHeldLines();
     m_writes.shutdown();
 }
 
@@ -163,6 +164,16 @@ void CommonPrint::useEditionFolder(const QString& folder) {
     m_writes.post([this, folder] { m_file.useEditionFolder(folder); });
 }
 
+void CommonPrint::holdUntilEdition() {
+    sealBatch();
+    m_writes.post([this] { m_file.holdUntilEdition(); });
+}
+
+void CommonPrint::releaseHeldLines() {
+    sealBatch();
+    m_writes.post([this] { m_file.releaseHeld(); });
+}
+
 void CommonPrint::setLogSink(StartupLogBuffer::Sink sink) {
     m_sink = std::move(sink);
 }
@@ -176,6 +187,7 @@ void CommonPrint::waitForWrites() {
 }
 
 void CommonPrint::shutdown() {
+    releaseHeldLines();
     m_writes.shutdown();
 }
 

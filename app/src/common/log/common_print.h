@@ -66,6 +66,13 @@ public:
     // Lines logged from now on go to the edition's own log (DiagnosticsLogFile::
     // useEditionFolder); start-up calls it once the brand is known.
     void useEditionFolder(const QString& folder);
+    // Lines logged from now on wait for useEditionFolder before they reach a file, so that what
+    // the start logs before the brand is known lands in the edition's own log, not in the folder
+    // the editions share. The client's start calls it first of all.
+    void holdUntilEdition();
+    // Writes the held lines where the log is now and holds no more: the edition will not be
+    // known (the brand could not be read). shutdown() does it too.
+    void releaseHeldLines();
 
     // Blocks until every write queued so far has landed.
     void waitForWrites();

@@ -141,6 +141,7 @@ DiagnosticsLogFile::DiagnosticsLogFile(QStringList bases, std::function<int64_t(
 
 void DiagnosticsLogFile::useEditionFolder(const QString& folder) {
     if (folder.isEmpty() || folder.contains(u'/') || folder == u"." || folder == u"..") {
+        releaseHeld();
         return;
     }
     QStringList bases;
@@ -148,6 +149,7 @@ void DiagnosticsLogFile::useEditionFolder(const QString& folder) {
         bases.append(root + u'/' + folder);
     }
     if (bases == m_bases) {
+        releaseHeld();
         return;
     }
     syncToDisk();
@@ -157,6 +159,18 @@ void DiagnosticsLogFile::useEditionFolder(const QString& folder) {
     m_mirror.reset();
     m_lastReadText.reset();
     m_lastTextIsMirror = false;
+    releaseHeld();
+}
+
+void DiagnosticsLogFile::holdUntilEdition() {
+    m_holding = true;
+}
+
+void DiagnosticsLogFile::releaseHeld() {
+    m_holding = false;
+    std::vector<Record> held = std::exchange(m_held, {});
+    m_heldChars = 0;
+    append(held);
 }
 
 QStringList DiagnosticsLogFile::defaultBases() {
@@ -212,6 +226,20 @@ void DiagnosticsLogFile::append(const QString& text, LogLevel level) {
 }
 
 void DiagnosticsLogFile::append(const std::vector<Record>& records) {
+    if (m_holding) {
+        for (const Record& line : records) {
+            m_held.push_back(line);
+            m_heldChars += line.text.size();
+        }
+        // The file would keep no more than its cap of them either.
+        size_t dropped = 0;
+        while (dropped + 1 < m_held.size() && m_heldChars > kMaxBytes) {
+            m_heldChars -= m_held[dropped].text.size();
+            ++dropped;
+        }
+        m_held.erase(m_held.begin(), m_held.begin() + qsizetype(dropped));
+        return;
+    }
     if (m_bases.isEmpty() || records.empty()) {
         return;
     }
@@ -373,6 +401,8 @@ std::optional<QString> DiagnosticsLogFile::read() {
 }
 
 void DiagnosticsLogFile::clear() {
+    m_held.clear();
+    m_heldChars = 0;
     for (const QString& base : m_bases) {
         for (const QString* name : {&kLogFileName, &kNativeLogFileName}) {
             const QString file = logsDir(base) + u'/' + *name;

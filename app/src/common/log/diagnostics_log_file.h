@@ -49,6 +49,12 @@ public:
     // each base, so that two editions of the client never share one file; what was written
     // before stays where it was. folder is one path segment (the edition's application id).
     void useEditionFolder(const QString& folder);
+    // Records appended from now on wait in memory (the newest kMaxBytes of text) until
+    // useEditionFolder names the edition and they land in its log, not in the folder the
+    // editions share; releaseHeld() writes them where the log is now (the edition never became
+    // known) and ends the wait.
+    void holdUntilEdition();
+    void releaseHeld();
 
     // Appends one record stamped now.
     void append(const QString& text, LogLevel level);
@@ -82,6 +88,9 @@ private:
     std::optional<QString> m_lastReadText;
     bool m_lastTextIsMirror = false;
     bool m_unsynced = false;
+    bool m_holding = false;
+    std::vector<Record> m_held;
+    qsizetype m_heldChars = 0;
 };
 
 } // namespace app

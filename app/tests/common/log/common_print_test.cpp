@@ -223,6 +223,35 @@ TEST_F(Logger, OnceTheEditionIsKnownItsLinesGoToItsOwnFileAndOnlyThatOneIsRead) 
     EXPECT_EQ(test::contentOf(other), othersLine);
 }
 
+// The client's start holds its lines until the brand names the edition: they land in the
+// edition's own log, none in the folder the editions share; a start that never learns the
+// edition writes them where the log is.
+TEST_F(Logger, LinesBeforeTheEditionIsKnownLandInItsOwnLog) {
+    m_print->holdUntilEdition();
+    m_print->log(QStringLiteral("before the brand"));
+    m_print->useEditionFolder(QStringLiteral("com.example.app"));
+    m_print->log(QStringLiteral("after the brand"));
+    const QString own = m_dir.path() + "/com.example.app/logs/diagnostics.log";
+    EXPECT_EQ(fileBytes(), QByteArray());
+    EXPECT_EQ(test::contentOf(own), record(0, "INFO", "[APP] before the brand") +
+                                        record(0, "INFO", "[APP] after the brand"));
+    EXPECT_FALSE(QFile::exists(logPath()));
+
+    CommonPrint::Options options;
+    options.persistentBases = {m_dir.path() + QStringLiteral("/unnamed")};
+    options.clock = [this] { return m_now.load(); };
+    options.console = [](QStringView) {};
+    CommonPrint unnamed(options);
+    unnamed.holdUntilEdition();
+    unnamed.log(QStringLiteral("the brand file is bad"));
+    unnamed.waitForWrites();
+    const QString shared = m_dir.path() + "/unnamed/logs/diagnostics.log";
+    EXPECT_FALSE(QFile::exists(shared));
+    unnamed.releaseHeldLines();
+    unnamed.waitForWrites();
+    EXPECT_EQ(test::contentOf(shared), record(0, "INFO", "[APP] the brand file is bad"));
+}
+
 TEST_F(Logger, AFailingFileLosesOnlyDiagnostics) {
     m_print->log(QStringLiteral("kept"));
     const QByteArray written = fileBytes();
