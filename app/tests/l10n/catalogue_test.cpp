@@ -71,14 +71,14 @@ TEST(Catalogues, KeysFallIntoTheirClassesInTheirNumbers) {
         }
     }
     const std::map<std::string, int> expected{
-        {"all", 1108},
-        {"plain", 1044},
+        {"all", 1120},
+        {"plain", 1056},
         {"parametrised", 64},
         {"hosted plain", 440},
         {"hosted parametrised", 31},
-        {"client plain", 604},
+        {"client plain", 616},
         {"client parametrised", 33},
-        {"accessor", 924},
+        {"accessor", 936},
         {"by name only", 31},
         {"accessor and by name", 10},
         {"unreached", 89},
