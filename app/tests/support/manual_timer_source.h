@@ -41,6 +41,8 @@ public:
 
     std::chrono::milliseconds now() const { return m_now; }
     size_t pendingCount() const { return m_due.size(); }
+    // How many timers were ever started: a waiter that re-arms shows it woke up.
+    TimerId startedCount() const { return m_lastId; }
 
 private:
     std::chrono::milliseconds m_now{0};

@@ -143,7 +143,6 @@ protected:
             res.set_chunked_content_provider(
                 "application/octet-stream", [this](size_t, httplib::DataSink& sink) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                    ++m_dripped;
                     return !m_stop && sink.write("#", 1);
                 });
         });
@@ -182,7 +181,6 @@ protected:
     test::LocalHttpServer m_server;
     test::ManualTimerSource m_timers;
     std::unique_ptr<HostedHttpClient> m_client;
-    std::atomic<int> m_dripped{0};
     std::atomic<bool> m_stop{false};
     Completer<HostedHttpResponse> m_outcome;
     QCoro::Task<void> m_running;
@@ -194,8 +192,10 @@ TEST_F(HostilePeerTest, ADripEndsAtTheWholeRequestDeadline) {
     for (auto passed = std::chrono::seconds(0); !m_outcome.isCompleted();
          passed += std::chrono::seconds(20)) {
         ASSERT_LE(passed, kHostedWholeRequestLimit) << "still open past the deadline";
-        const int before = m_dripped;
-        ASSERT_TRUE(test::spinUntil([&] { return m_dripped > before + 1; }));
+        // The client re-arms its wait only once it has read a byte, which lags the server's send.
+        const auto started = m_timers.startedCount();
+        ASSERT_TRUE(test::spinUntil(
+            [&] { return m_timers.startedCount() > started || m_outcome.isCompleted(); }));
         m_timers.advance(std::chrono::seconds(20));
         test::spin(std::chrono::milliseconds(10));
     }
