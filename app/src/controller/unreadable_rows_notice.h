@@ -1,7 +1,8 @@
 #pragma once
 
-// Tells the user once per run that stored rules could not be read and were left out of their
-// list, so that a shorter list is not taken for lost rules; the log names each row.
+// Tells the user once per run and kind of data (profiles, scripts, rules, proxy groups) that
+// stored rows could not be read and were left out of their list, so that a shorter list is not
+// taken for lost data; the log names each row.
 
 #include "database/unreadable_rows.h"
 
@@ -15,7 +16,8 @@ public:
     void rowLeftOut(TableId table, int64_t id) override;
 
 private:
-    std::atomic<bool> m_told{false};
+    // One bit per table told.
+    std::atomic<unsigned> m_told{0};
 };
 
 } // namespace app

@@ -3,6 +3,7 @@
 #include "database/model_companions.h"
 #include "database/raw_records.h"
 #include "database/table_ops.h"
+#include "database/unreadable_rows.h"
 
 namespace app {
 
@@ -11,13 +12,25 @@ Query<std::vector<Profile>> ProfilesDao::query() const {
                 auto st = s.prepare("SELECT " + selectColumns(TableId::profiles) +
                                     " FROM \"profiles\" ORDER BY \"order\" IS NULL, \"order\", "
                                     "\"id\"");
-                return st.collect([](Statement& row) { return readRawProfile(row).toProfile(); });
+                return collectReadable(st, TableId::profiles, [](Statement& row) {
+                    return readRawProfile(row).toProfile();
+                });
             }};
 }
 
 QCoro::Task<void> ProfilesDao::setAll(const std::vector<Profile>& profiles) {
+    std::vector<int64_t> ids;
+    std::vector<Companion> rows;
+    for (size_t i = 0; i < profiles.size(); ++i) {
+        ids.push_back(profiles[i].id);
+        rows.push_back(toCompanion(profiles[i], int64_t(i)));
+    }
     Batch batch;
-    setAllWithBatch(batch, profiles);
+    batch.putAll(std::move(rows));
+    // A stored profile the list could not read is not one the user removed.
+    batch.add(TableId::profiles, [stale = Filter::notIn("id", ids)](Session& s) {
+        removeReadableRows(s, TableId::profiles, stale);
+    });
     return m_connection.runBatch(std::move(batch));
 }
 

@@ -16,7 +16,8 @@ public:
 
     // Every profile by position (profiles without one last), then by id.
     Query<std::vector<Profile>> query() const;
-    // Stores exactly these profiles, each with its list position as its order.
+    // Stores exactly these profiles, each with its list position as its order; a stored profile
+    // that cannot be read (left out of the list) stays.
     QCoro::Task<void> setAll(const std::vector<Profile>& profiles);
     void setAllWithBatch(Batch& batch, const std::vector<Profile>& profiles) const;
     // Inserts or updates each row by id; other profiles stay.

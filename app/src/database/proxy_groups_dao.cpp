@@ -5,6 +5,7 @@
 #include "database/model_companions.h"
 #include "database/raw_records.h"
 #include "database/table_ops.h"
+#include "database/unreadable_rows.h"
 
 #include <algorithm>
 
@@ -38,8 +39,9 @@ Query<std::vector<ProxyGroup>> ProxyGroupsDao::query(int64_t profileId) const {
                                     " FROM \"proxy_groups\" WHERE \"profile_id\" = ? ORDER BY "
                                     "\"order\" IS NULL, \"order\"");
                 st.bindInt(1, profileId);
-                return st.collect(
-                    [](Statement& row) { return readRawProxyGroup(row).toProxyGroup(); });
+                return collectReadable(st, TableId::proxyGroups, [](Statement& row) {
+                    return readRawProxyGroup(row).toProxyGroup();
+                });
             }};
 }
 
@@ -59,8 +61,11 @@ QCoro::Task<int64_t> ProxyGroupsDao::order(int64_t profileId, const QString& ord
 
 void ProxyGroupsDao::setAllWithBatch(std::optional<int64_t> profileId, Batch& batch,
                                      const std::vector<ProxyGroup>& groups) const {
-    batch.setAll(TableId::proxyGroups, orderedRows(pointers(groups), profileId),
-                 profileId ? Filter::eq("profile_id", *profileId) : Filter::all(), true);
+    Filter replaced = profileId ? Filter::eq("profile_id", *profileId) : Filter::all();
+    batch.add(TableId::proxyGroups, [replaced = std::move(replaced)](Session& s) {
+        removeReadableRows(s, TableId::proxyGroups, replaced);
+    });
+    batch.putAll(orderedRows(pointers(groups), profileId));
 }
 
 void ProxyGroupsDao::replaceWithBatch(Batch& batch, const std::vector<ProxyGroup>& groups,

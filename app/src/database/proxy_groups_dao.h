@@ -21,7 +21,8 @@ public:
     // Writes the whole group under the profile with this order key; the row id written.
     QCoro::Task<int64_t> order(int64_t profileId, const QString& order, const ProxyGroup& group);
     // Queues the replacement of the profile's groups (of every group when there is no profile)
-    // by these, ordered by their position; a group without profile id takes profileId.
+    // by these, ordered by their position; a group without profile id takes profileId. A stored
+    // group that cannot be read (left out of the list) stays.
     void setAllWithBatch(std::optional<int64_t> profileId, Batch& batch,
                          const std::vector<ProxyGroup>& groups) const;
     // The same with the groups ordered by their own order keys (stable, groups without one

@@ -35,20 +35,14 @@ std::vector<Rule> selectLinkedRules(Session& s, const Filter& where, const char*
                         where.sql() + " ORDER BY " + orderBy);
     table_ops::bindFilter(st, where);
     const int orderColumn = tableDef(TableId::rules).columnCount();
-    std::vector<Rule> rules;
-    while (st.step()) {
-        try {
-            std::optional<QString> order;
-            if (!st.isNull(orderColumn)) {
-                order = st.columnText(orderColumn);
-            }
-            rules.push_back(readRawRule(st).toRule(std::move(order)));
-        } catch (const Error& e) {
-            // One row with a value that cannot be read leaves the others listed.
-            reportUnreadableRow(TableId::rules, st.columnInt(0), e.message());
+    // One row with a value that cannot be read leaves the others listed.
+    return collectReadable(st, TableId::rules, [&](Statement& row) {
+        std::optional<QString> order;
+        if (!row.isNull(orderColumn)) {
+            order = row.columnText(orderColumn);
         }
-    }
-    return rules;
+        return readRawRule(row).toRule(std::move(order));
+    });
 }
 
 } // namespace
@@ -198,7 +192,16 @@ void RulesDao::setWithBatch(Batch& batch, const std::vector<Rule>& rules, int64_
                         keys[qsizetype(i)]));
     }
     batch.putAll(std::move(ruleRows));
-    batch.remove(TableId::profileRuleLinks, placeFilter(nullptr, profileId, RuleScene::custom));
+    batch.add(TableId::profileRuleLinks, [profileId](Session& s) {
+        const Filter place = placeFilter(nullptr, profileId, RuleScene::custom);
+        const std::vector<int64_t> unread = unreadableRowIds(
+            s, TableId::rules,
+            Filter::raw("\"id\" IN (SELECT \"rule_id\" FROM \"profile_rule_mapping\" WHERE " +
+                            place.sql() + ")",
+                        place.args()));
+        table_ops::remove(s, TableId::profileRuleLinks,
+                          unread.empty() ? place : place && Filter::notIn("rule_id", unread));
+    });
     batch.putAll(std::move(linkRows));
     // Every rule left without a link, the profile's former custom rules among them.
     batch.remove(TableId::rules,

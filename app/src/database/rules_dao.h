@@ -59,7 +59,8 @@ public:
                                                 const QString& oldTarget);
 
     // Queues the replacement of the profile's custom rules by these, in this order; rules left
-    // without any link are deleted.
+    // without any link are deleted. A stored custom rule that cannot be read (left out of the
+    // list) keeps its link and stays.
     void setWithBatch(Batch& batch, const std::vector<Rule>& rules, int64_t profileId) const;
     // Queues the replacement of every rule and link by these. Link order follows the links' own
     // order keys (stable; links without one first), renumbered from "a0". Links that match

@@ -3,6 +3,7 @@
 #include "database/model_companions.h"
 #include "database/raw_records.h"
 #include "database/table_ops.h"
+#include "database/unreadable_rows.h"
 
 namespace app {
 
@@ -26,7 +27,9 @@ Query<std::optional<Script>> ScriptsDao::get(int64_t id) const {
 Query<std::vector<Script>> ScriptsDao::query() const {
     return {m_connection, TableId::scripts, [](Session& s) {
                 auto st = s.prepare(selectScripts());
-                return st.collect([](Statement& row) { return readRawScript(row).toScript(); });
+                return collectReadable(st, TableId::scripts, [](Statement& row) {
+                    return readRawScript(row).toScript();
+                });
             }};
 }
 

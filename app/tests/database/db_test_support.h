@@ -3,14 +3,17 @@
 #include "database/connection.h"
 #include "database/database.h"
 #include "database/schema_migration.h"
+#include "database/unreadable_rows.h"
 #include "support/async.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <sqlite3.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app::test {
@@ -118,6 +121,23 @@ public:
 
 private:
     sqlite3* m_db = nullptr;
+};
+
+// Hears of the rows a list left out.
+class RecordingRowsListener final : public UnreadableRowsListener {
+public:
+    void rowLeftOut(TableId table, int64_t id) override {
+        std::lock_guard lock(m_lock);
+        rows.emplace_back(table, id);
+    }
+    std::vector<std::pair<TableId, int64_t>> taken() {
+        std::lock_guard lock(m_lock);
+        return std::exchange(rows, {});
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::pair<TableId, int64_t>> rows;
 };
 
 // A temporary data directory with a connection on "database.sqlite" inside it.

@@ -98,7 +98,11 @@ TEST(ColumnConvertersTest, CollectionsKeepTheirOrderAndTheSetDropsRepeats) {
               SqlValue(QByteArray("[]")));
 }
 
-TEST_F(RowRecordsTest, UndecodableCellFailsTheWholeQueryInsteadOfBeingRepaired) {
+// A cell that cannot be decoded fails the reading of its row with the decoder's error, never a
+// repaired value; the list leaves that row out, reports it and lists the others.
+TEST_F(RowRecordsTest, UndecodableCellFailsItsRowInsteadOfBeingRepaired) {
+    auto listener = std::make_shared<RecordingRowsListener>();
+    setUnreadableRowsListener(listener);
     const std::vector<BadCell> cases = {
         {"empty map text", "selected_map = ''", "FormatError"},
         {"number as map value", "selected_map = '{\"a\":1}'",
@@ -118,6 +122,7 @@ TEST_F(RowRecordsTest, UndecodableCellFailsTheWholeQueryInsteadOfBeingRepaired) 
     for (const auto& c : cases) {
         exec("DELETE FROM profiles; PRAGMA ignore_check_constraints = 1;");
         await(db->put(toCompanion(sampleProfile(1))));
+        await(db->put(toCompanion(sampleProfile(2))));
         // A hand-made cell that no write of the client produces (NOT NULL is dropped by
         // rebuilding the table without it only for the null case).
         if (std::string(c.update).starts_with("label")) {
@@ -126,15 +131,25 @@ TEST_F(RowRecordsTest, UndecodableCellFailsTheWholeQueryInsteadOfBeingRepaired) 
                  "PRAGMA writable_schema = 0;");
             db = std::make_unique<Database>(path());
         }
-        exec(std::string("UPDATE profiles SET ") + c.update);
+        exec(std::string("UPDATE profiles SET ") + c.update + " WHERE id = 1");
+        EXPECT_EQ(ids(await(db->profilesDao().query().get())), std::vector<int64_t>{2}) << c.name;
+        EXPECT_EQ(listener->taken(),
+                  (std::vector<std::pair<TableId, int64_t>>{{TableId::profiles, 1}}))
+            << c.name;
         try {
-            await(db->profilesDao().query().get());
+            await(db->connection().run<void>([](Session& s) {
+                auto st = s.prepare("SELECT " + selectColumns(TableId::profiles) +
+                                    " FROM profiles WHERE id = 1");
+                st.step();
+                (void)readRawProfile(st).toProfile();
+            }));
             ADD_FAILURE() << c.name << ": the row was read";
         } catch (const std::exception& e) {
             EXPECT_TRUE(errorText(e).startsWith(QString::fromUtf8(c.expected)))
                 << c.name << ": " << errorText(e).toStdString();
         }
     }
+    setUnreadableRowsListener(nullptr);
 }
 
 TEST_F(RowRecordsTest, RuleAndLinkColumnsReadBackAsTheyWereMeant) {
@@ -224,7 +239,13 @@ TEST_F(RowRecordsTest, SceneAndGroupTypeAreReadStrictly) {
     exec("INSERT INTO proxy_groups (id, profile_id, name, type) VALUES (1, 5, 'g', 'LoadBalance')");
     EXPECT_EQ(await(db->proxyGroupsDao().query(5).get()).front().type, GroupType::LoadBalance);
     exec("UPDATE proxy_groups SET type = 'round-robin'");
-    EXPECT_ANY_THROW(await(db->proxyGroupsDao().query(5).get()));
+    // The list leaves the group it cannot read out.
+    EXPECT_TRUE(await(db->proxyGroupsDao().query(5).get()).empty());
+    EXPECT_ANY_THROW(await(db->connection().run<void>([](Session& s) {
+        auto st = s.prepare("SELECT " + selectColumns(TableId::proxyGroups) + " FROM proxy_groups");
+        st.step();
+        (void)readRawProxyGroup(st).toProxyGroup();
+    })));
 }
 
 TEST_F(RowRecordsTest, RecordsGiveTheirJsonAndTextForms) {

@@ -1,8 +1,6 @@
 #include "database/unreadable_rows.h"
 #include "db_test_support.h"
 
-#include <mutex>
-
 namespace app::test {
 namespace {
 
@@ -57,23 +55,6 @@ TEST_F(RulesDaoTest, EachListHoldsTheRulesOfItsPlaceInOrderKeyOrder) {
     EXPECT_EQ(await(rules().profileCustomRulesCount(7).get()), 2);
     EXPECT_EQ(await(rules().profileCustomRulesCount(8).get()), 0);
 }
-
-// Hears of the rows a list left out.
-class RecordingRowsListener final : public UnreadableRowsListener {
-public:
-    void rowLeftOut(TableId table, int64_t id) override {
-        std::lock_guard lock(m_lock);
-        rows.emplace_back(table, id);
-    }
-    std::vector<std::pair<TableId, int64_t>> taken() {
-        std::lock_guard lock(m_lock);
-        return std::exchange(rows, {});
-    }
-
-private:
-    std::mutex m_lock;
-    std::vector<std::pair<TableId, int64_t>> rows;
-};
 
 // A row whose stored value cannot be read is left out of its list, reported and kept; the other
 // rows are listed as before.

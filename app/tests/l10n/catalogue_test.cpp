@@ -71,14 +71,14 @@ TEST(Catalogues, KeysFallIntoTheirClassesInTheirNumbers) {
         }
     }
     const std::map<std::string, int> expected{
-        {"all", 1120},
-        {"plain", 1056},
+        {"all", 1123},
+        {"plain", 1059},
         {"parametrised", 64},
         {"hosted plain", 440},
         {"hosted parametrised", 31},
-        {"client plain", 616},
+        {"client plain", 619},
         {"client parametrised", 33},
-        {"accessor", 936},
+        {"accessor", 939},
         {"by name only", 31},
         {"accessor and by name", 10},
         {"unreached", 89},

@@ -4766,5 +4766,17 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>Your stored profiles and passwords cannot be decrypted: the key that protects them is no longer in the system keyring. Nothing was deleted; they can be read again once the key is back</source>
         <translation>Your stored profiles and passwords cannot be decrypted: the key that protects them is no longer in the system keyring. Nothing was deleted; they can be read again once the key is back</translation>
     </message>
+    <message id="storedProfilesUnreadable">
+        <source>Some stored profiles cannot be read and are left out of the list; they are kept, and the other profiles are shown</source>
+        <translation>Some stored profiles cannot be read and are left out of the list; they are kept, and the other profiles are shown</translation>
+    </message>
+    <message id="storedScriptsUnreadable">
+        <source>Some stored scripts cannot be read and are left out of the list; they are kept, and the other scripts are shown</source>
+        <translation>Some stored scripts cannot be read and are left out of the list; they are kept, and the other scripts are shown</translation>
+    </message>
+    <message id="storedProxyGroupsUnreadable">
+        <source>Some stored proxy groups cannot be read and are left out of the list; they are kept, and the other groups are shown</source>
+        <translation>Some stored proxy groups cannot be read and are left out of the list; they are kept, and the other groups are shown</translation>
+    </message>
 </context>
 </TS>

@@ -4569,5 +4569,17 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>Your stored profiles and passwords cannot be decrypted: the key that protects them is no longer in the system keyring. Nothing was deleted; they can be read again once the key is back</source>
         <translation>保存されているプロファイルとパスワードを復号できません。それらを保護する鍵がシステムのキーリングにありません。何も削除されていません。鍵が戻れば再び読み込めます</translation>
     </message>
+    <message id="storedProfilesUnreadable">
+        <source>Some stored profiles cannot be read and are left out of the list; they are kept, and the other profiles are shown</source>
+        <translation>保存されている一部のプロファイルを読み込めないため、一覧から除外しました。それらは保持されており、その他のプロファイルは表示されています</translation>
+    </message>
+    <message id="storedScriptsUnreadable">
+        <source>Some stored scripts cannot be read and are left out of the list; they are kept, and the other scripts are shown</source>
+        <translation>保存されている一部のスクリプトを読み込めないため、一覧から除外しました。それらは保持されており、その他のスクリプトは表示されています</translation>
+    </message>
+    <message id="storedProxyGroupsUnreadable">
+        <source>Some stored proxy groups cannot be read and are left out of the list; they are kept, and the other groups are shown</source>
+        <translation>保存されている一部のプロキシグループを読み込めないため、一覧から除外しました。それらは保持されており、その他のグループは表示されています</translation>
+    </message>
 </context>
 </TS>

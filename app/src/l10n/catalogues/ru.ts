@@ -4579,5 +4579,17 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>Your stored profiles and passwords cannot be decrypted: the key that protects them is no longer in the system keyring. Nothing was deleted; they can be read again once the key is back</source>
         <translation>Сохранённые профили и пароли не удаётся расшифровать: ключа, который их защищает, больше нет в системной связке ключей. Ничего не удалено; их снова можно будет прочитать, когда ключ вернётся</translation>
     </message>
+    <message id="storedProfilesUnreadable">
+        <source>Some stored profiles cannot be read and are left out of the list; they are kept, and the other profiles are shown</source>
+        <translation>Некоторые сохранённые профили не удаётся прочитать, они не показаны в списке; они сохранены, остальные профили показаны</translation>
+    </message>
+    <message id="storedScriptsUnreadable">
+        <source>Some stored scripts cannot be read and are left out of the list; they are kept, and the other scripts are shown</source>
+        <translation>Некоторые сохранённые скрипты не удаётся прочитать, они не показаны в списке; они сохранены, остальные скрипты показаны</translation>
+    </message>
+    <message id="storedProxyGroupsUnreadable">
+        <source>Some stored proxy groups cannot be read and are left out of the list; they are kept, and the other groups are shown</source>
+        <translation>Некоторые сохранённые группы прокси не удаётся прочитать, они не показаны в списке; они сохранены, остальные группы показаны</translation>
+    </message>
 </context>
 </TS>

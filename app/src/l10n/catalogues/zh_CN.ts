@@ -4569,5 +4569,17 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>Your stored profiles and passwords cannot be decrypted: the key that protects them is no longer in the system keyring. Nothing was deleted; they can be read again once the key is back</source>
         <translation>无法解密已保存的配置和密码：保护它们的密钥已不在系统密钥环中。没有删除任何内容；密钥恢复后即可再次读取</translation>
     </message>
+    <message id="storedProfilesUnreadable">
+        <source>Some stored profiles cannot be read and are left out of the list; they are kept, and the other profiles are shown</source>
+        <translation>部分已保存的配置无法读取，已从列表中略去；它们仍被保留，其余配置照常显示</translation>
+    </message>
+    <message id="storedScriptsUnreadable">
+        <source>Some stored scripts cannot be read and are left out of the list; they are kept, and the other scripts are shown</source>
+        <translation>部分已保存的脚本无法读取，已从列表中略去；它们仍被保留，其余脚本照常显示</translation>
+    </message>
+    <message id="storedProxyGroupsUnreadable">
+        <source>Some stored proxy groups cannot be read and are left out of the list; they are kept, and the other groups are shown</source>
+        <translation>部分已保存的代理组无法读取，已从列表中略去；它们仍被保留，其余代理组照常显示</translation>
+    </message>
 </context>
 </TS>
