@@ -35,6 +35,11 @@ function(app_target_defaults target)
   if(APP_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
+  if(APP_GENERATED_CODE_OPTIONS)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+      TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "${APP_GENERATED_CODE_OPTIONS}")
+  endif()
 endfunction()
 
 # app_tests(<folder> DEPS ... [SHARDS n]): one GoogleTest executable app_<folder>_tests from
