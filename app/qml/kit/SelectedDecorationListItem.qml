@@ -16,6 +16,8 @@ DecorationListItem {
     onActivated: isSelecting ? row.selected() : row.opened()
     trailing: CommonCheckBox {
         objectName: "rowCheck"
+        // Named by its row: a screen reader meets it apart from the row's title.
+        Accessible.name: row.title
         value: row.isSelected
         onChanged: row.selected()
     }

@@ -154,4 +154,13 @@ KitTestCase {
         mouseClick(findChild(row, "rowCheck"))
         compare(events, ["opened", "selected", "selected"])
     }
+
+    // A screen reader meets the check box apart from its row: it carries the row's name.
+    function test_theCheckBoxIsNamedByItsRow() {
+        const row = createTemporaryObject(selectable, test)
+        const check = findChild(row, "rowCheck")
+        compare(check.Accessible.name, "Entry")
+        row.title = "Other"
+        compare(check.Accessible.name, "Other")
+    }
 }
