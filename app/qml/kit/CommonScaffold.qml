@@ -347,10 +347,11 @@ Item {
         toolTip: L10n.search
         onClicked: scaffold.enterSearch()
     }
+    // Named by what a press does: it empties a field that holds text, else it leaves search mode.
     property Item closeButton: IconButton {
         objectName: "scaffoldClose"
         iconName: "close"
-        toolTip: L10n.clear
+        toolTip: searchField.text.length > 0 ? L10n.clear : L10n.close
         iconColor: "#9E9E9E"
         onClicked: scaffold.handleClear()
     }

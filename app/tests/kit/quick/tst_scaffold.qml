@@ -134,6 +134,23 @@ KitTestCase {
         verify(!page.searching)
     }
 
+    // A screen reader hears what the bar's close button does and presses it as a click does:
+    // "Clear" empties the field, then "Close" leaves search mode.
+    function test_theCloseButtonIsNamedByWhatItDoes() {
+        const page = makePage()
+        page.enterSearch()
+        const close = child(page, "scaffoldClose")
+        compare(close.Accessible.name, "Close")
+        page.searchField.text = "x"
+        compare(close.Accessible.name, "Clear")
+        close.Accessible.pressAction()
+        compare(page.searchField.text, "")
+        verify(page.searching)
+        compare(close.Accessible.name, "Close")
+        close.Accessible.pressAction()
+        verify(!page.searching)
+    }
+
     function test_backInSearchModeLeavesItAndKeepsThePage() {
         const page = makePage()
         page.enterSearch()
