@@ -4,17 +4,9 @@
 
 namespace app::kit {
 
-namespace {
-
-// An insertion of more lines than this keeps its string, and its lines view into it: a pasted or
-// imported text costs one copy, not one string per line.
-constexpr int kOwnedLinesAtMost = 16;
-
-} // namespace
-
 CodeText::CodeText(QObject* parent)
     : QObject(parent) {
-    m_lines.emplace_back();
+    m_refs.emplace_back();
     m_starts.push_back(0);
 }
 
@@ -30,28 +22,49 @@ void CodeText::removeObserver(CodeTextObserver* observer) {
     std::erase(m_observers, observer);
 }
 
-void CodeText::splitInto(const QString& text, std::vector<QString>& lines) {
+QStringView CodeText::line(int index) const {
+    const LineRef& ref = m_refs[size_t(index)];
+    if (ref.buffer < 0) {
+        return {};
+    }
+    return QStringView(m_buffers[size_t(ref.buffer)].text).mid(ref.offset, lineLength(index));
+}
+
+QString CodeText::lineText(int index) const {
+    const QStringView view = line(index);
+    return view.isEmpty() ? QString() : QString::fromRawData(view.data(), view.size());
+}
+
+qsizetype CodeText::indexBytes() const {
+    return qsizetype(m_refs.capacity() * sizeof(LineRef) + m_starts.capacity() * sizeof(int) +
+                     m_buffers.capacity() * sizeof(Buffer) +
+                     m_freeBuffers.capacity() * sizeof(int));
+}
+
+void CodeText::splitInto(const QString& text, std::vector<LineRef>& refs,
+                         std::vector<int>& lengths) {
     const QStringView all(text);
-    qsizetype breaks = 0;
-    for (qsizetype at = all.indexOf(u'\n'); at >= 0; at = all.indexOf(u'\n', at + 1)) {
-        ++breaks;
+    const size_t count = size_t(all.count(u'\n')) + 1;
+    refs.reserve(refs.size() + count);
+    lengths.reserve(lengths.size() + count);
+    int buffer = -1;
+    if (!text.isEmpty()) {
+        if (m_freeBuffers.empty()) {
+            buffer = int(m_buffers.size());
+            m_buffers.emplace_back();
+        } else {
+            buffer = m_freeBuffers.back();
+            m_freeBuffers.pop_back();
+        }
+        // The kept copy shares the caller's data: no characters are copied.
+        m_buffers[size_t(buffer)] = {text, int(count)};
     }
-    lines.reserve(lines.size() + size_t(breaks) + 1);
-    const bool viewed = breaks >= kOwnedLinesAtMost;
-    if (viewed) {
-        m_buffers.push_back(text);
-    }
-    // The kept copy shares the caller's data: its characters stay where they are.
-    const QChar* data = viewed ? m_buffers.back().constData() : text.constData();
     qsizetype start = 0;
     for (;;) {
         const qsizetype end = all.indexOf(u'\n', start);
         const qsizetype stop = end < 0 ? all.size() : end;
-        if (viewed) {
-            lines.push_back(QString::fromRawData(data + start, stop - start));
-        } else {
-            lines.push_back(text.mid(start, stop - start));
-        }
+        refs.push_back({buffer, int(start)});
+        lengths.push_back(int(stop - start));
         if (end < 0) {
             break;
         }
@@ -59,21 +72,31 @@ void CodeText::splitInto(const QString& text, std::vector<QString>& lines) {
     }
 }
 
+void CodeText::release(int first, int last) {
+    for (int i = first; i <= last; ++i) {
+        const int buffer = m_refs[size_t(i)].buffer;
+        if (buffer >= 0 && --m_buffers[size_t(buffer)].uses == 0) {
+            m_buffers[size_t(buffer)].text = QString();
+            m_freeBuffers.push_back(buffer);
+        }
+    }
+}
+
 void CodeText::setText(const QString& given) {
     // given may be a string this text keeps.
     const QString text = given;
     m_buffers.clear();
-    std::vector<QString> lines;
-    splitInto(text, lines);
-    m_lines = std::move(lines);
-    m_starts.resize(m_lines.size());
-    int position = 0;
+    m_freeBuffers.clear();
+    std::vector<LineRef> refs;
+    std::vector<int> lengths;
+    splitInto(text, refs, lengths);
+    m_refs = std::move(refs);
+    // In the loaded string, a line starts where its characters do.
+    m_starts.resize(m_refs.size());
     int longest = 0;
-    for (size_t i = 0; i < m_lines.size(); ++i) {
-        m_starts[i] = position;
-        const int size = int(m_lines[i].size());
-        position += size + 1;
-        longest = std::max(longest, size);
+    for (size_t i = 0; i < m_refs.size(); ++i) {
+        m_starts[i] = m_refs[i].offset;
+        longest = std::max(longest, lengths[i]);
     }
     m_length = int(text.size());
     m_longest = longest;
@@ -90,11 +113,11 @@ QString CodeText::text() const {
     if (!m_wholeValid) {
         QString whole;
         whole.reserve(m_length);
-        for (size_t i = 0; i < m_lines.size(); ++i) {
+        for (int i = 0; i < lineCount(); ++i) {
             if (i > 0) {
                 whole += u'\n';
             }
-            whole += m_lines[i];
+            whole += line(i);
         }
         m_whole = std::move(whole);
         m_wholeValid = true;
@@ -109,10 +132,11 @@ bool CodeText::equals(const QString& text) const {
     if (m_wholeValid) {
         return m_whole == text;
     }
-    for (size_t i = 0; i < m_lines.size(); ++i) {
-        const qsizetype start = m_starts[i];
-        if (m_lines[i] != QStringView(text).mid(start, m_lines[i].size()) ||
-            (i + 1 < m_lines.size() && text[start + m_lines[i].size()] != u'\n')) {
+    for (int i = 0; i < lineCount(); ++i) {
+        const qsizetype start = m_starts[size_t(i)];
+        const QStringView each = line(i);
+        if (each != QStringView(text).mid(start, each.size()) ||
+            (i + 1 < lineCount() && text[start + each.size()] != u'\n')) {
             return false;
         }
     }
@@ -202,27 +226,29 @@ void CodeText::apply(int from, int to, const QString& text) {
     for (int i = first; i <= last; ++i) {
         removedLongest = std::max(removedLongest, lineLength(i));
     }
-    std::vector<QString> fresh;
-    if (head.isEmpty() && tail.isEmpty()) {
-        splitInto(text, fresh);
-    } else {
-        QString joined;
+    // The new lines view into one string: the edit's text with the rest of the lines it
+    // touched. It is made before their old strings may go.
+    QString joined = text;
+    if (!head.isEmpty() || !tail.isEmpty()) {
+        joined = QString();
         joined.reserve(head.size() + text.size() + tail.size());
         joined += head;
         joined += text;
         joined += tail;
-        splitInto(joined, fresh);
     }
+    release(first, last);
+    std::vector<LineRef> fresh;
+    std::vector<int> lengths;
+    splitInto(joined, fresh, lengths);
     const int start = lineStart(first);
     const int oldCount = last - first + 1;
     const int newCount = int(fresh.size());
-    const auto at = m_lines.begin() + first;
+    const auto at = m_refs.begin() + first;
     if (newCount == oldCount) {
-        std::move(fresh.begin(), fresh.end(), at);
+        std::copy(fresh.begin(), fresh.end(), at);
     } else {
-        m_lines.erase(at, at + oldCount);
-        m_lines.insert(m_lines.begin() + first, std::make_move_iterator(fresh.begin()),
-                       std::make_move_iterator(fresh.end()));
+        m_refs.erase(at, at + oldCount);
+        m_refs.insert(m_refs.begin() + first, fresh.begin(), fresh.end());
         const auto startsAt = m_starts.begin() + first;
         if (newCount > oldCount) {
             m_starts.insert(startsAt, size_t(newCount - oldCount), 0);
@@ -231,25 +257,23 @@ void CodeText::apply(int from, int to, const QString& text) {
         }
     }
     int position = start;
-    for (int i = first; i < first + newCount; ++i) {
-        m_starts[size_t(i)] = position;
-        position += lineLength(i) + 1;
+    int freshLongest = 0;
+    for (int i = 0; i < newCount; ++i) {
+        m_starts[size_t(first + i)] = position;
+        position += lengths[size_t(i)] + 1;
+        freshLongest = std::max(freshLongest, lengths[size_t(i)]);
     }
     const int delta = int(text.size()) - (to - from);
     for (size_t i = size_t(first + newCount); i < m_starts.size(); ++i) {
         m_starts[i] += delta;
     }
     m_length += delta;
-    int freshLongest = 0;
-    for (int i = first; i < first + newCount; ++i) {
-        freshLongest = std::max(freshLongest, lineLength(i));
-    }
     if (freshLongest >= m_longest) {
         m_longest = freshLongest;
     } else if (removedLongest >= m_longest) {
         int longest = 0;
-        for (const QString& each : m_lines) {
-            longest = std::max(longest, int(each.size()));
+        for (int i = 0; i < lineCount(); ++i) {
+            longest = std::max(longest, lineLength(i));
         }
         m_longest = longest;
     }

@@ -2,8 +2,10 @@
 
 // The code editor's text: a list of lines, edits with their undo history, and the whole text on
 // demand. Nothing here lays out or draws; CodeView shows the lines in view. A text is loaded in one
-// pass that only finds its line breaks: each line is a view into the loaded string (which a caller
-// usually still holds, so a loaded text costs no copy), and only edited lines own their text.
+// pass that only finds its line breaks: each line is a place in the loaded string (which a caller
+// usually still holds, so a loaded text costs no copy), and an edit keeps the string of the lines
+// it made. A line costs two numbers and its start, no string object of its own: a profile of
+// hundreds of thousands of lines holds little beside its characters.
 
 #include <QObject>
 #include <QString>
@@ -61,12 +63,15 @@ public:
     // The whole text; kept until the next edit.
     QString text() const;
     int length() const { return m_length; }
-    int lineCount() const { return int(m_lines.size()); }
-    QStringView line(int index) const { return m_lines[size_t(index)]; }
-    // The same as a string (a view into the loaded text for an unedited line; no copy).
-    const QString& lineText(int index) const { return m_lines[size_t(index)]; }
+    int lineCount() const { return int(m_refs.size()); }
+    QStringView line(int index) const;
+    // The same as a string over the kept characters (no copy), valid until the next edit.
+    QString lineText(int index) const;
     int lineStart(int index) const { return m_starts[size_t(index)]; }
-    int lineLength(int index) const { return int(m_lines[size_t(index)].size()); }
+    int lineLength(int index) const {
+        const size_t next = size_t(index) + 1;
+        return (next < m_starts.size() ? m_starts[next] - 1 : m_length) - m_starts[size_t(index)];
+    }
     int lineEnd(int index) const { return lineStart(index) + lineLength(index); }
     // The line holding position (a line break belongs to the line it ends).
     int lineAt(int position) const;
@@ -90,6 +95,11 @@ public:
     void closeStep() { m_mergeable = false; }
     void clearHistory();
 
+    // What the text keeps beside its characters (the lines' places and the strings' records), in
+    // bytes; and how many strings the lines view into. Tests read them.
+    qsizetype indexBytes() const;
+    int keptStrings() const { return int(m_buffers.size() - m_freeBuffers.size()); }
+
     void addObserver(CodeTextObserver* observer);
     void removeObserver(CodeTextObserver* observer);
 
@@ -108,15 +118,29 @@ private:
         CodeEditMerge merge = CodeEditMerge::None;
     };
 
+    // A line: where its characters are in which kept string (-1: none, an empty line). Its
+    // length follows from the next line's start.
+    struct LineRef {
+        int buffer = -1;
+        int offset = 0;
+    };
+    // A string lines view into, and how many do.
+    struct Buffer {
+        QString text;
+        int uses = 0;
+    };
+
     // Replaces without touching the history.
     void apply(int from, int to, const QString& text);
-    // Lines for text, views into a kept buffer when there are many of them.
-    void splitInto(const QString& text, std::vector<QString>& lines);
-    void updateLongest(int first, int last, bool shrank);
+    // Keeps text for its lines and appends them to refs, with their lengths to lengths.
+    void splitInto(const QString& text, std::vector<LineRef>& refs, std::vector<int>& lengths);
+    // Lines [first, last] no longer view into their strings.
+    void release(int first, int last);
 
-    // The strings that lines view into; kept until the next setText.
-    std::vector<QString> m_buffers;
-    std::vector<QString> m_lines;
+    std::vector<Buffer> m_buffers;
+    // Slots of m_buffers no line uses.
+    std::vector<int> m_freeBuffers;
+    std::vector<LineRef> m_refs;
     std::vector<int> m_starts;
     int m_length = 0;
     int m_longest = 0;

@@ -121,6 +121,54 @@ TEST(CodeText, ALoadedTextIsNotCopied) {
     EXPECT_EQ(text.line(3), QStringLiteral("#key3: value 3"));
 }
 
+// A line costs its start and its place in a kept string, no string object of its own: a loaded
+// profile of many lines holds little beside its characters.
+TEST(CodeText, ALineCostsAFewNumbers) {
+    QString loaded;
+    const int lines = 20000;
+    for (int i = 0; i < lines; ++i) {
+        loaded += QStringLiteral("- {name: n%1, port: %1}\n").arg(i);
+    }
+    CodeText text;
+    text.setText(loaded);
+    ASSERT_EQ(text.lineCount(), lines + 1);
+    EXPECT_LE(text.indexBytes(), qsizetype(lines + 1) * 12 + 256);
+    EXPECT_EQ(text.keptStrings(), 1);
+}
+
+// An edit keeps one string for the lines it made, and a string no line views into any more is let
+// go: typing on a line and erasing lines keep no trail of old strings.
+TEST(CodeText, EditsLetGoOfStringsNoLineViews) {
+    QString loaded;
+    for (int i = 0; i < 100; ++i) {
+        loaded += QStringLiteral("key%1: value %1\n").arg(i);
+    }
+    CodeText text;
+    text.setText(loaded);
+    for (int i = 0; i < 500; ++i) {
+        text.replace(text.lineEnd(3), text.lineEnd(3), QStringLiteral("x"), CodeEditMerge::Typing);
+    }
+    EXPECT_EQ(text.keptStrings(), 2) << "the loaded text and the typed line's";
+    EXPECT_EQ(text.line(3), QStringLiteral("key3: value 3") + QString(500, u'x'));
+    // A pasted block is one string for all its lines (with the rest of the line it went into);
+    // erasing the block lets it go, and the rest of that line gets a string of its own.
+    text.replace(0, 0, QStringLiteral("a\nb\nc\nd\n"));
+    EXPECT_EQ(text.keptStrings(), 3);
+    text.replace(0, text.lineStart(4), QString());
+    EXPECT_EQ(text.keptStrings(), 3);
+    EXPECT_EQ(text.line(0), QStringLiteral("key0: value 0"));
+    text.replace(0, text.lineEnd(0), QString());
+    EXPECT_EQ(text.keptStrings(), 2) << "an empty line keeps no string";
+    // Replacing everything but the text's last line lets go of the loaded text, save that line.
+    text.replace(0, text.lineStart(text.lineCount() - 1), QStringLiteral("z\n"));
+    EXPECT_EQ(text.keptStrings(), 1);
+    EXPECT_EQ(text.text(), QStringLiteral("z\n"));
+    while (text.canUndo()) {
+        text.undo();
+    }
+    EXPECT_EQ(text.text(), loaded);
+}
+
 TEST(CodeText, TypingAndErasingRunsUndoInOneStep) {
     CodeText text;
     text.setText(QStringLiteral("ab"));
