@@ -10,10 +10,11 @@
 //   turn), the frame of each change counted, while the text arrives and is coloured, after jumps
 //   to the middle, the end and back to the top, through a search that moves to its matches, and
 //   while the largest region (the proxies) folds and unfolds; goal 50 ms;
-// - memory: the process's resident memory once all that is done (and its peak meanwhile) above
-//   the same page taken through the same steps without a text, against the text's size in
-//   UTF-16; goal 4 ×. What a screenful alone holds shows the part that does not grow with the
-//   text.
+// - memory: the process's resident memory with the page still up once all that is done and the
+//   allocator has handed back what was freed (and its peak meanwhile), above the same page taken
+//   through the same steps without a text (its own resident memory at the same point, and its own
+//   peak), against the text's size in UTF-16; goal 4 ×. What a screenful alone holds shows the
+//   part that does not grow with the text; what stays once the page is closed is told too.
 // Then how each figure scales from 3 MB to 10 MB. Run it where Qt Quick draws, e.g. on two cores
 // (one command):
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24"
@@ -57,6 +58,8 @@ constexpr double kMemoryGoal = 4.0;
 constexpr int kScreenfulLines = 60;
 // Texts up to this long are searched at once, with no wait for the worker's matches.
 constexpr int kSearchAtOnceChars = 256 * 1024;
+// Longer than the allocator keeps freed memory before handing it back (allocator_options.cpp).
+constexpr int kReleaseMs = 700;
 
 // The editor: the text at creation, as EditProfileView and ScriptsView hand it over.
 const char* const kEditor = R"(
@@ -231,17 +234,24 @@ void result(const char* key, double value) {
     std::fflush(stdout);
 }
 
-// One screen with one text, in this process: stalls and memory, then first frames.
+// A page's resident memory: up and settled, at its peak, and once closed.
+struct Memory {
+    qint64 aliveKb = 0;
+    qint64 peakKb = 0;
+    qint64 closedKb = 0;
+};
+
 // Makes the page with text and takes it through the phases: the text arriving and being
 // coloured, jumps, a search and a fold of lines (start, end] (none for an empty text). With
-// report, each phase's longest frame gap is told.
+// report, each phase's longest frame gap is told. The peak counts from the page's making on.
 bool exercise(QQmlEngine& engine, const char* source, const QString& text, int start, int end,
-              bool report) {
+              bool report, Memory& memory) {
     const auto told = [&](const char* key, double value) {
         if (report) {
             result(key, value);
         }
     };
+    resetPeak();
     std::unique_ptr<QObject> root = create(engine, source, text);
     auto* window = qobject_cast<QQuickWindow*>(root.get());
     QObject* page = root->property("page").value<QObject*>();
@@ -318,6 +328,14 @@ bool exercise(QQmlEngine& engine, const char* source, const QString& text, int s
         return false;
     }
     told("laid_out_lines", laidOutLines(area));
+    runFor(kReleaseMs);
+    memory.aliveKb = statusKb("VmRSS:");
+    memory.peakKb = statusKb("VmHWM:");
+    root->setProperty("spin", false);
+    root.reset();
+    QCoreApplication::processEvents();
+    runFor(kReleaseMs);
+    memory.closedKb = statusKb("VmRSS:");
     return true;
 }
 
@@ -326,23 +344,28 @@ bool exercise(QQmlEngine& engine, const char* source, const QString& text, int s
 int measure(const char* source, const QString& text, int start, int end) {
     QQmlEngine engine;
     bench::prepareQuickEngine(engine);
-    if (!exercise(engine, source, QString(), 0, 0, false)) {
+    Memory empty;
+    if (!exercise(engine, source, QString(), 0, 0, false, empty)) {
         return 1;
     }
-    result("empty_rss_kb", statusKb("VmRSS:"));
+    result("empty_rss_kb", empty.aliveKb);
+    result("empty_peak_kb", empty.peakKb);
+    result("empty_closed_kb", empty.closedKb);
     // What a screenful costs above the empty page (the fonts of its scripts and emoji, their
     // glyphs, the colouring): the part of the memory that does not grow with the text.
     const QString screenful = text.section(u'\n', 0, kScreenfulLines - 1);
-    if (!exercise(engine, source, screenful, 0, 0, false)) {
+    Memory screen;
+    if (!exercise(engine, source, screenful, 0, 0, false, screen)) {
         return 1;
     }
-    result("screenful_rss_kb", statusKb("VmRSS:"));
-    resetPeak();
-    if (!exercise(engine, source, text, start, end, true)) {
+    result("screenful_rss_kb", screen.aliveKb);
+    Memory whole;
+    if (!exercise(engine, source, text, start, end, true, whole)) {
         return 1;
     }
-    result("rss_kb", statusKb("VmRSS:"));
-    result("peak_kb", statusKb("VmHWM:"));
+    result("rss_kb", whole.aliveKb);
+    result("peak_kb", whole.peakKb);
+    result("closed_kb", whole.closedKb);
     QCoreApplication::processEvents();
 
     // What a screenful of the same text costs the same page, and what the whole text does.
@@ -442,14 +465,15 @@ int main(int argc, char** argv) {
                         screen, longest, kStallGoalMs, verdict(longest <= kStallGoalMs),
                         int(r["search_matches"]), int(r["folded_lines"]), int(r["laid_out_lines"]));
             const double held = (r["rss_kb"] - r["empty_rss_kb"]) / utf16Kb;
-            const double peak = (r["peak_kb"] - r["empty_rss_kb"]) / utf16Kb;
+            const double peak = (r["peak_kb"] - r["empty_peak_kb"]) / utf16Kb;
             std::printf("%-8s memory above the empty page: held %.1f MB (%.2f x the UTF-16 text), "
                         "peak %.1f MB (%.2f x) (goal <= %.1f x) %s; a screenful alone holds "
-                        "%.1f MB\n",
+                        "%.1f MB; %.1f MB stay once the page is closed\n",
                         screen, (r["rss_kb"] - r["empty_rss_kb"]) / 1024, held,
-                        (r["peak_kb"] - r["empty_rss_kb"]) / 1024, peak, kMemoryGoal,
+                        (r["peak_kb"] - r["empty_peak_kb"]) / 1024, peak, kMemoryGoal,
                         verdict(std::max(held, peak) <= kMemoryGoal),
-                        (r["screenful_rss_kb"] - r["empty_rss_kb"]) / 1024);
+                        (r["screenful_rss_kb"] - r["empty_rss_kb"]) / 1024,
+                        (r["closed_kb"] - r["empty_closed_kb"]) / 1024);
         }
     }
 
