@@ -293,12 +293,14 @@ CommonScaffold {
 
             readonly property int first: Math.max(0, Math.floor(
                 (flick.contentY - area.topPadding) / editorArea.lineHeight))
-            readonly property int shown: Math.max(0, Math.min(area.lineCount - first,
-                Math.ceil(height / editorArea.lineHeight) + 1))
+            // Rows for a screenful, made with the page: a text arriving or growing reuses them
+            // instead of having the repeater make them all again while the text loads.
+            readonly property int rows: Math.max(0, Math.ceil(height / editorArea.lineHeight) + 1)
+            readonly property int shown: Math.max(0, Math.min(area.lineCount - first, rows))
             readonly property int cursorLine: area.cursorRow
 
             Repeater {
-                model: gutter.shown
+                model: gutter.rows
                 Item {
                     id: row
                     required property int index
@@ -308,7 +310,9 @@ CommonScaffold {
                         void code.folding.revision
                         return code.folding.marker(line)
                     }
-                    objectName: "gutterRow" + line
+                    readonly property bool used: index < gutter.shown
+                    objectName: used ? "gutterRow" + line : ""
+                    visible: used
                     y: area.topPadding + line * editorArea.lineHeight - flick.contentY
                     width: gutter.width
                     height: editorArea.lineHeight
@@ -322,7 +326,7 @@ CommonScaffold {
                         verticalAlignment: Text.AlignVCenter
                         text: {
                             void code.folding.revision
-                            return code.folding.lineNumber(row.line) + 1
+                            return row.used ? code.folding.lineNumber(row.line) + 1 : ""
                         }
                         font: area.font
                         color: row.line === gutter.cursorLine ? page.codeText : page.codeLineNumber

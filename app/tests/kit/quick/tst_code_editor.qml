@@ -197,6 +197,27 @@ KitTestCase {
         tryCompare(gutter, "first", 1000)
     }
 
+    // The gutter's rows are made with the page: a text arriving later numbers the same rows,
+    // so that a large profile's load makes no items.
+    function test_aLateTextNumbersTheGutterRowsMadeWithThePage() {
+        const o = open({title: "Preview"})
+        const gutter = child(o.page, "editorGutter")
+        const made = Array.from(gutter.children)
+        verify(made.length > 10, made.length)
+        compare(gutter.shown, 1)
+        const lines = []
+        for (let i = 0; i < 2000; ++i)
+            lines.push("key" + i + ": " + i)
+        o.page.content = lines.join("\n")
+        tryCompare(o.area, "lineCount", 2000)
+        verify(gutter.shown > 10, gutter.shown)
+        const now = gutter.children
+        compare(now.length, made.length)
+        verify(made.every((item, i) => now[i] === item), "the same rows")
+        compare(child(row(gutter, 5), "lineNumber").text, "6")
+        verify(row(gutter, 5).visible)
+    }
+
     function row(gutter, line) {
         return child(gutter, "gutterRow" + line)
     }
