@@ -63,7 +63,8 @@ public:
     QCoro::Task<void> refreshDiscovery() override { return refreshHostedDiscovery(); }
     QCoro::Task<void> stopProxy() override {
         if (m_container.read(isStartProvider)) {
-            auto stopping = m_container.read(setupActionProvider)->updateStatus(false, false);
+            auto stopping =
+                m_container.read(setupActionProvider)->lifecycle().updateStatus(false, false);
             co_await std::move(stopping);
         }
     }
@@ -84,11 +85,12 @@ public:
 
     QCoro::Task<void> attach() override { return globalState().attach(); }
     QCoro::Task<void> connectAndVerify() override {
-        auto connecting = m_container.read(setupActionProvider)->connectAndVerify();
+        auto connecting = m_container.read(setupActionProvider)->lifecycle().connectAndVerify();
         co_await std::move(connecting);
     }
     QCoro::Task<void> updateStatus(bool start, bool isInit) override {
-        auto updating = m_container.read(setupActionProvider)->updateStatus(start, isInit);
+        auto updating =
+            m_container.read(setupActionProvider)->lifecycle().updateStatus(start, isInit);
         co_await std::move(updating);
     }
     QCoro::Task<void> restartCoreAndStart() override {

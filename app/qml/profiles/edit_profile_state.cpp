@@ -73,7 +73,7 @@ EditProfileState::~EditProfileState() {
     // Whatever changed while the sheet was open takes effect now (an unchanged configuration
     // stops at the comparison with the last applied one).
     if (m_profile && globalState().hasContainer()) {
-        globalState().container().read(setupActionProvider)->autoApplyProfile();
+        globalState().container().read(setupActionProvider)->profiles().autoApplyProfile();
     }
 }
 

@@ -48,7 +48,7 @@ OverwriteState::~OverwriteState() {
     *m_alive = false;
     // Leaving applies the current profile again, whichever profile the page showed.
     if (m_id && globalState().hasContainer()) {
-        globalState().container().read(setupActionProvider)->autoApplyProfile();
+        globalState().container().read(setupActionProvider)->profiles().autoApplyProfile();
     }
 }
 

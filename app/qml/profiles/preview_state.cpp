@@ -55,7 +55,9 @@ void PreviewState::load() {
     std::function<QCoro::Task<QString>(int64_t)> generate = previewGenerator();
     if (!generate) {
         const auto setup = m_container.read(setupActionProvider);
-        generate = [setup](int64_t profileId) { return setup->getProfileWithId(profileId); };
+        generate = [setup](int64_t profileId) {
+            return setup->profiles().getProfileWithId(profileId);
+        };
     }
     runUnawaited([](PreviewState* self, std::shared_ptr<bool> alive,
                     std::function<QCoro::Task<QString>(int64_t)> generate,

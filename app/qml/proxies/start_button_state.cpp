@@ -74,10 +74,10 @@ QCoro::Task<void> runToggle(std::shared_ptr<SetupAction> action, bool start,
     std::exception_ptr failure;
     try {
         if (start) {
-            auto verifying = action->connectAndVerify();
+            auto verifying = action->lifecycle().connectAndVerify();
             co_await std::move(verifying);
         } else {
-            auto stopping = action->updateStatus(false);
+            auto stopping = action->lifecycle().updateStatus(false);
             co_await std::move(stopping);
         }
     } catch (...) {

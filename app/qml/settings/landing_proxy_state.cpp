@@ -42,7 +42,7 @@ QCoro::Task<void> checkCurrentProfile(ProviderContainer& container) {
     const SetupState setupState = co_await container.future(setupStateProvider(current->id));
     const PatchClashConfig patch = container.read(patchClashConfigProvider);
     const std::shared_ptr<SetupAction> setup = landingSetupAction(container);
-    co_await setup->getProfile(patch, setupState);
+    co_await setup->profiles().getProfile(patch, setupState);
 }
 
 QCoro::Task<void> applyCurrentProfile(ProviderContainer& container) {
@@ -56,7 +56,7 @@ QCoro::Task<void> applyCurrentProfile(ProviderContainer& container) {
     options.silence = true;
     // A failed apply reaches the page, which shows it instead of its success message.
     options.rethrowErrors = true;
-    co_await setup->applyProfile(std::move(options));
+    co_await setup->profiles().applyProfile(std::move(options));
 }
 
 // Stores next; an enabled value must let the current profile build. The profile is applied

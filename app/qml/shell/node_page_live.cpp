@@ -244,11 +244,11 @@ void LiveNodePageEnvironment::updateCurrentGroupName(QString group) const {
 }
 
 QCoro::Task<void> LiveNodePageEnvironment::connectAndVerify() const {
-    return qmlContainer().read(setupActionProvider)->connectAndVerify();
+    return qmlContainer().read(setupActionProvider)->lifecycle().connectAndVerify();
 }
 
 QCoro::Task<void> LiveNodePageEnvironment::updateStatus(bool start, bool isInit) const {
-    return qmlContainer().read(setupActionProvider)->updateStatus(start, isInit);
+    return qmlContainer().read(setupActionProvider)->lifecycle().updateStatus(start, isInit);
 }
 
 QCoro::Task<void> LiveNodePageEnvironment::reloadFromServer() const {

@@ -18,26 +18,28 @@ public:
         : m_setup(std::move(setup)) {}
 
     QCoro::Task<void> updateStatus(bool isStart, bool isInit, ExecutionMarks marks) override {
-        return m_setup->updateStatus(isStart, isInit, marks);
+        return m_setup->lifecycle().updateStatus(isStart, isInit, marks);
     }
-    std::optional<int64_t> startedAt() const override { return m_setup->startedAt(); }
-    bool runtimeActive() const override { return m_setup->runtimeActive(); }
+    std::optional<int64_t> startedAt() const override { return m_setup->lifecycle().startedAt(); }
+    bool runtimeActive() const override { return m_setup->lifecycle().runtimeActive(); }
     AsyncMutex& profileApplyMutex() override { return m_setup->profileApplyMutex(); }
     int64_t runtimeRequestGeneration() const override {
-        return m_setup->runtimeRequestGeneration();
+        return m_setup->lifecycle().runtimeRequestGeneration();
     }
     std::optional<bool> lastRuntimeRequest() const override {
-        return m_setup->lastRuntimeRequest();
+        return m_setup->lifecycle().lastRuntimeRequest();
     }
-    int pendingStartRequests() const override { return int(m_setup->pendingStartRequests()); }
+    int pendingStartRequests() const override {
+        return int(m_setup->lifecycle().pendingStartRequests());
+    }
     QCoro::Task<void> applyProfile(bool force, bool rethrowErrors, ExecutionMarks marks) override {
         ApplyProfileOptions options;
         options.force = force;
         options.rethrowErrors = rethrowErrors;
-        return m_setup->applyProfile(std::move(options), marks);
+        return m_setup->profiles().applyProfile(std::move(options), marks);
     }
-    void applyProfileDebounce() override { m_setup->applyProfileDebounce(); }
-    void cancelApplyProfileDebounce() override { m_setup->cancelApplyProfileDebounce(); }
+    void applyProfileDebounce() override { m_setup->profiles().applyProfileDebounce(); }
+    void cancelApplyProfileDebounce() override { m_setup->profiles().cancelApplyProfileDebounce(); }
     QCoro::Task<void> applyProfileUnlocked(Profile profile, ExecutionMarks marks) override {
         ApplyProfileOptions options;
         options.force = true;
@@ -45,15 +47,15 @@ public:
         options.rethrowErrors = true;
         options.silence = true;
         options.profileOverride = std::move(profile);
-        return m_setup->applyProfileUnlocked(std::move(options), marks);
+        return m_setup->profiles().applyProfileUnlocked(std::move(options), marks);
     }
     void skipFullSetupOnce(int64_t profileId) override {
-        m_setup->skipFullSetupProfileId = profileId;
+        m_setup->profiles().skipFullSetupOnce(profileId);
     }
     void changeMode(Mode mode) override { m_setup->changeMode(mode); }
     QCoro::Task<bool> requestAdmin(ExecutionMarks marks) override {
         const bool tun = m_setup->container().read(patchClashConfigProvider).tun.enable;
-        auto asking = m_setup->requestAdmin(tun, marks);
+        auto asking = m_setup->tun().requestAdmin(tun, marks);
         const Result<bool> result = co_await std::move(asking);
         co_return result.isSuccess();
     }

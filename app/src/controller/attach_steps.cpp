@@ -113,7 +113,7 @@ QCoro::Task<void> ClientAttachSteps::initCore() {
 }
 
 QCoro::Task<void> ClientAttachSteps::initStatus() {
-    auto starting = m_container.read(setupActionProvider)->initStatus();
+    auto starting = m_container.read(setupActionProvider)->lifecycle().initStatus();
     co_await std::move(starting);
 }
 

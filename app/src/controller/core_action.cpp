@@ -6,7 +6,7 @@
 #include "controller/common_action.h"
 #include "controller/global_state.h"
 #include "controller/proxies_action.h"
-#include "controller/setup_action.h"
+#include "controller/setup_environment.h"
 #include "core/core_controller.h"
 #include "core/user_error_message.h"
 #include "providers/app/clock.h"
@@ -317,31 +317,46 @@ QCoro::Task<bool> CoreAction::waitUntilReady(bool requireProfile) {
     co_return ready;
 }
 
-SetupActionHooks containerSetupActionHooks(ProviderContainer& container) {
-    ProviderContainer* c = &container;
-    SetupActionHooks hooks;
-    hooks.tryStartCore = [c](ExecutionMarks marks) {
-        return c->read(coreActionProvider)->tryStartCore(marks);
-    };
-    hooks.restartCore = [c](ExecutionMarks marks, bool restore) {
-        return c->read(coreActionProvider)->restartCore(restore, marks);
-    };
-    hooks.loadGroups = [c](ExecutionMarks,
-                           std::optional<OrderedMap<QString, QString>> selectedMap) {
-        return c->read(proxiesActionProvider)->loadGroups(std::move(selectedMap));
-    };
-    hooks.reconcileHiddenSelectionsUnlocked = [c](ExecutionMarks marks, std::vector<Group> groups,
-                                                  std::optional<Profile> profileOverride) {
-        return c->read(proxiesActionProvider)
+namespace {
+
+class ContainerSetupCoreOps final : public SetupCoreOps {
+public:
+    explicit ContainerSetupCoreOps(ProviderContainer& container)
+        : m_container(container) {}
+
+    QCoro::Task<bool> tryStartCore(ExecutionMarks marks) override {
+        return m_container.read(coreActionProvider)->tryStartCore(marks);
+    }
+    QCoro::Task<void> restartCore(ExecutionMarks marks, bool restore) override {
+        return m_container.read(coreActionProvider)->restartCore(restore, marks);
+    }
+    QCoro::Task<std::vector<Group>>
+    loadGroups(ExecutionMarks, std::optional<OrderedMap<QString, QString>> selectedMap) override {
+        return m_container.read(proxiesActionProvider)->loadGroups(std::move(selectedMap));
+    }
+    QCoro::Task<std::vector<Group>>
+    reconcileHiddenSelectionsUnlocked(ExecutionMarks marks, std::vector<Group> groups,
+                                      std::optional<Profile> profileOverride) override {
+        return m_container.read(proxiesActionProvider)
             ->reconcileHostedHiddenProxySelectionsUnlocked(std::move(groups), {},
                                                            std::move(profileOverride), marks);
-    };
-    hooks.updateRunTime = [c] { c->read(commonActionProvider)->updateRunTime(); };
-    hooks.updateTraffic = [c] { return c->read(commonActionProvider)->updateTraffic(); };
-    hooks.cancelPendingNetworkCheck = [c] {
-        c->notifier(networkDetectionProvider)->cancelPendingCheck();
-    };
-    return hooks;
+    }
+    void updateRunTime() override { m_container.read(commonActionProvider)->updateRunTime(); }
+    QCoro::Task<void> updateTraffic() override {
+        return m_container.read(commonActionProvider)->updateTraffic();
+    }
+    void cancelPendingNetworkCheck() override {
+        m_container.notifier(networkDetectionProvider)->cancelPendingCheck();
+    }
+
+private:
+    ProviderContainer& m_container;
+};
+
+} // namespace
+
+std::shared_ptr<SetupCoreOps> containerSetupCoreOps(ProviderContainer& container) {
+    return std::make_shared<ContainerSetupCoreOps>(container);
 }
 
 } // namespace app

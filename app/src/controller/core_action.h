@@ -68,10 +68,10 @@ private:
 
 extern const Provider<std::shared_ptr<CoreAction>> coreActionProvider;
 
-struct SetupActionHooks;
+class SetupCoreOps;
 // What the container's setup action asks of the other actions: the core action's restarts, the
 // proxies action's groups and reconciliation, the common action's run time and traffic, and
 // the network check. Each is looked up when called, so no action is made before it is needed.
-SetupActionHooks containerSetupActionHooks(ProviderContainer& container);
+std::shared_ptr<SetupCoreOps> containerSetupCoreOps(ProviderContainer& container);
 
 } // namespace app

@@ -131,8 +131,9 @@ QCoro::Task<void> ContainerRootActions::syncHostedProfileFromUrl(QString subscri
 }
 
 QCoro::Task<void> ContainerRootActions::reapplyHostedProfile() {
-    auto reapplying =
-        m_container.read(setupActionProvider)->reapplyHostedProfileAfterNetworkRecovery();
+    auto reapplying = m_container.read(setupActionProvider)
+                          ->profiles()
+                          .reapplyHostedProfileAfterNetworkRecovery();
     co_await std::move(reapplying);
 }
 

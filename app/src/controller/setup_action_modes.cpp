@@ -41,8 +41,8 @@ std::optional<QString> modeSwitchProxySelection(const std::optional<QString>& se
 
 void SetupAction::changeMode(Mode mode) {
     const int64_t generation = ++modeGeneration;
-    const bool hosted = hostedMode();
-    if (hosted && m_options.landingProxy && m_options.landingProxy()) {
+    const bool hosted = m_environment->hostedMode();
+    if (hosted && landingProxyActive()) {
         writeMode(m_container, Mode::rule);
         return;
     }
@@ -117,7 +117,7 @@ QCoro::Task<bool> SetupAction::changeDesktopRoutingMode(Mode mode) {
     const int64_t generation = ++modeGeneration;
     std::weak_ptr<bool> alive = m_alive;
     if (mode == Mode::global) {
-        if (m_options.landingProxy && m_options.landingProxy()) {
+        if (landingProxyActive()) {
             co_return false;
         }
         auto switching = changeToHostedGlobalMode(generation);

@@ -5,6 +5,9 @@
 // GlobalState whose messages are recorded. The handler forwards every request and can refuse or
 // hold chosen ones.
 
+#include "common/async/completer.h"
+#include "common/async/copy_of.h"
+#include "common/async/single_flight.h"
 #include "common/log/common_print.h"
 #include "common/storage/preferences.h"
 #include "controller/core_authorizer.h"
@@ -16,6 +19,8 @@
 #include "core/stand_in_core.h"
 #include "database/database.h"
 #include "hosted/site/hosted_preferences.h"
+#include "hosted/transport/connection_verification.h"
+#include "hosted/transport/request.h"
 #include "l10n/l10n.h"
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
@@ -165,39 +170,116 @@ protected:
         StandInCoreTest::TearDown();
     }
 
-    virtual SetupActionOptions options() {
-        SetupActionOptions o;
-        o.timers = &clock->timers;
-        o.clock = [this] { return kWallStart + clock->timers.now().count() + wallShift; };
-        o.core = m_controller.get();
-        o.paths = m_paths.get();
-        o.files = m_files.get();
-        o.barrier = &barrier;
-        o.authorizer = &authorizer;
-        o.preferences = hostedPreferences.get();
-        o.hostedMode = [this] { return hosted; };
-        o.hostedSession = [this]() -> std::optional<HostedSessionAccess> {
-            if (!sessionExists) {
-                return std::nullopt;
+    // The other actions as the tests stand them in: no core start and no restart, the groups
+    // straight from the stand-in core, no hidden-node reconciliation, the run time from the
+    // lifecycle's start and no traffic poll. A test derives its own to script a part.
+    class StandInCoreOps : public SetupCoreOps {
+    public:
+        explicit StandInCoreOps(SetupActionFixture& fixture)
+            : m_fixture(fixture) {}
+        QCoro::Task<bool> tryStartCore(ExecutionMarks) override { co_return false; }
+        QCoro::Task<void> restartCore(ExecutionMarks, bool) override {
+            throw StateError(QStringLiteral("The core action is not available"));
+            co_return;
+        }
+        QCoro::Task<std::vector<Group>>
+        loadGroups(ExecutionMarks, std::optional<OrderedMap<QString, QString>> selected) override {
+            ProviderContainer& c = m_fixture.container();
+            if (!selected) {
+                const std::optional<Profile> profile = c.read(currentProfileProvider);
+                selected = profile ? profile->selectedMap : OrderedMap<QString, QString>();
             }
-            return HostedSessionAccess{
-                [this] { return sessionInitialized; }, [this] { return leaseValid; },
-                [this] { return serviceUsable; }, [this] { return signedIn; }};
-        };
-        o.brand = [this] { return brandConfig; };
-        o.detectIpv6 = [this]() -> QCoro::Task<bool> {
-            ++ipv6Probes;
-            co_return ipv6Usable;
-        };
-        return o;
+            auto groups = m_fixture.m_controller->getProxiesGroups(
+                c.read(appSettingProvider).testUrl, c.read(delayDataSourceProvider), *selected,
+                ProxiesSortType::none);
+            co_return co_await groups;
+        }
+        QCoro::Task<std::vector<Group>>
+        reconcileHiddenSelectionsUnlocked(ExecutionMarks, std::vector<Group> groups,
+                                          std::optional<Profile>) override {
+            co_return groups;
+        }
+        void updateRunTime() override {
+            const std::optional<int64_t> startedAt = m_fixture.action->lifecycle().startedAt();
+            m_fixture.container()
+                .notifier(runTimeProvider)
+                ->setState(startedAt ? std::optional<int64_t>(m_fixture.wallNow() - *startedAt)
+                                     : std::nullopt);
+        }
+        QCoro::Task<void> updateTraffic() override { co_return; }
+        void cancelPendingNetworkCheck() override {}
+
+    protected:
+        SetupActionFixture& m_fixture;
+    };
+
+    // The fixture's clock, stand-in core, files, barrier, authoriser, preferences and hosted
+    // switches.
+    class FixtureEnvironment final : public SetupEnvironment {
+    public:
+        explicit FixtureEnvironment(SetupActionFixture& fixture)
+            : m_fixture(fixture) {}
+        TimerSource& timers() override { return m_fixture.clock->timers; }
+        int64_t nowMs() override { return m_fixture.wallNow(); }
+        CoreController& core() override { return *m_fixture.m_controller; }
+        const AppPath& paths() override { return *m_fixture.m_paths; }
+        SecureFileStore& files() override { return *m_fixture.m_files; }
+        ProxyTransitionBarrier& barrier() override { return m_fixture.barrier; }
+        CoreAuthorizer* authorizer() override { return &m_fixture.authorizer; }
+        HostedPreferences& preferences() override { return *m_fixture.hostedPreferences; }
+        std::shared_ptr<HostedSessionAccess> hostedSession() override {
+            if (!m_fixture.sessionExists) {
+                return nullptr;
+            }
+            return std::make_shared<FixtureSession>(m_fixture);
+        }
+        bool hostedMode() override { return m_fixture.hosted; }
+        AppConfig brand() override { return m_fixture.brandConfig; }
+        QCoro::Task<bool> detectIpv6() override {
+            ++m_fixture.ipv6Probes;
+            co_return copyOf(m_fixture.ipv6Usable);
+        }
+        std::optional<Json> landingProxy() override { return m_fixture.activeLandingProxy(); }
+        QString externalControllerSecret() override { return {}; }
+        QCoro::Task<Result<IpInfo>> checkIp(bool bypassAppProxy,
+                                            std::optional<int> proxyPort) override {
+            return m_fixture.checkIp(bypassAppProxy, proxyPort);
+        }
+
+    private:
+        SetupActionFixture& m_fixture;
+    };
+
+    class FixtureSession final : public HostedSessionAccess {
+    public:
+        explicit FixtureSession(SetupActionFixture& fixture)
+            : m_fixture(fixture) {}
+        bool initialized() const override { return m_fixture.sessionInitialized; }
+        bool enforceOfflineLease() override { return m_fixture.leaseValid; }
+        bool canUseService() const override { return m_fixture.serviceUsable; }
+        bool signedIn() const override { return m_fixture.signedIn; }
+
+    private:
+        SetupActionFixture& m_fixture;
+    };
+
+    // The other actions a test scripts; the stand-ins by default.
+    virtual std::shared_ptr<SetupCoreOps> coreOps() {
+        return std::make_shared<StandInCoreOps>(*this);
     }
+    // The hosted landing proxy's map; none by default.
+    virtual std::optional<Json> activeLandingProxy() { return std::nullopt; }
+    // The verified connect's address check; the client's request helper by default.
+    virtual QCoro::Task<Result<IpInfo>> checkIp(bool bypassAppProxy, std::optional<int> proxyPort) {
+        return request().checkIp(bypassAppProxy, std::nullopt, proxyPort);
+    }
+
+    int64_t wallNow() const { return kWallStart + clock->timers.now().count() + wallShift; }
 
     void makeAction() {
-        action = std::make_unique<SetupAction>(container(), options());
-        action->setHooks(hooks());
+        action = std::make_unique<SetupAction>(
+            container(), std::make_shared<FixtureEnvironment>(*this), coreOps());
     }
-
-    virtual SetupActionHooks hooks() { return {}; }
 
     // Runs the loop until no apply, update, start or stop runs or waits.
     void settle() {

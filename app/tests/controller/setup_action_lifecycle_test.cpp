@@ -32,27 +32,37 @@ bool endsWithin(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chro
 
 class SetupLifecycleTest : public SetupActionFixture {
 protected:
-    SetupActionHooks hooks() override {
-        SetupActionHooks h;
-        h.reconcileHiddenSelectionsUnlocked =
-            [this](ExecutionMarks marks, std::vector<Group> groups,
-                   std::optional<Profile>) -> QCoro::Task<std::vector<Group>> {
-            if (reconcile) {
-                co_await reconcile(marks);
+    // The reconciliation, the core start and the restart as the case scripts them.
+    class LifecycleCoreOps final : public StandInCoreOps {
+    public:
+        explicit LifecycleCoreOps(SetupLifecycleTest& test)
+            : StandInCoreOps(test)
+            , m_test(test) {}
+        QCoro::Task<std::vector<Group>>
+        reconcileHiddenSelectionsUnlocked(ExecutionMarks marks, std::vector<Group> groups,
+                                          std::optional<Profile>) override {
+            if (m_test.reconcile) {
+                co_await m_test.reconcile(marks);
             }
             co_return groups;
-        };
-        h.tryStartCore = [this](ExecutionMarks marks) -> QCoro::Task<bool> {
-            ++coreStarts;
-            if (tryStartCore) {
-                co_return co_await tryStartCore(marks);
+        }
+        QCoro::Task<bool> tryStartCore(ExecutionMarks marks) override {
+            ++m_test.coreStarts;
+            if (m_test.tryStartCore) {
+                co_return co_await m_test.tryStartCore(marks);
             }
             co_return false;
-        };
-        h.restartCore = [this](ExecutionMarks marks, bool restore) -> QCoro::Task<void> {
-            co_await restartCore(marks, restore);
-        };
-        return h;
+        }
+        QCoro::Task<void> restartCore(ExecutionMarks marks, bool restore) override {
+            co_await m_test.restartCore(marks, restore);
+        }
+
+    private:
+        SetupLifecycleTest& m_test;
+    };
+
+    std::shared_ptr<SetupCoreOps> coreOps() override {
+        return std::make_shared<LifecycleCoreOps>(*this);
     }
 
     // A restart as the core action runs it: one at a time, and a restart asked for from inside
@@ -71,12 +81,12 @@ protected:
     QCoro::Task<void> restartBody(ExecutionMarks marks, bool restore) {
         container().notifier(coreStatusProvider)->setState(CoreStatus::connected);
         if (restore) {
-            co_await action->updateStatus(true, true, marks);
+            co_await action->lifecycle().updateStatus(true, true, marks);
         } else {
             ApplyProfileOptions apply;
             apply.force = true;
             apply.rethrowErrors = true;
-            co_await action->applyProfile(apply, marks);
+            co_await action->profiles().applyProfile(apply, marks);
         }
     }
 
@@ -97,11 +107,11 @@ TEST_F(SetupLifecycleTest, AStartServesTheMixedPortAndAStopClosesItAndResetsTraf
     web.start();
     const int64_t port = mixedPort();
 
-    await(action->updateStatus(true));
+    await(action->lifecycle().updateStatus(true));
     EXPECT_EQ(runTime(), 0);
-    EXPECT_TRUE(action->runtimeActive());
-    EXPECT_TRUE(action->hasPollTimer());
-    EXPECT_EQ(action->startedAt(), kWallStart);
+    EXPECT_TRUE(action->lifecycle().runtimeActive());
+    EXPECT_TRUE(action->lifecycle().hasPollTimer());
+    EXPECT_EQ(action->lifecycle().startedAt(), kWallStart);
     EXPECT_FALSE(globalState().initialStartPending());
     EXPECT_FALSE(storedConfig().isEmpty());
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
@@ -132,12 +142,12 @@ TEST_F(SetupLifecycleTest, AStartServesTheMixedPortAndAStopClosesItAndResetsTraf
     EXPECT_EQ(runTime(), 1000);
 
     const int64_t checks = container().read(checkIpNumProvider);
-    await(action->updateStatus(false));
+    await(action->lifecycle().updateStatus(false));
     EXPECT_FALSE(listening(port));
     EXPECT_EQ(runTime(), std::nullopt);
-    EXPECT_FALSE(action->runtimeActive());
-    EXPECT_FALSE(action->hasPollTimer());
-    EXPECT_EQ(action->startedAt(), std::nullopt);
+    EXPECT_FALSE(action->lifecycle().runtimeActive());
+    EXPECT_FALSE(action->lifecycle().hasPollTimer());
+    EXPECT_EQ(action->lifecycle().startedAt(), std::nullopt);
     EXPECT_EQ(container().read(totalTrafficProvider), Traffic{});
     EXPECT_EQ(container().read(checkIpNumProvider), checks + 1);
     const Traffic reset = await(m_controller->getTotalTraffic(false));
@@ -147,27 +157,27 @@ TEST_F(SetupLifecycleTest, AStartServesTheMixedPortAndAStopClosesItAndResetsTraf
 }
 
 TEST_F(SetupLifecycleTest, QuickStartsShareOneOperation) {
-    const int64_t generation = action->runtimeRequestGeneration();
-    auto first = action->updateStatus(true);
-    auto second = action->updateStatus(true, true);
-    auto third = action->updateStatus(true);
-    EXPECT_EQ(action->pendingStartRequests(), 1);
-    EXPECT_EQ(action->runtimeRequestGeneration(), generation + 3);
+    const int64_t generation = action->lifecycle().runtimeRequestGeneration();
+    auto first = action->lifecycle().updateStatus(true);
+    auto second = action->lifecycle().updateStatus(true, true);
+    auto third = action->lifecycle().updateStatus(true);
+    EXPECT_EQ(action->lifecycle().pendingStartRequests(), 1);
+    EXPECT_EQ(action->lifecycle().runtimeRequestGeneration(), generation + 3);
     await(first);
     await(second);
     await(third);
     EXPECT_EQ(loggedCount("lifecycle start begin"), 1);
     EXPECT_EQ(loggedCount("lifecycle start merged into active request"), 2);
-    EXPECT_EQ(action->pendingStartRequests(), 0);
-    EXPECT_FALSE(action->hasActiveStartRequest());
+    EXPECT_EQ(action->lifecycle().pendingStartRequests(), 0);
+    EXPECT_FALSE(action->lifecycle().hasActiveStartRequest());
     EXPECT_EQ(m_handler->counts[ActionMethod::setupConfig], 1);
-    EXPECT_EQ(action->lastRuntimeRequest(), true);
+    EXPECT_EQ(action->lifecycle().lastRuntimeRequest(), true);
 }
 
 TEST_F(SetupLifecycleTest, StartStopStartRunInTheOrderAskedWithIdsInRunOrder) {
-    auto start = action->updateStatus(true);
-    auto stop = action->updateStatus(false);
-    auto again = action->updateStatus(true);
+    auto start = action->lifecycle().updateStatus(true);
+    auto stop = action->lifecycle().updateStatus(false);
+    auto again = action->lifecycle().updateStatus(true);
     await(start);
     await(stop);
     await(again);
@@ -176,15 +186,15 @@ TEST_F(SetupLifecycleTest, StartStopStartRunInTheOrderAskedWithIdsInRunOrder) {
     EXPECT_EQ(loggedCount("lifecycle start begin id=3 "), 1);
     EXPECT_EQ(loggedCount("merged"), 0);
     EXPECT_TRUE(listening(mixedPort()));
-    EXPECT_EQ(action->lastRuntimeRequest(), true);
-    EXPECT_EQ(action->lifecycleOperationCounter(), 3);
+    EXPECT_EQ(action->lifecycle().lastRuntimeRequest(), true);
+    EXPECT_EQ(action->lifecycle().lifecycleOperationCounter(), 3);
 }
 
 TEST_F(SetupLifecycleTest, APortHeldByAnotherProgramMovesTheListenerAndTheSetting) {
     QTcpServer holder;
     ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, quint16(mixedPort())));
     const int64_t held = mixedPort();
-    await(action->updateStatus(true));
+    await(action->lifecycle().updateStatus(true));
     EXPECT_GE(loggedCount("startListener retry requested"), 1);
     EXPECT_EQ(loggedCount("Recovered the local proxy listener on a free port"), 1);
     EXPECT_NE(mixedPort(), held);
@@ -194,7 +204,7 @@ TEST_F(SetupLifecycleTest, APortHeldByAnotherProgramMovesTheListenerAndTheSettin
 
 TEST_F(SetupLifecycleTest, AStopWhileStoppedOnlyResetsTheTrafficState) {
     const int64_t checks = container().read(checkIpNumProvider);
-    await(action->updateStatus(false));
+    await(action->lifecycle().updateStatus(false));
     EXPECT_EQ(loggedCount("reason=already_stopped"), 1);
     EXPECT_EQ(container().read(checkIpNumProvider), checks + 1);
     EXPECT_EQ(m_handler->counts[ActionMethod::stopListener], 0);
@@ -202,7 +212,7 @@ TEST_F(SetupLifecycleTest, AStopWhileStoppedOnlyResetsTheTrafficState) {
 
 TEST_F(SetupLifecycleTest, AListenerThatWillNotStopKeepsTheRuntimeRunningForAnotherTry) {
     test::speakChinese();
-    await(action->updateStatus(true));
+    await(action->lifecycle().updateStatus(true));
     const int64_t port = mixedPort();
     m_handler->answer = [](ActionMethod method, Json&) -> std::optional<std::optional<CoreReply>> {
         if (method == ActionMethod::stopListener) {
@@ -211,18 +221,18 @@ TEST_F(SetupLifecycleTest, AListenerThatWillNotStopKeepsTheRuntimeRunningForAnot
         return std::nullopt;
     };
     try {
-        await(action->updateStatus(false));
+        await(action->lifecycle().updateStatus(false));
         ADD_FAILURE() << "the stop passed for done";
     } catch (const StateError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("本地代理尚未停止，请稍后重试断开"));
     }
-    EXPECT_TRUE(action->runtimeActive());
+    EXPECT_TRUE(action->lifecycle().runtimeActive());
     EXPECT_TRUE(listening(port));
     EXPECT_EQ(loggedCount("stopListener failed"), 1);
 
     m_handler->answer = nullptr;
-    await(action->updateStatus(false));
-    EXPECT_FALSE(action->runtimeActive());
+    await(action->lifecycle().updateStatus(false));
+    EXPECT_FALSE(action->lifecycle().runtimeActive());
     EXPECT_FALSE(listening(port));
 }
 
@@ -232,12 +242,12 @@ TEST_F(SetupLifecycleTest, AStartThatFailsAfterItsListenerStartedLeavesNothingRu
         co_return;
     };
     const int64_t port = mixedPort();
-    await(action->updateStatus(true));
+    await(action->lifecycle().updateStatus(true));
     EXPECT_EQ(loggedCount("lifecycle start cleanup requested id=1 reason=apply_failed"), 1);
     EXPECT_FALSE(listening(port));
-    EXPECT_FALSE(action->runtimeActive());
-    EXPECT_EQ(action->startedAt(), std::nullopt);
-    EXPECT_FALSE(action->hasPollTimer());
+    EXPECT_FALSE(action->lifecycle().runtimeActive());
+    EXPECT_EQ(action->lifecycle().startedAt(), std::nullopt);
+    EXPECT_FALSE(action->lifecycle().hasPollTimer());
     EXPECT_EQ(runTime(), std::nullopt);
     EXPECT_TRUE(noticeTexts().contains(AppLocalizations().hostedCoreRetryHint()));
     // The first hand-over had nothing to go back to: no configuration is left behind.
@@ -250,7 +260,7 @@ TEST_F(SetupLifecycleTest, AStartThatFailsAfterItsListenerStartedLeavesNothingRu
 
 TEST_F(SetupLifecycleTest, AStartWithoutAProfileEndsInTheListenerFailure) {
     container().notifier(currentProfileIdProvider)->setState(std::nullopt);
-    await(action->updateStatus(true));
+    await(action->lifecycle().updateStatus(true));
     EXPECT_EQ(loggedCount("Unable to start the local proxy listener after port recovery"), 1);
     EXPECT_TRUE(noticeTexts().contains(AppLocalizations().hostedCoreRetryHint()));
     EXPECT_FALSE(listening(mixedPort()));
@@ -260,32 +270,32 @@ TEST_F(SetupLifecycleTest, AStartWithoutAProfileEndsInTheListenerFailure) {
 TEST_F(SetupLifecycleTest, ASuspendedStartRunsWithoutAListener) {
     container().notifier(excludeSSIDsProvider)->setState(QStringList{QStringLiteral("office")});
     container().notifier(currentSSIDProvider)->setState(QStringLiteral("office"));
-    await(action->updateStatus(true));
+    await(action->lifecycle().updateStatus(true));
     EXPECT_EQ(m_handler->counts[ActionMethod::startListener], 0);
     EXPECT_FALSE(listening(mixedPort()));
-    EXPECT_TRUE(action->runtimeActive());
+    EXPECT_TRUE(action->lifecycle().runtimeActive());
     timers().advance(milliseconds(2000));
     EXPECT_EQ(runTime(), 2000);
 }
 
 TEST_F(SetupLifecycleTest, AnInterruptedRuntimeStopsAtOnceAndTicksNoMore) {
-    await(action->updateStatus(true));
-    action->handleCoreInterrupted();
+    await(action->lifecycle().updateStatus(true));
+    action->lifecycle().handleCoreInterrupted();
     EXPECT_EQ(runTime(), std::nullopt);
-    EXPECT_FALSE(action->runtimeActive());
+    EXPECT_FALSE(action->lifecycle().runtimeActive());
     timers().advance(milliseconds(3000));
     EXPECT_EQ(runTime(), std::nullopt);
 }
 
 TEST_F(SetupLifecycleTest, TheStatusAtAttachAppliesOnlyBeforeAnyStart) {
-    await(action->initStatus());
+    await(action->lifecycle().initStatus());
     EXPECT_EQ(loggedCount("init status cancel"), 0);
     EXPECT_EQ(m_handler->counts[ActionMethod::setupConfig], 1);
     EXPECT_EQ(m_handler->counts[ActionMethod::startListener], 0);
     EXPECT_EQ(runTime(), std::nullopt);
 
-    await(action->updateStatus(true));
-    await(action->initStatus());
+    await(action->lifecycle().updateStatus(true));
+    await(action->lifecycle().initStatus());
     EXPECT_EQ(loggedCount("init status cancel"), 1);
     EXPECT_EQ(m_handler->counts[ActionMethod::setupConfig], 2);
 }
@@ -295,7 +305,7 @@ TEST_F(SetupLifecycleTest, ACoreThatIsNotReadyStartsNothing) {
         container().notifier(coreStatusProvider)->setState(CoreStatus::disconnected);
         co_return false;
     };
-    await(action->updateStatus(true));
+    await(action->lifecycle().updateStatus(true));
     EXPECT_EQ(coreStarts, 1);
     EXPECT_EQ(m_handler->counts[ActionMethod::setupConfig], 0);
     EXPECT_TRUE(noticeTexts().isEmpty());
@@ -305,19 +315,19 @@ TEST_F(SetupLifecycleTest, ACoreThatIsNotReadyStartsNothing) {
 TEST_F(SetupLifecycleTest, HostedStartsFollowTheSession) {
     hosted = true;
     sessionExists = false;
-    EXPECT_THROW(await(action->updateStatus(true)), StateError);
+    EXPECT_THROW(await(action->lifecycle().updateStatus(true)), StateError);
     EXPECT_EQ(coreStarts, 0);
 
     // Not yet initialised: the lease cannot be judged, the start goes on.
     sessionExists = true;
     sessionInitialized = false;
     leaseValid = false;
-    await(action->updateStatus(true));
+    await(action->lifecycle().updateStatus(true));
     EXPECT_EQ(runTime(), 0);
 
     // The lease ran out: the runtime is stopped and the account page shown.
     sessionInitialized = true;
-    await(action->updateStatus(true));
+    await(action->lifecycle().updateStatus(true));
     EXPECT_EQ(runTime(), std::nullopt);
     EXPECT_FALSE(listening(mixedPort()));
     EXPECT_EQ(container().read(currentPageLabelProvider), PageLabel::account);
@@ -328,18 +338,18 @@ TEST_F(SetupLifecycleTest, HostedStartsFollowTheSession) {
 
 TEST_F(SetupLifecycleTest, ASafetyStopInsideAStartRunsInsideIt) {
     reconcile = [this](ExecutionMarks marks) -> QCoro::Task<void> {
-        co_await action->updateStatus(false, true, marks);
+        co_await action->lifecycle().updateStatus(false, true, marks);
     };
     const int64_t port = mixedPort();
-    ASSERT_TRUE(endsWithin(action->updateStatus(true)));
+    ASSERT_TRUE(endsWithin(action->lifecycle().updateStatus(true)));
     EXPECT_EQ(loggedCount("lifecycle stop begin id=1 "), 1);
     EXPECT_FALSE(listening(port));
-    EXPECT_FALSE(action->runtimeActive());
+    EXPECT_FALSE(action->lifecycle().runtimeActive());
     // Stopped inside its own start: nothing shows it running.
     EXPECT_EQ(runTime(), std::nullopt);
-    EXPECT_FALSE(action->hasPollTimer());
+    EXPECT_FALSE(action->lifecycle().hasPollTimer());
     // The stop was part of the start, not a request of its own.
-    EXPECT_EQ(action->lastRuntimeRequest(), true);
+    EXPECT_EQ(action->lifecycle().lastRuntimeRequest(), true);
 }
 
 TEST_F(SetupLifecycleTest, ARestartThatAuthorisesTunRestartsInsideItself) {
@@ -357,7 +367,7 @@ TEST_F(SetupLifecycleTest, AStartWhoseCoreRestartRestoresTheStartRunsInsideIt) {
         co_await restartCore(marks, true);
         co_return true;
     };
-    ASSERT_TRUE(endsWithin(action->updateStatus(true)));
+    ASSERT_TRUE(endsWithin(action->lifecycle().updateStatus(true)));
     EXPECT_EQ(loggedCount("lifecycle start begin id=1 "), 2);
     EXPECT_EQ(runTime(), 0);
     EXPECT_TRUE(listening(mixedPort()));

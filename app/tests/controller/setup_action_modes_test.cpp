@@ -19,12 +19,8 @@ Group groupOf(const QString& name, const QStringList& members) {
 
 class SetupModesTest : public SetupActionFixture {
 protected:
-    SetupActionOptions options() override {
-        SetupActionOptions o = SetupActionFixture::options();
-        o.landingProxy = [this]() -> std::optional<Json> {
-            return landing ? std::optional<Json>(Json::object({{"type", "http"}})) : std::nullopt;
-        };
-        return o;
+    std::optional<Json> activeLandingProxy() override {
+        return landing ? std::optional<Json>(Json::object({{"type", "http"}})) : std::nullopt;
     }
     Mode mode() { return settings().mode; }
     void setMode(Mode m) {

@@ -11,31 +11,41 @@ using std::chrono::milliseconds;
 
 class SetupSettingsTest : public SetupActionFixture {
 protected:
-    SetupActionHooks hooks() override {
-        SetupActionHooks h;
-        h.restartCore = [this](ExecutionMarks, bool) -> QCoro::Task<void> {
-            ++restarts;
-            if (restartFails) {
+    // A restart that sets the status the case chose (or fails), and groups a gate can hold.
+    class SettingsCoreOps final : public StandInCoreOps {
+    public:
+        explicit SettingsCoreOps(SetupSettingsTest& test)
+            : StandInCoreOps(test)
+            , m_test(test) {}
+        QCoro::Task<void> restartCore(ExecutionMarks, bool) override {
+            ++m_test.restarts;
+            if (m_test.restartFails) {
                 throw StateError(QStringLiteral("restart broke"));
             }
-            container().notifier(coreStatusProvider)->setState(restartStatus);
+            m_test.container().notifier(coreStatusProvider)->setState(m_test.restartStatus);
             co_return;
-        };
-        h.loadGroups = [this](ExecutionMarks, std::optional<OrderedMap<QString, QString>> selected)
-            -> QCoro::Task<std::vector<Group>> {
-            if (groupsGate) {
-                const Completer<> gate = *groupsGate;
+        }
+        QCoro::Task<std::vector<Group>>
+        loadGroups(ExecutionMarks, std::optional<OrderedMap<QString, QString>> selected) override {
+            if (m_test.groupsGate) {
+                const Completer<> gate = *m_test.groupsGate;
                 co_await gate;
             }
-            co_return co_await m_controller->getProxiesGroups(
+            co_return co_await m_test.m_controller->getProxiesGroups(
                 QStringLiteral("http://t"), {}, selected.value_or(OrderedMap<QString, QString>()),
                 ProxiesSortType::none);
-        };
-        return h;
+        }
+
+    private:
+        SetupSettingsTest& m_test;
+    };
+
+    std::shared_ptr<SetupCoreOps> coreOps() override {
+        return std::make_shared<SettingsCoreOps>(*this);
     }
 
     void apply(ApplyProfileOptions options = {}) {
-        await(action->applyProfile(std::move(options)));
+        await(action->profiles().applyProfile(std::move(options)));
     }
     ApplyProfileOptions forced() {
         ApplyProfileOptions o;
@@ -135,7 +145,7 @@ TEST_F(SetupSettingsTest, AProfileTooLargeToListInTimeLeavesTheRunningOneCurrent
     apply(forced());
     EXPECT_EQ(container().read(currentProfileIdProvider), std::optional<int64_t>(1));
     // The core runs that profile's configuration again: choosing it sets nothing up.
-    EXPECT_EQ(action->skipFullSetupProfileId, std::optional<int64_t>(1));
+    EXPECT_EQ(action->profiles().skippedFullSetupProfileId(), std::optional<int64_t>(1));
     EXPECT_EQ(container().read(groupsProvider), running);
     EXPECT_EQ(globalState().lastAppliedConfigMd5(), md5);
     EXPECT_EQ(noticeTexts(), QStringList{QStringLiteral(
@@ -156,10 +166,10 @@ TEST_F(SetupSettingsTest, OldKeyNamesAreToldToTheUser) {
 }
 
 TEST_F(SetupSettingsTest, ThePreviewOfABrokenProfileIsEmptyWithANotification) {
-    EXPECT_FALSE(await(action->getProfileWithId(1)).isEmpty());
+    EXPECT_FALSE(await(action->profiles().getProfileWithId(1)).isEmpty());
     EXPECT_TRUE(feedback->notices.empty());
     storeProfile(1, QByteArray("proxies: [unclosed\n"));
-    EXPECT_EQ(await(action->getProfileWithId(1)), QString());
+    EXPECT_EQ(await(action->profiles().getProfileWithId(1)), QString());
     EXPECT_EQ(feedback->notices.size(), 1u);
 }
 
@@ -196,7 +206,7 @@ TEST_F(SetupSettingsTest, AnUnreadableProfileIsMarkedAndItsFileKept) {
 
 TEST_F(SetupSettingsTest, DebouncedAppliesFoldIntoOne) {
     for (int i = 0; i < 5; ++i) {
-        action->applyProfileDebounce();
+        action->profiles().applyProfileDebounce();
         timers().advance(milliseconds(100));
     }
     EXPECT_EQ(calls(ActionMethod::getConfig), 0);
@@ -207,13 +217,13 @@ TEST_F(SetupSettingsTest, DebouncedAppliesFoldIntoOne) {
 
 TEST_F(SetupSettingsTest, ARecoveryReapplyNeedsACurrentProfileAndGroups) {
     const int64_t generation = hostedProfileApplyGeneration().generation();
-    await(action->reapplyHostedProfileAfterNetworkRecovery());
+    await(action->profiles().reapplyHostedProfileAfterNetworkRecovery());
     EXPECT_EQ(hostedProfileApplyGeneration().generation(), generation + 1);
     EXPECT_EQ(calls(ActionMethod::setupConfig), 1);
 
     container().notifier(currentProfileIdProvider)->setState(std::nullopt);
     try {
-        await(action->reapplyHostedProfileAfterNetworkRecovery());
+        await(action->profiles().reapplyHostedProfileAfterNetworkRecovery());
         ADD_FAILURE() << "no error without a profile";
     } catch (const StateError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("No active profile is available for recovery"));
@@ -305,7 +315,7 @@ TEST_F(SetupSettingsTest, TunAuthorisationTable) {
         restarts = 0;
         restartFails = row.restartFails;
         restartStatus = row.statusAfterRestart;
-        const Result<bool> result = await(action->requestAdmin(row.wish));
+        const Result<bool> result = await(action->tun().requestAdmin(row.wish));
         EXPECT_EQ(result.isSuccess(), row.success);
         if (row.success) {
             EXPECT_EQ(result.data, row.wish);
@@ -324,8 +334,8 @@ TEST_F(SetupSettingsTest, TwoCallersShareOneInstall) {
     authorizer.code = AuthorizeCode::success;
     Completer<> gate;
     authorizer.hold = gate;
-    auto first = action->requestAdmin(true);
-    auto second = action->requestAdmin(true);
+    auto first = action->tun().requestAdmin(true);
+    auto second = action->tun().requestAdmin(true);
     gate.complete();
     const Result<bool> a = await(first);
     const Result<bool> b = await(second);
@@ -336,18 +346,18 @@ TEST_F(SetupSettingsTest, TwoCallersShareOneInstall) {
     EXPECT_EQ(restarts, 1);
     // Forgotten once done: a later request tries again.
     container().notifier(realTunEnableProvider)->setState(false);
-    await(action->requestAdmin(true));
+    await(action->tun().requestAdmin(true));
     EXPECT_EQ(authorizer.calls, 2);
 }
 
 TEST_F(SetupSettingsTest, ATunChangeDuringAnApplicationWaitsForIt) {
     Completer<> gate;
     groupsGate = gate;
-    auto applying = action->applyProfile(forced());
+    auto applying = action->profiles().applyProfile(forced());
     ASSERT_TRUE(runUntil([&] { return action->applyingCount() == 1; }));
     authorizer.code = AuthorizeCode::none;
     setTunWish(true);
-    auto admitted = action->requestAdmin(true);
+    auto admitted = action->tun().requestAdmin(true);
     EXPECT_EQ(loggedCount("authorization waiting for profile setup to finish"), 1);
     EXPECT_EQ(authorizer.calls, 0);
     gate.complete();
@@ -456,19 +466,19 @@ TEST_F(SetupSettingsTest, AWishThatChangedDuringTheAuthorisationSendsNothing) {
 }
 
 TEST_F(SetupSettingsTest, AFullSetupIsSkippedOnceForTheProfileASyncApplied) {
-    action->skipFullSetupProfileId = 1;
-    action->fullSetup();
+    action->profiles().skipFullSetupOnce(1);
+    action->profiles().fullSetup();
     EXPECT_EQ(loggedCount("skip duplicate full setup for 1"), 1);
-    EXPECT_EQ(action->skipFullSetupProfileId, std::nullopt);
+    EXPECT_EQ(action->profiles().skippedFullSetupProfileId(), std::nullopt);
     runUntil([] { return false; }, milliseconds(50));
     EXPECT_EQ(calls(ActionMethod::getConfig), 0);
 
-    action->fullSetup();
+    action->profiles().fullSetup();
     ASSERT_TRUE(awaitCalls(ActionMethod::setupConfig, 1));
     EXPECT_EQ(container().read(logsProvider).maxLength(), 500);
 
     container().notifier(initProvider)->setState(false);
-    action->fullSetup();
+    action->profiles().fullSetup();
     runUntil([] { return false; }, milliseconds(50));
     EXPECT_EQ(calls(ActionMethod::setupConfig), 1);
 }

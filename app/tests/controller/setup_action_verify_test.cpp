@@ -24,31 +24,37 @@ public:
     using StandInCoreTest::m_handler;
 
 protected:
-    SetupActionOptions options() override {
-        SetupActionOptions o = SetupActionFixture::options();
-        o.checkIp = [this](bool bypass, std::optional<int> port) -> QCoro::Task<Result<IpInfo>> {
-            probes.push_back(port);
-            if (probeGate) {
-                const Completer<> gate = *probeGate;
-                co_await gate;
-            }
-            if (!probeThroughCore) {
-                co_return Result<IpInfo>::success(IpInfo{QStringLiteral("203.0.113.9"), {}});
-            }
-            co_return co_await lookup.request->checkIp(bypass, std::nullopt, port);
-        };
-        return o;
+    QCoro::Task<Result<IpInfo>> checkIp(bool bypass, std::optional<int> port) override {
+        probes.push_back(port);
+        if (probeGate) {
+            const Completer<> gate = *probeGate;
+            co_await gate;
+        }
+        if (!probeThroughCore) {
+            co_return Result<IpInfo>::success(IpInfo{QStringLiteral("203.0.113.9"), {}});
+        }
+        co_return co_await lookup.request->checkIp(bypass, std::nullopt, port);
     }
 
-    SetupActionHooks hooks() override {
-        SetupActionHooks h;
-        h.tryStartCore = [this](ExecutionMarks) -> QCoro::Task<bool> {
-            if (coreGoesAway) {
-                container().notifier(coreStatusProvider)->setState(CoreStatus::disconnected);
+    // A core start that can lose the core's channel.
+    class VerifyCoreOps final : public StandInCoreOps {
+    public:
+        explicit VerifyCoreOps(VerifiedConnectTest& test)
+            : StandInCoreOps(test)
+            , m_test(test) {}
+        QCoro::Task<bool> tryStartCore(ExecutionMarks) override {
+            if (m_test.coreGoesAway) {
+                m_test.container().notifier(coreStatusProvider)->setState(CoreStatus::disconnected);
             }
             co_return false;
-        };
-        return h;
+        }
+
+    private:
+        VerifiedConnectTest& m_test;
+    };
+
+    std::shared_ptr<SetupCoreOps> coreOps() override {
+        return std::make_shared<VerifyCoreOps>(*this);
     }
 
     // The fixture's profile with other proxies and groups.
@@ -86,7 +92,7 @@ public:
 TEST_F(VerifiedConnectTest, AQuitWhileTheConnectVerifiesEndsItsWorkInsideTheExit) {
     const Completer<> gate;
     probeGate = gate;
-    auto connecting = action->connectAndVerify();
+    auto connecting = action->lifecycle().connectAndVerify();
     ASSERT_TRUE(runUntil([&] { return !probes.empty(); }));
     // The exit's own step, as the tray's quit runs it.
     await(m_controller->destroy());
@@ -105,7 +111,7 @@ TEST_F(VerifiedConnectTest, AQuitWhileTheConnectVerifiesEndsItsWorkInsideTheExit
 
 TEST_F(VerifiedConnectTest, TheLookupPassesThroughTheMixedPortAndTheCountersMove) {
     const int64_t checks = container().read(checkIpNumProvider);
-    await(action->connectAndVerify());
+    await(action->lifecycle().connectAndVerify());
     EXPECT_EQ(runTime(), 0);
     EXPECT_EQ(probes, (std::vector<std::optional<int>>{int(mixedPort())}));
     EXPECT_EQ(lookup.lookups, 1);
@@ -118,22 +124,22 @@ TEST_F(VerifiedConnectTest, TheLookupPassesThroughTheMixedPortAndTheCountersMove
 }
 
 TEST_F(VerifiedConnectTest, TwoPressesShareOneStartAndOneProbe) {
-    const int64_t requests = action->runtimeRequestGeneration();
-    auto first = action->connectAndVerify();
-    auto second = action->connectAndVerify();
+    const int64_t requests = action->lifecycle().runtimeRequestGeneration();
+    auto first = action->lifecycle().connectAndVerify();
+    auto second = action->lifecycle().connectAndVerify();
     await(std::move(first));
     await(std::move(second));
-    EXPECT_EQ(action->runtimeRequestGeneration(), requests + 1);
+    EXPECT_EQ(action->lifecycle().runtimeRequestGeneration(), requests + 1);
     EXPECT_EQ(probes.size(), 1u);
     EXPECT_EQ(loggedCount("selected proxy confirmed for connection"), 1);
-    EXPECT_FALSE(action->verifiedConnectTask.has_value());
+    EXPECT_FALSE(action->lifecycle().verifyingConnection());
 }
 
 TEST_F(VerifiedConnectTest, ARunningRuntimeIsNeitherStartedNorProbed) {
-    await(action->updateStatus(true));
-    const int64_t requests = action->runtimeRequestGeneration();
-    await(action->connectAndVerify());
-    EXPECT_EQ(action->runtimeRequestGeneration(), requests);
+    await(action->lifecycle().updateStatus(true));
+    const int64_t requests = action->lifecycle().runtimeRequestGeneration();
+    await(action->lifecycle().connectAndVerify());
+    EXPECT_EQ(action->lifecycle().runtimeRequestGeneration(), requests);
     EXPECT_TRUE(probes.empty());
     EXPECT_EQ(loggedCount("selected proxy confirmed"), 0);
 }
@@ -144,7 +150,7 @@ TEST_F(VerifiedConnectTest, ACoreManagedGroupGetsNoChangeRequest) {
                              "proxy-groups:\n"
                              "  - {name: Auto, type: url-test, proxies: [alpha]}\n"
                              "rules: [\"MATCH,DIRECT\"]\n"));
-    await(action->connectAndVerify());
+    await(action->lifecycle().connectAndVerify());
     EXPECT_EQ(m_handler->counts[ActionMethod::changeProxy], 0);
     EXPECT_EQ(loggedCount("current proxy is core-managed"), 1);
     EXPECT_EQ(probes.size(), 1u);
@@ -163,7 +169,7 @@ TEST_F(VerifiedConnectTest, AHiddenSelectionHasNoNodeAndStopsTheRuntimeAgain) {
         profiles.at(0).currentGroupName = QStringLiteral("Main");
         return profiles;
     });
-    EXPECT_EQ(failureOf(action->connectAndVerify()), ConnectionFailureReason::noNode);
+    EXPECT_EQ(failureOf(action->lifecycle().connectAndVerify()), ConnectionFailureReason::noNode);
     EXPECT_EQ(runTime(), std::nullopt);
     EXPECT_FALSE(listening(mixedPort()));
     EXPECT_TRUE(probes.empty());
@@ -176,7 +182,7 @@ TEST_F(VerifiedConnectTest, StillCountersAreAcceptedForTheSystemProxyWithOneWarn
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [this] { timers().advance(milliseconds(50)); });
     ticker.start(1);
-    await(action->connectAndVerify());
+    await(action->lifecycle().connectAndVerify());
     ticker.stop();
     EXPECT_TRUE(runTime().has_value());
     EXPECT_EQ(loggedCount("traffic counter did not advance during verification"), 1);
@@ -195,9 +201,9 @@ class VerifiedConnectFailures : public VerifiedConnectTest,
 
 TEST_P(VerifiedConnectFailures, EndWithTheirReasonAndNothingRunning) {
     GetParam().arrange(*this);
-    EXPECT_EQ(failureOf(action->connectAndVerify()), GetParam().reason);
+    EXPECT_EQ(failureOf(action->lifecycle().connectAndVerify()), GetParam().reason);
     EXPECT_EQ(runTime(), std::nullopt);
-    EXPECT_FALSE(action->runtimeActive());
+    EXPECT_FALSE(action->lifecycle().runtimeActive());
     EXPECT_FALSE(container().read(connectionVerificationPendingProvider));
 }
 

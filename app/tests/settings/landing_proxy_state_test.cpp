@@ -33,13 +33,9 @@ protected:
         settings::landingProxyTestSeams() = {};
         SetupActionFixture::TearDown();
     }
-    SetupActionOptions options() override {
-        SetupActionOptions o = SetupActionFixture::options();
-        o.landingProxy = [this]() -> std::optional<Json> {
-            Json map = landing.activeConfigMap();
-            return map.is_null() ? std::nullopt : std::optional<Json>(std::move(map));
-        };
-        return o;
+    std::optional<Json> activeLandingProxy() override {
+        Json map = landing.activeConfigMap();
+        return map.is_null() ? std::nullopt : std::optional<Json>(std::move(map));
     }
 
     void fill(const QString& server, const QString& port) {

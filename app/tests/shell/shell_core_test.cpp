@@ -38,20 +38,20 @@ protected:
             co_return;
         };
         commands.connectAndVerify = [this]() -> QCoro::Task<void> {
-            auto connecting = action->connectAndVerify();
+            auto connecting = action->lifecycle().connectAndVerify();
             co_await std::move(connecting);
             if (m_failAfterConnect) {
                 throw StateError(QStringLiteral("failed after the start"));
             }
         };
         commands.updateStatus = [this](bool start, bool isInit) -> QCoro::Task<void> {
-            auto updating = action->updateStatus(start, isInit);
+            auto updating = action->lifecycle().updateStatus(start, isInit);
             co_await std::move(updating);
         };
         commands.updateMixedPort = [this](int port) { return action->updateMixedPort(port); };
         installShellCommands(commands);
         // The groups the power button needs before it can be tapped.
-        await(action->applyProfile());
+        await(action->profiles().applyProfile());
     }
 
     void TearDown() override {
@@ -63,12 +63,8 @@ protected:
         SetupActionFixture::TearDown();
     }
 
-    SetupActionOptions options() override {
-        SetupActionOptions o = SetupActionFixture::options();
-        o.checkIp = [this](bool bypass, std::optional<int> port) {
-            return m_lookup.request->checkIp(bypass, std::nullopt, port);
-        };
-        return o;
+    QCoro::Task<Result<IpInfo>> checkIp(bool bypass, std::optional<int> port) override {
+        return m_lookup.request->checkIp(bypass, std::nullopt, port);
     }
 
     // A tap on the power button, and the debounce's quiet time passing.
@@ -179,7 +175,7 @@ TEST_F(ShellCoreTest, ASavedPortAcceptsConnectionsAndAHeldOneIsRefused) {
     EXPECT_EQ(closed.count(), 1);
     EXPECT_EQ(form.message(), QString());
     EXPECT_EQ(mixedPort(), first);
-    await(action->updateStatus(true));
+    await(action->lifecycle().updateStatus(true));
     EXPECT_TRUE(listening(first));
 
     // Running: the core moves its listener at once.
