@@ -66,8 +66,7 @@ E2eEndpoints readE2eEndpoints(const QString& path) {
     return endpoints;
 }
 
-QCoro::Task<AppConfig> loadBrandWithE2eEndpoints(std::function<QCoro::Task<AppConfig>()> load,
-                                                 QString path) {
+QCoro::Task<AppConfig> loadBrandWithE2eEndpoints(BootstrapSteps& steps, QString path) {
     const E2eEndpoints endpoints = readE2eEndpoints(path);
     // Before the first request: every TLS connection of the process trusts the run's CA.
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
@@ -75,7 +74,7 @@ QCoro::Task<AppConfig> loadBrandWithE2eEndpoints(std::function<QCoro::Task<AppCo
     QSslConfiguration::setDefaultConfiguration(tls);
     request().setIpLookupServices({{QUrl(endpoints.ipLookup), IpInfo::fromIpCountryCodeJson}});
 
-    auto loading = load();
+    auto loading = steps.loadBrand();
     AppConfig config = co_await loading;
     config.services.fallbackApi = endpoints.panel;
     config.services.oss.clear();
@@ -85,16 +84,54 @@ QCoro::Task<AppConfig> loadBrandWithE2eEndpoints(std::function<QCoro::Task<AppCo
     co_return config;
 }
 
+// The steps it is given, with the brand pointed at the run's stand-ins.
+class E2eBootstrapSteps final : public BootstrapSteps {
+public:
+    E2eBootstrapSteps(std::unique_ptr<BootstrapSteps> steps, QString path)
+        : m_steps(std::move(steps))
+        , m_path(std::move(path)) {}
+
+    QCoro::Task<AppConfig> loadBrand() override {
+        return loadBrandWithE2eEndpoints(*m_steps, m_path);
+    }
+    QCoro::Task<bool> handOverToRunningInstance() override {
+        return m_steps->handOverToRunningInstance();
+    }
+    void configureOrlest(const AppConfig& config) override { m_steps->configureOrlest(config); }
+    QCoro::Task<void> initIpcHost() override { return m_steps->initIpcHost(); }
+    void createCore() override { m_steps->createCore(); }
+    QCoro::Task<void> recoverInterruptedRestore() override {
+        return m_steps->recoverInterruptedRestore();
+    }
+    int64_t osMajorVersion() override { return m_steps->osMajorVersion(); }
+    QCoro::Task<void> initGlobalState(int64_t version) override {
+        return m_steps->initGlobalState(version);
+    }
+    void flushPendingLog() override { m_steps->flushPendingLog(); }
+    void installHttpOverrides() override { m_steps->installHttpOverrides(); }
+    QDateTime localTime() override { return m_steps->localTime(); }
+    void prepareHostedSession(const AppConfig& config) override {
+        m_steps->prepareHostedSession(config);
+    }
+    void showApplication() override { m_steps->showApplication(); }
+    QCoro::Task<void> loadStartLanguage() override { return m_steps->loadStartLanguage(); }
+    void showStartupError(const FatalErrorReport& report) override {
+        m_steps->showStartupError(report);
+    }
+
+private:
+    std::unique_ptr<BootstrapSteps> m_steps;
+    QString m_path;
+};
+
 } // namespace
 
-void applyE2eEndpoints(BootstrapSteps& steps) {
+std::unique_ptr<BootstrapSteps> applyE2eEndpoints(std::unique_ptr<BootstrapSteps> steps) {
     const QString path = qEnvironmentVariable(kE2eEndpointsVariable);
     if (path.isEmpty()) {
-        return;
+        return steps;
     }
-    steps.loadBrand = [load = std::move(steps.loadBrand), path] {
-        return loadBrandWithE2eEndpoints(load, path);
-    };
+    return std::make_unique<E2eBootstrapSteps>(std::move(steps), path);
 }
 
 } // namespace app

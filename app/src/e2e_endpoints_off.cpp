@@ -2,6 +2,8 @@
 
 namespace app {
 
-void applyE2eEndpoints(BootstrapSteps&) {}
+std::unique_ptr<BootstrapSteps> applyE2eEndpoints(std::unique_ptr<BootstrapSteps> steps) {
+    return steps;
+}
 
 } // namespace app

@@ -241,6 +241,24 @@ void ClientApplication::installProcessSlots() {
     setSystemWindowControl(std::make_shared<ChainWindowControl>(m_chain));
 }
 
+namespace {
+
+// The process's steps, ending on the client's window or its start-up error screen.
+class ClientBootstrapSteps final : public ProcessBootstrapSteps {
+public:
+    explicit ClientBootstrapSteps(ClientApplication& client)
+        : m_client(client) {}
+    void showApplication() override { m_client.showApplication(); }
+    void showStartupError(const FatalErrorReport& report) override {
+        m_client.showStartupError(report);
+    }
+
+private:
+    ClientApplication& m_client;
+};
+
+} // namespace
+
 void ClientApplication::start() {
     installProcessSlots();
     QTimer::singleShot(0, qApp, [this] { runUnawaited(startUp()); });
@@ -250,13 +268,11 @@ QCoro::Task<void> ClientApplication::startUp() {
     if (m_options.brandFile) {
         configManager().setReader(brandFileReader(*m_options.brandFile));
     }
-    auto steps = BootstrapSteps::process(
-        [this] { showApplication(); },
-        [this](const FatalErrorReport& report) { showStartupError(report); });
+    std::unique_ptr<BootstrapSteps> steps = std::make_unique<ClientBootstrapSteps>(*this);
     if (m_options.adjustSteps) {
-        m_options.adjustSteps(steps);
+        steps = m_options.adjustSteps(std::move(steps));
     }
-    const BootstrapOutcome outcome = co_await bootstrapApplication(std::move(steps));
+    const BootstrapOutcome outcome = co_await bootstrapApplication(*steps);
     if (outcome == BootstrapOutcome::handedOver) {
         QCoreApplication::exit(0);
     }

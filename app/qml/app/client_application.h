@@ -44,8 +44,8 @@ struct BootstrapSteps;
 class ClientApplication final : public RunningClient, public NetworkChangeListener {
 public:
     struct Options {
-        // Changes the bootstrap's steps before they run (the end-to-end build's stand-ins).
-        std::function<void(BootstrapSteps&)> adjustSteps;
+        // Wraps the bootstrap's steps before they run (the end-to-end build's stand-ins).
+        std::function<std::unique_ptr<BootstrapSteps>(std::unique_ptr<BootstrapSteps>)> adjustSteps;
         // The support chat's view inside the window; none: the chat opens in the browser.
         HostedWindowsWebViewSession::ViewFactory makeWebView;
         // The brand configuration's file in place of the packaged one (the start's --brand).

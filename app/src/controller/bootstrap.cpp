@@ -98,103 +98,113 @@ QString kdeglobalsPath() {
 
 } // namespace
 
-BootstrapSteps
-BootstrapSteps::process(std::function<void()> showApplication,
-                        std::function<void(const FatalErrorReport&)> showStartupError) {
-    BootstrapSteps steps;
-    steps.loadBrand = []() -> QCoro::Task<AppConfig> {
-        auto loading = configManager().load();
-        std::optional<AppConfig> loaded;
-        try {
-            loaded = co_await std::move(loading);
-        } catch (...) {
-            // No edition to name: the lines of the failed start go where the log is.
-            commonPrint().releaseHeldLines();
-            throw;
-        }
-        AppConfig config = std::move(*loaded);
-        // Each edition keeps its own diagnostics log, as it keeps its own data.
-        commonPrint().useEditionFolder(config.platforms.applicationId);
-        co_return config;
-    };
-    steps.handOverToRunningInstance = []() -> QCoro::Task<bool> {
-        // One running client per user and brand, its socket in the private run-time folder.
-        const QString folder =
-            QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
-                .filePath(configManager().config().brand.id);
-        LinkChannel& channel = createProcessLinkChannel(folder, QStringLiteral("instance"));
-        co_return channel.handOverOrListen(QCoreApplication::arguments());
-    };
-    steps.configureOrlest = [](const AppConfig& config) {
-        orlestIdentifierController().configure(config);
-    };
-    steps.initIpcHost = [] { return IpcHost::instance().init(); };
-    steps.createCore = [] {
-        createProcessCore();
-        // The profile road downloads through the client's request helper and saves only what
-        // the process's core accepts as a configuration it can run.
-        modelServices().downloader = requestProfileDownloader();
-        modelServices().validateConfig = [](QString text) {
-            return processCoreController()->validateConfigData(std::move(text));
-        };
-    };
-    steps.recoverInterruptedRestore = recoverInterruptedRestoreTask;
-    steps.osMajorVersion = [] { return systemMajorVersion(QSysInfo::kernelVersion()); };
-    steps.initGlobalState = [](int64_t version) {
-        GlobalStateInitOptions options;
-        options.platformAccentColor = [] { return kdeAccentColor(kdeglobalsPath()); };
-        options.overrides.push_back(
-            coreControllerProvider.overrideWithValue(processCoreController()));
-        return globalState().init(version, std::move(options));
-    };
-    steps.flushPendingLog = [] {
-        commonPrint().setLogSink([](const Log& log) {
-            GlobalState& state = globalState();
-            if (!state.hasContainer()) {
-                return false;
-            }
-            state.container().notifier(logsProvider)->add(log);
-            return true;
-        });
-        commonPrint().flushPending();
-    };
-    steps.installHttpOverrides = [] {
-        setHttpProxyInputsReader(currentHttpProxyInputs);
-        VarnelHttpOverrides::install();
-        request().setGlobalUserAgent([] { return globalState().ua(); });
-        installHostedClientUpdateDiscovery();
-    };
-    steps.localTime = [] { return QDateTime::currentDateTime(); };
-    steps.prepareHostedSession = [](const AppConfig& config) {
-        ::app::prepareHostedSession(hostedSessionInputs(config.security));
-    };
-    steps.loadStartLanguage = []() -> QCoro::Task<void> {
-        if (globalState().hasContainer()) {
-            co_return; // the start read the settings and loaded their language
-        }
-        std::optional<QString> stored;
-        try {
-            auto reading = preferences().getConfigMap();
-            const std::optional<Json> map = co_await std::move(reading);
-            if (map && map->is_object()) {
-                const Json& setting = map->value("appSettingProps", Json::object());
-                if (setting.is_object() && setting.contains("locale") &&
-                    setting["locale"].is_string()) {
-                    stored = QString::fromStdString(setting["locale"].get<std::string>());
-                }
-            }
-        } catch (const std::exception& e) {
-            // The settings are out of reach (the cause of the failure, maybe): the system's.
-            logWarning(QStringLiteral("The stored language cannot be read: ") + errorText(e));
-        }
-        AppLocalizations::load(chosenLocale(stored));
-    };
-    steps.showApplication = std::move(showApplication);
-    steps.showStartupError = std::move(showStartupError);
-    return steps;
+QCoro::Task<AppConfig> ProcessBootstrapSteps::loadBrand() {
+    auto loading = configManager().load();
+    std::optional<AppConfig> loaded;
+    try {
+        loaded = co_await std::move(loading);
+    } catch (...) {
+        // No edition to name: the lines of the failed start go where the log is.
+        commonPrint().releaseHeldLines();
+        throw;
+    }
+    AppConfig config = std::move(*loaded);
+    // Each edition keeps its own diagnostics log, as it keeps its own data.
+    commonPrint().useEditionFolder(config.platforms.applicationId);
+    co_return config;
 }
 
-QCoro::Task<BootstrapOutcome> bootstrapApplication(BootstrapSteps steps,
+QCoro::Task<bool> ProcessBootstrapSteps::handOverToRunningInstance() {
+    // One running client per user and brand, its socket in the private run-time folder.
+    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
+                               .filePath(configManager().config().brand.id);
+    LinkChannel& channel = createProcessLinkChannel(folder, QStringLiteral("instance"));
+    co_return channel.handOverOrListen(QCoreApplication::arguments());
+}
+
+void ProcessBootstrapSteps::configureOrlest(const AppConfig& config) {
+    orlestIdentifierController().configure(config);
+}
+
+QCoro::Task<void> ProcessBootstrapSteps::initIpcHost() {
+    return IpcHost::instance().init();
+}
+
+void ProcessBootstrapSteps::createCore() {
+    createProcessCore();
+    // The profile road downloads through the client's request helper and saves only what the
+    // process's core accepts as a configuration it can run.
+    modelServices().downloader = requestProfileDownloader();
+    modelServices().validateConfig = [](QString text) {
+        return processCoreController()->validateConfigData(std::move(text));
+    };
+}
+
+QCoro::Task<void> ProcessBootstrapSteps::recoverInterruptedRestore() {
+    return recoverInterruptedRestoreTask();
+}
+
+int64_t ProcessBootstrapSteps::osMajorVersion() {
+    return systemMajorVersion(QSysInfo::kernelVersion());
+}
+
+QCoro::Task<void> ProcessBootstrapSteps::initGlobalState(int64_t version) {
+    GlobalStateInitOptions options;
+    options.platformAccentColor = [] { return kdeAccentColor(kdeglobalsPath()); };
+    options.overrides.push_back(coreControllerProvider.overrideWithValue(processCoreController()));
+    return globalState().init(version, std::move(options));
+}
+
+void ProcessBootstrapSteps::flushPendingLog() {
+    commonPrint().setLogSink([](const Log& log) {
+        GlobalState& state = globalState();
+        if (!state.hasContainer()) {
+            return false;
+        }
+        state.container().notifier(logsProvider)->add(log);
+        return true;
+    });
+    commonPrint().flushPending();
+}
+
+void ProcessBootstrapSteps::installHttpOverrides() {
+    setHttpProxyInputsReader(currentHttpProxyInputs);
+    VarnelHttpOverrides::install();
+    request().setGlobalUserAgent([] { return globalState().ua(); });
+    installHostedClientUpdateDiscovery();
+}
+
+QDateTime ProcessBootstrapSteps::localTime() {
+    return QDateTime::currentDateTime();
+}
+
+void ProcessBootstrapSteps::prepareHostedSession(const AppConfig& config) {
+    ::app::prepareHostedSession(hostedSessionInputs(config.security));
+}
+
+QCoro::Task<void> ProcessBootstrapSteps::loadStartLanguage() {
+    if (globalState().hasContainer()) {
+        co_return; // the start read the settings and loaded their language
+    }
+    std::optional<QString> stored;
+    try {
+        auto reading = preferences().getConfigMap();
+        const std::optional<Json> map = co_await std::move(reading);
+        if (map && map->is_object()) {
+            const Json& setting = map->value("appSettingProps", Json::object());
+            if (setting.is_object() && setting.contains("locale") &&
+                setting["locale"].is_string()) {
+                stored = QString::fromStdString(setting["locale"].get<std::string>());
+            }
+        }
+    } catch (const std::exception& e) {
+        // The settings are out of reach (the cause of the failure, maybe): the system's.
+        logWarning(QStringLiteral("The stored language cannot be read: ") + errorText(e));
+    }
+    AppLocalizations::load(chosenLocale(stored));
+}
+
+QCoro::Task<BootstrapOutcome> bootstrapApplication(BootstrapSteps& steps,
                                                    FatalErrorReporter& reporter) {
     std::exception_ptr failure;
     try {
@@ -239,15 +249,12 @@ QCoro::Task<BootstrapOutcome> bootstrapApplication(BootstrapSteps steps,
     } catch (...) {
         failure = std::current_exception();
     }
-    if (steps.loadStartLanguage) {
-        // The screen speaks the user's language even when the start ended before the settings.
-        try {
-            auto loadingLanguage = steps.loadStartLanguage();
-            co_await std::move(loadingLanguage);
-        } catch (const std::exception& e) {
-            logWarning(QStringLiteral("The language of the start-up error screen: ") +
-                       errorText(e));
-        }
+    // The screen speaks the user's language even when the start ended before the settings.
+    try {
+        auto loadingLanguage = steps.loadStartLanguage();
+        co_await std::move(loadingLanguage);
+    } catch (const std::exception& e) {
+        logWarning(QStringLiteral("The language of the start-up error screen: ") + errorText(e));
     }
     // The error screen says why the start failed and carries the report's id and text; the crash
     // dialog beside it would call an expected condition (a bad brand file, a full disk) a bug.

@@ -25,40 +25,71 @@ protected:
         GlobalStateFixture::TearDown();
     }
 
-    BootstrapSteps steps(AssetReader brand) {
-        BootstrapSteps s;
-        auto manager = std::make_shared<ConfigManager>(std::move(brand));
-        s.loadBrand = [manager] { return manager->load(); };
-        s.handOverToRunningInstance = []() -> QCoro::Task<bool> { co_return false; };
-        s.configureOrlest = [this](const AppConfig&) { m_ran << "orlest"; };
-        s.initIpcHost = [this]() -> QCoro::Task<void> {
-            m_ran << "ipc";
+    // Stand-in steps that record what ran; a case scripts a hand-over, a failing pipe host, a
+    // broken error screen or the language the error screen loads.
+    class RecordingSteps final : public BootstrapSteps {
+    public:
+        RecordingSteps(Bootstrap& test, AssetReader brand)
+            : m_test(test)
+            , m_manager(std::make_shared<ConfigManager>(std::move(brand))) {}
+
+        QCoro::Task<AppConfig> loadBrand() override { return m_manager->load(); }
+        QCoro::Task<bool> handOverToRunningInstance() override { co_return handOver; }
+        void configureOrlest(const AppConfig&) override { m_test.m_ran << "orlest"; }
+        QCoro::Task<void> initIpcHost() override {
+            if (ipcFails) {
+                throw StateError("The pipe host cannot listen");
+            }
+            m_test.m_ran << "ipc";
             co_return;
-        };
-        s.createCore = [this] { m_ran << "core"; };
-        s.recoverInterruptedRestore = [this]() -> QCoro::Task<void> {
-            m_ran << "restore";
+        }
+        void createCore() override { m_test.m_ran << "core"; }
+        QCoro::Task<void> recoverInterruptedRestore() override {
+            m_test.m_ran << "restore";
             co_return;
-        };
-        s.osMajorVersion = [] { return int64_t(6); };
-        s.initGlobalState = [this](int64_t version) -> QCoro::Task<void> {
-            m_ran << QStringLiteral("init %1").arg(version);
-            useContainer().notifier(themeSettingProvider)->update([](ThemeProps p) {
+        }
+        int64_t osMajorVersion() override { return 6; }
+        QCoro::Task<void> initGlobalState(int64_t version) override {
+            m_test.m_ran << QStringLiteral("init %1").arg(version);
+            m_test.useContainer().notifier(themeSettingProvider)->update([](ThemeProps p) {
                 p.primaryColor = 0xFF123456;
                 return p;
             });
             co_return;
-        };
-        s.flushPendingLog = [this] { m_ran << "flush"; };
-        s.installHttpOverrides = [this] { m_ran << "http"; };
-        s.localTime = [this] { return m_localTime; };
-        s.prepareHostedSession = [this](const AppConfig&) { m_ran << "session"; };
-        s.showApplication = [this] { m_ran << "show"; };
-        s.showStartupError = [this](const FatalErrorReport& report) {
-            m_ran << "error screen";
-            m_reports.push_back(report);
-        };
-        return s;
+        }
+        void flushPendingLog() override { m_test.m_ran << "flush"; }
+        void installHttpOverrides() override { m_test.m_ran << "http"; }
+        QDateTime localTime() override { return m_test.m_localTime; }
+        void prepareHostedSession(const AppConfig&) override { m_test.m_ran << "session"; }
+        void showApplication() override { m_test.m_ran << "show"; }
+        QCoro::Task<void> loadStartLanguage() override {
+            if (startLanguage) {
+                AppLocalizations::load(Locale(*startLanguage));
+            }
+            co_return;
+        }
+        void showStartupError(const FatalErrorReport& report) override {
+            if (errorScreenFails) {
+                throw StateError("The error screen's module is missing");
+            }
+            m_test.m_ran << "error screen";
+            m_test.m_reports.push_back(report);
+        }
+
+        bool handOver = false;
+        bool ipcFails = false;
+        bool errorScreenFails = false;
+        std::optional<QString> startLanguage;
+
+    private:
+        Bootstrap& m_test;
+        std::shared_ptr<ConfigManager> m_manager;
+    };
+
+    RecordingSteps steps(AssetReader brand) { return RecordingSteps(*this, std::move(brand)); }
+
+    BootstrapOutcome run(RecordingSteps steps, FatalErrorReporter& errors) {
+        return test::await(bootstrapApplication(steps, errors));
     }
 
     static AssetReader brandText(QByteArray text) {
@@ -89,8 +120,7 @@ protected:
 // comes only when the error screen itself cannot be shown.
 TEST_F(Bootstrap, AnInvalidBrandAssetEndsOnTheErrorScreenAloneAndNoMainFrame) {
     FatalErrorReporter errors = reporter();
-    const BootstrapOutcome outcome =
-        test::await(bootstrapApplication(steps(brandText("{\"schemaVersion\": \"one\"")), errors));
+    const BootstrapOutcome outcome = run(steps(brandText("{\"schemaVersion\": \"one\"")), errors);
     EXPECT_EQ(outcome, BootstrapOutcome::failed);
     EXPECT_EQ(m_ran, QStringList{QStringLiteral("error screen")});
     ASSERT_EQ(m_reports.size(), 1u);
@@ -98,19 +128,16 @@ TEST_F(Bootstrap, AnInvalidBrandAssetEndsOnTheErrorScreenAloneAndNoMainFrame) {
     EXPECT_TRUE(m_reports[0].logPath.has_value());
     EXPECT_TRUE(m_dialogs.isEmpty());
 
-    BootstrapSteps s = steps(brandText("{\"schemaVersion\": \"one\""));
-    s.showStartupError = [](const FatalErrorReport&) {
-        throw StateError("The error screen's module is missing");
-    };
-    EXPECT_EQ(test::await(bootstrapApplication(std::move(s), errors)), BootstrapOutcome::failed);
+    RecordingSteps s = steps(brandText("{\"schemaVersion\": \"one\""));
+    s.errorScreenFails = true;
+    EXPECT_EQ(run(std::move(s), errors), BootstrapOutcome::failed);
     EXPECT_EQ(m_dialogs.size(), 1);
 }
 
 TEST_F(Bootstrap, TheStepsRunInOrderAndOutsideHostedModeTheThemeIsLeftAlone) {
     FatalErrorReporter errors = reporter();
     m_localTime = QDateTime(QDate(2026, 1, 1), QTime(23, 0));
-    EXPECT_EQ(test::await(bootstrapApplication(steps(brandText(hostedBrand(false))), errors)),
-              BootstrapOutcome::shown);
+    EXPECT_EQ(run(steps(brandText(hostedBrand(false))), errors), BootstrapOutcome::shown);
     EXPECT_EQ(m_ran, (QStringList{"ipc", "core", "restore", "init 6", "flush", "http", "show"}));
     EXPECT_EQ(state().container().read(themeSettingProvider).themeMode, ThemeMode::light);
     EXPECT_TRUE(m_dialogs.isEmpty());
@@ -118,12 +145,9 @@ TEST_F(Bootstrap, TheStepsRunInOrderAndOutsideHostedModeTheThemeIsLeftAlone) {
 
 TEST_F(Bootstrap, AFailedStepStopsTheRestAndIsReportedOnce) {
     FatalErrorReporter errors = reporter();
-    BootstrapSteps s = steps(brandText(hostedBrand(true)));
-    s.initIpcHost = []() -> QCoro::Task<void> {
-        throw StateError("The pipe host cannot listen");
-        co_return;
-    };
-    EXPECT_EQ(test::await(bootstrapApplication(std::move(s), errors)), BootstrapOutcome::failed);
+    RecordingSteps s = steps(brandText(hostedBrand(true)));
+    s.ipcFails = true;
+    EXPECT_EQ(run(std::move(s), errors), BootstrapOutcome::failed);
     EXPECT_EQ(m_ran, QStringList{QStringLiteral("error screen")});
     EXPECT_EQ(m_reports[0].errorText, QStringLiteral("StateError: The pipe host cannot listen"));
 }
@@ -157,13 +181,9 @@ TEST_F(Bootstrap, ABrandFileThatCannotBeUsedIsNamedOnTheErrorScreenInTheUsersLan
             test::put(file, *c.text);
         }
         m_reports.clear();
-        BootstrapSteps s = steps(brandFileReader(file));
-        s.loadStartLanguage = []() -> QCoro::Task<void> {
-            AppLocalizations::load(Locale(QStringLiteral("ru")));
-            co_return;
-        };
-        EXPECT_EQ(test::await(bootstrapApplication(std::move(s), errors)),
-                  BootstrapOutcome::failed);
+        RecordingSteps s = steps(brandFileReader(file));
+        s.startLanguage = QStringLiteral("ru");
+        EXPECT_EQ(run(std::move(s), errors), BootstrapOutcome::failed);
         ASSERT_EQ(m_reports.size(), 1u);
         EXPECT_EQ(startFailureMessage(m_reports[0].errorText), (russian.*c.expected)())
             << m_reports[0].errorText.toStdString();
@@ -173,10 +193,9 @@ TEST_F(Bootstrap, ABrandFileThatCannotBeUsedIsNamedOnTheErrorScreenInTheUsersLan
 
 TEST_F(Bootstrap, ASecondStartHandsOverAndStopsBeforeAnythingElse) {
     FatalErrorReporter errors = reporter();
-    BootstrapSteps s = steps(brandText(hostedBrand(true)));
-    s.handOverToRunningInstance = []() -> QCoro::Task<bool> { co_return true; };
-    EXPECT_EQ(test::await(bootstrapApplication(std::move(s), errors)),
-              BootstrapOutcome::handedOver);
+    RecordingSteps s = steps(brandText(hostedBrand(true)));
+    s.handOver = true;
+    EXPECT_EQ(run(std::move(s), errors), BootstrapOutcome::handedOver);
     EXPECT_TRUE(m_ran.isEmpty());
 }
 
@@ -193,8 +212,7 @@ class HostedTheme : public Bootstrap, public ::testing::WithParamInterface<Theme
 TEST_P(HostedTheme, FollowsTheLocalHour) {
     FatalErrorReporter errors = reporter();
     m_localTime = QDateTime(QDate(2026, 6, 1), QTime(GetParam().hour, GetParam().minute));
-    EXPECT_EQ(test::await(bootstrapApplication(steps(brandText(hostedBrand(true))), errors)),
-              BootstrapOutcome::shown);
+    EXPECT_EQ(run(steps(brandText(hostedBrand(true))), errors), BootstrapOutcome::shown);
     const ThemeProps theme = state().container().read(themeSettingProvider);
     EXPECT_EQ(theme.themeMode, GetParam().mode);
     EXPECT_EQ(theme.primaryColor, 0xFF123456);
