@@ -14,6 +14,10 @@ Item {
     objectName: "toolsView"
     readonly property bool compact: Theme.isMobileLayout(Window.width)
     readonly property bool hosted: SettingsEnvironment.hostedMode
+    readonly property bool chatOffered: SettingsActions.supportChatOffered()
+    // Its page needs the hosted session; a sign-in kept over a restart counts, as it does on the
+    // wide support page.
+    readonly property bool ticketOffered: hosted && HostedSession.signedIn && Pages.has("tickets")
 
     // Not "locale": inside a control that name is the control's own locale.
     SettingField { id: storedLocale; key: SettingKey.appLocale }
@@ -184,8 +188,10 @@ Item {
                     color: Theme.onSurface
                 }
                 Text {
-                    // Only above a support button.
-                    visible: customerService.visible || ticket.visible
+                    // Only above a support button. Read from what is offered, not from the
+                    // buttons' visible: a page pushed over this one hides them, and the row would
+                    // stay hidden after it.
+                    visible: tools.chatOffered || tools.ticketOffered
                     x: 24
                     width: parent.width - 48
                     text: L10n.hostedSupportSubtitle
@@ -196,21 +202,18 @@ Item {
                 Row {
                     x: 20
                     spacing: 12
-                    visible: customerService.visible || ticket.visible
+                    visible: tools.chatOffered || tools.ticketOffered
                     FilledButton {
                         id: customerService
                         objectName: "customerServiceButton"
-                        visible: SettingsActions.supportChatOffered()
+                        visible: tools.chatOffered
                         text: L10n.hostedCustomerService
                         onClicked: SettingsActions.openSupportChat()
                     }
                     TonalButton {
                         id: ticket
                         objectName: "ticketButton"
-                        // Its page needs the hosted session; a sign-in kept over a restart
-                        // counts, as it does on the wide support page.
-                        visible: tools.hosted && HostedSession.signedIn
-                                 && Pages.has("tickets")
+                        visible: tools.ticketOffered
                         text: L10n.hostedTicketSupport
                         onClicked: tools.push("tickets")
                     }

@@ -43,6 +43,9 @@ protected:
 
     // A session over the fixture's panel and stores; one made later is the client restarted.
     std::shared_ptr<HostedSessionController> makeSession() {
+        return std::make_shared<HostedSessionController>(makeInputs());
+    }
+    HostedSessionController::Inputs makeInputs() {
         HostedSessionController::Inputs in;
         in.api = m_api;
         in.currentApiBaseUrl = [this] { return m_panel.baseUrl(); };
@@ -58,7 +61,7 @@ protected:
         in.offlineLeaseDuration = std::chrono::hours(24);
         in.nowMilliseconds = [] { return int64_t(1'765'000'000'000); };
         in.timers = &m_timers;
-        return std::make_shared<HostedSessionController>(std::move(in));
+        return in;
     }
 
     void setUpSeams() {

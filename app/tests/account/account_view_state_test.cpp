@@ -605,5 +605,25 @@ TEST_F(AccountViewStateTest, TheHostedSessionSingletonFollowsTheSession) {
     EXPECT_FALSE(state.available());
 }
 
+// The screens may make the singleton before start-up prepares the session (the narrow More page
+// on a second start): it takes the session prepared after it, and the next one (a service
+// switch), and shows the sign-in kept there.
+TEST_F(AccountViewStateTest, TheScreensSingletonTakesEachSessionPreparedAfterIt) {
+    initialize();
+    ASSERT_TRUE(signIn());
+    m_session->dispose();
+    const std::unique_ptr<HostedSessionState> state(HostedSessionState::create(nullptr, nullptr));
+    int changes = 0;
+    QObject::connect(state.get(), &HostedSessionState::changed, [&] { ++changes; });
+    const auto first = prepareHostedSession(makeInputs());
+    EXPECT_EQ(state->session(), first);
+    EXPECT_GT(changes, 0);
+    test::await(first->initialize());
+    EXPECT_TRUE(state->signedIn());
+    const auto second = prepareHostedSession(makeInputs());
+    EXPECT_EQ(state->session(), second);
+    EXPECT_FALSE(state->signedIn());
+}
+
 } // namespace
 } // namespace app::account

@@ -1,4 +1,5 @@
 #include "hosted/session/hosted_session_controller.h"
+#include "hosted/session/hosted_session_watch.h"
 
 #include "common/async/future.h"
 #include "common/log/log.h"
@@ -23,6 +24,13 @@ constexpr int64_t kFutureValidationTolerance = 300000;
 std::shared_ptr<HostedSessionController>& processSession() {
     static std::shared_ptr<HostedSessionController> session;
     return session;
+}
+
+using SessionWatchers =
+    std::map<int, std::function<void(const std::shared_ptr<HostedSessionController>&)>>;
+SessionWatchers& sessionWatchers() {
+    static SessionWatchers watchers;
+    return watchers;
 }
 
 std::optional<HostedApiException> apiError(std::exception_ptr error) {
@@ -903,6 +911,13 @@ prepareHostedSession(HostedSessionController::Inputs inputs) {
         retired.push_back(current);
     }
     processSession() = session;
+    // A watcher may unwatch while it hears: each is called from a copy, if still there.
+    const SessionWatchers watchers = sessionWatchers();
+    for (const auto& [id, watcher] : watchers) {
+        if (sessionWatchers().count(id)) {
+            watcher(session);
+        }
+    }
     return session;
 }
 
@@ -911,6 +926,18 @@ std::shared_ptr<HostedSessionController> hostedSession() {
         throw StateError(QStringLiteral("Hosted session has not been initialized."));
     }
     return processSession();
+}
+
+int watchHostedSession(
+    std::function<void(const std::shared_ptr<HostedSessionController>&)> watcher) {
+    static int lastId = 0;
+    const int id = ++lastId;
+    sessionWatchers().emplace(id, std::move(watcher));
+    return id;
+}
+
+void unwatchHostedSession(int id) {
+    sessionWatchers().erase(id);
 }
 
 } // namespace app

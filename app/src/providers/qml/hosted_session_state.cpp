@@ -2,6 +2,7 @@
 
 #include "common/async/future.h"
 #include "common/base/errors.h"
+#include "hosted/session/hosted_session_watch.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -31,6 +32,9 @@ HostedSessionState::HostedSessionState(std::shared_ptr<HostedSessionController> 
 }
 
 HostedSessionState::~HostedSessionState() {
+    if (m_watcher >= 0) {
+        unwatchHostedSession(m_watcher);
+    }
     if (m_session && m_listener >= 0) {
         m_session->removeListener(m_listener);
     }
@@ -38,6 +42,12 @@ HostedSessionState::~HostedSessionState() {
 
 HostedSessionState* HostedSessionState::create(QQmlEngine* engine, QJSEngine*) {
     auto* state = new HostedSessionState(preparedSession());
+    // The screens may ask for it before start-up prepares the session, and a service switch
+    // prepares another: it follows each.
+    state->m_watcher =
+        watchHostedSession([state](const std::shared_ptr<HostedSessionController>& session) {
+            state->setSession(session);
+        });
     QQmlEngine::setObjectOwnership(state, QQmlEngine::JavaScriptOwnership);
     Q_UNUSED(engine);
     g_hostedSessionState = state;

@@ -57,6 +57,7 @@ public:
     explicit HostedSessionState(std::shared_ptr<HostedSessionController> session = nullptr,
                                 QObject* parent = nullptr);
     ~HostedSessionState() override;
+    // The screens' singleton: the prepared session, and each one prepared later.
     static HostedSessionState* create(QQmlEngine* engine, QJSEngine* js);
 
     // The session the screens see; null while the hosted session has not been prepared.
@@ -109,6 +110,7 @@ private:
 
     std::shared_ptr<HostedSessionController> m_session;
     int m_listener = -1;
+    int m_watcher = -1;
 };
 
 // The name of a status without its type prefix ("noPlan").

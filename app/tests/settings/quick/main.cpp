@@ -9,6 +9,7 @@
 #include "providers/database/overwrite_lists.h"
 #include "providers/overrides.h"
 #include "settings/landing_proxy_state.h"
+#include "settings/settings_actions.h"
 #include "support/memory_secret_store.h"
 #include "support/quick_run.h"
 
@@ -37,6 +38,17 @@ public:
         }
         app::qmlContainer().notifier(app::globalRulesProvider)->setValue(std::move(rules));
     }
+    // Installs links that follow nothing (the support chat is offered) or none.
+    Q_INVOKABLE void offerLinks(bool offered) {
+        app::settings::setSettingsLinks(offered ? std::make_shared<InertLinks>() : nullptr);
+    }
+
+private:
+    class InertLinks final : public app::settings::SettingsLinks {
+        void openSupportChat() override {}
+        void openWebsite(const QString&) override {}
+        void exitApplication() override {}
+    };
 };
 
 class Setup : public QObject {

@@ -293,6 +293,29 @@ TestCase {
         verify(!shown(page, "ticketButton"))
     }
 
+    // The narrow page's support row stays once a page pushed over it has closed again (a theme
+    // switch on the preferences page is the common way there).
+    function test_supportRowStaysAfterAPageOverIt() {
+        SettingsEnvironment.hostedMode = true
+        probe.offerLinks(true)
+        try {
+            const window = open("ToolsView", 420)
+            const stack = window.stack
+            const page = stack.currentPage
+            verify(shown(page, "customerServiceButton"))
+            mouseClick(child(page, "basicConfigRow"))
+            tryCompare(stack, "depth", 3)
+            tryCompare(stack.currentRoute, "progress", 1)
+            tryVerify(() => !page.visible)
+            stack.pop()
+            tryCompare(stack, "depth", 2)
+            tryVerify(() => page.visible)
+            verify(shown(page, "customerServiceButton"))
+        } finally {
+            probe.offerLinks(false)
+        }
+    }
+
     function test_languageDialogStoresTheChoiceAndDefaultStoresNone() {
         SettingsEnvironment.legalPromptsEnabled = false
         const window = open("ToolsView", 801)
