@@ -90,6 +90,17 @@ public:
             emit countChanged();
         }
     }
+    // A first list is taken as it is, without a copy of its items.
+    void setRows(std::vector<T>&& next) {
+        if (!m_rows.empty() || next.empty()) {
+            setRows(std::as_const(next));
+            return;
+        }
+        beginInsertRows({}, 0, int(next.size()) - 1);
+        m_rows = std::move(next);
+        endInsertRows();
+        emit countChanged();
+    }
     const std::vector<T>& rows() const { return m_rows; }
 
 protected:

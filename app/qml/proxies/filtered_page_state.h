@@ -84,12 +84,12 @@ public:
         // and the one listening second would have every call dropped while the first's is open.
         static std::atomic<quint64> feeds = 0;
         tag += QStringLiteral("#%1").arg(++feeds);
-        const FixedList<Item>& list = container.read(provider);
-        m_latest.assign(list.begin(), list.end());
+        m_latest = container.read(provider);
         m_subscription =
             container.listen(provider, [this, &throttle, tag, take = std::move(take)](
                                            const FixedList<Item>&, const FixedList<Item>& next) {
-                m_latest.assign(next.begin(), next.end());
+                // A copy shares the list's storage: nothing is copied per entry.
+                m_latest = next;
                 std::weak_ptr<bool> alive = m_alive;
                 throttle.call(
                     tag,
@@ -104,12 +104,13 @@ public:
     ThrottledFeed(const ThrottledFeed&) = delete;
     ThrottledFeed& operator=(const ThrottledFeed&) = delete;
 
-    const std::vector<Item>& latest() const { return m_latest; }
+    // Its entries never change, so a copy may be read on another thread.
+    const FixedList<Item>& latest() const { return m_latest; }
 
     static constexpr std::chrono::milliseconds kFeedThrottle{300};
 
 private:
-    std::vector<Item> m_latest;
+    FixedList<Item> m_latest{0};
     ProviderSubscription m_subscription;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

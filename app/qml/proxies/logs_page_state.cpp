@@ -31,6 +31,7 @@ LogsPageState::LogsPageState(QObject* parent)
 LogsPageState::LogsPageState(ProviderContainer& container, Throttler& throttle, QObject* parent)
     : FilteredPageState(parent)
     , m_model(logRowsModel(this))
+    , m_rows(this)
     , m_feed(prunedLogs(container), logsProvider, throttle, kLogsTag, [this] { takeLatest(); }) {
     takeLatest();
 }
@@ -38,12 +39,23 @@ LogsPageState::LogsPageState(ProviderContainer& container, Throttler& throttle, 
 LogsPageState::~LogsPageState() = default;
 
 void LogsPageState::takeLatest() {
-    setState(withField(m_state, &LogsState::logs, m_feed.latest()));
+    m_logs = m_feed.latest();
+    show();
 }
 
 void LogsPageState::setState(LogsState next) {
-    replaceState(m_state, std::move(next),
-                 [this] { m_model->setRows(logRowsNewestFirst(m_state.list())); });
+    replaceState(m_state, std::move(next), [this] { show(); });
+}
+
+void LogsPageState::show() {
+    // The lines are filtered and keyed from a snapshot of their own: a long log on a worker.
+    m_rows.make(
+        size_t(m_logs.size()),
+        [logs = m_logs, keywords = m_state.keywords, query = m_state.query] {
+            const LogsState shown{{logs.begin(), logs.end()}, keywords, query, true};
+            return logRowsNewestFirst(shown.list());
+        },
+        [this](std::vector<LogRow> rows) { m_model->setRows(std::move(rows)); });
 }
 
 void LogsPageState::setAutoScrollToEnd(bool on) {

@@ -3,7 +3,9 @@
 // The logs page: the logs provider's list, pruned on opening, newest first, the first list at
 // once and later ones at most every 300 ms (throttle tag "logs"), and the diagnostics export.
 
+#include "common/base/fixed_list.h"
 #include "common/log/log_entry.h"
+#include "kit/latest_rows.h"
 #include "models/runtime.h"
 #include "proxies/filtered_page_state.h"
 #include "proxies/log_rows_model.h"
@@ -41,9 +43,13 @@ public:
 private:
     void setState(LogsState next);
     void takeLatest();
+    void show();
 
     kit::ItemRows<LogRow>* m_model;
+    kit::LatestRows m_rows;
+    // The chosen levels and the query; the lines are m_logs.
     LogsState m_state;
+    FixedList<Log> m_logs{0};
     ThrottledFeed<Log> m_feed;
 };
 

@@ -19,6 +19,7 @@ RequestsPageState::RequestsPageState(QObject* parent)
 RequestsPageState::RequestsPageState(ProviderContainer& container, Throttler& throttle,
                                      QObject* parent)
     : FilteredPageState(parent)
+    , m_rows(this)
     , m_feed(container, requestsProvider, throttle, kRequestsTag, [this] { takeLatest(); }) {
     takeLatest();
 }
@@ -26,15 +27,26 @@ RequestsPageState::RequestsPageState(ProviderContainer& container, Throttler& th
 RequestsPageState::~RequestsPageState() = default;
 
 void RequestsPageState::takeLatest() {
-    setState(withField(m_state, &TrackerInfosState::trackerInfos, m_feed.latest()));
+    m_requests = m_feed.latest();
+    show();
 }
 
 void RequestsPageState::setState(TrackerInfosState next) {
-    replaceState(m_state, std::move(next), [this] {
-        std::vector<TrackerInfo> shown = m_state.list();
-        std::reverse(shown.begin(), shown.end());
-        m_model.setRows(shown);
-    });
+    replaceState(m_state, std::move(next), [this] { show(); });
+}
+
+void RequestsPageState::show() {
+    // Filtered from a snapshot of their own: a long list on a worker.
+    m_rows.make(
+        size_t(m_requests.size()),
+        [requests = m_requests, keywords = m_state.keywords, query = m_state.query] {
+            const TrackerInfosState state{
+                {requests.begin(), requests.end()}, keywords, query, true};
+            std::vector<TrackerInfo> shown = state.list();
+            std::reverse(shown.begin(), shown.end());
+            return shown;
+        },
+        [this](std::vector<TrackerInfo> rows) { m_model.setRows(std::move(rows)); });
 }
 
 void RequestsPageState::setAutoScrollToEnd(bool on) {

@@ -3,6 +3,8 @@
 // The requests page: the requests provider's list, newest first, the first list at once and later
 // ones at most every 300 ms (throttle tag "requests").
 
+#include "common/base/fixed_list.h"
+#include "kit/latest_rows.h"
 #include "models/runtime.h"
 #include "proxies/filtered_page_state.h"
 #include "proxies/tracker_rows_model.h"
@@ -32,9 +34,13 @@ public:
 private:
     void setState(TrackerInfosState next);
     void takeLatest();
+    void show();
 
     TrackerRowsModel m_model;
+    kit::LatestRows m_rows;
+    // The chosen names and the query; the entries are m_requests.
     TrackerInfosState m_state;
+    FixedList<TrackerInfo> m_requests{0};
     ThrottledFeed<TrackerInfo> m_feed;
 };
 

@@ -110,6 +110,17 @@ void TrackerRowsModel::setRows(const std::vector<TrackerInfo>& rows) {
     }
 }
 
+void TrackerRowsModel::setRows(std::vector<TrackerInfo>&& rows) {
+    if (!m_rows.empty() || rows.empty()) {
+        setRows(std::as_const(rows));
+        return;
+    }
+    beginInsertRows({}, 0, int(rows.size()) - 1);
+    m_rows = std::move(rows);
+    endInsertRows();
+    emit countChanged();
+}
+
 QVariantList TrackerRowsModel::detail(int row) const {
     QVariantList out;
     if (row < 0 || size_t(row) >= m_rows.size()) {

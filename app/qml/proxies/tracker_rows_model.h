@@ -50,6 +50,8 @@ public:
     int count() const { return int(m_rows.size()); }
 
     void setRows(const std::vector<TrackerInfo>& rows);
+    // A first list is taken as it is, without a copy of its entries.
+    void setRows(std::vector<TrackerInfo>&& rows);
     // The detail view of a row as it is now: [{label, value}], the chains apart.
     Q_INVOKABLE QVariantList detail(int row) const;
     Q_INVOKABLE QStringList chains(int row) const;

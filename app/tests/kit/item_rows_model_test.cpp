@@ -1,7 +1,10 @@
 #include "kit/item_rows_model.h"
+#include "kit/latest_rows.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -225,6 +228,51 @@ TEST(ItemRowsScaleTest, EachKeyIsMadeOnceAndScatteredChangesStartOver) {
         EXPECT_EQ(changes.size(), c.changes);
         EXPECT_EQ(resets.size(), c.resets);
     }
+}
+
+// A long list is made on a worker and applied on the page's thread; a short one at once. A list
+// asked for while a long one is still being made wins: the older never shows, and nothing arrives
+// once the page is gone.
+TEST(LatestRowsTest, ALongListIsMadeOffThePagesThreadAndTheNewestRequestWins) {
+    const size_t kLong = LatestRows::kWorkerFrom;
+    auto page = std::make_unique<QObject>();
+    LatestRows latest(page.get());
+    QThread* madeOn = nullptr;
+    std::vector<std::pair<QString, QThread*>> applied;
+    const auto request = [&](size_t items, const QString& name) {
+        latest.make(
+            items,
+            [name, &madeOn] {
+                madeOn = QThread::currentThread();
+                return name;
+            },
+            [&](QString made) { applied.emplace_back(made, QThread::currentThread()); });
+    };
+
+    request(kLong - 1, QStringLiteral("short"));
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(madeOn, QThread::currentThread());
+
+    request(kLong, QStringLiteral("long"));
+    // Not yet: the window keeps drawing while a worker makes it.
+    EXPECT_EQ(applied.size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return applied.size() == 2; }, 5000));
+    EXPECT_EQ(applied.back(), std::pair(QStringLiteral("long"), QThread::currentThread()));
+    EXPECT_NE(madeOn, QThread::currentThread());
+
+    // A long list, then a short one before it is done: only the short one shows.
+    request(kLong, QStringLiteral("stale"));
+    request(1, QStringLiteral("newest"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return latest.inFlight() == 0; }, 5000));
+    QTest::qWait(20);
+    ASSERT_EQ(applied.size(), 3u);
+    EXPECT_EQ(applied.back().first, QStringLiteral("newest"));
+
+    // The page gone while its list is made: nothing arrives.
+    request(kLong, QStringLiteral("orphan"));
+    page.reset();
+    QTest::qWait(200);
+    EXPECT_EQ(applied.size(), 3u);
 }
 
 // Items whose own keys repeat, as a server may list them, still get keys of their own, and an

@@ -11,6 +11,7 @@
 
 #include <QSignalSpy>
 #include <QTcpSocket>
+#include <QTest>
 
 namespace app::test {
 namespace {
@@ -249,6 +250,57 @@ TEST_F(ListPagesTest, LogsArePrunedOnOpeningAndFilteredByLevelAndUntrimmedQuery)
     EXPECT_EQ(payloads(), (QStringList{"disk slow"}));
     page.addKeyword(QStringLiteral("error"));
     EXPECT_EQ(page.model()->count(), 0);
+}
+
+// A long log is filtered and keyed on a worker, so the window keeps drawing as the page opens; it
+// arrives whole and newest first as one insertion, and a search typed while it was being made
+// wins over it.
+TEST_F(ListPagesTest, ALongLogIsMadeOffTheWindowsThreadAndTheNewestSearchWins) {
+    constexpr int kLines = 20000;
+    QList<Log> lines;
+    for (int i = 0; i < kLines; ++i) {
+        lines.push_back(Log::app(QStringLiteral("line %1").arg(i)));
+    }
+    m_container.notifier(logsProvider)->setState(FixedList<Log>(kLines, lines));
+    LogsPageState page(m_container, m_throttle);
+    QSignalSpy inserted(page.model(), &QAbstractItemModel::rowsInserted);
+    EXPECT_EQ(page.model()->count(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.model()->count() == kLines; }, 20000));
+    ASSERT_EQ(inserted.size(), 1);
+    const int payload = page.model()->roleNames().key("payload");
+    const auto payloadAt = [&](int row) {
+        return page.model()->data(page.model()->index(row), payload).toString();
+    };
+    EXPECT_EQ(payloadAt(0), QStringLiteral("line 19999"));
+    EXPECT_EQ(payloadAt(kLines - 1), QStringLiteral("line 0"));
+
+    // One search, then another before the first is done: only the second shows.
+    QList<int> counts;
+    QObject::connect(page.model(), &kit::ItemRowsModel::countChanged, page.model(),
+                     [&] { counts.push_back(page.model()->count()); });
+    page.search(QStringLiteral("line 1"));
+    page.search(QStringLiteral("line 1234"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.model()->count() == 11; }, 20000));
+    QTest::qWait(100);
+    EXPECT_EQ(counts, QList<int>{11});
+    EXPECT_EQ(payloadAt(0), QStringLiteral("line 12349"));
+    EXPECT_EQ(payloadAt(10), QStringLiteral("line 1234"));
+}
+
+// The requests page makes a long list on a worker as well, newest first.
+TEST_F(ListPagesTest, ALongListOfRequestsIsMadeOffTheWindowsThread) {
+    constexpr int kRequests = 20000;
+    QList<TrackerInfo> requests;
+    for (int i = 0; i < kRequests; ++i) {
+        TrackerInfo request = sample();
+        request.id = QStringLiteral("r%1").arg(i);
+        requests.push_back(request);
+    }
+    m_container.notifier(requestsProvider)->setState(FixedList<TrackerInfo>(kRequests, requests));
+    RequestsPageState page(m_container, m_throttle);
+    EXPECT_EQ(page.model()->count(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.model()->count() == kRequests; }, 20000));
+    EXPECT_EQ(page.model()->data(page.model()->index(0), TrackerRowsModel::IdRole), "r19999");
 }
 
 // --- connections, with the stand-in core ---
