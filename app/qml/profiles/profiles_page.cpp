@@ -52,16 +52,18 @@ ProfilesPageState::ProfilesPageState(QObject* parent)
 ProfilesPageState::ProfilesPageState(ProviderContainer& container, QObject* parent)
     : QObject(parent)
     , m_container(container) {
+    // The profiles and the current one, each as its own provider holds it: the page state that
+    // joins them would copy every profile at each change, and compare them all once more.
     m_subscriptions.push_back(m_container.listen(
-        profilesStateProvider, [this](const ProfilesState& before, const ProfilesState& after) {
-            if (before.profiles != after.profiles) {
-                watchUpdating();
-                rebuild();
-            }
-            if (before.currentProfileId != after.currentProfileId) {
-                emit currentIdChanged();
-            }
+        profilesProvider, [this](const std::vector<Profile>&, const std::vector<Profile>&) {
+            watchUpdating();
+            rebuild();
         }));
+    m_subscriptions.push_back(
+        m_container.listen(currentProfileIdProvider,
+                           [this](const std::optional<int64_t>&, const std::optional<int64_t>&) {
+                               emit currentIdChanged();
+                           }));
     m_subscriptions.push_back(m_container.listen(
         unreadableProfilesProvider, [this](const std::map<int64_t, QString>&,
                                            const std::map<int64_t, QString>&) { rebuild(); }));
@@ -82,7 +84,7 @@ ProfilesPageState::~ProfilesPageState() {
 }
 
 QString ProfilesPageState::currentId() const {
-    const auto id = m_container.read(profilesStateProvider).currentProfileId;
+    const auto id = m_container.read(currentProfileIdProvider);
     return id ? QString::number(*id) : QString();
 }
 
@@ -91,7 +93,7 @@ bool ProfilesPageState::loading() const {
 }
 
 void ProfilesPageState::watchUpdating() {
-    const std::vector<Profile>& profiles = m_container.read(profilesStateProvider).profiles;
+    const std::vector<Profile>& profiles = m_container.read(profilesProvider);
     std::vector<std::pair<int64_t, QString>> watched;
     watched.reserve(profiles.size());
     for (const Profile& profile : profiles) {
@@ -163,7 +165,7 @@ bool ProfilesPageState::setUpdating(int64_t id, bool now, bool announce) {
 
 void ProfilesPageState::rebuild() {
     std::vector<Card> cards;
-    const std::vector<Profile>& profiles = m_container.read(profilesStateProvider).profiles;
+    const std::vector<Profile>& profiles = m_container.read(profilesProvider);
     const std::map<int64_t, QString>& unreadable = m_container.read(unreadableProfilesProvider);
     cards.reserve(profiles.size());
     for (const Profile& profile : profiles) {
@@ -213,7 +215,7 @@ QVariant ProfilesPageState::card(int row) const {
 
 std::optional<Profile> ProfilesPageState::profileOf(const QString& id) const {
     const auto key = idOf(id);
-    const auto& profiles = m_container.read(profilesStateProvider).profiles;
+    const auto& profiles = m_container.read(profilesProvider);
     const Profile* found = getProfile(profiles, key);
     return found ? std::optional<Profile>(*found) : std::nullopt;
 }
@@ -236,7 +238,7 @@ QCoro::Task<void> ProfilesPageState::runUpdateAll() {
     emit updatingAllChanged();
     const std::shared_ptr<bool> alive = m_alive;
     const auto action = m_container.read(profilesActionProvider);
-    std::vector<Profile> shown = m_container.read(profilesStateProvider).profiles;
+    std::vector<Profile> shown = m_container.read(profilesProvider);
     auto messages = std::make_shared<std::vector<UpdatingMessage>>();
     std::vector<QCoro::Task<void>> runs;
     for (const Profile& profile : shown) {
@@ -354,7 +356,7 @@ void ProfilesPageState::exportFile(const QString& id) {
 }
 
 QCoro::Task<bool> ProfilesPageState::runExport(int64_t id) {
-    const Profile* found = getProfile(m_container.read(profilesStateProvider).profiles, id);
+    const Profile* found = getProfile(m_container.read(profilesProvider), id);
     if (!found) {
         co_return false;
     }
@@ -385,7 +387,7 @@ void ProfilesPageState::copyLink(const QString& id) {
 }
 
 void ProfilesPageState::reorder(const QStringList& ids) {
-    const auto& profiles = m_container.read(profilesStateProvider).profiles;
+    const auto& profiles = m_container.read(profilesProvider);
     std::vector<Profile> ordered;
     for (const QString& id : ids) {
         if (const Profile* found = getProfile(profiles, idOf(id))) {
