@@ -57,7 +57,6 @@ AdaptiveSheetScaffold {
             width: parent.width
             title: L10n.bypassDomain
             subtitle: L10n.bypassDomainDesc
-            SettingField { id: bypassDomains; key: SettingKey.networkBypassDomain }
             Component {
                 id: bypassEditor
                 ListInputPage {}
@@ -65,11 +64,12 @@ AdaptiveSheetScaffold {
             delegate: OpenDelegate {
                 page: bypassEditor
                 forcePage: true
-                pageProperties: ({title: L10n.bypassDomain, items: bypassDomains.value,
+                pageProperties: ({title: L10n.bypassDomain,
+                                  items: SettingValues.networkBypassDomain,
                                   maxLength: 512})
                 onChanged: result => {
                     if (result !== undefined && result !== null)
-                        bypassDomains.write(result)
+                        SettingValues.networkBypassDomain = result
                 }
             }
         }

@@ -16,7 +16,6 @@ SettingsPage {
     BackupState { id: backup }
     Component { id: formDialog; WebDAVFormDialog {} }
     Component { id: optionsDialog; RestoreOptionsDialog {} }
-    SettingField { id: strategy; key: SettingKey.appRestoreStrategy }
 
     function openForm(account) {
         Navigator.showDialog(page, formDialog, {account: account, backupState: backup})
@@ -159,17 +158,17 @@ SettingsPage {
         title: L10n.restoreStrategy
         trailing: TonalButton {
             objectName: "restoreStrategyButton"
-            text: L10n.localeName, page.strategyText(strategy.value ?? "compatible")
+            text: L10n.localeName, page.strategyText(SettingValues.appRestoreStrategy)
             onClicked: strategyRow.openOptions()
         }
         delegate: OptionsDelegate {
             title: L10n.restoreStrategy
             options: ["compatible", "override"]
-            value: strategy.value
+            value: SettingValues.appRestoreStrategy
             textBuilder: option => page.strategyText(option)
             onChanged: value => {
                 if (value !== undefined)
-                    strategy.write(value)
+                    SettingValues.appRestoreStrategy = value
             }
         }
     }

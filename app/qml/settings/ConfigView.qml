@@ -45,7 +45,8 @@ SettingsPage {
         id: logLevel
         OptionsRow {
             objectName: "logLevelRow"
-            key: SettingKey.coreLogLevel
+            value: SettingValues.coreLogLevel
+            onEdited: value => SettingValues.coreLogLevel = value
             title: L10n.logLevel
             options: ["debug", "info", "warning", "error", "silent"]
         }
@@ -54,15 +55,13 @@ SettingsPage {
         id: userAgent
         ListItem {
             objectName: "userAgentRow"
-            SettingField { id: globalUa; key: SettingKey.coreGlobalUa }
-            SettingField { id: customUa; key: SettingKey.appCustomUserAgent }
             Component { id: userAgentDialog; UserAgentDialog {} }
             title: L10n.userAgent
-            subtitle: globalUa.value === null || globalUa.value === undefined ? L10n.defaultText
-                                                                               : globalUa.value
+            subtitle: SettingValues.coreGlobalUa ?? L10n.defaultText
             tappable: true
             onTapped: Navigator.showDialog(this, userAgentDialog,
-                                           {globalUa: globalUa.value, storedCustom: customUa.value})
+                                           {globalUa: SettingValues.coreGlobalUa,
+                                            storedCustom: SettingValues.appCustomUserAgent})
                 .then(result => {
                     if (result !== undefined && result !== null)
                         SettingRules.storeUserAgent(result.value, result.isCustom)
@@ -73,7 +72,8 @@ SettingsPage {
         id: keepAlive
         InputRow {
             objectName: "keepAliveRow"
-            key: SettingKey.coreKeepAliveInterval
+            value: SettingValues.coreKeepAliveInterval
+            onEdited: value => SettingValues.coreKeepAliveInterval = value
             title: L10n.keepAliveIntervalDesc
             subtitle: L10n.secondsCount(Number(current))
             numeric: true
@@ -87,7 +87,8 @@ SettingsPage {
         id: testUrl
         InputRow {
             objectName: "testUrlRow"
-            key: SettingKey.appTestUrl
+            value: SettingValues.appTestUrl
+            onEdited: value => SettingValues.appTestUrl = value
             title: L10n.testUrl
             subtitle: current
             maxLength: 2048
@@ -99,21 +100,20 @@ SettingsPage {
         id: ports
         ListItem {
             objectName: "portRow"
-            SettingField { id: mixedPort; key: SettingKey.coreMixedPort }
             Component { id: portsDialog; PortsDialog {} }
             title: L10n.port
-            subtitle: String(mixedPort.value)
+            subtitle: String(SettingValues.coreMixedPort)
             tappable: true
             onTapped: Navigator.showDialog(this, portsDialog, {})
         }
     }
-    Component { id: hosts; ListRow { objectName: "hostsRow"; key: SettingKey.coreHosts; keyed: true; title: "Hosts"; subtitle: L10n.hostsDesc } }
-    Component { id: ipv6; SwitchRow { objectName: "ipv6Row"; key: SettingKey.coreIpv6; title: "IPv6"; subtitle: L10n.ipv6Desc } }
-    Component { id: allowLan; SwitchRow { objectName: "allowLanRow"; key: SettingKey.coreAllowLan; title: L10n.allowLan; subtitle: L10n.allowLanDesc } }
-    Component { id: unifiedDelay; SwitchRow { objectName: "unifiedDelayRow"; key: SettingKey.coreUnifiedDelay; title: L10n.unifiedDelay; subtitle: L10n.unifiedDelayDesc } }
-    Component { id: appendSystemDns; SwitchRow { objectName: "appendSystemDnsRow"; key: SettingKey.networkAppendSystemDns; title: L10n.appendSystemDns; subtitle: L10n.appendSystemDnsTip } }
-    Component { id: findProcess; SwitchRow { objectName: "findProcessRow"; key: SettingKey.coreFindProcessMode; title: L10n.findProcessMode; subtitle: L10n.findProcessModeDesc } }
-    Component { id: tcpConcurrent; SwitchRow { objectName: "tcpConcurrentRow"; key: SettingKey.coreTcpConcurrent; title: L10n.tcpConcurrent; subtitle: L10n.tcpConcurrentDesc } }
-    Component { id: geodataLoader; SwitchRow { objectName: "geodataLoaderRow"; key: SettingKey.coreGeodataLoader; title: L10n.geodataLoader; subtitle: L10n.geodataLoaderDesc } }
-    Component { id: externalController; SwitchRow { objectName: "externalControllerRow"; key: SettingKey.coreExternalController; title: L10n.externalController; subtitle: L10n.externalControllerDesc } }
+    Component { id: hosts; ListRow { objectName: "hostsRow"; value: SettingValues.coreHosts; onEdited: value => SettingValues.coreHosts = value; keyed: true; title: "Hosts"; subtitle: L10n.hostsDesc } }
+    Component { id: ipv6; SwitchRow { objectName: "ipv6Row"; value: SettingValues.coreIpv6; onEdited: value => SettingValues.coreIpv6 = value; title: "IPv6"; subtitle: L10n.ipv6Desc } }
+    Component { id: allowLan; SwitchRow { objectName: "allowLanRow"; value: SettingValues.coreAllowLan; onEdited: value => SettingValues.coreAllowLan = value; title: L10n.allowLan; subtitle: L10n.allowLanDesc } }
+    Component { id: unifiedDelay; SwitchRow { objectName: "unifiedDelayRow"; value: SettingValues.coreUnifiedDelay; onEdited: value => SettingValues.coreUnifiedDelay = value; title: L10n.unifiedDelay; subtitle: L10n.unifiedDelayDesc } }
+    Component { id: appendSystemDns; SwitchRow { objectName: "appendSystemDnsRow"; value: SettingValues.networkAppendSystemDns; onEdited: value => SettingValues.networkAppendSystemDns = value; title: L10n.appendSystemDns; subtitle: L10n.appendSystemDnsTip } }
+    Component { id: findProcess; SwitchRow { objectName: "findProcessRow"; value: SettingValues.coreFindProcessMode; onEdited: value => SettingValues.coreFindProcessMode = value; title: L10n.findProcessMode; subtitle: L10n.findProcessModeDesc } }
+    Component { id: tcpConcurrent; SwitchRow { objectName: "tcpConcurrentRow"; value: SettingValues.coreTcpConcurrent; onEdited: value => SettingValues.coreTcpConcurrent = value; title: L10n.tcpConcurrent; subtitle: L10n.tcpConcurrentDesc } }
+    Component { id: geodataLoader; SwitchRow { objectName: "geodataLoaderRow"; value: SettingValues.coreGeodataLoader; onEdited: value => SettingValues.coreGeodataLoader = value; title: L10n.geodataLoader; subtitle: L10n.geodataLoaderDesc } }
+    Component { id: externalController; SwitchRow { objectName: "externalControllerRow"; value: SettingValues.coreExternalController; onEdited: value => SettingValues.coreExternalController = value; title: L10n.externalController; subtitle: L10n.externalControllerDesc } }
 }

@@ -33,7 +33,8 @@ SettingsPage {
         SwitchRow {
             objectName: "developerModeRow"
             width: parent ? parent.width : 0
-            key: SettingKey.appDeveloperMode
+            value: SettingValues.appDeveloperMode
+            onEdited: value => SettingValues.appDeveloperMode = value
             title: L10n.developerMode
         }
     }

@@ -1,24 +1,23 @@
 import QtQuick
 import Lumeri.Kit
 import Lumeri.Settings
-import Lumeri.State
 
-// A text or number over one settings field, edited in the input dialog: the dialog's title is
-// the row's, the submitted (or reset) text is written as typed, a number field parses it.
+// A text or number setting, edited in the input dialog: the page binds `value` to the setting's
+// typed property (SettingValues) and stores what `edited` brings. The dialog's title is the
+// row's; the submitted (or reset) text is brought as typed, a number field's parsed, and a
+// number field's text that is no whole number brings nothing.
 ListItem {
     id: row
-    property alias key: field.key
-    readonly property alias field: field
+    property var value
+    signal edited(var value)
     property int maxLength: -1
     property var validator: null
     property var resetValue
     property string suffixText
     property bool numeric: false
     property bool digitsOnly: false
-    readonly property string current: field.value === undefined || field.value === null
-                                   ? "" : String(field.value)
+    readonly property string current: value === undefined || value === null ? "" : String(value)
 
-    SettingField { id: field }
     delegate: InputDelegate {
         title: row.title
         value: row.current
@@ -30,7 +29,13 @@ ListItem {
         onChanged: value => {
             if (value === undefined || value === null)
                 return
-            field.write(row.numeric ? Number(String(value).trim()) : value)
+            if (!row.numeric) {
+                row.edited(value)
+                return
+            }
+            const number = Number(String(value).trim())
+            if (Number.isSafeInteger(number))
+                row.edited(number)
         }
     }
 }

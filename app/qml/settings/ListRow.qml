@@ -1,18 +1,17 @@
 import QtQuick
 import Lumeri.Kit
 import Lumeri.Settings
-import Lumeri.State
 
-// A list (or, keyed, a map) over one settings field, edited on the list editor pushed as a page
-// on every width; what the editor closes with is written, an unchanged list changing nothing.
+// A list (or, keyed, a map as [key, value] pairs) setting, edited on the list editor pushed as a
+// page on every width: the page binds `value` to the setting's typed property (SettingValues)
+// and stores what `edited` brings, the list the editor closes with.
 ListItem {
     id: row
-    property alias key: field.key
-    readonly property alias field: field
+    property var value
+    signal edited(var value)
     property bool keyed: false
     property int maxLength: -1
 
-    SettingField { id: field }
     Component {
         id: editor
         ListInputPage {}
@@ -25,11 +24,11 @@ ListItem {
         page: row.keyed ? mapEditor : editor
         forcePage: true
         pageProperties: row.keyed
-                        ? {title: row.title, items: field.value}
-                        : {title: row.title, items: field.value, maxLength: row.maxLength}
+                        ? {title: row.title, items: row.value}
+                        : {title: row.title, items: row.value, maxLength: row.maxLength}
         onChanged: result => {
             if (result !== undefined && result !== null)
-                field.write(result)
+                row.edited(result)
         }
     }
 }

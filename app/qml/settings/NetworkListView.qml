@@ -20,8 +20,8 @@ Column {
         rows: [tun, stack]
     }
 
-    Component { id: systemProxy; SwitchRow { objectName: "systemProxyRow"; key: SettingKey.networkSystemProxy; title: L10n.systemProxy; subtitle: L10n.systemProxyDesc } }
-    Component { id: bypass; ListRow { objectName: "bypassDomainRow"; key: SettingKey.networkBypassDomain; title: L10n.bypassDomain; subtitle: L10n.bypassDomainDesc; maxLength: 512 } }
-    Component { id: tun; SwitchRow { objectName: "tunRow"; key: SettingKey.tunEnable; title: L10n.tun; subtitle: L10n.tunDesc } }
-    Component { id: stack; OptionsRow { objectName: "tunStackRow"; key: SettingKey.tunStack; title: L10n.stackMode; options: ["gvisor", "system", "mixed"] } }
+    Component { id: systemProxy; SwitchRow { objectName: "systemProxyRow"; value: SettingValues.networkSystemProxy; onEdited: value => SettingValues.networkSystemProxy = value; title: L10n.systemProxy; subtitle: L10n.systemProxyDesc } }
+    Component { id: bypass; ListRow { objectName: "bypassDomainRow"; value: SettingValues.networkBypassDomain; onEdited: value => SettingValues.networkBypassDomain = value; title: L10n.bypassDomain; subtitle: L10n.bypassDomainDesc; maxLength: 512 } }
+    Component { id: tun; SwitchRow { objectName: "tunRow"; value: SettingValues.tunEnable; onEdited: value => SettingValues.tunEnable = value; title: L10n.tun; subtitle: L10n.tunDesc } }
+    Component { id: stack; OptionsRow { objectName: "tunStackRow"; value: SettingValues.tunStack; onEdited: value => SettingValues.tunStack = value; title: L10n.stackMode; options: ["gvisor", "system", "mixed"] } }
 }

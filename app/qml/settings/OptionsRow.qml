@@ -1,27 +1,26 @@
 import QtQuick
 import Lumeri.Kit
 import Lumeri.Settings
-import Lumeri.State
 
-// One of a few choices over one settings field, picked in the options dialog titled with the
-// row's title; a dismissed dialog writes nothing.
+// One of a few choices of a setting, picked in the options dialog titled with the row's title:
+// the page binds `value` to the setting's typed property (SettingValues) and stores what
+// `edited` brings; a dismissed dialog brings nothing.
 ListItem {
     id: row
-    property alias key: field.key
-    readonly property alias field: field
+    property var value
+    signal edited(var value)
     property var options: []
     property var textBuilder: option => String(option)
 
-    subtitle: field.value === undefined ? "" : textBuilder(field.value)
-    SettingField { id: field }
+    subtitle: value === undefined ? "" : textBuilder(value)
     delegate: OptionsDelegate {
         title: row.title
         options: row.options
-        value: field.value
+        value: row.value
         textBuilder: row.textBuilder
         onChanged: value => {
             if (value !== undefined)
-                field.write(value)
+                row.edited(value)
         }
     }
 }

@@ -13,23 +13,21 @@ CommonDialog {
     id: dialog
     title: L10n.port
     property bool expanded: false
-    readonly property var keys: [SettingKey.coreMixedPort, SettingKey.corePort, SettingKey.coreSocksPort,
-                                 SettingKey.coreRedirPort, SettingKey.coreTproxyPort]
     property var texts: ["", "", "", "", ""]
     property var errors: ["", "", "", "", ""]
 
-    function fieldOf(key) {
-        return [mixed, port, socks, redir, tproxy][keys.indexOf(key)]
-    }
-    SettingField { id: mixed; key: SettingKey.coreMixedPort }
-    SettingField { id: port; key: SettingKey.corePort }
-    SettingField { id: socks; key: SettingKey.coreSocksPort }
-    SettingField { id: redir; key: SettingKey.coreRedirPort }
-    SettingField { id: tproxy; key: SettingKey.coreTproxyPort }
-
     Component.onCompleted: {
         // Decided once: later changes of the settings do not reach an open form.
-        texts = keys.map(k => String(fieldOf(k).value))
+        texts = [String(SettingValues.coreMixedPort), String(SettingValues.corePort),
+                 String(SettingValues.coreSocksPort), String(SettingValues.coreRedirPort),
+                 String(SettingValues.coreTproxyPort)]
+    }
+    function store(ports) {
+        SettingValues.coreMixedPort = ports[0]
+        SettingValues.corePort = ports[1]
+        SettingValues.coreSocksPort = ports[2]
+        SettingValues.coreRedirPort = ports[3]
+        SettingValues.coreTproxyPort = ports[4]
     }
 
     function edited(index, text) {
@@ -46,7 +44,7 @@ CommonDialog {
         check(true)
         const invalid = SettingRules.firstInvalidPort(texts)
         if (invalid < 0) {
-            keys.forEach((k, i) => fieldOf(k).write(Number(texts[i])))
+            store(texts.map(Number))
             close(undefined)
             return
         }
@@ -59,7 +57,7 @@ CommonDialog {
                              {text: L10n.resetTip}).then(sure => {
             if (sure !== true)
                 return
-            keys.forEach((k, i) => fieldOf(k).write(i === 0 ? 7890 : 0))
+            dialog.store([7890, 0, 0, 0, 0])
             dialog.close(undefined)
         })
     }

@@ -16,8 +16,6 @@ SettingsPage {
 
     // Not "resources": inside an item that name is the item's own resources.
     ResourcesState { id: geoState }
-    SettingField { id: autoUpdate; key: SettingKey.coreGeoAutoUpdate }
-    SettingField { id: interval; key: SettingKey.coreGeoUpdateInterval }
     Connections {
         target: page
         function onVisibleChanged() {
@@ -42,8 +40,8 @@ SettingsPage {
         width: parent.width
         title: L10n.geoAutoUpdate
         delegate: SwitchDelegate {
-            value: autoUpdate.value === true
-            onChanged: value => autoUpdate.write(value)
+            value: SettingValues.coreGeoAutoUpdate
+            onChanged: value => SettingValues.coreGeoAutoUpdate = value
         }
     }
     ListItem {
@@ -52,13 +50,13 @@ SettingsPage {
         title: L10n.geoAutoUpdateInterval
         trailing: Text {
             textFormat: Text.PlainText
-            text: L10n.localeName, L10n.hoursCount(Number(interval.value ?? 0))
+            text: L10n.localeName, L10n.hoursCount(SettingValues.coreGeoUpdateInterval)
             font: Theme.bodyMedium
             color: Theme.onSurfaceVariant
         }
         delegate: InputDelegate {
             title: L10n.geoAutoUpdateInterval
-            value: String(interval.value ?? "")
+            value: String(SettingValues.coreGeoUpdateInterval)
             suffixText: L10n.hours
             digitsOnly: true
             inputMethodHints: Qt.ImhDigitsOnly
@@ -66,7 +64,7 @@ SettingsPage {
             onChanged: value => {
                 const hours = geoState.intervalHours(value ?? "")
                 if (hours > 0)
-                    interval.write(hours)
+                    SettingValues.coreGeoUpdateInterval = hours
             }
         }
     }

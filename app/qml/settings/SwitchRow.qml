@@ -1,18 +1,17 @@
 import QtQuick
 import Lumeri.Kit
 import Lumeri.Settings
-import Lumeri.State
 
-// A switch over one settings field (a boolean, or an enumeration switch of the field table):
-// the switch or a tap on the row writes the other value of that field alone.
+// A switch over one setting (a boolean, or an enumeration shown as a switch): the page binds
+// `value` to the setting's typed property (SettingValues) and stores what `edited` brings; the
+// switch or a tap on the row brings the other value.
 ListItem {
     id: row
-    property alias key: field.key
-    readonly property alias field: field
+    property bool value
+    signal edited(bool value)
 
-    SettingField { id: field }
     delegate: SwitchDelegate {
-        value: field.value === true
-        onChanged: value => field.write(value)
+        value: row.value
+        onChanged: value => row.edited(value)
     }
 }

@@ -19,26 +19,19 @@ SettingsPage {
     property var deleting: null
     readonly property bool deleteMode: deleting !== null && deleting !== undefined
     readonly property bool colorsAtDefaults: {
-        seed.value
-        colors.value
-        variant.value
+        SettingValues.themePrimaryColor
+        SettingValues.themePrimaryColors
+        SettingValues.themeSchemeVariant
         return ThemeActions.colorsAtDefaults()
     }
 
-    SettingField { id: mode; key: SettingKey.themeThemeMode }
-    SettingField { id: seed; key: SettingKey.themePrimaryColor }
-    SettingField { id: colors; key: SettingKey.themePrimaryColors }
-    SettingField { id: variant; key: SettingKey.themeSchemeVariant }
-    SettingField { id: scaleEnabled; key: SettingKey.themeTextScaleEnable }
-    SettingField { id: scale; key: SettingKey.themeTextScaleScale }
 
     function isSeed(color) {
-        const current = seed.value === undefined ? null : seed.value
-        return current === color
+        return SettingValues.themePrimaryColor === color
     }
     function select(color) {
         deleting = null
-        seed.write(color)
+        SettingValues.themePrimaryColor = color
     }
     function markForDeletion(color) {
         // The system's colour cannot be deleted: its long press ends the mode.
@@ -69,11 +62,12 @@ SettingsPage {
     }
     function chooseVariant(from) {
         Navigator.showDialog(from, Navigator.kitComponent("OptionsDialog"), {
-            title: L10n.colorSchemes, options: ThemeActions.schemeVariants(), value: variant.value,
+            title: L10n.colorSchemes, options: ThemeActions.schemeVariants(),
+            value: SettingValues.themeSchemeVariant,
             textBuilder: name => L10n.byName(name + "Scheme")
         }).then(choice => {
             if (choice !== undefined)
-                variant.write(choice)
+                SettingValues.themeSchemeVariant = choice
         })
     }
 
@@ -126,8 +120,8 @@ SettingsPage {
                         objectName: modelData.mode + "ModeCard"
                         width: (modeStrip.width - 32) / 3
                         height: modeStrip.height
-                        isSelected: mode.value === modelData.mode
-                        onClicked: mode.write(modelData.mode)
+                        isSelected: SettingValues.themeThemeMode === modelData.mode
+                        onClicked: SettingValues.themeThemeMode = modelData.mode
                         Accessible.role: Accessible.RadioButton
                         Accessible.name: modelData.label
                         Accessible.checkable: true
@@ -161,7 +155,7 @@ SettingsPage {
                 TextButton {
                     objectName: "schemeVariantButton"
                     visible: !page.deleteMode
-                    text: L10n.localeName, L10n.byName(String(variant.value) + "Scheme")
+                    text: L10n.localeName, L10n.byName(String(SettingValues.themeSchemeVariant) + "Scheme")
                     onClicked: page.chooseVariant(this)
                 },
                 IconButton {
@@ -189,7 +183,7 @@ SettingsPage {
                 readonly property real tile: ThemeActions.tileSize(width)
 
                 Repeater {
-                    model: [null].concat(colors.value || [])
+                    model: [null].concat(SettingValues.themePrimaryColors)
                     Item {
                         id: tile
                         required property var modelData
@@ -246,7 +240,8 @@ SettingsPage {
             SwitchRow {
                 objectName: "pureBlackRow"
                 width: parent ? parent.width : 0
-                key: SettingKey.themePureBlack
+                value: SettingValues.themePureBlack
+                onEdited: value => SettingValues.themePureBlack = value
                 leading: Icon { name: "contrast" }
                 title: L10n.pureBlackMode
             }
@@ -263,7 +258,8 @@ SettingsPage {
                 SwitchRow {
                     objectName: "textScaleRow"
                     width: parent.width
-                    key: SettingKey.themeTextScaleEnable
+                    value: SettingValues.themeTextScaleEnable
+                    onEdited: value => SettingValues.themeTextScaleEnable = value
                     leading: Icon { name: "format_size" }
                     title: L10n.textScale
                 }
@@ -271,11 +267,11 @@ SettingsPage {
                 ActivateBox {
                     width: parent.width
                     height: 48
-                    active: scaleEnabled.value === true
+                    active: SettingValues.themeTextScaleEnable
                     DisabledMask {
                         width: parent.width
                         height: parent.height
-                        disabled: scaleEnabled.value !== true
+                        disabled: !SettingValues.themeTextScaleEnable
                         Item {
                             width: parent.width
                             height: parent.height
@@ -288,9 +284,9 @@ SettingsPage {
                                 anchors.verticalCenter: parent.verticalCenter
                                 from: 0.8
                                 to: 1.4
-                                value: typeof scale.value === "number" ? scale.value : 1
+                                value: SettingValues.themeTextScaleScale
                                 // Stored on every move, without delay.
-                                onMoved: scale.write(value)
+                                onMoved: SettingValues.themeTextScaleScale = value
                             }
                             Text {
                                 id: percent

@@ -20,8 +20,6 @@ Item {
     readonly property bool ticketOffered: hosted && HostedSession.signedIn && Pages.has("tickets")
 
     // Not "locale": inside a control that name is the control's own locale.
-    SettingField { id: storedLocale; key: SettingKey.appLocale }
-    SettingField { id: developerMode; key: SettingKey.appDeveloperMode }
 
     function push(key) {
         Navigator.push(tools, Pages.url(key), {})
@@ -33,13 +31,13 @@ Item {
     function chooseLanguage(from) {
         Navigator.showDialog(from, Navigator.kitComponent("OptionsDialog"), {
             title: L10n.language, options: SettingsActions.localeChoices(),
-            value: storedLocale.value ?? "",
+            value: SettingValues.appLocale ?? "",
             textBuilder: option => SettingsActions.localeLabel(option)
         }).then(choice => {
             // A dismissed dialog changes nothing; Default stores none.
             if (choice === undefined)
                 return
-            storedLocale.write(choice === "" ? null : choice)
+            SettingValues.appLocale = choice === "" ? null : choice
         })
     }
 
@@ -102,7 +100,7 @@ Item {
                             width: parent.width
                             leading: Icon { name: "language"; color: Theme.onSurfaceVariant }
                             title: L10n.language
-                            subtitle: L10n.localeName, SettingsActions.localeLabel(storedLocale.value)
+                            subtitle: L10n.localeName, SettingsActions.localeLabel(SettingValues.appLocale)
                             tappable: true
                             onTapped: tools.chooseLanguage(this)
                         }
@@ -143,7 +141,7 @@ Item {
                         }
                         ListItem {
                             objectName: "developerRow"
-                            visible: developerMode.value === true && Pages.has("developer")
+                            visible: SettingValues.appDeveloperMode && Pages.has("developer")
                             width: parent.width
                             leading: Icon { name: "developer_mode"; color: Theme.onSurfaceVariant }
                             title: L10n.developerMode

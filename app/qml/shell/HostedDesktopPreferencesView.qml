@@ -184,8 +184,6 @@ Flickable {
         PreferenceSection {
             objectName: "desktop-preferences-section-network"
             title: L10n.network
-            SettingField { id: mixedPort; key: SettingKey.coreMixedPort }
-            SettingField { id: ipv6; key: SettingKey.coreIpv6 }
             Column {
                 width: parent.width
                 PreferenceRow {
@@ -207,7 +205,7 @@ Flickable {
                             Text {
                                 textFormat: Text.PlainText
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: String(mixedPort.value ?? "")
+                                text: String(SettingValues.coreMixedPort)
                                 font: Theme.toBold(Theme.labelLarge)
                                 color: Theme.primary
                             }
@@ -226,7 +224,8 @@ Flickable {
                     divider: true
                     title: "IPv6"
                     subtitle: L10n.ipv6Desc
-                    field: ipv6
+                    value: SettingValues.coreIpv6
+                    onEdited: value => SettingValues.coreIpv6 = value
                 }
             }
         }
@@ -236,28 +235,40 @@ Flickable {
             title: L10n.application
             Column {
                 width: parent.width
-                Repeater {
-                    model: [
-                        {key: SettingKey.appAutoLaunch, name: "desktop-preferences-auto-launch",
-                         title: L10n.autoLaunch, subtitle: L10n.autoLaunchDesc},
-                        {key: SettingKey.appAutoRun, name: "desktop-preferences-auto-run",
-                         title: L10n.autoRun, subtitle: L10n.autoRunDesc},
-                        {key: SettingKey.appMinimizeOnExit, name: "desktop-preferences-minimize",
-                         title: L10n.minimizeOnExit, subtitle: L10n.minimizeOnExitDesc},
-                        {key: SettingKey.appAutoCheckUpdate, name: "desktop-preferences-auto-update",
-                         title: L10n.autoCheckUpdate, subtitle: L10n.autoCheckUpdateDesc}
-                    ]
-                    PreferenceSwitchRow {
-                        id: appSwitch
-                        required property var modelData
-                        required property int index
-                        objectName: modelData.name + "-row"
-                        switchName: modelData.name
-                        divider: index > 0
-                        title: modelData.title
-                        subtitle: modelData.subtitle
-                        field: SettingField { key: appSwitch.modelData.key }
-                    }
+                PreferenceSwitchRow {
+                    objectName: "desktop-preferences-auto-launch-row"
+                    switchName: "desktop-preferences-auto-launch"
+                    title: L10n.autoLaunch
+                    subtitle: L10n.autoLaunchDesc
+                    value: SettingValues.appAutoLaunch
+                    onEdited: value => SettingValues.appAutoLaunch = value
+                }
+                PreferenceSwitchRow {
+                    objectName: "desktop-preferences-auto-run-row"
+                    switchName: "desktop-preferences-auto-run"
+                    divider: true
+                    title: L10n.autoRun
+                    subtitle: L10n.autoRunDesc
+                    value: SettingValues.appAutoRun
+                    onEdited: value => SettingValues.appAutoRun = value
+                }
+                PreferenceSwitchRow {
+                    objectName: "desktop-preferences-minimize-row"
+                    switchName: "desktop-preferences-minimize"
+                    divider: true
+                    title: L10n.minimizeOnExit
+                    subtitle: L10n.minimizeOnExitDesc
+                    value: SettingValues.appMinimizeOnExit
+                    onEdited: value => SettingValues.appMinimizeOnExit = value
+                }
+                PreferenceSwitchRow {
+                    objectName: "desktop-preferences-auto-update-row"
+                    switchName: "desktop-preferences-auto-update"
+                    divider: true
+                    title: L10n.autoCheckUpdate
+                    subtitle: L10n.autoCheckUpdateDesc
+                    value: SettingValues.appAutoCheckUpdate
+                    onEdited: value => SettingValues.appAutoCheckUpdate = value
                 }
             }
         }
@@ -476,16 +487,18 @@ Flickable {
 
     component PreferenceSwitchRow: PreferenceRow {
         id: switchRow
-        property SettingField field
+        // The setting's typed property; the page stores what `edited` brings.
+        property bool value
+        signal edited(bool value)
         property string switchName
-        onTapped: field.write(!(field.value === true))
+        onTapped: edited(!value)
         Switch {
             objectName: switchRow.switchName
             // Named by its row: the switch is the row's one control to a screen reader.
             Accessible.name: switchRow.title
             anchors.verticalCenter: parent.verticalCenter
-            checked: switchRow.field !== null && switchRow.field.value === true
-            onToggled: switchRow.field.write(checked)
+            checked: switchRow.value
+            onToggled: switchRow.edited(checked)
         }
     }
 

@@ -1,16 +1,22 @@
 // The settings fields by key: every key writes its own field of Config and nothing else, an
-// equal value tells nobody, and the QML element follows its one field.
+// equal value tells nobody, and the QML element follows its one field. The typed properties of
+// SettingValues take the same road: each writes what its key writes and tells only its own signal.
 
 #include "common/data/json.h"
 #include "providers/config/settings.h"
 #include "providers/overrides.h"
 #include "providers/qml/qml_container.h"
 #include "providers/qml/setting_field.h"
+#include "providers/qml/setting_values.h"
 
 #include <QDir>
+#include <QMetaProperty>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QSignalSpy>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -317,6 +323,168 @@ TEST(SettingFields, TheQmlElementFollowsItsFieldAndWritesFromJavaScript) {
     ASSERT_EQ(policy.size(), 2u);
     EXPECT_EQ(policy.value("b.lan"), "10.0.0.1");
     screen.reset();
+    setQmlContainer(nullptr);
+}
+
+// The typed property of a key: "dns.fallbackFilter.geoip" -> dnsFallbackFilterGeoip.
+QByteArray propertyOf(const QString& key) {
+    const QStringList parts = key.split(QLatin1Char('.'));
+    QString name = parts.first();
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        name += parts[i].left(1).toUpper() + parts[i].mid(1);
+    }
+    return name.toUtf8();
+}
+
+TEST(SettingValues, EveryKeyIsOneTypedPropertyWithASignalOfItsOwn) {
+    const QMetaObject& meta = SettingValues::staticMetaObject;
+    QList<QByteArray> names;
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+        const QMetaProperty property = meta.property(i);
+        names.append(property.name());
+        EXPECT_TRUE(property.isWritable()) << property.name();
+        EXPECT_EQ(property.notifySignal().name(), QByteArray(property.name()) + "Changed");
+    }
+    QList<QByteArray> expected;
+    for (const QString& key : settingFieldKeys()) {
+        expected.append(propertyOf(key));
+    }
+    EXPECT_EQ(names, expected);
+    // Typed as the screens use them, not as a variant, where the field cannot hold none.
+    // A whole number is a JavaScript number.
+    EXPECT_EQ(meta.property(meta.indexOfProperty("coreMixedPort")).metaType(),
+              QMetaType::fromType<double>());
+    EXPECT_EQ(meta.property(meta.indexOfProperty("coreIpv6")).metaType(),
+              QMetaType::fromType<bool>());
+    EXPECT_EQ(meta.property(meta.indexOfProperty("dnsListen")).metaType(),
+              QMetaType::fromType<QString>());
+    EXPECT_EQ(meta.property(meta.indexOfProperty("dnsNameserver")).metaType(),
+              QMetaType::fromType<QStringList>());
+    EXPECT_EQ(meta.property(meta.indexOfProperty("coreFindProcessMode")).metaType(),
+              QMetaType::fromType<bool>());
+}
+
+TEST(SettingValues, ReadTheDeclaredDefaults) {
+    auto container = makeContainer();
+    SettingValues values(*container);
+    for (const QString& key : settingFieldKeys()) {
+        EXPECT_EQ(values.property(propertyOf(key)), settingFieldDefault(key)) << key.toStdString();
+    }
+}
+
+TEST(SettingValues, AWriteStoresWhatItsKeyStoresAndTellsOnlyItsOwnSignal) {
+    for (const FieldCase& c : fieldCases()) {
+        SCOPED_TRACE(c.key);
+        const QString key = QString::fromUtf8(c.key);
+        auto byKey = makeContainer();
+        ASSERT_TRUE(writeSettingField(*byKey, key, c.next));
+
+        auto container = makeContainer();
+        SettingValues values(*container);
+        // One spy per property's own signal.
+        std::vector<std::pair<QByteArray, std::unique_ptr<QSignalSpy>>> spies;
+        const QMetaObject& meta = SettingValues::staticMetaObject;
+        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+            spies.emplace_back(
+                meta.property(i).name(),
+                std::make_unique<QSignalSpy>(&values, meta.property(i).notifySignal()));
+        }
+        const auto told = [&spies] {
+            std::map<QByteArray, int> out;
+            for (const auto& [name, spy] : spies) {
+                if (spy->count() > 0) {
+                    out[name] = int(spy->count());
+                }
+            }
+            return out;
+        };
+        const Json before = documentOf(*container);
+        // The value it already has: no change, nobody told.
+        ASSERT_TRUE(values.setProperty(propertyOf(key), values.property(propertyOf(key))));
+        EXPECT_EQ(documentOf(*container), before);
+        EXPECT_TRUE(told().empty());
+
+        ASSERT_TRUE(values.setProperty(propertyOf(key), c.next));
+        EXPECT_EQ(documentOf(*container), documentOf(*byKey));
+        EXPECT_NE(documentOf(*container), before);
+        EXPECT_EQ(told(), (std::map<QByteArray, int>{{propertyOf(key), 1}}));
+        EXPECT_EQ(values.property(propertyOf(key)), readSettingField(*byKey, key));
+    }
+}
+
+TEST(SettingValues, ValuesThatDoNotFitTheFieldStoreNothing) {
+    auto container = makeContainer();
+    SettingValues values(*container);
+    const Json before = documentOf(*container);
+    values.setCoreMixedPort(65536);
+    values.setCoreSocksPort(-1);
+    values.setCoreKeepAliveInterval(1.5);
+    values.setCoreGeoUpdateInterval(std::numeric_limits<double>::infinity());
+    values.setDnsEnhancedMode(QStringLiteral("fake-ip"));
+    values.setCoreMode(QString());
+    values.setDnsNameserverPolicy({list({QStringLiteral("only a key")})});
+    values.setThemePrimaryColors({QStringLiteral("blue")});
+    values.setAppLocale(QVariant(3));
+    values.setThemeTextScaleScale(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(documentOf(*container), before);
+    // Both ends of a port's range are taken.
+    values.setCorePort(65535);
+    values.setCoreSocksPort(0);
+    EXPECT_EQ(container->read(patchClashConfigProvider).port, 65535);
+}
+
+const char* const kTypedScreen = R"(
+import QtQuick
+import Lumeri.State 1.0
+
+Item {
+    property int portNotifications: 0
+    readonly property int port: SettingValues.coreMixedPort
+    readonly property bool ipv6: SettingValues.coreIpv6
+    Connections {
+        target: SettingValues
+        function onCoreMixedPortChanged() { portNotifications++ }
+    }
+    function writePort(port) { SettingValues.coreMixedPort = port }
+    function writeHosts() { SettingValues.coreHosts = [["a.lan", "10.0.0.1"]] }
+    function clearUa() { SettingValues.coreGlobalUa = null }
+}
+)";
+
+TEST(SettingValues, TheScreensBindToThePropertiesAndWriteThemFromJavaScript) {
+    auto container = makeContainer();
+    setQmlContainer(container.get());
+    registerStateTypes();
+    {
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData(kTypedScreen,
+                          QUrl::fromLocalFile(QDir::tempPath() + QStringLiteral("/typed.qml")));
+        std::unique_ptr<QObject> screen(component.create());
+        ASSERT_TRUE(screen) << component.errorString().toStdString();
+        EXPECT_EQ(screen->property("port").toInt(), 7890);
+
+        // Another field of the same record: the port's signal stays quiet.
+        container->notifier(patchClashConfigProvider)->update([](PatchClashConfig c) {
+            c.ipv6 = true;
+            c.globalUa = QStringLiteral("ua");
+            return c;
+        });
+        EXPECT_TRUE(screen->property("ipv6").toBool());
+        EXPECT_EQ(screen->property("portNotifications").toInt(), 0);
+
+        QMetaObject::invokeMethod(screen.get(), "writePort", Q_ARG(QVariant, 8080));
+        EXPECT_EQ(container->read(patchClashConfigProvider).mixedPort, 8080);
+        EXPECT_EQ(screen->property("port").toInt(), 8080);
+        EXPECT_EQ(screen->property("portNotifications").toInt(), 1);
+        QMetaObject::invokeMethod(screen.get(), "writePort", Q_ARG(QVariant, 70000));
+        EXPECT_EQ(container->read(patchClashConfigProvider).mixedPort, 8080);
+
+        QMetaObject::invokeMethod(screen.get(), "writeHosts");
+        EXPECT_EQ(container->read(patchClashConfigProvider).hosts.value("a.lan"), "10.0.0.1");
+        QMetaObject::invokeMethod(screen.get(), "clearUa");
+        EXPECT_EQ(container->read(patchClashConfigProvider).globalUa, std::nullopt);
+    }
     setQmlContainer(nullptr);
 }
 

@@ -18,6 +18,8 @@ TABLE = ROOT / "app" / "src" / "providers" / "config" / "settings.json"
 REFUSED = {
     "a name the table lacks": ('SettingField { id: f; key: SettingKey.dnsListn }', "no setting"),
     "a row's name the table lacks": ('SwitchRow { key: SettingKey.vpnEnabled }', "no setting"),
+    "a typed property the table lacks": ('SwitchRow { value: SettingValues.vpnEnabled }',
+                                         "no setting"),
     "a field by its text": ('SettingField { id: f; key: "dns.listen" }', "SettingKey.dnsListen"),
     "a key without a group by its text": ('SettingField {\n    key: "excludeSSIDs"\n}',
                                           "SettingKey.excludeSSIDs"),
@@ -29,6 +31,7 @@ REFUSED = {
 
 TAKEN = {
     "a field's name": 'SettingField { id: f; key: SettingKey.dnsListen }',
+    "a typed property": 'SwitchRow { value: SettingValues.vpnEnable }',
     "a nested key's name": 'SettingField { key: SettingKey.dnsFallbackFilterGeoipCode }',
     "a list of rows' names": 'property var rows: [{key: SettingKey.appAutoLaunch, name: "a"}]',
     "another list's keys": 'property var tabs: [{key: "groups"}, {key: "rules"}]',
@@ -49,6 +52,20 @@ def check(body: str) -> subprocess.CompletedProcess:
 
 
 class SettingKeys(unittest.TestCase):
+    def test_the_values_name_every_key_as_a_typed_property_with_its_own_signal(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            header, source = Path(tmp) / "setting_values.h", Path(tmp) / "setting_values.cpp"
+            self.assertEqual(run("values", str(TABLE), str(header), str(source)).returncode, 0)
+            text = header.read_text()
+        for declared in ["double coreMixedPort READ coreMixedPort WRITE setCoreMixedPort "
+                         "NOTIFY coreMixedPortChanged",
+                         "bool coreFindProcessMode READ", "QString dnsEnhancedMode READ",
+                         "QStringList excludeSSIDs READ", "QVariant appLocale READ",
+                         "QVariantList dnsNameserverPolicy READ", "double themeTextScaleScale READ"]:
+            self.assertIn(f"Q_PROPERTY({declared}", text)
+        keys = [s["key"] for s in json.loads(TABLE.read_text())["settings"]]
+        self.assertEqual(text.count("Q_PROPERTY("), len(keys))
+
     def test_the_header_names_every_key_of_the_table(self):
         keys = [s["key"] for s in json.loads(TABLE.read_text())["settings"]]
         with tempfile.TemporaryDirectory() as tmp:

@@ -3,7 +3,6 @@ import Lumeri.State
 import Lumeri.Settings
 
 SettingsScene {
-    SettingField { id: names; key: SettingKey.excludeSSIDs }
-    Component.onCompleted: names.write([])
+    Component.onCompleted: SettingValues.excludeSSIDs = []
     page: Component { OnDemandView {} }
 }
