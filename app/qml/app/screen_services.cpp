@@ -12,6 +12,7 @@
 #include "controller/core_action.h"
 #include "controller/global_state.h"
 #include "controller/profiles_action.h"
+#include "controller/proxies_action.h"
 #include "controller/setup_action.h"
 #include "controller/system_action.h"
 #include "database/database.h"
@@ -33,6 +34,7 @@
 #include "providers/state/proxies_state.h"
 #include "providers/state/theme_tray.h"
 #include "proxies/logs_page_state.h"
+#include "proxies/proxies_commands.h"
 #include "settings/settings_actions.h"
 #include "shell/shell_commands.h"
 
@@ -262,6 +264,45 @@ private:
     ProviderContainer& m_container;
 };
 
+class ClientProxiesCommands final : public proxies::ProxiesCommands {
+public:
+    explicit ClientProxiesCommands(ProviderContainer& container)
+        : m_container(container) {}
+
+    void chooseProxy(const QString& group, const QString& proxy) override {
+        m_container.read(profilesActionProvider)->updateCurrentSelectedMap(group, proxy);
+        m_container.read(proxiesActionProvider)->changeProxyDebounce(group, proxy);
+    }
+    void showGroup(const QString& group) override {
+        m_container.read(proxiesActionProvider)->updateCurrentGroupName(group);
+    }
+    void setUnfoldedGroups(const OrderedSet<QString>& groups) override {
+        m_container.read(proxiesActionProvider)->updateCurrentUnfoldSet(groups);
+    }
+    void changeMode(Mode mode) override { m_container.read(setupActionProvider)->changeMode(mode); }
+    QCoro::Task<void> restartCore() override {
+        auto restarting = m_container.read(coreActionProvider)->restartCore();
+        co_await std::move(restarting);
+    }
+    QCoro::Task<void> connectAndVerify() override {
+        auto connecting = m_container.read(setupActionProvider)->lifecycle().connectAndVerify();
+        co_await std::move(connecting);
+    }
+    QCoro::Task<void> stop() override {
+        auto stopping = m_container.read(setupActionProvider)->lifecycle().updateStatus(false);
+        co_await std::move(stopping);
+    }
+    QCoro::Task<QString> updateProvider(ExternalProvider provider) override {
+        return m_container.read(proxiesActionProvider)->updateProvider(std::move(provider));
+    }
+    void updateGroupsSoon() override {
+        m_container.read(proxiesActionProvider)->updateGroupsDebounce();
+    }
+
+private:
+    ProviderContainer& m_container;
+};
+
 class DiagnosticsLogsExporter final : public proxies::LogsExporter {
 public:
     explicit DiagnosticsLogsExporter(DiagnosticsExport& diagnostics)
@@ -321,6 +362,7 @@ void installScreenServices(const ScreenServiceParts& parts) {
     kit::setTargetIconServices(std::make_shared<ClientTargetIcons>(container, parts.iconCacheDir));
     kit::setSchemeSource(std::make_shared<ClientSchemeSource>(container));
     kit::setBackBlockFlag(std::make_shared<ClientBackBlockFlag>(container));
+    proxies::setProxiesCommands(std::make_shared<ClientProxiesCommands>(container));
     // The logs page offers its export only where the save dialog exists.
     if (parts.diagnostics) {
         proxies::setLogsExporter(std::make_shared<DiagnosticsLogsExporter>(*parts.diagnostics));
@@ -338,6 +380,7 @@ void uninstallScreenServices() {
     kit::setSchemeSource(nullptr);
     kit::setBackBlockFlag(nullptr);
     proxies::setLogsExporter(nullptr);
+    proxies::setProxiesCommands(nullptr);
     setProfilesWindow(nullptr);
 }
 

@@ -5,7 +5,6 @@
 #include "common/log/log.h"
 #include "controller/core_action.h"
 #include "controller/global_state.h"
-#include "controller/setup_action.h"
 #include "core/core_controller.h"
 #include "hosted/transport/connection_verification.h"
 #include "l10n/app_localizations.h"
@@ -17,6 +16,7 @@
 #include "providers/qml/qml_container.h"
 #include "providers/state/profile_state.h"
 #include "providers/state/proxies_state.h"
+#include "proxies/proxies_commands.h"
 
 #include <QFile>
 #include <QPointer>
@@ -161,7 +161,7 @@ void DashboardCardsState::changeMode(int mode) {
         return;
     }
     try {
-        m_container.read(setupActionProvider)->changeMode(Mode(mode));
+        proxiesCommands().changeMode(Mode(mode));
     } catch (const std::exception& error) {
         logWarning(QStringLiteral("[APP] The outbound mode could not be changed: ") +
                    errorText(error));

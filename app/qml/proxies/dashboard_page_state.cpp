@@ -5,7 +5,6 @@
 #include "common/log/log.h"
 #include "controller/core_action.h"
 #include "controller/global_state.h"
-#include "controller/setup_action.h"
 #include "core/core_controller.h"
 #include "hosted/transport/connection_verification.h"
 #include "l10n/app_localizations.h"
@@ -17,6 +16,7 @@
 #include "providers/qml/qml_container.h"
 #include "providers/state/profile_state.h"
 #include "providers/state/proxies_state.h"
+#include "proxies/proxies_commands.h"
 
 #include <QFile>
 #include <QPointer>
@@ -101,13 +101,13 @@ void DashboardPageState::save(const QStringList& widgets) {
 }
 
 namespace {
-QCoro::Task<void> confirmAndRestart(std::shared_ptr<CoreAction> action, bool connected) {
+QCoro::Task<void> confirmAndRestart(bool connected) {
     const AppLocalizations l;
     auto asking =
         globalState().showMessage(connected ? l.forceRestartCoreTip() : l.restartCoreTip());
     const std::optional<bool> confirmed = co_await std::move(asking);
     if (confirmed.value_or(false)) {
-        auto restarting = action->restartCore();
+        auto restarting = proxiesCommands().restartCore();
         co_await std::move(restarting);
     }
 }
@@ -118,8 +118,7 @@ void DashboardPageState::restartCore() {
     if (status == CoreStatus::connecting) {
         return;
     }
-    runUnawaited(
-        confirmAndRestart(m_container.read(coreActionProvider), status == CoreStatus::connected));
+    runUnawaited(confirmAndRestart(status == CoreStatus::connected));
 }
 
 } // namespace app::proxies

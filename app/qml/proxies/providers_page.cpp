@@ -6,7 +6,6 @@
 #include "common/base/errors.h"
 #include "common/storage/secure_file.h"
 #include "controller/global_state.h"
-#include "controller/proxies_action.h"
 #include "core/core_controller.h"
 #include "core/user_error_message.h"
 #include "kit/file_dialogs.h"
@@ -16,6 +15,7 @@
 #include "providers/app/runtime.h"
 #include "providers/qml/qml_container.h"
 #include "providers/state/profile_state.h"
+#include "proxies/proxies_commands.h"
 
 #include <QFile>
 #include <QPointer>
@@ -182,20 +182,19 @@ QCoro::Task<void> ProvidersModel::syncNow(QString name) {
     if (!provider || provider->vehicleType != kHttp) {
         co_return;
     }
-    std::shared_ptr<ProxiesAction> action = m_container.read(proxiesActionProvider);
-    auto body = [action, provider]() -> QCoro::Task<void> {
-        const QString refused = co_await action->updateProvider(*provider);
+    auto body = [provider]() -> QCoro::Task<void> {
+        auto updating = proxiesCommands().updateProvider(*provider);
+        const QString refused = co_await std::move(updating);
         if (!refused.isEmpty()) {
             throw Error(refused);
         }
     };
     auto guarded = globalState().safeRun(std::move(body), SafeRunOptions{.silence = false});
     co_await std::move(guarded);
-    action->updateGroupsDebounce();
+    proxiesCommands().updateGroupsSoon();
 }
 
 QCoro::Task<void> ProvidersModel::uploadFile(QString name, std::optional<QString> path) {
-    std::shared_ptr<ProxiesAction> action = m_container.read(proxiesActionProvider);
     const std::optional<ExternalProvider> provider = providerNamed(name);
     ProviderContainer* container = &m_container;
     auto body = [container, provider, path]() -> QCoro::Task<void> {
@@ -225,11 +224,10 @@ QCoro::Task<void> ProvidersModel::uploadFile(QString name, std::optional<QString
     };
     auto guarded = globalState().safeRun(std::move(body), SafeRunOptions{.silence = true});
     co_await std::move(guarded);
-    action->updateGroupsDebounce();
+    proxiesCommands().updateGroupsSoon();
 }
 
 QCoro::Task<std::vector<UpdatingMessage>> ProvidersModel::syncAllNow() {
-    std::shared_ptr<ProxiesAction> action = m_container.read(proxiesActionProvider);
     const std::vector<ExternalProvider> all = m_container.read(providersProvider);
     auto messages = std::make_shared<std::vector<UpdatingMessage>>();
     auto left = std::make_shared<size_t>(all.size());
@@ -239,12 +237,11 @@ QCoro::Task<std::vector<UpdatingMessage>> ProvidersModel::syncAllNow() {
     }
     // Every update at once; each refusal is kept in the order the updates end. An update that
     // fails outright is a row too, with its user-facing text.
-    auto one = [](std::shared_ptr<ProxiesAction> action, ExternalProvider provider,
-                  std::shared_ptr<std::vector<UpdatingMessage>> messages,
+    auto one = [](ExternalProvider provider, std::shared_ptr<std::vector<UpdatingMessage>> messages,
                   std::shared_ptr<size_t> left, Completer<void> ended) -> QCoro::Task<void> {
         QString refused;
         try {
-            auto update = action->updateProvider(provider);
+            auto update = proxiesCommands().updateProvider(provider);
             refused = co_await std::move(update);
         } catch (const std::exception& error) {
             refused = userFacingErrorMessage(error);
@@ -257,10 +254,10 @@ QCoro::Task<std::vector<UpdatingMessage>> ProvidersModel::syncAllNow() {
         }
     };
     for (const ExternalProvider& provider : all) {
-        runUnawaited(one(action, provider, messages, left, ended));
+        runUnawaited(one(provider, messages, left, ended));
     }
     co_await ended;
-    action->updateGroupsDebounce();
+    proxiesCommands().updateGroupsSoon();
     co_return *messages;
 }
 

@@ -1,13 +1,16 @@
 #include "proxies/proxies_list_model.h"
 
 #include "controller/delay_test/delay_test.h"
-#include "controller/proxies_action.h"
 #include "kit/row_diff.h"
 #include "providers/config/settings.h"
 #include "providers/qml/qml_container.h"
 #include "providers/state/proxies_state.h"
 #include "providers/state/selection_state.h"
 #include "proxies/delay_run.h"
+#include "proxies/proxies_commands.h"
+
+#include "common/base/errors.h"
+#include "common/log/log.h"
 
 #include <QPointer>
 
@@ -202,7 +205,12 @@ QVariant ProxiesListModel::toggle(const QString& name, double viewportHeight, do
         unfolded.insert(name);
     }
     if (m_container.read(currentProfileIdProvider)) {
-        m_container.read(proxiesActionProvider)->updateCurrentUnfoldSet(unfolded);
+        try {
+            proxiesCommands().setUnfoldedGroups(unfolded);
+        } catch (const std::exception& error) {
+            logWarning(QStringLiteral("The unfolded groups could not be kept: ") +
+                       errorText(error));
+        }
     }
     return jump ? QVariant(*jump) : QVariant();
 }

@@ -1,7 +1,6 @@
 #include "proxies/proxies_page.h"
 
 #include "controller/delay_test/delay_test.h"
-#include "controller/proxies_action.h"
 #include "kit/measure.h"
 #include "providers/app/flags.h"
 #include "providers/app/runtime.h"
@@ -9,7 +8,11 @@
 #include "providers/qml/qml_container.h"
 #include "providers/state/proxies_state.h"
 #include "proxies/delay_run.h"
+#include "proxies/proxies_commands.h"
 #include "proxies/proxies_rules.h"
+
+#include "common/base/errors.h"
+#include "common/log/log.h"
 
 #include <QHash>
 #include <QPointer>
@@ -130,7 +133,11 @@ bool ProxiesPageState::current() const {
 void ProxiesPageState::selectGroup(const QString& name) {
     // Without a profile there is nowhere to keep it.
     if (m_names.contains(name) && m_container.read(currentProfileIdProvider)) {
-        m_container.read(proxiesActionProvider)->updateCurrentGroupName(name);
+        try {
+            proxiesCommands().showGroup(name);
+        } catch (const std::exception& error) {
+            logWarning(QStringLiteral("The shown group could not be kept: ") + errorText(error));
+        }
     }
 }
 

@@ -2,8 +2,7 @@
 
 #include "controller/delay_test/delay_test.h"
 #include "controller/global_state.h"
-#include "controller/profiles_action.h"
-#include "controller/proxies_action.h"
+#include "core/user_error_message.h"
 #include "hosted/subscription/node_visibility.h"
 #include "l10n/app_localizations.h"
 #include "l10n/locale_notifier.h"
@@ -14,6 +13,7 @@
 #include "providers/state/proxies_state.h"
 #include "providers/state/selection_state.h"
 #include "proxies/delay_run.h"
+#include "proxies/proxies_commands.h"
 #include "proxies/proxies_rules.h"
 
 #include <QPointer>
@@ -338,8 +338,11 @@ void ProxyGroupModel::choose(int row) {
         globalState().showNotifier(AppLocalizations().notSelectedTip());
         return;
     }
-    m_container.read(profilesActionProvider)->updateCurrentSelectedMap(m_groupName, *choice);
-    m_container.read(proxiesActionProvider)->changeProxyDebounce(m_groupName, *choice);
+    try {
+        proxiesCommands().chooseProxy(m_groupName, *choice);
+    } catch (const std::exception& error) {
+        globalState().showNotifier(userFacingErrorMessage(error));
+    }
 }
 
 void ProxyGroupModel::testDelay(int row) {

@@ -5,7 +5,6 @@
 #include "common/log/log.h"
 #include "controller/core_action.h"
 #include "controller/global_state.h"
-#include "controller/setup_action.h"
 #include "core/core_controller.h"
 #include "hosted/transport/connection_verification.h"
 #include "l10n/app_localizations.h"
@@ -17,6 +16,7 @@
 #include "providers/qml/qml_container.h"
 #include "providers/state/profile_state.h"
 #include "providers/state/proxies_state.h"
+#include "proxies/proxies_commands.h"
 
 #include <QFile>
 #include <QPointer>
@@ -68,16 +68,15 @@ QString StartButtonState::timeText() const {
 }
 
 namespace {
-QCoro::Task<void> runToggle(std::shared_ptr<SetupAction> action, bool start,
-                            std::weak_ptr<bool> alive, std::function<void()> done) {
+QCoro::Task<void> runToggle(bool start, std::weak_ptr<bool> alive, std::function<void()> done) {
     const AppLocalizations l;
     std::exception_ptr failure;
     try {
         if (start) {
-            auto verifying = action->lifecycle().connectAndVerify();
+            auto verifying = proxiesCommands().connectAndVerify();
             co_await std::move(verifying);
         } else {
-            auto stopping = action->lifecycle().updateStatus(false);
+            auto stopping = proxiesCommands().stop();
             co_await std::move(stopping);
         }
     } catch (...) {
@@ -111,7 +110,7 @@ void StartButtonState::toggle() {
     const bool start = !m_container.read(isStartProvider);
     m_busy = true;
     emit busyChanged();
-    runUnawaited(runToggle(m_container.read(setupActionProvider), start, m_alive, [this] {
+    runUnawaited(runToggle(start, m_alive, [this] {
         m_busy = false;
         emit busyChanged();
         emit toggled();

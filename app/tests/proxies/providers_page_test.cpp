@@ -1,5 +1,6 @@
 #include "controller/action_fixture.h"
 #include "providers/app/runtime.h"
+#include "proxies/fake_proxies_commands.h"
 #include "proxies/providers_page.h"
 
 #include <QFile>
@@ -11,6 +12,16 @@ using proxies::ProvidersModel;
 
 class ProvidersPageTest : public ActionFixture {
 protected:
+    void SetUp() override {
+        ActionFixture::SetUp();
+        // The client's proxies commands, over this case's actions.
+        proxies::setProxiesCommands(std::make_shared<FakeProxiesCommands>(container()));
+    }
+    void TearDown() override {
+        proxies::setProxiesCommands(nullptr);
+        ActionFixture::TearDown();
+    }
+
     // A file provider whose file the test names, and the core's list of it.
     void runProviders() {
         m_providerFile = at("providers/local.yaml");

@@ -5,6 +5,7 @@
 #include "providers/app/delay_writer.h"
 #include "providers/app/flags.h"
 #include "providers/state/selection_state.h"
+#include "proxies/fake_proxies_commands.h"
 #include "proxies/proxies_list_model.h"
 #include "proxies/proxies_page.h"
 #include "proxies/proxies_rules.h"
@@ -21,6 +22,16 @@ using proxies::ProxyGroupModel;
 
 class ProxyGroupModelTest : public ActionFixture {
 protected:
+    void SetUp() override {
+        ActionFixture::SetUp();
+        // The client's proxies commands, over this case's actions.
+        proxies::setProxiesCommands(std::make_shared<FakeProxiesCommands>(container()));
+    }
+    void TearDown() override {
+        proxies::setProxiesCommands(nullptr);
+        ActionFixture::TearDown();
+    }
+
     // Three nodes on one listening port, a select group over them, an automatic group and a
     // load-balance group.
     void runGroups() {
@@ -157,6 +168,26 @@ TEST_F(ProxyGroupModelTest, ThreeQuickTapsStoreEachChoiceAtOnceAndSendOneChangeT
     EXPECT_EQ(proxy->now, QStringLiteral("n0"));
     EXPECT_TRUE(
         model.data(model.index(rowNamed(model, "n0")), ProxyGroupModel::SelectedRole).toBool());
+}
+
+// The tap's road: the model asks the proxies commands and stores nothing itself.
+TEST_F(ProxyGroupModelTest, ATapAsksTheProxiesCommandsAndStoresNothingItself) {
+    runGroups();
+    auto recording = std::make_shared<FakeProxiesCommands>();
+    proxies::setProxiesCommands(recording);
+    ProxyGroupModel model(container());
+    model.setGroupName(QStringLiteral("Proxy"));
+    const auto before = container().read(proxyNameProvider(QStringLiteral("Proxy")));
+
+    model.choose(rowNamed(model, "n1"));
+    EXPECT_EQ(recording->calls, QStringList{QStringLiteral("chooseProxy Proxy n1")});
+    EXPECT_EQ(container().read(proxyNameProvider(QStringLiteral("Proxy"))), before);
+
+    // Without commands the tap says why and changes nothing.
+    proxies::setProxiesCommands(nullptr);
+    model.choose(rowNamed(model, "n2"));
+    EXPECT_EQ(container().read(proxyNameProvider(QStringLiteral("Proxy"))), before);
+    ASSERT_FALSE(m_feedback->notices.empty());
 }
 
 TEST_F(ProxyGroupModelTest, TappingThePinnedProxyOfAnAutomaticGroupUnpinsIt) {

@@ -6,6 +6,7 @@
 #include "providers/config/settings.h"
 #include "providers/container.h"
 #include "providers/qml/qml_container.h"
+#include "proxies/fake_proxies_commands.h"
 #include "support/quick_run.h"
 
 #include <QQmlContext>
@@ -121,9 +122,13 @@ private:
 
 int main(int argc, char** argv) {
     app::ProviderContainer container;
+    // The page's taps run this container's actions, as the client's commands do.
+    app::proxies::setProxiesCommands(std::make_shared<app::test::FakeProxiesCommands>(container));
     Setup setup;
-    return app::test::runQuickTests(argc, argv, "proxies", QUICK_TEST_SOURCE_DIR, &setup,
-                                    &container);
+    const int failed =
+        app::test::runQuickTests(argc, argv, "proxies", QUICK_TEST_SOURCE_DIR, &setup, &container);
+    app::proxies::setProxiesCommands(nullptr);
+    return failed;
 }
 
 #include "main.moc"
