@@ -114,6 +114,7 @@ QCoro::Task<void> ScriptsState::openEditorAwaited(std::optional<int64_t> id) {
         }
     }
     QString text = templateText();
+    bool unreadable = false;
     if (script) {
         try {
             auto reading = script->content();
@@ -121,11 +122,17 @@ QCoro::Task<void> ScriptsState::openEditorAwaited(std::optional<int64_t> id) {
                 text = *content;
             }
         } catch (const std::exception& e) {
-            // An unreadable file opens as the template; the user sees and may overwrite it.
             logWarning(QStringLiteral("A script's file could not be read: ") + errorText(e));
+            unreadable = true;
         }
     }
     if (!self) {
+        co_return;
+    }
+    if (unreadable) {
+        // Opened as anything else, a save would replace the file the user still has.
+        auto telling = globalState().showMessage(currentAppLocalizations().scriptUnreadable());
+        co_await std::move(telling);
         co_return;
     }
     m_editing = script;

@@ -71,14 +71,14 @@ TEST(Catalogues, KeysFallIntoTheirClassesInTheirNumbers) {
         }
     }
     const std::map<std::string, int> expected{
-        {"all", 1123},
-        {"plain", 1059},
+        {"all", 1124},
+        {"plain", 1060},
         {"parametrised", 64},
         {"hosted plain", 440},
         {"hosted parametrised", 31},
-        {"client plain", 619},
+        {"client plain", 620},
         {"client parametrised", 33},
-        {"accessor", 939},
+        {"accessor", 940},
         {"by name only", 31},
         {"accessor and by name", 10},
         {"unreached", 89},

@@ -375,7 +375,7 @@ TEST_F(Localisation, EveryTextPropertyIsTheCatalogueTextAndEnglishByDefault) {
                 << property.name() << " " << catalogue->localeName().toStdString();
         }
     }
-    EXPECT_EQ(properties, 939);
+    EXPECT_EQ(properties, 940);
 }
 
 TEST_F(Localisation, QmlBindingsAreEvaluatedAgainOnALanguageChange) {

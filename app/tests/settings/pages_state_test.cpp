@@ -12,6 +12,7 @@
 #include "support/files.h"
 #include "support/manual_timer_source.h"
 
+#include <QFile>
 #include <QSignalSpy>
 
 namespace app::test {
@@ -314,6 +315,30 @@ TEST_F(ScriptsStateTest, ANewScriptOpensWithTheTemplateAndAnUnnamedSaveAsksForAN
     EXPECT_EQ(labels(), QStringList{"first"});
     const Script saved = container->read(scriptsProvider).data->front();
     EXPECT_EQ(await(saved.content()), QStringLiteral("return 1;"));
+}
+
+// A script whose file cannot be read is not opened as the template: saving that would replace the
+// file the user still has.
+TEST_F(ScriptsStateTest, AScriptWhoseFileCannotBeReadIsSaidAndNotOpened) {
+    const Script script = stored("damaged", "kept");
+    const QString path = await(script.path());
+    const QByteArray damaged("const a = 1; \xff\xfe", 15);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damaged);
+    }
+    m_feedback->answerMessage = [](const MessageRequest&) { return true; };
+    QSignalSpy ready(state.get(), &ScriptsState::editorReady);
+    await(state->openEditorAwaited(script.id));
+    EXPECT_EQ(ready.size(), 0);
+    ASSERT_FALSE(m_feedback->messages.empty());
+    EXPECT_EQ(m_feedback->messages.back().request.message,
+              QStringLiteral("This script's file cannot be read: it is damaged or not text. It is "
+                             "not opened, so that nothing overwrites it"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), damaged);
 }
 
 TEST_F(ScriptsStateTest, ATakenNameIsRefusedBeforeTheFileIsWrittenButItsOwnNameIsKept) {

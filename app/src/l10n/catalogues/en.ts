@@ -4778,5 +4778,9 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>Some stored proxy groups cannot be read and are left out of the list; they are kept, and the other groups are shown</source>
         <translation>Some stored proxy groups cannot be read and are left out of the list; they are kept, and the other groups are shown</translation>
     </message>
+    <message id="scriptUnreadable">
+        <source>This script's file cannot be read: it is damaged or not text. It is not opened, so that nothing overwrites it</source>
+        <translation>This script's file cannot be read: it is damaged or not text. It is not opened, so that nothing overwrites it</translation>
+    </message>
 </context>
 </TS>

@@ -4581,5 +4581,9 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>Some stored proxy groups cannot be read and are left out of the list; they are kept, and the other groups are shown</source>
         <translation>保存されている一部のプロキシグループを読み込めないため、一覧から除外しました。それらは保持されており、その他のグループは表示されています</translation>
     </message>
+    <message id="scriptUnreadable">
+        <source>This script's file cannot be read: it is damaged or not text. It is not opened, so that nothing overwrites it</source>
+        <translation>このスクリプトのファイルを読み込めません。破損しているか、テキストではありません。上書きされないよう、開かずにおきます</translation>
+    </message>
 </context>
 </TS>

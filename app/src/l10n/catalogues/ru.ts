@@ -4591,5 +4591,9 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>Some stored proxy groups cannot be read and are left out of the list; they are kept, and the other groups are shown</source>
         <translation>Некоторые сохранённые группы прокси не удаётся прочитать, они не показаны в списке; они сохранены, остальные группы показаны</translation>
     </message>
+    <message id="scriptUnreadable">
+        <source>This script's file cannot be read: it is damaged or not text. It is not opened, so that nothing overwrites it</source>
+        <translation>Файл этого скрипта не удаётся прочитать: он повреждён или не является текстом. Он не открыт, чтобы ничто его не перезаписало</translation>
+    </message>
 </context>
 </TS>

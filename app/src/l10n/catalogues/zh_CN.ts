@@ -4581,5 +4581,9 @@ After completing the setup, return to the app and use it normally. Thank you for
         <source>Some stored proxy groups cannot be read and are left out of the list; they are kept, and the other groups are shown</source>
         <translation>部分已保存的代理组无法读取，已从列表中略去；它们仍被保留，其余代理组照常显示</translation>
     </message>
+    <message id="scriptUnreadable">
+        <source>This script's file cannot be read: it is damaged or not text. It is not opened, so that nothing overwrites it</source>
+        <translation>无法读取此脚本的文件：文件已损坏或不是文本。为避免被覆盖，未将其打开</translation>
+    </message>
 </context>
 </TS>
