@@ -61,7 +61,7 @@ Rectangle {
             id: closeButton
             objectName: "hosted-login-error-close"
             iconName: "close"
-            toolTip: qsTranslate("QDialogButtonBox", "Close")
+            toolTip: L10n.close
             onClicked: root.close()
         }
     }

@@ -1,6 +1,8 @@
 #include "gallery_run.h"
 
 #include "kit/theme.h"
+#include "l10n/app_localizations.h"
+#include "l10n/messages_all.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,7 +16,9 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTimer>
 
 #include <atomic>
@@ -82,6 +86,53 @@ ThemedWindow {
     Loader { id: loader; anchors.fill: parent }
 }
 )";
+
+// The fixed English texts (longer than one letter) that the language's catalogue gives
+// otherwise; a text a catalogue leaves as in English is not counted.
+QSet<QString> englishOnly(const QString& language) {
+    QSet<QString> texts;
+    const intl::MessageLookup* own = intl::findExact(language);
+    if (!own) {
+        return texts;
+    }
+    for (const intl::MessageEntry& entry : intl::messagesEn().entries()) {
+        const intl::MessageEntry* theirs = own->find(entry.key);
+        if (entry.kind != intl::MessageKind::Text || !theirs) {
+            continue;
+        }
+        const QString english = intl::evaluate(entry, {});
+        if (english.size() > 1 && intl::evaluate(*theirs, {}) != english) {
+            texts.insert(english);
+        }
+    }
+    // The fixtures' data that reads like a catalogue text: a language's own name and the core's
+    // names of a proxy group and its type.
+    texts.remove(intl::ownLanguageName(QStringLiteral("en")));
+    texts.remove(QStringLiteral("Auto"));
+    texts.remove(QStringLiteral("Fallback"));
+    return texts;
+}
+
+// What a shown item reads out: the text of a text item, a field's placeholder and the
+// accessible name it is given.
+void collectShownTexts(const QQuickItem* item, QSet<QString>& into) {
+    if (!item->isVisible() || item->opacity() <= 0) {
+        return;
+    }
+    if (item->inherits("QQuickText") || item->inherits("QQuickTextInput") ||
+        item->inherits("QQuickTextEdit")) {
+        into.insert(item->property("text").toString());
+        into.insert(item->property("placeholderText").toString());
+    }
+    for (const QObject* child : item->children()) {
+        if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0) {
+            into.insert(child->property("name").toString());
+        }
+    }
+    for (const QQuickItem* child : item->childItems()) {
+        collectShownTexts(child, into);
+    }
+}
 
 class ThemeSwitch : public QObject {
     Q_OBJECT
@@ -208,6 +259,69 @@ int renderScreenshots(const std::vector<GalleryPage>& pages, const QString& dir)
                 std::fprintf(stderr, "gallery: %s-%s logged %d QML warning(s)\n",
                              qPrintable(page.module), qPrintable(page.name),
                              g_qmlWarnings - warningsBefore);
+            }
+        }
+    }
+    qInstallMessageHandler(nullptr);
+    return problems + g_qmlWarnings;
+}
+
+int checkEnglishLeft(const std::vector<GalleryPage>& pages) {
+    qInstallMessageHandler(countQmlMessages);
+    int problems = 0;
+    {
+        QQmlEngine engine;
+        watchEngine(engine);
+        QQmlComponent hostComponent(&engine);
+        hostComponent.setData(kHost, QUrl(QStringLiteral("qrc:/gallery/Host.qml")));
+        std::unique_ptr<QObject> host(hostComponent.create());
+        auto* window = qobject_cast<QQuickWindow*>(host.get());
+        if (!window) {
+            std::fprintf(stderr, "gallery: the page host did not load: %s\n",
+                         qPrintable(hostComponent.errorString()));
+            return 1;
+        }
+        window->resize(shotSizes().front().size);
+        window->show();
+        for (const QString& language :
+             {QStringLiteral("ja"), QStringLiteral("ru"), QStringLiteral("zh_CN")}) {
+            const QStringList parts = language.split(QLatin1Char('_'));
+            AppLocalizations::load(
+                Locale(parts.value(0), std::nullopt,
+                       parts.size() > 1 ? std::optional(parts.value(1)) : std::nullopt));
+            const QSet<QString> english = englishOnly(language);
+            for (const GalleryPage& page : pages) {
+                // The kit's own pages show its controls with sample texts; the screens' pages
+                // use them with the client's texts.
+                if (page.module == u"kit") {
+                    continue;
+                }
+                window->setProperty("source", page.source);
+                if (window->property("status").toInt() != QQmlComponent::Ready) {
+                    std::fprintf(stderr, "gallery: %s-%s did not load\n", qPrintable(page.module),
+                                 qPrintable(page.name));
+                    ++problems;
+                    continue;
+                }
+                // Sheets and dialogs open with a motion of up to 300 ms.
+                pump(400);
+                QSet<QString> shown;
+                collectShownTexts(window->contentItem(), shown);
+                QStringList left;
+                for (const QString& text : shown) {
+                    if (english.contains(text)) {
+                        left.append(text);
+                    }
+                }
+                left.sort();
+                for (const QString& text : left) {
+                    std::fprintf(stderr, "gallery: %s-%s shows English in %s: \"%s\"\n",
+                                 qPrintable(page.module), qPrintable(page.name),
+                                 qPrintable(language), qPrintable(text));
+                }
+                problems += int(left.size());
+                window->setProperty("source", QUrl());
+                pump(20);
             }
         }
     }

@@ -32,6 +32,12 @@ const std::vector<ShotSize>& shotSizes();
 // that did not load, files not written.
 int renderScreenshots(const std::vector<GalleryPage>& pages, const QString& dir);
 
+// Shows every screen's page (the kit's samples aside) in each language but English (ja, ru,
+// zh_CN) and names each text or accessible name it shows that is an English catalogue text which
+// that language's catalogue gives otherwise: a text left untranslated. Returns the number of such
+// texts and of pages that did not load.
+int checkEnglishLeft(const std::vector<GalleryPage>& pages);
+
 // Shows the pages in a window to browse; returns the event loop's exit code.
 int browse(const std::vector<GalleryPage>& pages);
 

@@ -1,7 +1,8 @@
 // The gallery of the client's screen elements: `gallery` shows every registered page in a window;
 // `gallery --screenshots DIR [--only module-page] [--shard k/n]` renders them into PNG files and
 // exits with a failure when a page logs a QML warning or does not load. `--language ru` (en, ja,
-// ru, zh_CN) shows the pages in that language.
+// ru, zh_CN) shows the pages in that language. `gallery --english` shows every page in ja, ru and
+// zh_CN and fails on an English catalogue text left in one.
 
 #include "core/runtime_config/landing_proxy.h"
 #include "database/database.h"
@@ -48,7 +49,11 @@ int main(int argc, char** argv) {
         QStringLiteral("shard"),
         QStringLiteral("Only every <n>th page from the <k>th on (counting from 0), as k/n."),
         QStringLiteral("k/n"));
+    const QCommandLineOption english(
+        QStringLiteral("english"),
+        QStringLiteral("Show every page in ja, ru and zh_CN and fail on an English text left."));
     parser.addOption(shots);
+    parser.addOption(english);
     parser.addOption(only);
     parser.addOption(shard);
     parser.addOption(language);
@@ -89,6 +94,13 @@ int main(int argc, char** argv) {
             mine.push_back(pages[i]);
         }
         pages = std::move(mine);
+    }
+    if (parser.isSet(english)) {
+        const int problems = app::gallery::checkEnglishLeft(pages);
+        if (problems) {
+            std::fprintf(stderr, "gallery: %d problem(s)\n", problems);
+        }
+        return problems ? 1 : 0;
     }
     if (parser.isSet(shots)) {
         const int problems = app::gallery::renderScreenshots(pages, parser.value(shots));

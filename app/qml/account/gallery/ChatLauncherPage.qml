@@ -7,7 +7,7 @@ AccountScene {
     screen: CrispFloatingSupport {
         Text {
             anchors.centerIn: parent
-            text: "Dashboard"
+            text: L10n.dashboard
             font: Theme.headlineSmall
             color: Theme.onSurfaceVariant
         }

@@ -1,10 +1,11 @@
 import QtQuick
+import Lumeri.Kit
 import Lumeri.Account
 
 AccountScene {
     dialog: true
     screen: WithdrawCommissionDialog {
         methods: ["支付宝", "USDT"]
-        error: "Enter a withdrawal account"
+        error: L10n.hostedWithdrawAccountRequired
     }
 }

@@ -1,8 +1,9 @@
 import QtQuick
+import Lumeri.Kit
 import Lumeri.App
 
 // A message that only informs: the confirm button alone.
 DialogStage {
     dialog: Component { MessageDialog {} }
-    dialogProperties: ({message: "The cache is corrupt. Do you want to clear it?", cancelable: false})
+    dialogProperties: ({message: L10n.cacheCorrupt, cancelable: false})
 }

@@ -22,7 +22,7 @@ GalleryPage {
             PagePlaceholder {
                 anchors.fill: parent
                 anchors.margins: 8
-                text: "Dashboard"
+                text: L10n.dashboard
             }
         }
     }

@@ -30,7 +30,7 @@ Item {
             PagePlaceholder {
                 anchors.fill: parent
                 anchors.margins: 16
-                text: "Proxies"
+                text: L10n.proxies
             }
         }
     }

@@ -7,7 +7,7 @@ import Lumeri.Profiles
 // selected, and a sub-rule.
 CommonScaffold {
     id: page
-    title: "Added rules"
+    title: L10n.addedRules
     readonly property var rules: [
         RuleRules.submit(null, "DOMAIN-SUFFIX", "example.com", "DIRECT", false, false),
         RuleRules.submit(null, "GEOIP", "CN", "REJECT", false, true),
