@@ -9,11 +9,15 @@
 #include "common/storage/file_cache.h"
 #include "controller/action_commands.h"
 #include "controller/application_root.h"
+#include "controller/backup_action.h"
+#include "controller/common_action.h"
 #include "controller/core_action.h"
+#include "controller/geo_resource_action.h"
 #include "controller/global_state.h"
 #include "controller/profiles_action.h"
 #include "controller/proxies_action.h"
 #include "controller/setup_action.h"
+#include "controller/store_action.h"
 #include "controller/system_action.h"
 #include "database/database.h"
 #include "desktop/diagnostics_export.h"
@@ -28,6 +32,7 @@
 #include "kit/scheme_colors.h"
 #include "kit/system_back_block.h"
 #include "kit/target_icon.h"
+#include "profiles/profiles_commands.h"
 #include "providers/app/flags.h"
 #include "providers/config/settings.h"
 #include "providers/database/database_list.h"
@@ -35,7 +40,7 @@
 #include "providers/state/theme_tray.h"
 #include "proxies/logs_page_state.h"
 #include "proxies/proxies_commands.h"
-#include "settings/settings_actions.h"
+#include "settings/settings_commands.h"
 #include "shell/shell_commands.h"
 
 #include <QDesktopServices>
@@ -148,11 +153,14 @@ private:
     DiagnosticsExport* m_diagnostics;
 };
 
-class ClientSettingsLinks final : public settings::SettingsLinks {
+// Each task holds the action it runs until it ends.
+class ClientSettingsCommands final : public settings::SettingsCommands {
 public:
-    explicit ClientSettingsLinks(ClientWindow& window)
-        : m_window(window) {}
+    ClientSettingsCommands(ProviderContainer& container, ClientWindow& window)
+        : m_container(container)
+        , m_window(window) {}
 
+    bool supportChatOffered() const override { return true; }
     void openSupportChat() override {
         runUnawaited([]() -> QCoro::Task<void> {
             auto opening = account::SupportChat::instance()->openFlow(false);
@@ -164,8 +172,49 @@ public:
             siteAddress.isEmpty() ? std::nullopt : std::optional<QString>(siteAddress)));
     }
     void exitApplication() override { m_window.quit(); }
+    QCoro::Task<void> clearData() override {
+        const auto action = m_container.read(storeActionProvider);
+        auto clearing = action->handleClear();
+        co_await std::move(clearing);
+    }
+    QCoro::Task<void> pruneCache() override {
+        const auto action = m_container.read(storeActionProvider);
+        auto pruning = action->shakingStore();
+        co_await std::move(pruning);
+    }
+    QCoro::Task<void> checkUpdate() override {
+        const auto action = m_container.read(commonActionProvider);
+        auto checking = action->checkUpdate();
+        co_await std::move(checking);
+    }
+    QCoro::Task<QString> backup() override {
+        const auto action = m_container.read(backupActionProvider);
+        auto writing = action->backup();
+        co_return co_await std::move(writing);
+    }
+    QCoro::Task<void> restore(RestoreOption option) override {
+        const auto action = m_container.read(backupActionProvider);
+        auto restoring = action->restore(option);
+        co_await std::move(restoring);
+    }
+    QCoro::Task<void> updateGeoResource(GeoResource resource) override {
+        const auto action = m_container.read(geoResourceActionProvider);
+        auto updating = action->updateGeoResource(resource);
+        co_await std::move(updating);
+    }
+    void setGeoResourceUrl(GeoResource resource, const QString& url) override {
+        m_container.read(geoResourceActionProvider)->updateGeoResourceUrl(resource, url);
+    }
+    QCoro::Task<void> checkProfileBuilds(int64_t profileId) override {
+        return checkSetupProfileBuilds(m_container, m_container.read(setupActionProvider),
+                                       profileId);
+    }
+    QCoro::Task<void> applyCurrentProfile() override {
+        return applySetupProfileNow(m_container.read(setupActionProvider));
+    }
 
 private:
+    ProviderContainer& m_container;
     ClientWindow& m_window;
 };
 
@@ -303,6 +352,53 @@ private:
     ProviderContainer& m_container;
 };
 
+// Each task holds the action it runs until it ends.
+class ClientProfilesCommands final : public profiles::ProfilesCommands {
+public:
+    explicit ClientProfilesCommands(ProviderContainer& container)
+        : m_container(container) {}
+
+    QCoro::Task<void> addFromUrl(QString url) override {
+        const auto action = m_container.read(profilesActionProvider);
+        auto adding = action->addProfileFormURL(std::move(url));
+        co_await std::move(adding);
+    }
+    QCoro::Task<void> addFromFile() override {
+        const auto action = m_container.read(profilesActionProvider);
+        auto adding = action->addProfileFormFile();
+        co_await std::move(adding);
+    }
+    QCoro::Task<void> addFromQrCode() override {
+        const auto action = m_container.read(profilesActionProvider);
+        auto adding = action->addProfileFormQrCode();
+        co_await std::move(adding);
+    }
+    QCoro::Task<void> updateProfile(Profile profile, bool showLoading) override {
+        const auto action = m_container.read(profilesActionProvider);
+        auto updating = action->updateProfile(std::move(profile), showLoading);
+        co_await std::move(updating);
+    }
+    void putProfile(const Profile& profile) override {
+        m_container.read(profilesActionProvider)->putProfile(profile);
+    }
+    QCoro::Task<void> deleteProfile(int64_t id) override {
+        const auto action = m_container.read(profilesActionProvider);
+        auto deleting = action->deleteProfile(id);
+        co_await std::move(deleting);
+    }
+    void applyCurrentProfile() override {
+        m_container.read(setupActionProvider)->profiles().autoApplyProfile();
+    }
+    QCoro::Task<QString> generatedConfig(int64_t id) override {
+        const auto setup = m_container.read(setupActionProvider);
+        auto generating = setup->profiles().getProfileWithId(id);
+        co_return co_await std::move(generating);
+    }
+
+private:
+    ProviderContainer& m_container;
+};
+
 class DiagnosticsLogsExporter final : public proxies::LogsExporter {
 public:
     explicit DiagnosticsLogsExporter(DiagnosticsExport& diagnostics)
@@ -356,13 +452,14 @@ void installScreenServices(const ScreenServiceParts& parts) {
     ClientWindow& window = *parts.window;
     account::setAccountServices(std::make_shared<ClientAccountServices>(container));
     shell::setShellCommands(std::make_shared<ClientShellCommands>(container, parts.diagnostics));
-    settings::setSettingsLinks(std::make_shared<ClientSettingsLinks>(window));
+    settings::setSettingsCommands(std::make_shared<ClientSettingsCommands>(container, window));
     kit::setFileDialogs(std::make_shared<PickerFileDialogs>(*parts.picker));
     kit::setEditorServices(std::make_shared<ClientEditorServices>());
     kit::setTargetIconServices(std::make_shared<ClientTargetIcons>(container, parts.iconCacheDir));
     kit::setSchemeSource(std::make_shared<ClientSchemeSource>(container));
     kit::setBackBlockFlag(std::make_shared<ClientBackBlockFlag>(container));
     proxies::setProxiesCommands(std::make_shared<ClientProxiesCommands>(container));
+    profiles::setProfilesCommands(std::make_shared<ClientProfilesCommands>(container));
     // The logs page offers its export only where the save dialog exists.
     if (parts.diagnostics) {
         proxies::setLogsExporter(std::make_shared<DiagnosticsLogsExporter>(*parts.diagnostics));
@@ -373,7 +470,7 @@ void installScreenServices(const ScreenServiceParts& parts) {
 void uninstallScreenServices() {
     account::setAccountServices(nullptr);
     shell::setShellCommands(nullptr);
-    settings::setSettingsLinks(nullptr);
+    settings::setSettingsCommands(nullptr);
     kit::setFileDialogs(nullptr);
     kit::setEditorServices(nullptr);
     kit::setTargetIconServices(nullptr);
@@ -381,6 +478,7 @@ void uninstallScreenServices() {
     kit::setBackBlockFlag(nullptr);
     proxies::setLogsExporter(nullptr);
     proxies::setProxiesCommands(nullptr);
+    profiles::setProfilesCommands(nullptr);
     setProfilesWindow(nullptr);
 }
 

@@ -3,13 +3,12 @@
 #include "common/async/future.h"
 #include "common/storage/secure_file.h"
 #include "controller/global_state.h"
-#include "controller/profiles_action.h"
-#include "controller/setup_action.h"
 #include "kit/editor_services.h"
 #include "kit/file_dialogs.h"
 #include "l10n/l10n.h"
 #include "l10n/time_ago.h"
 #include "models/services.h"
+#include "profiles/profiles_commands.h"
 #include "profiles/profiles_support.h"
 #include "providers/qml/qml_container.h"
 #include "providers/state/profile_state.h"
@@ -72,8 +71,8 @@ EditProfileState::~EditProfileState() {
     *m_alive = false;
     // Whatever changed while the sheet was open takes effect now (an unchanged configuration
     // stops at the comparison with the last applied one).
-    if (m_profile && globalState().hasContainer()) {
-        globalState().container().read(setupActionProvider)->profiles().autoApplyProfile();
+    if (m_profile) {
+        applyCurrentProfileOnLeaving();
     }
 }
 
@@ -171,22 +170,20 @@ QCoro::Task<bool> EditProfileState::runSave(ProfileForm form) {
         co_return true;
     }
     Profile next = applyProfileForm(*stored, form);
-    const auto action = m_container.read(profilesActionProvider);
     if (!m_pending) {
         if (next.url != stored->url) {
             // The sheet closes at once; the download starts a moment later and its failure is a
             // notification, the new fields staying stored.
             auto later = profilesTiming().later;
-            auto start = [action, next] {
-                runUnawaited([](std::shared_ptr<ProfilesAction> action,
-                                Profile profile) -> QCoro::Task<void> {
-                    auto update = [action, profile]() -> QCoro::Task<void> {
-                        auto updating = action->updateProfile(profile);
+            auto start = [next] {
+                runUnawaited([](Profile profile) -> QCoro::Task<void> {
+                    auto update = [profile]() -> QCoro::Task<void> {
+                        auto updating = profilesCommands().updateProfile(profile, false);
                         co_await std::move(updating);
                     };
                     auto run = globalState().safeRun(update);
                     co_await std::move(run);
-                }(action, next));
+                }(next));
             };
             if (later) {
                 later(300, start);
@@ -194,7 +191,12 @@ QCoro::Task<bool> EditProfileState::runSave(ProfileForm form) {
                 QTimer::singleShot(300, start);
             }
         } else {
-            action->putProfile(next);
+            auto put = [next]() -> QCoro::Task<void> {
+                profilesCommands().putProfile(next);
+                co_return;
+            };
+            auto run = globalState().safeRun(put);
+            co_return co_await std::move(run);
         }
         co_return true;
     }
@@ -210,10 +212,10 @@ QCoro::Task<bool> EditProfileState::runSave(ProfileForm form) {
     }
     setBusy(true);
     const QByteArray bytes = *m_pending;
-    auto store = [action, next, bytes]() -> QCoro::Task<void> {
+    auto store = [next, bytes]() -> QCoro::Task<void> {
         auto writing = next.saveFile(bytes);
         const Profile written = co_await std::move(writing);
-        action->putProfile(written);
+        profilesCommands().putProfile(written);
     };
     auto run =
         globalState().safeRun(store, {.silence = false, .title = currentAppLocalizations().tip()});

@@ -2,9 +2,9 @@
 
 #include "common/async/future.h"
 #include "controller/global_state.h"
-#include "controller/setup_action.h"
 #include "database/database.h"
 #include "l10n/l10n.h"
+#include "profiles/profiles_commands.h"
 #include "profiles/rule_rules.h"
 #include "providers/database/overwrite_lists.h"
 #include "providers/database/profiles.h"
@@ -47,8 +47,8 @@ OverwriteState::OverwriteState(ProviderContainer& container, QObject* parent)
 OverwriteState::~OverwriteState() {
     *m_alive = false;
     // Leaving applies the current profile again, whichever profile the page showed.
-    if (m_id && globalState().hasContainer()) {
-        globalState().container().read(setupActionProvider)->profiles().autoApplyProfile();
+    if (m_id) {
+        applyCurrentProfileOnLeaving();
     }
 }
 

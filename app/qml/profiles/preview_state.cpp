@@ -2,24 +2,12 @@
 
 #include "common/async/future.h"
 #include "controller/global_state.h"
-#include "controller/setup_action.h"
+#include "core/user_error_message.h"
+#include "profiles/profiles_commands.h"
 #include "providers/qml/qml_container.h"
 #include "providers/state/profile_state.h"
 
 namespace app::profiles {
-
-namespace {
-
-std::function<QCoro::Task<QString>(int64_t)>& previewGenerator() {
-    static std::function<QCoro::Task<QString>(int64_t)> generator;
-    return generator;
-}
-
-} // namespace
-
-void setPreviewGenerator(std::function<QCoro::Task<QString>(int64_t id)> generator) {
-    previewGenerator() = std::move(generator);
-}
 
 PreviewState::PreviewState(QObject* parent)
     : PreviewState(qmlContainer(), parent) {}
@@ -52,24 +40,21 @@ void PreviewState::load() {
     }
     m_started = true;
     const int64_t id = *m_id;
-    std::function<QCoro::Task<QString>(int64_t)> generate = previewGenerator();
-    if (!generate) {
-        const auto setup = m_container.read(setupActionProvider);
-        generate = [setup](int64_t profileId) {
-            return setup->profiles().getProfileWithId(profileId);
-        };
-    }
-    runUnawaited([](PreviewState* self, std::shared_ptr<bool> alive,
-                    std::function<QCoro::Task<QString>(int64_t)> generate,
-                    int64_t id) -> QCoro::Task<void> {
-        auto generating = generate(id);
-        const QString text = co_await std::move(generating);
-        // A page closed before the text came shows nothing more.
-        if (*alive) {
-            self->m_text = text;
-            emit self->textChanged();
-        }
-    }(this, m_alive, std::move(generate), id));
+    runUnawaited(
+        [](PreviewState* self, std::shared_ptr<bool> alive, int64_t id) -> QCoro::Task<void> {
+            QString text;
+            try {
+                auto generating = profilesCommands().generatedConfig(id);
+                text = co_await std::move(generating);
+            } catch (const std::exception& error) {
+                globalState().showNotifier(userFacingErrorMessage(error));
+            }
+            // A page closed before the text came shows nothing more.
+            if (*alive) {
+                self->m_text = text;
+                emit self->textChanged();
+            }
+        }(this, m_alive, id));
 }
 
 } // namespace app::profiles

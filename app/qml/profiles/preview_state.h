@@ -49,8 +49,4 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
-// How the preview generates a profile's configuration (ProfileApplier::getProfileWithId by
-// default); tests set their own.
-void setPreviewGenerator(std::function<QCoro::Task<QString>(int64_t id)> generator);
-
 } // namespace app::profiles

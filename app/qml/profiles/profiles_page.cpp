@@ -3,13 +3,13 @@
 #include "common/async/future.h"
 #include "common/storage/secure_file.h"
 #include "controller/global_state.h"
-#include "controller/profiles_action.h"
 #include "core/user_error_message.h"
 #include "kit/file_dialogs.h"
 #include "l10n/l10n.h"
 #include "l10n/locale_notifier.h"
 #include "l10n/time_ago.h"
 #include "models/services.h"
+#include "profiles/profiles_commands.h"
 #include "profiles/profiles_support.h"
 #include "providers/app/flags.h"
 #include "providers/config/settings.h"
@@ -237,7 +237,6 @@ QCoro::Task<void> ProfilesPageState::runUpdateAll() {
     m_updatingAll = true;
     emit updatingAllChanged();
     const std::shared_ptr<bool> alive = m_alive;
-    const auto action = m_container.read(profilesActionProvider);
     std::vector<Profile> shown = m_container.read(profilesProvider);
     auto messages = std::make_shared<std::vector<UpdatingMessage>>();
     std::vector<QCoro::Task<void>> runs;
@@ -246,16 +245,16 @@ QCoro::Task<void> ProfilesPageState::runUpdateAll() {
             continue;
         }
         // Parameters, not captures: the coroutine outlives this loop's lambda object.
-        auto one = [](std::shared_ptr<ProfilesAction> action, Profile profile,
+        auto one = [](Profile profile,
                       std::shared_ptr<std::vector<UpdatingMessage>> messages) -> QCoro::Task<void> {
             try {
-                auto updating = action->updateProfile(profile, true);
+                auto updating = profilesCommands().updateProfile(profile, true);
                 co_await std::move(updating);
             } catch (const std::exception& error) {
                 messages->push_back({profile.realLabel(), userFacingErrorMessage(error)});
             }
         };
-        runs.push_back(one(action, profile, messages));
+        runs.push_back(one(profile, messages));
     }
     // All start before any is awaited, so the downloads run together.
     for (auto& run : runs) {
@@ -275,35 +274,31 @@ QCoro::Task<void> ProfilesPageState::runUpdateAll() {
 
 namespace {
 
-// Runs one of the profiles action's add commands as a guarded run.
-void runAdd(std::shared_ptr<ProfilesAction> action,
-            std::function<QCoro::Task<void>(ProfilesAction&)> add) {
-    runUnawaited([](std::shared_ptr<ProfilesAction> action,
-                    std::function<QCoro::Task<void>(ProfilesAction&)> add) -> QCoro::Task<void> {
-        auto adding = [action, add]() -> QCoro::Task<void> {
-            auto running = add(*action);
+// Runs one of the profiles commands' adds as a guarded run: a failure, the commands' absence
+// included, is said.
+void runAdd(std::function<QCoro::Task<void>(ProfilesCommands&)> add) {
+    runUnawaited([](std::function<QCoro::Task<void>(ProfilesCommands&)> add) -> QCoro::Task<void> {
+        auto adding = [add]() -> QCoro::Task<void> {
+            auto running = add(profilesCommands());
             co_await std::move(running);
         };
         auto run = globalState().safeRun(adding);
         co_await std::move(run);
-    }(std::move(action), std::move(add)));
+    }(std::move(add)));
 }
 
 } // namespace
 
 void ProfilesPageState::addFromUrl(const QString& url) {
-    runAdd(m_container.read(profilesActionProvider),
-           [url](ProfilesAction& action) { return action.addProfileFormURL(url); });
+    runAdd([url](ProfilesCommands& commands) { return commands.addFromUrl(url); });
 }
 
 void ProfilesPageState::addFromFile() {
-    runAdd(m_container.read(profilesActionProvider),
-           [](ProfilesAction& action) { return action.addProfileFormFile(); });
+    runAdd([](ProfilesCommands& commands) { return commands.addFromFile(); });
 }
 
 void ProfilesPageState::addFromQrCode() {
-    runAdd(m_container.read(profilesActionProvider),
-           [](ProfilesAction& action) { return action.addProfileFormQrCode(); });
+    runAdd([](ProfilesCommands& commands) { return commands.addFromQrCode(); });
 }
 
 void ProfilesPageState::updateOne(const QString& id) {
@@ -311,15 +306,14 @@ void ProfilesPageState::updateOne(const QString& id) {
     if (!profile || profile->url.isEmpty()) {
         return;
     }
-    const auto action = m_container.read(profilesActionProvider);
-    runUnawaited([](std::shared_ptr<ProfilesAction> action, Profile profile) -> QCoro::Task<void> {
-        auto update = [action, profile]() -> QCoro::Task<void> {
-            auto updating = action->updateProfile(profile, true);
+    runUnawaited([](Profile profile) -> QCoro::Task<void> {
+        auto update = [profile]() -> QCoro::Task<void> {
+            auto updating = profilesCommands().updateProfile(profile, true);
             co_await std::move(updating);
         };
         auto run = globalState().loadingRun(update, LoadingTag::profiles);
         co_await std::move(run);
-    }(action, *profile));
+    }(*profile));
 }
 
 void ProfilesPageState::deleteProfile(const QString& id) {
@@ -327,17 +321,20 @@ void ProfilesPageState::deleteProfile(const QString& id) {
     if (!profile) {
         return;
     }
-    const auto action = m_container.read(profilesActionProvider);
-    runUnawaited([](std::shared_ptr<ProfilesAction> action, int64_t id) -> QCoro::Task<void> {
+    runUnawaited([](int64_t id) -> QCoro::Task<void> {
         const AppLocalizations& l = currentAppLocalizations();
         auto ask = globalState().showMessage(l.deleteTip(l.profile()));
         const std::optional<bool> answer = co_await std::move(ask);
         if (answer != true) {
             co_return;
         }
-        auto deleting = action->deleteProfile(id);
-        co_await std::move(deleting);
-    }(action, profile->id));
+        auto deleting = [id]() -> QCoro::Task<void> {
+            auto running = profilesCommands().deleteProfile(id);
+            co_await std::move(running);
+        };
+        auto run = globalState().safeRun(deleting);
+        co_await std::move(run);
+    }(profile->id));
 }
 
 void ProfilesPageState::exportFile(const QString& id) {

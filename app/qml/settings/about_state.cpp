@@ -5,7 +5,6 @@
 #include "common/base/constant.h"
 #include "common/log/log.h"
 #include "config/config_manager.h"
-#include "controller/common_action.h"
 #include "controller/global_state.h"
 #include "controller/hosted_update_dialog.h"
 #include "hosted/session/hosted_client_update.h"
@@ -14,6 +13,7 @@
 #include "providers/config/settings.h"
 #include "providers/qml/qml_container.h"
 #include "settings/settings_actions.h"
+#include "settings/settings_commands.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -117,8 +117,8 @@ void AboutState::openLink(const QString& url) {
 
 void AboutState::feedback(bool hosted) {
     if (hosted) {
-        followSettingsLink("openSupportChat",
-                           [](SettingsLinks& links) { links.openSupportChat(); });
+        followSettingsCommand("openSupportChat",
+                              [](SettingsCommands& commands) { commands.openSupportChat(); });
         return;
     }
     const QString telegram =
@@ -188,18 +188,14 @@ QCoro::Task<void> AboutState::runCheck(bool hosted) {
     const AppLocalizations& l = currentAppLocalizations();
     try {
         if (!hosted) {
-            if (releaseCheck) {
-                co_await releaseCheck();
-            } else {
-                ProviderContainer* c = &m_container;
-                auto check = [c]() -> QCoro::Task<void> {
-                    co_await c->read(commonActionProvider)->checkUpdate();
-                };
-                SafeRunOptions options;
-                options.title = l.checkUpdate();
-                auto checking = globalState().safeRun(std::move(check), std::move(options));
+            auto check = []() -> QCoro::Task<void> {
+                auto checking = settingsCommands().checkUpdate();
                 co_await std::move(checking);
-            }
+            };
+            SafeRunOptions options;
+            options.title = l.checkUpdate();
+            auto checking = globalState().safeRun(std::move(check), std::move(options));
+            co_await std::move(checking);
         } else {
             QString status;
             const QString current = version();

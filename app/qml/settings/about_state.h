@@ -83,8 +83,6 @@ public:
     // The hosted check's road, replaceable in tests: the status ("unavailable", "upToDate",
     // "updateAvailable") once shown.
     std::function<QCoro::Task<QString>(QString version)> hostedCheck;
-    // The release check outside hosted mode; the common action's when empty.
-    std::function<QCoro::Task<void>()> releaseCheck;
 
 signals:
     void checkingChanged();

@@ -6,13 +6,13 @@
 #include "common/log/log.h"
 #include "common/storage/app_path.h"
 #include "common/storage/file_ext.h"
-#include "controller/backup_action.h"
 #include "controller/global_state.h"
 #include "kit/file_dialogs.h"
 #include "l10n/l10n.h"
 #include "providers/app/flags.h"
 #include "providers/config/settings.h"
 #include "providers/qml/qml_container.h"
+#include "settings/settings_commands.h"
 
 #include <QFile>
 #include <QPointer>
@@ -220,7 +220,6 @@ QCoro::Task<void> BackupState::runRoad(QPointer<BackupState> self, QString road,
     if (!self) {
         co_return;
     }
-    ProviderContainer* c = &self->m_container;
     std::shared_ptr<DAVClient> client = self->m_client;
     const AppLocalizations& l = currentAppLocalizations();
     const bool restoring = road.startsWith(QLatin1String("restore"));
@@ -261,8 +260,8 @@ QCoro::Task<void> BackupState::runRoad(QPointer<BackupState> self, QString road,
 
     std::function<QCoro::Task<bool>()> body;
     if (road == QLatin1String("backupOnLocal")) {
-        body = [c]() -> QCoro::Task<bool> {
-            const QString path = co_await c->read(backupActionProvider)->backup();
+        body = []() -> QCoro::Task<bool> {
+            const QString path = co_await settingsCommands().backup();
             if (path.isEmpty()) {
                 co_return false;
             }
@@ -275,8 +274,8 @@ QCoro::Task<void> BackupState::runRoad(QPointer<BackupState> self, QString road,
             co_return chosen.has_value();
         };
     } else if (road == QLatin1String("backupOnWebDAV")) {
-        body = [c, client]() -> QCoro::Task<bool> {
-            const QString path = co_await c->read(backupActionProvider)->backup();
+        body = [client]() -> QCoro::Task<bool> {
+            const QString path = co_await settingsCommands().backup();
             if (path.isEmpty()) {
                 co_return false;
             }
@@ -297,13 +296,13 @@ QCoro::Task<void> BackupState::runRoad(QPointer<BackupState> self, QString road,
         };
     } else {
         const RestoreOption chosen = *option;
-        body = [c, client, remote, chosen]() -> QCoro::Task<bool> {
+        body = [client, remote, chosen]() -> QCoro::Task<bool> {
             if (remote) {
                 // A failed download stops here: the stored data stay as they were.
                 auto downloading = client->restore();
                 co_await std::move(downloading);
             }
-            auto restoring = c->read(backupActionProvider)->restore(chosen);
+            auto restoring = settingsCommands().restore(chosen);
             co_await std::move(restoring);
             co_return true;
         };

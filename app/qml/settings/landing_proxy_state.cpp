@@ -4,33 +4,21 @@
 #include "common/base/errors.h"
 #include "common/log/log.h"
 #include "controller/global_state.h"
-#include "controller/setup_action.h"
 #include "core/user_error_message.h"
 #include "l10n/l10n.h"
 #include "providers/config/settings.h"
 #include "providers/qml/qml_container.h"
 #include "providers/state/profile_state.h"
+#include "settings/settings_commands.h"
 
 #include <QRegularExpression>
 
 namespace app::settings {
 
-LandingProxyTestSeams& landingProxyTestSeams() {
-    static LandingProxyTestSeams hooks;
-    return hooks;
-}
-
 namespace {
 
 // The check's own refusal: its text is a catalogue message, shown as it is.
 APP_DECLARE_ERROR(LandingNoProfileError, StateError)
-
-std::shared_ptr<SetupAction> landingSetupAction(ProviderContainer& container) {
-    if (landingProxyTestSeams().setupAction) {
-        return landingProxyTestSeams().setupAction();
-    }
-    return container.read(setupActionProvider);
-}
 
 // Builds the current profile's configuration with the stored landing proxy, applying nothing;
 // fails when there is no current profile or the build fails.
@@ -39,24 +27,12 @@ QCoro::Task<void> checkCurrentProfile(ProviderContainer& container) {
     if (!current) {
         throw LandingNoProfileError(currentAppLocalizations().nullProfileDesc());
     }
-    const SetupState setupState = co_await container.future(setupStateProvider(current->id));
-    const PatchClashConfig patch = container.read(patchClashConfigProvider);
-    const std::shared_ptr<SetupAction> setup = landingSetupAction(container);
-    co_await setup->profiles().getProfile(patch, setupState);
+    co_await settingsCommands().checkProfileBuilds(current->id);
 }
 
-QCoro::Task<void> applyCurrentProfile(ProviderContainer& container) {
-    if (landingProxyTestSeams().apply) {
-        co_await landingProxyTestSeams().apply();
-        co_return;
-    }
-    const std::shared_ptr<SetupAction> setup = landingSetupAction(container);
-    ApplyProfileOptions options;
-    options.force = true;
-    options.silence = true;
-    // A failed apply reaches the page, which shows it instead of its success message.
-    options.rethrowErrors = true;
-    co_await setup->profiles().applyProfile(std::move(options));
+// A failed apply reaches the page, which shows it instead of its success message.
+QCoro::Task<void> applyCurrentProfile() {
+    co_await settingsCommands().applyCurrentProfile();
 }
 
 // Stores next; an enabled value must let the current profile build. The profile is applied
@@ -71,7 +47,7 @@ QCoro::Task<void> storeAndApply(HostedLandingProxyController& controller,
         if (next.enabled) {
             co_await checkCurrentProfile(container);
         }
-        co_await applyCurrentProfile(container);
+        co_await applyCurrentProfile();
     } catch (...) {
         failure = std::current_exception();
     }
@@ -312,7 +288,7 @@ QCoro::Task<void> LandingProxyState::runRemove(QPointer<LandingProxyState> self,
     self->setBusy(true);
     try {
         co_await controller.clear();
-        co_await applyCurrentProfile(container);
+        co_await applyCurrentProfile();
         if (!self) {
             co_return;
         }

@@ -15,21 +15,7 @@
 #include <functional>
 #include <memory>
 
-namespace app {
-class SetupAction;
-}
-
 namespace app::settings {
-
-// The page's roads to the setup action, replaced only by tests: the running client leaves them
-// empty.
-struct LandingProxyTestSeams {
-    // The setup action that checks and applies; the container's when empty.
-    std::function<std::shared_ptr<SetupAction>()> setupAction;
-    // Applies the current profile again; the setup action's forced, silent apply when empty.
-    std::function<QCoro::Task<void>()> apply;
-};
-LandingProxyTestSeams& landingProxyTestSeams();
 
 class LandingProxyState : public QObject {
     Q_OBJECT

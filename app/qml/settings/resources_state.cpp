@@ -4,7 +4,6 @@
 #include "common/base/datetime.h"
 #include "common/data/string_ext.h"
 #include "common/storage/app_path.h"
-#include "controller/geo_resource_action.h"
 #include "controller/global_state.h"
 #include "l10n/l10n.h"
 #include "l10n/time_ago.h"
@@ -14,6 +13,7 @@
 #include "providers/app/flags.h"
 #include "providers/config/settings.h"
 #include "providers/qml/qml_container.h"
+#include "settings/settings_commands.h"
 
 #include <QFileInfo>
 #include <limits>
@@ -62,16 +62,14 @@ void ResourcesState::updateResource(const QString& name) {
     if (!resource) {
         return;
     }
-    const auto action = m_container.read(geoResourceActionProvider);
-    runUnawaited([](std::shared_ptr<GeoResourceAction> action, GeoResource resource,
-                    QString name) -> QCoro::Task<void> {
-        auto update = [action, resource]() -> QCoro::Task<void> {
-            auto updating = action->updateGeoResource(resource);
+    runUnawaited([](GeoResource resource, QString name) -> QCoro::Task<void> {
+        auto update = [resource]() -> QCoro::Task<void> {
+            auto updating = settingsCommands().updateGeoResource(resource);
             co_await std::move(updating);
         };
         auto run = globalState().safeRun(update, {.silence = false, .title = name});
         co_await std::move(run);
-    }(action, *resource, name));
+    }(*resource, name));
 }
 
 void ResourcesState::updateUrl(const QString& name, const QString& url) {
@@ -79,16 +77,14 @@ void ResourcesState::updateUrl(const QString& name, const QString& url) {
     if (!resource) {
         return;
     }
-    const auto action = m_container.read(geoResourceActionProvider);
-    runUnawaited([](std::shared_ptr<GeoResourceAction> action, GeoResource resource, QString name,
-                    QString url) -> QCoro::Task<void> {
-        auto store = [action, resource, url]() -> QCoro::Task<void> {
-            action->updateGeoResourceUrl(resource, url);
+    runUnawaited([](GeoResource resource, QString name, QString url) -> QCoro::Task<void> {
+        auto store = [resource, url]() -> QCoro::Task<void> {
+            settingsCommands().setGeoResourceUrl(resource, url);
             co_return;
         };
         auto run = globalState().safeRun(store, {.silence = false, .title = name});
         co_await std::move(run);
-    }(action, *resource, name, url));
+    }(*resource, name, url));
 }
 
 QString ResourcesState::fileName(GeoResource resource) {

@@ -1,12 +1,10 @@
 #include "settings/settings_actions.h"
 
 #include "common/async/future.h"
-#include "common/base/service_slot.h"
 #include "common/base/utils.h"
 #include "common/log/log.h"
 #include "common/log/log_entry.h"
 #include "controller/global_state.h"
-#include "controller/store_action.h"
 #include "core/core_controller.h"
 #include "l10n/l10n.h"
 #include "l10n/messages_all.h"
@@ -14,6 +12,7 @@
 #include "providers/config/settings.h"
 #include "providers/qml/qml_container.h"
 #include "providers/state/profile_state.h"
+#include "settings/settings_commands.h"
 
 #include <QFile>
 #include <QHash>
@@ -32,31 +31,6 @@ void runGuarded(const QString& title, std::function<QCoro::Task<void>()> operati
 }
 
 } // namespace
-
-namespace {
-ServiceSlot<std::shared_ptr<SettingsLinks>> settingsLinksSlot("settings links");
-} // namespace
-
-void setSettingsLinks(std::shared_ptr<SettingsLinks> links) {
-    settingsLinksSlot.install(std::move(links));
-}
-
-SettingsLinks& settingsLinks() {
-    return *settingsLinksSlot.require();
-}
-
-bool hasSettingsLinks() {
-    return settingsLinksSlot.filled();
-}
-
-void followSettingsLink(const char* name, const std::function<void(SettingsLinks&)>& follow) {
-    try {
-        follow(settingsLinks());
-    } catch (const std::exception& e) {
-        logWarning(QStringLiteral("settings: %1 failed (%2)")
-                       .arg(QLatin1String(name), QString::fromUtf8(e.what())));
-    }
-}
 
 QStringList localeChoices() {
     return {QString(), QStringLiteral("en"), QStringLiteral("ja"), QStringLiteral("ru"),
@@ -80,17 +54,24 @@ void SettingsActions::resetDns() {
     });
 }
 
+bool SettingsActions::supportChatOffered() {
+    return hasSettingsCommands() && settingsCommands().supportChatOffered();
+}
+
 void SettingsActions::openSupportChat() {
-    followSettingsLink("openSupportChat", [](SettingsLinks& links) { links.openSupportChat(); });
+    followSettingsCommand("openSupportChat",
+                          [](SettingsCommands& commands) { commands.openSupportChat(); });
 }
 
 void SettingsActions::openWebsite(const QString& siteAddress) {
-    followSettingsLink("openWebsite",
-                       [&siteAddress](SettingsLinks& links) { links.openWebsite(siteAddress); });
+    followSettingsCommand("openWebsite", [&siteAddress](SettingsCommands& commands) {
+        commands.openWebsite(siteAddress);
+    });
 }
 
 void SettingsActions::exitApplication() {
-    followSettingsLink("exitApplication", [](SettingsLinks& links) { links.exitApplication(); });
+    followSettingsCommand("exitApplication",
+                          [](SettingsCommands& commands) { commands.exitApplication(); });
 }
 
 void SettingsActions::showDisclaimer() {
@@ -117,12 +98,12 @@ void SettingsActions::logsTest() {
 
 void SettingsActions::clearData() {
     runGuarded(currentAppLocalizations().clearData(),
-               [] { return qmlContainer().read(storeActionProvider)->handleClear(); });
+               [] { return settingsCommands().clearData(); });
 }
 
 void SettingsActions::pruneCache() {
     runGuarded(currentAppLocalizations().pruneCache(),
-               [] { return qmlContainer().read(storeActionProvider)->shakingStore(); });
+               [] { return settingsCommands().pruneCache(); });
 }
 
 void SettingsActions::crashCore() {

@@ -1,9 +1,8 @@
 #pragma once
 
-// The commands the settings pages run, in one place so that each is one call to switch to the
-// controller's own actions: the DNS reset, the language, the disclaimer, the website and the
-// support chat, and the developer tools. What lies outside the settings module (the chat, the
-// website, the application's exit) is the SettingsLinks the composition root installs.
+// The commands the settings pages run from QML: the DNS reset, the language, the disclaimer, the
+// website and the support chat, and the developer tools. What they run in the client is the
+// module's SettingsCommands (settings_commands.h).
 
 #include <QObject>
 #include <QString>
@@ -11,29 +10,8 @@
 #include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
-#include <functional>
-#include <memory>
 
 namespace app::settings {
-
-class SettingsLinks {
-public:
-    virtual ~SettingsLinks() = default;
-    // Opens the support chat as a page.
-    virtual void openSupportChat() = 0;
-    // Opens the official website, resolved from the site address when there is one.
-    virtual void openWebsite(const QString& siteAddress) = 0;
-    // Ends the application as the tray's Quit does (a refused disclaimer).
-    virtual void exitApplication() = 0;
-};
-void setSettingsLinks(std::shared_ptr<SettingsLinks> links);
-// The installed links, or a StateError naming them.
-SettingsLinks& settingsLinks();
-// Whether a program installed them: a gallery or a test without them offers no support chat.
-bool hasSettingsLinks();
-// Runs a call of a page on the links; a failure, a missing implementation included, is a log
-// line, never an exception into QML.
-void followSettingsLink(const char* name, const std::function<void(SettingsLinks&)>& follow);
 
 // The language choices in the dialog's order: none (Default) then en, ja, ru, zh_CN.
 QStringList localeChoices();
@@ -54,7 +32,7 @@ public:
     Q_INVOKABLE static QString localeLabel(const QVariant& stored) {
         return settings::localeLabel(stored);
     }
-    Q_INVOKABLE static bool supportChatOffered() { return hasSettingsLinks(); }
+    Q_INVOKABLE static bool supportChatOffered();
     Q_INVOKABLE static void openSupportChat();
     Q_INVOKABLE static void openWebsite(const QString& siteAddress);
     Q_INVOKABLE static void exitApplication();

@@ -129,4 +129,19 @@ QCoro::Task<void> disableCapture(ProviderContainer& container) {
     co_return;
 }
 
+QCoro::Task<void> checkSetupProfileBuilds(ProviderContainer& container,
+                                          std::shared_ptr<SetupAction> setup, int64_t profileId) {
+    const SetupState setupState = co_await container.future(setupStateProvider(profileId));
+    const PatchClashConfig patch = container.read(patchClashConfigProvider);
+    co_await setup->profiles().getProfile(patch, setupState);
+}
+
+QCoro::Task<void> applySetupProfileNow(std::shared_ptr<SetupAction> setup) {
+    ApplyProfileOptions options;
+    options.force = true;
+    options.silence = true;
+    options.rethrowErrors = true;
+    co_await setup->profiles().applyProfile(std::move(options));
+}
+
 } // namespace app

@@ -3,6 +3,7 @@
 #include "controller/action_fixture.h"
 #include "controller/fake_profiles_window.h"
 #include "controller/profiles_action.h"
+#include "core/user_error_message.h"
 #include "database/database.h"
 #include "desktop/picker.h"
 #include "kit/target_icon.h"
@@ -10,8 +11,10 @@
 #include "profiles/custom_groups_state.h"
 #include "profiles/custom_rules_state.h"
 #include "profiles/edit_profile_state.h"
+#include "profiles/fake_profiles_commands.h"
 #include "profiles/icon_edit_state.h"
 #include "profiles/overwrite_state.h"
+#include "profiles/preview_state.h"
 #include "profiles/profiles_page.h"
 #include "profiles/profiles_support.h"
 #include "profiles/rule_rules.h"
@@ -68,6 +71,8 @@ protected:
             res.set_content(kSvg.toStdString(), "image/svg+xml");
         });
         m_server.start();
+        // The client's profiles commands, over this case's actions.
+        profiles::setProfilesCommands(std::make_shared<FakeProfilesCommands>(container()));
         action = container().read(profilesActionProvider);
         auto& timing = profiles::profilesTiming();
         timing = {};
@@ -79,6 +84,7 @@ protected:
         timing.debouncer = debounce.get();
     }
     void TearDown() override {
+        profiles::setProfilesCommands(nullptr);
         profiles::profilesTiming() = {};
         m_server.stop();
         modelServices() = ModelServices{};
@@ -383,6 +389,56 @@ TEST_F(ProfileScreensTest, ANameChangeSendsNoRequestAndANewLinkDownloadsOnceLate
     EXPECT_EQ(otherDownloads.load(), 1);
     EXPECT_EQ(downloads.load(), 0);
     EXPECT_EQ(profiles().front().url, link("/other"));
+}
+
+// The page, the edit sheet and the preview run the client through the profiles commands alone;
+// without them a tap says why and changes nothing.
+TEST_F(ProfileScreensTest, TheScreensAskTheProfilesCommandsAndWithoutThemSayWhy) {
+    const Profile profile = added("/sub");
+    settle();
+    const QString id = QString::number(profile.id);
+    auto recording = std::make_shared<FakeProfilesCommands>();
+    profiles::setProfilesCommands(recording);
+    {
+        profiles::ProfilesPageState page(container());
+        page.updateOne(id);
+        page.addFromUrl(link("/other"));
+        settle();
+        profiles::EditProfileState sheet(container());
+        sheet.setProfileId(id);
+        EXPECT_TRUE(await(sheet.runSave({"Renamed", profile.url, true, "60"})));
+        profiles::PreviewState preview(container());
+        preview.setProfileId(id);
+        preview.load();
+        settle();
+    }
+    QStringList expected{
+        QStringLiteral("updateProfile %1 loading").arg(id),
+        QStringLiteral("addFromUrl ") + link("/other"), QStringLiteral("putProfile ") + id,
+        QStringLiteral("generatedConfig ") + id, QStringLiteral("applyCurrentProfile")};
+    QStringList calls = recording->calls;
+    expected.sort();
+    calls.sort();
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(otherDownloads.load(), 0);
+    EXPECT_EQ(profiles().front().label, profile.label);
+
+    profiles::setProfilesCommands(nullptr);
+    m_feedback->answerMessage = [](const MessageRequest&) { return std::optional<bool>(true); };
+    profiles::ProfilesPageState page(container());
+    page.addFromUrl(link("/other"));
+    page.deleteProfile(id);
+    settle();
+    EXPECT_EQ(profiles().size(), 1u);
+    EXPECT_EQ(otherDownloads.load(), 0);
+    QStringList said;
+    for (const auto& notice : m_feedback->notices) {
+        said << notice.text;
+    }
+    // The missing commands are a failure the user is told of, as any other.
+    const QString failed =
+        userFacingErrorMessage(StateError(QStringLiteral("profiles commands is not installed")));
+    EXPECT_EQ(said, (QStringList{failed, failed}));
 }
 
 TEST_F(ProfileScreensTest, AnUploadTheCoreRefusesStoresNothingAndKeepsTheSheet) {

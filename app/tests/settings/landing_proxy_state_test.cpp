@@ -4,6 +4,7 @@
 
 #include "controller/setup_action_fixture.h"
 #include "core/user_error_message.h"
+#include "settings/fake_settings_commands.h"
 #include "settings/landing_proxy_state.h"
 
 namespace app::test {
@@ -21,16 +22,15 @@ protected:
         hosted = true;
         // The landing proxy dials through the group that the rules use.
         storeProfile(1, profileYaml().replace("MATCH,DIRECT", "MATCH,Main").toUtf8());
-        settings::landingProxyTestSeams() = {};
-        settings::landingProxyTestSeams().setupAction = [this] {
-            return std::shared_ptr<SetupAction>(std::shared_ptr<void>(), action.get());
-        };
+        // The client's settings commands over this case's setup action.
+        settings::setSettingsCommands(std::make_shared<FakeSettingsCommands>(
+            container(), std::shared_ptr<SetupAction>(std::shared_ptr<void>(), action.get())));
         await(landing.initialize());
         page = std::make_unique<LandingProxyState>(container(), landing);
     }
     void TearDown() override {
         page.reset();
-        settings::landingProxyTestSeams() = {};
+        settings::setSettingsCommands(nullptr);
         SetupActionFixture::TearDown();
     }
     std::optional<Json> activeLandingProxy() override {

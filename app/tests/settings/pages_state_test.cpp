@@ -1,4 +1,5 @@
 #include "common/async/completer.h"
+#include "core/user_error_message.h"
 #include "profiles/rule_rules.h"
 #include "providers/app/flags.h"
 #include "providers/database/overwrite_lists.h"
@@ -64,30 +65,19 @@ TEST_F(AboutStateTest, ASeriesTurnsDeveloperModeOnAndSaysSoEachTime) {
     EXPECT_EQ(m_feedback->notices.size(), 2u);
 }
 
-// The links out of the settings module, counting the support chats opened.
-class CountingSettingsLinks final : public settings::SettingsLinks {
-public:
-    int chats = 0;
-    void openSupportChat() override { ++chats; }
-    void openWebsite(const QString&) override {}
-    void exitApplication() override {}
-};
-
 TEST_F(AboutStateTest, FeedbackOpensTheSupportChatInHostedModeElseSaysThereIsNone) {
     test::speakChinese();
     AboutState about(*container, timers());
-    auto links = std::make_shared<CountingSettingsLinks>();
-    settings::setSettingsLinks(links);
-    const int& chats = links->chats;
+    auto commands = std::make_shared<FakeSettingsCommands>();
+    settings::setSettingsCommands(commands);
     about.feedback(true);
-    EXPECT_EQ(chats, 1);
+    EXPECT_EQ(commands->calls, QStringList{QStringLiteral("openSupportChat")});
     EXPECT_TRUE(m_feedback->notices.empty());
     // No brand is loaded here, so there is no Telegram link.
     about.feedback(false);
-    EXPECT_EQ(chats, 1);
+    EXPECT_EQ(commands->calls, QStringList{QStringLiteral("openSupportChat")});
     ASSERT_EQ(m_feedback->notices.size(), 1u);
     EXPECT_EQ(m_feedback->notices.back().text, QStringLiteral("暂未配置反馈入口"));
-    settings::setSettingsLinks(nullptr);
 }
 
 TEST_F(AboutStateTest, TheBannerLastsThreeSecondsFromItsLatestShowing) {
@@ -197,6 +187,58 @@ TEST_F(ResourcesStateTest, AUrlEditByARowsNameStoresThatFilesUrlOrShowsTheRefusa
     EXPECT_EQ(m_feedback->messages.back().request.title, QStringLiteral("GEOSITE"));
     EXPECT_EQ(resources.rows().at(3).toMap().value("url").toString(), siteUrl);
     m_feedback->dismissAll();
+}
+
+// The pages run the client through the settings commands alone; without them each tap says why
+// (in its dialog under the tap's own title, or as a notice) and changes nothing.
+TEST_F(ResourcesStateTest, TheSettingsTapsAskTheSettingsCommandsAndWithoutThemSayWhy) {
+    ResourcesState resources(*container);
+    AboutState about(*container, timers());
+    const QString asnUrl = resources.rows().at(1).toMap().value("url").toString();
+    const QString failed =
+        userFacingErrorMessage(StateError(QStringLiteral("settings commands is not installed")));
+    struct Tap {
+        const char* call;
+        const char* dialogTitle; // none: a notice
+        std::function<void()> run;
+    };
+    const std::vector<Tap> taps{
+        {"setGeoResourceUrl ASN https://geo.example/asn.mmdb", "ASN",
+         [&] {
+             resources.updateUrl(QStringLiteral("ASN"),
+                                 QStringLiteral("https://geo.example/asn.mmdb"));
+         }},
+        {"updateGeoResource GEOIP", "GEOIP",
+         [&] { resources.updateResource(QStringLiteral("GEOIP")); }},
+        {"pruneCache", "Prune cache", [] { settings::SettingsActions::pruneCache(); }},
+        {"checkUpdate", nullptr, [&] { about.checkUpdate(false); }},
+    };
+    for (const Tap& tap : taps) {
+        auto recording = std::make_shared<FakeSettingsCommands>();
+        settings::setSettingsCommands(recording);
+        tap.run();
+        ASSERT_TRUE(runUntil([&] { return !recording->calls.empty(); })) << tap.call;
+        EXPECT_EQ(recording->calls, QStringList{QString::fromUtf8(tap.call)});
+        ASSERT_TRUE(runUntil([&] { return !about.checking(); }));
+
+        settings::setSettingsCommands(nullptr);
+        m_feedback->dismissAll();
+        m_feedback->messages.clear();
+        m_feedback->notices.clear();
+        tap.run();
+        if (tap.dialogTitle) {
+            ASSERT_TRUE(runUntil([&] { return !m_feedback->messages.empty(); })) << tap.call;
+            EXPECT_EQ(m_feedback->messages.back().request.title,
+                      QString::fromUtf8(tap.dialogTitle));
+            EXPECT_EQ(m_feedback->messages.back().request.message, failed);
+        } else {
+            ASSERT_TRUE(runUntil([&] { return !m_feedback->notices.empty(); })) << tap.call;
+            EXPECT_EQ(m_feedback->notices.back().text, failed);
+        }
+        m_feedback->dismissAll();
+        ASSERT_TRUE(runUntil([&] { return !about.checking(); }));
+    }
+    EXPECT_EQ(resources.rows().at(1).toMap().value("url").toString(), asnUrl);
 }
 
 // --- the added rules page ---

@@ -12,6 +12,7 @@
 #include "models/services.h"
 #include "providers/config/settings.h"
 #include "providers/database/database_list.h"
+#include "settings/fake_settings_commands.h"
 #include "support/async.h"
 #include "support/fake_paths.h"
 #include "support/memory_secret_store.h"
@@ -40,8 +41,11 @@ protected:
         state().setContainer(std::move(m_clock->container));
         m_settingsHold = container->listen(configProvider, [](const Config&, const Config&) {});
         await(m_db->count(TableId::profiles).get()); // the file exists
+        // The client's settings commands, over this case's actions.
+        settings::setSettingsCommands(std::make_shared<FakeSettingsCommands>(*container));
     }
     void TearDown() override {
+        settings::setSettingsCommands(nullptr);
         m_settingsHold = {};
         GlobalStateFixture::TearDown();
         modelServices() = ModelServices{};

@@ -2,7 +2,7 @@
 
 #include "common/async/future.h"
 #include "database/database.h"
-#include "profiles/preview_state.h"
+#include "profiles/profiles_commands.h"
 #include "providers/app/flags.h"
 #include "providers/config/settings.h"
 #include "providers/database/database_list.h"
@@ -60,6 +60,22 @@ ProxyGroup group(int64_t id, const char* name, GroupType type, const char* order
     g.order = QString::fromUtf8(order);
     return g;
 }
+
+// The gallery's client: the preview shows a fixed configuration, and nothing is added, updated,
+// stored or applied.
+class GalleryProfilesCommands final : public ProfilesCommands {
+public:
+    QCoro::Task<void> addFromUrl(QString) override { co_return; }
+    QCoro::Task<void> addFromFile() override { co_return; }
+    QCoro::Task<void> addFromQrCode() override { co_return; }
+    QCoro::Task<void> updateProfile(Profile, bool) override { co_return; }
+    void putProfile(const Profile&) override {}
+    QCoro::Task<void> deleteProfile(int64_t) override { co_return; }
+    void applyCurrentProfile() override {}
+    QCoro::Task<QString> generatedConfig(int64_t) override {
+        co_return QString::fromUtf8(kPreview);
+    }
+};
 
 } // namespace
 
@@ -144,8 +160,7 @@ void ProfilesFixture::apply() {
         container.notifier(currentProfileIdProvider)->setState(kFirst);
         container.notifier(isUpdatingProvider(profiles[3].updatingKey()))->setState(true);
     }
-    setPreviewGenerator(
-        [](int64_t) -> QCoro::Task<QString> { co_return QString::fromUtf8(kPreview); });
+    setProfilesCommands(std::make_shared<GalleryProfilesCommands>());
     Database* db = container.read(databaseProvider);
     QPointer<ProfilesFixture> self(this);
     runUnawaited([](QPointer<ProfilesFixture> self, Database* db, std::vector<Profile> profiles,

@@ -8,8 +8,7 @@
 #include "providers/database/database_list.h"
 #include "providers/database/overwrite_lists.h"
 #include "providers/overrides.h"
-#include "settings/landing_proxy_state.h"
-#include "settings/settings_actions.h"
+#include "settings/fake_settings_commands.h"
 #include "support/memory_secret_store.h"
 #include "support/quick_run.h"
 
@@ -38,17 +37,19 @@ public:
         }
         app::qmlContainer().notifier(app::globalRulesProvider)->setValue(std::move(rules));
     }
-    // Installs links that follow nothing (the support chat is offered) or none.
-    Q_INVOKABLE void offerLinks(bool offered) {
-        app::settings::setSettingsLinks(offered ? std::make_shared<InertLinks>() : nullptr);
+    Probe() {
+        m_commands->chatOffered = false;
+        app::settings::setSettingsCommands(m_commands);
     }
+    ~Probe() override { app::settings::setSettingsCommands(nullptr); }
 
-private:
-    class InertLinks final : public app::settings::SettingsLinks {
-        void openSupportChat() override {}
-        void openWebsite(const QString&) override {}
-        void exitApplication() override {}
-    };
+    // Whether the installed commands offer the support chat (they follow no link).
+    Q_INVOKABLE void offerLinks(bool offered) { m_commands->chatOffered = offered; }
+
+    // Records only: the landing proxy page stores in memory and applies nothing, since there is
+    // no core here.
+    std::shared_ptr<app::test::FakeSettingsCommands> m_commands =
+        std::make_shared<app::test::FakeSettingsCommands>();
 };
 
 class Setup : public QObject {
@@ -74,9 +75,8 @@ int main(int argc, char** argv) {
     std::vector<app::Override> overrides = app::buildConfigOverrides(app::Config{});
     overrides.push_back(app::databaseProvider.overrideWithValue(&database));
     app::ProviderContainer container(std::move(overrides));
-    // The landing proxy page stores in memory and applies nothing: there is no core here.
+    // The landing proxy page stores in memory; the probe's commands apply nothing.
     app::setHostedLandingProxyStorage(std::make_shared<app::test::MemorySecretStore>());
-    app::settings::landingProxyTestSeams().apply = []() -> QCoro::Task<void> { co_return; };
     Setup setup;
     return app::test::runQuickTests(argc, argv, "settings", QUICK_TEST_SOURCE_DIR, &setup,
                                     &container);
