@@ -1,14 +1,15 @@
-# app_module(<name> [DIR <folder>] DEPS ... [PRIVATE ...]): a static library app_<name> from
-# app/src/<folder> (the name by default), included as "<folder>/file.h". DEPS are what its headers
-# expose; PRIVATE what only its sources use.
+# app_module(<name> [DIR <folder>] DEPS ... [PRIVATE ...] SOURCES ...): a static library
+# app_<name> from app/src/<folder> (the name by default), included as "<folder>/file.h". DEPS are
+# what its headers expose; PRIVATE what only its sources use; SOURCES its files, named from the
+# folder (scripts/check-layers names a file of the folder that the list leaves out).
 function(app_module name)
-  cmake_parse_arguments(A "" "DIR" "DEPS;PRIVATE" ${ARGN})
+  cmake_parse_arguments(A "" "DIR" "DEPS;PRIVATE;SOURCES" ${ARGN})
   if(NOT A_DIR)
     set(A_DIR ${name})
   endif()
   set(dir ${CMAKE_SOURCE_DIR}/app/src/${A_DIR})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
-  file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS ${dir}/*.h)
+  list(TRANSFORM A_SOURCES PREPEND ${dir}/ OUTPUT_VARIABLE srcs)
+  list(FILTER srcs INCLUDE REGEX "\\.cpp$")
   if(NOT srcs)
     # A folder that has no sources yet still carries its dependencies for the layers above.
     add_library(app_${name} INTERFACE)
@@ -16,7 +17,8 @@ function(app_module name)
     target_link_libraries(app_${name} INTERFACE ${A_DEPS})
     return()
   endif()
-  add_library(app_${name} STATIC ${srcs} ${hdrs})
+  list(TRANSFORM A_SOURCES PREPEND ${dir}/)
+  add_library(app_${name} STATIC ${A_SOURCES})
   target_include_directories(app_${name} PUBLIC ${CMAKE_SOURCE_DIR}/app/src)
   target_link_libraries(app_${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE})
   app_target_defaults(app_${name})
@@ -42,20 +44,16 @@ function(app_target_defaults target)
   endif()
 endfunction()
 
-# app_tests(<folder> DEPS ... [SHARDS n]): one GoogleTest executable app_<folder>_tests from
-# app/tests/<folder>, run as the CTest test <folder>.Tests (app_gtest_program).
+# app_tests(<folder> DEPS ... [SHARDS n] SOURCES ...): one GoogleTest executable
+# app_<folder>_tests from the files of app/tests/<folder> that SOURCES names, run as the CTest test
+# <folder>.Tests (app_gtest_program). A quick/ folder beside them holds the Qt Quick tests of a QML
+# module (app_quick_tests).
 function(app_tests name)
   if(NOT APP_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "SHARDS" "DEPS" ${ARGN})
-  set(dir ${CMAKE_SOURCE_DIR}/app/tests/${name})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
-  # A quick/ folder holds the Qt Quick tests of a QML module (app_quick_tests).
-  list(FILTER srcs EXCLUDE REGEX "/quick/")
-  if(NOT srcs)
-    return()
-  endif()
+  cmake_parse_arguments(A "" "SHARDS" "DEPS;SOURCES" ${ARGN})
+  list(TRANSFORM A_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/app/tests/${name}/ OUTPUT_VARIABLE srcs)
   add_executable(app_${name}_tests ${srcs})
   target_link_libraries(app_${name}_tests PRIVATE app_test_support ${A_DEPS})
   app_target_defaults(app_${name}_tests)
@@ -101,19 +99,19 @@ function(app_unoptimised_tests target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 32)
 endfunction()
 
-# app_quick_tests(<folder> MODULES ...): the Qt Quick Test program app_<folder>_quick_tests that
-# runs app/tests/<folder>/quick/tst_*.qml on the offscreen platform with the given QML modules.
-# Its main (quick/main.cpp) fails the run on any QML warning.
+# app_quick_tests(<folder> MODULES ... SOURCES ...): the Qt Quick Test program
+# app_<folder>_quick_tests that runs app/tests/<folder>/quick/tst_*.qml on the offscreen platform
+# with the given QML modules. SOURCES names the folder's files: its main (main.cpp), which fails
+# the run on any QML warning, and its QML files.
 function(app_quick_tests name)
   if(NOT APP_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "" "MODULES" ${ARGN})
+  cmake_parse_arguments(A "" "" "MODULES;SOURCES" ${ARGN})
   set(dir ${CMAKE_SOURCE_DIR}/app/tests/${name}/quick)
-  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
-  file(GLOB qml CONFIGURE_DEPENDS ${dir}/*.qml)
+  list(TRANSFORM A_SOURCES PREPEND ${dir}/)
   set(target app_${name}_quick_tests)
-  add_executable(${target} ${srcs} ${qml})
+  add_executable(${target} ${A_SOURCES})
   target_link_libraries(${target} PRIVATE Qt6::QuickTest Qt6::Quick Qt6::QuickControls2
     ${A_MODULES})
   target_compile_definitions(${target} PRIVATE QUICK_TEST_SOURCE_DIR="${dir}")

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """scripts/check-layers on small CMake files: it refuses each kind of link upward and takes the
-links the layering allows; it names a screen module's source that the module's list leaves out."""
+links the layering allows; it names a screen module's source that the module's list leaves out,
+and a library's, test program's or tool's source that no CMake file names."""
 
 import importlib.machinery
 import importlib.util
@@ -99,6 +100,47 @@ class SourceLists(unittest.TestCase):
             errors = check_layers.unlisted_sources(qml)
         self.assertEqual([e.split()[0] for e in errors],
                          ["qml/kit/IconButton.qml", "qml/kit/list_model_rules.h"])
+
+    def test_names_the_libraries_tests_and_tools_sources_no_list_names(self):
+        cmake = {
+            "app/CMakeLists.txt":
+                "app_module(core DEPS app_models SOURCES\n    a.cpp\n    sub/b.h\n)\n"
+                "app_module(models DEPS app_common\n  SOURCES\n    m.cpp)\n"
+                "app_tests(core DEPS app_core SOURCES a_test.cpp)\n"
+                "app_quick_tests(kit SOURCES main.cpp tst_a.qml MODULES app_kit)\n"
+                "add_executable(app src/main.cpp)  # src/commented.cpp\n"
+                "set(support_srcs x.cpp)\n"
+                "list(TRANSFORM support_srcs PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/)\n",
+            "cmake/Dependencies.cmake":
+                "target_sources(app_allocator INTERFACE ${CMAKE_SOURCE_DIR}/app/src/alloc.cpp)\n",
+            "helper/CMakeLists.txt": "set(helper_srcs one.cpp)\nlist(TRANSFORM helper_srcs PREPEND src/)\n",
+            "bench/CMakeLists.txt": "set(bench_srcs\n  x_bench.cpp\n)\n",
+        }
+        built = ["app/src/core/a.cpp", "app/src/core/sub/b.h", "app/src/models/m.cpp",
+                 "app/tests/core/a_test.cpp", "app/tests/kit/quick/main.cpp",
+                 "app/tests/kit/quick/tst_a.qml", "app/src/main.cpp", "app/tests/support/x.cpp",
+                 "app/src/alloc.cpp", "helper/src/one.cpp", "app/tests/e2e/run.py",
+                 "bench/x_bench.cpp", "bench/bench_core.h"]
+        unbuilt = {
+            "a file of a library's folder its list leaves out": "app/src/core/sub/c.cpp",
+            "a header beside a listed source": "app/src/core/a.h",
+            "a name listed by another library": "app/src/models/a.cpp",
+            "a test the program's list leaves out": "app/tests/core/b_test.cpp",
+            "a Qt Quick test left out": "app/tests/kit/quick/tst_b.qml",
+            "a file named only in a comment": "app/src/commented.cpp",
+            "a tool's file its list leaves out": "helper/src/two.cpp",
+            "a benchmark program left out": "bench/y_bench.cpp",
+        }
+        with tempfile.TemporaryDirectory() as top:
+            for name in list(cmake) + built + list(unbuilt.values()):
+                os.makedirs(os.path.dirname(os.path.join(top, name)), exist_ok=True)
+                with open(os.path.join(top, name), "w") as f:
+                    f.write(cmake.get(name, ""))
+            named = {e.split()[0] for e in check_layers.unbuilt_sources(top)}
+        for case, path in unbuilt.items():
+            with self.subTest(case):
+                self.assertIn(path, named)
+        self.assertEqual(named, set(unbuilt.values()))
 
 
 if __name__ == "__main__":
