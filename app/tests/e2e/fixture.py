@@ -15,6 +15,7 @@ import socket
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 
 SKIP = 77
@@ -76,9 +77,19 @@ def enter_namespace(script, arguments):
     started = time.monotonic()
     command = ["unshare", "-rn", "--", "dbus-run-session", "--", sys.executable,
                os.path.abspath(script), "--inside", *arguments]
-    status = subprocess.run(command).returncode
+    status = run_in_private_session(command)
     log(f"wall time {time.monotonic() - started:.1f} s")
     return status
+
+
+def run_in_private_session(command):
+    """Runs command (which starts its own session bus) with a runtime folder of its own. The
+    accessibility bus launcher that the session bus starts puts its socket there, or, with none,
+    at ~/.cache/at-spi/bus, one path for every session of the user: each later launcher took it
+    over, and a client started in one session joined another session's accessibility bus and
+    was never seen by its own."""
+    with tempfile.TemporaryDirectory(prefix="app-session-") as runtime:
+        return subprocess.run(command, env=dict(os.environ, XDG_RUNTIME_DIR=runtime)).returncode
 
 
 # --- inside: loopback, Xvfb, the panel, the client ---------------------------------------------
@@ -229,6 +240,11 @@ class Fixture:
         """The client on the accessibility bus, its output in the work folder. The process-wide
         clients live until the process ends; any other sanitizer report at exit fails the run
         through the exit status."""
+        if not self.x_answers():
+            # Now and then Xvfb stops answering new connections for minutes; a client started
+            # then waits in XOpenDisplay. Seen at the second start on one server.
+            log("the X server does not answer a new connection; starting a new one")
+            self.restart_xvfb()
         client_env = dict(self.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                           QT_ACCESSIBILITY="1", APP_E2E_ENDPOINTS=self.endpoints,
                           ASAN_OPTIONS=self.env.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
@@ -238,6 +254,13 @@ class Fixture:
                                   stderr=subprocess.STDOUT)
         self.processes.append(client)
         return client
+
+    def x_answers(self):
+        try:
+            return subprocess.run(["xdotool", "getdisplaygeometry"], env=self.env,
+                                  capture_output=True, timeout=10).returncode == 0
+        except subprocess.TimeoutExpired:
+            return False
 
     def client_output(self):
         with open(self.client_log, errors="replace") as text:

@@ -47,7 +47,7 @@ def outside(args):
     command = ["unshare", "-rmn", "--", "dbus-run-session", "--", sys.executable,
                os.path.abspath(__file__), "--inside", "--app", args.app, "--panel", args.panel,
                "--source", args.source, "--shots", os.path.abspath(args.shots)]
-    return subprocess.run(command).returncode
+    return fixture.run_in_private_session(command)
 
 
 class Probe:

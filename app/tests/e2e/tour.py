@@ -23,6 +23,7 @@ Exits 77 (CTest's skip) when a tool it needs is missing, 0 when every check hold
 
 import argparse
 import glob
+import mmap
 import os
 import re
 import shutil
@@ -116,21 +117,35 @@ class Screen:
     def pixels(self, width, height):
         with open(self.path, "rb") as f:
             data = f.read()
-        fields = struct.unpack(">25I", data[:100])
-        header, bytes_per_line, colours = fields[0], fields[12], fields[19]
-        offset = header + colours * 12
+        offset, bytes_per_line = self.layout(data)
         return [data[offset + y * bytes_per_line: offset + y * bytes_per_line + width * 4]
                 for y in range(height)]
+
+    @staticmethod
+    def layout(data):
+        """Where the pixels start in the XWD file, and how long a line is."""
+        fields = struct.unpack(">25I", data[:100])
+        header, bytes_per_line, colours = fields[0], fields[12], fields[19]
+        return header + colours * 12, bytes_per_line
+
+    def checksum(self, height):
+        """A checksum of the window's rows, read in place: the tour compares the screen several
+        times a second while the client draws, and copying it out cost the client a share of
+        the processor."""
+        with open(self.path, "rb") as f, mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ) as m:
+            offset, bytes_per_line = self.layout(m[:100])
+            with memoryview(m) as view:
+                return zlib.adler32(view[offset: offset + height * bytes_per_line])
 
     def settle(self, width, height, quiet=0.25, limit=3.0):
         """Waits until the window has not changed for `quiet` seconds (animations that never end
         are cut at `limit`)."""
         deadline = time.monotonic() + limit
-        last = self.pixels(width, height)
+        last = self.checksum(height)
         still_since = time.monotonic()
         while time.monotonic() < deadline:
             time.sleep(0.06)
-            now = self.pixels(width, height)
+            now = self.checksum(height)
             if now != last:
                 last, still_since = now, time.monotonic()
             elif time.monotonic() - still_since >= quiet:
@@ -221,6 +236,7 @@ class Bus:
         self.connection = Gio.DBusConnection.new_for_address_sync(
             address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
             Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        self.types = {}  # reply signature -> its GLib.VariantType, made once
 
     def call(self, ref, interface, method, arguments=None, reply="()"):
         return self.many([(ref, interface, method, arguments, reply)])[0]
@@ -239,14 +255,30 @@ class Bus:
                 answers[index] = None
             pending[0] -= 1
 
+        call, no_flags, types = self.connection.call, self.Gio.DBusCallFlags.NONE, self.types
         for index, (ref, interface, method, arguments, reply) in enumerate(calls):
-            self.connection.call(ref[0], ref[1], interface, method, arguments,
-                                 GLib.VariantType(reply), self.Gio.DBusCallFlags.NONE, 10000,
-                                 None, done, index)
+            kind = types.get(reply)
+            if kind is None:
+                kind = types[reply] = GLib.VariantType(reply)
+            call(ref[0], ref[1], interface, method, arguments, kind, no_flags, 10000, None, done,
+                 index)
         context = GLib.MainContext.default()
         while pending[0] > 0:
             context.iteration(True)
         return answers
+
+    def census(self):
+        """Who is on the accessibility bus and what the registry knows: for a client that never
+        shows there."""
+        bus = ("org.freedesktop.DBus", "/org/freedesktop/DBus")
+        names = (self.call(bus, "org.freedesktop.DBus", "ListNames", None, "(as)") or ([],))[0]
+        owners = {name: self.call(bus, "org.freedesktop.DBus", "GetConnectionUnixProcessID",
+                                  self.GLib.Variant("(s)", (name,)), "(u)")
+                  for name in names if name.startswith(":")}
+        children = self.call(("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root"),
+                             "org.a11y.atspi.Accessible", "GetChildren", None, "(a(so))")
+        return (f"connections {[(n, o[0] if o else None) for n, o in owners.items()]}; "
+                f"the registry's children {children[0] if children else 'no answer'}")
 
     def application(self, pid):
         """The accessible application of process pid, or None. Found among the registry's
@@ -285,6 +317,7 @@ class Tree:
         self.bus = bus
         self.pid = pid
         self.app = None
+        self.role_names = {}
 
     def application(self):
         if self.app is None:
@@ -298,32 +331,30 @@ class Tree:
             return []
         GLib = self.bus.GLib
         name_of = GLib.Variant("(ss)", (ACCESSIBLE, "Name"))
-        info = {}  # ref -> (role, name, states)
+        info = {}  # ref -> (role number, name, states)
         children = {}
         level = [app]
         while level:
             calls = []
             for ref in level:
-                calls += [(ref, ACCESSIBLE, "GetRoleName", None, "(s)"),
-                          (ref, ACCESSIBLE, "GetRole", None, "(u)"),
+                calls += [(ref, ACCESSIBLE, "GetRole", None, "(u)"),
                           (ref, ACCESSIBLE, "GetState", None, "(au)"),
                           (ref, "org.freedesktop.DBus.Properties", "Get", name_of, "(v)"),
                           (ref, ACCESSIBLE, "GetChildren", None, "(a(so))")]
             answers = self.bus.many(calls)
             following = []
             for n, ref in enumerate(level):
-                role, number, states, name, kids = answers[5 * n: 5 * n + 5]
-                if role is None or states is None or kids is None:
+                number, states, name, kids = answers[4 * n: 4 * n + 4]
+                if number is None or states is None or kids is None:
                     continue  # a node that went away while walking
                 states = list(states[0])
                 if ref != app and not has_state(states, STATE_SHOWING):
                     continue
-                # Qt's bridge names a password field's role "text"; its role number tells.
-                role = "password text" if number and number[0] == ROLE_PASSWORD_TEXT else role[0]
-                info[ref] = (role, (name[0] if name else "") or "", states)
+                info[ref] = (number[0], (name[0] if name else "") or "", states)
                 children[ref] = [tuple(k) for k in kids[0]]
                 following += children[ref]
             level = following
+        self.learn_role_names(info)
         shown = [ref for ref in info if ref != app]
         rects = self.bus.many([(ref, "org.a11y.atspi.Component", "GetExtents",
                                 GLib.Variant("(u)", (0,)), "((iiii))") for ref in shown])
@@ -334,12 +365,30 @@ class Tree:
             ref, ancestors = stack.pop()
             if ref not in info:
                 continue
-            role, name, states = info[ref]
+            number, name, states = info[ref]
+            role = self.role_names.get(number, "")
             if ref != app:
                 nodes.append(Node(ref, role, name, states, rect[ref], ancestors))
             inner = ancestors + ((role, name, ref),)
             stack.extend((child, inner) for child in reversed(children[ref]))
         return nodes
+
+    def learn_role_names(self, info):
+        """Role names by role number, asked once per number: a role's name never changes, and
+        asking it of every node made a look a fifth longer."""
+        unknown = {}
+        for ref, (number, _, _) in info.items():
+            if number not in self.role_names:
+                unknown.setdefault(number, ref)
+        if not unknown:
+            return
+        answers = self.bus.many([(ref, ACCESSIBLE, "GetRoleName", None, "(s)")
+                                 for ref in unknown.values()])
+        for number, answer in zip(unknown, answers):
+            if answer:
+                # Qt's bridge names a password field's role "text"; its role number tells.
+                self.role_names[number] = ("password text" if number == ROLE_PASSWORD_TEXT
+                                           else answer[0])
 
     def actions(self, node):
         answer = self.bus.call(node.ref, "org.a11y.atspi.Action", "GetActions", None,
@@ -851,11 +900,15 @@ class Visit:
     def begin(self, fresh):
         """Up to the home. A fresh start (a new user's folders) shows the disclaimer, which
         may come over a home that is already there."""
+        started = time.monotonic()
         try:
-            wait_for("the client on the accessibility bus", self.tree.application, timeout=60)
+            wait_for("the client on the accessibility bus", self.tree.application, timeout=40)
         except Failure as failure:
+            log(f"the accessibility bus holds: {self.tour.bus.census()}")
             self.where_it_waits()
             raise OffTheBus(str(failure)) from failure
+        log(f"{self.edition} {self.layout}: on the accessibility bus after "
+            f"{time.monotonic() - started:.1f} s")
         self.place_window()
         if fresh:
             self.press(self.wait_named(self.t("agree"), ("push button",), timeout=120))
@@ -1242,11 +1295,21 @@ def outside(args):
     return enter_namespace(__file__, arguments)
 
 
+def clear_screenshots(out, editions):
+    """The last run's screenshots of the editions this run takes: each edition's tour may run
+    beside the other's, into the same folder."""
+    if not editions:
+        shutil.rmtree(out, ignore_errors=True)
+    os.makedirs(out, exist_ok=True)
+    for name in os.listdir(out):
+        if any(name.startswith(f"{edition}-") for edition in editions or []):
+            os.remove(os.path.join(out, name))
+
+
 def inside(args):
     started = time.monotonic()
     work = tempfile.mkdtemp(prefix="app-tour-")
-    shutil.rmtree(args.out, ignore_errors=True)
-    os.makedirs(args.out)
+    clear_screenshots(args.out, args.edition)
     tour = None
     failures = []
     the_fixture = None
