@@ -9,7 +9,13 @@ Item {
     id: root
     objectName: "hostedNoticeDetailView"
 
-    required property var notice
+    required property string title
+    // When it was published; empty when unknown.
+    required property string time
+    required property list<string> tags
+    // An https address, or empty.
+    required property string imageUrl
+    required property string body
 
     MobileGlassBackground { anchors.fill: parent }
 
@@ -51,25 +57,25 @@ Item {
                         selectByMouse: true
                         wrapMode: TextEdit.Wrap
                         textFormat: TextEdit.PlainText
-                        text: root.notice.title
+                        text: root.title
                         font: Theme.toBold(Theme.titleLarge)
                         color: Theme.onSurface
                     }
                     Text {
                         textFormat: Text.PlainText
                         objectName: "hosted-notice-published"
-                        visible: root.notice.time.length > 0
-                        text: L10n.hostedPublishedAt + ": " + root.notice.time
+                        visible: root.time.length > 0
+                        text: L10n.hostedPublishedAt + ": " + root.time
                         font: Theme.bodySmall
                         color: Theme.onSurfaceVariant
                     }
                     Flow {
                         objectName: "hosted-notice-tags"
                         width: parent.width
-                        visible: root.notice.tags.length > 0
+                        visible: root.tags.length > 0
                         spacing: 8
                         Repeater {
-                            model: root.notice.tags
+                            model: root.tags
                             Rectangle {
                                 required property string modelData
                                 width: tag.implicitWidth + 20
@@ -91,11 +97,11 @@ Item {
                         objectName: "hosted-notice-image"
                         width: parent.width
                         height: image.status === Image.Ready ? width * 9 / 16 : 0
-                        visible: root.notice.imageUrl.length > 0 && image.status === Image.Ready
+                        visible: root.imageUrl.length > 0 && image.status === Image.Ready
                         Image {
                             id: image
                             anchors.fill: parent
-                            source: root.notice.imageUrl
+                            source: root.imageUrl
                             sourceSize.width: Math.ceil(parent.width)
                             fillMode: Image.PreserveAspectCrop
                             asynchronous: true
@@ -121,7 +127,7 @@ Item {
                         selectByMouse: true
                         wrapMode: TextEdit.Wrap
                         textFormat: TextEdit.PlainText
-                        text: root.notice.content
+                        text: root.body
                         font: Theme.bodyLarge
                         color: Theme.onSurface
                     }

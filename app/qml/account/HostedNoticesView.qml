@@ -13,8 +13,10 @@ Item {
     readonly property alias view: notices
     Component.onCompleted: Qt.callLater(notices.refresh)
 
-    function openNotice(notice) {
-        Navigator.push(root, detailPage, {notice: notice})
+    // The notice as it is when opened.
+    function openNotice(card) {
+        Navigator.push(root, detailPage, {title: card.title, time: card.time, tags: card.tags,
+                                          imageUrl: card.imageUrl, body: card.body})
     }
 
     Component {
@@ -95,13 +97,19 @@ Item {
             }
             delegate: MobileGlassCard {
                 id: card
-                required property var item
-                objectName: "hosted-notice-" + item.id
+                required property string noticeId
+                required property string title
+                required property string summary
+                required property string time
+                required property string body
+                required property string imageUrl
+                required property list<string> tags
+                objectName: "hosted-notice-" + noticeId
                 x: 16
                 width: ListView.view.width - 32
                 padding: 14
                 tappable: true
-                onTapped: root.openNotice(item)
+                onTapped: root.openNotice(card)
                 Row {
                     width: parent.width
                     spacing: 12
@@ -127,7 +135,7 @@ Item {
                             maximumLineCount: 2
                             elide: Text.ElideRight
                             textFormat: Text.PlainText
-                            text: card.item.title
+                            text: card.title
                             font: Theme.toBold(Theme.titleSmall)
                             color: Theme.onSurface
                         }
@@ -138,7 +146,7 @@ Item {
                             maximumLineCount: 2
                             elide: Text.ElideRight
                             textFormat: Text.PlainText
-                            text: card.item.summary
+                            text: card.summary
                             font: Theme.bodyMedium
                             color: Theme.onSurfaceVariant
                         }
@@ -146,7 +154,7 @@ Item {
                             textFormat: Text.PlainText
                             width: parent.width
                             visible: text.length > 0
-                            text: card.item.time
+                            text: card.time
                             font: Theme.bodySmall
                             color: Theme.onSurfaceVariant
                         }

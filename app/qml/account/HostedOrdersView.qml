@@ -258,8 +258,20 @@ Item {
         id: orderCard
         MobileGlassCard {
             id: card
-            required property var item
-            objectName: "hosted-order-" + item.tradeNo + "-" + item.createdAt
+            required property string tradeNo
+            required property string shortTradeNo
+            required property double createdAt
+            required property string plan
+            required property string period
+            required property string amount
+            required property string date
+            required property string badge
+            required property string badgeTone
+            required property color badgeColor
+            required property real badgeOpacity
+            required property color badgeBackground
+            required property real badgeBackgroundOpacity
+            objectName: "hosted-order-" + tradeNo + "-" + createdAt
             x: 16
             width: list.width - 32
             padding: 14
@@ -271,16 +283,16 @@ Item {
                     spacing: 8
                     Icon { anchors.verticalCenter: parent.verticalCenter; name: "receipt"; size: 20; color: Theme.primary }
                     Text {
-                        objectName: "hosted-order-number-" + card.item.tradeNo
+                        objectName: "hosted-order-number-" + card.tradeNo
                         anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width - 36 - badge.width
-                        text: card.item.shortTradeNo
+                        width: parent.width - 36 - statusBadge.width
+                        text: card.shortTradeNo
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         HoverHandler { id: numberHover }
                         PlainToolTip {
                             visible: numberHover.hovered
-                            text: card.item.tradeNo
+                            text: card.tradeNo
                             delay: 300
                         }
                         font.family: Theme.titleSmall.family
@@ -288,17 +300,25 @@ Item {
                         font.weight: Font.ExtraBold
                         color: Theme.primary
                     }
-                    OrderBadge { id: badge; order: card.item }
+                    OrderBadge {
+                        id: statusBadge
+                        label: card.badge
+                        tone: card.badgeTone
+                        fixedColor: card.badgeColor
+                        toneOpacity: card.badgeOpacity
+                        fixedBackground: card.badgeBackground
+                        backgroundOpacity: card.badgeBackgroundOpacity
+                    }
                 }
                 Row {
                     width: parent.width
                     spacing: 8
                     Icon { anchors.verticalCenter: parent.verticalCenter; name: "inventory_2"; size: 20; color: Theme.onSurfaceVariant }
                     Text {
-                        objectName: "hosted-order-plan-" + card.item.tradeNo
+                        objectName: "hosted-order-plan-" + card.tradeNo
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - 36 - pill.width - amount.width - 16
-                        text: card.item.plan
+                        text: card.plan
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         maximumLineCount: 2
@@ -316,7 +336,7 @@ Item {
                         Text {
                             id: periodText
                             anchors.centerIn: parent
-                            text: card.item.period
+                            text: card.period
                             textFormat: Text.PlainText
                             font: Theme.labelSmall
                             color: Theme.onSecondaryContainer
@@ -325,9 +345,9 @@ Item {
                     Text {
                         id: amount
                         textFormat: Text.PlainText
-                        objectName: "hosted-order-amount-" + card.item.tradeNo
+                        objectName: "hosted-order-amount-" + card.tradeNo
                         anchors.verticalCenter: parent.verticalCenter
-                        text: card.item.amount
+                        text: card.amount
                         font.family: Theme.titleMedium.family
                         font.pixelSize: Theme.titleMedium.pixelSize
                         font.weight: Font.Black
@@ -340,20 +360,20 @@ Item {
                     Icon { anchors.verticalCenter: parent.verticalCenter; name: "schedule"; size: 18; color: Theme.onSurfaceVariant }
                     Text {
                         textFormat: Text.PlainText
-                        objectName: "hosted-order-date-" + card.item.tradeNo
+                        objectName: "hosted-order-date-" + card.tradeNo
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - 34 - copy.width
-                        text: card.item.date
+                        text: card.date
                         font: Theme.bodySmall
                         color: Theme.onSurfaceVariant
                     }
                     TextButton {
                         id: copy
-                        objectName: "hosted-order-copy-" + card.item.tradeNo
+                        objectName: "hosted-order-copy-" + card.tradeNo
                         iconName: "content_copy"
                         text: L10n.hostedCopyOrderNumberHint
-                        enabled: card.item.tradeNo.length > 0
-                        onClicked: orders.copyOrderNumber(card.item.tradeNo)
+                        enabled: card.tradeNo.length > 0
+                        onClicked: orders.copyOrderNumber(card.tradeNo)
                     }
                 }
             }
@@ -364,12 +384,24 @@ Item {
         id: tableRow
         Item {
             id: row
-            required property var item
-            objectName: "hosted-order-" + item.tradeNo + "-" + item.createdAt
+            required property string tradeNo
+            required property string shortTradeNo
+            required property double createdAt
+            required property string plan
+            required property string period
+            required property string amount
+            required property string date
+            required property string badge
+            required property string badgeTone
+            required property color badgeColor
+            required property real badgeOpacity
+            required property color badgeBackground
+            required property real badgeBackgroundOpacity
+            objectName: "hosted-order-" + tradeNo + "-" + createdAt
             // A press copies the order number.
             Accessible.role: Accessible.ListItem
-            Accessible.name: item.tradeNo
-            Accessible.onPressAction: orders.copyOrderNumber(item.tradeNo)
+            Accessible.name: tradeNo
+            Accessible.onPressAction: orders.copyOrderNumber(tradeNo)
             required property int index
             x: 16
             width: list.width - 32
@@ -385,43 +417,51 @@ Item {
                 borderWidth: 1.2
             }
             Rectangle { x: 16; width: parent.width - 32; height: 1; color: Theme.alpha(Theme.outlineVariant, 0.6) }
-            TapHandler { onTapped: orders.copyOrderNumber(row.item.tradeNo) }
+            TapHandler { onTapped: orders.copyOrderNumber(row.tradeNo) }
             Row {
                 x: 16
                 height: parent.height
                 Text {
                     textFormat: Text.PlainText
                     width: row.unit * 3; anchors.verticalCenter: parent.verticalCenter
-                    text: row.item.shortTradeNo; elide: Text.ElideRight
+                    text: row.shortTradeNo; elide: Text.ElideRight
                     font.family: Theme.bodyMedium.family; font.pixelSize: Theme.bodyMedium.pixelSize
                     font.weight: Font.Bold; color: Theme.primary
                 }
                 Text {
                     width: row.unit * 3; anchors.verticalCenter: parent.verticalCenter
-                    text: row.item.plan; textFormat: Text.PlainText; elide: Text.ElideRight
+                    text: row.plan; textFormat: Text.PlainText; elide: Text.ElideRight
                     font: Theme.bodyMedium; color: Theme.onSurface
                 }
                 Text {
                     width: row.unit * 2; anchors.verticalCenter: parent.verticalCenter
-                    text: row.item.period; textFormat: Text.PlainText; elide: Text.ElideRight
+                    text: row.period; textFormat: Text.PlainText; elide: Text.ElideRight
                     font: Theme.bodyMedium; color: Theme.onSurface
                 }
                 Text {
                     textFormat: Text.PlainText
                     width: row.unit * 2; anchors.verticalCenter: parent.verticalCenter
-                    text: row.item.amount; elide: Text.ElideRight
+                    text: row.amount; elide: Text.ElideRight
                     font.family: Theme.bodyMedium.family; font.pixelSize: Theme.bodyMedium.pixelSize
                     font.weight: Font.ExtraBold; color: Theme.onSurface
                 }
                 Text {
                     textFormat: Text.PlainText
                     width: row.unit * 2; anchors.verticalCenter: parent.verticalCenter
-                    text: row.item.date; elide: Text.ElideRight
+                    text: row.date; elide: Text.ElideRight
                     font: Theme.bodyMedium; color: Theme.onSurfaceVariant
                 }
                 Item {
                     width: row.unit * 2; height: parent.height
-                    OrderBadge { anchors.verticalCenter: parent.verticalCenter; order: row.item }
+                    OrderBadge {
+                        anchors.verticalCenter: parent.verticalCenter
+                        label: row.badge
+                        tone: row.badgeTone
+                        fixedColor: row.badgeColor
+                        toneOpacity: row.badgeOpacity
+                        fixedBackground: row.badgeBackground
+                        backgroundOpacity: row.badgeBackgroundOpacity
+                    }
                 }
             }
         }

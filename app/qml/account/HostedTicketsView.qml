@@ -73,14 +73,18 @@ Item {
             onEmptyAction: root.openNewTicket()
             delegate: MobileGlassCard {
                 id: card
-                required property var item
-                objectName: "hosted-ticket-" + item.id
+                required property string ticketId
+                required property string subject
+                required property string details
+                required property string statusKind
+                required property string statusLabel
+                objectName: "hosted-ticket-" + ticketId
                 x: 16
                 width: ListView.view.width - 32
                 padding: 16
-                readonly property color statusColor: item.statusKind === "closed"
+                readonly property color statusColor: statusKind === "closed"
                     ? Theme.onSurfaceVariant
-                    : item.statusKind === "replied" ? "#00C194" : Theme.primary
+                    : statusKind === "replied" ? "#00C194" : Theme.primary
                 Row {
                     width: parent.width
                     spacing: 12
@@ -93,7 +97,7 @@ Item {
                             maximumLineCount: 2
                             elide: Text.ElideRight
                             textFormat: Text.PlainText
-                            text: card.item.subject
+                            text: card.subject
                             font: Theme.toBold(Theme.titleSmall)
                             color: Theme.onSurface
                         }
@@ -101,14 +105,14 @@ Item {
                             width: parent.width
                             elide: Text.ElideRight
                             textFormat: Text.PlainText
-                            text: card.item.details
+                            text: card.details
                             font: Theme.bodySmall
                             color: Theme.onSurfaceVariant
                         }
                     }
                     Rectangle {
                         id: chip
-                        objectName: "hosted-ticket-status-" + card.item.id
+                        objectName: "hosted-ticket-status-" + card.ticketId
                         anchors.verticalCenter: parent.verticalCenter
                         width: statusText.implicitWidth + 20
                         height: statusText.implicitHeight + 8
@@ -118,7 +122,7 @@ Item {
                             id: statusText
                             textFormat: Text.PlainText
                             anchors.centerIn: parent
-                            text: card.item.statusLabel
+                            text: card.statusLabel
                             font: Theme.toBold(Theme.labelMedium)
                             color: card.statusColor
                         }

@@ -5,24 +5,18 @@ import Lumeri.Kit
 Rectangle {
     id: badge
 
-    property var order
+    property string label
+    // "primary" and "muted" take the theme's colour at their opacities; "fixed" its own colours.
+    property string tone: "muted"
+    property color fixedColor
+    property real toneOpacity: 1
+    property color fixedBackground
+    property real backgroundOpacity: 1
     readonly property color muted: Theme.onSurfaceVariant
-    readonly property color foreground: {
-        const role = order.badgeRole
-        if (role === "primary")
-            return Theme.primary
-        if (role === "muted")
-            return Theme.alpha(muted, order.badgeOpacity)
-        return "#" + (order.badgeColor >>> 0).toString(16).padStart(8, "0")
-    }
-    readonly property color background: {
-        const role = order.badgeRole
-        if (role === "primary")
-            return Theme.alpha(Theme.primary, order.badgeBackgroundOpacity)
-        if (role === "muted")
-            return Theme.alpha(muted, order.badgeBackgroundOpacity)
-        return "#" + (order.badgeBackground >>> 0).toString(16).padStart(8, "0")
-    }
+    readonly property color foreground: tone === "primary" ? Theme.primary
+        : tone === "muted" ? Theme.alpha(muted, toneOpacity) : fixedColor
+    readonly property color background: tone === "primary" ? Theme.alpha(Theme.primary, backgroundOpacity)
+        : tone === "muted" ? Theme.alpha(muted, backgroundOpacity) : fixedBackground
 
     implicitWidth: row.implicitWidth + 18
     implicitHeight: 24
@@ -44,7 +38,7 @@ Rectangle {
         }
         Text {
             textFormat: Text.PlainText
-            text: badge.order.badge
+            text: badge.label
             font.family: Theme.labelMedium.family
             font.pixelSize: Theme.labelMedium.pixelSize
             font.weight: Font.Bold

@@ -7,6 +7,7 @@
 #include "hosted/panel/hosted_api_errors.h"
 #include "l10n/l10n.h"
 
+#include <QColor>
 #include <QPointer>
 
 namespace app::account {
@@ -23,8 +24,7 @@ bool sessionUnreachable(const HostedSessionController& session) {
 
 OrdersViewState::OrdersViewState(QObject* parent)
     : QObject(parent)
-    , m_rows(new kit::ItemRows<Row>([](const Row& row) { return row.key; },
-                                    [this](const Row& row) { return itemOf(row.order); }, this)) {
+    , m_rows(new kit::ItemRows<Row>([](const Row& row) { return row.key; }, rowFields(), this)) {
     try {
         m_session = requireSession();
     } catch (const StateError& e) {
@@ -49,32 +49,39 @@ QList<HostedOrder> OrdersViewState::filtered() const {
     return shown;
 }
 
-QVariant OrdersViewState::itemOf(const HostedOrder& order) const {
-    const QString symbol = currencySymbol(m_session ? m_session->userConfig().currencySymbol : "");
-    const OrderBadge badge = orderBadge(order.status);
-    return QVariantMap{
-        {QStringLiteral("tradeNo"), order.tradeNo},
-        {QStringLiteral("shortTradeNo"), shortTradeNo(order.tradeNo)},
-        {QStringLiteral("createdAt"), QVariant::fromValue<qint64>(order.createdAt)},
-        {QStringLiteral("plan"), orderPlanName(order)},
-        {QStringLiteral("period"), orderPeriodLabel(order.period)},
-        {QStringLiteral("amount"), moneyFixed(order.totalAmount, symbol)},
-        {QStringLiteral("date"), orderDateLabel(order.createdAt)},
-        {QStringLiteral("status"), QVariant::fromValue<qint64>(order.status)},
-        {QStringLiteral("badge"), badge.label},
-        {QStringLiteral("badgeRole"), badge.foregroundRole},
-        {QStringLiteral("badgeColor"), QVariant::fromValue<quint32>(badge.foreground)},
-        {QStringLiteral("badgeOpacity"), badge.foregroundOpacity},
-        {QStringLiteral("badgeBackground"), QVariant::fromValue<quint32>(badge.background)},
-        {QStringLiteral("badgeBackgroundOpacity"), badge.backgroundOpacity}};
+QString OrdersViewState::currency() const {
+    return currencySymbol(m_session ? m_session->userConfig().currencySymbol : "");
 }
 
-QVariantList OrdersViewState::visibleOrders() const {
-    QVariantList rows;
-    for (int row = 0; row < m_rows->count(); ++row) {
-        rows.append(m_rows->get(row));
-    }
-    return rows;
+std::vector<kit::ItemRows<OrdersViewState::Row>::Field> OrdersViewState::rowFields() const {
+    // A row's texts are made when a view asks for them, so a long history costs only its rows in
+    // view.
+    const auto text = [](auto of) {
+        return [of](const Row& row) { return QVariant(of(row.order)); };
+    };
+    const auto badge = [](auto of) {
+        return [of](const Row& row) { return QVariant(of(orderBadge(row.order.status))); };
+    };
+    return {
+        {"tradeNo", text([](const HostedOrder& order) { return order.tradeNo; })},
+        {"shortTradeNo",
+         text([](const HostedOrder& order) { return shortTradeNo(order.tradeNo); })},
+        {"createdAt", text([](const HostedOrder& order) { return double(order.createdAt); })},
+        {"plan", text(orderPlanName)},
+        {"period", text([](const HostedOrder& order) { return orderPeriodLabel(order.period); })},
+        {"amount",
+         [this](const Row& row) {
+             return QVariant(moneyFixed(row.order.totalAmount, currency()));
+         }},
+        {"date", text([](const HostedOrder& order) { return orderDateLabel(order.createdAt); })},
+        {"badge", badge([](const OrderBadge& b) { return b.label; })},
+        {"badgeTone", badge([](const OrderBadge& b) { return b.foregroundRole; })},
+        {"badgeColor", badge([](const OrderBadge& b) { return QColor::fromRgba(b.foreground); })},
+        {"badgeOpacity", badge([](const OrderBadge& b) { return b.foregroundOpacity; })},
+        {"badgeBackground",
+         badge([](const OrderBadge& b) { return QColor::fromRgba(b.background); })},
+        {"badgeBackgroundOpacity", badge([](const OrderBadge& b) { return b.backgroundOpacity; })},
+    };
 }
 
 void OrdersViewState::publish() {

@@ -10,7 +10,6 @@
 
 #include <QCoroTask>
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqml.h>
 #include <memory>
 #include <optional>
@@ -21,8 +20,11 @@ class OrdersViewState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
-    // The orders the filter keeps: each item {tradeNo, shortTradeNo, createdAt, plan, period,
-    // amount, date, status, badge…}, keyed by order number and time.
+    // The orders the filter keeps, keyed by order number and time. Their delegates read tradeNo,
+    // shortTradeNo, createdAt, plan, period, amount, date, and the status badge: badge (its
+    // label), badgeTone ("primary", "muted" or "fixed"), badgeColor, badgeOpacity,
+    // badgeBackground and badgeBackgroundOpacity (the colours hold for "fixed" alone, the
+    // opacities for the theme's tones).
     Q_PROPERTY(QAbstractItemModel* model READ model CONSTANT)
     Q_PROPERTY(int visibleCount READ visibleCount NOTIFY visibleCountChanged)
     Q_PROPERTY(int orderCount READ orderCount NOTIFY orderCountChanged)
@@ -38,8 +40,6 @@ public:
     void setQuery(const QString& text);
     kit::ItemRowsModel* model() const { return m_rows; }
     int visibleCount() const { return m_rows->count(); }
-    // Every row's item (tests).
-    QVariantList visibleOrders() const;
     int orderCount() const { return int(m_orders.size()); }
     bool loading() const { return m_loading; }
     QString error() const { return m_error.value_or(QString()); }
@@ -66,7 +66,8 @@ private:
         QString key;
         bool operator==(const Row&) const = default;
     };
-    QVariant itemOf(const HostedOrder& order) const;
+    std::vector<kit::ItemRows<Row>::Field> rowFields() const;
+    QString currency() const;
     // The rows brought to the orders and the filter, then the properties told.
     void publish();
 

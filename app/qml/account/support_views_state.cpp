@@ -69,9 +69,7 @@ QString hostedListShown(bool busy, bool hasError, bool empty) {
 
 HostedSessionListState::HostedSessionListState(QObject* parent)
     : QObject(parent)
-    , m_session(currentSession())
-    , m_rows(new kit::ItemRows<Row>([](const Row& row) { return row.key; },
-                                    [](const Row& row) { return QVariant(row.item); }, this)) {
+    , m_session(currentSession()) {
     if (m_session) {
         m_listener = m_session->addListener([this] {
             if (m_rowsRead) {
@@ -87,17 +85,7 @@ kit::ItemRowsModel* HostedSessionListState::model() {
         m_rowsRead = true;
         syncRows();
     }
-    return m_rows;
-}
-
-void HostedSessionListState::syncRows() {
-    std::vector<Row> rows;
-    kit::UniqueKeys keys;
-    for (const QVariant& item : items()) {
-        QVariantMap map = item.toMap();
-        rows.push_back({keys(map.value(QStringLiteral("id")).toString()), std::move(map)});
-    }
-    m_rows->setRows(rows);
+    return rows();
 }
 
 HostedSessionListState::~HostedSessionListState() {
@@ -128,22 +116,30 @@ bool HostedTicketsState::empty() const {
     return !m_session || m_session->tickets().isEmpty();
 }
 
-QVariantList HostedTicketsState::items() const {
-    QVariantList rows;
-    if (!m_session) {
-        return rows;
-    }
-    for (const HostedTicket& ticket : m_session->tickets()) {
-        const QString kind = ticketStatusKind(ticket);
-        rows.append(QVariantMap{{QStringLiteral("id"), QVariant::fromValue<qint64>(ticket.id)},
-                                {QStringLiteral("subject"), ticket.subject},
-                                {QStringLiteral("details"), ticketPriorityLabel(ticket.level) +
-                                                                QStringLiteral(" · ") +
-                                                                hostedTimeLabel(ticket.createdAt)},
-                                {QStringLiteral("statusKind"), kind},
-                                {QStringLiteral("statusLabel"), ticketStatusLabel(kind)}});
-    }
-    return rows;
+HostedTicketsState::HostedTicketsState(QObject* parent)
+    : HostedSessionListState(parent) {
+    using Row = Keyed<HostedTicket>;
+    const auto field = [](auto of) {
+        return [of](const Row& row) { return QVariant(of(row.record)); };
+    };
+    m_rows = new kit::ItemRows<Row>(
+        [](const Row& row) { return row.key; },
+        {
+            {"ticketId", field([](const HostedTicket& t) { return QString::number(t.id); })},
+            {"subject", field([](const HostedTicket& t) { return t.subject; })},
+            {"details", field([](const HostedTicket& t) {
+                 return ticketPriorityLabel(t.level) + QStringLiteral(" · ") +
+                        hostedTimeLabel(t.createdAt);
+             })},
+            {"statusKind", field(ticketStatusKind)},
+            {"statusLabel",
+             field([](const HostedTicket& t) { return ticketStatusLabel(ticketStatusKind(t)); })},
+        },
+        this);
+}
+
+void HostedTicketsState::syncRows() {
+    m_rows->setRows(keyed(m_session ? m_session->tickets() : QList<HostedTicket>()));
 }
 
 void HostedTicketsState::refresh() {
@@ -200,21 +196,28 @@ QString HostedNoticesState::staleWarning() const {
     return empty() ? QString() : error();
 }
 
-QVariantList HostedNoticesState::items() const {
-    QVariantList rows;
-    if (!m_session) {
-        return rows;
-    }
-    for (const HostedNotice& notice : m_session->notices()) {
-        rows.append(QVariantMap{{QStringLiteral("id"), QVariant::fromValue<qint64>(notice.id)},
-                                {QStringLiteral("title"), notice.title},
-                                {QStringLiteral("summary"), notice.contentSummary()},
-                                {QStringLiteral("content"), notice.contentText()},
-                                {QStringLiteral("time"), hostedTimeLabel(notice.createdAt)},
-                                {QStringLiteral("imageUrl"), noticeImageUrl(notice.imgUrl)},
-                                {QStringLiteral("tags"), QVariant(notice.tags)}});
-    }
-    return rows;
+HostedNoticesState::HostedNoticesState(QObject* parent)
+    : HostedSessionListState(parent) {
+    using Row = Keyed<HostedNotice>;
+    const auto field = [](auto of) {
+        return [of](const Row& row) { return QVariant(of(row.record)); };
+    };
+    m_rows = new kit::ItemRows<Row>(
+        [](const Row& row) { return row.key; },
+        {
+            {"noticeId", field([](const HostedNotice& n) { return QString::number(n.id); })},
+            {"title", field([](const HostedNotice& n) { return n.title; })},
+            {"summary", field([](const HostedNotice& n) { return n.contentSummary(); })},
+            {"body", field([](const HostedNotice& n) { return n.contentText(); })},
+            {"time", field([](const HostedNotice& n) { return hostedTimeLabel(n.createdAt); })},
+            {"imageUrl", field([](const HostedNotice& n) { return noticeImageUrl(n.imgUrl); })},
+            {"tags", field([](const HostedNotice& n) { return QStringList(n.tags); })},
+        },
+        this);
+}
+
+void HostedNoticesState::syncRows() {
+    m_rows->setRows(keyed(m_session ? m_session->notices() : QList<HostedNotice>()));
 }
 
 void HostedNoticesState::refresh() {

@@ -11,7 +11,6 @@
 
 #include <QCoroTask>
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqml.h>
 #include <memory>
 #include <optional>
@@ -38,7 +37,7 @@ class HostedSessionListState : public QObject {
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
     Q_PROPERTY(QString shown READ shown NOTIFY shownChanged)
-    // The rows, each item a map of the list's texts with its "id".
+    // The rows in the session's order, each with the fields its page's delegate reads.
     Q_PROPERTY(QAbstractItemModel* model READ model CONSTANT)
 
 public:
@@ -48,8 +47,6 @@ public:
     bool available() const { return m_session != nullptr; }
     virtual bool busy() const = 0;
     virtual QString error() const = 0;
-    // Every row's item, in the session's order.
-    virtual QVariantList items() const = 0;
     kit::ItemRowsModel* model();
     QString shown() const;
     Q_INVOKABLE virtual void refresh() = 0;
@@ -61,34 +58,48 @@ signals:
     void shownChanged();
 
 protected:
+    // A record of the session's list with its key: its id, made unique.
+    template <class T>
+    struct Keyed {
+        QString key;
+        T record;
+        bool operator==(const Keyed&) const = default;
+    };
+    template <class T>
+    static std::vector<Keyed<T>> keyed(const QList<T>& records) {
+        std::vector<Keyed<T>> rows;
+        rows.reserve(size_t(records.size()));
+        kit::UniqueKeys keys;
+        for (const T& record : records) {
+            rows.push_back({keys(QString::number(record.id)), record});
+        }
+        return rows;
+    }
+
     virtual bool empty() const = 0;
+    virtual kit::ItemRowsModel* rows() const = 0;
+    // Brings the rows to the session's list.
+    virtual void syncRows() = 0;
     std::shared_ptr<HostedSessionController> m_session;
 
 private:
-    struct Row {
-        QString key;
-        QVariantMap item;
-        bool operator==(const Row&) const = default;
-    };
-    void syncRows();
-
     int m_listener = -1;
-    kit::ItemRows<Row>* m_rows;
     // The rows are first read when a view asks for them: the derived class is whole by then.
     bool m_rowsRead = false;
     // Reads the properties of the most derived class, at the first change.
     ChangeNotifier m_notify{this};
 };
 
+// The tickets' delegates read ticketId, subject, details (the priority and the time),
+// statusKind and statusLabel.
 class HostedTicketsState : public app::account::HostedSessionListState {
     Q_OBJECT
     QML_ELEMENT
 
 public:
-    using HostedSessionListState::HostedSessionListState;
+    explicit HostedTicketsState(QObject* parent = nullptr);
     bool busy() const override;
     QString error() const override;
-    QVariantList items() const override;
     void refresh() override;
 
     // The form: trims both texts; empty ones give the required-fields text and send nothing.
@@ -102,8 +113,15 @@ signals:
 
 protected:
     bool empty() const override;
+    kit::ItemRowsModel* rows() const override { return m_rows; }
+    void syncRows() override;
+
+private:
+    kit::ItemRows<Keyed<HostedTicket>>* m_rows = nullptr;
 };
 
+// The notices' delegates read noticeId, title, summary, time and, for the full text, body,
+// imageUrl and tags.
 class HostedNoticesState : public app::account::HostedSessionListState {
     Q_OBJECT
     QML_ELEMENT
@@ -111,10 +129,9 @@ class HostedNoticesState : public app::account::HostedSessionListState {
     Q_PROPERTY(QString staleWarning READ staleWarning NOTIFY staleWarningChanged)
 
 public:
-    using HostedSessionListState::HostedSessionListState;
+    explicit HostedNoticesState(QObject* parent = nullptr);
     bool busy() const override;
     QString error() const override;
-    QVariantList items() const override;
     QString staleWarning() const;
     void refresh() override;
 
@@ -123,6 +140,11 @@ signals:
 
 protected:
     bool empty() const override;
+    kit::ItemRowsModel* rows() const override { return m_rows; }
+    void syncRows() override;
+
+private:
+    kit::ItemRows<Keyed<HostedNotice>>* m_rows = nullptr;
 };
 
 } // namespace app::account

@@ -4,6 +4,7 @@
 
 #include "account/account_fixture.h"
 #include "support/chinese_texts.h"
+#include "support/model_rows.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -168,12 +169,20 @@ TEST_F(SignedInTest, OrdersFilterAndKeepTheirListOnAFailedReload) {
     EXPECT_EQ(orders.shown(), QStringLiteral("empty"));
     test::await(orders.refreshFlow());
     ASSERT_EQ(orders.shown(), QStringLiteral("list"));
-    const auto first = orders.visibleOrders().front().toMap();
+    // The row as the cards and the table read it, by its roles.
+    const QVariantMap first = test::rowOf(*orders.model(), 0);
+    EXPECT_EQ(first.value(QStringLiteral("tradeNo")).toString(),
+              QStringLiteral("2026121500001234567"));
     EXPECT_EQ(first.value(QStringLiteral("shortTradeNo")).toString(),
               QStringLiteral("20261215...4567"));
     EXPECT_EQ(first.value(QStringLiteral("amount")).toString(), QStringLiteral("¥12.50"));
     EXPECT_EQ(first.value(QStringLiteral("badge")).toString(), QStringLiteral("已完成"));
     EXPECT_EQ(first.value(QStringLiteral("period")).toString(), QStringLiteral("年付"));
+    // A completed order's own colours, the tint keeping its faint alpha.
+    EXPECT_EQ(first.value(QStringLiteral("badgeTone")).toString(), QStringLiteral("fixed"));
+    EXPECT_EQ(first.value(QStringLiteral("badgeColor")).value<QColor>(), QColor(0x00, 0xC1, 0x94));
+    EXPECT_EQ(first.value(QStringLiteral("badgeBackground")).value<QColor>(),
+              QColor(0x00, 0xC1, 0x94, 0x18));
     orders.setQuery(QStringLiteral(" 套餐 #5 "));
     EXPECT_EQ(orders.filtered().size(), 1);
     orders.setQuery(QStringLiteral("nothing"));

@@ -14,6 +14,7 @@
 #include "l10n/l10n.h"
 #include "support/async.h"
 #include "support/chinese_texts.h"
+#include "support/model_rows.h"
 #include "support/preferences_file.h"
 
 #include <QPointer>
@@ -163,10 +164,11 @@ TEST_F(SupportScreens, TicketsListCreateAndErrors) {
     ASSERT_EQ(m_panel.tickets().size(), 1u);
     EXPECT_EQ(m_panel.tickets().front().level, 2);
     EXPECT_EQ(m_panel.tickets().front().subject, "Cannot connect");
-    ASSERT_EQ(tickets.items().size(), 1);
-    const QVariantMap row = tickets.items().first().toMap();
+    ASSERT_EQ(tickets.model()->rowCount(), 1);
+    const QVariantMap row = test::rowOf(*tickets.model(), 0);
     EXPECT_EQ(row.value("subject").toString(), QStringLiteral("Cannot connect"));
     EXPECT_EQ(row.value("statusKind").toString(), QStringLiteral("open"));
+    EXPECT_EQ(row.value("statusLabel").toString(), currentAppLocalizations().hostedTicketOpen());
     EXPECT_EQ(tickets.shown(), QStringLiteral("list"));
 
     // A failed reload keeps the list; a failed creation says why and keeps the form.
@@ -174,7 +176,7 @@ TEST_F(SupportScreens, TicketsListCreateAndErrors) {
     tickets.refresh();
     settle([&] { return !tickets.busy(); });
     EXPECT_EQ(tickets.shown(), QStringLiteral("list"));
-    EXPECT_EQ(tickets.items().size(), 1);
+    EXPECT_EQ(tickets.model()->rowCount(), 1);
     m_panel.setOverride("/api/v1/user/ticket/save", FakeV2BoardPanel::Override{});
     test::await(tickets.submitFlow(0, QStringLiteral("a"), QStringLiteral("b")));
     ASSERT_EQ(failed.size(), 3);
@@ -186,8 +188,8 @@ TEST_F(SupportScreens, NoticesKeepTheirListUnderAStaleWarning) {
     EXPECT_EQ(notices.shown(), QStringLiteral("empty"));
     notices.refresh();
     settle([&] { return !notices.busy(); });
-    ASSERT_EQ(notices.items().size(), 1);
-    const QVariantMap row = notices.items().first().toMap();
+    ASSERT_EQ(notices.model()->rowCount(), 1);
+    const QVariantMap row = test::rowOf(*notices.model(), 0);
     EXPECT_EQ(row.value("title").toString(), QStringLiteral("Maintenance"));
     EXPECT_EQ(row.value("summary").toString(), QStringLiteral("Soon"));
     EXPECT_EQ(row.value("time").toString(), QString()) << "no time for created_at 0";
@@ -198,7 +200,7 @@ TEST_F(SupportScreens, NoticesKeepTheirListUnderAStaleWarning) {
     notices.refresh();
     settle([&] { return !notices.busy(); });
     EXPECT_EQ(notices.shown(), QStringLiteral("list"));
-    EXPECT_EQ(notices.items().size(), 1);
+    EXPECT_EQ(notices.model()->rowCount(), 1);
     EXPECT_FALSE(notices.staleWarning().isEmpty());
 }
 
@@ -313,6 +315,44 @@ TEST_F(SupportScreens, TicketAndNoticePagesShowTheirCards) {
         waitUntil([&] { return view->property("count").toInt() == kNotices + 1; });
         EXPECT_EQ(view->property("count").toInt(), kNotices + 1);
         EXPECT_TRUE(last) << "the card in view was made again";
+    }
+    {
+        // A tapped card opens the announcement in full, with the texts and tags of its row.
+        const Json notice{{"id", 20001},
+                          {"title", "Maintenance"},
+                          {"content", "All night long"},
+                          {"tags", Json::array({"Nodes", "Night"})}};
+        m_panel.setOverride(
+            "/api/v1/user/notice/fetch",
+            FakeV2BoardPanel::Override{200, Json{{"data", Json::array({notice})}}.dump()});
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Lumeri.Kit\nimport Lumeri.Account\n"
+                          "PageStack { initialPage: Component { HostedNoticesView {} } }",
+                          QUrl(QStringLiteral("qrc:/support-test.qml")));
+        std::unique_ptr<QQuickItem> stack(qobject_cast<QQuickItem*>(component.create()));
+        ASSERT_TRUE(stack) << component.errorString().toStdString();
+        stack->setParentItem(window.contentItem());
+        stack->setSize({420, 860});
+        waitUntil(
+            [&] { return find(stack.get(), QStringLiteral("hosted-notice-20001")) != nullptr; });
+        QQuickItem* card = find(stack.get(), QStringLiteral("hosted-notice-20001"));
+        ASSERT_TRUE(card);
+        QMetaObject::invokeMethod(card, "tapped");
+        waitUntil(
+            [&] { return find(stack.get(), QStringLiteral("hosted-notice-content")) != nullptr; });
+        QQuickItem* title = find(stack.get(), QStringLiteral("hosted-notice-title"));
+        QQuickItem* body = find(stack.get(), QStringLiteral("hosted-notice-content"));
+        QQuickItem* tags = find(stack.get(), QStringLiteral("hosted-notice-tags"));
+        ASSERT_TRUE(title && body && tags);
+        EXPECT_EQ(title->property("text").toString(), QStringLiteral("Maintenance"));
+        EXPECT_EQ(body->property("text").toString(), QStringLiteral("All night long"));
+        QStringList tagTexts;
+        for (QQuickItem* tag : tags->childItems()) {
+            for (QQuickItem* text : tag->childItems()) {
+                tagTexts << text->property("text").toString();
+            }
+        }
+        EXPECT_EQ(tagTexts, (QStringList{"Nodes", "Night"}));
     }
     QCoreApplication::processEvents();
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
