@@ -57,7 +57,11 @@ CommonScaffold {
 
         delegate: Item {
             id: slot
-            required property var item
+            required property string groupId
+            required property string name
+            required property string type
+            required property string icon
+            required property bool valid
             required property int index
             readonly property bool dragged: groups.dragIndex === index
             width: groups.width - 32
@@ -70,30 +74,30 @@ CommonScaffold {
                 lift: slot.dragged ? 1 : 0
                 KitStyle.dragProxy: slot.dragged
                 DecorationListItem {
-                    objectName: "proxyGroup_" + slot.item.name
+                    objectName: "proxyGroup_" + slot.name
                     width: slot.width
                     height: slot.height
                     ItemPosition.position: KitLayout.itemPosition(slot.index, groups.count)
-                    isError: !slot.item.valid
+                    isError: !slot.valid
                     pressable: true
                     leading: CommonTargetIcon {
                         width: 32
                         height: 32
-                        icon: slot.item.icon
+                        icon: slot.icon
                     }
                     titleItem: TooltipText {
                         textFormat: Text.PlainText
                         width: parent ? parent.width : 0
-                        text: slot.item.name
+                        text: slot.name
                         font: Theme.bodyLarge
                         color: Theme.onSurface
                         maximumLineCount: 1
                     }
-                    subtitle: slot.item.type
+                    subtitle: slot.type
                     trailing: Row {
                         spacing: 4
                         InfoMessageButton {
-                            visible: !slot.item.valid
+                            visible: !slot.valid
                             anchors.verticalCenter: parent.verticalCenter
                             message: L10n.proxyGroupDetectedAbnormal
                         }
@@ -103,7 +107,7 @@ CommonScaffold {
                             index: slot.index
                         }
                     }
-                    onActivated: page.openSheet(slot.item.id)
+                    onActivated: page.openSheet(slot.groupId)
                 }
             }
         }

@@ -79,7 +79,11 @@ CommonScaffold {
 
         delegate: Item {
             id: slot
-            required property var item
+            required property string ruleId
+            required property string ruleAction
+            required property string matchText
+            required property string destination
+            required property int verdict
             required property bool isSelected
             required property int index
             readonly property bool dragged: rules.dragIndex === index
@@ -92,19 +96,20 @@ CommonScaffold {
                 y: slot.dragged ? rules.dragY - slot.y - slot.height / 2 : 0
                 lift: slot.dragged ? 1 : 0
                 KitStyle.dragProxy: slot.dragged
-                RuleItem {
+                RuleRow {
                     id: row
                     objectName: "customRule_" + slot.index
                     width: slot.width
                     height: slot.height
                     ItemPosition.position: KitLayout.itemPosition(slot.index, rules.count)
-                    rule: slot.item
+                    ruleAction: slot.ruleAction
+                    matchText: slot.matchText
+                    destination: slot.destination
+                    verdict: slot.verdict
                     isSelected: slot.isSelected
                     selectionMode: page.selecting
-                    allowMatch: false
-                    validityCheck: r => r.invalid === true
-                    onSelected: page.list.toggleSelected(slot.item.id)
-                    onEditRequested: page.openSheet(slot.item.id)
+                    onSelected: page.list.toggleSelected(slot.ruleId)
+                    onOpened: page.openSheet(slot.ruleId)
                     onPressAndHold: {
                         rules.dragIndex = slot.index
                         rules.dragY = row.mapToItem(rules.contentItem, 0, row.pressY).y

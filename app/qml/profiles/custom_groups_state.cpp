@@ -105,7 +105,16 @@ CustomGroupsState::CustomGroupsState(QObject* parent)
 CustomGroupsState::CustomGroupsState(ProviderContainer& container, QObject* parent)
     : QObject(parent)
     , m_container(container)
-    , m_rows(kit::variantRows(this)) {}
+    , m_rows(new kit::ItemRows<Row>(
+          [](const Row& row) { return QString::number(row.group.id); },
+          {
+              {"groupId", [](const Row& row) { return QVariant(QString::number(row.group.id)); }},
+              {"name", [](const Row& row) { return QVariant(row.group.name); }},
+              {"type", [](const Row& row) { return QVariant(enumName(row.group.type)); }},
+              {"icon", [](const Row& row) { return QVariant(row.group.icon.value_or(QString())); }},
+              {"valid", [](const Row& row) { return QVariant(row.valid); }},
+          },
+          this)) {}
 
 void CustomGroupsState::setProfileId(const QString& id) {
     const auto key = idOfText(id);
@@ -123,25 +132,27 @@ void CustomGroupsState::setProfileId(const QString& id) {
 
 void CustomGroupsState::rebuild() {
     const CustomOverwriteDate& data = m_container.read(customOverwriteDateProvider(*m_id));
-    QVariantList groups;
+    std::vector<Row> rows;
+    rows.reserve(data.proxyGroups.size());
     for (const ProxyGroup& group : data.proxyGroups) {
-        QVariantMap row;
-        row.insert(QStringLiteral("id"), QString::number(group.id));
-        row.insert(QStringLiteral("name"), group.name);
-        row.insert(QStringLiteral("type"), enumName(group.type));
-        row.insert(QStringLiteral("icon"), group.icon.value_or(QString()));
-        row.insert(QStringLiteral("valid"),
-                   m_container.read(customOverwriteGroupIsValidProvider({*m_id, group})));
-        groups.push_back(row);
+        rows.push_back(
+            {group, m_container.read(customOverwriteGroupIsValidProvider({*m_id, group}))});
     }
-    m_groups = groups;
-    m_rows->setRows(kit::mapsOf(m_groups));
+    m_rows->setRows(std::move(rows));
     emit groupsChanged();
 }
 
+QString CustomGroupsState::groupId(const QString& name) const {
+    for (const Row& row : m_rows->rows()) {
+        if (row.group.name == name) {
+            return QString::number(row.group.id);
+        }
+    }
+    return {};
+}
+
 void CustomGroupsState::move(int from, int to) {
-    if (!m_id || from == to || from < 0 || to < 0 || from >= m_groups.size() ||
-        to >= m_groups.size()) {
+    if (!m_id || from == to || from < 0 || to < 0 || from >= count() || to >= count()) {
         return;
     }
     m_container.notifier(proxyGroupsProvider(*m_id))->order(from, to);

@@ -38,9 +38,8 @@ class CustomGroupsState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString profileId READ profileId WRITE setProfileId NOTIFY profileIdChanged)
-    // {id, name, type, icon, valid} per group, in stored order.
-    Q_PROPERTY(QVariantList groups READ groups NOTIFY groupsChanged)
-    // The same groups as the list's rows, keyed by id.
+    // The groups in stored order, keyed by id; their delegates read groupId, name, type (the
+    // kind's name), icon ("" when none) and valid.
     Q_PROPERTY(QAbstractItemModel* model READ model CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY groupsChanged)
 
@@ -50,9 +49,10 @@ public:
 
     QString profileId() const { return m_id ? QString::number(*m_id) : QString(); }
     void setProfileId(const QString& id);
-    QVariantList groups() const { return m_groups; }
     kit::ItemRowsModel* model() const { return m_rows; }
     int count() const { return m_rows->count(); }
+    // The id of the group of that name, "" when none.
+    Q_INVOKABLE QString groupId(const QString& name) const;
 
     Q_INVOKABLE void move(int from, int to);
 
@@ -61,12 +61,16 @@ signals:
     void groupsChanged();
 
 private:
+    struct Row {
+        ProxyGroup group;
+        bool valid = true;
+        bool operator==(const Row&) const = default;
+    };
     void rebuild();
 
     ProviderContainer& m_container;
     std::optional<int64_t> m_id;
-    QVariantList m_groups;
-    kit::ItemRows<QVariantMap>* m_rows;
+    kit::ItemRows<Row>* m_rows;
     std::vector<ProviderSubscription> m_subscriptions;
 };
 

@@ -79,7 +79,17 @@ CustomRulesState::CustomRulesState(ProviderContainer& container, QObject* parent
     : QObject(parent)
     , m_container(container)
     , m_selectionKey(Utils::id())
-    , m_rows(kit::variantRows(this)) {}
+    , m_rows(new kit::ItemRows<Row>(
+          [](const Row& row) { return QString::number(row.rule.id); },
+          {
+              {"ruleId", [](const Row& row) { return QVariant(QString::number(row.rule.id)); }},
+              {"ruleAction",
+               [](const Row& row) { return QVariant(enumName(row.rule.ruleAction)); }},
+              {"matchText", [](const Row& row) { return QVariant(ruleMatchText(row.rule)); }},
+              {"destination", [](const Row& row) { return QVariant(ruleDestination(row.rule)); }},
+              {"verdict", [](const Row& row) { return QVariant(int(row.verdict)); }},
+          },
+          this)) {}
 
 CustomRulesState::~CustomRulesState() = default;
 
@@ -109,15 +119,19 @@ void CustomRulesState::rebuild() {
     const auto& stored = m_container.read(profileCustomRulesProvider(*m_id));
     m_list = stored.data ? *stored.data : kNoCustomRules;
     const CustomOverwriteDate& data = m_container.read(customOverwriteDateProvider(*m_id));
-    QVariantList rules;
+    std::vector<Row> rows;
+    rows.reserve(m_list.size());
     for (const Rule& rule : m_list) {
-        QVariantMap row = ruleToVariant(rule);
-        row.insert(QStringLiteral("invalid"), customRuleInvalid(rule, data));
-        rules.push_back(row);
+        // Custom rules take no MATCH target.
+        rows.push_back({rule, ruleVerdict(rule, false, customRuleInvalid(rule, data))});
     }
-    m_rules = rules;
-    m_rows->setRows(kit::mapsOf(m_rules));
+    m_rows->setRows(std::move(rows));
     emit rulesChanged();
+}
+
+QString CustomRulesState::ruleId(int row) const {
+    return row >= 0 && size_t(row) < m_list.size() ? QString::number(m_list[size_t(row)].id)
+                                                   : QString();
 }
 
 QStringList CustomRulesState::selection() const {

@@ -6,6 +6,7 @@
 #include "kit/item_rows_model.h"
 #include "models/clash_config.h"
 #include "profiles/draft_sheet.h"
+#include "profiles/rule_rules.h"
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -28,9 +29,9 @@ class CustomRulesState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString profileId READ profileId WRITE setProfileId NOTIFY profileIdChanged)
-    // RuleRules maps with `invalid` (the list's check), in stored order.
-    Q_PROPERTY(QVariantList rules READ rules NOTIFY rulesChanged)
-    // The same rules as the list's rows, keyed by id, the selected ones marked.
+    // The rules in stored order, keyed by id, the selected ones marked. Their delegates read
+    // ruleId, ruleAction (the kind's name), matchText, destination and verdict (a
+    // RuleRules.Verdict, by the list's check).
     Q_PROPERTY(QAbstractItemModel* model READ model CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY rulesChanged)
     Q_PROPERTY(QStringList selection READ selection NOTIFY selectionChanged)
@@ -42,10 +43,11 @@ public:
 
     QString profileId() const { return m_id ? QString::number(*m_id) : QString(); }
     void setProfileId(const QString& id);
-    QVariantList rules() const { return m_rules; }
     kit::ItemRowsModel* model() const { return m_rows; }
     int count() const { return m_rows->count(); }
     QStringList selection() const;
+    // The id of the rule at that row, "" outside the list.
+    Q_INVOKABLE QString ruleId(int row) const;
 
     Q_INVOKABLE void toggleSelected(const QString& id);
     // Selects every rule, or clears the selection when it holds them all.
@@ -62,14 +64,18 @@ signals:
     void selectionChanged();
 
 private:
+    struct Row {
+        Rule rule;
+        RuleVerdict verdict = RuleVerdict::Valid;
+        bool operator==(const Row&) const = default;
+    };
     void rebuild();
 
     ProviderContainer& m_container;
     std::optional<int64_t> m_id;
     // The selection's key in itemsProvider, made once per page.
     const QString m_selectionKey;
-    QVariantList m_rules;
-    kit::ItemRows<QVariantMap>* m_rows;
+    kit::ItemRows<Row>* m_rows;
     std::vector<Rule> m_list;
     std::vector<ProviderSubscription> m_subscriptions;
 };

@@ -43,6 +43,16 @@ RuleVerdict ruleVerdict(const Rule& rule, bool allowMatch, std::optional<bool> c
     return checkSaysInvalid.value_or(true) ? RuleVerdict::Invalid : RuleVerdict::Valid;
 }
 
+QString ruleMatchText(const Rule& rule) {
+    return (rule.ruleAction == RuleAction::RULE_SET ? rule.ruleProvider : rule.content)
+        .value_or(QString());
+}
+
+QString ruleDestination(const Rule& rule) {
+    return (rule.ruleAction == RuleAction::SUB_RULE ? rule.subRule : rule.ruleTarget)
+        .value_or(QString());
+}
+
 QVariantMap ruleToVariant(const Rule& rule) {
     QVariantMap map;
     map.insert(QStringLiteral("id"), QString::number(rule.id));

@@ -22,6 +22,11 @@ enum class RuleVerdict { Direct, Reject, Match, Valid, Invalid };
 // a row without a validity check judges every other named target invalid.
 RuleVerdict ruleVerdict(const Rule& rule, bool allowMatch, std::optional<bool> checkSaysInvalid);
 
+// What a rule's row shows beside its kind: the content (the rule provider for RULE-SET) and the
+// target (the sub-rule for SUB-RULE), each "" when the rule has none.
+QString ruleMatchText(const Rule& rule);
+QString ruleDestination(const Rule& rule);
+
 // Keys: id (decimal text), ruleAction (the kind's name), keyword, content, ruleTarget,
 // ruleProvider, subRule (absent when the rule has none), noResolve, src, order, rawValue.
 QVariantMap ruleToVariant(const Rule& rule);

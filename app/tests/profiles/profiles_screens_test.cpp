@@ -24,6 +24,7 @@
 #include "support/fake_file_dialogs.h"
 #include "support/fake_target_icons.h"
 #include "support/local_http_server.h"
+#include "support/model_rows.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -587,7 +588,7 @@ protected:
         awaitTicking(overwrite->runQuickFill(false));
         groups = std::make_unique<profiles::CustomGroupsState>(container());
         groups->setProfileId(idText());
-        ASSERT_TRUE(waitFor([&] { return groups->groups().size() == 2; }));
+        ASSERT_TRUE(waitFor([&] { return groups->count() == 2; }));
     }
     void TearDown() override {
         groups.reset();
@@ -601,10 +602,12 @@ protected:
         }
         return done();
     }
+    // The list's rows as its delegates read them.
+    QList<QVariantMap> groupRows() const { return test::rowsOf(*groups->model()); }
     QString groupId(const QString& name) {
-        for (const QVariant& row : groups->groups()) {
-            if (row.toMap().value("name") == name) {
-                return row.toMap().value("id").toString();
+        for (const QVariantMap& row : groupRows()) {
+            if (row.value("name") == name) {
+                return row.value("groupId").toString();
             }
         }
         return {};
@@ -680,9 +683,11 @@ TEST_F(CustomEditorsTest, ARenamedGroupCarriesIntoRulesAndMembersAndNamesStayUni
     EXPECT_EQ(draft.includeAllProxies, true);
     EXPECT_EQ(fresh->proxiesMarker(), QStringLiteral("all"));
     EXPECT_TRUE(fresh->save());
-    ASSERT_TRUE(waitFor([&] { return groups->groups().size() == 3; }));
-    EXPECT_EQ(groups->groups().back().toMap().value("name").toString(), QStringLiteral("New"));
-    EXPECT_NE(groups->groups().back().toMap().value("id").toString(), QStringLiteral("-1"));
+    ASSERT_TRUE(waitFor([&] { return groups->count() == 3; }));
+    const QVariantMap added = groupRows().back();
+    EXPECT_EQ(added.value("name").toString(), QStringLiteral("New"));
+    EXPECT_NE(added.value("groupId").toString(), QStringLiteral("-1"));
+    EXPECT_EQ(added.value("groupId").toString(), groups->groupId(QStringLiteral("New")));
 
     // The new group moved to the top stays there after the page is opened again.
     groups->move(2, 0);
@@ -691,10 +696,10 @@ TEST_F(CustomEditorsTest, ARenamedGroupCarriesIntoRulesAndMembersAndNamesStayUni
     container().disposeUnheld();
     groups = std::make_unique<profiles::CustomGroupsState>(container());
     groups->setProfileId(idText());
-    ASSERT_TRUE(waitFor([&] { return groups->groups().size() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return groups->count() == 3; }));
     QStringList order;
-    for (const QVariant& row : groups->groups()) {
-        order << row.toMap().value("name").toString();
+    for (const QVariantMap& row : groupRows()) {
+        order << row.value("name").toString();
     }
     EXPECT_EQ(order, (QStringList{"New", "R", "Q"}));
 }
@@ -818,7 +823,7 @@ TEST_F(CustomEditorsTest, MemberMarksChangeTheDraftInOneBatchAndOnLeaving) {
 TEST_F(CustomEditorsTest, CustomRulesAreCheckedStoredMovedAndDeleted) {
     profiles::CustomRulesState list(container());
     list.setProfileId(idText());
-    ASSERT_TRUE(waitFor([&] { return list.rules().size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return list.count() == 2; }));
     {
         profiles::RuleSheetState sheet(container());
         sheet.setProfileId(idText());
@@ -835,41 +840,50 @@ TEST_F(CustomEditorsTest, CustomRulesAreCheckedStoredMovedAndDeleted) {
         sheet.setTarget("P");
         EXPECT_TRUE(sheet.save());
     }
-    ASSERT_TRUE(waitFor([&] { return list.rules().size() == 3; }));
-    EXPECT_EQ(list.rules().front().toMap().value("rawValue").toString(),
-              QStringLiteral("GEOIP,CN,P,no-resolve"));
+    ASSERT_TRUE(waitFor([&] { return list.count() == 3; }));
+    EXPECT_EQ(storedTargets().front(), "GEOIP,CN,P,no-resolve");
+    // The new rule's row as its delegate reads it.
+    const QVariantMap added = test::rowOf(*list.model(), 0);
+    EXPECT_EQ(added.value("ruleId").toString(), list.ruleId(0));
+    EXPECT_EQ(added.value("ruleAction").toString(), QStringLiteral("GEOIP"));
+    EXPECT_EQ(added.value("matchText").toString(), QStringLiteral("CN"));
+    EXPECT_EQ(added.value("destination").toString(), QStringLiteral("P"));
+    EXPECT_EQ(added.value("verdict").toInt(), int(profiles::RuleVerdict::Valid));
 
     list.move(2, 0); // MATCH,Q to the top
     settle();
     container().disposeUnheld();
     profiles::CustomRulesState reopened(container());
     reopened.setProfileId(idText());
-    ASSERT_TRUE(waitFor([&] { return reopened.rules().size() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return reopened.count() == 3; }));
     EXPECT_EQ(storedTargets(),
               (std::vector<std::string>{"MATCH,Q", "GEOIP,CN,P,no-resolve", "DOMAIN,a.com,P"}));
 
     // A rule aimed at a group that is gone is marked.
     {
         profiles::RuleSheetState sheet(container());
-        sheet.setEntryId(reopened.rules()[2].toMap().value("id").toString());
+        sheet.setEntryId(reopened.ruleId(2));
         sheet.setProfileId(idText());
         sheet.setTarget("Deleted");
         EXPECT_TRUE(sheet.save());
     }
-    ASSERT_TRUE(waitFor([&] { return reopened.rules()[2].toMap().value("invalid").toBool(); }));
+    ASSERT_TRUE(waitFor([&] {
+        return test::rowOf(*reopened.model(), 2).value("verdict").toInt() ==
+               int(profiles::RuleVerdict::Invalid);
+    }));
 
     // Select all, cancel, then confirm.
     reopened.selectAll();
     EXPECT_EQ(reopened.selection().size(), 3);
-    reopened.toggleSelected(reopened.rules()[0].toMap().value("id").toString());
+    reopened.toggleSelected(reopened.ruleId(0));
     EXPECT_EQ(reopened.selection().size(), 2);
     m_feedback->answerMessage = [](const MessageRequest&) { return std::optional<bool>(false); };
     awaitTicking(reopened.runDeleteSelected());
-    EXPECT_EQ(reopened.rules().size(), 3);
+    EXPECT_EQ(reopened.count(), 3);
     EXPECT_EQ(lastMessage(), QStringLiteral("Are you sure you want to delete the selected Rule?"));
     m_feedback->answerMessage = [](const MessageRequest&) { return std::optional<bool>(true); };
     awaitTicking(reopened.runDeleteSelected());
-    ASSERT_TRUE(waitFor([&] { return reopened.rules().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return reopened.count() == 1; }));
     EXPECT_TRUE(reopened.selection().isEmpty());
 }
 

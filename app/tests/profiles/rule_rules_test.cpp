@@ -50,6 +50,36 @@ INSTANTIATE_TEST_SUITE_P(
                     std::nullopt, RuleVerdict::Invalid}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A row shows the rule provider of a rule set and the sub-rule of a sub-rule, not the fields
+// those kinds leave over from an earlier kind.
+TEST(RuleRowTexts, ShowWhatTheKindMatchesAndLeadsTo) {
+    const struct {
+        RuleAction action;
+        const char* matchText;
+        const char* destination;
+    } cases[] = {
+        {RuleAction::DOMAIN, "content", "target"},
+        {RuleAction::RULE_SET, "provider", "target"},
+        {RuleAction::SUB_RULE, "content", "inner"},
+    };
+    for (const auto& c : cases) {
+        Rule rule;
+        rule.ruleAction = c.action;
+        rule.content = QStringLiteral("content");
+        rule.ruleProvider = QStringLiteral("provider");
+        rule.ruleTarget = QStringLiteral("target");
+        rule.subRule = QStringLiteral("inner");
+        EXPECT_EQ(ruleMatchText(rule), QString::fromUtf8(c.matchText))
+            << enumName(c.action).toStdString();
+        EXPECT_EQ(ruleDestination(rule), QString::fromUtf8(c.destination))
+            << enumName(c.action).toStdString();
+    }
+    Rule match;
+    match.ruleAction = RuleAction::MATCH;
+    EXPECT_EQ(ruleMatchText(match), QString());
+    EXPECT_EQ(ruleDestination(match), QString());
+}
+
 TEST(RuleVariants, RoundTripEveryFieldAndKeepTheFullId) {
     Rule rule;
     rule.id = 7'300'000'000'000'000'123; // past what a JavaScript number holds exactly

@@ -12,9 +12,7 @@ ProfilesScene {
     customData: true
     page: Component { CustomProxyGroupsView { profileId: scene.fixture.firstId } }
     opened: stack => {
-        const list = stack.currentPage.list
-        const row = list.groups.find(g => g.name === scene.group)
-        stack.currentPage.openSheet(row ? row.id : "")
+        stack.currentPage.openSheet(stack.currentPage.list.groupId(scene.group))
         if (scene.subPage.length === 0)
             return
         scene.whenShown("editProxyGroupView", form => {

@@ -13,8 +13,7 @@ ProfilesScene {
     customData: true
     page: Component { CustomRulesView { profileId: scene.fixture.firstId } }
     opened: stack => {
-        const rules = stack.currentPage.list.rules
-        stack.currentPage.openSheet(scene.rule >= 0 && scene.rule < rules.length ? rules[scene.rule].id : "")
+        stack.currentPage.openSheet(stack.currentPage.list.ruleId(scene.rule))
         if (scene.choice.length === 0)
             return
         scene.whenShown("editCustomRuleView", form => {
