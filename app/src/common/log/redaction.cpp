@@ -132,8 +132,14 @@ constexpr bool pairsIndexable() {
 }
 static_assert(pairsIndexable(), "every trigger word begins with two folded ASCII characters");
 
+// Per ASCII character, either case: whether a trigger word begins with it, whether it can begin
+// the quoted assignment's value. Most characters are neither and cost one look.
+constexpr uint8_t kBeginsTrigger = 1;
+constexpr uint8_t kQuoteCharacter = 2;
+
 uint16_t triggeredRules(QStringView text) {
     struct Index {
+        std::array<uint8_t, 128> kind{};
         std::array<std::array<uint8_t, 6>, 128> byFirst{}; // trigger numbers + 1, 0 ends
         // Bit (first * 128 + second): a trigger word begins with these two characters.
         std::array<uint64_t, 128 * 128 / 64> pairs{};
@@ -149,6 +155,15 @@ uint16_t triggeredRules(QStringView text) {
                 const size_t pair = size_t(word[0]) * 128 + word[1];
                 pairs[pair / 64] |= uint64_t(1) << (pair % 64);
             }
+            for (size_t c = 0; c < 128; ++c) {
+                const char16_t lower = folded(char16_t(c));
+                if (byFirst[lower][0] != 0) {
+                    kind[c] |= kBeginsTrigger;
+                }
+            }
+            kind[u'"'] |= kQuoteCharacter;
+            kind[u'\''] |= kQuoteCharacter;
+            kind[u'['] |= kQuoteCharacter;
         }
         constexpr bool begins(char16_t first, char16_t second) const {
             const size_t pair = size_t(first) * 128 + second;
@@ -159,16 +174,26 @@ uint16_t triggeredRules(QStringView text) {
     const char16_t* data = reinterpret_cast<const char16_t*>(text.utf16());
     const qsizetype size = text.size();
     uint16_t found = 0;
-    bool quote = false;
+    // The quoted assignment's value follows its name, so only a quote at or after the first of
+    // its trigger words counts (not the "[" of a "[APP]" tag before it).
+    qsizetype lastQuote = -1;
+    qsizetype firstQuotedName = -1;
     for (qsizetype i = 0; i < size; ++i) {
-        const char16_t first = folded(data[i]);
-        if (first >= 128) {
+        const char16_t c = data[i];
+        if (c >= 128) {
             continue;
         }
-        quote = quote || first == u'"' || first == u'\'' || first == u'[';
-        if (i + 1 >= size) {
-            break;
+        const uint8_t kind = index.kind[c];
+        if (kind == 0) {
+            continue;
         }
+        if (kind & kQuoteCharacter) {
+            lastQuote = i;
+        }
+        if (!(kind & kBeginsTrigger) || i + 1 >= size) {
+            continue;
+        }
+        const char16_t first = folded(c);
         const char16_t second = folded(data[i + 1]);
         if (second >= 128 || !index.begins(first, second)) {
             continue;
@@ -188,9 +213,12 @@ uint16_t triggeredRules(QStringView text) {
             }
             if (k == word.size()) {
                 found |= trigger.rules;
+                if ((trigger.rules & rule(4)) && firstQuotedName < 0) {
+                    firstQuotedName = i;
+                }
             }
         }
-        if (found == kAllRules && quote) {
+        if (found == kAllRules && lastQuote >= firstQuotedName) {
             break;
         }
     }
@@ -198,6 +226,7 @@ uint16_t triggeredRules(QStringView text) {
     // the "[" of a list. Earlier rules write "[" only as their whole replaced value ("[REDACTED]"
     // after a header name, which the rule would replace by the same text) or after a name that
     // is no secret name ("server").
+    const bool quote = firstQuotedName >= 0 && lastQuote >= firstQuotedName;
     return quote ? found : uint16_t(found & ~rule(4));
 }
 

@@ -37,6 +37,10 @@ void StartupLogBuffer::add(const Log& log) {
 }
 
 bool StartupLogBuffer::isEmpty() {
+    // Asked for every line once the list takes them: an empty buffer needs no clock.
+    if (m_entries.empty()) {
+        return true;
+    }
     pruneFront(m_clock() - kDiagnosticRetentionMicros);
     return m_entries.empty();
 }

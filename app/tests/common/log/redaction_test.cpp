@@ -112,6 +112,10 @@ const RedactionCase kRedactionCases[] = {
     {"ListValue", R"({"password": ["x", "y, z"], "n": 1})", R"({"password": [REDACTED], "n": 1})"},
     {"NestedListValue", R"({"psk": [["a"], ["b]"]], "n": 1})", R"({"psk": [REDACTED], "n": 1})"},
     {"FlowListAfterABareName", "password: [a, b]", "password: [REDACTED]"},
+    // A tag's bracket or a quote before the name is no value of it; one after it is.
+    {"TaggedLineWithAPlainValue", "[APP] 'x' login token=9b8c \"ok\"",
+     "[APP] 'x' login token=[REDACTED]"},
+    {"TaggedLineWithAQuotedValue", "[APP] token: 'abc' [n]", "[APP] token: '[REDACTED]' [n]"},
     {"ProxyCredentialKeys",
      "private-key: aGVsbG8=\npre-shared-key: c2Vj\npsk: k1\nauth-str: s1\nobfs-password: o1",
      "private-key: [REDACTED]\npre-shared-key: [REDACTED]\npsk: [REDACTED]\nauth-str: [REDACTED]\n"
