@@ -132,21 +132,42 @@ std::optional<int64_t> findDelay(const DelayMap& delays, const QString& url, con
 }
 } // namespace
 
-const ProviderFamily<std::optional<int64_t>, DelayRequest> delayProvider(
-    "delayProvider",
+namespace {
+// Where a request's delay is read: the proxy whose result stands for it, the URL, and the part of
+// the delays that holds it.
+struct DelayKey {
+    QString proxyName;
+    QString url;
+    size_t part = 0;
+    bool operator==(const DelayKey&) const = default;
+};
+
+// Worked out apart from the delay itself, so that a new result rebuilds only the lookup of the
+// delay, and a refresh of the groups that leaves the target where it was rebuilds only this.
+const ProviderFamily<DelayKey, DelayRequest> delayKeyProvider(
+    "delayKeyProvider",
     [](Ref& ref, const DelayRequest& request) {
-        // Only this name's target is looked at: a refresh of the groups that leaves it where it
-        // was rebuilds nothing here.
         SelectedProxyState target =
             ref.select(delayTargetsProvider, [name = request.proxyName](const DelayTargets& t) {
                 return t.target(name);
             });
         auto [name, url] =
             delayKey(std::move(target), ref.watch(realTestUrlProvider(request.testUrl)));
+        const size_t part = delayPart(url, name);
+        return DelayKey{std::move(name), std::move(url), part};
+    },
+    true);
+} // namespace
+
+const ProviderFamily<std::optional<int64_t>, DelayRequest> delayProvider(
+    "delayProvider",
+    [](Ref& ref, const DelayRequest& request) {
+        const DelayKey& key = ref.watch(delayKeyProvider(request));
         // Only a result for this proxy under this URL is looked at.
-        return ref.selectPart(
-            delayDataSourceProvider, delayPart(url, name),
-            [url, name](const DelayMap& delays) { return findDelay(delays, url, name); });
+        return ref.selectPart(delayDataSourceProvider, key.part,
+                              [url = key.url, name = key.proxyName](const DelayMap& delays) {
+                                  return findDelay(delays, url, name);
+                              });
     },
     true);
 
