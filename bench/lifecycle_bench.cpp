@@ -8,10 +8,14 @@
 // Build in a Release tree (DEVELOPING.md) and run build/bench/bench/lifecycle_bench.
 
 #include "bench_core.h"
+#include "common/async/timer_source.h"
+#include "common/base/datetime.h"
 #include "common/storage/app_path.h"
 #include "common/storage/secure_file.h"
+#include "config/config_manager.h"
 #include "controller/global_state.h"
 #include "controller/setup_action.h"
+#include "controller/setup_environment.h"
 #include "core/core_controller.h"
 #include "core/core_events.h"
 #include "core/core_service.h"
@@ -19,6 +23,8 @@
 #include "core/proxy/proxy.h"
 #include "core/proxy/proxy_transition_barrier.h"
 #include "database/database.h"
+#include "hosted/site/hosted_preferences.h"
+#include "hosted/transport/request.h"
 #include "large_subscription.h"
 #include "manager/system_proxy_manager.h"
 #include "platform/system_proxy.h"
@@ -100,6 +106,89 @@ private:
     int m_outstanding = 0;
     Clock::time_point m_since;
     std::chrono::duration<double, std::milli> m_waited{};
+};
+
+// The client's world as a desktop start has it, over the bench's core, files and barrier: no
+// hosted session, no TUN authoriser, no landing proxy, and no IPv6 probe (no outside server).
+class BenchEnvironment final : public app::SetupEnvironment {
+public:
+    BenchEnvironment(app::CoreController& core, const app::AppPath& paths,
+                     app::SecureFileStore& files, app::ProxyTransitionBarrier& barrier)
+        : m_core(core)
+        , m_paths(paths)
+        , m_files(files)
+        , m_barrier(barrier) {}
+    app::TimerSource& timers() override { return app::systemTimerSource(); }
+    int64_t nowMs() override { return app::nowMicros() / 1000; }
+    app::CoreController& core() override { return m_core; }
+    const app::AppPath& paths() override { return m_paths; }
+    app::SecureFileStore& files() override { return m_files; }
+    app::ProxyTransitionBarrier& barrier() override { return m_barrier; }
+    app::CoreAuthorizer* authorizer() override { return nullptr; }
+    app::HostedPreferences& preferences() override { return m_preferences; }
+    std::shared_ptr<app::HostedSessionAccess> hostedSession() override { return nullptr; }
+    bool hostedMode() override { return false; }
+    app::AppConfig brand() override { return app::configManager().config(); }
+    QCoro::Task<bool> detectIpv6() override { co_return false; }
+    std::optional<app::Json> landingProxy() override { return std::nullopt; }
+    QString externalControllerSecret() override { return {}; }
+    QCoro::Task<app::Result<app::IpInfo>> checkIp(bool bypassAppProxy,
+                                                  std::optional<int> proxyPort) override {
+        return app::request().checkIp(bypassAppProxy, std::nullopt, proxyPort);
+    }
+
+private:
+    app::CoreController& m_core;
+    const app::AppPath& m_paths;
+    app::SecureFileStore& m_files;
+    app::ProxyTransitionBarrier& m_barrier;
+    app::HostedPreferences m_preferences;
+};
+
+// The other actions as far as a connect needs them: the core already runs, the groups come
+// straight from it, no hidden hosted nodes to move off, no traffic poll.
+class BenchCoreOps final : public app::SetupCoreOps {
+public:
+    BenchCoreOps(app::ProviderContainer& container, app::CoreController& core)
+        : m_container(container)
+        , m_core(core) {}
+    QCoro::Task<bool> tryStartCore(app::ExecutionMarks) override { co_return false; }
+    QCoro::Task<void> restartCore(app::ExecutionMarks, bool) override {
+        throw app::StateError(QStringLiteral("The core action is not available"));
+        co_return;
+    }
+    QCoro::Task<std::vector<app::Group>>
+    loadGroups(app::ExecutionMarks,
+               std::optional<app::OrderedMap<QString, QString>> selected) override {
+        if (!selected) {
+            const std::optional<app::Profile> profile =
+                m_container.read(app::currentProfileProvider);
+            selected = profile ? profile->selectedMap : app::OrderedMap<QString, QString>();
+        }
+        auto groups = m_core.getProxiesGroups(m_container.read(app::appSettingProvider).testUrl,
+                                              m_container.read(app::delayDataSourceProvider),
+                                              *selected, app::ProxiesSortType::none);
+        co_return co_await groups;
+    }
+    QCoro::Task<std::vector<app::Group>>
+    reconcileHiddenSelectionsUnlocked(app::ExecutionMarks, std::vector<app::Group> groups,
+                                      std::optional<app::Profile>) override {
+        co_return groups;
+    }
+    void updateRunTime() override {
+        const std::optional<int64_t> startedAt = lifecycle ? lifecycle->startedAt() : std::nullopt;
+        m_container.notifier(app::runTimeProvider)
+            ->setState(startedAt ? std::optional<int64_t>(app::nowMicros() / 1000 - *startedAt)
+                                 : std::nullopt);
+    }
+    QCoro::Task<void> updateTraffic() override { co_return; }
+    void cancelPendingNetworkCheck() override {}
+
+    app::ConnectLifecycle* lifecycle = nullptr;
+
+private:
+    app::ProviderContainer& m_container;
+    app::CoreController& m_core;
 };
 
 // A user connects after a pause, not straight after the last apply: the allocator has handed
@@ -188,13 +277,10 @@ int main(int argc, char** argv) {
     SystemProxyManager systemProxy(container, root.path() + "/data/system_proxy.guard",
                                    proxyOptions);
 
-    SetupActionOptions options;
-    options.core = &core;
-    options.paths = &paths;
-    options.files = &files;
-    options.barrier = &barrier;
-    options.hostedMode = [] { return false; };
-    SetupAction action(container, options);
+    auto ops = std::make_shared<BenchCoreOps>(container, core);
+    SetupAction action(container, std::make_shared<BenchEnvironment>(core, paths, files, barrier),
+                       ops);
+    ops->lifecycle = &action.lifecycle();
 
     constexpr int kRuns = 15;
     std::vector<double> connect;
@@ -203,12 +289,12 @@ int main(int argc, char** argv) {
     // the client can be checked against the text before it.
     std::optional<BuiltProfile> first;
     for (int i = 0; i < kRuns; ++i) {
-        await(action.updateStatus(false));
+        await(action.lifecycle().updateStatus(false));
         // The start applies with force, so each run builds and hands over the whole profile.
         idle();
         handler.reset();
         const auto start = Clock::now();
-        await(action.updateStatus(true));
+        await(action.lifecycle().updateStatus(true));
         const bool active = await(barrier.waitForActive());
         const double total =
             std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -224,7 +310,7 @@ int main(int argc, char** argv) {
         handler.reset();
         const auto buildStart = Clock::now();
         const BuiltProfile built =
-            await(action.getProfile(container.read(patchClashConfigProvider), state));
+            await(action.profiles().getProfile(container.read(patchClashConfigProvider), state));
         build.push_back(
             std::chrono::duration<double, std::milli>(Clock::now() - buildStart).count() -
             handler.waitedMs());
@@ -236,7 +322,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    await(action.updateStatus(false));
+    await(action.lifecycle().updateStatus(false));
 
     const double connectMs = median(connect);
     const double buildMs = median(build);
