@@ -10,7 +10,8 @@
 //     window's one page is in its first frame; goal client <= 2 x bare;
 //   idle: once the page is shown and the start has settled, the CPU both use over a quiet
 //     period (goal under 1 % of a core) and their private memory (Private_Dirty and Pss of
-//     /proc/<pid>/smaps_rollup; goal client <= 2 x bare).
+//     /proc/<pid>/smaps_rollup; goal client <= 2 x bare). The client's own processes (the core
+//     it starts) are counted with it: they are printed beside it and the ratios hold their sum.
 // Both sides report through the client's start probe (APP_START_PROBE, see
 // app/qml/app/client_application.cpp): a line with a monotonic time stamp at each point.
 // It runs itself in a network namespace with only loopback (no outside server is reached: the
@@ -131,8 +132,13 @@ struct Start {
 
 struct Idle {
     double cpuPercent = -1;
+    // The process and its descendants.
     double privateDirtyKb = -1;
     double pssKb = -1;
+    // Of them, the descendants'.
+    double childPrivateDirtyKb = 0;
+    double childPssKb = 0;
+    int children = 0;
     int libraries = -1;
 };
 
@@ -272,6 +278,41 @@ double rollupKb(const QByteArray& rollup, const char* field) {
     return -1;
 }
 
+// The processes pid started, and theirs, as the kernel lists them per thread.
+std::vector<qint64> descendants(qint64 pid) {
+    std::vector<qint64> found;
+    std::vector<qint64> pending{pid};
+    while (!pending.empty()) {
+        const qint64 parent = pending.back();
+        pending.pop_back();
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(parent));
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile children(tasks.filePath(task) + QStringLiteral("/children"));
+            if (!children.open(QIODevice::ReadOnly)) {
+                continue;
+            }
+            for (const QByteArray& word : children.readAll().simplified().split(' ')) {
+                bool ok = false;
+                const qint64 child = word.toLongLong(&ok);
+                if (ok && std::find(found.begin(), found.end(), child) == found.end()) {
+                    found.push_back(child);
+                    pending.push_back(child);
+                }
+            }
+        }
+    }
+    return found;
+}
+
+std::optional<std::pair<double, double>> privateMemoryKb(qint64 pid) {
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QByteArray text = rollup.readAll();
+    return std::pair{rollupKb(text, "Private_Dirty:"), rollupKb(text, "Pss:")};
+}
+
 int sharedLibraries(qint64 pid) {
     QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
     if (!maps.open(QIODevice::ReadOnly)) {
@@ -322,11 +363,18 @@ std::optional<Idle> idleOnce(const Side& side, const QProcessEnvironment& base) 
     if (before >= 0 && after >= 0) {
         idle.cpuPercent = 100.0 * double(after - before) / double(::sysconf(_SC_CLK_TCK)) / seconds;
     }
-    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (rollup.open(QIODevice::ReadOnly)) {
-        const QByteArray text = rollup.readAll();
-        idle.privateDirtyKb = rollupKb(text, "Private_Dirty:");
-        idle.pssKb = rollupKb(text, "Pss:");
+    if (const auto own = privateMemoryKb(pid)) {
+        idle.privateDirtyKb = own->first;
+        idle.pssKb = own->second;
+        for (const qint64 child : descendants(pid)) {
+            if (const auto theirs = privateMemoryKb(child)) {
+                idle.childPrivateDirtyKb += theirs->first;
+                idle.childPssKb += theirs->second;
+                ++idle.children;
+            }
+        }
+        idle.privateDirtyKb += idle.childPrivateDirtyKb;
+        idle.pssKb += idle.childPssKb;
     }
     idle.libraries = sharedLibraries(pid);
     end(process);
@@ -497,10 +545,19 @@ int inside(int runs, int idleRuns, int signedInNodes) {
     const auto fill = [&](int s, const QProcessEnvironment& env) {
         if (s == 0) {
 #ifdef FAKE_PANEL
-            return firstStart(*sides[s], env, panel ? panel->ready : QByteArray());
+            const QByteArray ready = panel ? panel->ready : QByteArray();
 #else
-            return firstStart(*sides[s], env, QByteArray());
+            const QByteArray ready;
 #endif
+            // On a busy machine the accessibility bus can miss the client's window: tried again,
+            // twice at most, on the same folders.
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                if (firstStart(*sides[s], env, ready)) {
+                    return true;
+                }
+                std::printf("  %-6s first start did not finish; trying again\n", sides[s]->name);
+            }
+            return false;
         }
         return withRetries(*sides[s], [&] { return startOnce(*sides[s], env); }).has_value();
     };
@@ -545,6 +602,11 @@ int inside(int runs, int idleRuns, int signedInNodes) {
                         "  %d shared libraries\n",
                         sides[s]->name, idle->cpuPercent, idle->privateDirtyKb, idle->pssKb,
                         idle->libraries);
+            if (idle->children > 0) {
+                std::printf("         of which its %d child process(es): Private_Dirty %7.0f kB  "
+                            "Pss %7.0f kB\n",
+                            idle->children, idle->childPrivateDirtyKb, idle->childPssKb);
+            }
         }
         return idle.has_value();
     });
@@ -570,12 +632,14 @@ int inside(int runs, int idleRuns, int signedInNodes) {
                     idleRuns, cpu, idleMedian(1, &Idle::cpuPercent));
         std::printf("%-52s %.3f (goal < 1.00) %s\n", "client idle CPU, % of a core", cpu,
                     cpu >= 0 && cpu < 1.0 ? "met" : "MISSED");
-        std::printf("client Private_Dirty %.0f kB, Pss %.0f kB; bare window %.0f kB, %.0f kB\n",
+        std::printf("client and its children Private_Dirty %.0f kB, Pss %.0f kB (the children "
+                    "%.0f kB, %.0f kB); bare window %.0f kB, %.0f kB\n",
                     idleMedian(0, &Idle::privateDirtyKb), idleMedian(0, &Idle::pssKb),
+                    idleMedian(0, &Idle::childPrivateDirtyKb), idleMedian(0, &Idle::childPssKb),
                     idleMedian(1, &Idle::privateDirtyKb), idleMedian(1, &Idle::pssKb));
-        printRatio("client / bare window: idle Private_Dirty", idleMedian(0, &Idle::privateDirtyKb),
-                   idleMedian(1, &Idle::privateDirtyKb), 2.0);
-        printRatio("client / bare window: idle Pss", idleMedian(0, &Idle::pssKb),
+        printRatio("client with children / bare window: idle Private_Dirty",
+                   idleMedian(0, &Idle::privateDirtyKb), idleMedian(1, &Idle::privateDirtyKb), 2.0);
+        printRatio("client with children / bare window: idle Pss", idleMedian(0, &Idle::pssKb),
                    idleMedian(1, &Idle::pssKb), 2.0);
     }
     return 0;
