@@ -118,9 +118,11 @@ QCoro::Task<Json> CoreController::getConfig(int64_t profileId) {
         Json rule = nullptr;
         if (const auto it = config.find("rule"); it != config.end()) {
             rule = std::move(*it);
+            // Gone before the new member comes, so that the members keep their room: growing
+            // them would copy the whole profile, since their keys are const and cannot move.
+            config.erase(it);
         }
         config["rules"] = std::move(rule);
-        config.erase("rule");
     } catch (...) {
         failure = std::current_exception();
     }
