@@ -1,9 +1,11 @@
+#include "providers/app/flags.h"
 #include "providers/app/runtime.h"
 #include "providers/config/settings.h"
 #include "providers/overrides.h"
 #include "providers/qml/logs_model.h"
 #include "providers/qml/qml_container.h"
 #include "providers/qml/view_theme_state.h"
+#include "providers/state/navigation_state.h"
 #include "providers_test_support.h"
 
 #include <QDateTime>
@@ -31,11 +33,11 @@ import Lumeri.State 1.0
 
 Item {
     property alias shown: label.text
-    property int darkNotifications: 0
-    Text { id: label; text: ThemeState.dark ? "dark" : "light" }
+    property int pageNotifications: 0
+    Text { id: label; text: ViewState.pageLabel }
     Connections {
-        target: ThemeState
-        function onDarkChanged() { darkNotifications++ }
+        target: ViewState
+        function onNavigationChanged() { pageNotifications++ }
     }
 }
 )";
@@ -54,26 +56,24 @@ TEST(QmlState, BoundTextFollowsTheProvidersAndIgnoresEqualValues) {
                       QUrl::fromLocalFile(QDir::tempPath() + QStringLiteral("/screen.qml")));
     std::unique_ptr<QObject> screen(component.create());
     ASSERT_TRUE(screen) << component.errorString().toStdString();
-    ASSERT_EQ(container.read(themeSettingProvider).themeMode, ThemeMode::light);
-    EXPECT_EQ(screen->property("shown").toString(), "light");
+    const NavigationState navigation = container.read(navigationStateProvider);
+    ASSERT_GE(navigation.navigationItems.size(), 2u);
+    EXPECT_EQ(screen->property("shown").toString(), enumName(navigation.pageLabel));
+    const PageLabel other = navigation.navigationItems[0].label == navigation.pageLabel
+                                ? navigation.navigationItems[1].label
+                                : navigation.navigationItems[0].label;
 
-    auto theme = container.notifier(themeSettingProvider);
-    theme->update([](ThemeProps p) {
+    auto page = container.notifier(currentPageLabelProvider);
+    page->setState(other);
+    EXPECT_EQ(screen->property("shown").toString(), enumName(other));
+    EXPECT_EQ(screen->property("pageNotifications").toInt(), 1);
+    // The same page again, and a change of another provider: the text's property stays quiet.
+    page->setState(other);
+    container.notifier(themeSettingProvider)->update([](ThemeProps p) {
         p.themeMode = ThemeMode::dark;
         return p;
     });
-    EXPECT_EQ(screen->property("shown").toString(), "dark");
-    EXPECT_EQ(screen->property("darkNotifications").toInt(), 1);
-    // The same mode again, and a change of another field: the text's property stays quiet.
-    theme->update([](ThemeProps p) {
-        p.themeMode = ThemeMode::dark;
-        return p;
-    });
-    theme->update([](ThemeProps p) {
-        p.pureBlack = !p.pureBlack;
-        return p;
-    });
-    EXPECT_EQ(screen->property("darkNotifications").toInt(), 1);
+    EXPECT_EQ(screen->property("pageNotifications").toInt(), 1);
     setQmlContainer(nullptr);
 }
 

@@ -1,4 +1,5 @@
-// The layout, navigation and colour singletons as a screen binds them.
+// The layout and navigation singleton as a screen binds it, and the colour state the window
+// follows.
 
 #include "providers/app/flags.h"
 #include "providers/app/platform_colors.h"
@@ -26,15 +27,7 @@ Item {
     property bool compact: ViewState.mobile
     property int barItems: ViewState.navigationItems.length
     property string firstIcon: ViewState.navigationItems[0].icon
-    property color primary: ThemeState.colors.primary
-    property color viaRole: { ThemeState.colors; return ThemeState.role("primary") }
-    property bool dark: ThemeState.dark
-    property int colorNotifications: 0
     property int mobileNotifications: 0
-    Connections {
-        target: ThemeState
-        function onColorsChanged() { colorNotifications++ }
-    }
     Connections {
         target: ViewState
         function onMobileChanged() { mobileNotifications++ }
@@ -49,7 +42,7 @@ void setThemeMode(ProviderContainer& c, ThemeMode mode) {
     });
 }
 
-TEST(QmlViewTheme, BindingsFollowLayoutAndSchemeAndIgnoreOtherChanges) {
+TEST(QmlViewTheme, BindingsFollowLayoutAndTheSchemeInForceFollowsOnlyItsChanges) {
     auto overrides = buildAppStateOverrides(AppState::initial(Brightness::light, 10));
     std::ranges::move(buildConfigOverrides(Config{}), std::back_inserter(overrides));
     overrides.push_back(platformColorsProvider.overrideWithValue({0xFF3366CC}));
@@ -62,44 +55,49 @@ TEST(QmlViewTheme, BindingsFollowLayoutAndSchemeAndIgnoreOtherChanges) {
     component.setData(kShell, QUrl::fromLocalFile(QDir::tempPath() + QStringLiteral("/shell.qml")));
     std::unique_ptr<QObject> shell(component.create());
     ASSERT_TRUE(shell) << component.errorString().toStdString();
+    ThemeState state(container);
+    int colorChanges = 0;
+    int darkChanges = 0;
+    QObject::connect(&state, &ThemeState::colorsChanged, [&] { ++colorChanges; });
+    QObject::connect(&state, &ThemeState::darkChanged, [&] { ++darkChanges; });
 
     const ThemeProps theme = container.read(themeSettingProvider);
     const ColorScheme light =
         generateColorScheme(uint32_t(*theme.primaryColor), theme.schemeVariant, Brightness::light);
     const ColorScheme dark =
         generateColorScheme(uint32_t(*theme.primaryColor), theme.schemeVariant, Brightness::dark);
-    EXPECT_FALSE(shell->property("dark").toBool());
-    EXPECT_EQ(shell->property("primary").value<QColor>(), QColor::fromRgba(light.primary));
-    EXPECT_EQ(shell->property("viaRole").value<QColor>(), QColor::fromRgba(light.primary));
+    EXPECT_FALSE(state.dark());
+    EXPECT_EQ(state.lightScheme(), light);
+    EXPECT_EQ(state.darkScheme(), dark);
     EXPECT_TRUE(shell->property("compact").toBool()) << "zero size before the first layout";
     EXPECT_EQ(shell->property("firstIcon").toString(), "space_dashboard");
 
     // Dark mode: the brightness and the colours in force change once.
     setThemeMode(container, ThemeMode::dark);
-    EXPECT_TRUE(shell->property("dark").toBool());
-    EXPECT_EQ(shell->property("primary").value<QColor>(), QColor::fromRgba(dark.primary));
-    EXPECT_EQ(shell->property("viaRole").value<QColor>(), QColor::fromRgba(dark.primary));
-    EXPECT_EQ(shell->property("colorNotifications").toInt(), 1);
+    EXPECT_TRUE(state.dark());
+    EXPECT_EQ(colorChanges, 1);
+    EXPECT_EQ(darkChanges, 1);
     // Other theme fields, and the same mode again: no news for the colours.
     container.notifier(themeSettingProvider)->update([](ThemeProps t) {
         t.textScale.enable = !t.textScale.enable;
         return t;
     });
     setThemeMode(container, ThemeMode::dark);
-    EXPECT_EQ(shell->property("colorNotifications").toInt(), 1);
+    EXPECT_EQ(colorChanges, 1);
+    EXPECT_EQ(darkChanges, 1);
     // Pure black reaches the dark scheme only.
     container.notifier(themeSettingProvider)->update([](ThemeProps t) {
         t.pureBlack = true;
         return t;
     });
-    EXPECT_EQ(shell->property("colorNotifications").toInt(), 2);
-    auto* state =
-        engine.singletonInstance<ThemeState*>(qmlTypeId("Lumeri.State", 1, 0, "ThemeState"));
-    ASSERT_TRUE(state);
-    EXPECT_EQ(state->darkScheme().surface, 0xFF000000u);
-    EXPECT_EQ(state->lightScheme(), light);
-    EXPECT_FALSE(state->role("noSuchRole").isValid());
-    EXPECT_EQ(state->lightColors().size(), qsizetype(kColorRoleCount));
+    EXPECT_EQ(colorChanges, 2);
+    EXPECT_EQ(state.darkScheme().surface, 0xFF000000u);
+    EXPECT_EQ(state.lightScheme(), light);
+    // Back to light: a scheme that changed while out of force is the one in force again.
+    setThemeMode(container, ThemeMode::light);
+    EXPECT_FALSE(state.dark());
+    EXPECT_EQ(colorChanges, 3);
+    EXPECT_EQ(darkChanges, 2);
 
     // The measured size arrives after the frame.
     auto* view = engine.singletonInstance<ViewState*>(qmlTypeId("Lumeri.State", 1, 0, "ViewState"));

@@ -26,15 +26,6 @@ QVariantList itemsForQml(const std::vector<NavigationItem>& items) {
     return list;
 }
 
-QVariantMap colorsForQml(const ColorScheme& scheme) {
-    QVariantMap map;
-    for (const ColorRoleInfo& info : kColorRoles) {
-        map.insert(QString::fromLatin1(info.name.data(), qsizetype(info.name.size())),
-                   QColor::fromRgba(scheme.*info.field));
-    }
-    return map;
-}
-
 } // namespace
 
 ViewState::ViewState(ProviderContainer& container, QObject* parent)
@@ -119,8 +110,6 @@ ThemeState::ThemeState(ProviderContainer& container, QObject* parent)
     const auto dark = appColorSchemeProvider(Brightness::dark);
     watchPart(m_subscriptions, container, currentBrightnessProvider, wholeState, this,
               &ThemeState::darkChanged);
-    watchPart(m_subscriptions, container, light, wholeState, this, &ThemeState::lightColorsChanged);
-    watchPart(m_subscriptions, container, dark, wholeState, this, &ThemeState::darkColorsChanged);
     // The scheme in force changes with the brightness or with the scheme of that brightness.
     const auto inForceChanged = [this](Brightness of) {
         return [this, of](const ColorScheme& previous, const ColorScheme& next) {
@@ -139,10 +128,6 @@ ThemeState::ThemeState(ProviderContainer& container, QObject* parent)
         }));
 }
 
-ThemeState* ThemeState::create(QQmlEngine*, QJSEngine*) {
-    return new ThemeState(qmlContainer());
-}
-
 bool ThemeState::dark() const {
     return m_container.read(currentBrightnessProvider) == Brightness::dark;
 }
@@ -153,28 +138,6 @@ ColorScheme ThemeState::lightScheme() const {
 
 ColorScheme ThemeState::darkScheme() const {
     return m_container.read(appColorSchemeProvider(Brightness::dark));
-}
-
-QVariantMap ThemeState::colors() const {
-    return colorsForQml(dark() ? darkScheme() : lightScheme());
-}
-
-QVariantMap ThemeState::lightColors() const {
-    return colorsForQml(lightScheme());
-}
-
-QVariantMap ThemeState::darkColors() const {
-    return colorsForQml(darkScheme());
-}
-
-QColor ThemeState::role(const QString& name) const {
-    const ColorScheme scheme = dark() ? darkScheme() : lightScheme();
-    for (const ColorRoleInfo& info : kColorRoles) {
-        if (name == QLatin1String(info.name.data(), qsizetype(info.name.size()))) {
-            return QColor::fromRgba(scheme.*info.field);
-        }
-    }
-    return {};
 }
 
 } // namespace app

@@ -1,15 +1,14 @@
 #pragma once
 
-// The QML singletons of the layout, navigation and colour state (module "Lumeri.State").
+// The layout and navigation state, a QML singleton of the module "Lumeri.State", and the colour
+// state the window follows.
 
 #include "providers/container.h"
 #include "theme/color_scheme.h"
 
-#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 
@@ -68,41 +67,23 @@ private:
     std::vector<ProviderSubscription> m_subscriptions;
 };
 
-// The brightness in force and the application's light and dark colour schemes. Colours are
-// reached by role name ("primary", "onSurfaceVariant", every role of ColorScheme):
-// `colors` is the scheme in force, `lightColors` and `darkColors` the two schemes, each a map of
-// role name to colour that QML bindings read as `ThemeState.colors.primary`. role(name) gives the
-// same colour of the scheme in force (an invalid colour for an unknown name); a binding that calls
-// it should also read `colors` so that it follows a change. Each signal is emitted only when its
-// value changes.
+// The brightness in force and the application's light and dark colour schemes, which the window
+// hands to the kit's Theme, where the screens read their colours. darkChanged follows the
+// brightness, colorsChanged the scheme in force (a change of the brightness, or of the scheme of
+// the brightness in force); each is emitted only when its value changes.
 class ThemeState final : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-    Q_PROPERTY(bool dark READ dark NOTIFY darkChanged)
-    Q_PROPERTY(QVariantMap colors READ colors NOTIFY colorsChanged)
-    Q_PROPERTY(QVariantMap lightColors READ lightColors NOTIFY lightColorsChanged)
-    Q_PROPERTY(QVariantMap darkColors READ darkColors NOTIFY darkColorsChanged)
 
 public:
     explicit ThemeState(ProviderContainer& container, QObject* parent = nullptr);
-    static ThemeState* create(QQmlEngine* engine, QJSEngine* js);
 
     bool dark() const;
-    QVariantMap colors() const;
-    QVariantMap lightColors() const;
-    QVariantMap darkColors() const;
-    Q_INVOKABLE QColor role(const QString& name) const;
-
-    // For C++ code that forwards the schemes (the Material style's palette).
     ColorScheme lightScheme() const;
     ColorScheme darkScheme() const;
 
 signals:
     void darkChanged();
     void colorsChanged();
-    void lightColorsChanged();
-    void darkColorsChanged();
 
 private:
     ProviderContainer& m_container;
