@@ -6,15 +6,17 @@ editions (hosted, and standard through its brand file), in a desktop (1280x800) 
 
 One client start per edition and window size. In each, the tour opens every navigation entry (the
 page tabs of the navigation list) and, in each page, every control that opens a page, a sheet, a
-dialog or a menu, read from the accessible tree as it stands, then goes back; it goes one level
-deeper into the pages and sheets it opened. Themes and languages are switched in place, through
+dialog or a menu, read from the accessible tree as it stands, pressed as a screen reader presses
+it (its press action) and, when that opened nothing, clicked; then it goes back. In the desktop
+window it goes one level deeper into the pages and sheets it opened. Themes and languages are switched in place, through
 the client's own controls, and the navigation entries shown again. In the standard edition it
 also adds a profile from a local file and from a URL served on loopback, selects it, opens its
 overwrite editors, runs a delay test, connects and opens the connections, requests and logs pages
 while curl goes through the mixed port.
 
 It fails on any QML warning or other record in the application-errors log, on any interactive
-control without an accessible name, on an exit that is not clean (status, time, a QObject
+control without an accessible name, on a control that a click opens but its press action does
+not, on an English catalogue text left in a page of another language, on an exit that is not clean (status, time, a QObject
 warning) and on a page it cannot leave again. Every state it reaches is saved as
 <out>/<edition>-<layout>-<theme>-<language>-<page>.png.
 
@@ -54,16 +56,21 @@ LAYOUTS = (("desktop", 1280, 800), ("mobile", 420, 860))
 # Each language as both editions' language choices name it: in its own words.
 LANGUAGE_NAMES = {"en": "English", "ja": "日本語", "ru": "Русский", "zh_CN": "中文简体"}
 EDITIONS = ("hosted", "standard")
-# How deep the tour follows what it opened: the page of a navigation entry is level 1, and what
-# its controls open is shown and left again; with 2, the pages and sheets opened from level 1
-# would be walked in turn (a run by hand with --depth 2; too slow for the suite on two cores).
-WALK_DEPTH = 1
+# How deep the tour follows what it opened, by window size: the page of a navigation entry is
+# level 1, and what its controls open is shown and left again; at 2 the pages and sheets opened
+# from level 1 are walked in turn (where a page's dialogs and sheets hide their own controls). The
+# narrow window shows the same pages, so one level there keeps the run within its time.
+WALK_DEPTH = {"desktop": 2, "mobile": 1}
 # Rows of one list: the first few stand for the rest.
 ROWS_PER_LIST = 2
 # Controls the tour never presses while walking: they end the session (sign-out, exit) or are
 # the switches it works itself (theme, connection), by catalogue key.
 AVOIDED_KEYS = ("exit", "hostedLogout", "themeMode", "start", "stop", "showLabels",
                 "hideLabels", "exportLogs")
+
+# Names that are the tour's own data, not the client's texts, though an English catalogue text
+# reads alike: the profile's group and built-in targets, and each language's own name.
+DATA_TEXTS = {"Proxy", "DIRECT", "REJECT", *LANGUAGE_NAMES.values()}
 
 # The local file's profile: enough proxies that the proxies page scrolls.
 PROFILE_NODES = [f"Node {i:02}" for i in range(1, 61)]
@@ -85,6 +92,7 @@ class Catalogue:
 
     def __init__(self, source):
         self.texts = {}
+        self.english = {}
         for language in LANGUAGES:
             path = os.path.join(source, "app/src/l10n/catalogues", f"{language}.ts")
             table = {}
@@ -96,6 +104,14 @@ class Catalogue:
 
     def __call__(self, key, language="en"):
         return self.texts[language][key]
+
+    def english_only(self, language):
+        """The English texts that the language's catalogue gives otherwise."""
+        if language not in self.english:
+            own = self.texts[language]
+            self.english[language] = {text for key, text in self.texts["en"].items()
+                                      if own.get(key, text) != text and len(text) > 1}
+        return self.english[language]
 
     def key_of(self, text, language):
         """The key whose text this is, for stable file names; none when the text is data."""
@@ -422,7 +438,10 @@ class Visit:
         self.unnamed = set()
         self.pages = {}  # navigation entry -> pages and layers reached from it
         self.window_id = None
-        self.walk_depth = tour.args.depth
+        self.walk_depth = tour.args.depth or WALK_DEPTH[layout]
+        self.english = set()  # English texts seen in a run of another language
+        self.switching = False  # between two languages
+        self.dead = set()  # controls whose accessible press did nothing where a click worked
         self.place = "start"  # what the window shows, by the name of its last screenshot
 
     def t(self, key):
@@ -433,7 +452,19 @@ class Visit:
     def look(self):
         nodes = self.tree.snapshot()
         self.check_names(nodes)
+        self.check_language(nodes)
         return nodes
+
+    def check_language(self, nodes):
+        """In a language other than English, no name or text reads as an English catalogue text
+        that the language's own catalogue says otherwise."""
+        if self.language == "en" or self.switching:
+            return
+        english = self.texts.english_only(self.language)
+        for node in nodes:
+            if node.name in english and node.name not in DATA_TEXTS:
+                self.english.add(f"{node.role} {node.name!r} ({self.edition} {self.layout}, "
+                                 f"{self.language}, {self.place})")
 
     def check_names(self, nodes):
         # Qt's own file dialog (its "Filter" label tells it) names its controls as Qt does.
@@ -729,14 +760,7 @@ class Visit:
                 continue  # gone with a change in place (a tab, a filter)
             level = self.level(nodes)
             self.place = "--".join(trail + [self.label(node)])
-            try:
-                self.press(node)
-            except Failure as error:
-                log(f"  could not press {node.role} {node.name!r}: {error}")
-                continue
-            self.settle()
-            after = self.look()
-            kind = self.opened(nodes, after)
+            kind, after = self.press_and_see(node, nodes)
             if kind is None:
                 continue
             step = trail + [self.label(node)]
@@ -746,6 +770,33 @@ class Visit:
                 self.walk(step, depth + 1, entry_index)
             if not self.close(level):
                 self.recover(level, trail, entry_index)
+
+    def press_and_see(self, node, nodes):
+        """Presses a control as a screen reader does (its press action), and what that opened;
+        when it opened nothing, as a user does (a click). A control that opens something on a
+        click but not on its press action is recorded: a screen reader's user cannot use it."""
+        reader = "press" in self.tree.actions(node)
+        if reader:
+            self.tree.act(node, "press")
+            self.settle()
+            after = self.look()
+            kind = self.opened(nodes, after)
+            # A press that changed the window in place (a filter, a search left) worked: a
+            # click now would land on what took the control's place.
+            if kind is not None or self.signature(after) != self.signature(nodes):
+                return kind, after
+        try:
+            self.press(node)
+        except Failure as error:
+            log(f"  could not press {node.role} {node.name!r}: {error}")
+            return None, nodes
+        self.settle()
+        after = self.look()
+        kind = self.opened(nodes, after)
+        if kind is not None and reader:
+            self.dead.add(f"{node.role} {node.name!r} ({self.edition} {self.layout}, "
+                          f"{self.place})")
+        return kind, after
 
     def is_walkable(self, nodes, kind):
         """Pages and sheets are walked; dialogs and menus hold choices and answers (a link's
@@ -860,6 +911,14 @@ class Visit:
         if language == self.language:
             return True
         self.open_tools()
+        # While the texts change, the window shows the language being left.
+        self.switching = True
+        try:
+            return self.switch_language(language)
+        finally:
+            self.switching = False
+
+    def switch_language(self, language):
         label = self.t("language")
         preferences = self.find(self.look(), self.t("hostedPreferences"), ("push button",))
         if self.edition == "hosted" or preferences:
@@ -1062,6 +1121,12 @@ class Tour:
         for line in sorted(visit.unnamed):
             self.failures.append(f"an interactive control without an accessible name: {line}")
         visit.unnamed.clear()
+        for line in sorted(visit.english):
+            self.failures.append(f"English left in a translated page: {line}")
+        visit.english.clear()
+        for line in sorted(visit.dead):
+            self.failures.append(f"a control whose accessible press does nothing: {line}")
+        visit.dead.clear()
 
 
 class StandardRoad:
@@ -1291,7 +1356,8 @@ def outside(args):
         arguments += ["--layout", layout]
     if args.keep:
         arguments.append("--keep")
-    arguments += ["--depth", str(args.depth)]
+    if args.depth:
+        arguments += ["--depth", str(args.depth)]
     return enter_namespace(__file__, arguments)
 
 
@@ -1354,8 +1420,9 @@ def main():
                         help="only this edition (repeatable)")
     parser.add_argument("--layout", action="append", choices=[n for n, _, _ in LAYOUTS],
                         help="only this window size (repeatable)")
-    parser.add_argument("--depth", type=int, default=WALK_DEPTH,
-                        help="how many levels of opened pages and sheets to walk")
+    parser.add_argument("--depth", type=int,
+                        help="how many levels of opened pages and sheets to walk (by default 2 "
+                             "in the desktop window, 1 in the mobile one)")
     parser.add_argument("--inside", action="store_true")
     parser.add_argument("--keep", action="store_true", help="keep the run's folder and logs")
     args = parser.parse_args()
