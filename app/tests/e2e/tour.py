@@ -56,6 +56,9 @@ LAYOUTS = (("desktop", 1280, 800), ("mobile", 420, 860))
 # Each language as both editions' language choices name it: in its own words.
 LANGUAGE_NAMES = {"en": "English", "ja": "日本語", "ru": "Русский", "zh_CN": "中文简体"}
 EDITIONS = ("hosted", "standard")
+# What each start does after the standard edition's road: the walk, in the theme the edition
+# starts in and in English; then the looks, every entry in the other theme and each language.
+PASSES = ("walk", "looks")
 # How deep the tour follows what it opened, by window size: the page of a navigation entry is
 # level 1, and what its controls open is shown and left again; at 2 the pages and sheets opened
 # from level 1 are walked in turn (where a page's dialogs and sheets hide their own controls). The
@@ -1037,6 +1040,7 @@ class Tour:
         self.bus = Bus()
         self.visits = []
         self.failures = []
+        self.passes = args.passes or PASSES
 
     def run(self, editions, layouts):
         for edition in editions:
@@ -1076,17 +1080,19 @@ class Tour:
                 visit.begin(fresh)
             if edition == "standard" and layout == "desktop":
                 StandardRoad(visit).run()
-            entries = visit.tour_entries(walk=True)
-            log(f"{edition} {layout}: {entries} navigation entries walked")
-            # The other theme than the edition starts in (the hosted one starts dark).
-            started_dark = visit.theme() == "dark"
-            visit.set_theme(not started_dark)
-            visit.tour_entries(walk=False)
-            for language in LANGUAGES[1:]:
-                if visit.set_language(language):
-                    visit.tour_entries(walk=False)
-            visit.set_language("en")
-            visit.set_theme(started_dark)
+            if "walk" in self.passes:
+                entries = visit.tour_entries(walk=True)
+                log(f"{edition} {layout}: {entries} navigation entries walked")
+            if "looks" in self.passes:
+                # The other theme than the edition starts in (the hosted one starts dark).
+                started_dark = visit.theme() == "dark"
+                visit.set_theme(not started_dark)
+                visit.tour_entries(walk=False)
+                for language in LANGUAGES[1:]:
+                    if visit.set_language(language):
+                        visit.tour_entries(walk=False)
+                visit.set_language("en")
+                visit.set_theme(started_dark)
         except Failure as failure:
             self.failures.append(f"{edition} {layout}: {failure}")
             log(f"FAILED: {edition} {layout}: {failure}")
@@ -1358,24 +1364,16 @@ def outside(args):
         arguments.append("--keep")
     if args.depth:
         arguments += ["--depth", str(args.depth)]
+    for part in args.passes or []:
+        arguments += ["--passes", part]
     return enter_namespace(__file__, arguments)
-
-
-def clear_screenshots(out, editions):
-    """The last run's screenshots of the editions this run takes: each edition's tour may run
-    beside the other's, into the same folder."""
-    if not editions:
-        shutil.rmtree(out, ignore_errors=True)
-    os.makedirs(out, exist_ok=True)
-    for name in os.listdir(out):
-        if any(name.startswith(f"{edition}-") for edition in editions or []):
-            os.remove(os.path.join(out, name))
 
 
 def inside(args):
     started = time.monotonic()
     work = tempfile.mkdtemp(prefix="app-tour-")
-    clear_screenshots(args.out, args.edition)
+    shutil.rmtree(args.out, ignore_errors=True)
+    os.makedirs(args.out)
     tour = None
     failures = []
     the_fixture = None
@@ -1423,6 +1421,9 @@ def main():
     parser.add_argument("--depth", type=int,
                         help="how many levels of opened pages and sheets to walk (by default 2 "
                              "in the desktop window, 1 in the mobile one)")
+    parser.add_argument("--passes", action="append", choices=PASSES,
+                        help="only this pass (repeatable): the walk in the edition's own theme "
+                        "and English, or the other theme and languages")
     parser.add_argument("--inside", action="store_true")
     parser.add_argument("--keep", action="store_true", help="keep the run's folder and logs")
     args = parser.parse_args()
