@@ -12,8 +12,10 @@
 #include "controller/backup_action.h"
 #include "controller/common_action.h"
 #include "controller/core_action.h"
+#include "controller/delay_test/delay_test.h"
 #include "controller/geo_resource_action.h"
 #include "controller/global_state.h"
+#include "controller/node_commands.h"
 #include "controller/profiles_action.h"
 #include "controller/proxies_action.h"
 #include "controller/setup_action.h"
@@ -146,6 +148,29 @@ public:
         }
         auto exporting = m_diagnostics->exportLogs();
         co_return co_await std::move(exporting);
+    }
+    QCoro::Task<void> testDelays(std::vector<Proxy> proxies, QString url) override {
+        return delayTest(std::move(proxies), url.isEmpty() ? std::nullopt : std::optional(url));
+    }
+    QCoro::Task<void> testProxyDelay(Proxy proxy, QString url) override {
+        return proxyDelayTest(std::move(proxy), url.isEmpty() ? std::nullopt : std::optional(url));
+    }
+    QCoro::Task<void> selectProxy(QString group, QString proxy) override {
+        return selectProxyNow(m_container, std::move(group), std::move(proxy));
+    }
+    void showGroup(QString group) override {
+        m_container.read(proxiesActionProvider)->updateCurrentGroupName(group);
+    }
+    QCoro::Task<void> reloadNodes() override { return reloadNodesFromServer(m_container); }
+    void showDelays(const DashboardDelayMap& delays) override {
+        app::showDelays(m_container, delays);
+    }
+    void applySnapshotVisibility(const DashboardGroupSnapshot& snapshot) override {
+        app::applySnapshotVisibility(snapshot);
+    }
+    void notify(const QString& text) override { globalState().showNotifier(text); }
+    void showPage(PageLabel label) override {
+        m_container.notifier(currentPageLabelProvider)->setState(label);
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "l10n/intl.h"
 #include "l10n/l10n.h"
 #include "l10n/locale_notifier.h"
+#include "shell/shell_commands.h"
 
 #include <QHash>
 #include <QLocale>
@@ -41,7 +42,7 @@ const Group* findGroup(const std::vector<Group>& groups, const QString& name) {
 
 // "<Page> <what> failed (<type>, category=<category>)": the type and transport category only, as
 // an error's own text may carry addresses or tokens.
-void logNodePageFailure(bool compact, const NodePageEnvironment& env, const char* what,
+void logNodePageFailure(bool compact, const NodePageReads& env, const char* what,
                         std::exception_ptr error) {
     const QString category = env.errorCategory(error);
     logWarning((compact ? QStringLiteral("Mobile ") : QStringLiteral("Desktop ")) +
@@ -58,6 +59,28 @@ struct RunningTask {
     RunningTask(const RunningTask&) = delete;
     RunningTask& operator=(const RunningTask&) = delete;
 };
+
+// A notice of the page; without the shell's commands it goes to the log instead.
+void say(const QString& text) {
+    try {
+        shellCommands().notify(text);
+    } catch (const std::exception& error) {
+        logWarning(QStringLiteral("Node page notice not shown (%1): %2")
+                       .arg(QString::fromUtf8(error.what()), text));
+    }
+}
+
+// Runs a command nobody awaits; its failure, the commands' absence included, is logged and said.
+void runCommand(const NodePageReads& reads, bool compact, const char* what,
+                const std::function<void(ShellCommands&)>& run) {
+    try {
+        run(shellCommands());
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        logNodePageFailure(compact, reads, what, error);
+        say(reads.userMessage(error, currentAppLocalizations().hostedNodeConnectFailed()));
+    }
+}
 
 } // namespace
 
@@ -125,24 +148,22 @@ void NodePageState::applySource() {
     }
     m_subscriptions.clear();
     if (m_live) {
-        setEnvironment(std::make_shared<const LiveNodePageEnvironment>());
+        setReads(std::make_shared<const LiveNodePageReads>());
         listenLive();
     } else if (!m_sample.isEmpty()) {
         useSample();
     }
 }
 
-void NodePageState::followLive(std::shared_ptr<const NodePageEnvironment> environment,
-                               bool testOnEntry) {
+void NodePageState::followLive(std::shared_ptr<const NodePageReads> reads, bool testOnEntry) {
     m_subscriptions.clear();
-    setEnvironment(std::move(environment), testOnEntry);
+    setReads(std::move(reads), testOnEntry);
     listenLive();
 }
 
-void NodePageState::setEnvironment(std::shared_ptr<const NodePageEnvironment> environment,
-                                   bool testOnEntry) {
+void NodePageState::setReads(std::shared_ptr<const NodePageReads> reads, bool testOnEntry) {
     m_testOnEntry = testOnEntry;
-    m_env = std::move(environment);
+    m_env = std::move(reads);
     rebuild();
     if (!m_compact) {
         runUnawaited(enter());
@@ -348,7 +369,8 @@ void NodePageState::writePendingGroup() {
     const std::vector<Group> source =
         m_compact && m_cachedGroups ? *m_cachedGroups : m_env->liveGroups();
     if (findGroup(source, name)) {
-        m_env->updateCurrentGroupName(name);
+        runCommand(*m_env, m_compact, "group choice",
+                   [&name](ShellCommands& commands) { commands.showGroup(name); });
     }
 }
 
@@ -357,7 +379,7 @@ void NodePageState::writePendingGroup() {
 QCoro::Task<void> NodePageState::restore() {
     const RunningTask running;
     QPointer<NodePageState> self(this);
-    const std::shared_ptr<const NodePageEnvironment> env = m_env;
+    const std::shared_ptr<const NodePageReads> env = m_env;
     if (!env) {
         co_return;
     }
@@ -383,7 +405,7 @@ QCoro::Task<void> NodePageState::restore() {
             }
             self->m_delayMemory = mergeSuccessfulDelayMaps(snapshot->delays, self->m_delayMemory);
             if (!self->m_delayMemory.empty()) {
-                env->setLiveDelays(self->m_delayMemory);
+                shellCommands().showDelays(self->m_delayMemory);
             }
             self->m_cachedGroups = snapshot->groups;
             self->m_cachedPartition = wanted;
@@ -396,17 +418,17 @@ QCoro::Task<void> NodePageState::restore() {
         if (!env->liveGroups().empty()) {
             self->m_delayMemory = mergeSuccessfulDelayMaps(snapshot->delays, self->m_delayMemory);
             if (!self->m_delayMemory.empty()) {
-                env->setLiveDelays(self->m_delayMemory);
+                shellCommands().showDelays(self->m_delayMemory);
             }
             self->rebuild();
             co_return;
         }
         // An empty page takes the snapshot whole; until the remote configuration arrives the
         // node visibility written with it governs.
-        env->applySnapshotVisibility(*snapshot);
+        shellCommands().applySnapshotVisibility(*snapshot);
         if (!snapshot->delays.empty()) {
             self->m_delayMemory = mergeSuccessfulDelayMaps(snapshot->delays, self->m_delayMemory);
-            env->setLiveDelays(self->m_delayMemory);
+            shellCommands().showDelays(self->m_delayMemory);
         }
         self->m_cachedGroups = snapshot->groups;
         self->m_cachedPartition = self->partition();
@@ -422,7 +444,7 @@ QCoro::Task<void> NodePageState::restore() {
 QCoro::Task<void> NodePageState::save(bool allowEmpty) {
     const RunningTask running;
     QPointer<NodePageState> self(this);
-    const std::shared_ptr<const NodePageEnvironment> env = m_env;
+    const std::shared_ptr<const NodePageReads> env = m_env;
     if (!env) {
         co_return;
     }
@@ -471,7 +493,7 @@ void NodePageState::testGroup() {
 QCoro::Task<void> NodePageState::runTest() {
     const RunningTask running;
     QPointer<NodePageState> self(this);
-    const std::shared_ptr<const NodePageEnvironment> env = m_env;
+    const std::shared_ptr<const NodePageReads> env = m_env;
     if (!env || m_testing || m_refreshing || cacheOnly() || !m_shown || m_shown->all.empty()) {
         co_return;
     }
@@ -494,7 +516,8 @@ QCoro::Task<void> NodePageState::runTest() {
     m_testing = true;
     rebuild();
     try {
-        auto testing = env->delayTest(std::move(members), group.testUrl.value_or(QString()));
+        auto testing =
+            shellCommands().testDelays(std::move(members), group.testUrl.value_or(QString()));
         co_await std::move(testing);
     } catch (...) {
         logNodePageFailure(compact, *env, "proxy delay test", std::current_exception());
@@ -516,11 +539,11 @@ void NodePageState::testNode(int row) {
     if (!m_env || !m_shown || row < 0 || row >= int(rows.size())) {
         return;
     }
-    runUnawaited([](std::shared_ptr<const NodePageEnvironment> env, Proxy proxy,
+    runUnawaited([](std::shared_ptr<const NodePageReads> env, Proxy proxy,
                     QString url) -> QCoro::Task<void> {
         const RunningTask running;
         try {
-            auto testing = env->proxyDelayTest(std::move(proxy), std::move(url));
+            auto testing = shellCommands().testProxyDelay(std::move(proxy), std::move(url));
             co_await std::move(testing);
         } catch (...) {
             // The failure is stored as the node's delay (-1) and shown on its chip.
@@ -537,7 +560,7 @@ void NodePageState::reloadNodes() {
 QCoro::Task<void> NodePageState::runReload() {
     const RunningTask running;
     QPointer<NodePageState> self(this);
-    const std::shared_ptr<const NodePageEnvironment> env = m_env;
+    const std::shared_ptr<const NodePageReads> env = m_env;
     if (!env || m_refreshing || m_testing) {
         co_return;
     }
@@ -546,7 +569,7 @@ QCoro::Task<void> NodePageState::runReload() {
     rebuild();
     std::exception_ptr error;
     try {
-        auto reloading = env->reloadFromServer();
+        auto reloading = shellCommands().reloadNodes();
         co_await std::move(reloading);
     } catch (...) {
         error = std::current_exception();
@@ -565,9 +588,9 @@ QCoro::Task<void> NodePageState::runReload() {
         }
         const QString fallback =
             anyMembers ? l.hostedNodeRefreshFailed() : l.hostedNodeFetchFailed();
-        env->notify(m_compact ? fallback : env->userMessage(error, fallback));
+        say(m_compact ? fallback : env->userMessage(error, fallback));
     } else if (!m_compact) {
-        env->notify(l.hostedOperationSuccess());
+        say(l.hostedOperationSuccess());
     }
     m_refreshing = false;
     if (!error) {
@@ -601,13 +624,13 @@ void NodePageState::selectNode(int row) {
 QCoro::Task<void> NodePageState::runSelect(Group group, Proxy proxy) {
     const RunningTask running;
     QPointer<NodePageState> self(this);
-    const std::shared_ptr<const NodePageEnvironment> env = m_env;
+    const std::shared_ptr<const NodePageReads> env = m_env;
     if (!env || m_selecting || cacheOnly()) {
         co_return;
     }
     const AppLocalizations& l = currentAppLocalizations();
     if (!selectableGroupType(group.type)) {
-        env->notify(l.notSelectedTip());
+        say(l.notSelectedTip());
         co_return;
     }
     QString target = proxy.name;
@@ -620,19 +643,18 @@ QCoro::Task<void> NodePageState::runSelect(Group group, Proxy proxy) {
     rebuild();
     bool stored = false;
     try {
-        auto changing = env->changeProxy(group.name, target);
+        auto changing = shellCommands().selectProxy(group.name, target);
         co_await std::move(changing);
-        env->updateSelectedMap(group.name, target);
         stored = true;
         const bool connecting = env->coreConnecting();
         if (!env->started() && !connecting && (!compact || !target.isEmpty())) {
             std::exception_ptr startError;
             try {
                 if (compact) {
-                    auto starting = env->updateStatus(true, !env->initialised());
+                    auto starting = shellCommands().updateStatus(true, !env->initialised());
                     co_await std::move(starting);
                 } else {
-                    auto starting = env->connectAndVerify();
+                    auto starting = shellCommands().connectAndVerify();
                     co_await std::move(starting);
                 }
             } catch (...) {
@@ -640,15 +662,14 @@ QCoro::Task<void> NodePageState::runSelect(Group group, Proxy proxy) {
                 logNodePageFailure(compact, *env, "selected-node connection", startError);
             }
             if (!env->started() && self) {
-                env->notify(compact ? l.hostedNodeConnectFailed()
-                                    : env->connectionFailure(startError));
+                say(compact ? l.hostedNodeConnectFailed() : env->connectionFailure(startError));
             }
         }
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         logNodePageFailure(compact, *env, "proxy selection", error);
         if (self) {
-            env->notify(compact ? l.hostedNodeConnectFailed() : env->connectionFailure(error));
+            say(compact ? l.hostedNodeConnectFailed() : env->connectionFailure(error));
         }
     }
     if (!self) {
@@ -658,7 +679,8 @@ QCoro::Task<void> NodePageState::runSelect(Group group, Proxy proxy) {
         if (!compact) {
             emit nodeSelected();
         } else if (!target.isEmpty()) {
-            env->setPageLabel(PageLabel::dashboard);
+            runCommand(*env, compact, "page change",
+                       [](ShellCommands& commands) { commands.showPage(PageLabel::dashboard); });
         }
     }
     m_selecting = false;
@@ -671,12 +693,15 @@ void NodePageState::changeMode(bool global) {
     if (!m_env || (global && landingLock())) {
         return;
     }
-    m_env->changeMode(global ? Mode::global : Mode::rule);
+    const Mode mode = global ? Mode::global : Mode::rule;
+    runCommand(*m_env, m_compact, "mode change",
+               [mode](ShellCommands& commands) { runUnawaited(commands.changeMode(mode)); });
 }
 
 void NodePageState::back() {
     if (m_env) {
-        m_env->setPageLabel(PageLabel::dashboard);
+        runCommand(*m_env, m_compact, "page change",
+                   [](ShellCommands& commands) { commands.showPage(PageLabel::dashboard); });
     }
 }
 

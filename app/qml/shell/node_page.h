@@ -6,8 +6,9 @@
 // so that a page that finds no groups from the core still shows the last nodes and delays of the
 // same account and profile. Where the two pages differ, `compact` says which one this is.
 //
-// Everything it reads and runs goes through a NodePageEnvironment: LiveNodePageEnvironment over
-// the process's providers and actions, a recording one in tests, a fixed one in the gallery.
+// What it reads goes through a NodePageReads (LiveNodePageReads over the process's providers, a
+// fixed one in tests and the gallery); what it runs in the client, the shell's commands
+// (shell_commands.h), like every other screen of the shell.
 
 #include "hosted/subscription/dashboard_cache.h"
 #include "models/enum/enums.h"
@@ -37,6 +38,8 @@ namespace app::shell {
 class NodePageReads {
 public:
     virtual ~NodePageReads() = default;
+    // Where the page keeps its snapshots.
+    virtual DashboardGroupCache& cache() const = 0;
     // Where the snapshot lives; none while signed out, without a current profile, or with hosted
     // mode off (the desktop page checks it first, the compact page only for the hosted form).
     virtual std::optional<NodePagePartition> partition(bool compact) const = 0;
@@ -70,36 +73,11 @@ public:
     virtual QString errorCategory(std::exception_ptr error) const = 0;
 };
 
-// What a node page runs in the client.
-class NodePageCommands {
+// Over the process-wide providers, hosted runtime and dashboard group cache; tests derive from it
+// to give their own cache file or partition.
+class LiveNodePageReads : public NodePageReads {
 public:
-    virtual ~NodePageCommands() = default;
-    virtual DashboardGroupCache& cache() const = 0;
-    virtual void setLiveDelays(const DashboardDelayMap& delays) const = 0;
-    // Before the remote configuration arrives, a snapshot's visibility flags are put in force.
-    virtual void applySnapshotVisibility(const DashboardGroupSnapshot& snapshot) const = 0;
-    virtual QCoro::Task<void> delayTest(std::vector<Proxy> proxies, QString url) const = 0;
-    virtual QCoro::Task<void> proxyDelayTest(Proxy proxy, QString url) const = 0;
-    virtual QCoro::Task<void> changeProxy(QString group, QString proxy) const = 0;
-    virtual void updateSelectedMap(QString group, QString proxy) const = 0;
-    virtual void updateCurrentGroupName(QString group) const = 0;
-    virtual QCoro::Task<void> connectAndVerify() const = 0;
-    virtual QCoro::Task<void> updateStatus(bool start, bool isInit) const = 0;
-    // The hosted node sync with a fresh subscription URL, else the current profile's update;
-    // nothing (a success) without either.
-    virtual QCoro::Task<void> reloadFromServer() const = 0;
-    virtual void changeMode(Mode mode) const = 0;
-    virtual void notify(const QString& text) const = 0;
-    virtual void setPageLabel(PageLabel label) const = 0;
-};
-
-// The whole world of a node page.
-class NodePageEnvironment : public NodePageReads, public NodePageCommands {};
-
-// Over the process-wide providers, actions, hosted runtime and dashboard group cache; tests
-// derive from it to give their own cache file, partition or reload.
-class LiveNodePageEnvironment : public NodePageEnvironment {
-public:
+    DashboardGroupCache& cache() const override;
     std::optional<NodePagePartition> partition(bool compact) const override;
     std::vector<Group> liveGroups() const override;
     Mode mode() const override;
@@ -123,21 +101,6 @@ public:
     QString userMessage(std::exception_ptr error, const QString& fallback) const override;
     QString connectionFailure(std::exception_ptr error) const override;
     QString errorCategory(std::exception_ptr error) const override;
-
-    DashboardGroupCache& cache() const override;
-    void setLiveDelays(const DashboardDelayMap& delays) const override;
-    void applySnapshotVisibility(const DashboardGroupSnapshot& snapshot) const override;
-    QCoro::Task<void> delayTest(std::vector<Proxy> proxies, QString url) const override;
-    QCoro::Task<void> proxyDelayTest(Proxy proxy, QString url) const override;
-    QCoro::Task<void> changeProxy(QString group, QString proxy) const override;
-    void updateSelectedMap(QString group, QString proxy) const override;
-    void updateCurrentGroupName(QString group) const override;
-    QCoro::Task<void> connectAndVerify() const override;
-    QCoro::Task<void> updateStatus(bool start, bool isInit) const override;
-    QCoro::Task<void> reloadFromServer() const override;
-    void changeMode(Mode mode) const override;
-    void notify(const QString& text) const override;
-    void setPageLabel(PageLabel label) const override;
 };
 
 class NodePageState : public QObject, public QQmlParserStatus {
@@ -211,14 +174,12 @@ public:
     bool delayChips() const { return m_delayChips; }
     QString emptyText() const;
 
-    // Starts with the given world: registers nothing; the desktop page restores at once and then
+    // Starts with the given reads: registers nothing; the desktop page restores at once and then
     // tests the shown group unless testOnEntry is off.
-    void setEnvironment(std::shared_ptr<const NodePageEnvironment> environment,
-                        bool testOnEntry = true);
-    // Follows the process's providers like a live page, over an environment whose parts may
-    // differ from the process's (tests give their own cache file and partition).
-    void followLive(std::shared_ptr<const NodePageEnvironment> environment,
-                    bool testOnEntry = true);
+    void setReads(std::shared_ptr<const NodePageReads> reads, bool testOnEntry = true);
+    // Follows the process's providers like a live page, over reads whose parts may differ from
+    // the process's (tests give their own cache file and partition).
+    void followLive(std::shared_ptr<const NodePageReads> reads, bool testOnEntry = true);
     // What the listeners of the live page call.
     void groupsChanged();
     void liveDelaysChanged();
@@ -299,7 +260,7 @@ private:
     bool m_live = false;
     bool m_testOnEntry = true;
     QString m_sample;
-    std::shared_ptr<const NodePageEnvironment> m_env;
+    std::shared_ptr<const NodePageReads> m_env;
     NodeListModel m_model;
     std::vector<ProviderSubscription> m_subscriptions;
 

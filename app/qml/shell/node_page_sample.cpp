@@ -43,11 +43,11 @@ std::optional<int64_t> sampleDelay(const QString& name) {
     return 40 + name.size() * 7;
 }
 
-// A fixed world with no account, no cache partition and no core behind it: taps do nothing
-// visible.
-class SampleNodePageEnvironment final : public NodePageEnvironment {
+// Fixed reads with no account, no cache partition and no core behind them; a tap reaches the
+// shell's commands of the program, as on a live page.
+class SampleNodePageReads final : public NodePageReads {
 public:
-    SampleNodePageEnvironment(bool global, std::vector<Group> groups)
+    SampleNodePageReads(bool global, std::vector<Group> groups)
         : m_global(global)
         , m_groups(std::move(groups)) {}
 
@@ -90,19 +90,6 @@ public:
 
     // Without a partition the page never reaches its cache.
     DashboardGroupCache& cache() const override { return m_cache; }
-    void setLiveDelays(const DashboardDelayMap&) const override {}
-    void applySnapshotVisibility(const DashboardGroupSnapshot&) const override {}
-    QCoro::Task<void> delayTest(std::vector<Proxy>, QString) const override { co_return; }
-    QCoro::Task<void> proxyDelayTest(Proxy, QString) const override { co_return; }
-    QCoro::Task<void> changeProxy(QString, QString) const override { co_return; }
-    void updateSelectedMap(QString, QString) const override {}
-    void updateCurrentGroupName(QString) const override {}
-    QCoro::Task<void> connectAndVerify() const override { co_return; }
-    QCoro::Task<void> updateStatus(bool, bool) const override { co_return; }
-    QCoro::Task<void> reloadFromServer() const override { co_return; }
-    void changeMode(Mode) const override {}
-    void notify(const QString&) const override {}
-    void setPageLabel(PageLabel) const override {}
 
 private:
     bool m_global;
@@ -125,7 +112,7 @@ void NodePageState::useSample() {
     const bool global = sample == QStringLiteral("global");
     const std::vector<Group> groups =
         sampleGroups(global, sample == QStringLiteral("many") ? 5000 : 0);
-    setEnvironment(std::make_shared<const SampleNodePageEnvironment>(global, groups), false);
+    setReads(std::make_shared<const SampleNodePageReads>(global, groups), false);
     m_delayChips = true;
     rebuild();
 }

@@ -1,16 +1,20 @@
 #pragma once
 
 // The commands of the application controller and of the client around the shell that the
-// shell's buttons run. The composition root installs the implementation (the controller's actions
-// live above the screens' C++); tests install recording ones. Without one a command fails with a
-// StateError naming the missing service, which the caller reports like any other failure.
+// shell's buttons and node pages run. The composition root installs the implementation (the
+// controller's actions live above the screens' C++); tests install recording ones. Without one a
+// command fails with a StateError naming the missing service, which the caller reports like any
+// other failure.
 
+#include "hosted/subscription/dashboard_cache.h"
+#include "models/clash_config.h"
 #include "models/enum/enums.h"
 
 #include <QCoroTask>
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace app::shell {
 
@@ -45,6 +49,27 @@ public:
     virtual QCoro::Task<void> openWebsite() = 0;
     // The sealed diagnostics export: true when saved, false when its save dialog was cancelled.
     virtual QCoro::Task<bool> exportDiagnostics() = 0;
+
+    // The node pages'.
+    // The delay test of the proxies, or of one, under the URL (the default one when empty).
+    virtual QCoro::Task<void> testDelays(std::vector<Proxy> proxies, QString url) = 0;
+    virtual QCoro::Task<void> testProxyDelay(Proxy proxy, QString url) = 0;
+    // ProxiesAction::changeProxy at once, then the choice stored with the current profile
+    // (ProfilesAction::updateCurrentSelectedMap); nothing is stored when the core refuses.
+    virtual QCoro::Task<void> selectProxy(QString group, QString proxy) = 0;
+    // ProxiesAction::updateCurrentGroupName.
+    virtual void showGroup(QString group) = 0;
+    // The hosted node sync with a fresh subscription URL, else the current profile's update;
+    // nothing (a success) without either.
+    virtual QCoro::Task<void> reloadNodes() = 0;
+    // The delays every screen shows, replaced.
+    virtual void showDelays(const DashboardDelayMap& delays) = 0;
+    // Before the remote configuration arrives, a snapshot's node visibility is put in force.
+    virtual void applySnapshotVisibility(const DashboardGroupSnapshot& snapshot) = 0;
+    // A notice at the foot of the window.
+    virtual void notify(const QString& text) = 0;
+    // The compact shell's page.
+    virtual void showPage(PageLabel label) = 0;
 };
 
 void setShellCommands(std::shared_ptr<ShellCommands> commands);

@@ -35,10 +35,6 @@ void ThemeAction::updateBrightness() {
         [container, dark = m_parts.platformDark] { app::updateBrightness(*container, dark()); });
 }
 
-void ThemeAction::toggleBrightness() {
-    app::toggleBrightness(m_container);
-}
-
 void ThemeAction::updateViewSize(ViewSize size) {
     ProviderContainer* container = &m_container;
     m_parts.afterNextFrame(

@@ -1,7 +1,8 @@
 #pragma once
 
-// The theme kept in step with the platform and the user: the platform's light or dark and the
-// view's size recorded after the next frame, and the header buttons' flip between light and dark.
+// The theme kept in step with the platform: its light or dark and the view's size recorded after
+// the next frame. The header buttons' flip between light and dark is toggleBrightness
+// (action_commands.h), the one road to it.
 
 #include "models/app.h"
 #include "providers/provider.h"
@@ -26,8 +27,6 @@ public:
 
     // After the next frame, the platform's light or dark as it is then.
     void updateBrightness();
-    // Dark when the brightness in force is light, else light; every other theme field kept.
-    void toggleBrightness();
     // After the next frame, the view size; of several calls before it, the last one wins.
     void updateViewSize(ViewSize size);
 

@@ -1,4 +1,5 @@
 #include "action_fixture.h"
+#include "controller/action_commands.h"
 #include "controller/geo_resource_action.h"
 #include "controller/theme_action.h"
 #include "providers/app/flags.h"
@@ -49,7 +50,7 @@ TEST_F(ThemeActionTest, ToggleStoresTheOppositeOfTheBrightnessInForce) {
         container()
             .notifier(systemBrightnessProvider)
             ->setState(row.systemDark ? Brightness::dark : Brightness::light);
-        action->toggleBrightness();
+        toggleBrightness(container());
         ThemeProps expected = props;
         expected.themeMode = row.stored;
         EXPECT_EQ(container().read(themeSettingProvider), expected)

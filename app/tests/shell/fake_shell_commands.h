@@ -26,6 +26,15 @@ struct ShellCommandFunctions {
     std::function<QCoro::Task<bool>()> openSupportChat;
     std::function<QCoro::Task<void>()> openWebsite;
     std::function<QCoro::Task<bool>()> exportDiagnostics;
+    std::function<QCoro::Task<void>(std::vector<Proxy> proxies, QString url)> testDelays;
+    std::function<QCoro::Task<void>(Proxy proxy, QString url)> testProxyDelay;
+    std::function<QCoro::Task<void>(QString group, QString proxy)> selectProxy;
+    std::function<void(QString group)> showGroup;
+    std::function<QCoro::Task<void>()> reloadNodes;
+    std::function<void(const DashboardDelayMap& delays)> showDelays;
+    std::function<void(const DashboardGroupSnapshot& snapshot)> applySnapshotVisibility;
+    std::function<void(const QString& text)> notify;
+    std::function<void(PageLabel label)> showPage;
 };
 
 class FakeShellCommands final : public shell::ShellCommands {
@@ -69,6 +78,29 @@ public:
     QCoro::Task<bool> exportDiagnostics() override {
         return given(functions.exportDiagnostics, "exportDiagnostics")();
     }
+    QCoro::Task<void> testDelays(std::vector<Proxy> proxies, QString url) override {
+        return given(functions.testDelays, "testDelays")(std::move(proxies), std::move(url));
+    }
+    QCoro::Task<void> testProxyDelay(Proxy proxy, QString url) override {
+        return given(functions.testProxyDelay, "testProxyDelay")(std::move(proxy), std::move(url));
+    }
+    QCoro::Task<void> selectProxy(QString group, QString proxy) override {
+        return given(functions.selectProxy, "selectProxy")(std::move(group), std::move(proxy));
+    }
+    void showGroup(QString group) override {
+        given(functions.showGroup, "showGroup")(std::move(group));
+    }
+    QCoro::Task<void> reloadNodes() override {
+        return given(functions.reloadNodes, "reloadNodes")();
+    }
+    void showDelays(const DashboardDelayMap& delays) override {
+        given(functions.showDelays, "showDelays")(delays);
+    }
+    void applySnapshotVisibility(const DashboardGroupSnapshot& snapshot) override {
+        given(functions.applySnapshotVisibility, "applySnapshotVisibility")(snapshot);
+    }
+    void notify(const QString& text) override { given(functions.notify, "notify")(text); }
+    void showPage(PageLabel label) override { given(functions.showPage, "showPage")(label); }
 
     ShellCommandFunctions functions;
 

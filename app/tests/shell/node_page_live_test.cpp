@@ -9,6 +9,7 @@
 #include "models/services.h"
 #include "providers/qml/qml_container.h"
 #include "providers/state/proxies_state.h"
+#include "shell/live_shell_commands.h"
 #include "shell/node_page.h"
 #include "signed_in_session.h"
 #include "support/chinese_texts.h"
@@ -26,6 +27,7 @@ protected:
     void SetUp() override {
         ActionFixture::SetUp();
         setQmlContainer(&container());
+        installShellCommands(liveNodeCommands(container()));
         const QString path = m_cacheDir.filePath("dashboard_groups_cache.v1.json");
         cache = std::make_unique<DashboardGroupCache>(
             DashboardGroupCacheFileStorage([path]() -> QCoro::Task<QString> { co_return path; }));
@@ -33,6 +35,7 @@ protected:
 
     void TearDown() override {
         EXPECT_TRUE(runUntil([] { return NodePageState::runningTasks() == 0; }));
+        shell::setShellCommands(nullptr);
         setQmlContainer(nullptr);
         ActionFixture::TearDown();
     }
@@ -67,9 +70,8 @@ protected:
         ASSERT_TRUE(awaitTicking(container().read(proxiesActionProvider)->updateGroups()));
     }
 
-    // The process's environment with the test's partition and cache file; a reload hands the
-    // core a configuration without groups.
-    class World final : public shell::LiveNodePageEnvironment {
+    // The process's reads with the test's partition and cache file.
+    class World final : public shell::LiveNodePageReads {
     public:
         explicit World(NodePageLiveTest& test)
             : t(test) {}
@@ -77,23 +79,27 @@ protected:
             return shell::NodePagePartition{t.m_profileId, "hosted:lumeri"};
         }
         DashboardGroupCache& cache() const override { return *t.cache; }
-        QCoro::Task<void> reloadFromServer() const override {
-            NodePageLiveTest& test = t;
-            const QString stored = await(test.m_paths->configFilePath());
-            await(test.m_files->writePath(
-                stored, (test.m_nodesOnly + "rules: [\"MATCH,DIRECT\"]\n").toUtf8()));
-            const QString refused =
-                await(test.m_controller->setupConfigFromSecureFile(stored, SetupParams{}));
-            EXPECT_EQ(refused, QString());
-            auto loading = test.container().read(proxiesActionProvider)->updateGroups();
-            co_await std::move(loading);
-        }
 
     private:
         NodePageLiveTest& t;
     };
-    std::shared_ptr<const shell::NodePageEnvironment> environment() {
+    std::shared_ptr<const shell::NodePageReads> environment() {
         return std::make_shared<const World>(*this);
+    }
+    // A reload hands the core a configuration without groups.
+    void reloadWithoutGroups() {
+        ShellCommandFunctions commands = liveNodeCommands(container());
+        commands.reloadNodes = [this]() -> QCoro::Task<void> {
+            const QString stored = await(m_paths->configFilePath());
+            await(
+                m_files->writePath(stored, (m_nodesOnly + "rules: [\"MATCH,DIRECT\"]\n").toUtf8()));
+            const QString refused =
+                await(m_controller->setupConfigFromSecureFile(stored, SetupParams{}));
+            EXPECT_EQ(refused, QString());
+            auto loading = container().read(proxiesActionProvider)->updateGroups();
+            co_await std::move(loading);
+        };
+        installShellCommands(std::move(commands));
     }
 
     static const NodeRow* row(NodePageState& page, const QString& name) {
@@ -173,6 +179,7 @@ TEST_F(NodePageLiveTest, ASelectionReachesTheCore) {
 
 TEST_F(NodePageLiveTest, ARefreshThatLeavesTheCoreWithoutGroupsStoresAnEmptySnapshot) {
     runNodes();
+    reloadWithoutGroups();
     NodePageState page;
     page.followLive(environment(), false);
     ASSERT_TRUE(runUntil([&] { return page.model()->rowCount() == 2; }));
@@ -247,7 +254,7 @@ protected:
                 .toStdString());
     }
 
-    class HostedWorld final : public shell::LiveNodePageEnvironment {
+    class HostedWorld final : public shell::LiveNodePageReads {
     public:
         explicit HostedWorld(DashboardGroupCache& cache)
             : m_cache(cache) {}
@@ -256,7 +263,7 @@ protected:
     private:
         DashboardGroupCache& m_cache;
     };
-    std::shared_ptr<const shell::NodePageEnvironment> hostedEnvironment() {
+    std::shared_ptr<const shell::NodePageReads> hostedEnvironment() {
         return std::make_shared<const HostedWorld>(*cache);
     }
 

@@ -1,6 +1,7 @@
 #include "common/async/completer.h"
 #include "common/base/errors.h"
 #include "l10n/l10n.h"
+#include "shell/fake_shell_commands.h"
 #include "shell/node_page.h"
 #include "support/async.h"
 #include "support/change_signals.h"
@@ -86,6 +87,7 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
+        test::installShellCommands(recordingCommands());
         const QString path = m_dir.filePath("dashboard_groups_cache.v1.json");
         cache = std::make_unique<DashboardGroupCache>(
             DashboardGroupCacheFileStorage([this, path]() -> QCoro::Task<QString> {
@@ -101,14 +103,16 @@ protected:
     void TearDown() override {
         gate.reset();
         EXPECT_TRUE(test::runUntil([] { return NodePageState::runningTasks() == 0; }));
+        setShellCommands(nullptr);
     }
 
-    // Reads the fixture's fields and records what the page runs.
-    class World final : public NodePageEnvironment {
+    // Reads the fixture's fields.
+    class World final : public NodePageReads {
     public:
         explicit World(NodePageTest& test)
             : t(test) {}
 
+        DashboardGroupCache& cache() const override { return *t.cache; }
         std::optional<NodePagePartition> partition(bool) const override { return t.partition; }
         std::vector<Group> liveGroups() const override { return t.live; }
         Mode mode() const override { return t.mode; }
@@ -160,13 +164,19 @@ protected:
             return QStringLiteral("stage-connect");
         }
 
-        DashboardGroupCache& cache() const override { return *t.cache; }
-        void setLiveDelays(const DashboardDelayMap& d) const override { t.liveDelays = d; }
-        void applySnapshotVisibility(const DashboardGroupSnapshot& s) const override {
-            t.appliedVisibility.push_back(s.showSsNodes);
-        }
-        QCoro::Task<void> delayTest(std::vector<Proxy> proxies, QString url) const override {
-            NodePageTest& test = t;
+    private:
+        NodePageTest& t;
+    };
+
+    std::shared_ptr<const NodePageReads> environment() {
+        return std::make_shared<const World>(*this);
+    }
+
+    // The shell's commands, recording what the page runs into the fixture's fields.
+    test::ShellCommandFunctions recordingCommands() {
+        test::ShellCommandFunctions f;
+        f.testDelays = [this](std::vector<Proxy> proxies, QString url) -> QCoro::Task<void> {
+            NodePageTest& test = *this;
             test.calls << "delayTest(" + QString::number(proxies.size()) + ")";
             if (test.testGate) {
                 Completer<> wait = *test.testGate;
@@ -178,63 +188,57 @@ protected:
             if (test.failTest) {
                 throw FormatError("connect to 10.1.2.3 with token=SECRET refused");
             }
-        }
-        QCoro::Task<void> proxyDelayTest(Proxy proxy, QString url) const override {
-            t.calls << "proxyDelayTest(" + proxy.name + "," + url + ")";
+        };
+        f.testProxyDelay = [this](Proxy proxy, QString url) -> QCoro::Task<void> {
+            calls << "proxyDelayTest(" + proxy.name + "," + url + ")";
             co_return;
-        }
-        QCoro::Task<void> changeProxy(QString group, QString proxy) const override {
-            NodePageTest& test = t;
-            test.calls << "changeProxy(" + group + "," + proxy + ")";
+        };
+        f.selectProxy = [this](QString group, QString proxy) -> QCoro::Task<void> {
+            NodePageTest& test = *this;
+            test.calls << "selectProxy(" + group + "," + proxy + ")";
             if (test.failChange) {
                 throw StateError("core refused SECRET");
             }
             co_return;
-        }
-        void updateSelectedMap(QString group, QString proxy) const override {
-            t.calls << "updateSelectedMap(" + group + "," + proxy + ")";
-        }
-        void updateCurrentGroupName(QString group) const override {
-            t.calls << "updateCurrentGroupName(" + group + ")";
-        }
-        QCoro::Task<void> connectAndVerify() const override {
-            NodePageTest& test = t;
+        };
+        f.showGroup = [this](QString group) { calls << "showGroup(" + group + ")"; };
+        f.connectAndVerify = [this]() -> QCoro::Task<void> {
+            NodePageTest& test = *this;
             test.calls << "connectAndVerify";
             test.started = test.startWorks;
             co_return;
-        }
-        QCoro::Task<void> updateStatus(bool start, bool isInit) const override {
-            NodePageTest& test = t;
+        };
+        f.updateStatus = [this](bool start, bool isInit) -> QCoro::Task<void> {
+            NodePageTest& test = *this;
             test.calls << QStringLiteral("updateStatus(%1,%2)").arg(start).arg(isInit);
             test.started = test.startWorks;
             co_return;
-        }
-        QCoro::Task<void> reloadFromServer() const override {
-            NodePageTest& test = t;
+        };
+        f.reloadNodes = [this]() -> QCoro::Task<void> {
+            NodePageTest& test = *this;
             test.calls << "reload";
             if (test.failReload) {
                 throw FormatError("server said SECRET");
             }
             test.live = test.afterReload;
             co_return;
-        }
-        void changeMode(Mode mode) const override {
-            t.calls << (mode == Mode::global ? "changeMode(global)" : "changeMode(rule)");
-        }
-        void notify(const QString& text) const override { t.notes << text; }
-        void setPageLabel(PageLabel label) const override { t.labels.push_back(label); }
-
-    private:
-        NodePageTest& t;
-    };
-
-    std::shared_ptr<const NodePageEnvironment> environment() {
-        return std::make_shared<const World>(*this);
+        };
+        f.changeMode = [this](Mode mode) -> QCoro::Task<void> {
+            calls << (mode == Mode::global ? "changeMode(global)" : "changeMode(rule)");
+            co_return;
+        };
+        f.showDelays = [this](const DashboardDelayMap& d) { liveDelays = d; };
+        f.applySnapshotVisibility = [this](const DashboardGroupSnapshot& snapshot) {
+            appliedVisibility.push_back(snapshot.showSsNodes);
+        };
+        f.notify = [this](const QString& text) { notes << text; };
+        f.showPage = [this](PageLabel label) { labels.push_back(label); };
+        return f;
     }
 
     void start(NodePageState& page, bool compact = false, bool testOnEntry = false) {
         page.setCompact(compact);
-        page.setEnvironment(environment(), testOnEntry);
+        page.setReads(environment(), testOnEntry);
         QCoreApplication::processEvents();
     }
 
@@ -390,6 +394,24 @@ TEST_F(NodePageTest, FailuresLogTypeAndCategoryNeverTheErrorText) {
     EXPECT_FALSE(test::logged("SECRET"));
 }
 
+// Without the shell's commands a page still shows its nodes; a selection, the mode switch and the
+// back control change nothing, their failure goes to the log, and nothing escapes into QML.
+TEST_F(NodePageTest, WithoutTheShellsCommandsATapIsLoggedAndChangesNothing) {
+    live = {nodeGroup("Proxy", {"HK 01", "JP 02"})};
+    setShellCommands(nullptr);
+    NodePageState page;
+    start(page, true);
+    ASSERT_EQ(rowNames(page), (QStringList{"HK 01", "JP 02"}));
+    await(page.runSelect(live[0], live[0].all[1]));
+    page.changeMode(true);
+    page.back();
+    EXPECT_FALSE(page.selecting());
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(labels.empty());
+    EXPECT_TRUE(test::logged("Mobile proxy selection failed (StateError"));
+    EXPECT_TRUE(test::logged("shell commands is not installed"));
+}
+
 TEST_F(NodePageTest, ARefreshThatLeavesNoGroupsStoresAnEmptySnapshot) {
     storeSnapshot({nodeGroup("Proxy", {"old"})});
     NodePageState page;
@@ -431,18 +453,10 @@ TEST_F(NodePageTest, SelectionTargetsStartsAndAfterwards) {
     const std::vector<Case> cases{
         {false, balance, "a", {}, false},
         {true, balance, "a", {}, false},
-        {false,
-         auto_,
-         "a",
-         {"changeProxy(Auto,a)", "updateSelectedMap(Auto,a)", "connectAndVerify"},
-         true},
+        {false, auto_, "a", {"selectProxy(Auto,a)", "connectAndVerify"}, true},
         // Tapping the fixed choice of an automatic group clears it; no start for an empty target.
-        {true, auto_, "a", {"changeProxy(Auto,)", "updateSelectedMap(Auto,)"}, false},
-        {true,
-         auto_,
-         "b",
-         {"changeProxy(Auto,b)", "updateSelectedMap(Auto,b)", "updateStatus(1,1)"},
-         true},
+        {true, auto_, "a", {"selectProxy(Auto,)"}, false},
+        {true, auto_, "b", {"selectProxy(Auto,b)", "updateStatus(1,1)"}, true},
     };
     for (const Case& c : cases) {
         calls.clear();
@@ -528,11 +542,11 @@ TEST_F(NodePageTest, FallbackGroupIsWrittenBackAfterTheFrame) {
     live = {nodeGroup("First", {"a"}), nodeGroup("Second", {"b"})};
     currentGroup = "Gone";
     NodePageState page;
-    page.setEnvironment(environment(), false);
+    page.setReads(environment(), false);
     EXPECT_EQ(page.groupName(), QStringLiteral("First"));
     EXPECT_TRUE(calls.isEmpty());
     QCoreApplication::processEvents();
-    EXPECT_EQ(calls, QStringList{"updateCurrentGroupName(First)"});
+    EXPECT_EQ(calls, QStringList{"showGroup(First)"});
 }
 
 TEST_F(NodePageTest, DesktopRowsKeepTheirOrderAndSplitGlobalStrategies) {
