@@ -107,7 +107,7 @@ CommonScaffold {
         property string reference: ""
         property bool textChanged: false
         property bool framed: false
-        property bool loading: page.content === undefined || page.content === null
+        property bool loading: page.content === undefined || page.content === null || area.loading
 
         // Folded lines under a header the selection touches come back before a menu item changes
         // or copies the selection, so that the edit reaches them as the user sees them. (Keys
@@ -127,7 +127,9 @@ CommonScaffold {
             if (typeof page.content !== "string" || EditorTools.sameText(page.content, reference))
                 return
             reference = page.content
-            area.text = page.content
+            // It arrives while the page is up: a long text's lines are found off the window's
+            // thread.
+            area.loadText(page.content)
         }
     }
 

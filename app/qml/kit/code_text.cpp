@@ -82,24 +82,49 @@ void CodeText::release(int first, int last) {
     }
 }
 
-void CodeText::setText(const QString& given) {
+CodeLineScan CodeLineScan::of(QStringView text) {
+    CodeLineScan scan;
+    // About one line in 40 characters for a profile; a guess, not a bound.
+    scan.starts.reserve(size_t(text.size() / 40 + 1));
+    qsizetype start = 0;
+    for (;;) {
+        scan.starts.push_back(int(start));
+        const qsizetype end = text.indexOf(u'\n', start);
+        const qsizetype stop = end < 0 ? text.size() : end;
+        scan.longest = std::max(scan.longest, int(stop - start));
+        if (end < 0) {
+            break;
+        }
+        start = end + 1;
+    }
+    // The starts are kept as the text's index: no room beyond its lines.
+    scan.starts.shrink_to_fit();
+    return scan;
+}
+
+void CodeText::setText(const QString& text) {
+    setText(text, CodeLineScan::of(text));
+}
+
+void CodeText::setText(const QString& given, CodeLineScan scan) {
     // given may be a string this text keeps.
     const QString text = given;
     m_buffers.clear();
     m_freeBuffers.clear();
-    std::vector<LineRef> refs;
-    std::vector<int> lengths;
-    splitInto(text, refs, lengths);
-    m_refs = std::move(refs);
-    // In the loaded string, a line starts where its characters do.
-    m_starts.resize(m_refs.size());
-    int longest = 0;
-    for (size_t i = 0; i < m_refs.size(); ++i) {
-        m_starts[i] = m_refs[i].offset;
-        longest = std::max(longest, lengths[i]);
+    int buffer = -1;
+    if (!text.isEmpty()) {
+        // The kept copy shares the caller's data: no characters are copied.
+        buffer = 0;
+        m_buffers.push_back({text, int(scan.starts.size())});
     }
+    // In the loaded string, a line starts where its characters do.
+    m_refs.resize(scan.starts.size());
+    for (size_t i = 0; i < scan.starts.size(); ++i) {
+        m_refs[i] = {buffer, scan.starts[i]};
+    }
+    m_starts = std::move(scan.starts);
     m_length = int(text.size());
-    m_longest = longest;
+    m_longest = scan.longest;
     m_whole = text;
     m_wholeValid = true;
     clearHistory();

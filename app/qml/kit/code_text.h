@@ -49,6 +49,15 @@ enum class CodeEditMerge {
     Erasing,
 };
 
+// Where a text's lines start and its longest line: all a load works out. Pure, so that a long
+// text's can be found on a worker thread.
+struct CodeLineScan {
+    std::vector<int> starts;
+    int longest = 0;
+
+    static CodeLineScan of(QStringView text);
+};
+
 class CodeText : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -60,6 +69,8 @@ public:
 
     // Replaces the whole text without history: a text loaded, not edited.
     void setText(const QString& text);
+    // The same with the scan of this very text, found beforehand.
+    void setText(const QString& text, CodeLineScan scan);
     // The whole text; kept until the next edit.
     QString text() const;
     int length() const { return m_length; }

@@ -14,6 +14,7 @@
 #include <QStyleHints>
 #include <QTextBoundaryFinder>
 #include <QTextLine>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 
@@ -30,6 +31,9 @@ constexpr int kAutoScrollMs = 50;
 constexpr int kTabColumns = 4;
 // Edits up to this size are told to assistive technologies with their text.
 constexpr int kAccessibleEditChars = 4096;
+// A load of a text this long finds its lines on a worker (about a millisecond per million
+// characters on the window's thread otherwise).
+constexpr int kScanOnWorkerChars = 256 * 1024;
 
 bool isPrintable(const QString& text) {
     return !text.isEmpty() && (text.front().isPrint() || text.front() == u'\t');
@@ -52,6 +56,8 @@ CodeView::CodeView(QQuickItem* parent)
     m_autoScroll.setInterval(kAutoScrollMs);
     connect(&m_autoScroll, &QTimer::timeout, this, &CodeView::autoScroll);
     connect(m_text, &CodeText::reset, this, &CodeView::onTextReset);
+    connect(&m_scanWatcher, &QFutureWatcher<CodeLineScan>::finished, this,
+            &CodeView::onLinesScanned);
     connect(m_text, &CodeText::changed, this, &CodeView::onTextChanged);
     connect(m_text, &CodeText::historyChanged, this, [this] {
         emit canUndoChanged();
@@ -292,10 +298,43 @@ void CodeView::paint(QPainter* painter) {
 // ---- properties ----
 
 void CodeView::setText(const QString& text) {
+    // A load still running is overtaken.
+    ++m_loads;
+    m_scanned = QString();
+    setLoading(false);
     if (text.size() == m_text->length() && text == m_text->text()) {
         return;
     }
     m_text->setText(text);
+}
+
+void CodeView::loadText(const QString& text) {
+    if (text.size() < kScanOnWorkerChars) {
+        setText(text);
+        return;
+    }
+    m_scanning = ++m_loads;
+    m_scanned = text;
+    setLoading(true);
+    m_scanWatcher.setFuture(QtConcurrent::run([text] { return CodeLineScan::of(text); }));
+}
+
+void CodeView::onLinesScanned() {
+    if (m_scanning != m_loads || !m_loading) {
+        return;
+    }
+    const QString text = std::exchange(m_scanned, QString());
+    if (!(text.size() == m_text->length() && text == m_text->text())) {
+        m_text->setText(text, m_scanWatcher.result());
+    }
+    setLoading(false);
+}
+
+void CodeView::setLoading(bool loading) {
+    if (loading != m_loading) {
+        m_loading = loading;
+        emit loadingChanged();
+    }
 }
 
 void CodeView::setScrollX(qreal x) {

@@ -18,6 +18,7 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QFutureWatcher>
 #include <QInputMethodEvent>
 #include <QPointer>
 #include <QQuickPaintedItem>
@@ -38,6 +39,8 @@ class CodeView : public QQuickPaintedItem {
     QML_ELEMENT
     // The whole text; setting it loads a text (no history, the cursor at the top).
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    // A long text given to loadText is still being read: its lines are found on a worker.
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(int length READ length NOTIFY textChanged)
     Q_PROPERTY(app::kit::CodeText* codeText READ codeText CONSTANT)
     // The rows shown: the lines not folded away.
@@ -76,6 +79,11 @@ public:
 
     QString text() const { return m_text->text(); }
     void setText(const QString& text);
+    bool loading() const { return m_loading; }
+    // Loads text as setting it does, but a long text's lines are found on a worker first (loading
+    // meanwhile, the text before it still shown), so that a text arriving while the page is up
+    // does not hold the window. A later load or text replaces it.
+    Q_INVOKABLE void loadText(const QString& text);
     int length() const { return m_text->length(); }
     CodeText* codeText() const { return m_text; }
     int lineCount() const { return rowCount(); }
@@ -148,6 +156,7 @@ public:
 
 signals:
     void textChanged();
+    void loadingChanged();
     void lineCountChanged();
     void lineHeightChanged();
     void contentSizeChanged();
@@ -182,6 +191,9 @@ protected:
 
 private:
     enum class Unit { Character, Word, Line };
+
+    void setLoading(bool loading);
+    void onLinesScanned();
 
     // Rows through the folding (one row per line without it).
     int rowCount() const;
@@ -250,6 +262,13 @@ private:
     CodeText* m_text = nullptr;
     QPointer<CodeHighlighter> m_highlighter;
     QPointer<CodeFolding> m_folding;
+    // The text whose lines a worker is finding, and which load it is (a later one or a text set
+    // meanwhile makes its answer old).
+    QFutureWatcher<CodeLineScan> m_scanWatcher;
+    QString m_scanned;
+    int m_loads = 0;
+    int m_scanning = 0;
+    bool m_loading = false;
     QMetaObject::Connection m_highlighterConnection;
     QMetaObject::Connection m_foldingConnection;
 

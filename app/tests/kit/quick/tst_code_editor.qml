@@ -83,6 +83,32 @@ KitTestCase {
         compare(o.page.actions.length, 1, "no save action when read-only")
     }
 
+    // A long text loaded while the page is up has its lines found off the window's thread: the
+    // text before it stays until they are, and a text set meanwhile overtakes the load.
+    function test_aLongLoadFindsItsLinesOffTheWindowsThread() {
+        const o = open({title: "Preview", content: "short: 1"})
+        const lines = []
+        for (let i = 0; i < 20000; ++i)
+            lines.push("- DOMAIN-SUFFIX,host" + i + ".example.com,PROXY")
+        const text = lines.join("\n")
+        o.area.loadText(text)
+        verify(o.area.loading)
+        compare(o.area.text, "short: 1")
+        tryCompare(o.area, "loading", false)
+        compare(o.area.lineCount, 20000)
+        compare(o.area.length, text.length)
+        verify(o.area.textEquals(text))
+        verify(!o.area.canUndo, "a loaded text is no edit")
+
+        o.area.loadText(text + "\n- MATCH,DIRECT")
+        verify(o.area.loading)
+        o.area.text = "mode: rule"
+        verify(!o.area.loading)
+        wait(200)
+        compare(o.area.text, "mode: rule", "the overtaken load never lands")
+        compare(o.area.lineCount, 1)
+    }
+
     function test_undoAfterAnImportRestoresTheTextInOneStep() {
         const o = open({title: "Script", content: "old", languages: ["javascript"],
                         saveCallback: () => {}})
