@@ -29,18 +29,32 @@
 
 namespace app {
 
-MixedPortHooks containerMixedPortHooks(ProviderContainer& container) {
-    ProviderContainer* c = &container;
-    MixedPortHooks hooks;
-    hooks.updateParams = [c] { return c->read(updateParamsProvider); };
-    hooks.mixedPort = [c] { return c->read(patchClashConfigProvider).mixedPort; };
-    hooks.storeMixedPort = [c](int64_t port) {
-        c->notifier(patchClashConfigProvider)->update([port](PatchClashConfig config) {
+namespace {
+
+class ContainerMixedPortSettings final : public MixedPortSettings {
+public:
+    explicit ContainerMixedPortSettings(ProviderContainer& container)
+        : m_container(container) {}
+
+    UpdateParams updateParams() const override { return m_container.read(updateParamsProvider); }
+    int64_t mixedPort() const override {
+        return m_container.read(patchClashConfigProvider).mixedPort;
+    }
+    void storeMixedPort(int64_t port) override {
+        m_container.notifier(patchClashConfigProvider)->update([port](PatchClashConfig config) {
             config.mixedPort = port;
             return config;
         });
-    };
-    return hooks;
+    }
+
+private:
+    ProviderContainer& m_container;
+};
+
+} // namespace
+
+std::shared_ptr<MixedPortSettings> containerMixedPortSettings(ProviderContainer& container) {
+    return std::make_shared<ContainerMixedPortSettings>(container);
 }
 
 namespace {
@@ -312,9 +326,9 @@ QCoro::Task<void> RuntimeConnection::stopUnlocked(int64_t id, ExecutionMarks) {
 
 QCoro::Task<bool> RuntimeConnection::handleStart(ExecutionMarks marks) {
     if (!m_container.read(suspendProvider)) {
-        MixedPortHooks portHooks = containerMixedPortHooks(m_container);
         const int64_t id = marks.lifecycleOperationId.value_or(0);
-        const bool listening = co_await startListenerWithPortRecovery(core(), portHooks, id);
+        const bool listening = co_await startListenerWithPortRecovery(
+            core(), containerMixedPortSettings(m_container), id);
         if (!listening) {
             co_return false;
         }

@@ -21,7 +21,7 @@
 
 namespace app {
 
-struct MixedPortHooks;
+class MixedPortSettings;
 class ProfileApplier;
 class ProviderContainer;
 class SetupCoreOps;
@@ -91,6 +91,6 @@ makeConnectLifecycle(ProviderContainer& container, SetupEnvironment& environment
                      StartPreparation& preparation);
 
 // The mixed port as the settings hold it, for a listener start or a port change.
-MixedPortHooks containerMixedPortHooks(ProviderContainer& container);
+std::shared_ptr<MixedPortSettings> containerMixedPortSettings(ProviderContainer& container);
 
 } // namespace app

@@ -108,8 +108,8 @@ QCoro::Task<void> SetupAction::runUpdateConfig() {
 }
 
 QCoro::Task<std::optional<QString>> SetupAction::updateMixedPort(int64_t port) {
-    auto change = app::updateMixedPort(m_environment->core(), containerMixedPortHooks(m_container),
-                                       m_locks.profileApply, port);
+    auto change = app::updateMixedPort(
+        m_environment->core(), containerMixedPortSettings(m_container), m_locks.profileApply, port);
     co_return co_await change;
 }
 

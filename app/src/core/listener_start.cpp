@@ -18,7 +18,8 @@ constexpr int64_t kHighestUserPort = 49151;
 
 } // namespace
 
-QCoro::Task<bool> startListenerWithPortRecovery(CoreController& core, MixedPortHooks hooks,
+QCoro::Task<bool> startListenerWithPortRecovery(CoreController& core,
+                                                std::shared_ptr<MixedPortSettings> settings,
                                                 int64_t id) {
     QElapsedTimer clock;
     clock.start();
@@ -50,14 +51,14 @@ QCoro::Task<bool> startListenerWithPortRecovery(CoreController& core, MixedPortH
         if (!port) {
             break;
         }
-        UpdateParams params = hooks.updateParams();
+        UpdateParams params = settings->updateParams();
         params.mixedPort = *port;
         const QString answer = co_await core.updateConfig(params);
         attempt += 1;
         if (!answer.isEmpty()) {
             continue;
         }
-        hooks.storeMixedPort(*port);
+        settings->storeMixedPort(*port);
         QElapsedTimer retry;
         retry.start();
         logInfo(QStringLiteral("[NETWORK] startListener retry requested id=%1 attempt=%2 port=%3")
@@ -83,21 +84,22 @@ QCoro::Task<bool> startListenerWithPortRecovery(CoreController& core, MixedPortH
     co_return false;
 }
 
-QCoro::Task<std::optional<QString>> updateMixedPort(CoreController& core, MixedPortHooks hooks,
+QCoro::Task<std::optional<QString>> updateMixedPort(CoreController& core,
+                                                    std::shared_ptr<MixedPortSettings> settings,
                                                     AsyncMutex& profileApplyMutex, int64_t port) {
-    if (port == hooks.mixedPort()) {
+    if (port == settings->mixedPort()) {
         co_return std::nullopt;
     }
     if (port < kLowestUserPort || port > kHighestUserPort) {
         co_return QStringLiteral("The proxy port must be between 1024 and 49151.");
     }
     try {
-        auto change = [&core, &hooks, port]() -> QCoro::Task<std::optional<QString>> {
-            if (hooks.mixedPort() == port) {
+        auto change = [&core, &settings, port]() -> QCoro::Task<std::optional<QString>> {
+            if (settings->mixedPort() == port) {
                 co_return std::nullopt;
             }
             if (co_await core.isInit()) {
-                UpdateParams params = hooks.updateParams();
+                UpdateParams params = settings->updateParams();
                 params.mixedPort = port;
                 const QString answer = co_await core.updateConfig(params);
                 if (!answer.isEmpty() &&
@@ -105,7 +107,7 @@ QCoro::Task<std::optional<QString>> updateMixedPort(CoreController& core, MixedP
                     co_return answer;
                 }
             }
-            hooks.storeMixedPort(port);
+            settings->storeMixedPort(port);
             co_return std::nullopt;
         };
         co_return co_await profileApplyMutex.synchronized(change);

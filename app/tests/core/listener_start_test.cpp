@@ -72,20 +72,26 @@ protected:
         ASSERT_EQ(test::await(m_controller->setupConfigFromSecureFile(path, {})), QString());
     }
 
-    MixedPortHooks hooks() {
-        MixedPortHooks h;
-        h.updateParams = [this] {
+    // The settings are the fixture's port; each write is counted.
+    class Settings final : public MixedPortSettings {
+    public:
+        explicit Settings(ListenerStartTest& test)
+            : t(test) {}
+        UpdateParams updateParams() const override {
             UpdateParams params;
-            params.mixedPort = mixedPort;
+            params.mixedPort = t.mixedPort;
             return params;
-        };
-        h.mixedPort = [this] { return mixedPort; };
-        h.storeMixedPort = [this](int64_t port) {
-            mixedPort = port;
-            ++stores;
-        };
-        return h;
-    }
+        }
+        int64_t mixedPort() const override { return t.mixedPort; }
+        void storeMixedPort(int64_t port) override {
+            t.mixedPort = port;
+            ++t.stores;
+        }
+
+    private:
+        ListenerStartTest& t;
+    };
+    std::shared_ptr<MixedPortSettings> portSettings() { return std::make_shared<Settings>(*this); }
     bool listening(int64_t port) {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, quint16(port));
@@ -102,7 +108,7 @@ TEST_F(ListenerStartTest, AHeldPortMovesTheCoreAndTheSettingsToAFreePort) {
     const int64_t id = 7100 + 2 * ++run; // repeated runs share the log
     const QString prefix = QStringLiteral("[NETWORK] startListener retry requested id=%1 ").arg(id);
     m_handler->stealPorts = 1; // the first free port is gone again before the core binds it
-    EXPECT_TRUE(test::await(startListenerWithPortRecovery(*m_controller, hooks(), id)));
+    EXPECT_TRUE(test::await(startListenerWithPortRecovery(*m_controller, portSettings(), id)));
     const QStringList requested = linesWith(prefix);
     ASSERT_EQ(requested.size(), 2);
     EXPECT_TRUE(requested[0].contains(QStringLiteral("attempt=1")));
@@ -120,7 +126,7 @@ TEST_F(ListenerStartTest, RefusedUpdatesUseUpTheAttemptsWithoutARetry) {
     const int64_t before = mixedPort;
     static int64_t run = 0;
     const int64_t id = 7101 + 2 * ++run;
-    EXPECT_FALSE(test::await(startListenerWithPortRecovery(*m_controller, hooks(), id)));
+    EXPECT_FALSE(test::await(startListenerWithPortRecovery(*m_controller, portSettings(), id)));
     EXPECT_EQ(m_handler->updates, 3);
     EXPECT_TRUE(linesWith(QStringLiteral("retry requested id=%1 ").arg(id)).isEmpty());
     EXPECT_EQ(mixedPort, before);
@@ -137,7 +143,7 @@ TEST(FindAvailableMixedPort, GivesAPortFreeForTcpAndUdp) {
 TEST_F(ListenerStartTest, TheUsersPortChange) {
     AsyncMutex mutex;
     const auto change = [&](int64_t port) {
-        return test::await(updateMixedPort(*m_controller, hooks(), mutex, port));
+        return test::await(updateMixedPort(*m_controller, portSettings(), mutex, port));
     };
     const QString range = QStringLiteral("The proxy port must be between 1024 and 49151.");
     EXPECT_EQ(change(mixedPort), std::nullopt);
