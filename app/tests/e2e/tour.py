@@ -66,6 +66,8 @@ PASSES = ("walk", "looks")
 WALK_DEPTH = {"desktop": 2, "mobile": 1}
 # Rows of one list: the first few stand for the rest.
 ROWS_PER_LIST = 2
+# How long a page that never comes to rest is waited on after its first wait ran out.
+RESTLESS_LIMIT_S = 1.2
 # Controls the tour never presses while walking: they end the session (sign-out, exit) or are
 # the switches it works itself (theme, connection), by catalogue key.
 AVOIDED_KEYS = ("exit", "hostedLogout", "themeMode", "start", "stop", "showLabels",
@@ -446,6 +448,8 @@ class Visit:
         self.switching = False  # between two languages
         self.dead = set()  # controls whose accessible press did nothing where a click worked
         self.place = "start"  # what the window shows, by the name of its last screenshot
+        self.restless = set()  # pages whose window never came to rest
+        self.pressed = 0  # controls the walk pressed
 
     def t(self, key):
         return self.texts(key, self.language)
@@ -488,7 +492,14 @@ class Visit:
                                  f"({self.edition} {self.layout}, {self.place})")
 
     def settle(self, limit=3.0):
-        self.screen.settle(self.width, self.height, limit=limit)
+        # A page whose window never comes to rest (a live chart) is waited on briefly after its
+        # first wait ran out: long enough for what a press opens to come up, and no wait per
+        # control ran to the limit there.
+        page = self.place.split("--")[0]
+        if page in self.restless:
+            limit = min(limit, RESTLESS_LIMIT_S)
+        if not self.screen.settle(self.width, self.height, limit=limit):
+            self.restless.add(page)
 
     def find(self, nodes, name, roles=None):
         for node in nodes:
@@ -676,6 +687,13 @@ class Visit:
                 rows[parent] = rows.get(parent, 0) + 1
                 if rows[parent] > ROWS_PER_LIST:
                     continue
+            elif self.texts.key_of(node.name, self.language) is None:
+                # A button named by data (a node, a profile) among others of its size under one
+                # holder is a row of a list: a few stand for the rest.
+                row = (parent, node.role, node.rect[2], node.rect[3])
+                rows[row] = rows.get(row, 0) + 1
+                if rows[row] > ROWS_PER_LIST:
+                    continue
             found.append(node)
         # One per name and role: a repeated control (a row's menu button) stands for the rest.
         unique, seen = [], set()
@@ -764,6 +782,7 @@ class Visit:
             level = self.level(nodes)
             self.place = "--".join(trail + [self.label(node)])
             kind, after = self.press_and_see(node, nodes)
+            self.pressed += 1
             if kind is None:
                 continue
             step = trail + [self.label(node)]
@@ -843,7 +862,10 @@ class Visit:
             self.shoot(page)
             if walk:
                 self.pages.setdefault(page, set())
+                started, pressed = time.monotonic(), self.pressed
                 self.walk([page], 1, index)
+                log(f"  {page}: {self.pressed - pressed} controls pressed in "
+                    f"{time.monotonic() - started:.0f} s")
         return count
 
     # ---- themes and languages, through the client's own controls
