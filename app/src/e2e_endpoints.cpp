@@ -1,8 +1,9 @@
 // Built only with -DAPP_E2E=ON: the end-to-end run's stand-ins replace the brand's outside
 // addresses. The file is a JSON object:
 //   {"panel": "https://127.0.0.1:port", "caCertificate": "/path/ca.pem",
-//    "ipLookup": "https://127.0.0.1:port/ip"}
-// where the address check answers {"ip": ..., "country_code": ...}.
+//    "ipLookup": "https://127.0.0.1:port/ip", "orlestDirectory": "https://127.0.0.1:port/…"}
+// where the address check answers {"ip": ..., "country_code": ...}; the Orlest edition's brand
+// (id "orlest") looks its site codes up in the directory, which the other brands never ask.
 // A file that cannot be read or holds anything else ends start-up with the error screen, so a
 // run never talks to the brand's real addresses by mistake.
 
@@ -25,6 +26,7 @@ namespace {
 struct E2eEndpoints {
     QString panel;
     QString ipLookup;
+    std::optional<QString> orlestDirectory;
     QList<QSslCertificate> authorities;
 };
 
@@ -38,7 +40,9 @@ E2eEndpoints readE2eEndpoints(const QString& path) {
         throw FormatError(QStringLiteral("The end-to-end endpoints file is not a JSON object."));
     }
     for (const auto& [key, value] : document.items()) {
-        if ((key != "panel" && key != "caCertificate" && key != "ipLookup") || !value.is_string()) {
+        if ((key != "panel" && key != "caCertificate" && key != "ipLookup" &&
+             key != "orlestDirectory") ||
+            !value.is_string()) {
             throw FormatError(QStringLiteral("The end-to-end endpoints file holds an unknown or "
                                              "non-text member: ") +
                               QString::fromStdString(key));
@@ -57,6 +61,14 @@ E2eEndpoints readE2eEndpoints(const QString& path) {
         throw FormatError(QStringLiteral("The end-to-end address check must be an https URL."));
     }
     endpoints.ipLookup = *ipLookup;
+    if (document.contains("orlestDirectory")) {
+        endpoints.orlestDirectory =
+            normalizeHostedHttpsUrl(jsonText(document.value("orlestDirectory", Json(""))));
+        if (!endpoints.orlestDirectory) {
+            throw FormatError(
+                QStringLiteral("The end-to-end Orlest directory must be an https URL."));
+        }
+    }
     const QString authority = jsonText(document.value("caCertificate", Json("")));
     endpoints.authorities = QSslCertificate::fromPath(authority, QSsl::Pem);
     if (endpoints.authorities.isEmpty()) {
@@ -78,6 +90,9 @@ QCoro::Task<AppConfig> loadBrandWithE2eEndpoints(BootstrapSteps& steps, QString 
     AppConfig config = co_await loading;
     config.services.fallbackApi = endpoints.panel;
     config.services.oss.clear();
+    if (config.brand.id == u"orlest" && endpoints.orlestDirectory) {
+        config.services.oss.append(*endpoints.orlestDirectory);
+    }
     config.features.ossDiscoveryEnabled = false;
     logWarning(QStringLiteral("[E2E] endpoints from %1: panel %2, address check %3")
                    .arg(path, endpoints.panel, endpoints.ipLookup));

@@ -1,6 +1,7 @@
 import QtQuick
 import Lumeri.Kit
 import Lumeri.Account
+import Lumeri.State
 
 // The Orlest edition's consent row under the account forms: whether the data-collection consent
 // is given, and the way to the consent page. A tap toggles nothing by itself: it opens the page,
@@ -13,6 +14,18 @@ Item {
 
     visible: view.orlest
     height: visible ? 44 : 0
+
+    function open() {
+        Navigator.push(row, Pages.url("consent"))
+    }
+
+    // Read as the check box it shows, whose press opens the notice rather than ticking it.
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: title.text
+    Accessible.checkable: true
+    Accessible.checked: view.consent
+    Accessible.onPressAction: open()
+    Accessible.onToggleAction: open()
 
     Row {
         anchors.centerIn: parent
@@ -35,6 +48,7 @@ Item {
             }
         }
         Text {
+            id: title
             anchors.verticalCenter: parent.verticalCenter
             text: L10n.hostedConsentTitle
             font.underline: true
@@ -49,6 +63,6 @@ Item {
         }
     }
     TapHandler {
-        onTapped: Navigator.push(row, Qt.resolvedUrl("OrlestConsentView.qml"))
+        onTapped: row.open()
     }
 }

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import Lumeri.Kit
 import Lumeri.Account
+import Lumeri.State
 
 // The Orlest edition's first screen: the site identification code, the recent codes, consent to
 // the data-collection notice and the lookup. The gate shows it until a service is active and
@@ -27,12 +28,7 @@ Item {
     }
 
     function openConsent() {
-        Navigator.push(root, consentPage, {}).then(() => identifier.rebuild(field.text))
-    }
-
-    Component {
-        id: consentPage
-        OrlestConsentView {}
+        Navigator.push(root, Pages.url("consent"), {}).then(() => identifier.rebuild(field.text))
     }
 
     Flickable {
@@ -142,6 +138,9 @@ Item {
 
             Text {
                 objectName: "orlest-error"
+                // Read out as well as shown: a lookup's refusal is the screen's one answer.
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width
                 visible: identifier.errorText.length > 0
                 horizontalAlignment: Text.AlignHCenter
@@ -157,6 +156,8 @@ Item {
                 width: parent.width
                 height: 58
                 text: identifier.loading ? "" : L10n.hostedNext
+                // Named while its spinner stands in for the label.
+                Accessible.name: L10n.hostedNext
                 enabled: !identifier.loading && identifier.consent
                 onClicked: root.submit()
                 CommonCircleLoading {
@@ -171,9 +172,14 @@ Item {
                 objectName: "orlest-consent-row"
                 width: parent.width
                 height: 44
-                Accessible.role: Accessible.Link
+                // Read as the check box it shows, whose press opens the notice rather than
+                // ticking it, so a screen reader hears whether consent is given.
+                Accessible.role: Accessible.CheckBox
                 Accessible.name: consentText.text
+                Accessible.checkable: true
+                Accessible.checked: identifier.consent
                 Accessible.onPressAction: root.openConsent()
+                Accessible.onToggleAction: root.openConsent()
                 Row {
                     anchors.centerIn: parent
                     spacing: 6

@@ -40,6 +40,10 @@ public:
     // service: the application root takes over (routing defaults, update check, profile sync).
     // Called even when the gate has already replaced the screen.
     virtual void signedInAtGate() = 0;
+    // A site code resolved to a service (Orlest edition): the application root activates the
+    // selected service. Called even when the gate has already replaced the identifier screen,
+    // which it does as soon as the service is ready.
+    virtual void activateSelectedService() = 0;
 };
 
 void setAccountServices(std::shared_ptr<AccountServices> services);

@@ -1,5 +1,6 @@
 #include "account/orlest_identifier_state.h"
 
+#include "account/account_services.h"
 #include "common/async/future.h"
 
 namespace app::account {
@@ -69,15 +70,20 @@ QCoro::Task<void> OrlestIdentifierState::resolveFlow(QString code) {
     const QPointer<OrlestIdentifierController> controller = m_controller;
     auto resolving = controller->resolve(code);
     const std::optional<OrlestServiceProfile> profile = co_await resolving;
+    if (profile) {
+        // The gate replaces this screen as soon as the service is ready, usually before this
+        // line runs: the activation is the application root's, not the screen's.
+        accountServices().activateSelectedService();
+        if (self) {
+            emit activated();
+        }
+        co_return;
+    }
     if (!self || !controller) {
         co_return;
     }
-    if (!profile) {
-        m_errorText = controller->errorMessage().value_or(QString());
-        m_notify.update();
-        co_return;
-    }
-    emit activated();
+    m_errorText = controller->errorMessage().value_or(QString());
+    m_notify.update();
 }
 
 void OrlestIdentifierState::acceptConsent() {

@@ -48,9 +48,6 @@ Item {
             // The sign-in screen's callback, where it has one.
             if (item.checkUpdateRequested !== undefined)
                 item.checkUpdateRequested.connect(AppRoot.checkUpdate)
-            // The site identifier's activation of the service it resolved.
-            if (item.activated !== undefined && typeof item.activated.connect === "function")
-                item.activated.connect(AppRoot.activateService)
         }
     }
 }

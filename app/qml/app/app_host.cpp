@@ -28,6 +28,13 @@ void AppHost::gateAuthenticated() {
     }
 }
 
+void AppHost::gateActivateService() {
+    const std::optional<Parts>& parts = appPartsSlot.get();
+    if (parts && parts->gate) {
+        parts->gate->activateService();
+    }
+}
+
 // A program that installed nothing (a screen test, a gallery) gets the defaults: no gate.
 AppHost* AppHost::create(QQmlEngine*, QJSEngine*) {
     const std::optional<Parts>& parts = appPartsSlot.get();

@@ -67,6 +67,8 @@ public:
     static void uninstall();
     // The gate's sign-in ended: the installed gate takes over (nothing without one).
     static void gateAuthenticated();
+    // The identifier resolved a service: the installed gate activates it (nothing without one).
+    static void gateActivateService();
     static AppHost* create(QQmlEngine* engine, QJSEngine* js);
 
     bool hosted() const { return m_parts.hosted; }

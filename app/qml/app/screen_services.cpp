@@ -57,6 +57,7 @@ public:
         : m_container(container) {}
 
     void signedInAtGate() override { AppHost::gateAuthenticated(); }
+    void activateSelectedService() override { AppHost::gateActivateService(); }
 
     // The plan store as a page of its own, as the account menu opens it.
     QCoro::Task<void> openStorePage() override {

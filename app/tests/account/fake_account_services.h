@@ -23,6 +23,7 @@ public:
     AccountServiceFunctions functions;
     int storePages = 0;
     int gateSignIns = 0;
+    int serviceActivations = 0;
 
     QCoro::Task<void> openStorePage() override {
         ++storePages;
@@ -40,6 +41,7 @@ public:
         return run(functions.openOfficialWebsite, std::move(appUrl));
     }
     void signedInAtGate() override { ++gateSignIns; }
+    void activateSelectedService() override { ++serviceActivations; }
 
 private:
     template <class F, class... Args>

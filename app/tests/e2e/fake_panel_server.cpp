@@ -1,7 +1,8 @@
 // The fake V2Board panel as a program of its own, for the end-to-end run and the tour: one user
 // with a plan, a subscription of one loopback proxy, an address check over HTTPS, and a plain HTTP
 // server on 127.0.0.1 with a profile at "/profile.yaml" and whose "/slow" answer trickles for a
-// few seconds, so that a transfer through the client's port is under way long enough to be seen.
+// few seconds, so that a transfer through the client's port is under way long enough to be seen,
+// and the Orlest edition's service directory, whose one site code names this panel.
 // Prints one JSON line with the addresses and serves until its standard input closes.
 // Usage: fake_panel_server [proxy port] [nodes]: with nodes, the subscription holds that many
 // loopback proxies instead of one (the start benchmark's large profile).
@@ -23,6 +24,7 @@ constexpr const char* kPassword = "e2e-secret";
 constexpr size_t kChunkBytes = 64 * 1024;
 constexpr int kChunks = 40; // one every 100 ms: four seconds
 constexpr const char* kTargetBody = "e2e target reached\n";
+constexpr const char* kSiteCode = "e2e-site";
 
 } // namespace
 
@@ -102,6 +104,17 @@ int main(int argc, char** argv) {
     lookup.routes().Get("/ip", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(R"({"ip":"127.0.0.1","country_code":"ZZ"})", "application/json");
     });
+    // The Orlest directory: its one site is this panel.
+    const std::string directory = FakeV2BoardPanel::Json{
+        {"schema_version", 1},
+        {"services",
+         {{"e2e", {{"display_name", "E2E"}, {"api_domains", {panel.baseUrl().toStdString()}}}}}},
+        {"codes",
+         {{kSiteCode, "e2e"}}}}.dump();
+    lookup.routes().Get("/orlest/directory.json",
+                        [directory](const httplib::Request&, httplib::Response& res) {
+                            res.set_content(directory, "application/json");
+                        });
     lookup.start();
     // A server that did not start (its certificates not found: APP_SOURCE_DIR names the source
     // tree) is said at once, rather than handed on as an address no client can reach.
@@ -115,6 +128,9 @@ int main(int argc, char** argv) {
         {"target", "http://127.0.0.1:" + std::to_string(target.port())},
         {"targetBody", kTargetBody},
         {"ipLookup", "https://127.0.0.1:" + std::to_string(lookup.port()) + "/ip"},
+        {"orlestDirectory",
+         "https://127.0.0.1:" + std::to_string(lookup.port()) + "/orlest/directory.json"},
+        {"siteCode", kSiteCode},
         {"email", kEmail},
         {"password", kPassword}};
     std::printf("%s\n", ready.dump().c_str());

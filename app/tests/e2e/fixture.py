@@ -168,6 +168,7 @@ class Fixture:
         self.endpoints = os.path.join(work, "endpoints.json")
         with open(self.endpoints, "w") as out:
             json.dump({"panel": self.ready["panel"], "ipLookup": self.ready["ipLookup"],
+                       "orlestDirectory": self.ready["orlestDirectory"],
                        "caCertificate": os.path.join(args.source,
                                                      "app/tests/support/certs/ca.pem")}, out)
         # An unlocked login keyring, as on a desktop; without one the client keeps its key in a

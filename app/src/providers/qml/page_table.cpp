@@ -56,6 +56,9 @@ const QHash<QString, PageEntry>& pageEntries() {
          {QStringLiteral("Lumeri/Account/HostedPreferencesView.qml"), PageTable::Page}},
         {QStringLiteral("supportChat"),
          {QStringLiteral("Lumeri/Account/CrispSupportView.qml"), PageTable::Page}},
+        // The Orlest edition's data-collection notice, from the identifier and sign-in screens.
+        {QStringLiteral("consent"),
+         {QStringLiteral("Lumeri/Account/OrlestConsentView.qml"), PageTable::Page}},
         // The settings and tools pages.
         {QStringLiteral("basicConfig"),
          {QStringLiteral("Lumeri/Settings/ConfigView.qml"), PageTable::Page}},
