@@ -58,6 +58,5 @@ Item {
 
     DialogPresenter {
         host: AppRoot.dialogs
-        owner: root
     }
 }

@@ -53,6 +53,7 @@
 #include "kit/frame_pause.h"
 #include "kit/theme.h"
 #include "l10n/l10n.h"
+#include "platform/portal_file_picker.h"
 #include "platform/secret_store.h"
 #include "platform/termination_signals.h"
 #include "platform/web_view.h"
@@ -371,8 +372,18 @@ void ClientApplication::showApplication() {
     serviceParts.network = this;
     serviceParts.window = m_view.get();
     serviceParts.frames = this;
-    // The pickers' open and save dialogs are the root's, shown by Main.qml.
-    serviceParts.filePicker = m_dialogs.get();
+    // The pickers' open and save dialogs are the desktop's, through its portal; where none
+    // answers, the root's, shown by Main.qml in the client's colours and words.
+    m_filePicker = std::make_unique<platform::PortalFilePicker>(
+        *m_dialogs,
+        [] {
+            return platform::PortalFilePicker::Texts{currentAppLocalizations().chooseFile(),
+                                                     currentAppLocalizations().save()};
+        },
+        [view = m_view.get()] {
+            return platform::portalParentWindow(QGuiApplication::platformName(), view->winId());
+        });
+    serviceParts.filePicker = m_filePicker.get();
     serviceParts.applicationId = brand.platforms.applicationId;
     serviceParts.displayName = brand.brand.displayName;
     serviceParts.executable = QCoreApplication::applicationFilePath();

@@ -34,8 +34,9 @@ class ThemeState;
 class TextScaleBinding;
 class LocaleBinding;
 namespace platform {
+class PortalFilePicker;
 class TerminationSignals;
-}
+} // namespace platform
 struct BootstrapSteps;
 
 // The composition root: builds the services the screens and actions use and hands each its
@@ -96,6 +97,8 @@ private:
     std::unique_ptr<QQuickView> m_view;
     std::unique_ptr<ClientWindow> m_window;
     std::shared_ptr<QmlDialogHost> m_dialogs;
+    // The desktop's open and save dialogs, the root's where the desktop has none.
+    std::unique_ptr<platform::PortalFilePicker> m_filePicker;
     std::unique_ptr<DesktopChain> m_chain;
     std::unique_ptr<DesktopServices> m_services;
     std::unique_ptr<ThemeState> m_theme;

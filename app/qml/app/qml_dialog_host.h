@@ -3,7 +3,8 @@
 // The application root's dialog host: GlobalState's dialogs and pages, opened on the root page
 // stack by Main.qml (the kit's one dialog presentation, the page table's pages) and answered back
 // here; and the open and save
-// dialogs of the desktop's pickers, which Main.qml opens with Qt Quick's file dialog.
+// dialogs of the desktop's pickers where the desktop offers none, which Main.qml opens as the
+// kit's file dialog.
 
 #include "common/async/completer.h"
 #include "manager/user_feedback.h"

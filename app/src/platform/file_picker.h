@@ -1,7 +1,7 @@
 #pragma once
 
-// The open and save dialogs. The application root's dialog host serves them with Qt Quick's
-// dialogs; tests answer them by hand.
+// The open and save dialogs. The desktop's own serve them through its portal, the application
+// root's dialog host (the kit's dialog) where the desktop has none; tests answer them by hand.
 
 #include <QString>
 #include <QStringList>

@@ -1199,7 +1199,7 @@ class StandardRoad:
         log("the logs page is on")
 
     def export_logs(self):
-        """The logs page's export asks where to save through Qt's file dialog. It opens only
+        """The logs page's export asks where to save through the file dialog. It opens only
         once the logs are gathered, after the page has settled, so the walk would take it for
         the next control's: it is done here, and the walk leaves it alone."""
         v = self.v

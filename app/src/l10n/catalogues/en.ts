@@ -47,6 +47,26 @@
         <source>Save</source>
         <translation>Save</translation>
     </message>
+    <message id="chooseFile">
+        <source>Choose a file</source>
+        <translation>Choose a file</translation>
+    </message>
+    <message id="chooseFileOpen">
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message id="parentFolder">
+        <source>Up one folder</source>
+        <translation>Up one folder</translation>
+    </message>
+    <message id="emptyFolder">
+        <source>This folder is empty</source>
+        <translation>This folder is empty</translation>
+    </message>
+    <message id="fileName">
+        <source>File name</source>
+        <translation>File name</translation>
+    </message>
     <message id="submit">
         <source>Submit</source>
         <translation>Submit</translation>

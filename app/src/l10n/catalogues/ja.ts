@@ -43,6 +43,26 @@
         <source>Save</source>
         <translation>保存</translation>
     </message>
+    <message id="chooseFile">
+        <source>Choose a file</source>
+        <translation>ファイルを選択</translation>
+    </message>
+    <message id="chooseFileOpen">
+        <source>Open</source>
+        <translation>開く</translation>
+    </message>
+    <message id="parentFolder">
+        <source>Up one folder</source>
+        <translation>上のフォルダへ</translation>
+    </message>
+    <message id="emptyFolder">
+        <source>This folder is empty</source>
+        <translation>このフォルダは空です</translation>
+    </message>
+    <message id="fileName">
+        <source>File name</source>
+        <translation>ファイル名</translation>
+    </message>
     <message id="submit">
         <source>Submit</source>
         <translation>送信</translation>

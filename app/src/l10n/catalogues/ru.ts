@@ -43,6 +43,26 @@
         <source>Save</source>
         <translation>Сохранить</translation>
     </message>
+    <message id="chooseFile">
+        <source>Choose a file</source>
+        <translation>Выбор файла</translation>
+    </message>
+    <message id="chooseFileOpen">
+        <source>Open</source>
+        <translation>Открыть</translation>
+    </message>
+    <message id="parentFolder">
+        <source>Up one folder</source>
+        <translation>На папку выше</translation>
+    </message>
+    <message id="emptyFolder">
+        <source>This folder is empty</source>
+        <translation>Эта папка пуста</translation>
+    </message>
+    <message id="fileName">
+        <source>File name</source>
+        <translation>Имя файла</translation>
+    </message>
     <message id="submit">
         <source>Submit</source>
         <translation>Отправить</translation>

@@ -43,6 +43,26 @@
         <source>Save</source>
         <translation>保存</translation>
     </message>
+    <message id="chooseFile">
+        <source>Choose a file</source>
+        <translation>选择文件</translation>
+    </message>
+    <message id="chooseFileOpen">
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message id="parentFolder">
+        <source>Up one folder</source>
+        <translation>上一级文件夹</translation>
+    </message>
+    <message id="emptyFolder">
+        <source>This folder is empty</source>
+        <translation>此文件夹为空</translation>
+    </message>
+    <message id="fileName">
+        <source>File name</source>
+        <translation>文件名</translation>
+    </message>
     <message id="submit">
         <source>Submit</source>
         <translation>提交</translation>

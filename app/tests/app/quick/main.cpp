@@ -7,8 +7,11 @@
 #include "providers/container.h"
 #include "support/quick_run.h"
 
+#include <QDir>
+#include <QFile>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -41,6 +44,19 @@ public:
         } else {
             m_host.pickOpenFile(folder, {QStringLiteral("Profiles (*.yaml *.yml)")}, record);
         }
+    }
+    // A folder "Lumeri Files" holding profile.yaml, notes.txt and a folder "inner" with
+    // other.yml; its path.
+    Q_INVOKABLE QString sampleFolder() {
+        const QDir root(m_files.path());
+        root.mkpath(QStringLiteral("Lumeri Files/inner"));
+        const QDir folder(root.filePath(QStringLiteral("Lumeri Files")));
+        for (const QString& name : {QStringLiteral("profile.yaml"), QStringLiteral("notes.txt"),
+                                    QStringLiteral("inner/other.yml")}) {
+            QFile file(folder.filePath(name));
+            file.open(QIODevice::WriteOnly);
+        }
+        return folder.path();
     }
     // Back to the first page, as the profile commands ask after adding a profile.
     Q_INVOKABLE void showFirstPage() { m_host.showFirstPage(); }
@@ -79,6 +95,7 @@ private:
     // The answers outlive the host, which tells callers still waiting when it goes.
     QStringList m_answers;
     app::QmlDialogHost m_host;
+    QTemporaryDir m_files;
 };
 
 class Setup : public QObject {

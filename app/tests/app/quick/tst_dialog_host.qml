@@ -1,6 +1,6 @@
 import QtQuick
 import QtTest
-import QtQuick.Dialogs
+import QtQuick.Controls.Material
 import Lumeri.Kit
 import Lumeri.App
 
@@ -43,7 +43,6 @@ Item {
     DialogPresenter {
         id: presenter
         host: driver.host
-        owner: window
     }
 
     TestCase {
@@ -138,28 +137,68 @@ Item {
             tryCompare(navigator, "depth", 1)
         }
 
-        // The pickers' dialogs: Qt Quick's file dialog in the asked mode, starting in the asked
-        // folder; an accepted file comes back as its path, a cancel as none.
+        // The pickers' dialogs where the desktop offers none: the kit's, centred over the window
+        // in the theme's colours, its path as the folders are named, starting in the asked
+        // folder and showing its folders and the filters' files; a chosen file comes back as its
+        // path, a cancel as none, a save as the folder and the name given.
         function test_theFileDialogsAnswerAPathOrNone() {
-            driver.askFile("open", false, "/tmp", "")
-            tryVerify(() => presenter.fileDialog !== null)
-            let dialog = presenter.fileDialog
-            compare(dialog.fileMode, FileDialog.OpenFile)
-            compare(dialog.options & FileDialog.DontConfirmOverwrite, 0)
-            compare(dialog.currentFolder, "file:///tmp")
-            compare(dialog.nameFilters, ["Profiles (*.yaml *.yml)"])
-            dialog.reject()
-            tryCompare(driver, "answers", ["open=none"])
-            compare(presenter.fileDialog, null)
+            const folder = driver.sampleFolder()
+            driver.askFile("open", false, folder, "")
+            let dialog = openDialog("fileChooserDialog")
+            const middle = dialog.mapToItem(window, dialog.width / 2, dialog.height / 2)
+            fuzzyCompare(middle.x, window.width / 2, 1)
+            fuzzyCompare(middle.y, window.height / 2, 1)
+            const cancel = findChild(dialog, "fileChooserCancel")
+            compare(cancel.contentColor, Theme.primary)
+            compare(cancel.font.capitalization, Font.MixedCase)
+            const path = findChild(dialog, "fileChooserPath")
+            tryCompare(path, "count", folder.split("/").filter(p => p.length > 0).length + 1)
+            compare(path.model[path.count - 1].label, "Lumeri Files")
 
-            driver.askFile("save", true, "/tmp", "backup 1.zip")
-            tryVerify(() => presenter.fileDialog !== null)
-            dialog = presenter.fileDialog
-            compare(dialog.fileMode, FileDialog.SaveFile)
-            // The client asks "Replace file?" itself: the dialog does not ask a second time.
-            compare(dialog.options & FileDialog.DontConfirmOverwrite, FileDialog.DontConfirmOverwrite)
-            dialog.accept()
-            tryCompare(driver, "answers", ["open=none", "save=/tmp/backup 1.zip"])
+            const names = () => {
+                const shown = []
+                for (let i = 0; i < dialog.folderModel.count; ++i)
+                    shown.push(dialog.folderModel.get(i, "fileName"))
+                return shown
+            }
+            tryVerify(() => names().length === 2)
+            compare(names(), ["inner", "profile.yaml"])
+            verify(!dialog.acceptButton.enabled)
+            mouseClick(row(dialog, "inner"))
+            tryVerify(() => names().length === 1 && names()[0] === "other.yml")
+            mouseClick(findChild(dialog, "fileChooserUp"))
+            tryVerify(() => names().length === 2)
+            mouseClick(row(dialog, "profile.yaml"))
+            verify(dialog.acceptButton.enabled)
+            mouseClick(dialog.acceptButton)
+            tryCompare(driver, "answers", ["open=" + folder + "/profile.yaml"])
+
+            tryCompare(navigator, "depth", 1)
+            driver.askFile("cancelled", false, folder, "")
+            dialog = openDialog("fileChooserDialog")
+            mouseClick(findChild(dialog, "fileChooserCancel"))
+            tryCompare(driver, "answers", ["open=" + folder + "/profile.yaml", "cancelled=none"])
+
+            tryCompare(navigator, "depth", 1)
+            driver.askFile("save", true, folder, "backup 1.zip")
+            dialog = openDialog("fileChooserDialog")
+            compare(dialog.nameField.text, "backup 1.zip")
+            // Qt's own field takes the theme's colour, wherever the dialog is shown.
+            compare(dialog.nameField.Material.accent, Theme.primary)
+            // Every file shows in a save, and a tap on one takes its name.
+            tryVerify(() => names().length === 3)
+            mouseClick(row(dialog, "notes.txt"))
+            compare(dialog.nameField.text, "notes.txt")
+            dialog.nameField.text = "backup 1.zip"
+            mouseClick(dialog.acceptButton)
+            tryCompare(driver, "answers", ["open=" + folder + "/profile.yaml", "cancelled=none",
+                                           "save=" + folder + "/backup 1.zip"])
+        }
+
+        function row(dialog, name) {
+            let found = null
+            tryVerify(() => (found = findChild(dialog, "fileChooserRow-" + name)) !== null)
+            return found
         }
     }
 }
