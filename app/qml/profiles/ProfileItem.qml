@@ -76,26 +76,32 @@ CommonCard {
             }
         }
         Item {
+            id: corner
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             width: 40
             height: 40
-            CommonCircleLoading {
-                objectName: "profileUpdating"
+            // 1 while the profile updates: the spinner fades in over the menu button. The
+            // spinner is made only for the cards that show it.
+            property real busy: card.profile.updating === true ? 1 : 0
+            Behavior on busy { NumberAnimation { duration: 200 } }
+            Loader {
+                objectName: "profileUpdatingSlot"
                 anchors.centerIn: parent
-                width: 28
-                height: 28
-                opacity: card.profile.updating === true ? 1 : 0
-                visible: opacity > 0
-                Behavior on opacity { NumberAnimation { duration: 200 } }
+                active: corner.busy > 0
+                sourceComponent: CommonCircleLoading {
+                    objectName: "profileUpdating"
+                    width: 28
+                    height: 28
+                    opacity: corner.busy
+                }
             }
             CommonPopupBox {
                 id: menuBox
                 objectName: "profileMenuBox"
                 anchors.centerIn: parent
-                opacity: card.profile.updating === true ? 0 : 1
+                opacity: 1 - corner.busy
                 visible: opacity > 0
-                Behavior on opacity { NumberAnimation { duration: 200 } }
                 popup: Component {
                     CommonPopupMenu {
                         objectName: "profileMenu"

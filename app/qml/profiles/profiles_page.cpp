@@ -20,7 +20,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -54,11 +53,13 @@ ProfilesPageState::ProfilesPageState(ProviderContainer& container, QObject* pare
     , m_container(container) {
     // The profiles and the current one, each as its own provider holds it: the page state that
     // joins them would copy every profile at each change, and compare them all once more.
+    m_subscriptions.push_back(
+        m_container.listen(profilesProvider, [this](const std::vector<Profile>&,
+                                                    const std::vector<Profile>&) { changed(); }));
+    // Every card's run from one set: a listener per profile would cost a hundred thousand
+    // profiles as many subscriptions. A card reads its mark when it is shown.
     m_subscriptions.push_back(m_container.listen(
-        profilesProvider, [this](const std::vector<Profile>&, const std::vector<Profile>&) {
-            watchUpdating();
-            rebuild();
-        }));
+        updatingKeysProvider, [this](const QSet<QString>&, const QSet<QString>&) { changed(); }));
     m_subscriptions.push_back(
         m_container.listen(currentProfileIdProvider,
                            [this](const std::optional<int64_t>&, const std::optional<int64_t>&) {
@@ -66,17 +67,13 @@ ProfilesPageState::ProfilesPageState(ProviderContainer& container, QObject* pare
                            }));
     m_subscriptions.push_back(m_container.listen(
         unreadableProfilesProvider, [this](const std::map<int64_t, QString>&,
-                                           const std::map<int64_t, QString>&) { rebuild(); }));
+                                           const std::map<int64_t, QString>&) { changed(); }));
     // A card's problem is a text of the chosen language.
-    connect(&LocaleNotifier::instance(), &LocaleNotifier::localeChanged, this, [this] {
-        ++m_revision;
-        emit profilesChanged();
-    });
+    connect(&LocaleNotifier::instance(), &LocaleNotifier::localeChanged, this,
+            [this] { changed(); });
     m_subscriptions.push_back(
         m_container.listen(loadingProvider(LoadingTag::profiles),
                            [this](const bool&, const bool&) { emit loadingChanged(); }));
-    watchUpdating();
-    rebuild();
 }
 
 ProfilesPageState::~ProfilesPageState() {
@@ -92,125 +89,52 @@ bool ProfilesPageState::loading() const {
     return m_container.read(loadingProvider(LoadingTag::profiles));
 }
 
-void ProfilesPageState::watchUpdating() {
-    const std::vector<Profile>& profiles = m_container.read(profilesProvider);
-    std::vector<std::pair<int64_t, QString>> watched;
-    watched.reserve(profiles.size());
-    for (const Profile& profile : profiles) {
-        watched.emplace_back(profile.id, profile.updatingKey());
-    }
-    // A profile's new content or place keeps its key: the subscriptions stay.
-    if (watched == m_watched) {
-        return;
-    }
-    m_updatingSubscriptions.clear();
-    m_updatingSubscriptions.reserve(watched.size());
-    m_watched = std::move(watched);
-    ++m_watchRound;
-    // The cards are made next, from the flags read here.
-    watchMore(0, false);
+void ProfilesPageState::changed() {
+    // The cards in view read their profile again; nothing is copied for the others.
+    ++m_revision;
+    emit profilesChanged();
 }
 
-void ProfilesPageState::watchMore(size_t from, bool announce) {
-    // A few thousand at a time, the rest on the next turns of the event loop: a hundred thousand
-    // profiles would otherwise hold the window for the time of their subscriptions. Each reads
-    // its flag as it starts, so a run begun in between is not missed.
-    constexpr size_t kAtOnce = 2000;
-    const size_t end = std::min(m_watched.size(), from + kAtOnce);
-    bool changed = false;
-    for (size_t i = from; i < end; ++i) {
-        const int64_t id = m_watched[i].first;
-        m_updatingSubscriptions.push_back(
-            m_container.listen(isUpdatingProvider(m_watched[i].second),
-                               [this, id](const bool&, const bool& now) { setUpdating(id, now); }));
-        changed =
-            setUpdating(id, m_container.read(isUpdatingProvider(m_watched[i].second)), false) ||
-            changed;
-    }
-    if (changed && announce) {
-        ++m_revision;
-        emit profilesChanged();
-    }
-    if (end < m_watched.size()) {
-        QTimer::singleShot(0, this, [this, round = m_watchRound, end] {
-            if (round == m_watchRound) {
-                watchMore(end, true);
-            }
-        });
-    }
+int ProfilesPageState::count() const {
+    return int(m_container.read(profilesProvider).size());
 }
 
-bool ProfilesPageState::setUpdating(int64_t id, bool now, bool announce) {
-    if (now == m_updatingIds.contains(id)) {
-        return false;
-    }
-    if (now) {
-        m_updatingIds.insert(id);
-    } else {
-        m_updatingIds.remove(id);
-    }
-    // Only that profile's card changes.
-    for (Card& card : m_cards) {
-        if (card.id == id) {
-            card.updating = now;
-            break;
-        }
-    }
-    if (announce) {
-        ++m_revision;
-        emit profilesChanged();
-    }
-    return true;
-}
-
-void ProfilesPageState::rebuild() {
-    std::vector<Card> cards;
-    const std::vector<Profile>& profiles = m_container.read(profilesProvider);
+QVariantMap ProfilesPageState::cardMap(const Profile& profile) const {
+    const SubscriptionInfo info = profile.subscriptionInfo.value_or(SubscriptionInfo{});
     const std::map<int64_t, QString>& unreadable = m_container.read(unreadableProfilesProvider);
-    cards.reserve(profiles.size());
-    for (const Profile& profile : profiles) {
-        const auto cause = unreadable.find(profile.id);
-        cards.push_back(
-            {profile.id, profile.realLabel(), profile.url, profile.lastUpdateDate,
-             profile.subscriptionInfo, m_updatingIds.contains(profile.id),
-             cause == unreadable.end() ? std::nullopt : std::optional<QString>(cause->second)});
-    }
-    if (cards != m_cards) {
-        m_cards = std::move(cards);
-        ++m_revision;
-        emit profilesChanged();
-    }
-}
-
-QVariantMap ProfilesPageState::cardMap(const Card& card) {
-    const SubscriptionInfo info = card.info.value_or(SubscriptionInfo{});
-    return {
-        {QStringLiteral("id"), QString::number(card.id)},
-        {QStringLiteral("label"), card.label},
-        {QStringLiteral("url"), card.url},
-        {QStringLiteral("isUrl"), !card.url.isEmpty()},
-        {QStringLiteral("lastUpdate"), card.lastUpdate ? QVariant(*card.lastUpdate) : QVariant()},
-        {QStringLiteral("hasInfo"), card.info.has_value()},
-        {QStringLiteral("upload"), double(info.upload)},
-        {QStringLiteral("download"), double(info.download)},
-        {QStringLiteral("total"), double(info.total)},
-        {QStringLiteral("expire"), double(info.expire)},
-        {QStringLiteral("updating"), card.updating},
-        {QStringLiteral("problem"), problemOf(card.unreadable)}};
+    const auto cause = unreadable.find(profile.id);
+    return {{QStringLiteral("id"), QString::number(profile.id)},
+            {QStringLiteral("label"), profile.realLabel()},
+            {QStringLiteral("url"), profile.url},
+            {QStringLiteral("isUrl"), !profile.url.isEmpty()},
+            {QStringLiteral("lastUpdate"),
+             profile.lastUpdateDate ? QVariant(*profile.lastUpdateDate) : QVariant()},
+            {QStringLiteral("hasInfo"), profile.subscriptionInfo.has_value()},
+            {QStringLiteral("upload"), double(info.upload)},
+            {QStringLiteral("download"), double(info.download)},
+            {QStringLiteral("total"), double(info.total)},
+            {QStringLiteral("expire"), double(info.expire)},
+            {QStringLiteral("updating"),
+             m_container.read(updatingKeysProvider).contains(profile.updatingKey())},
+            {QStringLiteral("problem"),
+             problemOf(cause == unreadable.end() ? std::nullopt
+                                                 : std::optional<QString>(cause->second))}};
 }
 
 QVariantList ProfilesPageState::profiles() const {
+    const std::vector<Profile>& profiles = m_container.read(profilesProvider);
     QVariantList out;
-    out.reserve(qsizetype(m_cards.size()));
-    for (const Card& card : m_cards) {
-        out.push_back(cardMap(card));
+    out.reserve(qsizetype(profiles.size()));
+    for (const Profile& profile : profiles) {
+        out.push_back(cardMap(profile));
     }
     return out;
 }
 
 QVariant ProfilesPageState::card(int row) const {
-    return row >= 0 && size_t(row) < m_cards.size() ? QVariant(cardMap(m_cards[size_t(row)]))
-                                                    : QVariant();
+    const std::vector<Profile>& profiles = m_container.read(profilesProvider);
+    return row >= 0 && size_t(row) < profiles.size() ? QVariant(cardMap(profiles[size_t(row)]))
+                                                     : QVariant();
 }
 
 std::optional<Profile> ProfilesPageState::profileOf(const QString& id) const {

@@ -38,10 +38,10 @@ public:
     ProfilesPageState(ProviderContainer& container, QObject* parent = nullptr);
     ~ProfilesPageState() override;
 
-    // Made when read (the sort sheet): the cards are kept as plain values, each made into a map
-    // only when a card in view asks for it.
+    // Made when read (the sort sheet): a card is made from its profile only when a card in view
+    // asks for it.
     QVariantList profiles() const;
-    int count() const { return int(m_cards.size()); }
+    int count() const;
     int revision() const { return m_revision; }
     // The card at row, undefined outside the list: the page's cards each read only their own.
     Q_INVOKABLE QVariant card(int row) const;
@@ -81,35 +81,14 @@ signals:
     void notice(const QString& text);
 
 private:
-    struct Card {
-        int64_t id = 0;
-        QString label;
-        QString url;
-        std::optional<QDateTime> lastUpdate;
-        std::optional<SubscriptionInfo> info;
-        bool updating = false;
-        // The reader's message when the profile's file could not be read.
-        std::optional<QString> unreadable;
-        bool operator==(const Card&) const = default;
-    };
-    static QVariantMap cardMap(const Card& card);
-    void rebuild();
-    void watchUpdating();
-    void watchMore(size_t from, bool announce);
-    // Whether the profile's update runs; true when that changed its card.
-    bool setUpdating(int64_t id, bool now, bool announce = true);
+    QVariantMap cardMap(const Profile& profile) const;
+    void changed();
     std::optional<Profile> profileOf(const QString& id) const;
 
     ProviderContainer& m_container;
-    std::vector<Card> m_cards;
     int m_revision = 0;
     bool m_updatingAll = false;
     std::vector<ProviderSubscription> m_subscriptions;
-    std::vector<ProviderSubscription> m_updatingSubscriptions;
-    // The profiles whose update flags are listened to, by id and flag key.
-    std::vector<std::pair<int64_t, QString>> m_watched;
-    int m_watchRound = 0;
-    QSet<int64_t> m_updatingIds;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

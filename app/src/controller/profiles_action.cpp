@@ -165,9 +165,10 @@ QCoro::Task<void> ProfilesAction::updateProfile(Profile profile, bool showLoadin
                                                 ExecutionMarks marks) {
     const bool nodeRefresh = marks.hostedNodeRefresh;
     const bool suppressApply = marks.hostedNodeRefreshSuppressApply;
-    auto updating = m_container.notifier(isUpdatingProvider(profile.updatingKey()));
+    auto updating = m_container.notifier(updatingKeysProvider);
+    const QString key = profile.updatingKey();
     if (showLoading) {
-        updating->setState(true);
+        updating->set(key, true);
     }
     try {
         m_container.notifier(profilesProvider)->put(profile);
@@ -189,10 +190,10 @@ QCoro::Task<void> ProfilesAction::updateProfile(Profile profile, bool showLoadin
             lifecycle().applyProfileDebounce();
         }
     } catch (...) {
-        updating->setState(false);
+        updating->set(key, false);
         throw;
     }
-    updating->setState(false);
+    updating->set(key, false);
 }
 
 QCoro::Task<void> ProfilesAction::autoUpdateProfiles() {

@@ -246,21 +246,22 @@ void ProxiesAction::setDelay(const Delay& delay) {
 }
 
 QCoro::Task<QString> ProxiesAction::updateProvider(ExternalProvider provider) {
-    auto updating = m_container.notifier(isUpdatingProvider(provider.updatingKey()));
+    auto updating = m_container.notifier(updatingKeysProvider);
+    const QString key = provider.updatingKey();
     try {
         auto asking = core().updateExternalProvider(provider.name);
         const QString reply = co_await std::move(asking);
         if (!reply.isEmpty()) {
-            updating->setState(false);
+            updating->set(key, false);
             co_return reply;
         }
         auto reading = core().getExternalProvider(provider.name);
         const std::optional<ExternalProvider> fresh = co_await std::move(reading);
         m_container.notifier(providersProvider)->setProvider(fresh);
-        updating->setState(false);
+        updating->set(key, false);
         co_return QString();
     } catch (...) {
-        updating->setState(false);
+        updating->set(key, false);
         throw;
     }
 }

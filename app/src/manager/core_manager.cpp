@@ -124,7 +124,7 @@ void CoreManager::onGeoUpdate(const QString& type, bool updating, bool skipped,
     m_actions.showNotifier(updating  ? texts.geoUpdating(name)
                            : skipped ? texts.geoSkipped(name)
                                      : texts.geoUpdated(name));
-    m_container.notifier(isUpdatingProvider(geoResourceUpdatingKey(resource)))->setState(updating);
+    m_container.notifier(updatingKeysProvider)->set(geoResourceUpdatingKey(resource), updating);
     if (!updating && error && !error->isEmpty()) {
         m_actions.showNotifier(userFacingErrorMessage(*error));
     }

@@ -311,7 +311,8 @@ TEST_F(ProfileScreensTest, DeleteAsksAndDeletesOnlyOnConfirm) {
 }
 
 // A long list's cards each show whether their profile is updating, whether the run began before
-// the page opened or while it was open, and a mark set on one card changes no other.
+// the page opened or while it was open, and a mark set on one card changes no other. The page
+// follows every run through the one set of runs, with no flag of its own per profile.
 TEST_F(ProfileScreensTest, EveryCardOfALongListShowsItsUpdate) {
     settle();
     constexpr int kProfiles = 5000;
@@ -323,28 +324,39 @@ TEST_F(ProfileScreensTest, EveryCardOfALongListShowsItsUpdate) {
     }
     container().notifier(profilesProvider)->setState(many);
     const auto flag = [&](int row) { return isUpdatingProvider(many[size_t(row)].updatingKey()); };
+    const auto mark = [&](int row, bool on) {
+        container().notifier(updatingKeysProvider)->set(many[size_t(row)].updatingKey(), on);
+    };
     const auto shown = [](const profiles::ProfilesPageState& page, int row) {
         return page.card(row).toMap().value(QStringLiteral("updating")).toBool();
     };
     // Held, so that the flag set before the page lives until the page reads it.
-    const ProviderSubscription held =
+    ProviderSubscription held =
         container().listen(flag(kProfiles - 1), [](const bool&, const bool&) {});
-    container().notifier(flag(kProfiles - 1))->setState(true);
+    mark(kProfiles - 1, true);
 
     profiles::ProfilesPageState page(container());
     ASSERT_EQ(page.count(), kProfiles);
     EXPECT_TRUE(runUntil([&] { return shown(page, kProfiles - 1); }));
     for (const int row : {0, kProfiles / 2, kProfiles - 2}) {
         SCOPED_TRACE(row);
-        container().notifier(flag(row))->setState(true);
-        EXPECT_TRUE(runUntil([&] { return shown(page, row); }));
-        container().notifier(flag(row))->setState(false);
-        EXPECT_TRUE(runUntil([&] { return !shown(page, row); }));
+        const int revision = page.revision();
+        mark(row, true);
+        EXPECT_TRUE(shown(page, row));
+        EXPECT_GT(page.revision(), revision) << "the shown cards are not told to read again";
+        mark(row, false);
+        EXPECT_FALSE(shown(page, row));
+        EXPECT_FALSE(container().exists(flag(row)));
     }
     EXPECT_FALSE(shown(page, 1));
     EXPECT_TRUE(shown(page, kProfiles - 1));
-    container().notifier(flag(kProfiles - 1))->setState(false);
-    EXPECT_TRUE(runUntil([&] { return !shown(page, kProfiles - 1); }));
+    // With the flag's other reader gone, the page alone keeps the runs it shows.
+    held.close();
+    container().disposeUnheld();
+    EXPECT_FALSE(container().exists(flag(kProfiles - 1)));
+    EXPECT_TRUE(shown(page, kProfiles - 1)) << "a run is forgotten while its card is shown";
+    mark(kProfiles - 1, false);
+    EXPECT_FALSE(shown(page, kProfiles - 1));
 }
 
 TEST_F(ProfileScreensTest, SortWritesTheNewOrder) {

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace app {
 namespace {
@@ -192,7 +193,7 @@ TEST(Flags, PerKeyFamiliesForgetWhenTheirScreenGoes) {
             s.insert("1");
             return s;
         });
-        container.notifier(isUpdatingProvider("profile_1"))->setState(true);
+        container.notifier(updatingKeysProvider)->set("profile_1", true);
         turnEventLoop();
         EXPECT_EQ(container.read(queryProvider(QueryTag::proxies)), "hk");
     }
@@ -203,6 +204,37 @@ TEST(Flags, PerKeyFamiliesForgetWhenTheirScreenGoes) {
     EXPECT_EQ(queryProvider(QueryTag::proxies).toString(), "queryProvider(QueryTag.proxies)");
     EXPECT_EQ(loadingProvider(LoadingTag::backup_restore).toString(),
               "loadingProvider(LoadingTag.backup_restore)");
+}
+
+// The runs under way are one set that a long list follows with one listener; a run's start or
+// end reaches the readers of its own key and no other, and a repeated mark is no change.
+TEST(Flags, ARunReachesOnlyTheReadersOfItsKey) {
+    ProviderContainer container;
+    std::vector<QSet<QString>> sets;
+    const auto all = container.listen(
+        updatingKeysProvider,
+        [&](const QSet<QString>&, const QSet<QString>& next) { sets.push_back(next); });
+    std::map<QString, std::vector<bool>> heard;
+    std::vector<ProviderSubscription> readers;
+    for (const QString key : {"profile_1", "profile_2", "provider_a"}) {
+        readers.push_back(
+            container.listen(isUpdatingProvider(key),
+                             [&heard, key](const bool&, bool now) { heard[key].push_back(now); }));
+    }
+    auto keys = container.notifier(updatingKeysProvider);
+    keys->set("profile_2", true);
+    keys->set("profile_2", true);
+    keys->set("provider_a", true);
+    keys->set("profile_2", false);
+    keys->set("profile_1", false);
+
+    EXPECT_EQ(heard["profile_1"], std::vector<bool>{});
+    EXPECT_EQ(heard["profile_2"], (std::vector<bool>{true, false}));
+    EXPECT_EQ(heard["provider_a"], std::vector<bool>{true});
+    EXPECT_EQ(container.buildCount(isUpdatingProvider("profile_1")), 1u);
+    ASSERT_EQ(sets.size(), 3u);
+    EXPECT_EQ(sets.back(), QSet<QString>{"provider_a"});
+    EXPECT_TRUE(container.read(isUpdatingProvider("provider_a")));
 }
 
 // One step of a loading scenario: at the given millisecond, an operation or a check.

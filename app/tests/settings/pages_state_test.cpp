@@ -158,7 +158,7 @@ TEST_F(ResourcesStateTest, RowsFollowTheUrlsTheUpdatingFlagsAndTheFiles) {
     }
     EXPECT_EQ(names, (QStringList{"MMDB", "ASN", "GEOIP", "GEOSITE"}));
     put(at("data/GEOIP.dat"), QByteArray(2048, 'x'));
-    container->notifier(isUpdatingProvider(QStringLiteral("geo_resource_GEOIP")))->setState(true);
+    container->notifier(updatingKeysProvider)->set(QStringLiteral("geo_resource_GEOIP"), true);
     const QVariantMap geoip = resources.rows().at(2).toMap();
     EXPECT_TRUE(geoip.value("updating").toBool());
     EXPECT_TRUE(geoip.value("description").toString().startsWith(QStringLiteral("2")))

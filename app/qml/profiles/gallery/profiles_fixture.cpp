@@ -158,7 +158,7 @@ void ProfilesFixture::apply() {
         m_holds.push_back(container.listen(isUpdatingProvider(profiles[3].updatingKey()),
                                            [](const bool&, const bool&) {}));
         container.notifier(currentProfileIdProvider)->setState(kFirst);
-        container.notifier(isUpdatingProvider(profiles[3].updatingKey()))->setState(true);
+        container.notifier(updatingKeysProvider)->set(profiles[3].updatingKey(), true);
     }
     setProfilesCommands(std::make_shared<GalleryProfilesCommands>());
     Database* db = container.read(databaseProvider);

@@ -33,7 +33,33 @@ const NotifierFamily<Loading, LoadingTag> loadingProvider("loadingProvider");
 const NotifierFamily<QueryText, QueryTag> queryProvider("queryProvider", true);
 const NotifierFamily<Items, QString> itemsProvider("itemsProvider", true);
 const NotifierFamily<Item, QString> itemProvider("itemProvider", true);
-const NotifierFamily<IsUpdating, QString> isUpdatingProvider("isUpdatingProvider", true);
+const NotifierProvider<UpdatingKeys> updatingKeysProvider("updatingKeysProvider", true);
+const ProviderFamily<bool, QString> isUpdatingProvider(
+    "isUpdatingProvider",
+    [](Ref& ref, const QString& key) {
+        return ref.selectPart(updatingKeysProvider, updatingPart(key),
+                              [key](const QSet<QString>& keys) { return keys.contains(key); });
+    },
+    true);
+
+size_t updatingPart(const QString& key) {
+    return size_t(qHash(key));
+}
+
+void UpdatingKeys::set(const QString& key, bool updating) {
+    modify(
+        [&](QSet<QString>& keys) {
+            if (!updating) {
+                return keys.remove(key);
+            }
+            if (keys.contains(key)) {
+                return false;
+            }
+            keys.insert(key);
+            return true;
+        },
+        {updatingPart(key)});
+}
 
 Loading::~Loading() = default;
 

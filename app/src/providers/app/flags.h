@@ -120,10 +120,16 @@ protected:
     std::optional<Json> build(Ref&) override { return std::nullopt; }
 };
 
-class IsUpdating final : public FamilyNotifier<bool, QString> {
-protected:
-    bool build(Ref&) override { return false; }
+// The keys of the runs under way (a profile's or a provider's update, a geo resource's
+// download), in one set: a long list follows every row's run with one listener, and a run's
+// start or end tells only the readers of its own key (isUpdatingProvider).
+class UpdatingKeys final : public FlagNotifier<QSet<QString>> {
+public:
+    void set(const QString& key, bool updating);
 };
+
+// The part of the updating set that one key's run touches (Ref::selectPart).
+size_t updatingPart(const QString& key);
 
 extern const NotifierProvider<Init> initProvider;
 extern const NotifierProvider<BackBlock> backBlockProvider;
@@ -143,6 +149,9 @@ extern const NotifierFamily<Loading, LoadingTag> loadingProvider;
 extern const NotifierFamily<QueryText, QueryTag> queryProvider;
 extern const NotifierFamily<Items, QString> itemsProvider;
 extern const NotifierFamily<Item, QString> itemProvider;
-extern const NotifierFamily<IsUpdating, QString> isUpdatingProvider;
+// Forgets its runs once no screen shows any of them, as the screens' other flags do.
+extern const NotifierProvider<UpdatingKeys> updatingKeysProvider;
+// Whether the run of one key is under way.
+extern const ProviderFamily<bool, QString> isUpdatingProvider;
 
 } // namespace app
