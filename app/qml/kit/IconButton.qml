@@ -32,11 +32,21 @@ T.Button {
     implicitHeight: compact ? iconSize : 40
     padding: 0
 
-    PlainToolTip {
-        visible: control.toolTip.length > 0 && control.hovered
-        text: control.toolTip
-        delay: 500
+    // A tooltip is a popup, and a long list's rows each hold buttons: it is made at the first
+    // hover that would show it.
+    Loader {
+        id: tip
+        objectName: "toolTipSlot"
+        active: false
+        sourceComponent: PlainToolTip {
+            objectName: "iconButtonToolTip"
+            parent: control
+            visible: control.toolTip.length > 0 && control.hovered
+            text: control.toolTip
+            delay: 500
+        }
     }
+    onHoveredChanged: if (hovered && toolTip.length > 0) tip.active = true
     Accessible.name: toolTip
 
     contentItem: Item {

@@ -15,17 +15,27 @@ Text {
     HoverHandler {
         id: hover
         enabled: root.overflowing
+        onHoveredChanged: if (hovered) tip.active = true
     }
     TapHandler {
         id: press
         enabled: root.overflowing
         acceptedDevices: PointerDevice.TouchScreen
+        onPressedChanged: if (pressed) tip.active = true
     }
-    PlainToolTip {
-        parent: root
-        visible: root.overflowing && (hover.hovered || press.pressed)
-        text: root.text
-        delay: 300
-        y: -height - 4
+    // A tooltip is a popup, and a long list's rows each hold such texts: it is made at the first
+    // hover or press that would show it.
+    Loader {
+        id: tip
+        objectName: "toolTipSlot"
+        active: false
+        sourceComponent: PlainToolTip {
+            objectName: "textToolTip"
+            parent: root
+            visible: root.overflowing && (hover.hovered || press.pressed)
+            text: root.text
+            delay: 300
+            y: -height - 4
+        }
     }
 }

@@ -188,6 +188,22 @@ KitTestCase {
     Component { id: decoratedItem; DecorationListItem { title: "Row"; pressable: true } }
     Component { id: clickSpy; SignalSpy { signalName: "clicked" } }
 
+    // An icon button's tooltip, a popup, is made at the first hover and not before: a long
+    // list's rows each hold buttons. It then shows the button's text as before.
+    function test_anIconButtonsToolTipIsMadeAtTheFirstHover() {
+        // The test platform asks for no hover effects; a desktop's does.
+        const button = createTemporaryObject(iconButton, test, {hoverEnabled: true})
+        const slot = findChild(button, "toolTipSlot")
+        verify(slot)
+        compare(slot.item, null)
+        mouseMove(button, button.width / 2, button.height / 2)
+        tryVerify(() => slot.item !== null)
+        compare(slot.item.text, "Back")
+        tryVerify(() => slot.item.opened)
+        mouseMove(test, test.width - 1, test.height - 1)
+        tryVerify(() => !slot.item.visible)
+    }
+
     // A screen reader's press is a click of every kit button, and nothing when it is disabled.
     function test_aScreenReaderPressIsAClick_data() {
         return [{tag: "IconButton", component: iconButton}, {tag: "TextButton", component: textButton},
