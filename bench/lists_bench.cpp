@@ -4,7 +4,9 @@
 // provider's new value) and is scrolled to its end. Each list and size runs in a child process
 // of its own:
 // - the longest gap between two frames (a small spinning item asks for a frame every turn) from
-//   the list's arrival until it has been shown, then while it jumps to its end; goal 50 ms;
+//   the list's arrival until it has been shown, then while it jumps to its end; goal 50 ms.
+//   Beside them, the most CPU time the UI thread spent between two frames in any phase: on a
+//   machine shared with other work a gap can be waiting, this is the page's own work;
 // - the memory the list holds: the process's resident memory after both, above the same page
 //   before the list came, per item, and how it grows: the 100,000 items' memory against the
 //   10,000 items' (goal 12, where 10 is linear).
@@ -329,6 +331,7 @@ ThemedWindow {
         return 1;
     }
     result("open_gap_ms", gaps.longestMs(true));
+    double cpu = gaps.longestCpuMs();
     result("open_ms", double(took.elapsed() - 300));
     result("rows", last);
 
@@ -337,10 +340,12 @@ ThemedWindow {
     QMetaObject::invokeMethod(view, "positionViewAtEnd");
     runFor(500);
     result("end_gap_ms", gaps.longestMs(true));
+    cpu = std::max(cpu, gaps.longestCpuMs());
     gaps.startPhase();
     QMetaObject::invokeMethod(view, "positionViewAtBeginning");
     runFor(500);
     result("top_gap_ms", gaps.longestMs(true));
+    result("cpu_ms", std::max(cpu, gaps.longestCpuMs()));
 
     result("held_kb", double(statusKb("VmRSS:") - emptyKb));
     page.reset();
@@ -394,8 +399,8 @@ int main(int argc, char** argv) {
     const QStringList only = args.mid(1);
     std::printf("platform %s; goals: every gap <= %.0f ms, memory 100,000 / 10,000 <= %.0f\n",
                 qPrintable(QGuiApplication::platformName()), kGapGoalMs, kGrowthGoal);
-    std::printf("%-12s %7s %6s %9s %11s %10s %10s %9s\n", "list", "items", "rows", "shown ms",
-                "open gap ms", "end gap ms", "top gap ms", "B/item");
+    std::printf("%-12s %7s %6s %9s %11s %10s %10s %7s %9s\n", "list", "items", "rows", "shown ms",
+                "open gap ms", "end gap ms", "top gap ms", "cpu ms", "B/item");
     bool allMet = true;
     for (const ListCase& list : all) {
         if (!only.isEmpty() && !only.contains(QString::fromLatin1(list.name))) {
@@ -410,9 +415,10 @@ int main(int argc, char** argv) {
             }
             const double worst = std::max({r["open_gap_ms"], r["end_gap_ms"], r["top_gap_ms"]});
             allMet = allMet && worst <= kGapGoalMs;
-            std::printf("%-12s %7d %6.0f %9.0f %11.1f %10.1f %10.1f %9.0f  gaps %s\n", list.name, n,
-                        r["rows"], r["open_ms"], r["open_gap_ms"], r["end_gap_ms"], r["top_gap_ms"],
-                        r["held_kb"] * 1024 / n, verdict(worst <= kGapGoalMs));
+            std::printf("%-12s %7d %6.0f %9.0f %11.1f %10.1f %10.1f %7.1f %9.0f  gaps %s\n",
+                        list.name, n, r["rows"], r["open_ms"], r["open_gap_ms"], r["end_gap_ms"],
+                        r["top_gap_ms"], r["cpu_ms"], r["held_kb"] * 1024 / n,
+                        verdict(worst <= kGapGoalMs));
             std::fflush(stdout);
             bySize[n] = r;
         }
