@@ -6,6 +6,7 @@
 #include "hosted/orlest/orlest_directory.h"
 #include "hosted/orlest/orlest_identifier.h"
 #include "hosted/session/hosted_session_controller.h"
+#include "hosted/session/hosted_session_watch.h"
 #include "hosted/site/hosted_config_runtime.h"
 #include "hosted/subscription/node_visibility.h"
 #include "hosted/transport/connection_verification.h"
@@ -24,14 +25,6 @@ namespace app::shell {
 
 namespace {
 
-std::shared_ptr<HostedSessionController> sessionOrNone() {
-    try {
-        return hostedSession();
-    } catch (const StateError&) {
-        return nullptr;
-    }
-}
-
 DashboardDelayMap toDashboardDelays(const DelayMap& delays) {
     DashboardDelayMap result;
     for (const auto& [url, proxies] : delays) {
@@ -45,7 +38,7 @@ DashboardDelayMap toDashboardDelays(const DelayMap& delays) {
 
 std::optional<NodePagePartition> livePartition(bool compact) {
     PartitionFacts facts;
-    const auto session = sessionOrNone();
+    const auto session = preparedHostedSession();
     facts.authenticated = session && session->isAuthenticated();
     if (const std::optional<Profile> profile = qmlContainer().read(currentProfileProvider)) {
         facts.profileId = profile->id;

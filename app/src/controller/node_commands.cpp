@@ -5,24 +5,13 @@
 #include "controller/profiles_action.h"
 #include "controller/proxies_action.h"
 #include "hosted/session/hosted_session_controller.h"
+#include "hosted/session/hosted_session_watch.h"
 #include "hosted/site/hosted_config_runtime.h"
 #include "hosted/subscription/node_visibility.h"
 #include "providers/app/runtime.h"
 #include "providers/state/profile_state.h"
 
 namespace app {
-
-namespace {
-
-std::shared_ptr<HostedSessionController> sessionOrNone() {
-    try {
-        return hostedSession();
-    } catch (const StateError&) {
-        return nullptr;
-    }
-}
-
-} // namespace
 
 QCoro::Task<void> selectProxyNow(ProviderContainer& container, QString group, QString proxy) {
     const auto proxies = container.read(proxiesActionProvider);
@@ -34,7 +23,7 @@ QCoro::Task<void> selectProxyNow(ProviderContainer& container, QString group, QS
 
 QCoro::Task<void> reloadNodesFromServer(ProviderContainer& container) {
     const auto profiles = container.read(profilesActionProvider);
-    const auto session = sessionOrNone();
+    const auto session = preparedHostedSession();
     if (session && session->isAuthenticated()) {
         const QString brand = configManager().config().brand.displayName;
         auto sync = [profiles, brand](QString url) -> QCoro::Task<Profile> {

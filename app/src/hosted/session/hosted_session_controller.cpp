@@ -928,6 +928,10 @@ std::shared_ptr<HostedSessionController> hostedSession() {
     return processSession();
 }
 
+std::shared_ptr<HostedSessionController> preparedHostedSession() {
+    return processSession();
+}
+
 int watchHostedSession(
     std::function<void(const std::shared_ptr<HostedSessionController>&)> watcher) {
     static int lastId = 0;

@@ -10,6 +10,9 @@ namespace app {
 
 class HostedSessionController;
 
+// The process-wide session, or none before start-up prepared it.
+std::shared_ptr<HostedSessionController> preparedHostedSession();
+
 // Hears each session prepareHostedSession builds from now on, on the thread that builds it. The
 // id removes the watcher.
 int watchHostedSession(

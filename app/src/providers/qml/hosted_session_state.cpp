@@ -12,13 +12,6 @@ namespace app {
 namespace {
 QPointer<HostedSessionState> g_hostedSessionState;
 
-std::shared_ptr<HostedSessionController> preparedSession() {
-    try {
-        return hostedSession();
-    } catch (const StateError&) {
-        return nullptr;
-    }
-}
 } // namespace
 
 QString accessStatusName(HostedServiceAccessStatus status) {
@@ -41,7 +34,7 @@ HostedSessionState::~HostedSessionState() {
 }
 
 HostedSessionState* HostedSessionState::create(QQmlEngine* engine, QJSEngine*) {
-    auto* state = new HostedSessionState(preparedSession());
+    auto* state = new HostedSessionState(preparedHostedSession());
     // The screens may ask for it before start-up prepares the session, and a service switch
     // prepares another: it follows each.
     state->m_watcher =
