@@ -134,6 +134,21 @@ void collectShownTexts(const QQuickItem* item, QSet<QString>& into) {
     }
 }
 
+// The page host's window in engine, or none, said, when it does not load.
+std::unique_ptr<QObject> loadHost(QQmlEngine& engine, QQuickWindow*& window) {
+    watchEngine(engine);
+    QQmlComponent component(&engine);
+    component.setData(kHost, QUrl(QStringLiteral("qrc:/gallery/Host.qml")));
+    std::unique_ptr<QObject> host(component.create());
+    window = qobject_cast<QQuickWindow*>(host.get());
+    if (!window) {
+        std::fprintf(stderr, "gallery: the page host did not load: %s\n",
+                     qPrintable(component.errorString()));
+        return nullptr;
+    }
+    return host;
+}
+
 class ThemeSwitch : public QObject {
     Q_OBJECT
 
@@ -199,14 +214,9 @@ int renderScreenshots(const std::vector<GalleryPage>& pages, const QString& dir)
     int problems = 0;
     {
         QQmlEngine engine;
-        watchEngine(engine);
-        QQmlComponent hostComponent(&engine);
-        hostComponent.setData(kHost, QUrl(QStringLiteral("qrc:/gallery/Host.qml")));
-        std::unique_ptr<QObject> host(hostComponent.create());
-        auto* window = qobject_cast<QQuickWindow*>(host.get());
-        if (!window) {
-            std::fprintf(stderr, "gallery: the page host did not load: %s\n",
-                         qPrintable(hostComponent.errorString()));
+        QQuickWindow* window = nullptr;
+        const std::unique_ptr<QObject> host = loadHost(engine, window);
+        if (!host) {
             return 1;
         }
         // Counted on the render thread.
@@ -271,14 +281,9 @@ int checkEnglishLeft(const std::vector<GalleryPage>& pages) {
     int problems = 0;
     {
         QQmlEngine engine;
-        watchEngine(engine);
-        QQmlComponent hostComponent(&engine);
-        hostComponent.setData(kHost, QUrl(QStringLiteral("qrc:/gallery/Host.qml")));
-        std::unique_ptr<QObject> host(hostComponent.create());
-        auto* window = qobject_cast<QQuickWindow*>(host.get());
-        if (!window) {
-            std::fprintf(stderr, "gallery: the page host did not load: %s\n",
-                         qPrintable(hostComponent.errorString()));
+        QQuickWindow* window = nullptr;
+        const std::unique_ptr<QObject> host = loadHost(engine, window);
+        if (!host) {
             return 1;
         }
         window->resize(shotSizes().front().size);
