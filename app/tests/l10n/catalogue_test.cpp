@@ -71,14 +71,14 @@ TEST(Catalogues, KeysFallIntoTheirClassesInTheirNumbers) {
         }
     }
     const std::map<std::string, int> expected{
-        {"all", 1124},
-        {"plain", 1060},
+        {"all", 1129},
+        {"plain", 1065},
         {"parametrised", 64},
         {"hosted plain", 440},
         {"hosted parametrised", 31},
-        {"client plain", 620},
+        {"client plain", 625},
         {"client parametrised", 33},
-        {"accessor", 940},
+        {"accessor", 945},
         {"by name only", 31},
         {"accessor and by name", 10},
         {"unreached", 89},
