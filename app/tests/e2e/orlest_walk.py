@@ -24,7 +24,7 @@ import time
 
 import fixture
 from fixture import Failure, Fixture, check, enter_namespace, log, wait_for
-from tour import Tour, Visit
+from tour import Bus, Tour, Tree, Visit
 
 fixture.PREFIX[0] = "orlest"
 
@@ -184,6 +184,21 @@ def inside(args):
         visit = Visit(tour, client, "orlest", "desktop", 1280, 800)
         tour.visits.append(visit)
         try:
+            try:
+                wait_for("the client on the accessibility bus", visit.tree.application, 40)
+            except Failure:
+                # As the tour does: a start that never shows on the bus is tried once more on
+                # a new X server and accessibility bus, which tells whether the client is at fault.
+                visit.where_it_waits()
+                log("the client never reached the accessibility bus; starting it again")
+                client.kill()
+                client.wait()
+                the_fixture.restart_xvfb()
+                the_fixture.restart_accessibility()
+                tour.bus = Bus()
+                client = the_fixture.start_client(["--brand", brand], "client-orlest.log")
+                visit.client = client
+                visit.tree = Tree(tour.bus, client.pid)
             OrlestWalk(visit).run()
         except Failure as failure:
             failures.append(str(failure))
