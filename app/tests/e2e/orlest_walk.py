@@ -24,7 +24,7 @@ import time
 
 import fixture
 from fixture import Failure, Fixture, check, enter_namespace, log, wait_for
-from tour import Bus, Tour, Tree, Visit
+from tour import Tour, Visit, finish
 
 fixture.PREFIX[0] = "orlest"
 
@@ -187,18 +187,8 @@ def inside(args):
             try:
                 wait_for("the client on the accessibility bus", visit.tree.application, 40)
             except Failure:
-                # As the tour does: a start that never shows on the bus is tried once more on
-                # a new X server and accessibility bus, which tells whether the client is at fault.
                 visit.where_it_waits()
-                log("the client never reached the accessibility bus; starting it again")
-                client.kill()
-                client.wait()
-                the_fixture.restart_xvfb()
-                the_fixture.restart_accessibility()
-                tour.bus = Bus()
-                client = the_fixture.start_client(["--brand", brand], "client-orlest.log")
-                visit.client = client
-                visit.tree = Tree(tour.bus, client.pid)
+                tour.start_again(visit, ["--brand", brand], "client-orlest.log")
             OrlestWalk(visit).run()
         except Failure as failure:
             failures.append(str(failure))
@@ -212,19 +202,7 @@ def inside(args):
     finally:
         if the_fixture:
             the_fixture.close()
-    for failure in failures:
-        log(f"FAILED: {failure}")
-    if failures:
-        for name in sorted(os.listdir(work)):
-            if name.startswith("client-"):
-                with open(os.path.join(work, name), errors="replace") as text:
-                    log(f"{name} ends:\n" + text.read()[-4000:])
-    if args.keep:
-        log(f"kept {work}")
-    else:
-        shutil.rmtree(work, ignore_errors=True)
-    log(f"screenshots in {args.out}; the walk took {time.monotonic() - started:.0f} s")
-    return 1 if failures else 0
+    return finish(args, work, failures, "the walk", started)
 
 
 def main():

@@ -1085,20 +1085,7 @@ class Tour:
             try:
                 visit.begin(fresh)
             except OffTheBus:
-                # Now and then Xvfb stops answering new connections for minutes and the client
-                # waits in XOpenDisplay, off the accessibility bus; or the client runs idle and
-                # the accessibility services have stalled. A second start on a new X server and
-                # fresh services shows whether the client is at fault.
-                log(f"{edition} {layout}: the client never reached the accessibility bus; "
-                    "starting it again on a new X server and accessibility bus")
-                client.kill()
-                client.wait()
-                self.fixture.restart_xvfb()
-                self.fixture.restart_accessibility()
-                self.bus = Bus()
-                client = self.fixture.start_client(arguments, f"client-{edition}-{layout}.log")
-                visit.client = client
-                visit.tree = Tree(self.bus, client.pid)
+                self.start_again(visit, arguments, f"client-{edition}-{layout}.log")
                 visit.begin(fresh)
             if edition == "standard" and layout == "desktop":
                 StandardRoad(visit).run()
@@ -1123,6 +1110,21 @@ class Tour:
             log("the window shows:\n" + visit.dump())
         finally:
             self.end(visit, folder)
+
+    def start_again(self, visit, arguments, log_name):
+        """Now and then Xvfb stops answering new connections for minutes and the client waits in
+        XOpenDisplay, off the accessibility bus; or the accessibility services have stalled. A
+        second start on a new X server and fresh services shows whether the client is at
+        fault."""
+        log(f"{visit.edition} {visit.layout}: the client never reached the accessibility bus; "
+            "starting it again on a new X server and accessibility bus")
+        visit.client.kill()
+        visit.client.wait()
+        self.fixture.restart_xvfb()
+        self.fixture.restart_accessibility()
+        self.bus = Bus()
+        visit.client = self.fixture.start_client(arguments, log_name)
+        visit.tree = Tree(self.bus, visit.client.pid)
 
     def end(self, visit, folder):
         client = visit.client
@@ -1391,6 +1393,24 @@ def outside(args):
     return enter_namespace(__file__, arguments)
 
 
+def finish(args, work, failures, what, started):
+    """Says the failures with the end of each client's output, keeps or removes the run's
+    folder; the exit status."""
+    for failure in failures:
+        log(f"FAILED: {failure}")
+    if failures:
+        for name in sorted(os.listdir(work)):
+            if name.startswith("client-"):
+                with open(os.path.join(work, name), errors="replace") as text:
+                    log(f"{name} ends:\n" + text.read()[-4000:])
+    if args.keep:
+        log(f"kept {work}")
+    else:
+        shutil.rmtree(work, ignore_errors=True)
+    log(f"screenshots in {args.out}; {what} took {time.monotonic() - started:.0f} s")
+    return 1 if failures else 0
+
+
 def inside(args):
     started = time.monotonic()
     work = tempfile.mkdtemp(prefix="app-tour-")
@@ -1415,19 +1435,7 @@ def inside(args):
             log(f"{visit.edition} {visit.layout}: {len(visit.saved)} screenshots; pages reached:")
             for entry, pages in sorted(visit.pages.items()):
                 log(f"  {entry}: {', '.join(sorted(p for p in pages if p)) or '-'}")
-    for failure in failures:
-        log(f"FAILED: {failure}")
-    if failures:
-        for name in sorted(os.listdir(work)):
-            if name.startswith("client-"):
-                with open(os.path.join(work, name), errors="replace") as text:
-                    log(f"{name} ends:\n" + text.read()[-4000:])
-    if args.keep:
-        log(f"kept {work}")
-    else:
-        shutil.rmtree(work, ignore_errors=True)
-    log(f"screenshots in {args.out}; the tour took {time.monotonic() - started:.0f} s")
-    return 1 if failures else 0
+    return finish(args, work, failures, "the tour", started)
 
 
 def main():
